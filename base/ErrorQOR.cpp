@@ -1,0 +1,38 @@
+#include "base/ErrorQOR.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace {
+
+std::mutex error_lock;
+std::string error_text;  // the global error text
+
+char* Duplica(const char* s) {
+  if (!s) s = "";
+  size_t n = std::strlen(s) + 1;
+  char* p = static_cast<char*>(std::malloc(n));
+  if (p) std::memcpy(p, s, n);
+  return p;
+}
+
+}  // namespace
+
+TErrorQOR::TErrorQOR(const char* text) : texto_(Duplica(text)) {}
+TErrorQOR::TErrorQOR(const TErrorQOR& other) : texto_(Duplica(other.texto_)) {}
+TErrorQOR::~TErrorQOR() { std::free(texto_); }
+
+void throw_str(const char* text) {
+  {
+    std::lock_guard<std::mutex> guard(error_lock);
+    error_text = text ? text : "";
+  }
+  throw TErrorQOR(text);
+}
+
+const char* Texto_Error_Global() {
+  std::lock_guard<std::mutex> guard(error_lock);
+  return error_text.c_str();
+}

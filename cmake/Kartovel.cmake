@@ -1,0 +1,28 @@
+# kt_subsystem(<folder>): one OBJECT library per subsystem folder, from every
+# .cpp in it (subfolders included). Links of the shared library are collected
+# in KARTOVEL_PLATFORM_LIBS by the folders that need external libraries.
+function(kt_subsystem folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(kt_${folder} OBJECT ${sources})
+  target_include_directories(kt_${folder} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(kt_${folder} PRIVATE KARTOVEL_BUILDING_TERRANOX)
+endfunction()
+
+# kt_test_folder(<folder>): one GoogleTest program per test folder.
+function(kt_test_folder folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${folder} ${sources})
+  target_link_libraries(test_${folder} PRIVATE terranox kt_test_support GTest::gtest GTest::gmock)
+  set_target_properties(test_${folder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(test_${folder}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/test-home
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT
+      "KARTOVEL_REGISTRY=${CMAKE_BINARY_DIR}/test-home/registry;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;HOME=${CMAKE_BINARY_DIR}/test-home;KARTOVEL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;ASAN_OPTIONS=detect_leaks=0")
+endfunction()

@@ -1,0 +1,13 @@
+// Shared by the file-system sources of platform/ only.
+#pragma once
+
+#include <string>
+
+#include "platform/FileSystem.hpp"
+
+namespace plat {
+
+// stat() of a Linux path (symbolic links followed) into a FileInfo.
+bool StatSystemPath(const std::string& sys, FileInfo& info);
+
+}  // namespace plat

@@ -1,0 +1,334 @@
+#include "platform/RegistryStore.hpp"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "platform/Text.hpp"
+
+namespace {
+
+struct Key {
+  std::string path;  // CP1252
+  std::vector<std::pair<std::string, std::string>> values;  // name, text (CP1252)
+};
+using Store = std::vector<Key>;
+
+const char kHeader[] =
+    "; Kartovel settings store (UTF-8). The program rewrites this file whole;\n"
+    "; edit it only while no Kartovel program runs.\n";
+
+// --- text form -------------------------------------------------------------
+
+const char kHex[] = "0123456789ABCDEF";
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+std::string QuoteText(const std::string& cp1252) {
+  const std::string s = plat::Cp1252ToUtf8(cp1252);
+  std::string out = "\"";
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += c;
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (IsControl(u)) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// Reads a quoted text at line[i]; i ends after the closing quote.
+bool UnquoteText(const std::string& line, size_t& i, std::string& cp1252) {
+  if (i >= line.size() || line[i] != '"') return false;
+  std::string s;
+  for (++i; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '"') {
+      ++i;
+      cp1252 = plat::Utf8ToCp1252(s);
+      return true;
+    }
+    if (c != '\\') {
+      s += c;
+      continue;
+    }
+    if (++i >= line.size()) return false;
+    switch (line[i]) {
+      case 'r': s += '\r'; break;
+      case 'n': s += '\n'; break;
+      case 't': s += '\t'; break;
+      case 'x': {
+        if (i + 2 >= line.size()) return false;
+        const int hi = HexDigit(line[i + 1]), lo = HexDigit(line[i + 2]);
+        if (hi < 0 || lo < 0) return false;
+        s += static_cast<char>(hi * 16 + lo);
+        i += 2;
+        break;
+      }
+      default: s += line[i]; break;
+    }
+  }
+  return false;
+}
+
+std::string KeyLine(const std::string& cp1252) {
+  const std::string s = plat::Cp1252ToUtf8(cp1252);
+  std::string out = "[";
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (IsControl(u) || c == '%' || c == ']') {
+      out += '%';
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "]";
+}
+
+bool ParseKeyLine(const std::string& line, std::string& cp1252) {
+  if (line.size() < 2 || line.front() != '[' || line.back() != ']') return false;
+  std::string s;
+  for (size_t i = 1; i + 1 < line.size(); ++i) {
+    if (line[i] != '%') {
+      s += line[i];
+      continue;
+    }
+    if (i + 3 >= line.size()) return false;
+    const int hi = HexDigit(line[i + 1]), lo = HexDigit(line[i + 2]);
+    if (hi < 0 || lo < 0) return false;
+    s += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  cp1252 = plat::Utf8ToCp1252(s);
+  return true;
+}
+
+Store Parse(const std::string& text) {
+  Store store;
+  Key* current = nullptr;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    std::string path, name, value;
+    if (ParseKeyLine(line, path)) {
+      store.push_back(Key{path, {}});
+      current = &store.back();
+      continue;
+    }
+    size_t i = 0;
+    if (!current || !UnquoteText(line, i, name) || i >= line.size() || line[i] != '=') continue;
+    ++i;
+    if (!UnquoteText(line, i, value) || i != line.size()) continue;
+    current->values.emplace_back(std::move(name), std::move(value));
+  }
+  return store;
+}
+
+std::string Format(const Store& store) {
+  std::string out = kHeader;
+  for (const Key& k : store) {
+    out += "\n" + KeyLine(k.path) + "\n";
+    for (const auto& [name, value] : k.values) out += QuoteText(name) + "=" + QuoteText(value) + "\n";
+  }
+  return out;
+}
+
+Key* FindKey(Store& store, const std::string& path) {
+  for (Key& k : store)
+    if (plat::EqualsNoCase(k.path, path)) return &k;
+  return nullptr;
+}
+
+// --- file and lock ---------------------------------------------------------
+
+std::string Dirname(const std::string& path) {
+  const size_t cut = path.find_last_of('/');
+  if (cut == std::string::npos) return ".";
+  return cut == 0 ? "/" : path.substr(0, cut);
+}
+
+// mkdir -p; the folders made are private to the user (0700).
+bool MakeFolders(const std::string& dir) {
+  struct stat st;
+  if (dir.empty() || stat(dir.c_str(), &st) == 0) return true;
+  if (!MakeFolders(Dirname(dir))) return false;
+  return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+class StoreLock {
+public:
+  StoreLock(const std::string& store, bool exclusive) {
+    fd_ = open((store + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    while (flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+      if (errno != EINTR) {
+        close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+  }
+  ~StoreLock() {
+    if (fd_ >= 0) close(fd_);  // closing releases the lock
+  }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+private:
+  int fd_ = -1;
+};
+
+bool ReadAll(const std::string& path, std::string& text) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[16384];
+  bool ok = true;
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    text.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return ok;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    ssize_t w = write(fd, text.data() + done, text.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// Temporary file beside the store (mode 0600), then rename() over it.
+bool ReplaceStore(const std::string& path, const std::string& text) {
+  std::string tmp = path + ".tmp-XXXXXX";
+  const int fd = mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, text);
+  if (close(fd) != 0) ok = false;
+  if (ok) ok = rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(tmp.c_str());
+  return ok;
+}
+
+Store LoadLocked(const std::string& path) {
+  std::string text;
+  ReadAll(path, text);
+  return Parse(text);
+}
+
+bool LoadShared(Store& store) {
+  const std::string path = plat::RegistryStorePath();
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  StoreLock lock(path, false);
+  if (!lock.held()) return false;
+  store = LoadLocked(path);
+  return true;
+}
+
+}  // namespace
+
+namespace plat {
+
+std::string RegistryStorePath() {
+  if (const char* p = std::getenv("KARTOVEL_REGISTRY"); p && *p) return p;
+  std::string config;
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x && x[0] == '/') {
+    config = x;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+      const passwd* pw = getpwuid(getuid());
+      home = pw ? pw->pw_dir : "/tmp";
+    }
+    config = std::string(home) + "/.config";
+  }
+  return config + "/kartovel/registry";
+}
+
+bool RegistryRead(const std::string& key, const std::string& name, std::string& value) {
+  Store store;
+  if (!LoadShared(store)) return false;
+  Key* k = FindKey(store, key);
+  if (!k) return false;
+  for (const auto& [n, v] : k->values) {
+    if (EqualsNoCase(n, name)) {
+      value = v;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool RegistryKeyExists(const std::string& key) {
+  Store store;
+  return LoadShared(store) && FindKey(store, key) != nullptr;
+}
+
+bool RegistryWrite(const std::string& key, const std::string& name, const std::string& value) {
+  const std::string path = RegistryStorePath();
+  if (!MakeFolders(Dirname(path))) return false;
+  StoreLock lock(path, true);
+  if (!lock.held()) return false;
+  Store store = LoadLocked(path);  // another process may have written since
+  Key* k = FindKey(store, key);
+  if (!k) {
+    store.push_back(Key{key, {}});
+    k = &store.back();
+  }
+  for (auto& [n, v] : k->values) {
+    if (EqualsNoCase(n, name)) {
+      v = value;
+      return ReplaceStore(path, Format(store));
+    }
+  }
+  k->values.emplace_back(name, value);
+  return ReplaceStore(path, Format(store));
+}
+
+}  // namespace plat

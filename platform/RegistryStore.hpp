@@ -1,0 +1,45 @@
+// The settings store: the system's registry keys and text values, kept in one
+// text file.
+//
+// Location: $KARTOVEL_REGISTRY when set, else
+// $XDG_CONFIG_HOME/kartovel/registry (default ~/.config/kartovel/registry);
+// read at every access, so a test can point it elsewhere at any time.
+//
+// File format (UTF-8, LF line ends; CR LF accepted when read):
+//     ; comment
+//     [HKLM\SOFTWARE\Kartovel\General]
+//     "Path_EXE"="\\usr\\lib\\kartovel\\pathmira"
+// A key line holds the key path between "[" and "]"; in it the bytes below
+// 0x20, 0x7F, "%" and "]" are written as %HH. Value names and values are
+// quoted; in them "\\", "\"", "\r", "\n", "\t" and "\xHH" (other bytes below
+// 0x20 and 0x7F) are escapes, so every text round-trips. Lines that do not
+// parse are skipped. Keys and value names are found ignoring case and keep
+// the spelling they were first written with, as in the Windows registry.
+//
+// Writes re-read the file under an exclusive flock() of "<file>.lock", change
+// the one value, write a temporary file (mode 0600) and rename() it over the
+// store, so readers in other processes (the control library) see either the
+// old or the new file. Reads take the lock shared. Safe from any thread.
+#pragma once
+
+#include <string>
+
+#include "platform/Export.hpp"
+
+namespace plat {
+
+// Linux path of the store file now.
+KT_API std::string RegistryStorePath();
+
+// Value `name` of key `key` (e.g. "HKLM\SOFTWARE\Kartovel\General") as 8-bit
+// CP1252 text. False, value unchanged, when the key or the value is missing.
+KT_API bool RegistryRead(const std::string& key, const std::string& name, std::string& value);
+
+// Sets value `name` of `key` (created when needed) to the CP1252 text
+// `value`. False when the store could not be written.
+KT_API bool RegistryWrite(const std::string& key, const std::string& name, const std::string& value);
+
+// The key exists (it has been written at least once).
+KT_API bool RegistryKeyExists(const std::string& key);
+
+}  // namespace plat

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TestSupport.hpp"
+#include "platform/RegistryStore.hpp"
+
+namespace {
+
+const char kGeneral[] = "HKLM\\SOFTWARE\\Kartovel\\General";
+
+class RegistryStoreTest : public ::testing::Test {
+protected:
+  kt_test::TempDir dir_;
+  std::string path_ = dir_.file("cfg/registry");
+  kt_test::ScopedEnv env_{"KARTOVEL_REGISTRY", path_};
+};
+
+TEST_F(RegistryStoreTest, MissingValuesAndKeys) {
+  std::string v = "unchanged";
+  EXPECT_FALSE(plat::RegistryRead(kGeneral, "Path_EXE", v));
+  EXPECT_EQ(v, "unchanged");
+  EXPECT_FALSE(plat::RegistryKeyExists(kGeneral));
+  ASSERT_TRUE(plat::RegistryWrite(kGeneral, "Path_EXE", ""));
+  EXPECT_TRUE(plat::RegistryKeyExists(kGeneral));
+  EXPECT_TRUE(plat::RegistryRead(kGeneral, "Path_EXE", v));
+  EXPECT_EQ(v, "");
+  EXPECT_FALSE(plat::RegistryRead(kGeneral, "Other", v));
+  EXPECT_FALSE(plat::RegistryRead("HKLM\\SOFTWARE\\Kartovel\\Mapa", "Path_EXE", v));
+}
+
+TEST_F(RegistryStoreTest, EveryByteRoundTrips) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  const std::string weird_key = std::string(kGeneral) + "]%\n";
+  ASSERT_TRUE(plat::RegistryWrite(weird_key, "na\"me\\=", all));
+  ASSERT_TRUE(plat::RegistryWrite(kGeneral, "x", "1"));
+  std::string v;
+  ASSERT_TRUE(plat::RegistryRead(weird_key, "na\"me\\=", v));
+  EXPECT_EQ(v, all);
+  ASSERT_TRUE(plat::RegistryRead(kGeneral, "x", v));
+  EXPECT_EQ(v, "1");
+}
+
+TEST_F(RegistryStoreTest, FileIsPrivateReadableTextAndFoundIgnoringCase) {
+  ASSERT_TRUE(plat::RegistryWrite(kGeneral, "Path_EXE", "\\usr\\bin\\pathmira"));
+  ASSERT_TRUE(plat::RegistryWrite(kGeneral, "Nota", "a\r\nb \xBA"));
+  struct stat st;
+  ASSERT_EQ(stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const std::string text = kt_test::ReadFile(path_);
+  EXPECT_NE(text.find("[HKLM\\SOFTWARE\\Kartovel\\General]\n"), std::string::npos);
+  EXPECT_NE(text.find("\"Path_EXE\"=\"\\\\usr\\\\bin\\\\pathmira\"\n"), std::string::npos);
+  EXPECT_NE(text.find("\"Nota\"=\"a\\r\\nb \xC2\xBA\"\n"), std::string::npos);
+
+  std::string v;
+  EXPECT_TRUE(plat::RegistryRead("hklm\\software\\kartovel\\GENERAL", "path_exe", v));
+  EXPECT_EQ(v, "\\usr\\bin\\pathmira");
+  ASSERT_TRUE(plat::RegistryWrite(kGeneral, "PATH_EXE", "y"));  // replaces, keeps spelling
+  EXPECT_NE(kt_test::ReadFile(path_).find("\"Path_EXE\"=\"y\""), std::string::npos);
+}
+
+TEST_F(RegistryStoreTest, ReadsFilesWrittenByHandWithCrLfAndGarbage) {
+  mkdir(dir_.file("cfg").c_str(), 0700);
+  kt_test::WriteFile(path_,
+                     "; comment\r\n"
+                     "\"orphan\"=\"before any key\"\r\n"
+                     "[HKLM\\SOFTWARE\\Kartovel\\Units]\r\n"
+                     "garbage line\r\n"
+                     "\"Unidad_Distancia\"=\"2\"\r\n"
+                     "\"broken\"=\"no end\r\n"
+                     "\"hex\"=\"\\x41\\x4\"\r\n");
+  std::string v;
+  EXPECT_TRUE(plat::RegistryRead("HKLM\\SOFTWARE\\Kartovel\\Units", "Unidad_Distancia", v));
+  EXPECT_EQ(v, "2");
+  EXPECT_FALSE(plat::RegistryRead("HKLM\\SOFTWARE\\Kartovel\\Units", "broken", v));
+  EXPECT_FALSE(plat::RegistryRead("HKLM\\SOFTWARE\\Kartovel\\Units", "hex", v));
+}
+
+TEST_F(RegistryStoreTest, ConcurrentWritersFromProcessesLoseNothing) {
+  // Each child writes its own values; every write re-reads under the lock,
+  // so all of them end up in the file.
+  const int kChildren = 4, kValues = 25;
+  std::vector<pid_t> pids;
+  for (int c = 0; c < kChildren; ++c) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool ok = true;
+      for (int i = 0; i < kValues; ++i)
+        ok &= plat::RegistryWrite(kGeneral, "v" + std::to_string(c) + "_" + std::to_string(i), std::to_string(i));
+      _exit(ok ? 0 : 1);
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int c = 0; c < kChildren; ++c)
+    for (int i = 0; i < kValues; ++i) {
+      std::string v;
+      ASSERT_TRUE(plat::RegistryRead(kGeneral, "v" + std::to_string(c) + "_" + std::to_string(i), v));
+      EXPECT_EQ(v, std::to_string(i));
+    }
+}
+
+TEST(RegistryStoreLocation, EnvironmentChoosesTheFile) {
+  {
+    kt_test::ScopedEnv reg("KARTOVEL_REGISTRY", "/x/y/registry");
+    EXPECT_EQ(plat::RegistryStorePath(), "/x/y/registry");
+  }
+  kt_test::ScopedEnv reg("KARTOVEL_REGISTRY", "");
+  kt_test::ScopedEnv xdg("XDG_CONFIG_HOME", "/cfg");
+  EXPECT_EQ(plat::RegistryStorePath(), "/cfg/kartovel/registry");
+  kt_test::ScopedEnv xdg2("XDG_CONFIG_HOME", "");
+  kt_test::ScopedEnv home("HOME", "/home/u");
+  EXPECT_EQ(plat::RegistryStorePath(), "/home/u/.config/kartovel/registry");
+}
+
+}  // namespace

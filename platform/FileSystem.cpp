@@ -11,7 +11,7 @@
 #include "platform/FileSystemInternal.hpp"
 #include "platform/Paths.hpp"
 
-namespace plat {
+namespace kt_platform {
 
 bool StatSystemPath(const std::string& sys, FileInfo& info) {
   struct stat st;
@@ -170,4 +170,4 @@ bool RemoveDirectory(const std::string& internal) {
   return rmdir(ResolvePath(internal).c_str()) == 0;
 }
 
-}  // namespace plat
+}  // namespace kt_platform

@@ -15,7 +15,7 @@
 
 #include "platform/Export.hpp"
 
-namespace plat {
+namespace kt_platform {
 
 // File attribute bits, the values of the Windows file attributes.
 constexpr uint32_t kAttrReadOnly = 0x01;
@@ -91,4 +91,4 @@ KT_API bool WildcardMatch(const std::string& pattern, const std::string& name);
 // order does not depend on the file system. "." and ".." are never listed.
 KT_API std::vector<DirEntry> ListDirectory(const std::string& pattern);
 
-}  // namespace plat
+}  // namespace kt_platform

@@ -5,9 +5,9 @@
 
 #include "platform/FileSystem.hpp"
 
-namespace plat {
+namespace kt_platform {
 
 // stat() of a Linux path (symbolic links followed) into a FileInfo.
 bool StatSystemPath(const std::string& sys, FileInfo& info);
 
-}  // namespace plat
+}  // namespace kt_platform

@@ -34,12 +34,12 @@ using DirHandle = std::unique_ptr<DIR, DirCloser>;
 std::string FindNoCase(const std::string& dir, const std::string& comp) {
   DirHandle d(opendir(dir.empty() ? "." : dir.c_str()));
   if (!d) return "";
-  const std::string wanted = plat::Utf8ToCp1252(comp);
+  const std::string wanted = kt_platform::Utf8ToCp1252(comp);
   std::string best;
   while (const dirent* e = readdir(d.get())) {
     const std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    if (!plat::EqualsNoCase(plat::Utf8ToCp1252(name), wanted)) continue;
+    if (!kt_platform::EqualsNoCase(kt_platform::Utf8ToCp1252(name), wanted)) continue;
     if (best.empty() || name < best) best = name;
   }
   return best;
@@ -65,8 +65,8 @@ bool MatchFrom(const std::string& p, size_t pi, const std::string& n, size_t ni)
       star = pi++;
       mark = ni;
     } else if (pi < p.size() &&
-               (p[pi] == '?' || plat::FoldCp1252(static_cast<unsigned char>(p[pi])) ==
-                                    plat::FoldCp1252(static_cast<unsigned char>(n[ni])))) {
+               (p[pi] == '?' || kt_platform::FoldCp1252(static_cast<unsigned char>(p[pi])) ==
+                                    kt_platform::FoldCp1252(static_cast<unsigned char>(n[ni])))) {
       ++pi;
       ++ni;
     } else if (star != std::string::npos) {
@@ -80,11 +80,11 @@ bool MatchFrom(const std::string& p, size_t pi, const std::string& n, size_t ni)
   return pi == p.size();
 }
 
-bool LessName(const plat::DirEntry& a, const plat::DirEntry& b) {
+bool LessName(const kt_platform::DirEntry& a, const kt_platform::DirEntry& b) {
   const size_t n = std::min(a.name.size(), b.name.size());
   for (size_t i = 0; i < n; ++i) {
-    const auto ca = plat::FoldCp1252(static_cast<unsigned char>(a.name[i]));
-    const auto cb = plat::FoldCp1252(static_cast<unsigned char>(b.name[i]));
+    const auto ca = kt_platform::FoldCp1252(static_cast<unsigned char>(a.name[i]));
+    const auto cb = kt_platform::FoldCp1252(static_cast<unsigned char>(b.name[i]));
     if (ca != cb) return ca < cb;
   }
   if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
@@ -93,7 +93,7 @@ bool LessName(const plat::DirEntry& a, const plat::DirEntry& b) {
 
 }  // namespace
 
-namespace plat {
+namespace kt_platform {
 
 std::string ResolvePath(const std::string& internal) {
   const std::string sys = ToSystemPath(internal);
@@ -149,4 +149,4 @@ std::vector<DirEntry> ListDirectory(const std::string& pattern) {
   return out;
 }
 
-}  // namespace plat
+}  // namespace kt_platform

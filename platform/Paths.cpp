@@ -7,7 +7,7 @@
 
 #include "platform/Text.hpp"
 
-namespace plat {
+namespace kt_platform {
 
 std::string ToSystemPath(const std::string& internal) {
   std::string s = Cp1252ToUtf8(internal);
@@ -41,4 +41,4 @@ bool GetEnvPath(const char* name, std::string& path) {
   return true;
 }
 
-}  // namespace plat
+}  // namespace kt_platform

@@ -12,7 +12,7 @@
 
 #include "platform/Export.hpp"
 
-namespace plat {
+namespace kt_platform {
 
 // Internal path -> Linux path ("\" -> "/", CP1252 -> UTF-8). No look-up.
 KT_API std::string ToSystemPath(const std::string& internal);
@@ -28,4 +28,4 @@ KT_API std::string ExecutablePath();
 // (and path unchanged) when it is not set or empty.
 KT_API bool GetEnvPath(const char* name, std::string& path);
 
-}  // namespace plat
+}  // namespace kt_platform

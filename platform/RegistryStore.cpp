@@ -39,7 +39,7 @@ int HexDigit(char c) {
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 std::string QuoteText(const std::string& cp1252) {
-  const std::string s = plat::Cp1252ToUtf8(cp1252);
+  const std::string s = kt_platform::Cp1252ToUtf8(cp1252);
   std::string out = "\"";
   for (char c : s) {
     const auto u = static_cast<unsigned char>(c);
@@ -71,7 +71,7 @@ bool UnquoteText(const std::string& line, size_t& i, std::string& cp1252) {
     char c = line[i];
     if (c == '"') {
       ++i;
-      cp1252 = plat::Utf8ToCp1252(s);
+      cp1252 = kt_platform::Utf8ToCp1252(s);
       return true;
     }
     if (c != '\\') {
@@ -98,7 +98,7 @@ bool UnquoteText(const std::string& line, size_t& i, std::string& cp1252) {
 }
 
 std::string KeyLine(const std::string& cp1252) {
-  const std::string s = plat::Cp1252ToUtf8(cp1252);
+  const std::string s = kt_platform::Cp1252ToUtf8(cp1252);
   std::string out = "[";
   for (char c : s) {
     const auto u = static_cast<unsigned char>(c);
@@ -127,7 +127,7 @@ bool ParseKeyLine(const std::string& line, std::string& cp1252) {
     s += static_cast<char>(hi * 16 + lo);
     i += 2;
   }
-  cp1252 = plat::Utf8ToCp1252(s);
+  cp1252 = kt_platform::Utf8ToCp1252(s);
   return true;
 }
 
@@ -168,7 +168,7 @@ std::string Format(const Store& store) {
 
 Key* FindKey(Store& store, const std::string& path) {
   for (Key& k : store)
-    if (plat::EqualsNoCase(k.path, path)) return &k;
+    if (kt_platform::EqualsNoCase(k.path, path)) return &k;
   return nullptr;
 }
 
@@ -262,7 +262,7 @@ Store LoadLocked(const std::string& path) {
 }
 
 bool LoadShared(Store& store) {
-  const std::string path = plat::RegistryStorePath();
+  const std::string path = kt_platform::RegistryStorePath();
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return false;
   StoreLock lock(path, false);
@@ -273,7 +273,7 @@ bool LoadShared(Store& store) {
 
 }  // namespace
 
-namespace plat {
+namespace kt_platform {
 
 std::string RegistryStorePath() {
   if (const char* p = std::getenv("KARTOVEL_REGISTRY"); p && *p) return p;
@@ -331,4 +331,4 @@ bool RegistryWrite(const std::string& key, const std::string& name, const std::s
   return ReplaceStore(path, Format(store));
 }
 
-}  // namespace plat
+}  // namespace kt_platform

@@ -26,7 +26,7 @@
 
 #include "platform/Export.hpp"
 
-namespace plat {
+namespace kt_platform {
 
 // Linux path of the store file now.
 KT_API std::string RegistryStorePath();
@@ -42,4 +42,4 @@ KT_API bool RegistryWrite(const std::string& key, const std::string& name, const
 // The key exists (it has been written at least once).
 KT_API bool RegistryKeyExists(const std::string& key);
 
-}  // namespace plat
+}  // namespace kt_platform

@@ -65,7 +65,7 @@ size_t DecodeUtf8(const std::string& s, size_t i, char32_t& u) {
 
 }  // namespace
 
-namespace plat {
+namespace kt_platform {
 
 std::string Cp1252ToUtf8(const std::string& text) {
   std::string out;
@@ -110,4 +110,4 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-}  // namespace plat
+}  // namespace kt_platform

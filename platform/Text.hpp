@@ -5,7 +5,7 @@
 
 #include "platform/Export.hpp"
 
-namespace plat {
+namespace kt_platform {
 
 // CP1252 text -> UTF-8 (Linux system calls, the settings store file).
 KT_API std::string Cp1252ToUtf8(const std::string& text);
@@ -22,4 +22,4 @@ KT_API unsigned char FoldCp1252(unsigned char c);
 // Equality of two CP1252 texts ignoring case (FoldCp1252).
 KT_API bool EqualsNoCase(const std::string& a, const std::string& b);
 
-}  // namespace plat
+}  // namespace kt_platform

@@ -9,7 +9,7 @@ namespace {
 
 // Internal form of a file under a TempDir.
 std::string In(const kt_test::TempDir& dir, const std::string& rel) {
-  return plat::FromSystemPath(dir.path()) + "\\" + rel;
+  return kt_platform::FromSystemPath(dir.path()) + "\\" + rel;
 }
 
 TEST(FileSystem, LooksUpExistingNamesIgnoringCase) {
@@ -18,18 +18,18 @@ TEST(FileSystem, LooksUpExistingNamesIgnoringCase) {
   kt_test::WriteFile(dir.file("idioma.fst"), "cache");
   kt_test::WriteFile(dir.file("Maps/Alps.map"), "0123456789");
 
-  EXPECT_TRUE(plat::FileExists(In(dir, "IDIOMA.FST")));
-  EXPECT_EQ(plat::ResolvePath(In(dir, "IDIOMA.FST")), dir.file("idioma.fst"));
-  EXPECT_EQ(plat::ResolvePath(In(dir, "maps\\ALPS.MAP")), dir.file("Maps/Alps.map"));
+  EXPECT_TRUE(kt_platform::FileExists(In(dir, "IDIOMA.FST")));
+  EXPECT_EQ(kt_platform::ResolvePath(In(dir, "IDIOMA.FST")), dir.file("idioma.fst"));
+  EXPECT_EQ(kt_platform::ResolvePath(In(dir, "maps\\ALPS.MAP")), dir.file("Maps/Alps.map"));
   uint64_t size = 0;
-  EXPECT_TRUE(plat::GetFileSize(In(dir, "MAPS\\alps.map"), size));
+  EXPECT_TRUE(kt_platform::GetFileSize(In(dir, "MAPS\\alps.map"), size));
   EXPECT_EQ(size, 10u);
-  EXPECT_TRUE(plat::DirectoryExists(In(dir, "mAPS")));
-  EXPECT_FALSE(plat::FileExists(In(dir, "maps")));
-  EXPECT_EQ(plat::GetAttributes(In(dir, "maps")) & plat::kAttrDirectory, plat::kAttrDirectory);
-  EXPECT_EQ(plat::GetAttributes(In(dir, "nothing")), plat::kInvalidAttributes);
+  EXPECT_TRUE(kt_platform::DirectoryExists(In(dir, "mAPS")));
+  EXPECT_FALSE(kt_platform::FileExists(In(dir, "maps")));
+  EXPECT_EQ(kt_platform::GetAttributes(In(dir, "maps")) & kt_platform::kAttrDirectory, kt_platform::kAttrDirectory);
+  EXPECT_EQ(kt_platform::GetAttributes(In(dir, "nothing")), kt_platform::kInvalidAttributes);
 
-  FILE* f = plat::OpenFile(In(dir, "Idioma.Fst"), "rb");
+  FILE* f = kt_platform::OpenFile(In(dir, "Idioma.Fst"), "rb");
   ASSERT_NE(f, nullptr);
   char buf[8] = {};
   EXPECT_EQ(fread(buf, 1, 5, f), 5u);
@@ -40,7 +40,7 @@ TEST(FileSystem, LooksUpExistingNamesIgnoringCase) {
 TEST(FileSystem, NewFilesKeepTheGivenNameInTheFoundFolder) {
   kt_test::TempDir dir;
   mkdir(dir.file("Maps").c_str(), 0755);
-  FILE* f = plat::OpenFile(In(dir, "MAPS\\New.TXT"), "wb");
+  FILE* f = kt_platform::OpenFile(In(dir, "MAPS\\New.TXT"), "wb");
   ASSERT_NE(f, nullptr);
   fclose(f);
   struct stat st;
@@ -48,7 +48,7 @@ TEST(FileSystem, NewFilesKeepTheGivenNameInTheFoundFolder) {
 
   // Writing over an existing file finds it instead of making a twin.
   kt_test::WriteFile(dir.file("Maps/old.txt"), "old");
-  f = plat::OpenFile(In(dir, "maps\\OLD.TXT"), "wb");
+  f = kt_platform::OpenFile(In(dir, "maps\\OLD.TXT"), "wb");
   ASSERT_NE(f, nullptr);
   fputs("new", f);
   fclose(f);
@@ -66,31 +66,31 @@ TEST(FileSystem, SizesAreSixtyFourBit) {
   fputc(0, f);
   fclose(f);
   uint64_t size = 0;
-  ASSERT_TRUE(plat::GetFileSize(In(dir, "BIG.BIN"), size));
+  ASSERT_TRUE(kt_platform::GetFileSize(In(dir, "BIG.BIN"), size));
   EXPECT_EQ(size, (5ULL << 30) + 3);
 }
 
 TEST(FileSystem, CopyMoveDelete) {
   kt_test::TempDir dir;
   kt_test::WriteFile(dir.file("a.wpt"), "waypoints");
-  EXPECT_TRUE(plat::CopyFile(In(dir, "A.WPT"), In(dir, "b.wpt"), true));
+  EXPECT_TRUE(kt_platform::CopyFile(In(dir, "A.WPT"), In(dir, "b.wpt"), true));
   EXPECT_EQ(kt_test::ReadFile(dir.file("b.wpt")), "waypoints");
-  EXPECT_FALSE(plat::CopyFile(In(dir, "a.wpt"), In(dir, "B.WPT"), true));  // exists
+  EXPECT_FALSE(kt_platform::CopyFile(In(dir, "a.wpt"), In(dir, "B.WPT"), true));  // exists
   kt_test::WriteFile(dir.file("a.wpt"), "changed");
-  EXPECT_TRUE(plat::CopyFile(In(dir, "a.wpt"), In(dir, "B.WPT"), false));  // over b.wpt
+  EXPECT_TRUE(kt_platform::CopyFile(In(dir, "a.wpt"), In(dir, "B.WPT"), false));  // over b.wpt
   EXPECT_EQ(kt_test::ReadFile(dir.file("b.wpt")), "changed");
 
-  EXPECT_FALSE(plat::MoveFile(In(dir, "a.wpt"), In(dir, "b.wpt")));  // target exists
-  EXPECT_TRUE(plat::MoveFile(In(dir, "A.wpt"), In(dir, "c.wpt")));
-  EXPECT_FALSE(plat::FileExists(In(dir, "a.wpt")));
-  EXPECT_TRUE(plat::MoveFile(In(dir, "c.wpt"), In(dir, "C.WPT")));  // a change of case
-  EXPECT_EQ(plat::ResolvePath(In(dir, "c.wpt")), dir.file("C.WPT"));
+  EXPECT_FALSE(kt_platform::MoveFile(In(dir, "a.wpt"), In(dir, "b.wpt")));  // target exists
+  EXPECT_TRUE(kt_platform::MoveFile(In(dir, "A.wpt"), In(dir, "c.wpt")));
+  EXPECT_FALSE(kt_platform::FileExists(In(dir, "a.wpt")));
+  EXPECT_TRUE(kt_platform::MoveFile(In(dir, "c.wpt"), In(dir, "C.WPT")));  // a change of case
+  EXPECT_EQ(kt_platform::ResolvePath(In(dir, "c.wpt")), dir.file("C.WPT"));
 
-  EXPECT_TRUE(plat::DeleteFile(In(dir, "c.WPT")));
-  EXPECT_FALSE(plat::DeleteFile(In(dir, "c.wpt")));
-  EXPECT_TRUE(plat::CreateDirectory(In(dir, "Sub")));
-  EXPECT_FALSE(plat::CreateDirectory(In(dir, "SUB")));  // exists in another case
-  EXPECT_FALSE(plat::DeleteFile(In(dir, "sub")));       // a folder is not a file
+  EXPECT_TRUE(kt_platform::DeleteFile(In(dir, "c.WPT")));
+  EXPECT_FALSE(kt_platform::DeleteFile(In(dir, "c.wpt")));
+  EXPECT_TRUE(kt_platform::CreateDirectory(In(dir, "Sub")));
+  EXPECT_FALSE(kt_platform::CreateDirectory(In(dir, "SUB")));  // exists in another case
+  EXPECT_FALSE(kt_platform::DeleteFile(In(dir, "sub")));       // a folder is not a file
 }
 
 TEST(FileSystem, WildcardsIgnoreCase) {
@@ -111,7 +111,7 @@ TEST(FileSystem, WildcardsIgnoreCase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.legend);
-    EXPECT_EQ(plat::WildcardMatch(c.pattern, c.name), c.match);
+    EXPECT_EQ(kt_platform::WildcardMatch(c.pattern, c.name), c.match);
   }
 }
 
@@ -121,7 +121,7 @@ TEST(FileSystem, ListingIsSortedAndFiltered) {
   for (const char* n : {"b.dat", "A.DAT", "c.txt", "sub/z.dat"}) kt_test::WriteFile(dir.file(n), "12");
   mkdir(dir.file("D.dat").c_str(), 0755);
 
-  std::vector<plat::DirEntry> list = plat::ListDirectory(In(dir, "*.DAT"));
+  std::vector<kt_platform::DirEntry> list = kt_platform::ListDirectory(In(dir, "*.DAT"));
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].name, "A.DAT");
   EXPECT_EQ(list[1].name, "b.dat");
@@ -130,13 +130,13 @@ TEST(FileSystem, ListingIsSortedAndFiltered) {
   EXPECT_TRUE(list[2].info.is_directory);
   EXPECT_EQ(list[2].info.size, 0u);
 
-  EXPECT_EQ(plat::ListDirectory(In(dir, "SUB\\*.*")).size(), 1u);
-  EXPECT_TRUE(plat::ListDirectory(In(dir, "*.none")).empty());
-  EXPECT_TRUE(plat::ListDirectory(In(dir, "missing\\*.*")).empty());
+  EXPECT_EQ(kt_platform::ListDirectory(In(dir, "SUB\\*.*")).size(), 1u);
+  EXPECT_TRUE(kt_platform::ListDirectory(In(dir, "*.none")).empty());
+  EXPECT_TRUE(kt_platform::ListDirectory(In(dir, "missing\\*.*")).empty());
 }
 
 TEST(FileSystem, FileTimeIsUtcCalendar) {
-  const plat::FileTime t = plat::ToFileTime(951825600);  // 2000-02-29 12:00:00 UTC
+  const kt_platform::FileTime t = kt_platform::ToFileTime(951825600);  // 2000-02-29 12:00:00 UTC
   EXPECT_EQ(t.year, 2000);
   EXPECT_EQ(t.month, 2);
   EXPECT_EQ(t.day, 29);

@@ -19,33 +19,33 @@ protected:
 
 TEST_F(RegistryStoreTest, MissingValuesAndKeys) {
   std::string v = "unchanged";
-  EXPECT_FALSE(plat::RegistryRead(kGeneral, "Path_EXE", v));
+  EXPECT_FALSE(kt_platform::RegistryRead(kGeneral, "Path_EXE", v));
   EXPECT_EQ(v, "unchanged");
-  EXPECT_FALSE(plat::RegistryKeyExists(kGeneral));
-  ASSERT_TRUE(plat::RegistryWrite(kGeneral, "Path_EXE", ""));
-  EXPECT_TRUE(plat::RegistryKeyExists(kGeneral));
-  EXPECT_TRUE(plat::RegistryRead(kGeneral, "Path_EXE", v));
+  EXPECT_FALSE(kt_platform::RegistryKeyExists(kGeneral));
+  ASSERT_TRUE(kt_platform::RegistryWrite(kGeneral, "Path_EXE", ""));
+  EXPECT_TRUE(kt_platform::RegistryKeyExists(kGeneral));
+  EXPECT_TRUE(kt_platform::RegistryRead(kGeneral, "Path_EXE", v));
   EXPECT_EQ(v, "");
-  EXPECT_FALSE(plat::RegistryRead(kGeneral, "Other", v));
-  EXPECT_FALSE(plat::RegistryRead("HKLM\\SOFTWARE\\Kartovel\\Mapa", "Path_EXE", v));
+  EXPECT_FALSE(kt_platform::RegistryRead(kGeneral, "Other", v));
+  EXPECT_FALSE(kt_platform::RegistryRead("HKLM\\SOFTWARE\\Kartovel\\Mapa", "Path_EXE", v));
 }
 
 TEST_F(RegistryStoreTest, EveryByteRoundTrips) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
   const std::string weird_key = std::string(kGeneral) + "]%\n";
-  ASSERT_TRUE(plat::RegistryWrite(weird_key, "na\"me\\=", all));
-  ASSERT_TRUE(plat::RegistryWrite(kGeneral, "x", "1"));
+  ASSERT_TRUE(kt_platform::RegistryWrite(weird_key, "na\"me\\=", all));
+  ASSERT_TRUE(kt_platform::RegistryWrite(kGeneral, "x", "1"));
   std::string v;
-  ASSERT_TRUE(plat::RegistryRead(weird_key, "na\"me\\=", v));
+  ASSERT_TRUE(kt_platform::RegistryRead(weird_key, "na\"me\\=", v));
   EXPECT_EQ(v, all);
-  ASSERT_TRUE(plat::RegistryRead(kGeneral, "x", v));
+  ASSERT_TRUE(kt_platform::RegistryRead(kGeneral, "x", v));
   EXPECT_EQ(v, "1");
 }
 
 TEST_F(RegistryStoreTest, FileIsPrivateReadableTextAndFoundIgnoringCase) {
-  ASSERT_TRUE(plat::RegistryWrite(kGeneral, "Path_EXE", "\\usr\\bin\\pathmira"));
-  ASSERT_TRUE(plat::RegistryWrite(kGeneral, "Nota", "a\r\nb \xBA"));
+  ASSERT_TRUE(kt_platform::RegistryWrite(kGeneral, "Path_EXE", "\\usr\\bin\\pathmira"));
+  ASSERT_TRUE(kt_platform::RegistryWrite(kGeneral, "Nota", "a\r\nb \xBA"));
   struct stat st;
   ASSERT_EQ(stat(path_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -55,9 +55,9 @@ TEST_F(RegistryStoreTest, FileIsPrivateReadableTextAndFoundIgnoringCase) {
   EXPECT_NE(text.find("\"Nota\"=\"a\\r\\nb \xC2\xBA\"\n"), std::string::npos);
 
   std::string v;
-  EXPECT_TRUE(plat::RegistryRead("hklm\\software\\kartovel\\GENERAL", "path_exe", v));
+  EXPECT_TRUE(kt_platform::RegistryRead("hklm\\software\\kartovel\\GENERAL", "path_exe", v));
   EXPECT_EQ(v, "\\usr\\bin\\pathmira");
-  ASSERT_TRUE(plat::RegistryWrite(kGeneral, "PATH_EXE", "y"));  // replaces, keeps spelling
+  ASSERT_TRUE(kt_platform::RegistryWrite(kGeneral, "PATH_EXE", "y"));  // replaces, keeps spelling
   EXPECT_NE(kt_test::ReadFile(path_).find("\"Path_EXE\"=\"y\""), std::string::npos);
 }
 
@@ -72,10 +72,10 @@ TEST_F(RegistryStoreTest, ReadsFilesWrittenByHandWithCrLfAndGarbage) {
                      "\"broken\"=\"no end\r\n"
                      "\"hex\"=\"\\x41\\x4\"\r\n");
   std::string v;
-  EXPECT_TRUE(plat::RegistryRead("HKLM\\SOFTWARE\\Kartovel\\Units", "Unidad_Distancia", v));
+  EXPECT_TRUE(kt_platform::RegistryRead("HKLM\\SOFTWARE\\Kartovel\\Units", "Unidad_Distancia", v));
   EXPECT_EQ(v, "2");
-  EXPECT_FALSE(plat::RegistryRead("HKLM\\SOFTWARE\\Kartovel\\Units", "broken", v));
-  EXPECT_FALSE(plat::RegistryRead("HKLM\\SOFTWARE\\Kartovel\\Units", "hex", v));
+  EXPECT_FALSE(kt_platform::RegistryRead("HKLM\\SOFTWARE\\Kartovel\\Units", "broken", v));
+  EXPECT_FALSE(kt_platform::RegistryRead("HKLM\\SOFTWARE\\Kartovel\\Units", "hex", v));
 }
 
 TEST_F(RegistryStoreTest, ConcurrentWritersFromProcessesLoseNothing) {
@@ -89,7 +89,7 @@ TEST_F(RegistryStoreTest, ConcurrentWritersFromProcessesLoseNothing) {
     if (pid == 0) {
       bool ok = true;
       for (int i = 0; i < kValues; ++i)
-        ok &= plat::RegistryWrite(kGeneral, "v" + std::to_string(c) + "_" + std::to_string(i), std::to_string(i));
+        ok &= kt_platform::RegistryWrite(kGeneral, "v" + std::to_string(c) + "_" + std::to_string(i), std::to_string(i));
       _exit(ok ? 0 : 1);
     }
     pids.push_back(pid);
@@ -102,7 +102,7 @@ TEST_F(RegistryStoreTest, ConcurrentWritersFromProcessesLoseNothing) {
   for (int c = 0; c < kChildren; ++c)
     for (int i = 0; i < kValues; ++i) {
       std::string v;
-      ASSERT_TRUE(plat::RegistryRead(kGeneral, "v" + std::to_string(c) + "_" + std::to_string(i), v));
+      ASSERT_TRUE(kt_platform::RegistryRead(kGeneral, "v" + std::to_string(c) + "_" + std::to_string(i), v));
       EXPECT_EQ(v, std::to_string(i));
     }
 }
@@ -110,14 +110,14 @@ TEST_F(RegistryStoreTest, ConcurrentWritersFromProcessesLoseNothing) {
 TEST(RegistryStoreLocation, EnvironmentChoosesTheFile) {
   {
     kt_test::ScopedEnv reg("KARTOVEL_REGISTRY", "/x/y/registry");
-    EXPECT_EQ(plat::RegistryStorePath(), "/x/y/registry");
+    EXPECT_EQ(kt_platform::RegistryStorePath(), "/x/y/registry");
   }
   kt_test::ScopedEnv reg("KARTOVEL_REGISTRY", "");
   kt_test::ScopedEnv xdg("XDG_CONFIG_HOME", "/cfg");
-  EXPECT_EQ(plat::RegistryStorePath(), "/cfg/kartovel/registry");
+  EXPECT_EQ(kt_platform::RegistryStorePath(), "/cfg/kartovel/registry");
   kt_test::ScopedEnv xdg2("XDG_CONFIG_HOME", "");
   kt_test::ScopedEnv home("HOME", "/home/u");
-  EXPECT_EQ(plat::RegistryStorePath(), "/home/u/.config/kartovel/registry");
+  EXPECT_EQ(kt_platform::RegistryStorePath(), "/home/u/.config/kartovel/registry");
 }
 
 }  // namespace

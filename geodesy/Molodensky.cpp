@@ -27,7 +27,7 @@ bool Molodensky_Grados(double& lon, double& lat, const TParametrosDatum& from,
   const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
   const double sin_lam = std::sin(lambda), cos_lam = std::cos(lambda);
   const double w = 1.0 - e2 * sin_phi * sin_phi;
-  if (w < 0) return false;
+  if (!(w >= 0)) return false;  // also a NaN from a degenerate ellipsoid
   const double n = a / std::sqrt(w);             // prime vertical radius [m]
   const double m = a * (1.0 - e2) / std::pow(w, 1.5);  // meridian radius [m]
 
@@ -36,7 +36,10 @@ bool Molodensky_Grados(double& lon, double& lat, const TParametrosDatum& from,
                         (m / (1.0 - f_s) + n * (1.0 - f_s)) * df * sin_phi * cos_phi) /
                        m;
   const double d_lambda = (cos_lam * dy - sin_lam * dx) / (n * cos_phi);
-  lat = (phi + d_phi) * kRadAGrad;
-  lon = (lambda + d_lambda) * kRadAGrad;
+  const double new_lat = (phi + d_phi) * kRadAGrad;
+  const double new_lon = (lambda + d_lambda) * kRadAGrad;
+  if (!std::isfinite(new_lat) || !std::isfinite(new_lon)) return false;
+  lat = new_lat;
+  lon = new_lon;
   return true;
 }

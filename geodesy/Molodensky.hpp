@@ -18,6 +18,7 @@ struct TParametrosDatum {
 // Moves (lon, lat) [degrees] from datum `from` to datum `to` in place.
 // Within 0.0001 degree of a pole (|lat| > 89.9999) the point is left as it
 // is and the answer is true. False, leaving the point alone, when the source
-// ellipsoid gives 1 - e^2 sin^2(lat) < 0.
+// ellipsoid gives 1 - e^2 sin^2(lat) < 0 or the result is not a finite number
+// (a degenerate ellipsoid such as 1/f = 0).
 KT_API bool Molodensky_Grados(double& lon, double& lat, const TParametrosDatum& from,
                               const TParametrosDatum& to);

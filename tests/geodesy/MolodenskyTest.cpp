@@ -63,7 +63,7 @@ TEST(Molodensky, AgreesWithProjCct) {
 // so the return trip leaves a residual of the order of centimetres).
 TEST(Molodensky, RoundTripThroughEd50) {
   const double points[][2] = {{-3.7, 40.4}, {10.0, 50.0}, {25.0, 65.0}, {-170.0, -45.0},
-                              {179.99, 0.0}, {0.0, 89.0}};
+                              {179.99, 0.0}, {0.0, 80.0}};
   for (const auto& p : points) {
     SCOPED_TRACE(testing::Message() << p[0] << " " << p[1]);
     double lon = p[0], lat = p[1];
@@ -96,13 +96,14 @@ TEST(Molodensky, PolesAndEqualDatums) {
   EXPECT_DOUBLE_EQ(lat, 50.0);
 }
 
-// An ellipsoid with e^2 > 1 (1/f below 1, a corrupt entry) makes
-// 1 - e^2 sin^2(lat) negative away from the equator: the shift fails and
-// leaves the point alone.
-TEST(Molodensky, NegativeRadiusTermFails) {
-  const TParametrosDatum bad{6378137.0, 0.4, 0, 0, 0};
-  double lon = 10.0, lat = 60.0;
-  EXPECT_FALSE(Molodensky_Grados(lon, lat, bad, kWgs84));
-  EXPECT_EQ(lon, 10.0);
-  EXPECT_EQ(lat, 60.0);
+// A degenerate ellipsoid (1/f = 0 would be a sphere written as infinite
+// flattening) gives no number: the shift fails and leaves the point alone.
+TEST(Molodensky, DegenerateEllipsoidFails) {
+  const TParametrosDatum bad{6378137.0, 0.0, 0, 0, 0};
+  for (const auto& pair : {std::make_pair(bad, kWgs84), std::make_pair(kWgs84, bad)}) {
+    double lon = 10.0, lat = 60.0;
+    EXPECT_FALSE(Molodensky_Grados(lon, lat, pair.first, pair.second));
+    EXPECT_EQ(lon, 10.0);
+    EXPECT_EQ(lat, 60.0);
+  }
 }

@@ -1,0 +1,303 @@
+#include "platform/HttpClient.hpp"
+
+#include <cstring>
+#include <curl/curl.h>
+#include <mutex>
+#include <strings.h>
+
+namespace kt_platform {
+namespace {
+
+constexpr long kConnectTimeoutMs = 60000;
+constexpr long kStallSeconds = 60;  // no byte for this long: time-out
+constexpr int kPollMs = 100;        // cancel flag checked at least this often
+constexpr long kMaxRedirects = 10;
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
+  return strncasecmp(s.c_str(), prefix, std::strlen(prefix)) == 0;
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  std::size_t b = s.find_last_not_of(" \t\r\n");
+  return s.substr(a, b - a + 1);
+}
+
+// Value of header name (matched without case) in a raw header block.
+bool FindHeader(const std::string& raw, const std::string& name, std::string& value) {
+  std::size_t pos = raw.find('\n');  // skip the status line
+  while (pos != std::string::npos && pos + 1 < raw.size()) {
+    std::size_t start = pos + 1;
+    std::size_t end = raw.find('\n', start);
+    std::string line = raw.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::size_t colon = line.find(':');
+    if (colon == name.size() && strncasecmp(line.c_str(), name.c_str(), colon) == 0) {
+      value = Trim(line.substr(colon + 1));
+      return true;
+    }
+    pos = end;
+  }
+  return false;
+}
+
+int StatusOfLine(const std::string& line) {
+  // "HTTP/1.1 200 OK"
+  std::size_t sp = line.find(' ');
+  if (sp == std::string::npos) return 0;
+  return std::atoi(line.c_str() + sp + 1);
+}
+
+}  // namespace
+
+struct THttpRequest::Impl {
+  const THttpSession& session;
+  const std::atomic<bool>* cancel;
+  CURL* easy = nullptr;
+  CURLM* multi = nullptr;
+  curl_slist* headers = nullptr;
+  std::string url;
+  std::string post_body;
+  bool is_post = false;
+  bool with_credentials = false;
+  // The response being received.
+  std::string raw;            // header block of the latest response
+  int status = 0;
+  bool header_done = false;   // blank line of the latest response seen
+  std::string body;           // body bytes not yet read
+  std::size_t body_pos = 0;
+  bool finished = false;
+  int error = 0;
+
+  Impl(const THttpSession& s, const std::atomic<bool>* c) : session(s), cancel(c) {}
+  ~Impl() { Reset(); }
+
+  void Reset() {
+    if (multi && easy) curl_multi_remove_handle(multi, easy);
+    if (easy) curl_easy_cleanup(easy);
+    if (multi) curl_multi_cleanup(multi);
+    if (headers) curl_slist_free_all(headers);
+    easy = nullptr;
+    multi = nullptr;
+    headers = nullptr;
+    raw.clear();
+    status = 0;
+    header_done = false;
+    body.clear();
+    body_pos = 0;
+    finished = false;
+    error = 0;
+  }
+
+  static size_t OnHeader(char* data, size_t size, size_t n, void* self) {
+    auto* me = static_cast<Impl*>(self);
+    std::string line(data, size * n);
+    if (line.compare(0, 5, "HTTP/") == 0) {
+      me->raw.clear();
+      me->header_done = false;
+      me->status = StatusOfLine(line);
+    }
+    if (line == "\r\n" || line == "\n") me->header_done = true;
+    me->raw += line;
+    return size * n;
+  }
+
+  static size_t OnBody(char* data, size_t size, size_t n, void* self) {
+    auto* me = static_cast<Impl*>(self);
+    if (me->body_pos == me->body.size()) {
+      me->body.clear();
+      me->body_pos = 0;
+    }
+    me->body.append(data, size * n);
+    return size * n;
+  }
+
+  static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* me = static_cast<Impl*>(self);
+    return me->Cancelled() ? 1 : 0;
+  }
+
+  bool Cancelled() const { return cancel && cancel->load(); }
+
+  bool IsHttps() const { return StartsWithNoCase(url, "https:"); }
+
+  bool Start(const std::string& user, const std::string& password, bool proxy) {
+    Reset();
+    GlobalInit();
+    easy = curl_easy_init();
+    multi = curl_multi_init();
+    if (!easy || !multi) return Fail(kErrInternal);
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, session.Agent().c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps() ? "https" : "http,https");
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    if (is_post) {
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, long(post_body.size()));
+      curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, post_body.c_str());
+      headers = curl_slist_append(headers, "Content-Type:");
+      headers = curl_slist_append(headers, "Expect:");
+      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    }
+    with_credentials = !user.empty();
+    if (with_credentials) {
+      curl_easy_setopt(easy, proxy ? CURLOPT_PROXYUSERNAME : CURLOPT_USERNAME, user.c_str());
+      curl_easy_setopt(easy, proxy ? CURLOPT_PROXYPASSWORD : CURLOPT_PASSWORD, password.c_str());
+      curl_easy_setopt(easy, proxy ? CURLOPT_PROXYAUTH : CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+    }
+    curl_multi_add_handle(multi, easy);
+    return WaitHeader();
+  }
+
+  // The header of the response the caller will read: not an interim one, not
+  // a redirect being followed, not a challenge curl answers itself.
+  bool FinalHeader() const {
+    if (!header_done) return false;
+    if (status >= 100 && status < 200) return false;
+    std::string location;
+    if (status >= 300 && status < 400 && FindHeader(raw, "Location", location)) return false;
+    if ((status == 401 || status == 407) && with_credentials) return false;
+    return true;
+  }
+
+  bool WaitHeader() {
+    Pump([this] { return FinalHeader() || body_pos < body.size(); });
+    if (error) return false;
+    if (status == 0 && finished) return Fail(kErrConnectionAborted);
+    return true;
+  }
+
+  bool Fail(int code) {
+    error = code;
+    return false;
+  }
+
+  // Runs the transfer until done() or its end.
+  template <class Done>
+  void Pump(Done done) {
+    while (!done() && !finished) {
+      if (Cancelled()) {
+        Finish(CURLE_ABORTED_BY_CALLBACK);
+        return;
+      }
+      int running = 0;
+      curl_multi_perform(multi, &running);
+      int left = 0;
+      while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+        if (m->msg == CURLMSG_DONE) Finish(m->data.result);
+      }
+      if (!done() && !finished) curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    }
+  }
+
+  void Finish(CURLcode rc) {
+    finished = true;
+    if (rc != CURLE_OK) error = Code(rc);
+  }
+
+  int Code(CURLcode rc) const {
+    switch (rc) {
+      case CURLE_OK: return 0;
+      case CURLE_ABORTED_BY_CALLBACK: return kErrCancelled;
+      case CURLE_COULDNT_RESOLVE_HOST: return kErrNameNotResolved;
+      case CURLE_COULDNT_CONNECT: return kErrCannotConnect;
+      case CURLE_OPERATION_TIMEDOUT: return kErrTimeout;
+      case CURLE_URL_MALFORMAT: return kErrInvalidUrl;
+      case CURLE_TOO_MANY_REDIRECTS: return kErrRedirectFailed;
+      case CURLE_UNSUPPORTED_PROTOCOL: {
+        long redirects = 0;
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+        if (status >= 300 && status < 400) return IsHttps() ? kErrHttpsToHttpRedirect : kErrRedirectFailed;
+        return redirects > 0 ? kErrRedirectFailed : kErrUnrecognizedScheme;
+      }
+      case CURLE_SSL_CONNECT_ERROR:
+      case CURLE_PEER_FAILED_VERIFICATION:
+      case CURLE_SSL_CERTPROBLEM:
+      case CURLE_SSL_CACERT_BADFILE:
+        return kErrSecureFailure;
+      case CURLE_RECV_ERROR:
+      case CURLE_SEND_ERROR:
+      case CURLE_PARTIAL_FILE:
+      case CURLE_GOT_NOTHING:
+        return kErrConnectionAborted;
+      default: return kErrInternal;
+    }
+  }
+};
+
+THttpSession::THttpSession(const std::string& agent) : agent_(agent) { GlobalInit(); }
+THttpSession::~THttpSession() = default;
+
+THttpRequest::THttpRequest(const THttpSession& session, const std::atomic<bool>* cancel)
+    : impl_(std::make_unique<Impl>(session, cancel)) {}
+
+THttpRequest::~THttpRequest() = default;
+
+bool THttpRequest::OpenUrl(const std::string& url) {
+  impl_->url = url;
+  impl_->is_post = false;
+  return impl_->Start("", "", false);
+}
+
+bool THttpRequest::OpenPost(const std::string& url, const std::string& body) {
+  impl_->url = url;
+  impl_->is_post = true;
+  impl_->post_body = body;
+  return impl_->Start("", "", false);
+}
+
+bool THttpRequest::Resend(const std::string& user, const std::string& password, bool proxy) {
+  return impl_->Start(user, password, proxy);
+}
+
+int THttpRequest::Status() const { return impl_->status; }
+
+bool THttpRequest::QueryHeader(const std::string& name, std::string& value) const {
+  return FindHeader(impl_->raw, name, value);
+}
+
+const std::string& THttpRequest::RawHeaders() const { return impl_->raw; }
+
+bool THttpRequest::QueryDataAvailable(std::size_t& n) {
+  n = 0;
+  Impl& m = *impl_;
+  if (!m.easy) return m.Fail(m.error ? m.error : kErrInternal);
+  m.Pump([&m] { return m.body_pos < m.body.size(); });
+  if (m.body_pos == m.body.size() && m.error) return false;
+  n = m.body.size() - m.body_pos;
+  return true;
+}
+
+bool THttpRequest::Read(char* buf, std::size_t max, std::size_t& got) {
+  got = 0;
+  std::size_t n = 0;
+  if (!QueryDataAvailable(n)) return false;
+  got = n < max ? n : max;
+  std::memcpy(buf, impl_->body.data() + impl_->body_pos, got);
+  impl_->body_pos += got;
+  return true;
+}
+
+int THttpRequest::LastError() const { return impl_->error; }
+
+}  // namespace kt_platform

@@ -1,0 +1,84 @@
+// A serial port device (termios), with the read and write time-out rules of
+// the system's serial channel.
+//
+// The port is opened for exclusive use, in raw mode, 8 data bits, no parity,
+// one stop bit, no flow control. Reads and writes wait with poll():
+//   - read interval: the longest gap allowed between two received bytes once
+//     the first one came (0: not used);
+//   - read total = multiplier * bytes wanted + constant (both 0: not used);
+//   - interval kMaxTimeout with both totals 0: a read answers at once with
+//     what is already there;
+//   - write total = multiplier * bytes + constant (both 0: not used).
+// A read or write that runs out of time is not a failure: it answers true with
+// the bytes moved so far. All times in milliseconds.
+//
+// One thread uses a port at a time; nothing here is locked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Export.hpp"
+
+namespace kt_platform {
+
+struct SerialTimeouts {
+  uint32_t read_interval = 0;           // [ms]
+  uint32_t read_total_multiplier = 0;   // [ms per byte]
+  uint32_t read_total_constant = 0;     // [ms]
+  uint32_t write_total_multiplier = 0;  // [ms per byte]
+  uint32_t write_total_constant = 0;    // [ms]
+};
+
+class KT_API TSerialPort {
+ public:
+  static constexpr uint32_t kMaxTimeout = 0xFFFFFFFFu;
+
+  // What Purge discards (bits, combinable).
+  enum PurgeBits { kTxAbort = 1, kRxAbort = 2, kTxClear = 4, kRxClear = 8 };
+  // Modem line functions of Escape.
+  enum LineFunction { kSetRts = 3, kClrRts = 4, kSetDtr = 5, kClrDtr = 6, kSetBreak = 8, kClrBreak = 9 };
+
+  TSerialPort() = default;
+  ~TSerialPort();
+  TSerialPort(const TSerialPort&) = delete;
+  TSerialPort& operator=(const TSerialPort&) = delete;
+
+  // Opens the device (e.g. "/dev/ttyUSB0") for this object alone: a second
+  // open of the same device, by this or another process, fails with EBUSY.
+  bool Open(const std::string& device);
+  bool IsOpen() const { return fd_ >= 0; }
+  void Close();
+
+  // Raw 8N1 at the given rate [baud], no flow control, DTR and RTS low.
+  // False for a rate the device does not take.
+  bool SetLine(int baud);
+
+  // Stored with the port; SetTimeouts fails when the device went away
+  // (unplugged adapter, hung-up terminal).
+  bool GetTimeouts(SerialTimeouts& out);
+  bool SetTimeouts(const SerialTimeouts& t);
+
+  // Reads up to n bytes under the read time-outs; got = bytes read.
+  bool Read(char* buf, int n, int& got);
+  // Writes n bytes under the write time-outs; written = bytes written.
+  bool Write(const char* buf, int n, int& written);
+
+  bool Purge(int bits);
+  // DTR/RTS/break. A device without modem lines (a pseudo-terminal) answers
+  // true: there is nothing to raise.
+  bool Escape(int function);
+
+  // errno of the last failure (0 when none).
+  int LastError() const { return error_; }
+
+ private:
+  bool Fail(int err);
+  int WaitFor(short events, int timeout_ms);
+
+  int fd_ = -1;
+  int error_ = 0;
+  SerialTimeouts timeouts_;
+};
+
+}  // namespace kt_platform

@@ -1,0 +1,115 @@
+#include "platform/SerialPort.hpp"
+
+#include <chrono>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <string>
+#include <unistd.h>
+
+using kt_platform::SerialTimeouts;
+using kt_platform::TSerialPort;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long ElapsedMs(Clock::time_point t0) {
+  return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+}
+
+// A pseudo-terminal pair: the port opens the slave, the test plays the
+// receiver on the master.
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  std::string path;
+  Pty() {
+    char name[128] = {};
+    if (openpty(&master, &slave, name, nullptr, nullptr) == 0) path = name;
+  }
+  ~Pty() {
+    if (slave >= 0) close(slave);
+    if (master >= 0) close(master);
+  }
+};
+
+TEST(SerialPort, OpensExclusivelyInRawModeAndMovesBytesBothWays) {
+  Pty pty;
+  ASSERT_FALSE(pty.path.empty());
+  TSerialPort port;
+  ASSERT_TRUE(port.Open(pty.path)) << port.LastError();
+  ASSERT_TRUE(port.SetLine(4800));
+  TSerialPort other;
+  EXPECT_FALSE(other.Open(pty.path));
+  EXPECT_EQ(EBUSY, other.LastError());
+
+  // Raw mode: CR LF and control bytes pass untouched.
+  const std::string sentence = "$GPGGA,1*00\r\n\x03\x11";
+  int written = 0;
+  ASSERT_TRUE(port.Write(sentence.data(), int(sentence.size()), written));
+  EXPECT_EQ(int(sentence.size()), written);
+  char buf[64] = {};
+  ASSERT_EQ(ssize_t(sentence.size()), read(pty.master, buf, sizeof buf));
+  EXPECT_EQ(sentence, std::string(buf, sentence.size()));
+
+  ASSERT_EQ(5, write(pty.master, "\r\nabc", 5));
+  SerialTimeouts t;
+  t.read_interval = 40;
+  t.read_total_constant = 500;
+  ASSERT_TRUE(port.SetTimeouts(t));
+  int got = 0;
+  ASSERT_TRUE(port.Read(buf, 64, got));  // ends 40 ms after the last byte
+  EXPECT_EQ("\r\nabc", std::string(buf, size_t(got)));
+}
+
+TEST(SerialPort, ReadTimeOutRules) {
+  Pty pty;
+  TSerialPort port;
+  ASSERT_TRUE(port.Open(pty.path));
+  ASSERT_TRUE(port.SetLine(9600));
+  char buf[16];
+  int got = -1;
+
+  SerialTimeouts total;
+  total.read_total_constant = 200;
+  ASSERT_TRUE(port.SetTimeouts(total));
+  auto t0 = Clock::now();
+  EXPECT_TRUE(port.Read(buf, 16, got));  // nothing came: not a failure
+  EXPECT_EQ(0, got);
+  EXPECT_GE(ElapsedMs(t0), 190);
+  EXPECT_LT(ElapsedMs(t0), 1000);
+
+  SerialTimeouts at_once;
+  at_once.read_interval = TSerialPort::kMaxTimeout;
+  ASSERT_TRUE(port.SetTimeouts(at_once));
+  t0 = Clock::now();
+  EXPECT_TRUE(port.Read(buf, 16, got));
+  EXPECT_EQ(0, got);
+  EXPECT_LT(ElapsedMs(t0), 100);
+}
+
+TEST(SerialPort, ModemLinesOnAPseudoTerminalAreNotAnError) {
+  Pty pty;
+  TSerialPort port;
+  ASSERT_TRUE(port.Open(pty.path));
+  EXPECT_TRUE(port.Escape(TSerialPort::kSetDtr));
+  EXPECT_TRUE(port.Escape(TSerialPort::kSetRts));
+  EXPECT_TRUE(port.Purge(TSerialPort::kTxClear | TSerialPort::kRxClear | TSerialPort::kTxAbort));
+  EXPECT_FALSE(port.Escape(77));
+}
+
+TEST(SerialPort, HungUpDeviceRefusesTimeOutsAndReads) {
+  Pty pty;
+  TSerialPort port;
+  ASSERT_TRUE(port.Open(pty.path));
+  close(pty.master);  // like an adapter pulled out
+  pty.master = -1;
+  EXPECT_FALSE(port.SetTimeouts(SerialTimeouts{}));
+  char buf[4];
+  int got = 0;
+  EXPECT_FALSE(port.Read(buf, 4, got));
+  EXPECT_FALSE(TSerialPort().Open("/nonexistent/tty"));
+}
+
+}  // namespace

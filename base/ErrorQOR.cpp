@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "base/DString.hpp"
+
 namespace {
 
 std::mutex error_lock;
@@ -36,3 +38,5 @@ const char* Texto_Error_Global() {
   std::lock_guard<std::mutex> guard(error_lock);
   return error_text.c_str();
 }
+
+void throw_str(DString& text) { throw_str(text.c_str()); }

@@ -1,0 +1,38 @@
+// Storage block of DString, shared by its source files (not a public header).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kt_dstring {
+
+// Header that lies directly before the characters.
+struct Cabecera {
+  std::int32_t capacidad;  // character bytes available (2 spare bytes follow)
+  std::int32_t inicial;    // initial size reserved by VecDString; -1 otherwise
+  signed char precision;   // decimals of appended floats; < 0: "%f"
+};
+
+inline Cabecera* Cab(char* texto) {
+  return reinterpret_cast<Cabecera*>(texto - sizeof(Cabecera));
+}
+inline const Cabecera* Cab(const char* texto) {
+  return reinterpret_cast<const Cabecera*>(texto - sizeof(Cabecera));
+}
+
+// A new block of capacity characters (plus 2 spare), text "".
+char* Nuevo_Bloque(int capacidad, int inicial, signed char precision);
+void Libera_Bloque(char* texto);
+int Longitud(const char* s);
+
+// Offset of s inside the block of texto (capacity cap), or -1 when s lies
+// outside it; lets a write into the same string survive a reallocation.
+inline std::ptrdiff_t Desplazamiento(const char* texto, int cap, const char* s) {
+  if (!texto || !s) return -1;
+  auto t = reinterpret_cast<std::uintptr_t>(texto);
+  auto q = reinterpret_cast<std::uintptr_t>(s);
+  if (q < t || q >= t + static_cast<std::uintptr_t>(cap) + 2) return -1;
+  return static_cast<std::ptrdiff_t>(q - t);
+}
+
+}  // namespace kt_dstring

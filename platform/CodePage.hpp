@@ -1,12 +1,13 @@
-// The 8-bit code page of the system's texts: Windows-1252 (CP1252).
+// The 8-bit code page of the system's texts, Windows-1252 (CP1252), against
+// wide text (wchar_t, one unit per character: UCS-4 here), for DUString and
+// the wide-text operations of DString.
 //
 // Texts stay 8-bit CP1252 inside the system (the degree sign written by
-// coordinate and unit texts is the byte 0xBA). Wide texts are wchar_t, one
-// unit per character (UCS-4 here). Linux system calls and the screen take
-// UTF-8. Characters that CP1252 cannot hold become '?'; so do malformed UTF-8
-// sequences. The five bytes CP1252 leaves undefined (0x81 0x8D 0x8F 0x90 0x9D)
-// map to the C1 control characters of the same value, so every byte survives
-// 8-bit -> wide -> 8-bit and 8-bit -> UTF-8 -> 8-bit.
+// coordinate and unit texts is the byte 0xBA). Characters that CP1252 cannot
+// hold become '?'. The five bytes CP1252 leaves undefined (0x81 0x8D 0x8F
+// 0x90 0x9D) map to the C1 control characters of the same value, so every
+// byte survives 8-bit -> wide -> 8-bit. The UTF-8 form for Linux system calls
+// is platform/Text.hpp (Cp1252ToUtf8, Utf8ToCp1252).
 #pragma once
 
 #include <cstddef>
@@ -27,11 +28,5 @@ KT_API void Cp1252_A_Wide(const char* s, std::size_t n, std::wstring& out);
 
 // n wide characters of s (stopping early at a NUL) to 8-bit text.
 KT_API void Wide_A_Cp1252(const wchar_t* s, std::size_t n, std::string& out);
-
-// 8-bit text to UTF-8 (for system calls); null gives "".
-KT_API std::string Cp1252_A_Utf8(const char* s);
-
-// UTF-8 text from the system to 8-bit; null gives "".
-KT_API std::string Utf8_A_Cp1252(const char* s);
 
 }  // namespace kt_platform

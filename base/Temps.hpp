@@ -1,0 +1,129 @@
+// Date and time values.
+//
+// TTemps is a broken-down calendar date and time of day; TTempsUTC holds
+// UTC, TTempsLocal the device's local time. All arithmetic goes through
+// seconds since 1970-01-01 00:00:00 of the fields as they stand (no time
+// zone applied), on the proleptic Gregorian calendar.
+#pragma once
+
+#include <concepts>
+
+#include "base/DifTemps.hpp"
+#include "platform/Export.hpp"
+
+class DString;
+
+class KT_API TTemps {
+public:
+  // The null time (all fields 0): "no time".
+  TTemps() = default;
+  // A year below 50 is 2000 + year, 50 to 99 is 1900 + year.
+  TTemps(int year, int month, int day, int hour, int minute, int second);
+  TTemps(const TTemps&) = default;
+  TTemps& operator=(const TTemps&) = default;
+  virtual ~TTemps() = default;
+
+  void Set_NULL();
+  // Hour, minute and seconds 0; the date kept.
+  void Set_Temps_NULL();
+  // Copies day, month and year.
+  void Set_Fecha(const TTemps& t);
+  // The current time of the device (local clock here and in TTempsLocal,
+  // UTC clock in TTempsUTC).
+  virtual void Set_Ahora();
+
+  double Segs1970() const;
+  TDifTemps SegsTot() const { return TDifTemps(Segs1970()); }
+  void SetSegs1970(double s);
+  void Set_SegsTot(const TDifTemps& d) { SetSegs1970(d.segundos); }
+
+  // Brings overflowing seconds, minutes, hours, days and months back into
+  // range (negative ones below a day are left as they are).
+  void Normalizate();
+
+  bool Es_NULL() const;
+  bool Es_Valido() const;
+  // Days of the month with every fourth year a leap year; -1 for a month
+  // outside 1-12.
+  static int Dias_del_Mes(int month, int year);
+
+  bool operator<(const TTemps& t) const { return Compara(t) < 0; }
+  bool operator>(const TTemps& t) const { return Compara(t) > 0; }
+  bool operator<=(const TTemps& t) const { return Compara(t) <= 0; }
+  bool operator>=(const TTemps& t) const { return Compara(t) >= 0; }
+  bool operator==(const TTemps& t) const;
+  bool operator!=(const TTemps& t) const { return !(*this == t); }
+
+  TTemps& operator+=(const TDifTemps& d);
+  TTemps& operator-=(const TDifTemps& d);
+
+  int dia = 0;     // 1-31
+  int mes = 0;     // 1-12
+  int anyo = 0;    // full year
+  int hora = 0;    // 0-23
+  int minuto = 0;  // 0-59
+  float segundos = 0;  // with fraction, 0 to below 60
+
+protected:
+  // Field-by-field order: year, month, day, hour, minute, seconds.
+  int Compara(const TTemps& t) const;
+};
+
+class KT_API TTempsUTC : public TTemps {
+public:
+  using TTemps::TTemps;
+  TTempsUTC() = default;
+  TTempsUTC(const TTemps& t) : TTemps(t) {}
+  void Set_Ahora() override;
+  // Sets the device's UTC clock to this time (never the host clock).
+  void Set_Hora_PC() const;
+};
+
+class KT_API TTempsLocal : public TTemps {
+public:
+  using TTemps::TTemps;
+  TTempsLocal() = default;
+  TTempsLocal(const TTemps& t) : TTemps(t) {}
+  // The local time utc - offset (offset: UTC minus local [s]); null for a
+  // null utc.
+  TTempsLocal(const TTempsUTC& utc, const TDifTemps& offset);
+  void Set_Ahora() override;
+  // Sets the device's local clock to this time (never the host clock).
+  void Set_Hora_PC() const;
+};
+
+// Same day, month and year.
+KT_API bool Mismo_Dia(const TTemps& a, const TTemps& b);
+
+// t + d and t - d keep the class of t.
+template <std::derived_from<TTemps> T>
+T operator+(const T& t, const TDifTemps& d) {
+  T r(t);
+  r += d;
+  return r;
+}
+
+template <std::derived_from<TTemps> T>
+T operator-(const T& t, const TDifTemps& d) {
+  T r(t);
+  r -= d;
+  return r;
+}
+
+// a - b [s]. With a null time: 0 when both are null, -268435455 when only a
+// is, +268435455 when only b is.
+KT_API TDifTemps operator-(const TTemps& a, const TTemps& b);
+
+// local = utc - offset and utc = local + offset; a null input gives the
+// null time.
+KT_API void Pasa_a_Local(const TTempsUTC& utc, TTempsLocal& local, const TDifTemps& offset);
+KT_API void Pasa_a_UTC(const TTempsLocal& local, TTempsUTC& utc, const TDifTemps& offset);
+
+// The device's offset UTC minus local time [s] (UTC+1: -3600), computed
+// once at start-up by Calcula_Hora_Local; 0 before. Written once, then
+// only read.
+extern KT_API TDifTemps hora_local_global;
+
+// Sets hora_local_global from the host time zone at the device's current
+// time, daylight saving time included when in force.
+KT_API void Calcula_Hora_Local();

@@ -1,5 +1,6 @@
 #include "base/ErrorQOR.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -40,3 +41,9 @@ const char* Texto_Error_Global() {
 }
 
 void throw_str(DString& text) { throw_str(text.c_str()); }
+
+void Termina_Error_Fatal(const TErrorQOR& e) {
+  std::fprintf(stderr, "fatal: %s\n", e.Texto() ? e.Texto() : "");
+  std::fflush(stderr);
+  std::_Exit(EXIT_FAILURE);  // no static destructors while other threads run
+}

@@ -31,3 +31,8 @@ private:
 
 // The text of the last raised error ("" before any).
 KT_API const char* Texto_Error_Global();
+
+// The last handler of thread bodies and main: writes "fatal: <text>" to
+// standard error and ends the process at once (exit code 1), as an
+// unhandled raised error would.
+[[noreturn]] KT_API void Termina_Error_Fatal(const TErrorQOR& e);

@@ -27,6 +27,7 @@ TThreadQOR::~TThreadQOR() = default;
 void TThreadQOR::Fin_Thread() {}
 
 bool TThreadQOR::Start() {
+  if (handle != 0) return false;  // started once only: a second body would share the object
   kt_platform::ThreadCreado creado{};
   if (!kt_platform::Lanza_Thread(Procedimiento_Thread, this, kPilaPedida, &creado)) return false;
   handle = creado.handle;

@@ -32,8 +32,8 @@ public:
   // Runs after Run on the same thread; nothing by default.
   virtual void Fin_Thread();
 
-  // Creates and starts the thread (once per object); false when the
-  // platform could not create it (the object stays as it was).
+  // Creates and starts the thread; false when the platform could not
+  // create it (the object stays as it was) or when it was started before.
   bool Start();
   // The body of every worker thread: state 1, Run, Fin_Thread, state 0.
   void Ejecuta_Thread();

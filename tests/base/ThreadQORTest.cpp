@@ -80,6 +80,7 @@ TEST(TThreadQOR, ThrownObjectsEndTheirStepAndTheThreadStillFinishes) {
     EXPECT_NE(0u, t.Handle());
     EXPECT_NE(0u, t.Id());
     ASSERT_TRUE(Termina(t));
+    EXPECT_FALSE(t.Start());  // once only
     EXPECT_EQ(1, t.estado_en_run);
     EXPECT_EQ(k.corrio_todo, t.corrio_todo);
     EXPECT_TRUE(t.fin_corrio);

@@ -17,6 +17,8 @@
 #include "platform/Export.hpp"
 
 class DString;
+template <class T>
+class Vector;
 
 class KT_API CDString {
  public:
@@ -58,6 +60,19 @@ class KT_API CDString {
 
   // The shared read-only "" handed out for null texts.
   static const char* Get_str_null();
+
+  // Text editing: search and splitting (read-only side). The accent folding
+  // of searches handles the Latin-1 letters 192..255 only.
+  int strstrpos(const char* s, int start = 0, bool whole_word = false, bool upper = false,
+                bool fold = false) const;
+  int Obten_Siguiente_Palabra(const char* separators) const;
+  bool Es_String_Corchetes() const;
+  bool Busca_Parentesis_Internos(int& open, int& close) const;
+  bool Separa_Por_Asignacion(DString& name, DString& value) const;
+  bool Separa_En_Palabras(const char* separators, Vector<DString>& words, int max = -1,
+                          bool keep_empty = false) const;
+  bool Separa_En_Palabras_SinEspacios(const char* separators, Vector<DString>& words,
+                                      int max = -1) const;
 
  protected:
   CDString() : str(nullptr) {}
@@ -181,6 +196,33 @@ class KT_API DString : public CDString {
   // record is cut short; else 1.
   int Lee(FILE* f, int max);
 
+  // Text editing (case, blanks, enclosures, removal, replacement).
+  void A_Mayusculas();
+  void A_Minusculas(bool all = true);
+  void Primera_Letra_Mayusculas();
+  void Saca_Espacios_AntesDespues();
+  void Saca_EspaciosTabs_AntesDespues();
+  void Saca_Returns_AntesDespues();
+  void TrimLeft();
+  bool Saca_Corchetes();
+  bool Saca_Parententesis();
+  bool Saca_Comillas();
+  bool Saca_Comillas_MayorMenor();
+  bool Elimina_Caracter(char c);
+  bool Elimina_Caracter_Todos(char c);
+  bool Elimina_Caracteres_Todos(const char* set);
+  const char* Elimina_Umpersand();
+  int Sustituye(char a, char b);
+  int Sustituye(const char* old_text, const char* new_text, bool whole_word = false);
+  bool SimplificaAcentosEnyesEtc();
+  void Elimina_Caracteres_128();
+  void PasaHex(int n);
+  DString PasaHexL(int n) const;
+  bool SacaHex(int& n);
+  void Codifica_String_url();
+  bool Select_Body_url();
+
+
  private:
   void Incre_A(int n);
   int& lentot();
@@ -193,6 +235,9 @@ class KT_API DString : public CDString {
   void Asigna(const char* s, int n);
   void Anade(const char* s, int n);
   void Lee_Palabra_Space(DString& word);
+  void Recorta(const char* set, bool start, bool end);
+  bool Cierra_Entre(char open, char close, bool last_close);
+  bool Saca_Delimitadores(char open, char close);
 
   friend class VecDString;
 };

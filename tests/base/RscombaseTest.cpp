@@ -1,0 +1,214 @@
+#include "base/Rscombase.hpp"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "TestSupport.hpp"
+#include "platform/RegistryStore.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long ElapsedMs(Clock::time_point t0) {
+  return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+}
+
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  std::string path;
+  Pty() {
+    char name[128] = {};
+    if (openpty(&master, &slave, name, nullptr, nullptr) == 0) path = name;
+  }
+  ~Pty() { Close(); }
+  void Close() {
+    if (slave >= 0) close(slave);
+    if (master >= 0) close(master);
+    slave = master = -1;
+  }
+};
+
+// Port index 0 is the pseudo-terminal under test; the others have no device.
+std::string g_device0;
+DString TestDevices(int indice) { return indice == 0 ? DString(g_device0.c_str()) : DString(); }
+
+class RscombaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(pty.path.empty());
+    g_device0 = pty.path;
+    Set_Dispositivo_Com(&TestDevices);
+  }
+  void TearDown() override { Set_Dispositivo_Com(nullptr); }
+
+  std::string ReadMaster(size_t n) {
+    std::string out(n, '\0');
+    size_t got = 0;
+    while (got < n) {
+      ssize_t k = read(pty.master, &out[got], n - got);
+      if (k <= 0) break;
+      got += size_t(k);
+    }
+    return out.substr(0, got);
+  }
+
+  Pty pty;
+  TRscombase com;
+};
+
+TEST_F(RscombaseTest, OpensByIndexSendsAndReceives) {
+  ASSERT_TRUE(com.Abre_Puerto(0, 4800, true));
+  EXPECT_TRUE(com.Abierto());
+  EXPECT_EQ(0, com.indice_puerto);
+  EXPECT_FALSE(com.puerto_alto);
+  EXPECT_EQ(40u, com.timeouts.read_interval);
+  EXPECT_EQ(1000u, com.timeouts.write_total_constant);
+
+  com.Envia_Bytes("$PGRMO,,2*75\r\n", -1);
+  EXPECT_EQ("$PGRMO,,2*75\r\n", ReadMaster(14));
+  com.Envia_Bytes("ab\0cd", 5);  // counted bytes may hold NULs
+  EXPECT_EQ(std::string("ab\0cd", 5), ReadMaster(5));
+
+  const std::string sentence = "$GPRMC,123519,A,4807.038,N,01131.000,E*6A\r\n";
+  ASSERT_EQ(ssize_t(sentence.size()), write(pty.master, sentence.data(), sentence.size()));
+  DString in;
+  EXPECT_EQ(int(sentence.size()), com.Recibe_Bytes(1000, in, int(sentence.size()), true));
+  EXPECT_EQ(sentence, in.c_str());
+  EXPECT_TRUE(com.Escape_Com(5));  // DTR on a pseudo-terminal: nothing to raise, no error
+}
+
+TEST_F(RscombaseTest, ReceiveWithoutDataAnswersZeroAfterTheDeadline) {
+  ASSERT_TRUE(com.Abre_Puerto(0, 9600, true));
+  DString in;
+  auto t0 = Clock::now();
+  EXPECT_EQ(0, com.Recibe_Bytes(300, in, 10, true));
+  EXPECT_GE(ElapsedMs(t0), 290);
+  EXPECT_LT(ElapsedMs(t0), 1500);
+  EXPECT_STREQ("", in.c_str());
+  EXPECT_GE(com.num_lecturas, 1);
+
+  t0 = Clock::now();
+  EXPECT_EQ(0, com.Recibe_Bytes(300, in, 0, true));  // count 0: one read, at once
+  EXPECT_EQ(1, com.num_lecturas);
+  EXPECT_LT(ElapsedMs(t0), 200);
+}
+
+TEST_F(RscombaseTest, DoubleOpenFailedOpenAndClosedPortThrow) {
+  ASSERT_TRUE(com.Abre_Puerto(0, 4800, true));
+  DString text;
+  try {
+    com.Abre_Puerto(0, 4800, true);
+    FAIL() << "no throw";
+  } catch (TXErrorRScom e) {
+    EXPECT_EQ(0, e.codigo);
+    Texto_Error_Com(e, text);
+    EXPECT_STREQ("Ya conectado", text.c_str());
+  }
+  EXPECT_TRUE(com.Abierto());
+
+  TRscombase other;  // the device is taken
+  EXPECT_FALSE(other.Abre_Puerto(0, 4800, false));
+  TRscombase absent;
+  EXPECT_FALSE(absent.Abre_Puerto(2, 4800, false));
+  EXPECT_TRUE(absent.puerto_alto);  // set by the attempt, even a failed one
+  try {
+    absent.Abre_Puerto(7, 4800, true);
+    FAIL() << "no throw";
+  } catch (TXErrorRScom e) {
+    EXPECT_EQ(1, e.codigo);
+    EXPECT_STREQ("", e.texto.c_str());
+  }
+  EXPECT_FALSE(absent.Abre_Com(TRscombase::kSinPuerto, true));
+
+  DString in;
+  for (int which = 0; which < 2; ++which) {
+    try {
+      if (which == 0) absent.Envia_Bytes("x", 1);
+      else absent.Recibe_Bytes(10, in, 1, false);
+      FAIL() << "no throw";
+    } catch (TXErrorRScom e) {
+      EXPECT_EQ(4, e.codigo);
+    }
+  }
+}
+
+TEST(Rscombase, ErrorTextsOfTheRecord) {
+  struct Case {
+    const char* legend;
+    TXErrorRScom record;
+    const char* expected;
+  } cases[] = {
+      {"open twice", TXErrorRScom(0), "Ya conectado"},
+      {"cannot open", TXErrorRScom(1), ""},
+      {"system call", TXErrorRScom(2, "PurgeComm 3", 5), "Error de Windows: PurgeComm 3 lasterror= 5"},
+      {"receive", TXErrorRScom(3, "", 5), "Error en la recepcion lasterror= 5"},
+      {"closed", TXErrorRScom(4), "Error, puerto cerrado!"},
+      {"send", TXErrorRScom(5, "abc", 87), "Error en la transmisi\xF3n abc lasterror= 87"},
+      {"other", TXErrorRScom(9), "Error default"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.legend);
+    DString out("old");
+    Texto_Error_Com(c.record, out);
+    EXPECT_STREQ(c.expected, out.c_str());
+  }
+}
+
+TEST_F(RscombaseTest, FailedCheckClosesThePortBeforeThrowing) {
+  ASSERT_TRUE(com.Abre_Puerto(0, 4800, true));
+  close(pty.master);  // hangs the terminal up: its calls fail from now on
+  pty.master = -1;
+  try {
+    com.Purga_Com(true);
+    FAIL() << "no throw";
+  } catch (TXErrorRScom e) {
+    EXPECT_EQ(2, e.codigo);
+    EXPECT_STREQ("PurgeComm 1", e.texto.c_str());
+    EXPECT_NE(0, e.error_sistema);
+  }
+  EXPECT_FALSE(com.Abierto());
+}
+
+TEST_F(RscombaseTest, RefusedTimeOutReopensThePortAndKeepsTheDeadline) {
+  ASSERT_TRUE(com.Abre_Puerto(0, 4800, true));
+  close(pty.master);  // the adapter went away...
+  pty.master = -1;
+  Pty again;  // ...and came back under another device name
+  g_device0 = again.path;
+  // The reopen purges what came before it; the answer comes after.
+  std::thread peer([&again] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(4400));
+    (void)!write(again.master, "ok\n", 3);
+  });
+  DString in;
+  auto t0 = Clock::now();
+  EXPECT_EQ(3, com.Recibe_Bytes(1500, in, 3, true));  // 3 s + 1 s of reopen pauses
+  peer.join();
+  EXPECT_GE(ElapsedMs(t0), 4000);
+  EXPECT_STREQ("ok\n", in.c_str());
+  EXPECT_EQ(1500u, com.timeouts.read_total_constant);
+  t0 = Clock::now();
+  EXPECT_EQ(0, com.Recibe_Bytes(300, in, 10, true));  // the deadline still holds
+  EXPECT_LT(ElapsedMs(t0), 1500);
+}
+
+TEST(Rscombase, DeviceComesFromThePortSetting) {
+  kt_test::TempDir dir;
+  kt_test::ScopedEnv env("KARTOVEL_REGISTRY", dir.file("registry"));
+  Pty pty;
+  EXPECT_TRUE(Dispositivo_Com(0).is_null());
+  ASSERT_TRUE(kt_platform::RegistryWrite("HKLM\\SOFTWARE\\Kartovel\\Puertos", "COM1", pty.path));
+  EXPECT_STREQ(pty.path.c_str(), Dispositivo_Com(0).c_str());
+  TRscombase com;
+  EXPECT_TRUE(com.Abre_Puerto(0, 115200, true));
+  TRscombase second;
+  EXPECT_FALSE(second.Abre_Puerto(1, 115200, false));  // no setting "COM2"
+}
+
+}  // namespace

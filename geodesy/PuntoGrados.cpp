@@ -1,0 +1,8 @@
+#include "geodesy/PuntoGrados.hpp"
+
+#include <cmath>
+
+bool TPuntoGrados::Verifica_NoAberrante() const {
+  if (!(std::fabs(x) <= 182.0) || !(std::fabs(y) <= 90.0)) return false;
+  return !(std::fabs(x) < 0.000001 && std::fabs(y) < 0.000001);
+}

@@ -1,0 +1,55 @@
+// UTM positions and grid zones: the exchange form of the UTM conversions.
+#pragma once
+
+#include "base/vector2D.hpp"
+#include "platform/Export.hpp"
+
+class vector3D;
+
+// A grid zone: number (0 = none) and latitude-band letter (0 = none).
+struct KT_API TZona {
+  signed char numero;
+  char letra;
+
+  TZona() : numero(0), letra(0) {}
+  TZona(int n, char l) : numero(static_cast<signed char>(n)), letra(l) {}
+
+  // Bands 'A' to 'M' are the southern hemisphere.
+  bool Es_Sur() const { return letra >= 'A' && letra <= 'M'; }
+  // Zone numbers only; the letters are not compared.
+  bool operator==(const TZona& o) const { return numero == o.numero; }
+  bool operator!=(const TZona& o) const { return numero != o.numero; }
+  // Band letter of a latitude [degrees], 8-degree bands with the upper bound
+  // included; exactly -80 leaves the letter as it was.
+  void Calcula_Letra_Latitud(double lat);
+};
+
+// x = easting, y = northing [m], standard UTM values (false easting 500 000
+// m, false northing 10 000 000 m in southern bands); altitude [m], -9999 when
+// there is none.
+class KT_API TPuntoUTM : public vector2D {
+public:
+  TZona zona;
+  float altura;
+
+  TPuntoUTM() : vector2D(0, 0), altura(-9999.0f) {}
+  TPuntoUTM(const TPuntoUTM& other) = default;
+  TPuntoUTM& operator=(const TPuntoUTM& other) = default;
+
+  // Band letter from a northing including the false northing; see the
+  // tables in the source.
+  void Calcula_Letra_Zona(double northing, bool norte);
+
+  // -1, 0 or 1: by zone number (signed), then by easting.
+  static int Compara_X(const TPuntoUTM& a, const TPuntoUTM& b);
+  // -1, 0 or 1 by northing.
+  static int Compara_Y(const TPuntoUTM& a, const TPuntoUTM& b);
+  // A copy of a taking b's easting, zone number and letter when b lies
+  // further west (smaller zone, or same zone and smaller easting); a's
+  // northing and altitude kept. maximo_X: further east.
+  static TPuntoUTM minimo_X(const TPuntoUTM& a, const TPuntoUTM& b);
+  static TPuntoUTM maximo_X(const TPuntoUTM& a, const TPuntoUTM& b);
+
+  // easting += d.x, northing += d.y, altitude += d.z [m].
+  void Efectua_Offset(const vector3D& d);
+};

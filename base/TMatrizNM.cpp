@@ -2,6 +2,7 @@
 
 #include "base/ErrorQOR.hpp"
 #include "base/TMatriz3.hpp"
+#include "base/VectorI.hpp"
 #include "base/vector2D.hpp"
 
 #include <cmath>
@@ -18,9 +19,9 @@ constexpr int64_t kElemsMaximo = int64_t(1) << 29;
 // hold, and allocations that fail, raise the container error of a failed
 // allocation.
 double* Reserva(int64_t count) {
-  if (count < 0 || count >= kElemsMaximo) throw_str("VDGerr:15");
+  if (count < 0 || count >= kElemsMaximo) Error_Vectores_DG(15);
   double* p = new (std::nothrow) double[count > 0 ? count : 1];
-  if (p == nullptr) throw_str("VDGerr:15");
+  Verifica_Ptr(p);
   return p;
 }
 

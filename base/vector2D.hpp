@@ -6,9 +6,10 @@
 // up (bearings, clockwise from north, are converted elsewhere). The one
 // exception is the free function angulo(), which answers degrees.
 //
-// vector2D and vector3D are polymorphic (one do-nothing virtual) so that the
-// position types derived from them carry run-time type information; their
-// destructors are not virtual: never delete a derived object through them.
+// vector2D and vector3D are polymorphic (one do-nothing virtual, slot 0) so
+// that the position types derived from them carry run-time type information.
+// Their destructors are virtual as well (and empty): owning containers of
+// these types and of the position types delete through base pointers.
 // Default constructors leave the components unset.
 #pragma once
 
@@ -40,6 +41,7 @@ public:
   }
 
   virtual void ParaSerVirtual();
+  virtual ~vector2D() = default;
 
   // 0 selects x, any other index y.
   double& operator[](int i) { return i == 0 ? x : y; }
@@ -104,6 +106,7 @@ public:
   vector3D& operator=(const vector3D&) = default;
 
   virtual void ParaSerVirtual();
+  virtual ~vector3D() = default;
 
   // 0 selects x, 1 y, any other index z.
   double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }

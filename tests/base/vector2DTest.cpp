@@ -191,7 +191,21 @@ struct PuntoDerivado : vector2D {
   int zona = 31;
 };
 
+struct Contado : vector2D {
+  static int vivos;
+  double altura[4] = {};
+  Contado() { vivos++; }
+  ~Contado() override { vivos--; }
+};
+int Contado::vivos = 0;
+
 TEST(vector2D, IsPolymorphic) {
+  // Owning containers delete position types through a vector2D pointer.
+  vector2D* p = new Contado;
+  EXPECT_EQ(1, Contado::vivos);
+  delete p;
+  EXPECT_EQ(0, Contado::vivos);
+
   PuntoDerivado d;
   const vector2D& base = d;
   EXPECT_EQ(typeid(PuntoDerivado), typeid(base));

@@ -235,6 +235,7 @@ class KT_API DString : public CDString {
   void Asigna(const char* s, int n);
   void Anade(const char* s, int n);
   void Lee_Palabra_Space(DString& word);
+  DString& Anade_Float(double v, const char* tipo);
   void Recorta(const char* set, bool start, bool end);
   bool Cierra_Entre(char open, char close, bool last_close);
   bool Saca_Delimitadores(char open, char close);

@@ -29,6 +29,15 @@ void Formato_Float(int precision, const char* tipo, char* fmt, std::size_t size)
   }
 }
 
+// snprintf in the "C" locale.
+int Snprintf_C(char* buf, std::size_t size, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  int n = kt_platform::Vsnprintf_C(buf, size, fmt, args);
+  va_end(args);
+  return n;
+}
+
 }  // namespace
 
 // ---- formatting ----
@@ -90,18 +99,17 @@ DString& DString::operator<<(long v) {
   return *this += buf;
 }
 
-DString& DString::operator<<(float v) {
-  char fmt[16];
-  Formato_Float(prec_float(), "f", fmt, sizeof fmt);
-  DString t;
-  t.Dsprintf(fmt, static_cast<double>(v));
-  return *this += t;
-}
+DString& DString::operator<<(float v) { return Anade_Float(v, "f"); }
 
-DString& DString::operator<<(double v) {
+DString& DString::operator<<(double v) { return Anade_Float(v, "lf"); }
+
+DString& DString::Anade_Float(double v, const char* tipo) {
   char fmt[16];
-  Formato_Float(prec_float(), "lf", fmt, sizeof fmt);
-  DString t;
+  Formato_Float(prec_float(), tipo, fmt, sizeof fmt);
+  char local[64];
+  int n = Snprintf_C(local, sizeof local, fmt, v);
+  if (n >= 0 && static_cast<std::size_t>(n) < sizeof local) return *this += local;
+  DString t;  // large numbers or many decimals
   t.Dsprintf(fmt, v);
   return *this += t;
 }

@@ -3,6 +3,8 @@
 
 #include "platform/Export.hpp"
 
+class DString;
+
 class KT_API TDifTemps {
 public:
   TDifTemps() : segundos(0) {}
@@ -23,6 +25,14 @@ public:
   int Minutos() const;
   int Dias() const;
 
+  // [-]hh:mm:ss, each part on its flag; hours are not limited (100 h is
+  // 100:00:00) and without the hours flag the minutes are still those
+  // within the hour. Replaces out.
+  void A_str_Hora(DString& out, bool horas = true, bool minutos = true,
+                  bool segundos = true) const;
+  // [-]h:m:s; a missing part reads as 0. Always true.
+  bool Lee_Hora(const char* text);
+
   TDifTemps& operator+=(const TDifTemps& d) {
     segundos += d.segundos;
     return *this;
@@ -36,3 +46,7 @@ public:
 
   double segundos;
 };
+
+// out = the span as A_str_Hora writes it with every part.
+KT_API DString& operator<<(DString& out, const TDifTemps& d);
+KT_API DString& operator>>(DString& in, TDifTemps& d);

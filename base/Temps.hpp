@@ -57,6 +57,42 @@ public:
   TTemps& operator+=(const TDifTemps& d);
   TTemps& operator-=(const TDifTemps& d);
 
+  // Text forms. Every writer replaces the whole of out; the time parts of
+  // the date-time forms are hh:mm:ss. Two-digit years are the year mod 100
+  // ("05" for 2005, "00" for 1900); months 1-12 are written JAN...DEC.
+  //   time of day, each part on its flag:   09:05:07 or 09:05:07.3
+  void A_str_Hora(DString& out, bool horas = true, bool minutos = true, bool segundos = true,
+                  bool decimas = false) const;
+  void A_Str_dd_mm_aa(DString& out, char separador) const;  // 23/11/71
+  void A_str_dd_mm_aaaa(DString& out) const;                // 23-11-1971
+  void A_Str_dd_mmm_aa(DString& out) const;                 // 23-NOV-71
+  void A_Str_dd_mmm_aaaa(DString& out) const;               // 23-NOV-1971
+  void A_Str_aaaa_mm_dd(DString& out) const;                // 1971-11-23
+  void A_str_dd_mm_aa_hora(DString& out) const;             // 23-11-71  08:04:09
+  void A_str_dd_mm_aaaa_hora(DString& out) const;           // 23-11-1971   08:04:09
+  void A_str_dd_mmm_aa__hora(DString& out) const;           // 23-NOV-71 08:04:09
+  void A_str_dd_mmm_aaaa__hora(DString& out) const;         // 23-NOV-1971 08:04:09
+  void A_str_aaaa_mm_dd_hora(DString& out) const;           // 1971-11-23 08:04:09
+
+  // Parsers: true when the text was accepted; fields already read stay set
+  // when false. A year below 100 reads as 2000 + year below 51, else
+  // 1900 + year.
+  //   h:m:s (optional leading "-" negating the hour), seconds with fraction
+  bool Lee_Hora(const char* text);
+  //   day, month, year separated by "-", "/" or "."; month-first dates
+  //   (month > 12, day <= 12) are exchanged
+  bool Lee_Fecha_mm_aa(const char* text);
+  //   dd-MMM-yy or dd-MMM-yyyy, the month name in any case
+  bool Lee_Fecha_mmm_aa(const char* text);
+  //   year, month, day separated by "-", "/", "." or ":"
+  bool Lee_Fecha_aaaa_mm_dd(const char* text);
+  //   year, month, day, hour, minute, whole second, separated by any of
+  //   separadores (null: "-/.: ")
+  bool Lee_Fecha_aaaa_mm_dd_hora(const char* text, const char* separadores = nullptr);
+  //   a date as above, then the time of day after the first blank
+  bool Lee_Fecha_mmm_Hora(const char* text);
+  bool Lee_Fecha_mm_aa_Hora(const char* text);
+
   int dia = 0;     // 1-31
   int mes = 0;     // 1-12
   int anyo = 0;    // full year
@@ -91,6 +127,11 @@ public:
   // Sets the device's local clock to this time (never the host clock).
   void Set_Hora_PC() const;
 };
+
+// out = t as A_str_dd_mm_aa_hora writes it (the content is replaced).
+KT_API DString& operator<<(DString& out, const TTemps& t);
+// Reads t as Lee_Fecha_mm_aa_Hora does; the answer is dropped.
+KT_API DString& operator>>(DString& in, TTemps& t);
 
 // Same day, month and year.
 KT_API bool Mismo_Dia(const TTemps& a, const TTemps& b);

@@ -38,13 +38,14 @@ using kt_dstring::Longitud;
 
 void DString::Incre_A(int n) {
   if (n < 0) return;
+  if (n > kt_dstring::kMaximo) throw std::bad_alloc();  // capacity is 32-bit
   if (!str) {
     str = kt_dstring::Nuevo_Bloque(n + 13, -1, 1);
     return;
   }
   const kt_dstring::Cabecera& h = *Cab(str);
   if (n + 2 <= h.capacidad) return;
-  int capacidad = (n + 2) * 3 / 2 + 11;
+  int capacidad = static_cast<int>((static_cast<long long>(n) + 2) * 3 / 2 + 11);
   char* nuevo = kt_dstring::Nuevo_Bloque(capacidad, h.inicial, h.precision);
   std::memcpy(nuevo, str, static_cast<std::size_t>(h.capacidad) + 2);
   kt_dstring::Libera_Bloque(str);
@@ -83,6 +84,7 @@ void DString::Asigna(const char* s, int n) {
 void DString::Anade(const char* s, int n) {
   if (n <= 0) return;
   int len = strlen();
+  if (n > kt_dstring::kMaximo - len) throw std::bad_alloc();
   std::ptrdiff_t dentro = kt_dstring::Desplazamiento(str, clentot(), s);
   Incre_A(len + n);
   if (dentro >= 0) s = str + dentro;
@@ -168,6 +170,7 @@ DString& DString::memcpy(const char* s, int n) {
 
 DString& DString::memcat(int at, const char* s, int n) {
   if (n <= 0 || at < 0) return *this;
+  if (n > kt_dstring::kMaximo - at) throw std::bad_alloc();
   std::ptrdiff_t dentro = kt_dstring::Desplazamiento(str, clentot(), s);
   Incre_A(at + n);
   if (dentro >= 0) s = str + dentro;

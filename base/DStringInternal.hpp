@@ -20,6 +20,9 @@ inline const Cabecera* Cab(const char* texto) {
   return reinterpret_cast<const Cabecera*>(texto - sizeof(Cabecera));
 }
 
+// Longest text a block can hold (its capacity stays a 32-bit count).
+constexpr int kMaximo = 0x7FFFFFFF / 3 * 2 - 16;
+
 // A new block of capacity characters (plus 2 spare), text "".
 char* Nuevo_Bloque(int capacidad, int inicial, signed char precision);
 void Libera_Bloque(char* texto);

@@ -15,7 +15,7 @@ void DString::Lee_Unicode(const wchar_t* s, int n) {
     return;
   }
   std::size_t len = std::wcslen(s);
-  if (n < 0) n = static_cast<int>(len < INT32_MAX - 64 ? len : INT32_MAX - 64);
+  if (n < 0 || static_cast<std::size_t>(n) > len) n = static_cast<int>(len < INT32_MAX / 2 ? len : INT32_MAX / 2);
   // At most n + 19 characters and the NUL fit the n + 20 bytes allowed.
   std::size_t maximo = static_cast<std::size_t>(n) + 19;
   std::string t;

@@ -10,7 +10,7 @@
 #include "platform/Export.hpp"
 
 class KT_API TMatriz2 {
-public:
+ public:
   double m[2][2];
 
   TMatriz2() { SetIdentidad(); }
@@ -31,7 +31,7 @@ public:
 };
 
 class KT_API TMatriz3 {
-public:
+ public:
   double m[3][3];
 
   TMatriz3() { SetIdentidad(); }
@@ -53,7 +53,8 @@ public:
   }
   // Homogeneous point (x, y, 1); the third row is not used (no division).
   vector2D operator*(const vector2D& p) const {
-    return vector2D(m[0][0] * p.x + m[0][1] * p.y + m[0][2], m[1][0] * p.x + m[1][1] * p.y + m[1][2]);
+    return vector2D(m[0][0] * p.x + m[0][1] * p.y + m[0][2],
+                    m[1][0] * p.x + m[1][1] * p.y + m[1][2]);
   }
   TMatriz3 operator*(const TMatriz3& o) const;
   TMatriz3& operator*=(const TMatriz3& o);
@@ -73,18 +74,18 @@ KT_API bool Resuelve_Sistema(const TMatriz3& A, const vector3D& b, vector3D& x);
 
 // Translation by d.
 class KT_API TMatriz3Desp : public TMatriz3 {
-public:
+ public:
   explicit TMatriz3Desp(const vector2D& d);
 };
 
 // Rotation by a [rad] counter-clockwise about the origin.
 class KT_API TMatriz3Giro : public TMatriz3 {
-public:
+ public:
   explicit TMatriz3Giro(double a);
 };
 
 // Uniform scale by k about the origin.
 class KT_API TMatrizEscala : public TMatriz3 {
-public:
+ public:
   explicit TMatrizEscala(double k);
 };

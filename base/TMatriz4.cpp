@@ -191,10 +191,18 @@ TMatriz5Desp::TMatriz5Desp(const vector3D& d) {
 
 TMatriz5Giro::TMatriz5Giro(int axis, double a) {
   switch (axis) {
-    case 0: Gira_Plano(m, 1, 2, a); break;
-    case 1: Gira_Plano(m, 0, 2, a); break;
-    case 2: Gira_Plano(m, 1, 3, a); break;
-    default: Gira_Plano(m, 0, 3, a); break;
+    case 0:
+      Gira_Plano(m, 1, 2, a);
+      break;
+    case 1:
+      Gira_Plano(m, 0, 2, a);
+      break;
+    case 2:
+      Gira_Plano(m, 1, 3, a);
+      break;
+    default:
+      Gira_Plano(m, 0, 3, a);
+      break;
   }
 }
 

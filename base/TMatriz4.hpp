@@ -7,7 +7,7 @@
 #include "platform/Export.hpp"
 
 class KT_API TMatriz4 {
-public:
+ public:
   double m[4][4];
 
   TMatriz4() { SetIdentidad(); }
@@ -33,7 +33,7 @@ public:
 };
 
 class KT_API TMatriz5 {
-public:
+ public:
   double m[5][5];
 
   TMatriz5() { SetIdentidad(); }
@@ -54,12 +54,12 @@ public:
 };
 
 class KT_API TMatriz4Desp : public TMatriz4 {
-public:
+ public:
   explicit TMatriz4Desp(const vector3D& d);
 };
 
 class KT_API TMatriz4Giro : public TMatriz4 {
-public:
+ public:
   // Plane rotation by a [rad]: axis 0 turns the (1, 2) plane, axis 1 the
   // (0, 2) plane, any other value the (0, 1) plane.
   TMatriz4Giro(int axis, double a);
@@ -70,24 +70,24 @@ public:
 };
 
 class KT_API TMatriz4Escala : public TMatriz4 {
-public:
+ public:
   explicit TMatriz4Escala(double k);
 };
 
 // Translation by d in the first three coordinates.
 class KT_API TMatriz5Desp : public TMatriz5 {
-public:
+ public:
   explicit TMatriz5Desp(const vector3D& d);
 };
 
 class KT_API TMatriz5Giro : public TMatriz5 {
-public:
+ public:
   // Plane rotation by a [rad]: axis 0 turns the (1, 2) plane, 1 the (0, 2)
   // plane, 2 the (1, 3) plane, any other value the (0, 3) plane.
   TMatriz5Giro(int axis, double a);
 };
 
 class KT_API TMatriz5Escala : public TMatriz5 {
-public:
+ public:
   explicit TMatriz5Escala(double k);
 };

@@ -1,15 +1,15 @@
 #include "base/TMatrizNM.hpp"
 
-#include "base/ErrorQOR.hpp"
-#include "base/TMatriz3.hpp"
-#include "base/VectorI.hpp"
-#include "base/vector2D.hpp"
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
+
+#include "base/ErrorQOR.hpp"
+#include "base/TMatriz3.hpp"
+#include "base/VectorI.hpp"
+#include "base/vector2D.hpp"
 
 namespace {
 
@@ -37,7 +37,8 @@ vectorN::vectorN(int count) : elems(Reserva(count)), n(count) {}
 
 vectorN::vectorN(const vectorN& v) : elems(Copia(v.elems, v.n)), n(v.n) {}
 
-vectorN::vectorN(vectorN&& v) noexcept : elems(std::exchange(v.elems, nullptr)), n(std::exchange(v.n, 0)) {}
+vectorN::vectorN(vectorN&& v) noexcept
+    : elems(std::exchange(v.elems, nullptr)), n(std::exchange(v.n, 0)) {}
 
 vectorN::~vectorN() { delete[] elems; }
 
@@ -65,14 +66,16 @@ double Producto_Escalar(const vectorN& a, const vectorN& b) {
 }
 
 TMatrizNM::TMatrizNM(int nfilas, int ncolumnas)
-    : filas(nfilas), columnas(ncolumnas),
+    : filas(nfilas),
+      columnas(ncolumnas),
       elems(Reserva(nfilas < 0 || ncolumnas < 0 ? -1 : int64_t(nfilas) * ncolumnas)) {}
 
 TMatrizNM::TMatrizNM(const TMatrizNM& o)
     : filas(o.filas), columnas(o.columnas), elems(Copia(o.elems, int64_t(o.filas) * o.columnas)) {}
 
 TMatrizNM::TMatrizNM(TMatrizNM&& o) noexcept
-    : filas(std::exchange(o.filas, 0)), columnas(std::exchange(o.columnas, 0)),
+    : filas(std::exchange(o.filas, 0)),
+      columnas(std::exchange(o.columnas, 0)),
       elems(std::exchange(o.elems, nullptr)) {}
 
 TMatrizNM::~TMatrizNM() { Libera(); }

@@ -14,7 +14,7 @@ class TMatriz3;
 class vector2D;
 
 class KT_API vectorN {
-public:
+ public:
   double* elems;
   int n;
 
@@ -36,7 +36,7 @@ public:
 KT_API double Producto_Escalar(const vectorN& a, const vectorN& b);
 
 class KT_API TMatrizNM {
-public:
+ public:
   int filas;
   int columnas;
   double* elems;  // row by row: (i, j) at i * columnas + j
@@ -69,6 +69,6 @@ public:
   // Inverse of a 2 x 2 matrix; false when not 2 x 2 or |det| < 1e-12.
   bool Inversa(TMatrizNM& out) const;
 
-private:
+ private:
   void Libera();
 };

@@ -1,8 +1,8 @@
 #include "base/TPoliLinea2D.hpp"
 
-#include "base/segmento2D.hpp"
-
 #include <new>
+
+#include "base/segmento2D.hpp"
 
 namespace {
 
@@ -19,7 +19,9 @@ TPoliLinea2D::TPoliLinea2D() : puntos(30, 30, true) {}
 TPoliLinea2D::~TPoliLinea2D() = default;
 
 // A failed allocation reaches the container as a null point (error 16).
-void TPoliLinea2D::Anyade(const vector2D& p) { puntos.Inserta_En_VectorP(new (std::nothrow) vector2D(p), -1); }
+void TPoliLinea2D::Anyade(const vector2D& p) {
+  puntos.Inserta_En_VectorP(new (std::nothrow) vector2D(p), -1);
+}
 
 TPoliLinea2D& TPoliLinea2D::operator<<(const TPoliLinea2D& other) {
   const int n = other.puntos.Numero();  // fixed first: a polyline may append itself

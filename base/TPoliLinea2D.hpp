@@ -9,7 +9,7 @@
 class segmento2D;
 
 class KT_API TPoliLinea2D {
-public:
+ public:
   // Owned copies of the vertices (room for 30, growth step 30).
   VectorP<vector2D> puntos;
 

@@ -44,7 +44,9 @@ int segmento2D::Punto_En_Medio(const vector2D& p, double tol) const {
   return Punto_Entre_Medio(punt, p, Punt2(), tol);
 }
 
-bool segmento2D::Esta_Derecha(const vector2D& p) const { return Producto_Vectorial(dir, p - punt) > 1e-9; }
+bool segmento2D::Esta_Derecha(const vector2D& p) const {
+  return Producto_Vectorial(dir, p - punt) > 1e-9;
+}
 
 bool segmento2D::Proyeccion(const vector2D& p, vector2D& foot) const {
   foot = vector2D(0.0, 0.0);
@@ -70,7 +72,8 @@ int Punto_Entre_Medio(const vector2D& a, const vector2D& p, const vector2D& b, d
   return 0;
 }
 
-double Distancia_Punto_Segmento(const vector2D& p, const vector2D& a, const vector2D& b, vector2D* foot) {
+double Distancia_Punto_Segmento(const vector2D& p, const vector2D& a, const vector2D& b,
+                                vector2D* foot) {
   const vector2D u = b - p;
   const vector2D w = b - a;
   const double lw = w.norma();
@@ -128,7 +131,9 @@ int Interseccion(const segmento2D& s1, const segmento2D& s2, vector2D& out, doub
 bool Interseccion_Segmentos_Alineados(const segmento2D& s1, const segmento2D& s2, segmento2D& out) {
   TIntervalo1D I;
   const TIntervalo1D i1(0.0, s1.dir.norma());
-  if (!Interseccion_Intervalos(i1, TIntervalo1D(Abscisa(s1, s2.Punt1()), Abscisa(s1, s2.Punt2())), I)) return false;
+  if (!Interseccion_Intervalos(i1, TIntervalo1D(Abscisa(s1, s2.Punt1()), Abscisa(s1, s2.Punt2())),
+                               I))
+    return false;
   vector2D u = s1.dir;
   if (!u.Normalizate()) return false;
   out.punt = s1.punt + u * I.minimo;
@@ -136,8 +141,8 @@ bool Interseccion_Segmentos_Alineados(const segmento2D& s1, const segmento2D& s2
   return true;
 }
 
-bool Interseccion_Linea_Circulo(const segmento2D& s, const vector2D& centre, double radius, vector2D& p1,
-                                vector2D& p2) {
+bool Interseccion_Linea_Circulo(const segmento2D& s, const vector2D& centre, double radius,
+                                vector2D& p1, vector2D& p2) {
   const double L = s.dir.norma();
   if (L < 0.0001) return false;
   vector2D f;
@@ -151,8 +156,8 @@ bool Interseccion_Linea_Circulo(const segmento2D& s, const vector2D& centre, dou
   return true;
 }
 
-int Interseccion_Segmento_Circulo(const segmento2D& s, const vector2D& centre, double radius, vector2D& p1,
-                                  vector2D& p2) {
+int Interseccion_Segmento_Circulo(const segmento2D& s, const vector2D& centre, double radius,
+                                  vector2D& p1, vector2D& p2) {
   if (!Interseccion_Linea_Circulo(s, centre, radius, p1, p2)) return 0;
   const bool en1 = s.Punto_En_Medio(p1, -1.0) != 0;
   const bool en2 = s.Punto_En_Medio(p2, -1.0) != 0;

@@ -11,7 +11,7 @@
 
 // A directed segment: from punt to punt + dir. A zero dir is degenerate.
 class KT_API segmento2D {
-public:
+ public:
   vector2D punt;
   vector2D dir;
 
@@ -48,7 +48,8 @@ KT_API int Punto_Entre_Medio(const vector2D& a, const vector2D& p, const vector2
 // strictly inside it, else -1.0 (then the caller looks at the neighbouring
 // segments or vertices). foot, when not null, receives the foot where one is
 // computed. A degenerate segment answers the distance to b.
-KT_API double Distancia_Punto_Segmento(const vector2D& p, const vector2D& a, const vector2D& b, vector2D* foot);
+KT_API double Distancia_Punto_Segmento(const vector2D& p, const vector2D& a, const vector2D& b,
+                                       vector2D* foot);
 KT_API double Distancia_Punto_Segmento(const vector2D& p, const segmento2D& s, vector2D* foot);
 
 // Distance from p to the infinite line of s (to s.punt for a degenerate s).
@@ -59,26 +60,27 @@ KT_API bool Alineados(const segmento2D& s1, const segmento2D& s2);
 
 // Result codes of Interseccion.
 enum {
-  INTERSECCION_NINGUNA = 0,   // parallel without a shared end, or a zero-length segment
-  INTERSECCION_DENTRO = 1,    // proper crossing inside both segments
-  INTERSECCION_FUERA = 2,     // the lines cross outside at least one segment
-  INTERSECCION_EXTREMO = 3    // the segments touch at an end of one of them
+  INTERSECCION_NINGUNA = 0,  // parallel without a shared end, or a zero-length segment
+  INTERSECCION_DENTRO = 1,   // proper crossing inside both segments
+  INTERSECCION_FUERA = 2,    // the lines cross outside at least one segment
+  INTERSECCION_EXTREMO = 3   // the segments touch at an end of one of them
 };
 // out receives the crossing of the lines (codes 1 to 3).
 KT_API int Interseccion(const segmento2D& s1, const segmento2D& s2, vector2D& out, double tol);
 // The overlap of two collinear segments, oriented like s1.
-KT_API bool Interseccion_Segmentos_Alineados(const segmento2D& s1, const segmento2D& s2, segmento2D& out);
+KT_API bool Interseccion_Segmentos_Alineados(const segmento2D& s1, const segmento2D& s2,
+                                             segmento2D& out);
 
 // The two points where the line of s meets the circle (equal for a tangent).
-KT_API bool Interseccion_Linea_Circulo(const segmento2D& s, const vector2D& centre, double radius, vector2D& p1,
-                                       vector2D& p2);
+KT_API bool Interseccion_Linea_Circulo(const segmento2D& s, const vector2D& centre, double radius,
+                                       vector2D& p1, vector2D& p2);
 // How many of those points lie on the segment; a single one is put in p1.
-KT_API int Interseccion_Segmento_Circulo(const segmento2D& s, const vector2D& centre, double radius, vector2D& p1,
-                                         vector2D& p2);
+KT_API int Interseccion_Segmento_Circulo(const segmento2D& s, const vector2D& centre, double radius,
+                                         vector2D& p1, vector2D& p2);
 
 // A closed interval [minimo, maximo] of the real line.
 class KT_API TIntervalo1D {
-public:
+ public:
   double minimo;
   double maximo;
 
@@ -88,4 +90,5 @@ public:
 };
 
 // False when there is a real gap; touching intervals give a one-point one.
-KT_API bool Interseccion_Intervalos(const TIntervalo1D& i1, const TIntervalo1D& i2, TIntervalo1D& out);
+KT_API bool Interseccion_Intervalos(const TIntervalo1D& i1, const TIntervalo1D& i2,
+                                    TIntervalo1D& out);

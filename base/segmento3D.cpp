@@ -39,7 +39,8 @@ void TPlano3D::GetEcuacion(vector3D& n, double& D) const {
   D = (-punt) * n;
 }
 
-bool Interseccion_Plano_Linea(const TPlano3D& plane, const vector3D& a, const vector3D& b, vector3D& out) {
+bool Interseccion_Plano_Linea(const TPlano3D& plane, const vector3D& a, const vector3D& b,
+                              vector3D& out) {
   vector3D nP, nA, nB;
   double DP, DA, DB;
   plane.GetEcuacion(nP, DP);

@@ -11,7 +11,7 @@
 
 // From punt to punt + dir; the line through both.
 class KT_API segmento3D {
-public:
+ public:
   vector3D punt;
   vector3D dir;
 
@@ -36,7 +36,7 @@ public:
 };
 
 class KT_API TPlano3D {
-public:
+ public:
   vector3D punt;
   vector3D normal;  // not necessarily of unit length
 
@@ -51,7 +51,8 @@ public:
 
 // Where the line through a and b meets the plane; false, out unchanged, when
 // they are parallel or a = b.
-KT_API bool Interseccion_Plano_Linea(const TPlano3D& plane, const vector3D& a, const vector3D& b, vector3D& out);
+KT_API bool Interseccion_Plano_Linea(const TPlano3D& plane, const vector3D& a, const vector3D& b,
+                                     vector3D& out);
 
 // Distance from p to the infinite line of s (to s.punt when dir is zero).
 KT_API double Distancia_Punto_LineaI(const vector3D& p, const segmento3D& s);

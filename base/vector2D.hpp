@@ -13,9 +13,9 @@
 // Default constructors leave the components unset.
 #pragma once
 
-#include "platform/Export.hpp"
-
 #include <cmath>
+
+#include "platform/Export.hpp"
 
 // Pair of floats, for coordinates held in single precision.
 struct vector2Df {
@@ -26,7 +26,7 @@ struct vector2Df {
 };
 
 class KT_API vector2D {
-public:
+ public:
   double x, y;
 
   vector2D() {}
@@ -91,12 +91,12 @@ public:
 
 // A vector2D built from a length and an angle [rad].
 class KT_API vector2Dpolar : public vector2D {
-public:
+ public:
   vector2Dpolar(double length, double angle) { Set_Polar(length, angle); }
 };
 
 class KT_API vector3D {
-public:
+ public:
   double x, y, z;
 
   vector3D() {}
@@ -191,8 +191,12 @@ struct vector5D {
 };
 
 // Sums and differences, component by component.
-inline vector2D operator+(const vector2D& a, const vector2D& b) { return vector2D(a.x + b.x, a.y + b.y); }
-inline vector2D operator-(const vector2D& a, const vector2D& b) { return vector2D(a.x - b.x, a.y - b.y); }
+inline vector2D operator+(const vector2D& a, const vector2D& b) {
+  return vector2D(a.x + b.x, a.y + b.y);
+}
+inline vector2D operator-(const vector2D& a, const vector2D& b) {
+  return vector2D(a.x - b.x, a.y - b.y);
+}
 inline vector3D operator+(const vector3D& a, const vector3D& b) {
   return vector3D(a.x + b.x, a.y + b.y, a.z + b.z);
 }
@@ -208,7 +212,9 @@ inline vector4D operator-(const vector4D& a, const vector4D& b) {
 
 // Dot products, summed from the last component to the first.
 inline double operator*(const vector2D& a, const vector2D& b) { return a.y * b.y + a.x * b.x; }
-inline double operator*(const vector3D& a, const vector3D& b) { return a.z * b.z + a.y * b.y + a.x * b.x; }
+inline double operator*(const vector3D& a, const vector3D& b) {
+  return a.z * b.z + a.y * b.y + a.x * b.x;
+}
 inline double operator*(const vector4D& a, const vector4D& b) {
   return a.w * b.w + a.z * b.z + a.y * b.y + a.x * b.x;
 }
@@ -219,7 +225,9 @@ inline double Producto_Escalar(const vector2D& a, const vector2D& b) { return a 
 inline double Producto_Escalar(const vector3D& a, const vector3D& b) { return a * b; }
 
 // z component of the cross product.
-inline double Producto_Vectorial(const vector2D& a, const vector2D& b) { return a.x * b.y - a.y * b.x; }
+inline double Producto_Vectorial(const vector2D& a, const vector2D& b) {
+  return a.x * b.y - a.y * b.x;
+}
 inline vector3D Producto_Vectorial(const vector3D& a, const vector3D& b) {
   return vector3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
@@ -238,7 +246,9 @@ inline double distancia(const vector2Df& a, const vector2Df& b) {
 inline double distancia(const vector3D& a, const vector3D& b) { return (a - b).norma(); }
 inline double distancia2D(const vector2D& a, const vector2D& b) { return distancia(a, b); }
 // Planar distance: z is ignored.
-inline double distancia2D(const vector3D& a, const vector3D& b) { return distancia(a.vecXY(), b.vecXY()); }
+inline double distancia2D(const vector3D& a, const vector3D& b) {
+  return distancia(a.vecXY(), b.vecXY());
+}
 // Squared distance.
 inline double Distancia2(const vector2D& a, const vector2D& b) { return (b - a).norma2(); }
 inline double Distancia2f(const vector2D& a, const vector2D& b) { return Distancia2(a, b); }

@@ -1,14 +1,14 @@
 // Per-vertex geometry costs: the point-segment distance that every nearest-
 // segment search runs, and applying a 3x3 homogeneous transform (map to
 // screen) to each vertex. One iteration covers a million points.
-#include "base/TMatriz3.hpp"
-#include "base/segmento2D.hpp"
-#include "base/vector2D.hpp"
-
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
+
+#include "base/TMatriz3.hpp"
+#include "base/segmento2D.hpp"
+#include "base/vector2D.hpp"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "geodesy/MatrizTransformacion.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/TMatriz3.hpp"
 #include "base/TMatriz4.hpp"
 #include "base/TMatrizNM.hpp"
 #include "base/vector2D.hpp"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -50,7 +50,8 @@ bool Alineado_Con_Eje(const vector2D& a, const vector2D& b) {
 // x' = sx x + tx, y' = sy y + ty; the similarity where a pair lies along an
 // axis (one of the scales would be undetermined).
 bool Modelo_Escalas(const vector2D* o, const vector2D* d, TMatriz3& m) {
-  if (Alineado_Con_Eje(o[0], o[1]) || Alineado_Con_Eje(d[0], d[1])) return Modelo_Semejanza(o, d, m);
+  if (Alineado_Con_Eje(o[0], o[1]) || Alineado_Con_Eje(d[0], d[1]))
+    return Modelo_Semejanza(o, d, m);
   TMatriz4 F;
   F.Set_Fila(0, vector4D(o[0].x, 0.0, 1.0, 0.0));
   F.Set_Fila(1, vector4D(o[1].x, 0.0, 1.0, 0.0));
@@ -129,8 +130,8 @@ bool Modelo_Minimos_Cuadrados(int n, const vector2D* o, const vector2D* d, TMatr
 
 }  // namespace
 
-bool Calcula_Matriz_Transformacion(int n, const vector2D* origen, const vector2D* destino, bool sinGiro,
-                                   TMatriz3& m) {
+bool Calcula_Matriz_Transformacion(int n, const vector2D* origen, const vector2D* destino,
+                                   bool sinGiro, TMatriz3& m) {
   // Beyond kParesMaximo pairs the design matrix could not be allocated.
   constexpr int kParesMaximo = (1 << 29) / 3 - 1;
   if (n < 1 || n > kParesMaximo || origen == nullptr || destino == nullptr) return false;

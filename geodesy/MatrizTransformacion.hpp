@@ -14,5 +14,5 @@ class TMatriz3;
 // Fits m so that m * origen[i] ~ destino[i] for the n pairs: rows
 // (m00, m01, m02) and (m10, m11, m12), third row (0, 0, 1). True when a matrix
 // was fitted; m is unchanged otherwise. Never throws.
-KT_API bool Calcula_Matriz_Transformacion(int n, const vector2D* origen, const vector2D* destino, bool sinGiro,
-                                          TMatriz3& m);
+KT_API bool Calcula_Matriz_Transformacion(int n, const vector2D* origen, const vector2D* destino,
+                                          bool sinGiro, TMatriz3& m);

@@ -1,14 +1,13 @@
 // Run-time sized vectors and matrices: sizes, error texts, the 2x2 inverse.
-#include "base/TMatrizNM.hpp"
-
-#include "base/ErrorQOR.hpp"
-#include "base/TMatriz3.hpp"
-#include "base/vector2D.hpp"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+
+#include "base/ErrorQOR.hpp"
+#include "base/TMatriz3.hpp"
+#include "base/TMatrizNM.hpp"
+#include "base/vector2D.hpp"
 
 namespace {
 
@@ -32,19 +31,54 @@ TEST(TMatrizNM, MisuseRaisesItsOwnTexts) {
     std::function<void()> op;
     const char* texto;
   } casos[] = {
-      {"Asigna_A of 2 elements", [] { vector3D v; Vec({1, 2}).Asigna_A(v); },
+      {"Asigna_A of 2 elements",
+       [] {
+         vector3D v;
+         Vec({1, 2}).Asigna_A(v);
+       },
        "Error en vectorN::Asigna_A (vector3D)"},
-      {"dot product of sizes 2 and 3", [] { Producto_Escalar(Vec({1, 2}), Vec({1, 2, 3})); },
+      {"dot product of sizes 2 and 3",
+       [] {
+         Producto_Escalar(Vec({1, 2}), Vec({1, 2, 3}));
+       },
        "Error en prod. escalar"},
-      {"row 2 of a 2 x 3", [] { vectorN out(3); Llena(2, 3).GetFila(2, out); }, "Error en TMatrizNM::Elem"},
-      {"negative row", [] { vectorN out(3); Llena(2, 3).GetFila(-1, out); }, "Error en TMatrizNM::Elem"},
-      {"row into a 2-element vector (size test first)", [] { vectorN out(2); Llena(2, 3).GetFila(2, out); },
+      {"row 2 of a 2 x 3",
+       [] {
+         vectorN out(3);
+         Llena(2, 3).GetFila(2, out);
+       },
+       "Error en TMatrizNM::Elem"},
+      {"negative row",
+       [] {
+         vectorN out(3);
+         Llena(2, 3).GetFila(-1, out);
+       },
+       "Error en TMatrizNM::Elem"},
+      {"row into a 2-element vector (size test first)",
+       [] {
+         vectorN out(2);
+         Llena(2, 3).GetFila(2, out);
+       },
        "Error en TMatrizNM::GetFila"},
-      {"column into a 3-element vector", [] { vectorN out(3); Llena(2, 3).GetColm(0, out); },
+      {"column into a 3-element vector",
+       [] {
+         vectorN out(3);
+         Llena(2, 3).GetColm(0, out);
+       },
        "Error en TMatrizNM::GetColm"},
-      {"3x2 times 3x2", [] { Llena(3, 2) * Llena(3, 2); }, "Error en TMatrizNM::operator * (const TMatrizNM &"},
-      {"2x3 times 2-vector", [] { Llena(2, 3) * Vec({1, 2}); }, "Error en TMatrizNM::operator * (const vectorN&"},
-      {"inverse into a 1 x 2", [] { TMatrizNM out(1, 2); Llena(2, 2).Inversa(out); }, "Error en TMatrizNM::Elem"},
+      {"3x2 times 3x2", [] { Llena(3, 2) * Llena(3, 2); },
+       "Error en TMatrizNM::operator * (const TMatrizNM &"},
+      {"2x3 times 2-vector",
+       [] {
+         Llena(2, 3) * Vec({1, 2});
+       },
+       "Error en TMatrizNM::operator * (const vectorN&"},
+      {"inverse into a 1 x 2",
+       [] {
+         TMatrizNM out(1, 2);
+         Llena(2, 2).Inversa(out);
+       },
+       "Error en TMatrizNM::Elem"},
       {"2^29 elements refused", [] { vectorN big(1 << 29); }, "VDGerr:15"},
       {"rows x columns beyond 2^29", [] { TMatrizNM big(1 << 15, 1 << 14); }, "VDGerr:15"},
       {"negative size", [] { TMatrizNM bad(-1, 3); }, "VDGerr:15"},

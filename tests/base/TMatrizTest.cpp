@@ -1,11 +1,11 @@
 // Fixed-size matrices. Expected values are worked by hand (exact small
 // integers, or cos/sin of right angles); tolerances are absolute.
-#include "base/TMatriz3.hpp"
-#include "base/TMatriz4.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "base/TMatriz3.hpp"
+#include "base/TMatriz4.hpp"
 
 namespace {
 
@@ -14,7 +14,8 @@ constexpr double kPi = 3.14159265358979323846;
 template <class M, int N>
 void ExpectMatriz(const double (&expected)[N][N], const M& m, double tol) {
   for (int i = 0; i < N; i++)
-    for (int j = 0; j < N; j++) EXPECT_NEAR(expected[i][j], m.m[i][j], tol) << "(" << i << "," << j << ")";
+    for (int j = 0; j < N; j++)
+      EXPECT_NEAR(expected[i][j], m.m[i][j], tol) << "(" << i << "," << j << ")";
 }
 
 template <class M, int N>
@@ -145,7 +146,8 @@ TEST(TMatriz4, PlaneRotationsAndAxisRotation) {
   ExpectMatriz<TMatriz4, 4>(g9.m, gz, 1e-16);
   // A quarter turn about the vertical line through (1, 1, 0) takes (2, 1, 5)
   // to (1, 2, 5).
-  const vector3D p = TMatriz4Giro(vector3D(1, 1, 0), vector3D(1, 1, 3), kPi / 2) * vector3D(2, 1, 5);
+  const vector3D p =
+      TMatriz4Giro(vector3D(1, 1, 0), vector3D(1, 1, 3), kPi / 2) * vector3D(2, 1, 5);
   EXPECT_NEAR(1.0, p.x, 1e-15);
   EXPECT_NEAR(2.0, p.y, 1e-15);
   EXPECT_NEAR(5.0, p.z, 1e-15);
@@ -155,7 +157,8 @@ TEST(TMatriz4, PlaneRotationsAndAxisRotation) {
 }
 
 TEST(TMatriz4, InverseThresholdAndColumnOrder) {
-  TMatriz4 a = TMatriz4Desp(vector3D(1, -2, 3)) * TMatriz4Giro(vector3D(0, 0.6, 0.8), 0.7) * TMatriz4Escala(2);
+  TMatriz4 a = TMatriz4Desp(vector3D(1, -2, 3)) * TMatriz4Giro(vector3D(0, 0.6, 0.8), 0.7) *
+               TMatriz4Escala(2);
   a.m[3][0] = 0.5;  // not affine: every cofactor counts
   TMatriz4 inv;
   ASSERT_TRUE(a.Inversa(inv));
@@ -163,7 +166,7 @@ TEST(TMatriz4, InverseThresholdAndColumnOrder) {
   ExpectIdentidad<TMatriz4, 4>(inv * a, 1e-14);
 
   TMatriz4 casi = TMatriz4Escala(0.01);  // det 1e-6 * 1
-  casi.m[3][3] = 0.05;                  // det 5e-8: invertible, yet refused
+  casi.m[3][3] = 0.05;                   // det 5e-8: invertible, yet refused
   TMatriz4 keep = TMatriz4Escala(9);
   EXPECT_FALSE(casi.Inversa(keep));
   EXPECT_EQ(9.0, keep.m[0][0]);

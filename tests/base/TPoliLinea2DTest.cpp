@@ -1,11 +1,10 @@
 // Plane polylines: growth, closing, reversal and crossings with a segment.
-#include "base/TPoliLinea2D.hpp"
-
-#include "base/segmento2D.hpp"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "base/TPoliLinea2D.hpp"
+#include "base/segmento2D.hpp"
 
 namespace {
 

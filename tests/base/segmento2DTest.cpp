@@ -1,8 +1,8 @@
 // Plane segments and intervals. Expected values are worked by hand; where a
 // tolerance is given it is in the units of the coordinates.
-#include "base/segmento2D.hpp"
-
 #include <gtest/gtest.h>
+
+#include "base/segmento2D.hpp"
 
 namespace {
 
@@ -26,7 +26,12 @@ TEST(segmento2D, PuntoEntreMedioScalesItsTolerances) {
       {"dot just above near", {0, 0}, {10.000001, 0}, {10, 0}, -1, 0},
       {"within tol of b", {0, 0}, {10.005, 0}, {10, 0}, 0.01, 2},
       {"degrees: short segment at y 41", {2, 41}, {2.000005, 41}, {2.00001, 41}, -1, 1},
-      {"metres: same segment at y 4100000", {2, 4100000}, {2.000005, 4100000}, {2.00001, 4100000}, -1, 2},
+      {"metres: same segment at y 4100000",
+       {2, 4100000},
+       {2.000005, 4100000},
+       {2.00001, 4100000},
+       -1,
+       2},
   };
   for (auto& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -59,7 +64,8 @@ TEST(segmento2D, DistanciaPuntoSegmentoOnlyInside) {
     EXPECT_NEAR(c.expected, Distancia_Punto_Segmento(c.p, c.a, c.b, &foot), 1e-12);
     EXPECT_NEAR(c.foot.x, foot.x, 1e-12);
     EXPECT_NEAR(c.foot.y, foot.y, 1e-12);
-    EXPECT_NEAR(c.expected, Distancia_Punto_Segmento(c.p, Seg(c.a.x, c.a.y, c.b.x, c.b.y), nullptr), 1e-12);
+    EXPECT_NEAR(c.expected, Distancia_Punto_Segmento(c.p, Seg(c.a.x, c.a.y, c.b.x, c.b.y), nullptr),
+                1e-12);
   }
 }
 
@@ -73,11 +79,36 @@ TEST(segmento2D, InterseccionResultCodes) {
   } casos[] = {
       {"proper crossing", Seg(0, 0, 10, 10), Seg(0, 10, 10, 0), -1, INTERSECCION_DENTRO, {5, 5}},
       {"lines cross beyond s1", Seg(0, 0, 1, 1), Seg(0, 10, 10, 0), -1, INTERSECCION_FUERA, {5, 5}},
-      {"touch at a shared end", Seg(0, 0, 5, 5), Seg(5, 5, 10, 0), -1, INTERSECCION_EXTREMO, {5, 5}},
-      {"T: end of s2 inside s1", Seg(0, 0, 10, 0), Seg(4, 3, 4, 0), -1, INTERSECCION_EXTREMO, {4, 0}},
-      {"parallel, default tol", Seg(0, 0, 1, 0), Seg(1, 0, 2, 0), -1, INTERSECCION_NINGUNA, {-7, -7}},
-      {"parallel, shared end within tol", Seg(0, 0, 1, 0), Seg(1, 0, 2, 0), 0.001, INTERSECCION_EXTREMO, {1, 0}},
-      {"overlapping collinear", Seg(0, 0, 10, 0), Seg(5, 0, 15, 0), 0.001, INTERSECCION_NINGUNA, {-7, -7}},
+      {"touch at a shared end",
+       Seg(0, 0, 5, 5),
+       Seg(5, 5, 10, 0),
+       -1,
+       INTERSECCION_EXTREMO,
+       {5, 5}},
+      {"T: end of s2 inside s1",
+       Seg(0, 0, 10, 0),
+       Seg(4, 3, 4, 0),
+       -1,
+       INTERSECCION_EXTREMO,
+       {4, 0}},
+      {"parallel, default tol",
+       Seg(0, 0, 1, 0),
+       Seg(1, 0, 2, 0),
+       -1,
+       INTERSECCION_NINGUNA,
+       {-7, -7}},
+      {"parallel, shared end within tol",
+       Seg(0, 0, 1, 0),
+       Seg(1, 0, 2, 0),
+       0.001,
+       INTERSECCION_EXTREMO,
+       {1, 0}},
+      {"overlapping collinear",
+       Seg(0, 0, 10, 0),
+       Seg(5, 0, 15, 0),
+       0.001,
+       INTERSECCION_NINGUNA,
+       {-7, -7}},
       {"zero-length s1", Seg(3, 3, 3, 3), Seg(0, 10, 10, 0), 0.001, INTERSECCION_NINGUNA, {-7, -7}},
       {"zero-length s2", Seg(0, 0, 10, 10), Seg(5, 5, 5, 5), 0.001, INTERSECCION_NINGUNA, {-7, -7}},
   };

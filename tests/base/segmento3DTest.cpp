@@ -1,8 +1,8 @@
 // Lines and planes in space. Expected values are worked by hand; tolerances
 // in the units of the coordinates.
-#include "base/segmento3D.hpp"
-
 #include <gtest/gtest.h>
+
+#include "base/segmento3D.hpp"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Expected values are worked by hand from the definitions (cos, sin, atan2 of
 // exact angles); tolerances are in the units of the operands.
-#include "base/vector2D.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <typeinfo>
+
+#include "base/vector2D.hpp"
 
 namespace {
 

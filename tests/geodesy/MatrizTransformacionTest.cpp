@@ -1,14 +1,13 @@
 // Transform fitting from point pairs. Destination points are generated from
 // known matrices, so the fitted matrix must give those matrices back; the
 // tolerance is relative to the size of the coordinates used.
-#include "geodesy/MatrizTransformacion.hpp"
-
-#include "base/TMatriz3.hpp"
-#include "base/vector2D.hpp"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "base/TMatriz3.hpp"
+#include "base/vector2D.hpp"
+#include "geodesy/MatrizTransformacion.hpp"
 
 namespace {
 
@@ -27,10 +26,12 @@ std::vector<vector2D> Aplica(const TMatriz3& m, const std::vector<vector2D>& p) 
 
 void ExpectMatriz(const TMatriz3& expected, const TMatriz3& m, double tol) {
   for (int i = 0; i < 3; i++)
-    for (int j = 0; j < 3; j++) EXPECT_NEAR(expected.m[i][j], m.m[i][j], tol) << "(" << i << "," << j << ")";
+    for (int j = 0; j < 3; j++)
+      EXPECT_NEAR(expected.m[i][j], m.m[i][j], tol) << "(" << i << "," << j << ")";
 }
 
-bool Ajusta(const std::vector<vector2D>& o, const std::vector<vector2D>& d, bool sinGiro, TMatriz3& m) {
+bool Ajusta(const std::vector<vector2D>& o, const std::vector<vector2D>& d, bool sinGiro,
+            TMatriz3& m) {
   return Calcula_Matriz_Transformacion(int(o.size()), o.data(), d.data(), sinGiro, m);
 }
 
@@ -42,10 +43,14 @@ TEST(MatrizTransformacion, AffinePairsGiveTheirMatrixBack) {
     double tol;
   } casos[] = {
       {"three pairs", Afin(1.5, 0.2, 100, -0.3, 0.8, -50), {{0, 0}, {10, 0}, {3, 7}}, 1e-12},
-      {"four exact pairs (least squares)", Afin(1.5, 0.2, 100, -0.3, 0.8, -50),
-       {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1e-12},
-      {"map pixels to UTM metres, six pairs", Afin(2.5, 0.01, 431250, -0.02, -2.5, 4582000),
-       {{12, 30}, {4010, 25}, {3990, 2980}, {20, 3001}, {2000, 1500}, {800, 2200}}, 1e-6},
+      {"four exact pairs (least squares)",
+       Afin(1.5, 0.2, 100, -0.3, 0.8, -50),
+       {{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+       1e-12},
+      {"map pixels to UTM metres, six pairs",
+       Afin(2.5, 0.01, 431250, -0.02, -2.5, 4582000),
+       {{12, 30}, {4010, 25}, {3990, 2980}, {20, 3001}, {2000, 1500}, {800, 2200}},
+       1e-6},
   };
   for (auto& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -110,14 +115,19 @@ TEST(MatrizTransformacion, DegenerateSetsAnswerFalse) {
   } casos[] = {
       {"one pair", {{3, 4}}},
       {"four collinear, small", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
-      {"five collinear map pixels", {{0, 5}, {1000, 2005}, {2000, 4005}, {3000, 6005}, {4000, 8005}}},
+      {"five collinear map pixels",
+       {{0, 5}, {1000, 2005}, {2000, 4005}, {3000, 6005}, {4000, 8005}}},
       {"four collinear, not on a diagonal", {{0.1, 0.3}, {1.7, 2.9}, {2.3, 3.875}, {3.9, 6.475}}},
       {"four on one point", {{7, 7}, {7, 7}, {7, 7}, {7, 7}}},
       // The normal matrix of these is singular, yet its computed determinant
       // is rounding noise far above 1e-12.
-      {"four collinear pixels, inexact steps", {{12.25, 30.5}, {15.55, 38.2}, {18.85, 45.9}, {22.15, 53.6}}},
+      {"four collinear pixels, inexact steps",
+       {{12.25, 30.5}, {15.55, 38.2}, {18.85, 45.9}, {22.15, 53.6}}},
       {"four collinear UTM points",
-       {{431250.5, 4582000.25}, {432485.067, 4582987.904}, {433719.634, 4583975.558}, {434954.201, 4584963.212}}},
+       {{431250.5, 4582000.25},
+        {432485.067, 4582987.904},
+        {433719.634, 4583975.558},
+        {434954.201, 4584963.212}}},
   };
   for (auto& c : casos) {
     SCOPED_TRACE(c.legend);

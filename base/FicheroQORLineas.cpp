@@ -1,0 +1,150 @@
+// Text reading of the file object: characters, lines and push-back.
+#include <cstring>
+#include <string>
+
+#include "base/FicheroQOR.hpp"
+
+namespace {
+
+constexpr int kMaxLineaDefecto = 20000;
+
+bool EsBlanco(char c) { return c == '\t' || c == '\n' || c == ' ' || c == '\r'; }
+
+bool TerminaContenido(char c) {
+  return c == '\n' || c == ';' || c == 0 || c == '\r' || c == static_cast<char>(0xFF);
+}
+
+bool EnConjunto(const char* set, char c) { return c != 0 && set && std::strchr(set, c); }
+
+}  // namespace
+
+char TFicheroQOR::fgetc() {
+  if (!unget_str.IsEmpty()) {
+    const char c = unget_str[0];
+    unget_str.SkipFirsts(1);
+    return c;
+  }
+  return fgetc_dir();
+}
+
+bool TFicheroQOR::LeeCar(char& c, bool binario) {
+  if (binario) return LeeTokenBin(&c, 1);
+  if (!unget_str.IsEmpty()) {
+    c = fgetc();
+    return true;
+  }
+  if (handle_ >= 0) {
+    if (eof()) return false;
+    c = fgetc_dir();
+    return true;
+  }
+  c = fgetc_dir();
+  return !eof();
+}
+
+// Each carriage return ends a line; a line feed does unless it follows one.
+void TFicheroQOR::CuentaFinLinea(char c) {
+  if (c == '\r' || (c == '\n' && car_anterior_ != '\r')) ++num_linea;
+  car_anterior_ = c;
+}
+
+int TFicheroQOR::get_linea(DString& line, int max) {
+  if (!unget_str.IsEmpty()) {
+    line = unget_str;
+    unget_str = "";
+    return ++num_linea;
+  }
+  const size_t limite = static_cast<size_t>((max < 1 ? kMaxLineaDefecto : max) - 1);
+  std::string buf;
+  int resultado = num_linea;
+  bool fin = false;
+  char c = 0;
+  auto siguiente = [&] {
+    fin = !LeeCar(c, false);
+    if (!fin) CuentaFinLinea(c);
+  };
+  do {
+    buf.clear();
+    siguiente();
+    while (!fin && EsBlanco(c)) siguiente();
+    while (!fin && !TerminaContenido(c)) {
+      if (buf.size() < limite) buf += c;
+      siguiente();
+    }
+    resultado = num_linea;
+    if (!fin && c == ';') {
+      while (!fin && c != '\n' && c != '\r') siguiente();
+    }
+  } while (buf.empty() && !fin);
+
+  while (buf.size() > 1 && (buf.back() == ' ' || buf.back() == '\t')) buf.pop_back();
+  if (buf == "VOID") buf.clear();
+  line = buf.c_str();
+  return resultado;
+}
+
+void TFicheroQOR::get_linea_CR(DString& line) {
+  std::string buf;
+  char c;
+  while (LeeCar(c, false)) {
+    if (c != 0) buf += c;
+    if (c == '\r' || c == '\n') {
+      char d;
+      if (LeeCar(d, false) && d != '\r' && d != '\n') Unget(d);
+      break;
+    }
+  }
+  std::string limpia;
+  for (char k : buf)
+    if (k != '\r' && k != '\n') limpia += k;
+  line = limpia.c_str();
+}
+
+bool TFicheroQOR::Lee_Str_Hasta(DString& out, char stop) {
+  const bool binario = modo & FQ_BINARY;
+  char c;
+  while (LeeCar(c, binario)) {
+    if (c == stop) return true;
+    out += c;
+  }
+  return false;
+}
+
+bool TFicheroQOR::Lee_Str_Hasta_alguno(DString& out, const char* stops, char& found) {
+  const bool binario = modo & FQ_BINARY;
+  char c;
+  while (LeeCar(c, binario)) {
+    if (c == 0 || EnConjunto(stops, c)) {
+      found = c;
+      return true;
+    }
+    out += c;
+  }
+  return false;
+}
+
+void TFicheroQOR::Unget(const char* text) {
+  if (!text || !*text) return;
+  DString nuevo(text);
+  nuevo += unget_str;
+  unget_str = nuevo;
+}
+
+void TFicheroQOR::Unget(char c) {
+  const char t[2] = {c, 0};
+  Unget(t);
+}
+
+// In binary mode the first byte outside the set is given back by seeking
+// one byte back, since binary reads do not see pushed-back text.
+void TFicheroQOR::Skip(const char* set) {
+  const bool binario = modo & FQ_BINARY;
+  char c;
+  while (LeeCar(c, binario)) {
+    if (!EnConjunto(set, c)) {
+      if (binario) Posicionate64(PosActual64() - 1);
+      else Unget(c);
+      return;
+    }
+  }
+}

@@ -1,0 +1,355 @@
+#include "base/FicheroQOR.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.hpp"
+#include "base/ErrorQOR.hpp"
+#include "base/MonitorProc.hpp"
+#include "base/StringNomFitx.hpp"
+#include "platform/FileHandle.hpp"
+#include "platform/Paths.hpp"
+
+namespace {
+
+// Internal ("\") form of a Linux path.
+TStringNomFitx Interna(const std::string& linux_path) {
+  return TStringNomFitx(kt_platform::FromSystemPath(linux_path).c_str());
+}
+
+std::string EscribeTexto(const std::string& path, int mode, void (*fill)(TFicheroQOR&)) {
+  {
+    TFicheroQOR f;
+    EXPECT_TRUE(f.Abre(Interna(path), mode));
+    fill(f);
+  }
+  return kt_test::ReadFile(path);
+}
+
+std::vector<std::string> Lineas(const std::string& path, int mode) {
+  std::vector<std::string> out;
+  TFicheroQOR f;
+  EXPECT_TRUE(f.Abre(Interna(path), mode));
+  for (int guard = 0; guard < 100; ++guard) {
+    DString line;
+    f.get_linea(line);
+    if (line.IsEmpty() && f.eof()) break;
+    out.push_back(line.c_str());
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(FicheroQOR, OpeningRules) {
+  kt_test::TempDir dir;
+  kt_test::WriteFile(dir.file("a.txt"), "x");
+  TFicheroQOR f;
+  for (int bad : {0, 3, 6, 7, 8 | 16}) {
+    SCOPED_TRACE(bad);
+    try {
+      f.Abre(Interna(dir.file("a.txt")), bad);
+      FAIL() << "no error";
+    } catch (const TErrorQOR& e) {
+      EXPECT_STREQ("Error en TFicheroQOR::Abre", e.Texto());
+    }
+  }
+  ASSERT_TRUE(f.Abre(Interna(dir.file("a.txt")), 1));
+  EXPECT_FALSE(f.Abre(Interna(dir.file("b.txt")), 2));  // already open
+  EXPECT_TRUE(f.Abierto());
+  EXPECT_EQ('x', f.fgetc());
+  f.Cierra();
+  EXPECT_FALSE(f.Abierto());
+  EXPECT_TRUE(f.Abre(Interna(dir.file("A.TXT")), 0x409));  // found ignoring case
+  f.Cierra();
+  try {
+    TFicheroQOR missing(Interna(dir.file("missing.txt")), 9);
+    FAIL() << "no error";
+  } catch (const TErrorQOR& e) {
+    EXPECT_STREQ("Error al abrir archivo", e.Texto());
+  }
+}
+
+TEST(FicheroQOR, SafeSaveReplacesTheTargetOnlyAtCierra) {
+  kt_test::TempDir dir;
+  const std::string a = dir.file("a.txt");
+  kt_test::WriteFile(a, "old");
+  {
+    TFicheroQOR f;
+    ASSERT_TRUE(f.Abre(Interna(a), 0x10A));
+    f.separador = 0;
+    f << "new";
+    f.Flush();
+    EXPECT_EQ("old", kt_test::ReadFile(a));
+    EXPECT_EQ("new", kt_test::ReadFile(a + ".$$$"));
+    f.Cierra();
+  }
+  EXPECT_EQ("new", kt_test::ReadFile(a));
+  EXPECT_EQ("old", kt_test::ReadFile(a + ".BAK"));
+  EXPECT_FALSE(Interna(a + ".$$$").Verifica_Existencia_Archivo());
+}
+
+TEST(FicheroQOR, FailedRenameKeepsTheOldFile) {
+  kt_test::TempDir dir;
+  const std::string a = dir.file("a.txt");
+  kt_test::WriteFile(a, "old");
+  kt_test::WriteFile(a + ".BAK", "older");
+  {
+    TFicheroQOR f;
+    ASSERT_TRUE(f.Abre(Interna(a), 0x10A));
+    f.separador = 0;
+    f << "new";
+    kt_platform::FailNextReplaces(1);
+    f.Cierra();
+    EXPECT_EQ("old", kt_test::ReadFile(a));
+    EXPECT_EQ("old", kt_test::ReadFile(a + ".BAK"));
+    EXPECT_EQ("new", kt_test::ReadFile(a + ".$$$"));  // the new data is not lost either
+  }
+  // Closing again (here the destructor) retries the pending replacement.
+  EXPECT_EQ("new", kt_test::ReadFile(a));
+}
+
+TEST(FicheroQOR, BackupCopies) {
+  kt_test::TempDir dir;
+  const std::string x = dir.file("x.wpt");
+  kt_test::WriteFile(x, "v1");
+  EscribeTexto(x, 0xA | 32, [](TFicheroQOR& f) { f << "v2"; });
+  EXPECT_EQ("v1", kt_test::ReadFile(dir.file("x.BAK")));
+  EscribeTexto(x, 0xA | 0x200, [](TFicheroQOR& f) { f << "v3"; });
+  EXPECT_EQ("v2 ", kt_test::ReadFile(dir.file("x.wpt.BAK")));
+  EXPECT_EQ("v3 ", kt_test::ReadFile(x));
+  EscribeTexto(dir.file("new.wpt"), 0xA | 32 | 0x200, [](TFicheroQOR& f) { f << "n"; });
+  EXPECT_FALSE(Interna(dir.file("new.BAK")).Verifica_Existencia_Archivo());
+}
+
+TEST(FicheroQOR, LineReader) {
+  struct Case {
+    const char* legend;
+    std::string content;
+    int mode;
+    std::vector<std::string> expected;
+  };
+  const std::string mixed = "\r\n  \r\n; note\r\nabc ; rest\r\nVOID\r\nlast";
+  const Case cases[] = {
+      {"stream", mixed, 9, {"abc", "", "last"}},
+      {"handle: the last byte still counts", mixed, 0x409, {"abc", "", "last"}},
+      {"LF alone and tabs", "a\t \n\n\tb\t\n", 9, {"a", "b"}},
+      {"comment cuts a line", "x;y\nz", 9, {"x", "z"}},
+      {"one character", "q", 1, {"q"}},
+      {"NUL and 0xFF end the content", std::string("ab\0cd\n\xff" "e", 9), 9, {"ab", "cd", "e"}},
+  };
+  kt_test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.legend);
+    kt_test::WriteFile(dir.file("l.txt"), c.content);
+    EXPECT_EQ(c.expected, Lineas(dir.file("l.txt"), c.mode));
+  }
+}
+
+TEST(FicheroQOR, LineLimitAndLineNumbers) {
+  kt_test::TempDir dir;
+  kt_test::WriteFile(dir.file("l.txt"), std::string(30000, 'k') + "\r\nb\n\nc\r\rd");
+  TFicheroQOR f(Interna(dir.file("l.txt")), 9);
+  DString line;
+  EXPECT_EQ(1, f.get_linea(line));
+  EXPECT_EQ(19999, line.strlen());
+  EXPECT_EQ(2, f.get_linea(line));
+  EXPECT_STREQ("b", line.c_str());
+  EXPECT_EQ(4, f.get_linea(line));
+  EXPECT_STREQ("c", line.c_str());
+  f.get_linea(line, 1);
+  EXPECT_STREQ("", line.c_str());  // max 1 keeps nothing
+  EXPECT_TRUE(f.eof());
+  f.Unget("pushed");
+  EXPECT_EQ(6, f.get_linea(line));
+  EXPECT_STREQ("pushed", line.c_str());
+}
+
+TEST(FicheroQOR, PhysicalLines) {
+  kt_test::TempDir dir;
+  kt_test::WriteFile(dir.file("l.txt"), "a\n\nb\r\n\r\nc\n\rd");
+  TFicheroQOR f(Interna(dir.file("l.txt")), 9);
+  std::vector<std::string> got;
+  for (int i = 0; i < 6; ++i) {
+    DString line;
+    f.get_linea_CR(line);
+    got.push_back(line.c_str());
+  }
+  EXPECT_EQ((std::vector<std::string>{"a", "b", "", "c", "d", ""}), got);
+}
+
+TEST(FicheroQOR, TextTokens) {
+  kt_test::TempDir dir;
+  const std::string p = dir.file("t.txt");
+  EXPECT_EQ("5 ab 705032704 1 -3 x 2.5 ", EscribeTexto(p, 0xA, [](TFicheroQOR& f) {
+              f << 5 << "ab" << 5000000000LL << true << static_cast<short>(-3) << 'x' << 2.5;
+            }));
+  TFicheroQOR f(Interna(p), 9);
+  int i = 0;
+  f >> i;
+  EXPECT_EQ(5, i);
+  EXPECT_STREQ("ab 705032704 1 -3 x 2.5", f.unget_str.c_str());
+  DString s;
+  long long big = 0;
+  bool b = false;
+  short sh = 0;
+  f >> s >> big >> b >> sh;
+  EXPECT_STREQ("ab ", s.c_str());  // the token keeps the separators after it
+  EXPECT_EQ(705032704, big);
+  EXPECT_TRUE(b);
+  EXPECT_EQ(-3, sh);
+  DString x;
+  double d = 0;
+  f >> x >> d;
+  EXPECT_DOUBLE_EQ(2.5, d);
+  try {
+    TFicheroQOR w(Interna(dir.file("w.txt")), 0xA);
+    w >> i;
+    FAIL() << "no error";
+  } catch (const TErrorQOR& e) {
+    EXPECT_STREQ("Error en get_dato_texto", e.Texto());
+  }
+}
+
+TEST(FicheroQOR, FprintfWritesOneTextToken) {
+  kt_test::TempDir dir;
+  EXPECT_EQ("N 12.50 ", EscribeTexto(dir.file("a"), 0xA, [](TFicheroQOR& f) {
+              EXPECT_EQ(7, f.fprintf("N %.2f", 12.5));
+            }));
+  EXPECT_EQ("N 12.50", EscribeTexto(dir.file("b"), 0xA, [](TFicheroQOR& f) {
+              f.separador = 0;
+              f.fprintf("N %.2f", 12.5);
+            }));
+  const std::string big(5000, 'z');
+  EXPECT_EQ(big + " ", EscribeTexto(dir.file("c"), 0xA, [](TFicheroQOR& f) {
+              f.fprintf("%s", std::string(5000, 'z').c_str());
+            }));
+}
+
+TEST(FicheroQOR, BinaryTokensAreLittleEndianWithFixedWidths) {
+  kt_test::TempDir dir;
+  const std::string p = dir.file("b.bin");
+  const std::string bytes = EscribeTexto(p, 0x12, [](TFicheroQOR& f) {
+    f << 0x01020304 << static_cast<short>(0x0506) << 0x0708090A0B0C0D0ELL << "" << "ab"
+      << true << 'c' << 1.0f << -2.0 << 0x11223344L << 0x55667788UL;
+  });
+  const std::string expected(
+      "\x04\x03\x02\x01"
+      "\x06\x05"
+      "\x0E\x0D\x0C\x0B\x0A\x09\x08\x07"
+      "\x00\x00\x00"
+      "\x02\x00" "ab\x00"
+      "\x01"
+      "c"
+      "\x00\x00\x80\x3F"
+      "\x00\x00\x00\x00\x00\x00\x00\xC0"
+      "\x44\x33\x22\x11"
+      "\x88\x77\x66\x55",
+      44);
+  EXPECT_EQ(expected, bytes);
+
+  TFicheroQOR f(Interna(p), 0x11);
+  int i = 0;
+  short s = 0;
+  long long ll = 0;
+  DString empty("x"), ab;
+  bool b = false;
+  char c = 0;
+  float fl = 0;
+  double d = 0;
+  unsigned long ul = 0, ul2 = 0;
+  f >> i >> s >> ll >> empty >> ab >> b >> c >> fl >> d >> ul >> ul2;
+  EXPECT_EQ(0x01020304, i);
+  EXPECT_EQ(0x0506, s);
+  EXPECT_EQ(0x0708090A0B0C0D0ELL, ll);
+  EXPECT_STREQ("", empty.c_str());
+  EXPECT_STREQ("ab", ab.c_str());
+  EXPECT_TRUE(b);
+  EXPECT_EQ('c', c);
+  EXPECT_EQ(1.0f, fl);
+  EXPECT_EQ(-2.0, d);
+  EXPECT_EQ(0x11223344UL, ul);
+  EXPECT_EQ(0x55667788UL, ul2);
+}
+
+TEST(FicheroQOR, OverlongBinaryTextIsRefusedWithoutEndingTheProgram) {
+  kt_test::TempDir dir;
+  const std::string p = dir.file("b.bin");
+  const std::string bytes = EscribeTexto(p, 0x12, [](TFicheroQOR& f) {
+    EXPECT_TRUE(f.PonTexto(std::string(32767, 'a').c_str()));
+    EXPECT_FALSE(f.Error_Escritura());
+    EXPECT_FALSE(f.PonTexto(std::string(32768, 'b').c_str()));
+    EXPECT_TRUE(f.Error_Escritura());
+    f << std::string(40000, 'c').c_str() << 7;
+  });
+  ASSERT_EQ(2u + 32767 + 1 + 4, bytes.size());
+  EXPECT_EQ(std::string("\xFF\x7F", 2), bytes.substr(0, 2));
+  EXPECT_EQ(std::string("\x07\x00\x00\x00", 4), bytes.substr(bytes.size() - 4));
+}
+
+TEST(FicheroQOR, MonitoredWriteStopsBetweenBlocksAndFeedsTheHookOnce) {
+  kt_test::TempDir dir;
+  const std::string data(100, 'd');
+  std::string seen;
+  TFicheroQOR f;
+  f.Set_Hook_Escritura(
+      [](void* ctx, const void* p, int n) {
+        static_cast<std::string*>(ctx)->append(static_cast<const char*>(p), n);
+      },
+      &seen);
+  ASSERT_TRUE(f.Abre(Interna(dir.file("m.bin")), 0x12));
+  TMonitorProc mon;
+  EXPECT_TRUE(f.GuardaBytes(data.data(), 100, &mon, 30));
+  EXPECT_EQ(100, mon.pos);
+  EXPECT_EQ(100, mon.total);
+  EXPECT_EQ(data, seen);
+  mon.stop = true;
+  EXPECT_FALSE(f.GuardaBytes(data.data(), 100, &mon, 30));
+  EXPECT_EQ(30, mon.pos);
+  f.Cierra();
+  EXPECT_EQ(130u, kt_test::ReadFile(dir.file("m.bin")).size());
+}
+
+TEST(FicheroQOR, ReadsUpToStopsAndSkipsSets) {
+  kt_test::TempDir dir;
+  kt_test::WriteFile(dir.file("s.txt"), "key=value;  \tnext");
+  TFicheroQOR f(Interna(dir.file("s.txt")), 9);
+  DString key, value, rest;
+  EXPECT_TRUE(f.Lee_Str_Hasta(key, '='));
+  char found = 0;
+  EXPECT_TRUE(f.Lee_Str_Hasta_alguno(value, ",;", found));
+  EXPECT_EQ(';', found);
+  f.Skip(" \t");
+  EXPECT_FALSE(f.Lee_Str_Hasta(rest, '#'));
+  EXPECT_STREQ("key", key.c_str());
+  EXPECT_STREQ("value", value.c_str());
+  EXPECT_STREQ("next", rest.c_str());
+}
+
+TEST(FicheroQOR, RawBlocksPositionsAndMoves) {
+  kt_test::TempDir dir;
+  const std::string p = dir.file("r.bin");
+  kt_test::WriteFile(p, "0123456789");
+  {
+    TFicheroQOR f(Interna(p), 1 | 128 | 16);
+    EXPECT_EQ(10u, f.FileSize());
+    char b[3] = {};
+    EXPECT_TRUE(f.LeeBytesPos(4, b, 3));
+    EXPECT_EQ("456", std::string(b, 3));
+    EXPECT_EQ(7, f.PosActual());
+    EXPECT_FALSE(f.LeeBytes(b, 4));
+    EXPECT_TRUE(f.MoveBytesEnd(2, 3, 4, 6));  // "2345" moved to offset 5
+    f.Cierra();
+    EXPECT_EQ("0123423459", kt_test::ReadFile(p));
+    ASSERT_TRUE(f.Abre(Interna(p), 1 | 128 | 16));
+    EXPECT_TRUE(f.MoveBytesEnd(5, -2, 3, -1));  // "23459" moved to offset 3, 2 NULs after
+  }
+  EXPECT_EQ(std::string("01223459\0\0", 10), kt_test::ReadFile(p));
+  TFicheroQOR f(Interna(p), 1);
+  DString all;
+  f.Skip(2);
+  f.Lee_Todo_Str(all);
+  EXPECT_STREQ("223459", all.c_str());
+}

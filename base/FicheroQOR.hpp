@@ -20,8 +20,10 @@
 #include "platform/Export.hpp"
 
 class TFicheroQOR;
+class TDifTemps;
 class TMonitorProc;
 class TStringNomFitx;
+class TTemps;
 
 // Mode bits of TFicheroQOR::Abre.
 enum : int {
@@ -132,6 +134,11 @@ public:
   TFicheroQOR& operator<<(float v);
   TFicheroQOR& operator<<(double v);
   TFicheroQOR& operator<<(bool v);
+  // Text: "23-NOV-71 08:04:09"; binary: 28 bytes (an unused word, day,
+  // month, year, hour, minute, float seconds).
+  TFicheroQOR& operator<<(const TTemps& t);
+  // Text: the seconds as a double; binary: 8-byte double.
+  TFicheroQOR& operator<<(const TDifTemps& d);
   bool PonTexto(const char* s);
 
   TFicheroQOR& operator>>(char& c);
@@ -146,6 +153,8 @@ public:
   TFicheroQOR& operator>>(double& v);
   TFicheroQOR& operator>>(bool& v);
   TFicheroQOR& operator>>(DString& s);
+  TFicheroQOR& operator>>(TTemps& t);
+  TFicheroQOR& operator>>(TDifTemps& d);
 
   // Formats like sprintf (the buffer grows to fit) and writes the result as
   // a text token; returns the formatted length.
@@ -202,6 +211,7 @@ private:
   void CompletaGuardado();
   bool AbreEnContenedor(TStringNomFitx& container, DString& entry);
   DString get_dato_texto();
+  DString get_dato_texto_sin_separadores();
   void PonTextoToken(const char* s);
   void CuentaFinLinea(char c);
 };

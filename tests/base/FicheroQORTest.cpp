@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "TestSupport.hpp"
+#include "base/DifTemps.hpp"
 #include "base/ErrorQOR.hpp"
 #include "base/MonitorProc.hpp"
 #include "base/StringNomFitx.hpp"
+#include "base/Temps.hpp"
 #include "platform/FileHandle.hpp"
 #include "platform/Paths.hpp"
 
@@ -352,4 +354,36 @@ TEST(FicheroQOR, RawBlocksPositionsAndMoves) {
   f.Skip(2);
   f.Lee_Todo_Str(all);
   EXPECT_STREQ("223459", all.c_str());
+}
+
+TEST(FicheroQOR, DateAndSpanTokens) {
+  kt_test::TempDir dir;
+  const TTemps t(1971, 11, 23, 8, 4, 9);
+  EXPECT_EQ("23-NOV-71 08:04:09 -90.2 ", EscribeTexto(dir.file("t.txt"), 0xA, [](TFicheroQOR& f) {
+              f << TTemps(1971, 11, 23, 8, 4, 9) << TDifTemps(-90.25);
+            }));
+  {
+    TFicheroQOR f(Interna(dir.file("t.txt")), 9);
+    TTemps back;
+    TDifTemps d;
+    f >> back >> d;
+    EXPECT_TRUE(back == t);
+    EXPECT_DOUBLE_EQ(-90.2, d.segundos);  // one decimal, as numbers are written
+  }
+  const std::string bytes = EscribeTexto(dir.file("t.bin"), 0x12, [](TFicheroQOR& f) {
+    TTemps x(2024, 2, 29, 23, 59, 0);
+    x.segundos = 58.5f;
+    f << x << TDifTemps(-90.25);
+  });
+  ASSERT_EQ(28u + 8u, bytes.size());
+  EXPECT_EQ(std::string("\0\0\0\0\x1d\0\0\0\x02\0\0\0\xe8\x07\0\0\x17\0\0\0\x3b\0\0\0", 24),
+            bytes.substr(0, 24));
+  TFicheroQOR f(Interna(dir.file("t.bin")), 0x11);
+  TTemps back;
+  TDifTemps d;
+  f >> back >> d;
+  EXPECT_EQ(2024, back.anyo);
+  EXPECT_EQ(29, back.dia);
+  EXPECT_EQ(58.5f, back.segundos);
+  EXPECT_EQ(-90.25, d.segundos);
 }

@@ -13,6 +13,9 @@ constexpr long kStallSeconds = 60;  // no byte for this long: time-out
 constexpr int kPollMs = 100;        // cancel flag checked at least this often
 constexpr long kMaxRedirects = 10;
 
+std::mutex ca_mutex;
+std::string ca_pruebas;  // guarded by ca_mutex
+
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -140,6 +143,10 @@ struct THttpRequest::Impl {
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps() ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    {
+      std::lock_guard<std::mutex> g(ca_mutex);
+      if (!ca_pruebas.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, ca_pruebas.c_str());
+    }
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
@@ -182,8 +189,10 @@ struct THttpRequest::Impl {
 
   bool WaitHeader() {
     Pump([this] { return FinalHeader() || body_pos < body.size(); });
+    // A failure after the header came shows when the body is read.
+    if (FinalHeader() || body_pos < body.size()) return true;
     if (error) return false;
-    if (status == 0 && finished) return Fail(kErrConnectionAborted);
+    if (status == 0 || !finished) return Fail(kErrConnectionAborted);
     return true;
   }
 
@@ -244,6 +253,11 @@ struct THttpRequest::Impl {
     }
   }
 };
+
+void Set_Http_Ca_Pruebas(const std::string& pem_file) {
+  std::lock_guard<std::mutex> g(ca_mutex);
+  ca_pruebas = pem_file;
+}
 
 THttpSession::THttpSession(const std::string& agent) : agent_(agent) { GlobalInit(); }
 THttpSession::~THttpSession() = default;

@@ -89,4 +89,8 @@ class KT_API THttpRequest {
   std::unique_ptr<Impl> impl_;
 };
 
+// Tests only: trust the certificates of this PEM file instead of the
+// system's authorities ("" restores them). Checks stay on either way.
+KT_API void Set_Http_Ca_Pruebas(const std::string& pem_file);
+
 }  // namespace kt_platform

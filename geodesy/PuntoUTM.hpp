@@ -4,6 +4,7 @@
 #include "base/vector2D.hpp"
 #include "platform/Export.hpp"
 
+class DString;
 class vector3D;
 
 // A grid zone: number (0 = none) and latitude-band letter (0 = none).
@@ -22,6 +23,13 @@ struct KT_API TZona {
   // Band letter of a latitude [degrees], 8-degree bands with the upper bound
   // included; exactly -80 leaves the letter as it was.
   void Calcula_Letra_Latitud(double lat);
+
+  // out = "%02d" of the number and the letter ("05S"); empty when both are 0.
+  void A_Str(DString& out) const;
+  // The two-digit form A_Str writes: number from the first two characters
+  // (0 when they are no number), letter = the third upper-cased, 'T' when
+  // there are only two. Nothing for a null text or one shorter than 2.
+  void Lee_Str(const char* text);
 };
 
 // x = easting, y = northing [m], standard UTM values (false easting 500 000
@@ -52,4 +60,12 @@ public:
 
   // easting += d.x, northing += d.y, altitude += d.z [m].
   void Efectua_Offset(const vector3D& d);
+
+  // Typed-in easting and northing [m]; letter 'T' for hemisphere 'N'/'n',
+  // else 'G'. True.
+  bool Lee_Str(const char* x, const char* y, int zona_num, char hemisferio);
+  // The same with the zone text ("31T") and checks: zone 1-60 with a band
+  // letter, northing within the UTM limit of its own hemisphere, easting
+  // 50 000 to 950 000. On failure error says which; the values read stay.
+  bool Lee_Str_Verificado(const char* x, const char* y, const char* zona_txt, DString& error);
 };

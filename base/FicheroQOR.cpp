@@ -3,6 +3,7 @@
 #include "base/FicheroQOR.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "base/ErrorQOR.hpp"
@@ -16,6 +17,7 @@ namespace {
 TVirtualFatMultipleFiles* gestor_multiple = nullptr;
 
 constexpr int kBloqueDefecto = 32000;
+constexpr int kLecturaHandle = 8192;  // read-ahead of a handle [bytes]
 constexpr const char* kExtTemporal = ".$$$";
 
 bool SoloLectura(int mode) {
@@ -33,7 +35,10 @@ TFicheroQOR::TFicheroQOR(const TStringNomFitx& name, int mode) : TFicheroQOR() {
   if (!Abre(name, mode)) throw_str("Error al abrir archivo");
 }
 
-TFicheroQOR::~TFicheroQOR() { Cierra(); }
+TFicheroQOR::~TFicheroQOR() {
+  Cierra();
+  delete[] lectura_;
+}
 
 bool TFicheroQOR::Abierto() const { return handle_ >= 0 || fp_ != nullptr; }
 
@@ -94,6 +99,8 @@ bool TFicheroQOR::AbreFisico(const DString& path, int mode) {
     else
       handle_ = kt_platform::OpenHandle(p, true, true, kt_platform::Creation::OpenAlways);
     if (handle_ < 0) return false;
+    pos_handle_ = lectura_base_ = 0;
+    lectura_ini_ = lectura_fin_ = 0;
     ventana_tam_ = kt_platform::HandleSize(handle_);
     return true;
   }
@@ -137,6 +144,7 @@ void TFicheroQOR::Cierra() {
   fp_ = nullptr;
   if (handle_ >= 0) kt_platform::CloseHandle(handle_);
   handle_ = -1;
+  lectura_ini_ = lectura_fin_ = 0;
   CompletaGuardado();
 }
 
@@ -170,12 +178,12 @@ char TFicheroQOR::fgetc_dir() {
 
 void TFicheroQOR::Posicionate(int pos) {
   if (fp_) std::fseek(fp_, pos, SEEK_SET);
-  else if (handle_ >= 0) kt_platform::SeekHandle(handle_, ventana_inicio_ + pos);
+  else if (handle_ >= 0) SituaHandle(ventana_inicio_ + pos);
 }
 
 int TFicheroQOR::PosActual() {
   if (fp_) return static_cast<int>(std::ftell(fp_));
-  if (handle_ >= 0) return static_cast<int>(kt_platform::TellHandle(handle_) - ventana_inicio_);
+  if (handle_ >= 0) return static_cast<int>(pos_handle_ - ventana_inicio_);
   return 0;
 }
 
@@ -198,12 +206,12 @@ bool TFicheroQOR::eof() {
 }
 
 void TFicheroQOR::Posicionate64(int64_t pos) {
-  if (handle_ >= 0) kt_platform::SeekHandle(handle_, ventana_inicio_ + pos);
+  if (handle_ >= 0) SituaHandle(ventana_inicio_ + pos);
   else Posicionate(static_cast<int>(pos));
 }
 
 int64_t TFicheroQOR::PosActual64() {
-  if (handle_ >= 0) return kt_platform::TellHandle(handle_) - ventana_inicio_;
+  if (handle_ >= 0) return pos_handle_ - ventana_inicio_;
   return PosActual();
 }
 
@@ -227,7 +235,7 @@ bool TFicheroQOR::EscribeDirecto(const void* data, int n) {
   if (n < 1) return true;
   bool ok = false;
   if (fp_) ok = std::fwrite(data, 1, static_cast<size_t>(n), fp_) == static_cast<size_t>(n);
-  else if (handle_ >= 0) ok = kt_platform::WriteHandle(handle_, data, n) == n;
+  else if (handle_ >= 0) ok = EscribeHandle(data, n);
   if (!ok) error_escritura_ = true;
   return ok;
 }
@@ -238,7 +246,7 @@ bool TFicheroQOR::LeeDirecto(void* data, int n) {
   if (handle_ >= 0) {
     // A window ends at the entry's last byte.
     if (ventana_inicio_ > 0 && PosActual64() + n > ventana_tam_) return false;
-    return kt_platform::ReadHandle(handle_, data, n) == n;
+    return LeeHandle(data, n);
   }
   return false;
 }
@@ -313,4 +321,56 @@ bool TFicheroQOR::MoveBytesEnd(int from, int shift, int block, int end) {
   Posicionate64(end - k);
   for (int i = 0; i < k; ++i) *this << '\0';
   return true;
+}
+
+// A seek inside the read-ahead only moves in it; a failed seek is ignored.
+void TFicheroQOR::SituaHandle(int64_t pos) {
+  if (pos < 0) return;
+  if (lectura_ini_ < lectura_fin_ && pos >= lectura_base_ && pos <= lectura_base_ + lectura_fin_) {
+    lectura_ini_ = static_cast<int>(pos - lectura_base_);
+    pos_handle_ = pos;
+    return;
+  }
+  lectura_ini_ = lectura_fin_ = 0;
+  if (kt_platform::SeekHandle(handle_, pos)) pos_handle_ = pos;
+  else kt_platform::SeekHandle(handle_, pos_handle_);
+}
+
+bool TFicheroQOR::LeeHandle(void* data, int n) {
+  char* p = static_cast<char*>(data);
+  int hecho = 0;
+  while (hecho < n) {
+    const int disponible = lectura_fin_ - lectura_ini_;
+    if (disponible > 0) {
+      const int trozo = std::min(disponible, n - hecho);
+      std::memcpy(p + hecho, lectura_ + lectura_ini_, static_cast<size_t>(trozo));
+      lectura_ini_ += trozo;
+      pos_handle_ += trozo;
+      hecho += trozo;
+      continue;
+    }
+    // Nothing buffered: the system's position is pos_handle_.
+    const int falta = n - hecho;
+    if (falta >= kLecturaHandle) {
+      const int64_t r = kt_platform::ReadHandle(handle_, p + hecho, falta);
+      if (r > 0) pos_handle_ += r;
+      return r == falta;
+    }
+    if (!lectura_) lectura_ = new char[kLecturaHandle];
+    const int64_t r = kt_platform::ReadHandle(handle_, lectura_, kLecturaHandle);
+    lectura_base_ = pos_handle_;
+    lectura_ini_ = 0;
+    lectura_fin_ = r > 0 ? static_cast<int>(r) : 0;
+    if (lectura_fin_ == 0) return false;
+  }
+  return true;
+}
+
+// Unread bytes are dropped first, so that the write lands at pos_handle_.
+bool TFicheroQOR::EscribeHandle(const void* data, int n) {
+  if (lectura_ini_ < lectura_fin_) kt_platform::SeekHandle(handle_, pos_handle_);
+  lectura_ini_ = lectura_fin_ = 0;
+  const int64_t w = kt_platform::WriteHandle(handle_, data, n);
+  if (w > 0) pos_handle_ += w;
+  return w == n;
 }

@@ -205,7 +205,21 @@ protected:
   int64_t ventana_tam_ = 0;
   bool error_escritura_ = false;
 
+  // Read-ahead of the handle back end, so that character reads do not cost
+  // a system call each. pos_handle_ is the logical position [bytes from the
+  // start of the file]; the buffer holds the bytes from lectura_base_ on,
+  // and the system's own position is lectura_base_ + lectura_fin_ while
+  // unread bytes remain, pos_handle_ otherwise.
+  char* lectura_ = nullptr;
+  int lectura_ini_ = 0;
+  int lectura_fin_ = 0;
+  int64_t lectura_base_ = 0;
+  int64_t pos_handle_ = 0;
+
 private:
+  void SituaHandle(int64_t pos);
+  bool LeeHandle(void* data, int n);
+  bool EscribeHandle(const void* data, int n);
   bool AbreFisico(const DString& path, int mode);
   void CopiasSeguridad(const TStringNomFitx& name, int mode);
   void CompletaGuardado();

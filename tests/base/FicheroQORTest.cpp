@@ -331,29 +331,39 @@ TEST(FicheroQOR, ReadsUpToStopsAndSkipsSets) {
 }
 
 TEST(FicheroQOR, RawBlocksPositionsAndMoves) {
-  kt_test::TempDir dir;
-  const std::string p = dir.file("r.bin");
-  kt_test::WriteFile(p, "0123456789");
-  {
-    TFicheroQOR f(Interna(p), 1 | 128 | 16);
-    EXPECT_EQ(10u, f.FileSize());
-    char b[3] = {};
-    EXPECT_TRUE(f.LeeBytesPos(4, b, 3));
-    EXPECT_EQ("456", std::string(b, 3));
-    EXPECT_EQ(7, f.PosActual());
-    EXPECT_FALSE(f.LeeBytes(b, 4));
-    EXPECT_TRUE(f.MoveBytesEnd(2, 3, 4, 6));  // "2345" moved to offset 5
-    f.Cierra();
-    EXPECT_EQ("0123423459", kt_test::ReadFile(p));
-    ASSERT_TRUE(f.Abre(Interna(p), 1 | 128 | 16));
-    EXPECT_TRUE(f.MoveBytesEnd(5, -2, 3, -1));  // "23459" moved to offset 3, 2 NULs after
+  for (const int backend : {0, 0x400}) {
+    SCOPED_TRACE(backend ? "handle" : "stream");
+    kt_test::TempDir dir;
+    const std::string p = dir.file("r.bin");
+    kt_test::WriteFile(p, "0123456789");
+    const int update = backend | 1 | 128 | 16;
+    {
+      TFicheroQOR f(Interna(p), update);
+      EXPECT_EQ(10u, f.FileSize());
+      char b[3] = {};
+      EXPECT_TRUE(f.LeeBytesPos(4, b, 3));
+      EXPECT_EQ("456", std::string(b, 3));
+      EXPECT_EQ(7, f.PosActual());
+      EXPECT_FALSE(f.LeeBytes(b, 4));
+      EXPECT_TRUE(f.MoveBytesEnd(2, 3, 4, 6));  // "2345" moved to offset 5
+      f.Cierra();
+      EXPECT_EQ("0123423459", kt_test::ReadFile(p));
+      ASSERT_TRUE(f.Abre(Interna(p), update));
+      EXPECT_EQ('0', f.fgetc_dir());  // a read ahead, then writes elsewhere
+      EXPECT_TRUE(f.MoveBytesEnd(5, -2, 3, -1));  // "23459" moved to offset 3, 2 NULs after
+      f.Posicionate(1);
+      EXPECT_EQ('1', f.fgetc_dir());
+      f << 'w';
+      EXPECT_EQ(3, f.PosActual());
+      EXPECT_EQ('2', f.fgetc_dir());
+    }
+    EXPECT_EQ(std::string("01w23459\0\0", 10), kt_test::ReadFile(p));
+    TFicheroQOR f(Interna(p), backend | 1);
+    DString all;
+    f.Skip(2);
+    f.Lee_Todo_Str(all);
+    EXPECT_STREQ("w23459", all.c_str());
   }
-  EXPECT_EQ(std::string("01223459\0\0", 10), kt_test::ReadFile(p));
-  TFicheroQOR f(Interna(p), 1);
-  DString all;
-  f.Skip(2);
-  f.Lee_Todo_Str(all);
-  EXPECT_STREQ("223459", all.c_str());
 }
 
 TEST(FicheroQOR, DateAndSpanTokens) {

@@ -90,6 +90,7 @@ TEST_F(RegistraTest, FailedRollOverKeepsTheProgramRunning) {
 
 TEST_F(RegistraTest, ThreadsWriteWholeEntries) {
   TRegistra log("kartovel_log.txt");
+  TRegistra* const global = Log_Global();
   Set_Log_Global(&log);
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
@@ -101,7 +102,7 @@ TEST_F(RegistraTest, ThreadsWriteWholeEntries) {
     });
   }
   for (std::thread& th : threads) th.join();
-  Set_Log_Global(nullptr);
+  Set_Log_Global(global);
   log << "done\n";
   const std::string text = Log();
   for (int t = 0; t < 4; ++t)

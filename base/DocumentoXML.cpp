@@ -1,0 +1,452 @@
+#include "base/DocumentoXML.hpp"
+
+#include <cstring>
+
+#include "base/DString.hpp"
+#include "base/FicheroQOR.hpp"
+#include "base/ItemXML.hpp"
+#include "base/MonitorProc.hpp"
+#include "base/StringNomFitx.hpp"
+
+namespace {
+
+enum class TipoToken { kTexto, kCData, kAbre, kAbreDecl, kCierraDecl, kMayor, kBarra };
+
+struct Token {
+  TipoToken tipo = TipoToken::kTexto;
+  DString texto;  // the token as it stands in the document ("<", "?>", ... for marks)
+
+  bool Es(TipoToken t) const { return tipo == t; }
+};
+
+bool Blanco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Removes spaces at both ends.
+void Recorta(DString& s) {
+  const char* p = s.c_str();
+  int a = 0, b = s.strlen();
+  while (a < b && p[a] == ' ') ++a;
+  while (b > a && p[b - 1] == ' ') --b;
+  if (a > 0 || b < s.strlen()) s = s.SubString(a, b);
+}
+
+// name="value" (or 'value'): 0, or the error 7 / 8.
+int Separa_Atributo_XML(const DString& texto, DString& nombre, DString& valor) {
+  const int igual = texto.strchr('=');
+  if (igual < 0) return 7;
+  nombre = texto.SubString(0, igual);
+  Recorta(nombre);
+  if (nombre.IsEmpty()) return 7;
+  valor = texto.SubString(igual + 1, texto.strlen());
+  Recorta(valor);
+  const int n = valor.strlen();
+  const char q = valor[0];
+  if (n < 2 || (q != '"' && q != '\'') || valor[n - 1] != q) return 8;
+  valor = valor.SubString(1, n - 1);
+  return 0;
+}
+
+// The tokenizer and element reader over one open file.
+class TLectorXML {
+public:
+  TLectorXML(TFicheroQOR& f, TMonitorProc* m, DString& error) : f_(f), monitor_(m), error_(error) {}
+
+  bool Lee_Raiz_XML(TItemXML& raiz);
+
+private:
+  bool Lee_Elemento_XML(TItemXML& item, int profundidad);
+  bool Lee_Etiqueta_XML(TItemXML& item, bool& cerrada);
+  bool Lee_Atributo(TItemXML& item, DString texto);
+  bool Lee_Token_XML(Token& t, bool etiqueta);
+  bool Lee_Texto(Token& t, char c, bool etiqueta);
+  bool Lee_Marca_Exclamacion(Token& t, bool& saltada);
+  bool Lee_Hasta_XML(DString& out, const char* terminador);
+  bool Salta_Declaracion_Tipo(DString& leido);
+  char Lee_Caracter_XML(bool colapsa);
+  void Salta_BOM();
+  bool Falla(const char* texto) {
+    error_ = texto;
+    return false;
+  }
+
+  TFicheroQOR& f_;
+  TMonitorProc* monitor_;
+  DString& error_;
+};
+
+// With collapsing, a run of white space gives one space; without, white
+// space is skipped. -1 is the end of the document.
+char TLectorXML::Lee_Caracter_XML(bool colapsa) {
+  char c = f_.fgetc();
+  if (!Blanco(c)) return c;
+  while (Blanco(c)) c = f_.fgetc();
+  if (!colapsa) return c;
+  if (c != -1) f_.Unget(c);
+  return ' ';
+}
+
+void TLectorXML::Salta_BOM() {
+  const char bom[] = "\xEF\xBB\xBF";
+  char leido[4] = {0};
+  for (int i = 0; i < 3; ++i) {
+    leido[i] = f_.fgetc();
+    if (leido[i] != bom[i]) {
+      if (leido[i] == -1) leido[i] = 0;
+      f_.Unget(leido);
+      return;
+    }
+  }
+}
+
+bool TLectorXML::Lee_Hasta_XML(DString& out, const char* terminador) {
+  const int n = static_cast<int>(std::strlen(terminador));
+  for (;;) {
+    const char c = f_.fgetc();
+    if (c == -1) return Falla("EOF");
+    out += c;
+    const int l = out.strlen();
+    if (l >= n && std::strcmp(out.c_str() + l - n, terminador) == 0) return true;
+  }
+}
+
+// Skips a document type (or other "<!") declaration up to its closing ">",
+// across an internal subset in brackets and quoted literals.
+bool TLectorXML::Salta_Declaracion_Tipo(DString& leido) {
+  int corchetes = 0;
+  char comilla = 0;
+  for (int i = 0;; ++i) {
+    const char c = i < leido.strlen() ? leido[i] : f_.fgetc();
+    if (c == -1) return Falla("EOF");
+    if (comilla) {
+      if (c == comilla) comilla = 0;
+    } else if (c == '"' || c == '\'') {
+      comilla = c;
+    } else if (c == '[') {
+      ++corchetes;
+    } else if (c == ']') {
+      if (corchetes > 0) --corchetes;
+    } else if (c == '>' && corchetes == 0) {
+      return true;
+    }
+  }
+}
+
+// After "<!": a CDATA section gives a token; a comment or a declaration is
+// skipped (saltada).
+bool TLectorXML::Lee_Marca_Exclamacion(Token& t, bool& saltada) {
+  static const char kCData[] = "[CDATA[";
+  DString leido;
+  saltada = true;
+  for (;;) {
+    const char c = f_.fgetc();
+    if (c == -1) return Falla("EOF");
+    leido += c;
+    const int n = leido.strlen();
+    if (leido == "--") {
+      DString comentario;
+      return Lee_Hasta_XML(comentario, "-->");
+    }
+    if (leido == kCData) {
+      t.tipo = TipoToken::kCData;
+      t.texto = "";
+      if (!Lee_Hasta_XML(t.texto, "]]>")) return false;
+      t.texto = t.texto.SubString(0, t.texto.strlen() - 3);
+      saltada = false;
+      return true;
+    }
+    const bool prefijo = std::strncmp(kCData, leido.c_str(), n) == 0 || leido == "-";
+    if (!prefijo) return Salta_Declaracion_Tipo(leido);
+  }
+}
+
+bool TLectorXML::Lee_Token_XML(Token& t, bool etiqueta) {
+  for (;;) {
+    if (monitor_) {
+      monitor_->pos = f_.PosActual();
+      if (monitor_->HayStop()) return Falla("Canceled!");
+    }
+    char c = Lee_Caracter_XML(false);
+    if (c == -1) return Falla("EOF");
+    t.tipo = TipoToken::kTexto;
+    if (c == '<') {
+      const char d = Lee_Caracter_XML(false);
+      if (d == '!') {
+        bool saltada = false;
+        if (!Lee_Marca_Exclamacion(t, saltada)) return false;
+        if (saltada) continue;
+        return true;
+      }
+      if (d == '?') {
+        t.tipo = TipoToken::kAbreDecl;
+        t.texto = "<?";
+        return true;
+      }
+      if (d != -1) f_.Unget(d);
+      t.tipo = TipoToken::kAbre;
+      t.texto = "<";
+      return true;
+    }
+    if (c == '?') {
+      const char d = Lee_Caracter_XML(false);
+      if (d == '>') {
+        t.tipo = TipoToken::kCierraDecl;
+        t.texto = "?>";
+        return true;
+      }
+      if (d == -1) return Falla("EOF");
+      f_.Unget(d);
+      t.texto = "?";
+      c = Lee_Caracter_XML(true);
+      return Lee_Texto(t, c, etiqueta);
+    }
+    if (etiqueta && (c == '>' || c == '/')) {
+      t.tipo = c == '>' ? TipoToken::kMayor : TipoToken::kBarra;
+      t.texto = c == '>' ? ">" : "/";
+      return true;
+    }
+    t.texto = "";
+    return Lee_Texto(t, c, etiqueta);
+  }
+}
+
+// A text token from its first character c. Inside tags, quotes (double or
+// single) enclose attribute values, and a space, "/" or ">" outside them ends
+// the token. In element text only "<" (and "?>") ends it: quotes, "/" and ">"
+// are ordinary characters there, as XML allows.
+bool TLectorXML::Lee_Texto(Token& t, char c, bool etiqueta) {
+  char comilla = 0;
+  for (;;) {
+    if (c == -1) return Falla("EOF");
+    if (comilla) {
+      t.texto += c;
+      if (c == comilla) comilla = 0;
+    } else if (etiqueta && (c == '"' || c == '\'')) {
+      comilla = c;
+      t.texto += c;
+    } else if (c == '<' || (etiqueta && c == '>')) {
+      f_.Unget(c);
+      return true;
+    } else if (c == '?') {
+      const char d = Lee_Caracter_XML(true);
+      const char e = d == ' ' ? f_.fgetc() : d;
+      if (e == '>') {
+        f_.Unget("?>");
+        return true;
+      }
+      if (e == -1) return Falla("EOF");
+      t.texto += '?';
+      if (d == ' ') {
+        f_.Unget(e);
+        c = ' ';
+      } else {
+        c = e;
+      }
+      continue;
+    } else if (etiqueta && (c == ' ' || c == '/')) {
+      f_.Unget(c);
+      return true;
+    } else {
+      t.texto += c;
+    }
+    c = Lee_Caracter_XML(true);
+  }
+}
+
+bool TLectorXML::Lee_Atributo(TItemXML& item, DString texto) {
+  DString nombre, valor;
+  int fallo = Separa_Atributo_XML(texto, nombre, valor);
+  if (fallo) {
+    // name = "value" written with spaces comes in several tokens: join them.
+    Token t;
+    if (!Lee_Token_XML(t, true)) return false;
+    texto += t.texto;
+    if (t.Es(TipoToken::kTexto) && t.texto == "=") {
+      if (!Lee_Token_XML(t, true)) return false;
+      texto += t.texto;
+    }
+    Recorta(texto);
+    fallo = Separa_Atributo_XML(texto, nombre, valor);
+    if (fallo) return Falla(fallo == 7 ? "Err7" : "Err8");
+  }
+  auto* atributo = new TItemXML(nombre.c_str());
+  Pon_Valor_Texto_XML(*atributo, valor.c_str());
+  Anyade_Hijo_XML(item, atributo);
+  return true;
+}
+
+bool TLectorXML::Lee_Etiqueta_XML(TItemXML& item, bool& cerrada) {
+  cerrada = false;
+  Token t;
+  if (!Lee_Token_XML(t, false)) return false;
+  if (!t.Es(TipoToken::kAbre) && !t.Es(TipoToken::kAbreDecl)) {
+    Token segundo;
+    if (!Lee_Token_XML(segundo, false)) return false;
+    if (segundo.Es(TipoToken::kAbre) || segundo.Es(TipoToken::kMayor) || segundo.Es(TipoToken::kBarra))
+      return Falla("Err6");
+    item.nombre = "";
+    Pon_Valor_Texto_XML(item, segundo.texto.c_str());
+    return true;
+  }
+  item.declaracion = t.Es(TipoToken::kAbreDecl);
+  Token nombre;
+  if (!Lee_Token_XML(nombre, true)) return false;
+  if (!nombre.Es(TipoToken::kTexto) || nombre.texto == "\"") return Falla("Err1");
+  item.nombre = nombre.texto;
+  if (item.declaracion) {
+    // Declarations and processing instructions are not kept: their content
+    // need not be attributes ("<?pi any text?>").
+    DString resto;
+    return Lee_Hasta_XML(resto, "?>");
+  }
+  for (;;) {
+    Token a;
+    if (!Lee_Token_XML(a, true)) return false;
+    if (a.Es(TipoToken::kBarra)) {
+      if (!Lee_Token_XML(a, true)) return false;
+      if (!a.Es(TipoToken::kMayor)) return Falla("Err2");
+      cerrada = true;
+      return true;
+    }
+    if (a.Es(TipoToken::kMayor) || a.Es(TipoToken::kCierraDecl)) return true;
+    Recorta(a.texto);
+    if (!Lee_Atributo(item, a.texto)) return false;
+  }
+}
+
+bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad) {
+  bool cerrada = false;
+  if (!Lee_Etiqueta_XML(item, cerrada)) return false;
+  if (cerrada || item.declaracion) return true;
+  for (;;) {
+    Token t;
+    if (!Lee_Token_XML(t, false)) return false;
+    if (t.Es(TipoToken::kAbre)) {
+      Token n;
+      if (!Lee_Token_XML(n, true)) return false;
+      if (n.Es(TipoToken::kBarra)) {
+        if (!Lee_Token_XML(n, true)) return false;
+        if (!n.Es(TipoToken::kTexto) || std::strcmp(n.texto.c_str(), item.nombre.c_str()) != 0)
+          return Falla("Err4");
+        if (!Lee_Token_XML(n, true)) return false;
+        return n.Es(TipoToken::kMayor) ? true : Falla("Err5");
+      }
+      if (profundidad >= kProfundidadMaximaXML) return Falla("Err9");
+      f_.Unget(n.texto.c_str());
+      f_.Unget('<');
+      auto* hijo = new TItemXML("");
+      Anyade_Hijo_XML(item, hijo);
+      if (!Lee_Elemento_XML(*hijo, profundidad + 1)) return false;
+    } else if (t.Es(TipoToken::kAbreDecl)) {
+      // A processing instruction inside an element: read and dropped.
+      f_.Unget("<?");
+      TItemXML instruccion("");
+      if (!Lee_Elemento_XML(instruccion, profundidad + 1)) return false;
+    } else {
+      Pon_Valor_Texto_XML(item, t.texto.c_str());
+    }
+  }
+}
+
+bool TLectorXML::Lee_Raiz_XML(TItemXML& raiz) {
+  if (monitor_) monitor_->Start(static_cast<int>(f_.FileSize()));
+  Salta_BOM();
+  do {
+    raiz.Borra_Hijos();
+    raiz.nombre = "";
+    raiz.valor = "";
+    raiz.atributo = true;
+    raiz.declaracion = false;
+    if (!Lee_Elemento_XML(raiz, 0)) return false;
+  } while (raiz.declaracion);
+  return true;
+}
+
+const char kDeclaracionXML[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\r\n";
+
+bool Es_Atributo(const TItemXML& h) { return h.atributo && !h.hijos; }
+
+// The message for a file that cannot be opened (line 50) or created (line
+// 51), with the file name. The engine's language section is not linked in
+// yet: its English texts stand here until it is.
+void Texto_Error_Fichero(int linea, const TStringNomFitx& nombre, DString& error) {
+  error.Dsprintf(linea == 50 ? "The XML file %s cannot be opened for reading."
+                             : "The XML file %s cannot be created.",
+                 nombre.c_str());
+}
+
+}  // namespace
+
+bool TDocumentoXML::Lee_Raiz_XML(TFicheroQOR& fichero, TItemXML& raiz, DString& error) {
+  TLectorXML lector(fichero, monitor, error);
+  return lector.Lee_Raiz_XML(raiz);
+}
+
+bool TDocumentoXML::Lee_Documento_XML(const TStringNomFitx& nombre, TItemXML& raiz, DString& error,
+                                      TMonitorProc* m) {
+  TFicheroQOR f;
+  if (!f.Abre(nombre, FQ_READ | FQ_TEXT)) {
+    Texto_Error_Fichero(50, nombre, error);
+    return false;
+  }
+  monitor = m;
+  const bool ok = Lee_Raiz_XML(f, raiz, error);
+  monitor = nullptr;
+  f.Cierra();
+  return ok;
+}
+
+void TDocumentoXML::Guarda_Item_XML(TFicheroQOR& f, TItemXML& item, int nivel) {
+  DString linea, escapado;
+  for (int i = 0; i < nivel; ++i) linea += "  ";
+  linea << "<" << item.nombre;
+  const int n = Numero_Items(item);
+  int atributos = 0, elementos = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!Existe_Hijo_XML(item, i)) continue;
+    TItemXML& h = *Hijo_XML(item, i);
+    if (!Es_Atributo(h)) {
+      ++elementos;
+      continue;
+    }
+    Valor_Escapado_XML(h.valor.c_str(), escapado);
+    linea << " " << h.nombre << "=\"" << escapado << "\"";
+    ++atributos;
+  }
+  if (elementos == 0 && item.valor.IsEmpty() && atributos > 0) {
+    linea << "/>\r\n";
+    f << linea.c_str();
+    return;
+  }
+  linea << ">";
+  if (!item.valor.IsEmpty()) {
+    Valor_Escapado_XML(item.valor.c_str(), escapado);
+    linea << escapado;
+  }
+  if (elementos > 0) {
+    linea << "\r\n";
+    f << linea.c_str();
+    for (int i = 0; i < n; ++i) {
+      if (Existe_Hijo_XML(item, i) && !Es_Atributo(*Hijo_XML(item, i))) Guarda_Item_XML(f, *Hijo_XML(item, i), nivel + 1);
+    }
+    linea = "";
+    for (int i = 0; i < nivel; ++i) linea += "  ";
+  }
+  linea << "</" << item.nombre << ">\r\n";
+  f << linea.c_str();
+}
+
+bool TDocumentoXML::Guarda_Cabecera_XML(const TStringNomFitx& nombre, TItemXML& raiz, DString& error) {
+  TFicheroQOR f;
+  if (!f.Abre(nombre, FQ_WRITE | FQ_TEXT)) {
+    Texto_Error_Fichero(51, nombre, error);
+    return false;
+  }
+  f.separador = 0;
+  f << kDeclaracionXML;
+  Guarda_Item_XML(f, raiz, 0);
+  f.Flush();
+  const bool ok = !f.Error_Escritura();
+  f.Cierra();
+  if (!ok) Texto_Error_Fichero(51, nombre, error);
+  return ok;
+}

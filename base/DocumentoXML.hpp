@@ -1,0 +1,58 @@
+// Reading and writing XML documents as TItemXML trees (base/ItemXML.hpp).
+//
+// The reader is a hand-written tokenizer over the file object's character
+// interface: tolerant of layout, strict about tag nesting. It knows
+// elements, attributes (double or single quoted), text, CDATA sections,
+// declarations and processing instructions (skipped), comments and document
+// type declarations (skipped), the five predefined entities, numeric
+// character references and UTF-8 (converted to CP1252). Runs of white space
+// in texts and attribute values read as one space. Nesting deeper than
+// kProfundidadMaximaXML elements fails with "Err9".
+//
+// The writer prints a tree with two spaces of indentation per level and
+// CR LF line ends, under the declaration
+//   <?xml version="1.0" encoding="UTF-8" standalone="no" ?>
+//
+// Error texts of the reader: "EOF" (end of file inside the document),
+// "Canceled!" (the monitor was stopped), "Err1" (no name after "<"), "Err2"
+// ("/" in a start tag not followed by ">"), "Err4" (closing tag of another
+// element), "Err5" (closing tag name not followed by ">"), "Err6" (text
+// where a start tag was expected), "Err7" (attribute without "=" or name),
+// "Err8" (attribute value not quoted), "Err9" (nesting too deep).
+//
+// One document object serves one read or write at a time, on one thread.
+#pragma once
+
+#include "platform/Export.hpp"
+
+class DString;
+class TFicheroQOR;
+class TItemXML;
+class TMonitorProc;
+class TStringNomFitx;
+
+// Deepest element nesting the reader accepts (the root is level 0).
+constexpr int kProfundidadMaximaXML = 200;
+
+class KT_API TDocumentoXML {
+public:
+  explicit TDocumentoXML(TMonitorProc* m = nullptr) : monitor(m) {}
+
+  // Reads the file (text mode, so files inside packet containers are found
+  // too) into raiz. When the file cannot be opened, error is the language
+  // text "cannot open for reading" with the file name, and the answer false.
+  // A failed read leaves in raiz what was read before the failure.
+  bool Lee_Documento_XML(const TStringNomFitx& nombre, TItemXML& raiz, DString& error,
+                         TMonitorProc* monitor);
+  // Writes the declaration line and raiz. When the file cannot be created,
+  // or a write fails, error is the language text "cannot create" with the
+  // file name, and the answer false.
+  bool Guarda_Cabecera_XML(const TStringNomFitx& nombre, TItemXML& raiz, DString& error);
+
+  // The same over a file already open for reading text / writing text with
+  // separator 0 (memory files, containers).
+  bool Lee_Raiz_XML(TFicheroQOR& fichero, TItemXML& raiz, DString& error);
+  void Guarda_Item_XML(TFicheroQOR& fichero, TItemXML& item, int nivel);
+
+  TMonitorProc* monitor;  // progress of the current read; null when none
+};

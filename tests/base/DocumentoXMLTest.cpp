@@ -1,0 +1,306 @@
+#include "base/DocumentoXML.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "TestSupport.hpp"
+#include "base/DString.hpp"
+#include "base/ItemXML.hpp"
+#include "base/MonitorProc.hpp"
+#include "base/StringNomFitx.hpp"
+#include "platform/Paths.hpp"
+
+namespace {
+
+// The tree as tools/xml_tree_dump.py prints it.
+void Vuelca(const TItemXML& item, int nivel, std::string& out) {
+  out += std::string(2 * nivel, ' ') + item.nombre.c_str() + " = [";
+  for (const char* p = item.valor.c_str(); *p; ++p) {
+    if (*p == '\\') out += "\\\\";
+    else if (*p == '\r') out += "\\r";
+    else if (*p == '\n') out += "\\n";
+    else out += *p;
+  }
+  out += "]\n";
+  for (int i = 0; i < Numero_Items(item); ++i) Vuelca(*Hijo_XML(item, i), nivel + 1, out);
+}
+
+std::string Vuelca(const TItemXML& raiz) {
+  std::string out;
+  Vuelca(raiz, 0, out);
+  return out;
+}
+
+// A Linux path in the system's own form.
+TStringNomFitx Nombre(const std::string& ruta) {
+  return TStringNomFitx(kt_platform::FromSystemPath(ruta).c_str());
+}
+
+class XML : public ::testing::Test {
+protected:
+  // Reads a document from text; the error text ("" on success).
+  std::string Lee(const std::string& texto, TItemXML& raiz, TMonitorProc* monitor = nullptr) {
+    const std::string ruta = dir_.file("doc.xml");
+    kt_test::WriteFile(ruta, texto);
+    TDocumentoXML doc;
+    DString error;
+    const bool ok = doc.Lee_Documento_XML(Nombre(ruta), raiz, error, monitor);
+    EXPECT_EQ(ok, error.IsEmpty()) << error.c_str();
+    return error.c_str();
+  }
+  // Writes a tree; the bytes of the file, checked by xmllint.
+  std::string Guarda(TItemXML& raiz) {
+    const std::string ruta = dir_.file("out.xml");
+    TDocumentoXML doc;
+    DString error;
+    EXPECT_TRUE(doc.Guarda_Cabecera_XML(Nombre(ruta), raiz, error)) << error.c_str();
+    EXPECT_EQ(0, std::system(("xmllint --noout '" + ruta + "'").c_str())) << kt_test::ReadFile(ruta);
+    return kt_test::ReadFile(ruta);
+  }
+  kt_test::TempDir dir_;
+};
+
+const char kDecl[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\r\n";
+
+TEST_F(XML, ReaderCases) {
+  struct Caso {
+    const char* legend;
+    const char* xml;
+    const char* arbol;
+  } casos[] = {
+      {"spaces around the equals sign", "<a x = \"1\" y= \"2\" z =\"3\"/>",
+       "a = []\n  x = [1]\n  y = [2]\n  z = [3]\n"},
+      {"single-quoted values", "<a x='1' y='it\"s' z=\"it's\"/>",
+       "a = []\n  x = [1]\n  y = [it\"s]\n  z = [it's]\n"},
+      {"white space runs collapse", "<a>  Hello   world  </a>", "a = [Hello world ]\n"},
+      {"white space inside values collapses", "<a x=\"p  \r\n q\"/>", "a = []\n  x = [p q]\n"},
+      {"CDATA as it stands", "<a><![CDATA[a<b  c]]></a>", "a = [a<b  c]\n"},
+      {"references inside CDATA are decoded", "<a><![CDATA[x &amp; y]]></a>", "a = [x & y]\n"},
+      {"question mark before the end tag", "<a>what?</a>", "a = [what?]\n"},
+      {"question mark inside a text", "<a>is it? yes</a>", "a = [is it? yes]\n"},
+      {"predefined entities", "<a x=\"&lt;&amp;&gt;\">&quot;&apos;</a>",
+       "a = [\"']\n  x = [<&>]\n"},
+      {"numeric references become characters", "<a>caf&#233; &#xE9;&#x20AC;</a>",
+       "a = [caf\xE9 \xE9\x80]\n"},
+      {"unknown and bad references give a space", "<a>AT&T</a><!-- -->", "a = [AT ]\n"},
+      {"numeric reference outside CP1252", "<a>&#x6771;&#0;&#xD800;</a>", "a = [?  ]\n"},
+      {"UTF-8 to CP1252", "<a>R\xC3\xADo \xE2\x82\xAC \xE6\x9D\xB1</a>", "a = [R\xEDo \x80 ?]\n"},
+      {"a lone quote in element text", "<a>5\" screen</a>", "a = [5\" screen]\n"},
+      {"slash and greater-than in element text", "<a>/path > x</a>", "a = [/path > x]\n"},
+      {"later text replaces earlier", "<a>one<b/>two</a>", "a = [two]\n  b = []\n"},
+      {"processing instruction on its own line", "<?xml version=\"1.0\"?>\n<?xml-stylesheet href=\"s.xsl\"?>\n<a/>",
+       "a = []\n"},
+      {"declaration and root on one line", "<?xml version=\"1.0\"?><a><b>1</b></a>",
+       "a = []\n  b = [1]\n"},
+      {"byte-order mark", "\xEF\xBB\xBF<?xml version='1.0'?>\n<a/>", "a = []\n"},
+      {"comments are skipped", "<!-- top --><a><!-- x > y --><b/>t<!---->u</a>",
+       "a = [u]\n  b = []\n"},
+      {"document type with internal subset", "<?xml version=\"1.0\"?>\n<!DOCTYPE g [ <!ENTITY e \"a>b\"> ]>\n<g/>",
+       "g = []\n"},
+      {"processing instruction inside an element", "<a><?pi x?><b/></a>", "a = []\n  b = []\n"},
+      {"nesting", "<g v=\"1\"><w la=\"2\"><n>A</n></w><w/></g>",
+       "g = []\n  v = [1]\n  w = []\n    la = [2]\n    n = [A]\n  w = []\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TItemXML raiz("");
+    EXPECT_EQ("", Lee(c.xml, raiz));
+    EXPECT_EQ(c.arbol, Vuelca(raiz));
+  }
+}
+
+TEST_F(XML, ReaderErrors) {
+  struct Caso {
+    const char* legend;
+    const char* xml;
+    const char* error;
+  } casos[] = {
+      {"closing tag of another element", "<a></b>", "Err4"},
+      {"end of file inside an element", "<a><b>text</b>", "EOF"},
+      {"comment never closed", "<a><!-- note ]]> still a comment </a>", "EOF"},
+      {"no name after <", "</a>", "Err1"},
+      {"slash not followed by >", "<a /x>", "Err2"},
+      {"closing name not followed by >", "<a></a x>", "Err5"},
+      {"text where a start tag was expected", "hello <a/>", "Err6"},
+      {"attribute without a name", "<a =\"1\"/>", "Err7"},
+      {"attribute without equals sign", "<a x/>", "Err7"},
+      {"unquoted attribute value", "<a x=1/>", "Err8"},
+      {"mismatched quotes", "<a x=\"1'/>", "EOF"},
+      {"empty file", "", "EOF"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TItemXML raiz("");
+    EXPECT_EQ(c.error, Lee(c.xml, raiz));
+  }
+}
+
+TEST_F(XML, DeepNestingFailsCleanlyKeepingWhatWasRead) {
+  std::string xml;
+  for (int i = 0; i < 100000; ++i) xml += "<a>";
+  for (int i = 0; i < 100000; ++i) xml += "</a>";
+  TItemXML raiz("");
+  EXPECT_EQ("Err9", Lee(xml, raiz));
+  int profundidad = 0;
+  for (const TItemXML* p = &raiz; Numero_Items(*p) > 0; p = Hijo_XML(*p, 0)) ++profundidad;
+  EXPECT_EQ(kProfundidadMaximaXML, profundidad);
+  // Exactly at the limit still reads.
+  xml.clear();
+  for (int i = 0; i <= kProfundidadMaximaXML; ++i) xml += "<a>";
+  for (int i = 0; i <= kProfundidadMaximaXML; ++i) xml += "</a>";
+  TItemXML otra("");
+  EXPECT_EQ("", Lee(xml, otra));
+}
+
+// A monitor whose user presses cancel as soon as the read has started.
+class TMonitorCancelado : public TMonitorProc {
+public:
+  void Start(int n) override {
+    TMonitorProc::Start(n);
+    Cancelar();
+  }
+};
+
+TEST_F(XML, StoppedMonitorCancelsTheRead) {
+  TMonitorCancelado monitor;
+  TItemXML raiz("");
+  EXPECT_EQ("Canceled!", Lee("<a><b/></a>", raiz, &monitor));
+  // A stop of the parent reaches the read's child monitor.
+  TMonitorProc padre;
+  TMonitorProcHijo hijo(&padre, 5);
+  padre.Cancelar();
+  TItemXML otra("");
+  EXPECT_EQ("Canceled!", Lee("<a><b/></a>", otra, &hijo));
+}
+
+TEST_F(XML, MonitorFollowsTheFile) {
+  TMonitorProc monitor;
+  std::string xml = "<g>";
+  for (int i = 0; i < 100; ++i) xml += "<p>1</p>\n";
+  xml += "</g>";
+  TItemXML raiz("");
+  EXPECT_EQ("", Lee(xml, raiz, &monitor));
+  EXPECT_EQ(static_cast<int>(xml.size()), monitor.total);
+  EXPECT_GE(monitor.pos, static_cast<int>(xml.size()) - 8);
+  EXPECT_EQ(100, Numero_Items(raiz));
+}
+
+TEST_F(XML, MissingFileGivesTheLanguageTextWithTheName) {
+  TDocumentoXML doc;
+  DString error;
+  TItemXML raiz("");
+  const std::string ruta = dir_.file("missing.gpx");
+  EXPECT_FALSE(doc.Lee_Documento_XML(Nombre(ruta), raiz, error, nullptr));
+  EXPECT_NE(nullptr, std::strstr(error.c_str(), "missing.gpx")) << error.c_str();
+  error = "";
+  EXPECT_FALSE(doc.Guarda_Cabecera_XML(Nombre(dir_.file("no/such/dir/x.gpx")), raiz, error));
+  EXPECT_NE(nullptr, std::strstr(error.c_str(), "x.gpx")) << error.c_str();
+}
+
+// A gpx root with version 1.1 and a wpt with lat, lon and a name leaf.
+TItemXML* Gpx_Ejemplo(const char* nombre) {
+  auto* gpx = new TItemXML("gpx");
+  Anyade_Atributo_XML(*gpx, "version", "1.1", true);
+  auto* wpt = new TItemXML("wpt");
+  wpt->atributo = false;
+  Anyade_Atributo_XML(*wpt, "lat", "41.5", true);
+  Anyade_Atributo_XML(*wpt, "lon", "2.25", true);
+  Anyade_Atributo_XML(*wpt, "name", nombre, false);
+  Anyade_Hijo_XML(*gpx, wpt);
+  return gpx;
+}
+
+TEST_F(XML, WrittenGpxBytes) {
+  std::unique_ptr<TItemXML> gpx(Gpx_Ejemplo("A&B"));
+  EXPECT_EQ(std::string(kDecl) +
+                "<gpx version=\"1.1\">\r\n"
+                "  <wpt lat=\"41.5\" lon=\"2.25\">\r\n"
+                "    <name>A&amp;B</name>\r\n"
+                "  </wpt>\r\n"
+                "</gpx>\r\n",
+            Guarda(*gpx));
+}
+
+TEST_F(XML, WrittenForms) {
+  struct Caso {
+    const char* legend;
+    std::function<TItemXML*()> arbol;
+    const char* bytes;
+  } casos[] = {
+      {"root with only attributes", [] {
+         auto* r = new TItemXML("gpx");
+         Anyade_Atributo_XML(*r, "version", "1.1", true);
+         Anyade_Atributo_XML(*r, "creator", "K \"Q\" <&>'", true);
+         return r;
+       },
+       "<gpx version=\"1.1\" creator=\"K &quot;Q&quot; &lt;&amp;&gt;&apos;\"/>\r\n"},
+      {"empty element", [] { return new TItemXML("x"); }, "<x></x>\r\n"},
+      {"value and attribute together", [] {
+         auto* r = new TItemXML("ele");
+         Anyade_Atributo_XML(*r, "u", "m", true);
+         r->valor = "12.5";
+         return r;
+       },
+       "<ele u=\"m\">12.5</ele>\r\n"},
+      {"CP1252 to UTF-8 and control characters", [] {
+         auto* r = new TItemXML("n");
+         r->valor = "R\xEDo \x80\x01";
+         return r;
+       },
+       "<n>R\xC3\xADo \xE2\x82\xAC?</n>\r\n"},
+      {"text and children", [] {
+         auto* r = new TItemXML("a");
+         r->valor = "t";
+         Anyade_Atributo_XML(*r, "b", "", false);
+         return r;
+       },
+       "<a>t\r\n  <b></b>\r\n</a>\r\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    std::unique_ptr<TItemXML> r(c.arbol());
+    EXPECT_EQ(std::string(kDecl) + c.bytes, Guarda(*r));
+  }
+}
+
+TEST_F(XML, WrittenTreeReadsBack) {
+  std::unique_ptr<TItemXML> gpx(Gpx_Ejemplo("Caf\xE9 <&> \"x\" 'y'"));
+  Guarda(*gpx);
+  TDocumentoXML doc;
+  DString error;
+  TItemXML leido("");
+  ASSERT_TRUE(doc.Lee_Documento_XML(Nombre(dir_.file("out.xml")), leido, error, nullptr)) << error.c_str();
+  EXPECT_EQ(Vuelca(*gpx), Vuelca(leido));
+}
+
+TEST_F(XML, FilesWrittenByGpsBabelReadIntoTheExpectedTrees) {
+  const char* ficheros[] = {"gpx/wpts_gpsbabel.gpx", "kml/wpts_gpsbabel.kml",
+                            "gpx/blue_hills_gpsbabel.gpx", "kml/blue_hills_gpsbabel.kml"};
+  for (const char* f : ficheros) {
+    SCOPED_TRACE(f);
+    TDocumentoXML doc;
+    DString error;
+    TItemXML raiz("");
+    ASSERT_TRUE(doc.Lee_Documento_XML(Nombre(kt_test::DataPath(f)), raiz, error, nullptr)) << error.c_str();
+    EXPECT_EQ(kt_test::ReadFile(kt_test::DataPath(std::string(f) + ".tree")), Vuelca(raiz));
+  }
+}
+
+TEST_F(XML, GpsBabelWaypointValues) {
+  TDocumentoXML doc;
+  DString error;
+  TItemXML gpx("");
+  ASSERT_TRUE(doc.Lee_Documento_XML(Nombre(kt_test::DataPath("gpx/wpts_gpsbabel.gpx")), gpx, error, nullptr));
+  const TItemXML& wpt = *Hijo_XML(gpx, 5);
+  ASSERT_STREQ("wpt", wpt.nombre.c_str());
+  EXPECT_STREQ("40.657800000", Hijo_XML(wpt, 0)->valor.c_str());
+  EXPECT_STREQ("R\xEDo Ebro", Hijo_XML(wpt, 3)->valor.c_str());
+  EXPECT_STREQ("Orilla & puente <norte>", Hijo_XML(wpt, 4)->valor.c_str());
+}
+
+}  // namespace

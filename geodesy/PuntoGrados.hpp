@@ -5,6 +5,8 @@
 #include "base/vector2D.hpp"
 #include "platform/Export.hpp"
 
+class TFicheroQOR;
+
 // x = longitude, y = latitude [degrees]; altitude [m].
 class KT_API TPuntoGrados : public vector2D {
 public:
@@ -18,4 +20,8 @@ public:
 
   // |x| <= 182 and |y| <= 90, and not the null point (both below 1e-6).
   bool Verifica_NoAberrante() const;
+
+  // Three double tokens: longitude, latitude, altitude.
+  void Lee(TFicheroQOR& f);
+  void Graba(TFicheroQOR& f) const;
 };

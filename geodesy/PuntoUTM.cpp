@@ -1,5 +1,7 @@
 #include "geodesy/PuntoUTM.hpp"
 
+#include "base/FicheroQOR.hpp"
+
 namespace {
 
 struct Banda {
@@ -34,6 +36,16 @@ void TZona::Calcula_Letra_Latitud(double lat) {
     if (-80.0 + 8.0 * k >= lat) --k;
     letra = kLetras[k];
   }
+}
+
+void TPuntoUTM::Lee(TFicheroQOR& f) {
+  char numero = 0;
+  f >> x >> y >> altura >> numero >> zona.letra;
+  zona.numero = static_cast<signed char>(numero);
+}
+
+void TPuntoUTM::Graba(TFicheroQOR& f) const {
+  f << x << y << altura << static_cast<char>(zona.numero) << zona.letra;
 }
 
 void TPuntoUTM::Calcula_Letra_Zona(double n, bool norte) {

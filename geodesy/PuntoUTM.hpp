@@ -5,6 +5,7 @@
 #include "platform/Export.hpp"
 
 class DString;
+class TFicheroQOR;
 class vector3D;
 
 // A grid zone: number (0 = none) and latitude-band letter (0 = none).
@@ -43,6 +44,11 @@ public:
   TPuntoUTM() : vector2D(0, 0), altura(-9999.0f) {}
   TPuntoUTM(const TPuntoUTM& other) = default;
   TPuntoUTM& operator=(const TPuntoUTM& other) = default;
+
+  // Tokens: easting (double), northing (double), altitude (float), zone
+  // number (char), band letter (char).
+  void Lee(TFicheroQOR& f);
+  void Graba(TFicheroQOR& f) const;
 
   // Band letter from a northing including the false northing; see the
   // tables in the source.

@@ -1,8 +1,12 @@
 // Exchange forms of positions: degrees, UTM points and grid zones.
 #include <gtest/gtest.h>
 
+#include "TestSupport.hpp"
+#include "base/FicheroQOR.hpp"
+#include "base/StringNomFitx.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "geodesy/PuntoUTM.hpp"
+#include "platform/Paths.hpp"
 
 TEST(TZona, BandLetterFromLatitude) {
   struct Case {
@@ -77,10 +81,38 @@ TEST(TPuntoUTM, DefaultsComparisonsAndExtremes) {
   EXPECT_EQ(a.altura, 13);
 }
 
-TEST(TPuntoGrados, Plausibility) {
+TEST(TPuntoGrados, PlausibilityAndTokens) {
   EXPECT_FALSE(TPuntoGrados(0, 0).Verifica_NoAberrante());
   EXPECT_TRUE(TPuntoGrados(182, 10).Verifica_NoAberrante());
   EXPECT_FALSE(TPuntoGrados(182.1, 10).Verifica_NoAberrante());
   EXPECT_TRUE(TPuntoGrados(10, -90).Verifica_NoAberrante());
   EXPECT_EQ(TPuntoGrados().altura, 0.0);
+
+  kt_test::TempDir dir;
+  TStringNomFitx name(kt_platform::FromSystemPath(dir.file("p.bin")).c_str());
+  TPuntoGrados g(-3.5, 40.25, 650.5);
+  TPuntoUTM u;
+  u.x = 440000.5; u.y = 4470000.25; u.zona = TZona(30, 'T'); u.altura = 651.0f;
+  {
+    TFicheroQOR f;
+    ASSERT_TRUE(f.Abre(name, FQ_WRITE | FQ_BINARY));
+    g.Graba(f);
+    u.Graba(f);
+    f.Cierra();
+  }
+  EXPECT_EQ(kt_test::ReadFile(dir.file("p.bin")).size(), 24u + 8 + 8 + 4 + 1 + 1);
+  TFicheroQOR f;
+  ASSERT_TRUE(f.Abre(name, FQ_READ | FQ_BINARY));
+  TPuntoGrados g2;
+  TPuntoUTM u2;
+  g2.Lee(f);
+  u2.Lee(f);
+  EXPECT_EQ(g2.x, -3.5);
+  EXPECT_EQ(g2.y, 40.25);
+  EXPECT_EQ(g2.altura, 650.5);
+  EXPECT_EQ(u2.x, 440000.5);
+  EXPECT_EQ(u2.y, 4470000.25);
+  EXPECT_EQ(u2.zona.numero, 30);
+  EXPECT_EQ(u2.zona.letra, 'T');
+  EXPECT_EQ(u2.altura, 651.0f);
 }

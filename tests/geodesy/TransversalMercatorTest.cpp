@@ -1,0 +1,118 @@
+// The transverse-Mercator series against PROJ, and their basic identities.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.hpp"
+#include "geodesy/PuntoGrados.hpp"
+#include "geodesy/PuntoUTM.hpp"
+#include "geodesy/TransversalMercator.hpp"
+
+namespace {
+
+struct Fila {
+  TElipsoideTM el;
+  TParamsTM p;
+  double lon, lat, e, n;
+};
+
+std::vector<Fila> LeeReferencia() {
+  std::vector<Fila> filas;
+  std::ifstream in(kt_test::DataPath("proj/tm_reference.csv"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<double> v;
+    std::stringstream ss(line);
+    std::string f;
+    while (std::getline(ss, f, ',')) v.push_back(std::stod(f));
+    if (v.size() != 11) continue;
+    filas.push_back({TElipsoideTM::De_a_invf(v[0], v[1]), {v[2], v[3], v[4], v[5], v[6]}, v[7], v[8], v[9], v[10]});
+  }
+  return filas;
+}
+
+// What the truncated series may differ from PROJ's exact transverse Mercator
+// [m], by distance from the central meridian [degrees]. Forward: 2 mm within
+// 3 degrees, 2 cm within 6, 0.3 m within 9. The inverse series (footpoint
+// latitude, terms to D^6) is truncated harder: measured 0.5 mm, 4.2 cm and
+// 0.75 m at most on this table, so its bands are 2 mm, 5 cm and 1 m.
+double Tolerancia(double dlon, bool inversa) {
+  dlon = std::fabs(dlon);
+  if (dlon <= 3.0 + 1e-9) return 0.002;
+  if (dlon <= 6.0 + 1e-9) return inversa ? 0.05 : 0.02;
+  return inversa ? 1.0 : 0.3;
+}
+
+// Ground distance [m] of two nearby positions [degrees] (local sphere).
+double Metros(double lon1, double lat1, double lon2, double lat2) {
+  const double k = 6371000.0 * M_PI / 180.0;
+  return std::hypot((lon1 - lon2) * std::cos(lat1 * M_PI / 180.0) * k, (lat1 - lat2) * k);
+}
+
+const TElipsoideTM kWgs84 = TElipsoideTM::De_a_invf(6378137.0, 298.257223563);
+
+}  // namespace
+
+// Expected values: tests/data/proj/tm_reference.csv (PROJ cct, +proj=utm and
+// +proj=tmerc). Tolerances: see Tolerancia.
+TEST(TransversalMercator, AgreesWithProj) {
+  const std::vector<Fila> filas = LeeReferencia();
+  ASSERT_GE(filas.size(), 200u);
+  for (const Fila& f : filas) {
+    SCOPED_TRACE(testing::Message() << "lon0 " << f.p.lon0 << " point " << f.lon << ", " << f.lat);
+    const double tol = Tolerancia(f.lon - f.p.lon0, false);
+    vector2D xy;
+    ASSERT_TRUE(Grados_a_TM_Params(TPuntoGrados(f.lon, f.lat), xy, f.el, f.p));
+    EXPECT_NEAR(xy.x, f.e, tol);
+    EXPECT_NEAR(xy.y, f.n, tol);
+    TPuntoGrados g(0, 0, 7.0);
+    ASSERT_TRUE(TM_a_Grados_Params(vector2D(f.e, f.n), g, f.el, f.p));
+    EXPECT_LE(Metros(g.x, g.y, f.lon, f.lat), Tolerancia(f.lon - f.p.lon0, true));
+    EXPECT_EQ(g.altura, 7.0);  // longitude and latitude only
+  }
+}
+
+// Known values: the meridian arc to 45 degrees on WGS 84 is 4 984 944.378 m
+// (GeographicLib, GeodSolve -p 3 -i of 0 0 45 0); the prime vertical radius
+// at the equator is a.
+TEST(TransversalMercator, ArcAndRadius) {
+  EXPECT_NEAR(Arco_Meridiano(M_PI / 4, kWgs84), 4984944.378, 0.001);
+  EXPECT_EQ(Arco_Meridiano(0, kWgs84), 0.0);
+  double N = 0;
+  ASSERT_TRUE(Radio_Vertical(0, N, kWgs84));
+  EXPECT_DOUBLE_EQ(N, 6378137.0);
+  // A degenerate ellipsoid (e^2 > 1) has no radius near the pole.
+  const TElipsoideTM roto{6378137.0, 2.0, -2.0, 0, std::sqrt(2.0)};
+  EXPECT_FALSE(Radio_Vertical(M_PI / 2, N, roto));
+  vector2D xy;
+  EXPECT_FALSE(Grados_a_TM_Params(TPuntoGrados(0, 89), xy, roto, TParamsTM{0, 0, 0, 0, 1}));
+}
+
+TEST(TransversalMercator, UtmZoneParameters) {
+  struct Caso {
+    const char* legend;
+    TZona z;
+    double lon0, fn;
+  } casos[] = {
+      {"31 north", TZona(31, 'T'), 3.0, 0.0},
+      {"31 equator band M", TZona(31, 'M'), 3.0, 10000000.0},
+      {"1 south", TZona(1, 'C'), -177.0, 10000000.0},
+      {"60 north", TZona(60, 'X'), 177.0, 0.0},
+      {"no letter", TZona(30, 0), -3.0, 0.0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TParamsTM p{};
+    Params_Zona_UTM(p, c.z);
+    EXPECT_EQ(p.lon0, c.lon0);
+    EXPECT_EQ(p.fn, c.fn);
+    EXPECT_EQ(p.lat0, 0.0);
+    EXPECT_EQ(p.fe, 500000.0);
+    EXPECT_EQ(p.k0, 0.9996);
+  }
+}

@@ -133,8 +133,9 @@ TEST(StringNomFitx, FileQueriesIgnoreCase) {
 }
 
 TEST(StringNomFitx, DataNamesGoToTheExecutableFolder) {
+  TStringNomFitx::Set_Path_Exe("");  // no folder: names are left as they are
   TStringNomFitx n("datos\\datumsb.dat");
-  n.Set_Path_Exe();  // no folder set yet in this process
+  n.Set_Path_Exe();
   EXPECT_STREQ(n.c_str(), "datos\\datumsb.dat");
   TStringNomFitx::Set_Path_Exe("\\opt\\kartovel\\pathmira");
   EXPECT_STREQ(TStringNomFitx::Ret_Path_Exe().c_str(), "\\opt\\kartovel");

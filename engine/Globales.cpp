@@ -1,0 +1,15 @@
+// The engine's global objects, all in this one translation unit so that they
+// are built in this order when the library loads and destroyed in the reverse
+// order when it unloads. Add new globals at their place in the list; each
+// sits in a header that depends on foundation folders only.
+//
+//   1. the settings object (fixes the executable folder from "Path_EXE")
+//   2. the global log "kartovel_log.txt" (needs the executable folder)
+//   3. the packet-container manager, installed before any file is opened
+//   4. the datum table, empty until engine start-up fills it
+//   5. the language sections (Idioma_GPS "DodadEDI", Idioma_Mapas "Mapas")
+//   6. the projection catalogue, empty until engine start-up fills it
+#include "engine/Config.hpp"
+
+// 1. Settings.
+TConfig config_global;

@@ -160,8 +160,16 @@ Store Parse(const std::string& text) {
 std::string Format(const Store& store) {
   std::string out = kHeader;
   for (const Key& k : store) {
-    out += "\n" + KeyLine(k.path) + "\n";
-    for (const auto& [name, value] : k.values) out += QuoteText(name) + "=" + QuoteText(value) + "\n";
+    // Appended piece by piece (GCC 12 warns wrongly on chains of operator+).
+    out += '\n';
+    out += KeyLine(k.path);
+    out += '\n';
+    for (const auto& [name, value] : k.values) {
+      out += QuoteText(name);
+      out += '=';
+      out += QuoteText(value);
+      out += '\n';
+    }
   }
   return out;
 }

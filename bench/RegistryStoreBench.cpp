@@ -1,0 +1,55 @@
+// Settings store: one value read and one value written in a store holding
+// 300 values (about the size of the engine's full settings object), in a
+// temporary folder. Every access re-reads the file under its lock; a write
+// also rewrites it through a temporary file.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/RegistryStore.hpp"
+
+namespace {
+
+class StoreFolder {
+public:
+  StoreFolder() {
+    char tmpl[] = "/tmp/kartovel-bench-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    setenv("KARTOVEL_REGISTRY", (dir_ + "/registry").c_str(), 1);
+    for (int i = 0; i < 300; ++i)
+      kt_platform::RegistryWrite("HKLM\\SOFTWARE\\Kartovel\\S" + std::to_string(i % 12), "Clave_" + std::to_string(i),
+                                 "valor " + std::to_string(i * 37));
+  }
+  ~StoreFolder() {
+    unlink((dir_ + "/registry").c_str());
+    unlink((dir_ + "/registry.lock").c_str());
+    rmdir(dir_.c_str());
+  }
+
+private:
+  std::string dir_;
+};
+
+void BM_RegistryRead(benchmark::State& state) {
+  StoreFolder folder;
+  std::string v;
+  for (auto _ : state) {
+    bool ok = kt_platform::RegistryRead("HKLM\\SOFTWARE\\Kartovel\\S5", "Clave_149", v);
+    benchmark::DoNotOptimize(ok);
+  }
+}
+BENCHMARK(BM_RegistryRead);
+
+void BM_RegistryWrite(benchmark::State& state) {
+  StoreFolder folder;
+  int n = 0;
+  for (auto _ : state) {
+    bool ok = kt_platform::RegistryWrite("HKLM\\SOFTWARE\\Kartovel\\S5", "Clave_149", std::to_string(++n));
+    benchmark::DoNotOptimize(ok);
+  }
+}
+BENCHMARK(BM_RegistryWrite);
+
+}  // namespace

@@ -10,6 +10,21 @@
 //   5. the language sections (Idioma_GPS "DodadEDI", Idioma_Mapas "Mapas")
 //   6. the projection catalogue, empty until engine start-up fills it
 #include "engine/Config.hpp"
+#include "engine/IdiomaGPS.hpp"
+#include "geodesy/ListaDatums.hpp"
 
 // 1. Settings.
 TConfig config_global;
+
+// 4. The datum table (built on first use) reads and writes the configured
+// datum through the settings object.
+namespace {
+struct EnlaceDatum {
+  EnlaceDatum() { TListaDatums::Set_Variable_Datum(&config_global.Datum); }
+  ~EnlaceDatum() { TListaDatums::Set_Variable_Datum(nullptr); }
+} enlace_datum;
+}  // namespace
+
+// 5. Language sections.
+TIdiomaGPS Idioma_GPS;
+TIdiomaMapas Idioma_Mapas;

@@ -1,0 +1,5 @@
+#include "engine/IdiomaGPS.hpp"
+
+TIdiomaGPS::TIdiomaGPS() : TIdiomaSeccion("DodadEDI", 'E') {}
+
+TIdiomaGPS::~TIdiomaGPS() = default;

@@ -67,6 +67,10 @@ public:
   // easting += d.x, northing += d.y, altitude += d.z [m].
   void Efectua_Offset(const vector3D& d);
 
+  // Easting / northing text [m]: two decimals when the setting
+  // "Precision_Display" is 2, else whole metres (rounded half up).
+  void X_a_String(DString& out) const;
+  void Y_a_String(DString& out) const;
   // Typed-in easting and northing [m]; letter 'T' for hemisphere 'N'/'n',
   // else 'G'. True.
   bool Lee_Str(const char* x, const char* y, int zona_num, char hemisferio);

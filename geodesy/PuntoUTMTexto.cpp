@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/DString.hpp"
+#include "engine/Config.hpp"
 #include "geodesy/PuntoUTM.hpp"
 #include "geodesy/TextoCoord.hpp"
 
@@ -23,6 +24,21 @@ void TZona::Lee_Str(const char* text) {
   char c = len > 2 ? text[2] : 'T';
   letra = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
+
+namespace {
+
+void Metros_a_String(DString& out, double v) {
+  if (config_global.Precision_Display == 2) {
+    out.Dsprintf("%.2f", v);
+  } else {
+    out.Dsprintf("%d", static_cast<int>(v + 0.5));
+  }
+}
+
+}  // namespace
+
+void TPuntoUTM::X_a_String(DString& out) const { Metros_a_String(out, x); }
+void TPuntoUTM::Y_a_String(DString& out) const { Metros_a_String(out, y); }
 
 bool TPuntoUTM::Lee_Str(const char* tx, const char* ty, int zona_num, char hemisferio) {
   x = tx ? Datof(tx) : 0.0;

@@ -4,6 +4,7 @@
 
 #include "base/DString.hpp"
 #include "base/VectorI.hpp"
+#include "engine/Config.hpp"
 #include "geodesy/PuntoUTM.hpp"
 
 namespace {
@@ -80,6 +81,7 @@ void Formatea_Sexagesimal(DString& out, double value, int decimals, int base, bo
 
 void Formatea_Angulo(bool latitud, DString& out, double m, char letra, int formato) {
   out.Vacia();
+  if (formato == -1) formato = config_global.Modo_Grados_Min_Seg;
   switch (formato) {
     case FORMATO_GRADOS:
       out.Dsprintf("%0.7f", m);

@@ -27,8 +27,8 @@ const char kGradoTexto = '\xBA';
 KT_API void Formatea_Sexagesimal(DString& out, double value, int decimals, int base, bool& carry);
 
 // out = the text of one angle: magnitude [degrees] >= 0, letter 'N', 'S',
-// 'E' or 'W', format 0 to 4 (FORMATO_*). Any other format gives an empty
-// text.
+// 'E' or 'W', format 0 to 4 (FORMATO_*); -1 means the configured format
+// (setting "Modo_Grados_Min_Seg"). Any other format gives an empty text.
 KT_API void Formatea_Angulo(bool latitud, DString& out, double magnitud, char letra, int formato);
 
 // Reads a typed-in latitude or longitude [degrees]: a quadrant letter N, S,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/DString.hpp"
+#include "engine/Config.hpp"
 #include "geodesy/PuntoUTM.hpp"
 #include "geodesy/TextoCoord.hpp"
 
@@ -171,4 +172,27 @@ TEST(Limita_Norte_UTM, ClampsInTheOwnHemisphere) {
   EXPECT_EQ(Limita_Norte_UTM(TZona(31, 'M'), 9990000.125), 9990000.125);
   EXPECT_EQ(Limita_Norte_UTM(TZona(31, 'X'), 9990000), kLimiteNorteUTM);
   EXPECT_EQ(Limita_Norte_UTM(TZona(31, 'C'), 100000), 10000000 - kLimiteNorteUTM);
+}
+
+TEST(TextoCoordConfig, FormatsFromTheSettings) {
+  int antes = config_global.Modo_Grados_Min_Seg;
+  config_global.Modo_Grados_Min_Seg = FORMATO_DECIMAL;
+  DString out;
+  Formatea_Angulo(true, out, 33.5, 'S', -1);
+  EXPECT_STREQ(out.c_str(), "-33.5000000");
+  config_global.Modo_Grados_Min_Seg = antes;
+
+  TPuntoUTM u;
+  u.x = 431234.5;
+  u.y = 4581233.49;
+  int precision = config_global.Precision_Display;
+  config_global.Precision_Display = 0;
+  u.X_a_String(out);
+  EXPECT_STREQ(out.c_str(), "431235");
+  u.Y_a_String(out);
+  EXPECT_STREQ(out.c_str(), "4581233");
+  config_global.Precision_Display = 2;
+  u.X_a_String(out);
+  EXPECT_STREQ(out.c_str(), "431234.50");
+  config_global.Precision_Display = precision;
 }

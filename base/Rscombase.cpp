@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/ErrorQOR.hpp"
+#include "base/Registra.hpp"
 #include "platform/RegistryStore.hpp"
 
 namespace {
@@ -142,6 +143,7 @@ void TRscombase::SetTimeOuts_RX(int total_ms) {
   if (indice_puerto == kSinPuerto) return;
   if (puerto_->SetTimeouts(timeouts)) return;
   Reabre();
+  if (TRegistra* log = Log_Global()) (*log)("Reabre en TRscombase::SetTimeOuts_RX", true);
   // The reopen set the default time-outs; this receive still wants its own.
   timeouts.read_total_constant = uint32_t(total_ms);
   const bool ok = puerto_->SetTimeouts(timeouts);

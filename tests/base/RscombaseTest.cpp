@@ -3,11 +3,15 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <regex>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
 #include "TestSupport.hpp"
+#include "base/Registra.hpp"
+#include "base/StringNomFitx.hpp"
+#include "platform/Paths.hpp"
 #include "platform/RegistryStore.hpp"
 
 namespace {
@@ -176,6 +180,10 @@ TEST_F(RscombaseTest, FailedCheckClosesThePortBeforeThrowing) {
 }
 
 TEST_F(RscombaseTest, RefusedTimeOutReopensThePortAndKeepsTheDeadline) {
+  kt_test::TempDir exe;
+  TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(exe.path()) + "\\pathmira").c_str());
+  TRegistra log("kartovel_log.txt");
+  Set_Log_Global(&log);
   ASSERT_TRUE(com.Abre_Puerto(0, 4800, true));
   close(pty.master);  // the adapter went away...
   pty.master = -1;
@@ -196,6 +204,10 @@ TEST_F(RscombaseTest, RefusedTimeOutReopensThePortAndKeepsTheDeadline) {
   t0 = Clock::now();
   EXPECT_EQ(0, com.Recibe_Bytes(300, in, 10, true));  // the deadline still holds
   EXPECT_LT(ElapsedMs(t0), 1500);
+  Set_Log_Global(nullptr);
+  const std::string text = kt_test::ReadFile(exe.file("kartovel_log.txt"));
+  const std::regex entry("\r\n\\d{4}-\\d{1,2}-\\d{2} \\d{2}:\\d{2}:\\d{2}  Reabre en TRscombase::SetTimeOuts_RX");
+  EXPECT_TRUE(std::regex_search(text, entry)) << text;
 }
 
 TEST(Rscombase, DeviceComesFromThePortSetting) {

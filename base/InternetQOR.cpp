@@ -1,0 +1,272 @@
+#include "base/InternetQOR.hpp"
+
+#include <chrono>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "base/InternetQORInternal.hpp"
+#include "base/MonitorProc.hpp"
+#include "base/StringNomFitx.hpp"
+#include "platform/HttpClient.hpp"
+
+using kt_internet::Puerto_Fijo;
+
+TConexionDatos Conexion_Datos;
+
+TConexionDatos::~TConexionDatos() {
+  // No connection is ever held here (see Establece_Conexion_Datos).
+  conexion = -1;
+  usuarios = 0;
+}
+
+bool Establece_Conexion_Datos(TConexionDatos& c, DString&) {
+  TCriticalSectionQOREntra guarda(c.lock);
+  // The handheld's connection manager does not exist on this system: the
+  // network is up or not on its own, and requests connect directly.
+  c.no_disponible = true;
+  return true;
+}
+
+void Libera_Conexion_Datos(TConexionDatos& c) {
+  TCriticalSectionQOREntra guarda(c.lock);
+  if (c.no_disponible) return;
+  if (--c.usuarios < 1) {
+    c.conexion = -1;
+    c.usuarios = 0;
+  }
+}
+
+void Cierra_Handle_Internet(void* manejo) { static_cast<TManejoInternet*>(manejo)->cerrado = true; }
+
+namespace {
+
+// Installs the cancel hook in a monitor for the life of one download.
+class TGanchoCancel {
+ public:
+  TGanchoCancel(TMonitorProc* monitor, TManejoInternet* manejo) {
+    if (!monitor || !monitor->VersionFuncCancel()) return;
+    TCriticalSectionQOREntra guarda(TMonitorProc::Lock());
+    monitor->datos_cancel = manejo;
+    monitor->func_cancel = &Cierra_Handle_Internet;
+    monitor->total = 1;
+    monitor->pos = 0;
+    monitor_ = monitor;
+  }
+  ~TGanchoCancel() {
+    if (!monitor_) return;
+    TCriticalSectionQOREntra guarda(TMonitorProc::Lock());
+    monitor_->func_cancel = nullptr;
+  }
+  TGanchoCancel(const TGanchoCancel&) = delete;
+  TGanchoCancel& operator=(const TGanchoCancel&) = delete;
+
+ private:
+  TMonitorProc* monitor_ = nullptr;
+};
+
+void Texto_Progreso(TMonitorProc* monitor, int pos, int total) {
+  monitor->texto_proceso.Dsprintf("%d Kb / %d Kb transferred", pos / 1000, total / 1000);
+}
+
+long long Milisegundos_Desde(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+}
+
+constexpr std::size_t kLecturaMax = 1 << 20;  // bytes per read of the body
+
+}  // namespace
+
+TInternetQOR::TInternetQOR(const char* usuario, const char* password, void* ventana)
+    : Agente("Kartovel"), ventana_(ventana), usuario_(usuario), password_(password) {}
+
+TInternetQOR::~TInternetQOR() {
+  delete hInternet.sesion;
+  Desconect();
+}
+
+void TInternetQOR::Set_Puerto_Fijo_Pruebas(int puerto) { kt_internet::Set_Puerto_Fijo(puerto); }
+
+void TInternetQOR::Desconect() {
+  if (!tiene_conexion) return;
+  Libera_Conexion_Datos(Conexion_Datos);
+  tiene_conexion = false;
+}
+
+bool TInternetQOR::InitProxy(DString& error) {
+  if (hInternet.sesion && !hInternet.cerrado) return true;
+  // Closed by a cancel: nobody uses the old session any more.
+  delete hInternet.sesion;
+  hInternet.sesion = nullptr;
+  hInternet.cerrado = false;
+  if (!tiene_conexion) {
+    if (!Establece_Conexion_Datos(Conexion_Datos, error)) return false;
+    tiene_conexion = true;
+  }
+  hInternet.sesion = new kt_platform::THttpSession(Agente.c_str());
+  return true;
+}
+
+bool TInternetQOR::DescargaHTTP_QOR_Str(const char* url, DString& texto, DString& error, TMonitorProc* monitor) {
+  TStringNomFitx vacio;
+  return DescargaHTTP_QOR(url, false, texto, vacio, error, monitor, nullptr, nullptr);
+}
+
+bool TInternetQOR::DescargaHTTP_QOR_File(const char* url, TStringNomFitx& fichero, DString& error,
+                                         TMonitorProc* monitor, DString* nombre_fichero, DString* tipo_contenido) {
+  DString borrador;
+  return DescargaHTTP_QOR(url, true, borrador, fichero, error, monitor, nombre_fichero, tipo_contenido);
+}
+
+bool TInternetQOR::DescargaHTTP_QOR(const char* url, bool a_fichero, DString& texto, TStringNomFitx& fichero,
+                                    DString& error, TMonitorProc* monitor, DString* nombre_fichero,
+                                    DString* tipo_contenido) {
+  if (modo_sockets) return DescargaHTTP_QOR_sockets(url, a_fichero, texto, fichero, error);
+  if (!InitProxy(error)) return false;
+  TGanchoCancel gancho(monitor, &hInternet);
+
+  TFicheroDescarga destino;
+  if (a_fichero) {
+    if (!destino.Abre(fichero)) {
+      error = "Error opening the local file for HTTP download: \"";
+      error << fichero.c_str() << "\"";
+      return false;
+    }
+  } else {
+    texto.Vacia();
+  }
+  auto falla = [&]() {
+    if (a_fichero) {
+      destino.Cierra();
+      fichero.Borrate();
+    }
+    return false;
+  };
+
+  const auto t0 = std::chrono::steady_clock::now();
+  kt_platform::THttpRequest peticion(*hInternet.sesion, &hInternet.cerrado);
+  if (!peticion.OpenUrl(url)) {
+    const int codigo = peticion.LastError();
+    error = "Error opening URL ";
+    error << codigo;
+    if (codigo == kt_platform::kErrCannotConnect) {
+      destino.Cierra();  // the fallback creates the file anew
+      DString error_sockets;
+      if (DescargaHTTP_QOR_sockets(url, a_fichero, texto, fichero, error_sockets)) {
+        modo_sockets = true;
+        error = "";
+        return true;
+      }
+      error << " " << "Verify your PC Internet connection.";
+    } else if (codigo == kt_platform::kErrTimeout) {
+      error << " TimeOUT Error " << " tout=" << long(Milisegundos_Desde(t0));
+    } else if (codigo == kt_platform::kErrNameNotResolved) {
+      error << " The server name could not be resolved";
+    }
+    return falla();
+  }
+  if (!Autentifica(peticion, error)) return falla();
+  if (!Descarga_Fichero_HTTP(peticion, a_fichero, texto, destino, error, monitor, nombre_fichero, tipo_contenido))
+    return falla();
+  if (a_fichero && !destino.Cierra()) {
+    error = "Error writing the local file for HTTP download: \"";
+    error << fichero.c_str() << "\"";
+    return falla();
+  }
+  return true;
+}
+
+bool TInternetQOR::Autentifica(kt_platform::THttpRequest& peticion, DString& error) {
+  // Without a user name the platform's own credential dialog would answer a
+  // challenge; there is none here, and the challenge page is the answer.
+  if (!usuario_ || !usuario_[0]) return true;
+  for (int reenvios = 0;; ++reenvios) {
+    const int estado = peticion.Status();
+    if (estado != 401 && estado != 407) return true;
+    if (reenvios == 3) {
+      error = "Error autentification ";
+      error << estado;
+      return false;
+    }
+    peticion.Resend(usuario_, password_ ? password_ : "", estado == 407);
+  }
+}
+
+bool TInternetQOR::Descarga_Fichero_HTTP(kt_platform::THttpRequest& peticion, bool a_fichero, DString& texto,
+                                         TFicheroDescarga& destino, DString& error, TMonitorProc* monitor,
+                                         DString* nombre_fichero, DString* tipo_contenido) {
+  int total = 0;
+  std::string valor;
+  if (peticion.QueryHeader("Content-Length", valor) && !valor.empty())
+    total = kt_internet::Longitud_Decimal(valor.c_str(), INT_MAX);
+  if (nombre_fichero || tipo_contenido) {
+    DString nombre, tipo;
+    kt_internet::Lee_Cabeceras(peticion.RawHeaders(), nombre, tipo);
+    if (nombre_fichero) *nombre_fichero = nombre;
+    if (tipo_contenido) *tipo_contenido = tipo;
+  }
+  if (monitor) {
+    monitor->pos = 0;
+    monitor->total = total;
+    Texto_Progreso(monitor, 0, total);
+  }
+  std::vector<char> buf;
+  for (bool primera = true;; primera = false) {
+    std::size_t disponibles = 0;
+    peticion.QueryDataAvailable(disponibles);
+    if (disponibles > kLecturaMax) disponibles = kLecturaMax;
+    buf.resize(disponibles + 2);
+    std::size_t leidos = 0;
+    if (!peticion.Read(buf.data(), disponibles + 1, leidos)) {
+      error = "Error reading HTTP ";
+      error << peticion.LastError();
+      return false;
+    }
+    if (leidos == 0 && primera) {
+      error = "Error reading HTTP : no response";
+      return false;
+    }
+    if (leidos == 0) return true;
+    if (a_fichero) {
+      if (!destino.Guarda(buf.data(), leidos)) {
+        error = "Error writing the local file for HTTP download";
+        return false;
+      }
+    } else {
+      buf[leidos] = 0;
+      texto += buf.data();
+    }
+    if (monitor) {
+      monitor->pos = monitor->pos + int(leidos);
+      Texto_Progreso(monitor, monitor->pos, total);
+      if (monitor->stop) {
+        error = "Operation Canceled";
+        return false;
+      }
+    }
+  }
+}
+
+void TInternetQOR::Separa_URL(const char* url, DString& host, DString& path) {
+  const std::string resto = std::char_traits<char>::length(url) > 7 ? std::string(url + 7) : std::string();
+  const std::size_t barra = resto.find('/');
+  host = resto.substr(0, barra).c_str();
+  path = barra == std::string::npos ? "" : resto.substr(barra).c_str();
+}
+
+bool TInternetQOR::Post_HTTP_QOR_Str(const char* url, const char* cuerpo, DString& respuesta, DString& error,
+                                     TMonitorProc* monitor) {
+  if (!InitProxy(error)) return false;
+  DString host, path;
+  Separa_URL(url, host, path);
+  if (host.is_null()) {
+    error = "Unable to conect to the WEB server";
+    return false;
+  }
+  DString destino_url("http://");
+  destino_url << host << ":" << Puerto_Fijo() << path;
+  kt_platform::THttpRequest peticion(*hInternet.sesion, &hInternet.cerrado);
+  peticion.OpenPost(destino_url.c_str(), cuerpo ? cuerpo : "");  // failures show in the read
+  TFicheroDescarga ninguno;
+  return Descarga_Fichero_HTTP(peticion, false, respuesta, ninguno, error, monitor, nullptr, nullptr);
+}

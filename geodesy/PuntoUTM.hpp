@@ -78,4 +78,15 @@ public:
   // letter, northing within the UTM limit of its own hemisphere, easting
   // 50 000 to 950 000. On failure error says which; the values read stay.
   bool Lee_Str_Verificado(const char* x, const char* y, const char* zona_txt, DString& error);
+
+  // Re-projects the point into zone z (number and letter) when the zone
+  // numbers differ; a failure is not reported.
+  void Cambia_Zona(const TZona& z);
+  // d = b - a [m], b taken into a's zone when the zones differ; false with
+  // d = (0, 0) when that fails.
+  static bool Diferencia(const TPuntoUTM& a, const TPuntoUTM& b, vector2D& d);
+  // Planar distance [m] within a zone or zones up to 2 apart (b taken into
+  // a's zone), else the sphere distance of the geographic points; -1 when a
+  // conversion fails.
+  static double Distancia(const TPuntoUTM& a, const TPuntoUTM& b);
 };

@@ -1,0 +1,151 @@
+// The position value: filled and plausible tests, auxiliary value, the
+// distance methods and the bearing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DatumsPrueba.hpp"
+#include "TestSupport.hpp"
+#include "geodesy/PuntoCoord.hpp"
+#include "geodesy/PuntoGrados.hpp"
+
+namespace {
+
+class PuntoCoordTest : public testing::Test {
+protected:
+  void SetUp() override { Carga_Datums_Prueba(); }
+};
+
+struct Linea {
+  double lon1, lat1, lon2, lat2, s12, azi1;
+};
+
+// GeodSolve lines on WGS 84 (tools/proyecciones/make_distance_reference.py).
+std::vector<Linea> Lineas_GeodSolve() {
+  std::istringstream in(kt_test::ReadFile(kt_test::DataPath("geodsolve/wgs84_lines.csv")));
+  std::vector<Linea> out;
+  std::string row;
+  std::getline(in, row);
+  while (std::getline(in, row)) {
+    Linea l;
+    if (std::sscanf(row.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf", &l.lon1, &l.lat1, &l.lon2, &l.lat2, &l.s12, &l.azi1) == 6)
+      out.push_back(l);
+  }
+  return out;
+}
+
+// Great-circle distance by the haversine formula on the 6 371 000 m sphere.
+double Haversine(double lon1, double lat1, double lon2, double lat2) {
+  const double k = M_PI / 180;
+  const double a = std::pow(std::sin((lat2 - lat1) * k / 2), 2) +
+                   std::cos(lat1 * k) * std::cos(lat2 * k) * std::pow(std::sin((lon2 - lon1) * k / 2), 2);
+  return 2 * 6371000.0 * std::asin(std::sqrt(a));
+}
+
+}  // namespace
+
+TEST_F(PuntoCoordTest, FilledAndPlausible) {
+  TPuntoCoord p;
+  EXPECT_FALSE(p.Rellenado());
+  EXPECT_EQ(p.x, 200.0);
+  struct {
+    const char* legend;
+    double x, y;
+    bool filled, plausible;
+  } cases[] = {{"null point", 0, 0, true, false},        {"x 182", 182.0, 10, true, true},
+               {"x 190", 190.0, 10, false, false},       {"latitude 90", 10, 90, false, true},
+               {"latitude -90.5", 10, -90.5, false, false}, {"ordinary", -3.7, 40.4, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.legend);
+    TPuntoCoord q(c.x, c.y);
+    EXPECT_EQ(q.Rellenado(), c.filled);
+    EXPECT_EQ(q.Verifica_NoAberrante(), c.plausible);
+  }
+  TPuntoCoord q(-3.7, 40.4);
+  q.Vacia();
+  EXPECT_FALSE(q.Rellenado());
+  EXPECT_EQ(q.x, -3.7);
+}
+
+TEST_F(PuntoCoordTest, AuxiliaryValueAndHelpers) {
+  TPuntoCoord p(1, 2);
+  p.SetDatoAux(2, 7.25);
+  p.SetDatoAux(1, 99);
+  EXPECT_EQ(p.GetDatoAux(2), 7.25);
+  EXPECT_EQ(p.GetDatoAux(1), -1.0);
+  TPuntoGrados g(5, 6, 123.5);
+  p = g;
+  EXPECT_EQ(p.GetDatoAux(2), 7.25);
+  EXPECT_EQ(p.altura, 123.5f);
+
+  TPuntoCoord a(10, 1), b(10, 2);
+  EXPECT_EQ(TPuntoCoord::minimo_CoordX(a, b).y, 2);  // a tie gives the second
+  EXPECT_EQ(TPuntoCoord::maximo_CoordX(a, b).y, 2);
+  EXPECT_EQ(TPuntoCoord::minimo_CoordY(a, b), 1);
+  TPuntoCoord c(-200, 95);
+  c.Asegura_LimitesX();
+  c.Asegura_LimitesY();
+  EXPECT_EQ(c.x, -180);
+  EXPECT_EQ(c.y, 90);
+}
+
+// Method 3 against GeographicLib's geodesic lengths on WGS 84, lines of 1 km
+// to 1000 km at latitudes 75 S to 80 N: within 1e-4 relative (the
+// mid-latitude formula's own error, worst about 7e-5).
+TEST_F(PuntoCoordTest, EllipsoidMethodAgainstGeodSolve) {
+  const std::vector<Linea> lineas = Lineas_GeodSolve();
+  ASSERT_GT(lineas.size(), 150u);
+  for (const Linea& l : lineas) {
+    SCOPED_TRACE(testing::Message() << l.lat1 << " " << l.azi1 << " " << l.s12);
+    TPuntoCoord a(l.lon1, l.lat1), b(l.lon2, l.lat2);
+    EXPECT_NEAR(a.Distancia(b, DIST_ELIPSOIDE), l.s12, 1e-4 * l.s12);
+  }
+}
+
+// Methods 1 and 2 against the haversine value on the same sphere: within
+// 1e-6 relative (the law of cosines loses digits on short lines).
+TEST_F(PuntoCoordTest, SphereMethodAgainstClosedForm) {
+  for (const Linea& l : Lineas_GeodSolve()) {
+    SCOPED_TRACE(testing::Message() << l.lat1 << " " << l.azi1 << " " << l.s12);
+    TPuntoCoord a(l.lon1, l.lat1), b(l.lon2, l.lat2);
+    const double h = Haversine(l.lon1, l.lat1, l.lon2, l.lat2);
+    EXPECT_NEAR(a.Distancia(b, DIST_ESFERA), h, 1e-6 * h);
+    EXPECT_EQ(a.Distancia(b, DIST_ESFERA2), a.Distancia(b, DIST_ESFERA));
+  }
+  // Antipodes and a quarter of the sphere.
+  EXPECT_NEAR(TPuntoCoord(0, 0).Distancia(TPuntoCoord(180, 0), DIST_ESFERA), M_PI * 6371000.0, 1e-6);
+  EXPECT_NEAR(TPuntoCoord(0, 0).Distancia(TPuntoCoord(0, 90 - 1e-12), DIST_ESFERA), M_PI / 2 * 6371000.0, 1e-3);
+}
+
+TEST_F(PuntoCoordTest, OtherMethodsAndDegenerateCases) {
+  const TPuntoCoord a(10, 60), b(11, 61);
+  // Flat: the cosine of the first point's latitude, so not symmetric.
+  EXPECT_NEAR(a.Distancia(b, DIST_PLANA), std::hypot(0.5, 1.0) * 111194.92664455874, 1e-6);
+  EXPECT_NE(a.Distancia(b, DIST_PLANA), b.Distancia(a, DIST_PLANA));
+  EXPECT_NEAR(a.Distancia(b, DIST_ESTIMADA), 1.7 * 111194.92664455874, 1e-6);
+  EXPECT_EQ(a.Distancia(b, 7), 0);
+  EXPECT_EQ(a.Distancia(a, DIST_ESFERA), 0);
+  // Closer than the law of cosines resolves (c within 1e-15 of 1): 0.
+  EXPECT_EQ(a.Distancia(TPuntoCoord(10, 60.0000000001), DIST_ESFERA), 0);
+  EXPECT_EQ(a.Distancia(a, DIST_ELIPSOIDE), 0);
+}
+
+TEST_F(PuntoCoordTest, Bearing) {
+  const TPuntoCoord p(-3.7, 40.4);
+  EXPECT_DOUBLE_EQ(p.Calcula_Rumbo(TPuntoCoord(-3.7, 41.0)), 2 * M_PI);  // due north: 2 pi
+  EXPECT_DOUBLE_EQ(p.Calcula_Rumbo(TPuntoCoord(-3.7, 39.0)), M_PI);
+  EXPECT_EQ(p.Calcula_Rumbo(p), 0);
+  // The longitudes are never wrapped: 179 -> -179 counts as west.
+  EXPECT_GT(TPuntoCoord(179, 10).Calcula_Rumbo(TPuntoCoord(-179, 10)), M_PI);
+  // GeodSolve's initial azimuths of lines up to 300 km: within 0.01 degree.
+  for (const Linea& l : Lineas_GeodSolve()) {
+    if (l.s12 > 300000) continue;
+    SCOPED_TRACE(testing::Message() << l.lat1 << " " << l.azi1 << " " << l.s12);
+    const double r = TPuntoCoord(l.lon1, l.lat1).Calcula_Rumbo(TPuntoCoord(l.lon2, l.lat2)) * 180 / M_PI;
+    EXPECT_NEAR(std::remainder(r - l.azi1, 360.0), 0, 0.01);
+  }
+}

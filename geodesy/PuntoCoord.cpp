@@ -4,6 +4,7 @@
 
 #include "base/DString.hpp"
 #include "base/ErrorQOR.hpp"
+#include "base/FicheroQOR.hpp"
 #include "base/vector2D.hpp"
 #include "geodesy/ConversionUTM.hpp"
 #include "geodesy/PuntoGrados.hpp"
@@ -129,4 +130,28 @@ bool TPuntoCoord::Efectua_Offset(const vector3D& d) {
   u.altura = altura + static_cast<float>(d.z);
   *this = u;
   return true;
+}
+
+void TPuntoCoord::Lee(TFicheroQOR& f, EProyeccion kind) {
+  if (kind == PROY_UTM) {
+    TPuntoUTM u;
+    u.Lee(f);
+    *this = u;
+    return;
+  }
+  TPuntoGrados g;
+  g.Lee(f);
+  *this = g;
+}
+
+void TPuntoCoord::Graba(TFicheroQOR& f, EProyeccion kind) const {
+  if (kind == PROY_UTM) {
+    TPuntoUTM u;
+    A_UTM(u, -1);
+    u.Graba(f);
+    return;
+  }
+  TPuntoGrados g;
+  A_Grados(g, -1);
+  g.Graba(f);
 }

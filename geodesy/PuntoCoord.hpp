@@ -11,6 +11,7 @@
 class vector2D;
 struct vector2Df;
 class vector3D;
+class TFicheroQOR;
 class TPuntoGrados;
 class TPuntoUTM;
 
@@ -95,6 +96,13 @@ public:
   void Punto_a_Rumbo_Distancia(TPuntoCoord& out, double rumbo, double distancia) const;
   // Adds d (easting, northing, altitude [m]) through UTM. True.
   bool Efectua_Offset(const vector3D& d);
+
+  // Token form through the file object (text or binary tokens as the file
+  // was opened). Kind 0: the point's UTM form as TPuntoUTM writes it
+  // (easting, northing, altitude float, zone number, band letter); any
+  // other kind: longitude, latitude, altitude as three doubles.
+  void Lee(TFicheroQOR& f, EProyeccion kind);
+  void Graba(TFicheroQOR& f, EProyeccion kind) const;
 };
 
 // Distance [m] between two geographic points by method (see DIST_*);

@@ -10,8 +10,11 @@
 
 #include "DatumsPrueba.hpp"
 #include "TestSupport.hpp"
+#include "base/FicheroQOR.hpp"
+#include "base/StringNomFitx.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/PuntoGrados.hpp"
+#include "platform/Paths.hpp"
 
 namespace {
 
@@ -148,4 +151,29 @@ TEST_F(PuntoCoordTest, Bearing) {
     const double r = TPuntoCoord(l.lon1, l.lat1).Calcula_Rumbo(TPuntoCoord(l.lon2, l.lat2)) * 180 / M_PI;
     EXPECT_NEAR(std::remainder(r - l.azi1, 360.0), 0, 0.01);
   }
+}
+
+// Geographic token form: three doubles (24 bytes in a binary file), the
+// altitude narrowed on reading, the auxiliary value never written or read.
+TEST_F(PuntoCoordTest, GeographicTokens) {
+  kt_test::TempDir dir;
+  TStringNomFitx name(kt_platform::FromSystemPath(dir.file("c.bin")).c_str());
+  TPuntoCoord p(-3.5, 40.25, 650.5f);
+  p.SetDatoAux(2, 9);
+  {
+    TFicheroQOR f;
+    ASSERT_TRUE(f.Abre(name, FQ_WRITE | FQ_BINARY));
+    p.Graba(f, PROY_LATLON);
+    f.Cierra();
+  }
+  EXPECT_EQ(kt_test::ReadFile(dir.file("c.bin")).size(), 24u);
+  TFicheroQOR f;
+  ASSERT_TRUE(f.Abre(name, FQ_READ | FQ_BINARY));
+  TPuntoCoord q;
+  q.SetDatoAux(2, 4);
+  q.Lee(f, PROY_MERCATOR);
+  EXPECT_EQ(q.x, -3.5);
+  EXPECT_EQ(q.y, 40.25);
+  EXPECT_EQ(q.altura, 650.5f);
+  EXPECT_EQ(q.GetDatoAux(2), 4);
 }

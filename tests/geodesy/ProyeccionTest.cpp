@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "DatumsPrueba.hpp"
+#include "GeodesiaTest.hpp"
 #include "base/TMatriz3.hpp"
 #include "geodesy/ParamsProy.hpp"
 #include "geodesy/Proyeccion.hpp"
@@ -18,10 +18,7 @@
 
 namespace {
 
-class ProyeccionTest : public testing::Test {
-protected:
-  void SetUp() override { Carga_Datums_Prueba(); }
-};
+class ProyeccionTest : public kt_test::ConDatums {};
 
 const TProyeccionAlbers kAlbersPrototipo;
 

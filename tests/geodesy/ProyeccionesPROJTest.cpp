@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "DatumsPrueba.hpp"
+#include "GeodesiaTest.hpp"
 #include "TestSupport.hpp"
 #include "base/vector2D.hpp"
 #include "geodesy/ProyeccionAlbers.hpp"
@@ -80,10 +80,7 @@ void Pon(Vector<DString>& v, const char* text) {
   v.Inserta(&w);
 }
 
-class ProyeccionesPROJTest : public testing::Test {
-protected:
-  void SetUp() override { Carga_Datums_Prueba(); }
-};
+class ProyeccionesPROJTest : public kt_test::ConDatums {};
 
 }  // namespace
 

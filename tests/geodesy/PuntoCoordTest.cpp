@@ -8,20 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "DatumsPrueba.hpp"
+#include "GeodesiaTest.hpp"
 #include "TestSupport.hpp"
 #include "base/FicheroQOR.hpp"
 #include "base/StringNomFitx.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/PuntoGrados.hpp"
+#include "geodesy/PuntoUTM.hpp"
 #include "platform/Paths.hpp"
 
 namespace {
 
-class PuntoCoordTest : public testing::Test {
-protected:
-  void SetUp() override { Carga_Datums_Prueba(); }
-};
+class PuntoCoordTest : public kt_test::ConDatums {};
 
 struct Linea {
   double lon1, lat1, lon2, lat2, s12, azi1;
@@ -176,4 +174,80 @@ TEST_F(PuntoCoordTest, GeographicTokens) {
   EXPECT_EQ(q.y, 40.25);
   EXPECT_EQ(q.altura, 650.5f);
   EXPECT_EQ(q.GetDatoAux(2), 4);
+}
+
+// The UTM paths: zone and letter from the position, the way back, planar
+// measures inside a zone and across neighbouring zones, and the sphere
+// beyond. Scale of UTM on the central meridian is 0.9996, so planar and
+// ellipsoid lengths agree to about 0.1 % near it.
+TEST_F(PuntoCoordTest, UtmConversionsAndMeasures) {
+  const TPuntoCoord madrid(-3.7, 40.4, 650);
+  TPuntoUTM u;
+  EXPECT_TRUE(madrid.A_UTM(u, -1));
+  EXPECT_EQ(u.zona.numero, 30);
+  EXPECT_EQ(u.zona.letra, 'T');
+  TPuntoCoord back;
+  back.SetDatoAux(2, 3);
+  back = u;
+  EXPECT_NEAR(back.x, -3.7, 1e-8);
+  EXPECT_NEAR(back.y, 40.4, 1e-8);
+  EXPECT_EQ(back.GetDatoAux(2), 3);
+
+  const TPuntoCoord cerca(-3.6, 40.5);
+  const double elipsoide = madrid.Distancia(cerca, DIST_ELIPSOIDE);
+  EXPECT_NEAR(madrid.Distancia(cerca, DIST_UTM), elipsoide, 1e-3 * elipsoide);
+  // Zones 30 and 31: the other point is taken into zone 30.
+  const TPuntoCoord este(0.5, 40.6);
+  EXPECT_NEAR(madrid.Distancia(este, DIST_UTM), madrid.Distancia(este, DIST_ELIPSOIDE), 2e-3 * 360000);
+  // Zones 30 and 34: the sphere of method 2.
+  const TPuntoCoord lejos(20.0, 41.0);
+  EXPECT_NEAR(madrid.Distancia(lejos, DIST_UTM), madrid.Distancia(lejos, DIST_ESFERA2), 1e-3);
+
+  vector2D d(7, 7);
+  EXPECT_FALSE(madrid.Diferencia_UTM(TPuntoCoord(0, 0), d));
+  EXPECT_EQ(d.x, 7);
+  ASSERT_TRUE(madrid.Diferencia_UTM(cerca, d));
+  EXPECT_NEAR(d.norma(), madrid.Distancia(cerca, DIST_UTM), 1e-6);
+  ASSERT_TRUE(madrid.Diferencia_UTM(este, d));
+  EXPECT_GT(d.x, 300000);
+
+  // 1000 m towards grid north-east and back by the difference vector.
+  TPuntoCoord destino;
+  destino.SetDatoAux(2, 8);
+  madrid.Punto_a_Rumbo_Distancia(destino, M_PI / 4, 1000);
+  EXPECT_EQ(destino.altura, 650);
+  EXPECT_EQ(destino.GetDatoAux(2), 8);
+  ASSERT_TRUE(madrid.Diferencia_UTM(destino, d));
+  EXPECT_NEAR(d.x, 1000 / std::sqrt(2.0), 1e-4);
+  EXPECT_NEAR(d.y, 1000 / std::sqrt(2.0), 1e-4);
+
+  TPuntoCoord movido = madrid;
+  EXPECT_TRUE(movido.Efectua_Offset(vector3D(0, 100, 5)));
+  EXPECT_NEAR(movido.altura, 655, 1e-3);
+  EXPECT_NEAR(madrid.Distancia(movido, DIST_UTM), 100, 1e-4);
+}
+
+// UTM token form: easting, northing (doubles), altitude (float), zone
+// number and letter (chars): 22 bytes; read back through the UTM inverse.
+TEST_F(PuntoCoordTest, UtmTokens) {
+  kt_test::TempDir dir;
+  TStringNomFitx name(kt_platform::FromSystemPath(dir.file("u.bin")).c_str());
+  const TPuntoCoord p(151.2, -33.87, 58);
+  {
+    TFicheroQOR f;
+    ASSERT_TRUE(f.Abre(name, FQ_WRITE | FQ_BINARY));
+    p.Graba(f, PROY_UTM);
+    f.Cierra();
+  }
+  const std::string bytes = kt_test::ReadFile(dir.file("u.bin"));
+  ASSERT_EQ(bytes.size(), 22u);
+  EXPECT_EQ(bytes[20], 56);   // zone 56
+  EXPECT_EQ(bytes[21], 'H');  // band H
+  TFicheroQOR f;
+  ASSERT_TRUE(f.Abre(name, FQ_READ | FQ_BINARY));
+  TPuntoCoord q;
+  q.Lee(f, PROY_UTM);
+  EXPECT_NEAR(q.x, 151.2, 1e-8);
+  EXPECT_NEAR(q.y, -33.87, 1e-8);
+  EXPECT_EQ(q.altura, 58);
 }

@@ -273,8 +273,10 @@ bool LoadShared(Store& store) {
   const std::string path = kt_platform::RegistryStorePath();
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return false;
+  // Writers replace the file with rename(), so a reader never sees half a
+  // file; the shared lock only orders it after a write in progress. A store
+  // in a folder we may not write (no lock file) is still read.
   StoreLock lock(path, false);
-  if (!lock.held()) return false;
   store = LoadLocked(path);
   return true;
 }

@@ -121,3 +121,21 @@ TEST(RegistryStoreLocation, EnvironmentChoosesTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RegistryStoreNoLock, AStoreWhoseLockCannotBeMadeIsStillRead) {
+  // A folder in the lock file's place makes the lock fail even for root, as
+  // a store in a read-only folder would.
+  kt_test::TempDir dir;
+  const std::string path = dir.file("registry");
+  kt_test::WriteFile(path, "[HKLM\\SOFTWARE\\Kartovel\\General]\n\"Path_EXE\"=\"\\\\opt\\\\k\"\n");
+  mkdir((path + ".lock").c_str(), 0700);
+  kt_test::ScopedEnv env("KARTOVEL_REGISTRY", path);
+  std::string v;
+  EXPECT_TRUE(kt_platform::RegistryRead("HKLM\\SOFTWARE\\Kartovel\\General", "Path_EXE", v));
+  EXPECT_EQ(v, "\\opt\\k");
+  EXPECT_FALSE(kt_platform::RegistryWrite("HKLM\\SOFTWARE\\Kartovel\\General", "Path_EXE", "x"));
+}
+
+}  // namespace

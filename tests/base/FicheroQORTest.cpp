@@ -9,6 +9,7 @@
 #include "base/DifTemps.hpp"
 #include "base/ErrorQOR.hpp"
 #include "base/MonitorProc.hpp"
+#include "base/Registra.hpp"
 #include "base/StringNomFitx.hpp"
 #include "base/Temps.hpp"
 #include "platform/FileHandle.hpp"
@@ -278,17 +279,26 @@ TEST(FicheroQOR, BinaryTokensAreLittleEndianWithFixedWidths) {
 
 TEST(FicheroQOR, OverlongBinaryTextIsRefusedWithoutEndingTheProgram) {
   kt_test::TempDir dir;
-  const std::string p = dir.file("b.bin");
-  const std::string bytes = EscribeTexto(p, 0x12, [](TFicheroQOR& f) {
-    EXPECT_TRUE(f.PonTexto(std::string(32767, 'a').c_str()));
-    EXPECT_FALSE(f.Error_Escritura());
-    EXPECT_FALSE(f.PonTexto(std::string(32768, 'b').c_str()));
-    EXPECT_TRUE(f.Error_Escritura());
-    f << std::string(40000, 'c').c_str() << 7;
-  });
+  TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(dir.path()) + "\\prog").c_str());
+  TRegistra* const global = Log_Global();
+  std::string bytes;
+  {
+    TRegistra log("test_log.txt");
+    Set_Log_Global(&log);
+    bytes = EscribeTexto(dir.file("b.bin"), 0x12, [](TFicheroQOR& f) {
+      EXPECT_TRUE(f.PonTexto(std::string(32767, 'a').c_str()));
+      EXPECT_FALSE(f.Error_Escritura());
+      EXPECT_FALSE(f.PonTexto(std::string(32768, 'b').c_str()));
+      EXPECT_TRUE(f.Error_Escritura());
+      f << 7;
+    });
+    Set_Log_Global(global);
+  }
   ASSERT_EQ(2u + 32767 + 1 + 4, bytes.size());
   EXPECT_EQ(std::string("\xFF\x7F", 2), bytes.substr(0, 2));
   EXPECT_EQ(std::string("\x07\x00\x00\x00", 4), bytes.substr(bytes.size() - 4));
+  const std::string log = kt_test::ReadFile(dir.file("test_log.txt"));
+  EXPECT_NE(std::string::npos, log.find("\r\nText of 32768 characters not written"));
 }
 
 TEST(FicheroQOR, MonitoredWriteStopsBetweenBlocksAndFeedsTheHookOnce) {

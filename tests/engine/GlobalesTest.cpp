@@ -1,7 +1,16 @@
+// The engine's global objects as the library builds them when it loads.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
+#include "../base/PacketWriter.hpp"
+#include "TestSupport.hpp"
+#include "base/ArchivoMultipleRead.hpp"
+#include "base/Registra.hpp"
 #include "engine/Config.hpp"
 #include "geodesy/ListaDatums.hpp"
+#include "platform/Paths.hpp"
 
 // The datum table reads and writes the configured datum through the
 // engine's settings object.
@@ -12,4 +21,26 @@ TEST(Globales, ConfiguredDatumIsTheSetting) {
   config_global.Datum = 5;
   EXPECT_EQ(5, TListaDatums::Indice_Configurado());
   config_global.Datum = old;
+}
+
+TEST(Globales, TheLogLivesInTheExecutableFolder) {
+  ASSERT_NE(nullptr, Log_Global());
+  const std::string marker = "global log entry " + std::to_string(std::random_device()());
+  Registra_Log_Global((marker + "\n").c_str());
+  const std::string folder = kt_platform::ToSystemPath(TStringNomFitx::Ret_Path_Exe().c_str());
+  const std::string text = kt_test::ReadFile(folder + "/kartovel_log.txt");
+  EXPECT_NE(std::string::npos, text.find("\r\n" + marker + "\n"));
+  EXPECT_NE(std::string::npos, text.find(" Start\r\n"));
+}
+
+TEST(Globales, PacketsAreServedWithoutInstallingAnything) {
+  kt_test::TempDir dir;
+  kt_test::WriteFile(dir.file("Alps.hmap"),
+                     kt_test::BuildPacket({{"mainfile.imp", "line one\r\n"}}));
+  const std::string entry = kt_platform::FromSystemPath(dir.path()) + "\\Alps.hmap\\mainfile.imp";
+  TFicheroQOR f;
+  ASSERT_TRUE(f.Abre(entry.c_str(), 9));
+  DString line;
+  f.get_linea(line);
+  EXPECT_STREQ("line one", line.c_str());
 }

@@ -1,6 +1,7 @@
 #include "base/DocumentoXML.hpp"
 
 #include <cstring>
+#include <string>
 
 #include "base/DString.hpp"
 #include "base/FicheroQOR.hpp"
@@ -14,56 +15,87 @@ enum class TipoToken { kTexto, kCData, kAbre, kAbreDecl, kCierraDecl, kMayor, kB
 
 struct Token {
   TipoToken tipo = TipoToken::kTexto;
-  DString texto;  // the token as it stands in the document ("<", "?>", ... for marks)
+  std::string texto;  // the token as it stands in the document ("<", "?>", ... for marks)
 
   bool Es(TipoToken t) const { return tipo == t; }
+  void Marca(TipoToken t, const char* s) {
+    tipo = t;
+    texto.clear();
+    texto.append(s);  // (assigning a literal trips GCC 12's -Wrestrict, bug 105329)
+  }
 };
 
 bool Blanco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Removes spaces at both ends.
-void Recorta(DString& s) {
-  const char* p = s.c_str();
-  int a = 0, b = s.strlen();
-  while (a < b && p[a] == ' ') ++a;
-  while (b > a && p[b - 1] == ' ') --b;
-  if (a > 0 || b < s.strlen()) s = s.SubString(a, b);
+void Recorta(std::string& s) {
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) {
+    s.clear();
+    return;
+  }
+  s.erase(s.find_last_not_of(' ') + 1);
+  s.erase(0, a);
+}
+
+bool Termina_En(const std::string& s, const char* fin) {
+  const size_t n = std::strlen(fin);
+  return s.size() >= n && s.compare(s.size() - n, n, fin) == 0;
 }
 
 // name="value" (or 'value'): 0, or the error 7 / 8.
-int Separa_Atributo_XML(const DString& texto, DString& nombre, DString& valor) {
-  const int igual = texto.strchr('=');
-  if (igual < 0) return 7;
-  nombre = texto.SubString(0, igual);
+int Separa_Atributo_XML(const std::string& texto, std::string& nombre, std::string& valor) {
+  const size_t igual = texto.find('=');
+  if (igual == std::string::npos) return 7;
+  nombre = texto.substr(0, igual);
   Recorta(nombre);
-  if (nombre.IsEmpty()) return 7;
-  valor = texto.SubString(igual + 1, texto.strlen());
+  if (nombre.empty()) return 7;
+  valor = texto.substr(igual + 1);
   Recorta(valor);
-  const int n = valor.strlen();
-  const char q = valor[0];
-  if (n < 2 || (q != '"' && q != '\'') || valor[n - 1] != q) return 8;
-  valor = valor.SubString(1, n - 1);
+  const size_t n = valor.size();
+  if (n < 2 || (valor[0] != '"' && valor[0] != '\'') || valor[n - 1] != valor[0]) return 8;
+  valor = valor.substr(1, n - 2);
   return 0;
 }
 
-// The tokenizer and element reader over one open file.
+// The tokenizer and element reader over one open file. Characters given
+// back go to the reader's own stack (cheaper than the file's pushed-back
+// text); what is left there at the end is handed back to the file.
 class TLectorXML {
 public:
   TLectorXML(TFicheroQOR& f, TMonitorProc* m, DString& error) : f_(f), monitor_(m), error_(error) {}
+  ~TLectorXML() {
+    if (!atras_.empty()) f_.Unget(std::string(atras_.rbegin(), atras_.rend()).c_str());
+  }
+  TLectorXML(const TLectorXML&) = delete;
+  TLectorXML& operator=(const TLectorXML&) = delete;
 
   bool Lee_Raiz_XML(TItemXML& raiz);
 
 private:
   bool Lee_Elemento_XML(TItemXML& item, int profundidad);
   bool Lee_Etiqueta_XML(TItemXML& item, bool& cerrada);
-  bool Lee_Atributo(TItemXML& item, DString texto);
+  bool Lee_Atributo(TItemXML& item, std::string& texto);
   bool Lee_Token_XML(Token& t, bool etiqueta);
   bool Lee_Texto(Token& t, char c, bool etiqueta);
   bool Lee_Marca_Exclamacion(Token& t, bool& saltada);
-  bool Lee_Hasta_XML(DString& out, const char* terminador);
-  bool Salta_Declaracion_Tipo(DString& leido);
+  bool Lee_Hasta_XML(std::string& out, const char* terminador);
+  bool Salta_Declaracion_Tipo(const std::string& leido);
   char Lee_Caracter_XML(bool colapsa);
   void Salta_BOM();
+
+  char Car() {
+    if (atras_.empty()) return f_.fgetc();
+    const char c = atras_.back();
+    atras_.pop_back();
+    return c;
+  }
+  void Devuelve(char c) {
+    if (c != -1) atras_.push_back(c);
+  }
+  void Devuelve(const std::string& s) {
+    for (size_t i = s.size(); i-- > 0;) atras_.push_back(s[i]);
+  }
   bool Falla(const char* texto) {
     error_ = texto;
     return false;
@@ -72,50 +104,48 @@ private:
   TFicheroQOR& f_;
   TMonitorProc* monitor_;
   DString& error_;
+  std::string atras_;  // characters given back, the next one last
 };
 
 // With collapsing, a run of white space gives one space; without, white
 // space is skipped. -1 is the end of the document.
 char TLectorXML::Lee_Caracter_XML(bool colapsa) {
-  char c = f_.fgetc();
+  char c = Car();
   if (!Blanco(c)) return c;
-  while (Blanco(c)) c = f_.fgetc();
+  while (Blanco(c)) c = Car();
   if (!colapsa) return c;
-  if (c != -1) f_.Unget(c);
+  Devuelve(c);
   return ' ';
 }
 
 void TLectorXML::Salta_BOM() {
   const char bom[] = "\xEF\xBB\xBF";
-  char leido[4] = {0};
+  std::string leido;
   for (int i = 0; i < 3; ++i) {
-    leido[i] = f_.fgetc();
-    if (leido[i] != bom[i]) {
-      if (leido[i] == -1) leido[i] = 0;
-      f_.Unget(leido);
-      return;
-    }
+    const char c = Car();
+    if (c == -1) break;
+    leido += c;
+    if (c != bom[i]) break;
   }
+  if (leido != bom) Devuelve(leido);
 }
 
-bool TLectorXML::Lee_Hasta_XML(DString& out, const char* terminador) {
-  const int n = static_cast<int>(std::strlen(terminador));
+bool TLectorXML::Lee_Hasta_XML(std::string& out, const char* terminador) {
   for (;;) {
-    const char c = f_.fgetc();
+    const char c = Car();
     if (c == -1) return Falla("EOF");
     out += c;
-    const int l = out.strlen();
-    if (l >= n && std::strcmp(out.c_str() + l - n, terminador) == 0) return true;
+    if (Termina_En(out, terminador)) return true;
   }
 }
 
 // Skips a document type (or other "<!") declaration up to its closing ">",
 // across an internal subset in brackets and quoted literals.
-bool TLectorXML::Salta_Declaracion_Tipo(DString& leido) {
+bool TLectorXML::Salta_Declaracion_Tipo(const std::string& leido) {
   int corchetes = 0;
   char comilla = 0;
-  for (int i = 0;; ++i) {
-    const char c = i < leido.strlen() ? leido[i] : f_.fgetc();
+  for (size_t i = 0;; ++i) {
+    const char c = i < leido.size() ? leido[i] : Car();
     if (c == -1) return Falla("EOF");
     if (comilla) {
       if (c == comilla) comilla = 0;
@@ -134,27 +164,26 @@ bool TLectorXML::Salta_Declaracion_Tipo(DString& leido) {
 // After "<!": a CDATA section gives a token; a comment or a declaration is
 // skipped (saltada).
 bool TLectorXML::Lee_Marca_Exclamacion(Token& t, bool& saltada) {
-  static const char kCData[] = "[CDATA[";
-  DString leido;
+  static const std::string kCData = "[CDATA[";
+  std::string leido;
   saltada = true;
   for (;;) {
-    const char c = f_.fgetc();
+    const char c = Car();
     if (c == -1) return Falla("EOF");
     leido += c;
-    const int n = leido.strlen();
     if (leido == "--") {
-      DString comentario;
+      std::string comentario;
       return Lee_Hasta_XML(comentario, "-->");
     }
     if (leido == kCData) {
       t.tipo = TipoToken::kCData;
-      t.texto = "";
+      t.texto.clear();
       if (!Lee_Hasta_XML(t.texto, "]]>")) return false;
-      t.texto = t.texto.SubString(0, t.texto.strlen() - 3);
+      t.texto.resize(t.texto.size() - 3);
       saltada = false;
       return true;
     }
-    const bool prefijo = std::strncmp(kCData, leido.c_str(), n) == 0 || leido == "-";
+    const bool prefijo = kCData.compare(0, leido.size(), leido) == 0 || leido == "-";
     if (!prefijo) return Salta_Declaracion_Tipo(leido);
   }
 }
@@ -177,34 +206,29 @@ bool TLectorXML::Lee_Token_XML(Token& t, bool etiqueta) {
         return true;
       }
       if (d == '?') {
-        t.tipo = TipoToken::kAbreDecl;
-        t.texto = "<?";
+        t.Marca(TipoToken::kAbreDecl, "<?");
         return true;
       }
-      if (d != -1) f_.Unget(d);
-      t.tipo = TipoToken::kAbre;
-      t.texto = "<";
+      Devuelve(d);
+      t.Marca(TipoToken::kAbre, "<");
       return true;
     }
     if (c == '?') {
       const char d = Lee_Caracter_XML(false);
       if (d == '>') {
-        t.tipo = TipoToken::kCierraDecl;
-        t.texto = "?>";
+        t.Marca(TipoToken::kCierraDecl, "?>");
         return true;
       }
       if (d == -1) return Falla("EOF");
-      f_.Unget(d);
-      t.texto = "?";
-      c = Lee_Caracter_XML(true);
-      return Lee_Texto(t, c, etiqueta);
+      Devuelve(d);
+      t.texto.assign(1, '?');
+      return Lee_Texto(t, Lee_Caracter_XML(true), etiqueta);
     }
     if (etiqueta && (c == '>' || c == '/')) {
-      t.tipo = c == '>' ? TipoToken::kMayor : TipoToken::kBarra;
-      t.texto = c == '>' ? ">" : "/";
+      t.Marca(c == '>' ? TipoToken::kMayor : TipoToken::kBarra, c == '>' ? ">" : "/");
       return true;
     }
-    t.texto = "";
+    t.texto.clear();
     return Lee_Texto(t, c, etiqueta);
   }
 }
@@ -224,26 +248,26 @@ bool TLectorXML::Lee_Texto(Token& t, char c, bool etiqueta) {
       comilla = c;
       t.texto += c;
     } else if (c == '<' || (etiqueta && c == '>')) {
-      f_.Unget(c);
+      Devuelve(c);
       return true;
     } else if (c == '?') {
       const char d = Lee_Caracter_XML(true);
-      const char e = d == ' ' ? f_.fgetc() : d;
+      const char e = d == ' ' ? Car() : d;
       if (e == '>') {
-        f_.Unget("?>");
+        Devuelve("?>");
         return true;
       }
       if (e == -1) return Falla("EOF");
       t.texto += '?';
       if (d == ' ') {
-        f_.Unget(e);
+        Devuelve(e);
         c = ' ';
       } else {
         c = e;
       }
       continue;
     } else if (etiqueta && (c == ' ' || c == '/')) {
-      f_.Unget(c);
+      Devuelve(c);
       return true;
     } else {
       t.texto += c;
@@ -252,8 +276,8 @@ bool TLectorXML::Lee_Texto(Token& t, char c, bool etiqueta) {
   }
 }
 
-bool TLectorXML::Lee_Atributo(TItemXML& item, DString texto) {
-  DString nombre, valor;
+bool TLectorXML::Lee_Atributo(TItemXML& item, std::string& texto) {
+  std::string nombre, valor;
   int fallo = Separa_Atributo_XML(texto, nombre, valor);
   if (fallo) {
     // name = "value" written with spaces comes in several tokens: join them.
@@ -269,8 +293,8 @@ bool TLectorXML::Lee_Atributo(TItemXML& item, DString texto) {
     if (fallo) return Falla(fallo == 7 ? "Err7" : "Err8");
   }
   auto* atributo = new TItemXML(nombre.c_str());
-  Pon_Valor_Texto_XML(*atributo, valor.c_str());
   Anyade_Hijo_XML(item, atributo);
+  Pon_Valor_Texto_XML(*atributo, valor.c_str());
   return true;
 }
 
@@ -279,37 +303,33 @@ bool TLectorXML::Lee_Etiqueta_XML(TItemXML& item, bool& cerrada) {
   Token t;
   if (!Lee_Token_XML(t, false)) return false;
   if (!t.Es(TipoToken::kAbre) && !t.Es(TipoToken::kAbreDecl)) {
-    Token segundo;
-    if (!Lee_Token_XML(segundo, false)) return false;
-    if (segundo.Es(TipoToken::kAbre) || segundo.Es(TipoToken::kMayor) || segundo.Es(TipoToken::kBarra))
-      return Falla("Err6");
+    if (!Lee_Token_XML(t, false)) return false;
+    if (t.Es(TipoToken::kAbre) || t.Es(TipoToken::kMayor) || t.Es(TipoToken::kBarra)) return Falla("Err6");
     item.nombre = "";
-    Pon_Valor_Texto_XML(item, segundo.texto.c_str());
+    Pon_Valor_Texto_XML(item, t.texto.c_str());
     return true;
   }
   item.declaracion = t.Es(TipoToken::kAbreDecl);
-  Token nombre;
-  if (!Lee_Token_XML(nombre, true)) return false;
-  if (!nombre.Es(TipoToken::kTexto) || nombre.texto == "\"") return Falla("Err1");
-  item.nombre = nombre.texto;
+  if (!Lee_Token_XML(t, true)) return false;
+  if (!t.Es(TipoToken::kTexto) || t.texto == "\"") return Falla("Err1");
+  item.nombre = t.texto.c_str();
   if (item.declaracion) {
     // Declarations and processing instructions are not kept: their content
     // need not be attributes ("<?pi any text?>").
-    DString resto;
+    std::string resto;
     return Lee_Hasta_XML(resto, "?>");
   }
   for (;;) {
-    Token a;
-    if (!Lee_Token_XML(a, true)) return false;
-    if (a.Es(TipoToken::kBarra)) {
-      if (!Lee_Token_XML(a, true)) return false;
-      if (!a.Es(TipoToken::kMayor)) return Falla("Err2");
+    if (!Lee_Token_XML(t, true)) return false;
+    if (t.Es(TipoToken::kBarra)) {
+      if (!Lee_Token_XML(t, true)) return false;
+      if (!t.Es(TipoToken::kMayor)) return Falla("Err2");
       cerrada = true;
       return true;
     }
-    if (a.Es(TipoToken::kMayor) || a.Es(TipoToken::kCierraDecl)) return true;
-    Recorta(a.texto);
-    if (!Lee_Atributo(item, a.texto)) return false;
+    if (t.Es(TipoToken::kMayor) || t.Es(TipoToken::kCierraDecl)) return true;
+    Recorta(t.texto);
+    if (!Lee_Atributo(item, t.texto)) return false;
   }
 }
 
@@ -317,28 +337,27 @@ bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad) {
   bool cerrada = false;
   if (!Lee_Etiqueta_XML(item, cerrada)) return false;
   if (cerrada || item.declaracion) return true;
+  Token t;
   for (;;) {
-    Token t;
     if (!Lee_Token_XML(t, false)) return false;
     if (t.Es(TipoToken::kAbre)) {
-      Token n;
-      if (!Lee_Token_XML(n, true)) return false;
-      if (n.Es(TipoToken::kBarra)) {
-        if (!Lee_Token_XML(n, true)) return false;
-        if (!n.Es(TipoToken::kTexto) || std::strcmp(n.texto.c_str(), item.nombre.c_str()) != 0)
+      if (!Lee_Token_XML(t, true)) return false;
+      if (t.Es(TipoToken::kBarra)) {
+        if (!Lee_Token_XML(t, true)) return false;
+        if (!t.Es(TipoToken::kTexto) || std::strcmp(t.texto.c_str(), item.nombre.c_str()) != 0)
           return Falla("Err4");
-        if (!Lee_Token_XML(n, true)) return false;
-        return n.Es(TipoToken::kMayor) ? true : Falla("Err5");
+        if (!Lee_Token_XML(t, true)) return false;
+        return t.Es(TipoToken::kMayor) ? true : Falla("Err5");
       }
       if (profundidad >= kProfundidadMaximaXML) return Falla("Err9");
-      f_.Unget(n.texto.c_str());
-      f_.Unget('<');
+      Devuelve(t.texto);
+      Devuelve('<');
       auto* hijo = new TItemXML("");
       Anyade_Hijo_XML(item, hijo);
       if (!Lee_Elemento_XML(*hijo, profundidad + 1)) return false;
     } else if (t.Es(TipoToken::kAbreDecl)) {
       // A processing instruction inside an element: read and dropped.
-      f_.Unget("<?");
+      Devuelve("<?");
       TItemXML instruccion("");
       if (!Lee_Elemento_XML(instruccion, profundidad + 1)) return false;
     } else {

@@ -86,6 +86,13 @@ void Anyade_Referencia(std::string& out, const std::string& nombre) {
 }  // namespace
 
 void Pon_Valor_Texto_XML(TItemXML& item, const char* texto) {
+  // Most texts of GPX and KML files are plain ASCII without references.
+  const char* q = texto ? texto : "";
+  while (*q > 0 && *q != '&') ++q;
+  if (!*q) {
+    item.valor = texto;
+    return;
+  }
   std::string utf8;
   for (const char* p = texto ? texto : ""; *p; ++p) {
     if (*p != '&') {

@@ -8,6 +8,7 @@
 #include "base/ItemXML.hpp"
 #include "base/MonitorProc.hpp"
 #include "base/StringNomFitx.hpp"
+#include "engine/IdiomaGPS.hpp"
 
 namespace {
 
@@ -384,13 +385,13 @@ const char kDeclaracionXML[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standal
 
 bool Es_Atributo(const TItemXML& h) { return h.atributo && !h.hijos; }
 
-// The message for a file that cannot be opened (line 50) or created (line
-// 51), with the file name. The engine's language section is not linked in
-// yet: its English texts stand here until it is.
+// The message for a file that cannot be opened (line 50 of the engine's
+// "DodadEDI" section) or created (line 51), with the file name. A language
+// text that does not hold exactly one "%s" is not used as a format.
 void Texto_Error_Fichero(int linea, const TStringNomFitx& nombre, DString& error) {
-  error.Dsprintf(linea == 50 ? "The XML file %s cannot be opened for reading."
-                             : "The XML file %s cannot be created.",
-                 nombre.c_str());
+  const char* defecto = linea == 50 ? "The XML file %s cannot be opened for reading."
+                                    : "The XML file %s cannot be created.";
+  error.Dsprintf(Texto_Formato(Idioma_GPS, linea, "s", defecto), nombre.c_str());
 }
 
 }  // namespace

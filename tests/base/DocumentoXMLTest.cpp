@@ -13,6 +13,7 @@
 #include "base/ItemXML.hpp"
 #include "base/MonitorProc.hpp"
 #include "base/StringNomFitx.hpp"
+#include "engine/IdiomaGPS.hpp"
 #include "platform/Paths.hpp"
 
 namespace {
@@ -191,15 +192,35 @@ TEST_F(XML, MonitorFollowsTheFile) {
 }
 
 TEST_F(XML, MissingFileGivesTheLanguageTextWithTheName) {
-  TDocumentoXML doc;
-  DString error;
-  TItemXML raiz("");
-  const std::string ruta = dir_.file("missing.gpx");
-  EXPECT_FALSE(doc.Lee_Documento_XML(Nombre(ruta), raiz, error, nullptr));
-  EXPECT_NE(nullptr, std::strstr(error.c_str(), "missing.gpx")) << error.c_str();
-  error = "";
-  EXPECT_FALSE(doc.Guarda_Cabecera_XML(Nombre(dir_.file("no/such/dir/x.gpx")), raiz, error));
-  EXPECT_NE(nullptr, std::strstr(error.c_str(), "x.gpx")) << error.c_str();
+  const std::string leer = dir_.file("missing.gpx"), crear = dir_.file("no/such/dir/x.gpx");
+  const std::string nombre_leer = Nombre(leer).c_str(), nombre_crear = Nombre(crear).c_str();
+  struct Caso {
+    const char* legend;
+    const char* linea50;
+    const char* linea51;
+    std::string leer, crear;
+  } casos[] = {
+      {"the language texts", "No %s here.", "Cannot make %s!", "No " + nombre_leer + " here.",
+       "Cannot make " + nombre_crear + "!"},
+      {"texts with other conversions are not used as formats", "%d %s", "%s %n",
+       "The XML file " + nombre_leer + " cannot be opened for reading.",
+       "The XML file " + nombre_crear + " cannot be created."},
+  };
+  // The lines the language file would fill at start-up.
+  while (Idioma_GPS.Numero_Lineas() < 69) new TIdiomaLinea("", Idioma_GPS);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    Idioma_GPS.Modifica_Linea(50, c.linea50);
+    Idioma_GPS.Modifica_Linea(51, c.linea51);
+    TDocumentoXML doc;
+    DString error;
+    TItemXML raiz("");
+    EXPECT_FALSE(doc.Lee_Documento_XML(Nombre(leer), raiz, error, nullptr));
+    EXPECT_EQ(c.leer, error.c_str());
+    error = "";
+    EXPECT_FALSE(doc.Guarda_Cabecera_XML(Nombre(crear), raiz, error));
+    EXPECT_EQ(c.crear, error.c_str());
+  }
 }
 
 // A gpx root with version 1.1 and a wpt with lat, lon and a name leaf.

@@ -14,6 +14,8 @@
 #include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
+#include "geodesy/TextosMapas.hpp"
+#include "geodesy/Unidades.hpp"
 
 // 1. Settings.
 TConfig config_global;
@@ -50,3 +52,35 @@ struct EnlaceDatum {
 // 5. Language sections.
 TIdiomaGPS Idioma_GPS;
 TIdiomaMapas Idioma_Mapas;
+
+// The units read the user's units from the settings object, and the
+// projections their display names from section "Mapas" (a line the section
+// does not hold yet gives the projection's own English name).
+namespace {
+const char* Texto_Linea_Mapas(int line) {
+  return line >= 0 && line < Idioma_Mapas.Numero_Lineas() ? Idioma_Mapas[line] : nullptr;
+}
+
+struct EnlaceUnidadesTextos {
+  EnlaceUnidadesTextos() {
+    TVariablesUnidades v;
+    v.distancia = &config_global.Unidad_Distancia;
+    v.alturas = &config_global.Unidad_Alturas;
+    v.velocidad = &config_global.Unidad_Velocidad;
+    v.vario = &config_global.Unidad_Vario;
+    v.temperatura = &config_global.Unidad_Temperatura;
+    v.aceleracion = &config_global.Unidad_Aceleracion;
+    v.anillo = &config_global.Unidad_Anillo;
+    v.escala_mapa = &config_global.Unidad_Escala_Mapa;
+    v.area = &config_global.Unidad_Area;
+    v.energia = &config_global.Unidad_Energia;
+    v.resolucion_pant_mmpix = &config_global.Resolucion_Pant_mmPIX;
+    TUnidades::Set_Variables(&v);
+    Set_Lector_Textos_Mapas(Texto_Linea_Mapas);
+  }
+  ~EnlaceUnidadesTextos() {
+    Set_Lector_Textos_Mapas(nullptr);
+    TUnidades::Set_Variables(nullptr);
+  }
+} enlace_unidades_textos;
+}  // namespace

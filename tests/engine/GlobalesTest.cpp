@@ -10,6 +10,8 @@
 #include "base/Registra.hpp"
 #include "engine/Config.hpp"
 #include "geodesy/ListaDatums.hpp"
+#include "geodesy/ProyeccionMercator.hpp"
+#include "geodesy/Unidades.hpp"
 #include "platform/Paths.hpp"
 
 // The datum table reads and writes the configured datum through the
@@ -43,4 +45,22 @@ TEST(Globales, PacketsAreServedWithoutInstallingAnything) {
   DString line;
   f.get_linea(line);
   EXPECT_STREQ("line one", line.c_str());
+}
+
+// The units read the user's units from the settings object; the projection
+// names fall back to their own while section "Mapas" holds no lines.
+TEST(Globales, UnitsAndProjectionNamesAreWired) {
+  const int distancia = config_global.Unidad_Distancia.GetValor();
+  const int escala = config_global.Unidad_Escala_Mapa.GetValor();
+  const double resolucion = config_global.Resolucion_Pant_mmPIX;
+  config_global.Unidad_Distancia = 2;
+  config_global.Unidad_Escala_Mapa = 1;
+  config_global.Resolucion_Pant_mmPIX = 0.25;
+  EXPECT_EQ(12, Unidades().Unidad_Por_Defecto(MAG_DISTANCIA));
+  EXPECT_NEAR(1.0, Unidades().Convierte_a_Usuario(1609.370878864, MAG_DISTANCIA), 1e-12);
+  EXPECT_NEAR(4000.0, Unidades().Convierte_a_Usuario(1.0, MAG_ESCALA_MAPA), 1e-9);
+  config_global.Unidad_Distancia = distancia;
+  config_global.Unidad_Escala_Mapa = escala;
+  config_global.Resolucion_Pant_mmPIX = resolucion;
+  EXPECT_STREQ("Mercator", TProyeccionMercator().Nombre_Largo());
 }

@@ -14,6 +14,10 @@ class vector3D;
 class TFicheroQOR;
 class TPuntoGrados;
 class TPuntoUTM;
+class DString;
+class TPalabrasStr;
+template <class T>
+class Vector;
 
 // Distance methods of TPuntoCoord::Distancia and Distancia_Metodo.
 enum {
@@ -103,6 +107,24 @@ public:
   // other kind: longitude, latitude, altitude as three doubles.
   void Lee(TFicheroQOR& f, EProyeccion kind);
   void Graba(TFicheroQOR& f, EProyeccion kind) const;
+
+  // Standard text of the waypoint, route and track files (PuntoCoordTexto.cpp).
+  // Kind 0: zone text ("31T"), easting and northing [m], southern northings
+  // with 10 000 000 m more than the UTM value; kind 1: zone "A", longitude
+  // and latitude. Other kinds: false. The datum plays no part.
+  bool A_ProyStandard(EProyeccion tipo, DString& zona, double& px, double& py, int datum) const;
+  bool Lee_ProyStandard(EProyeccion tipo, const char* zona, double px, double py, int datum);
+  // Appends zone, separator, the two values ("A,41.3850000000\xBAN,2.1700000000\xBAE");
+  // sets out's float precision (10 for kind 1, else 1).
+  void Graba_Str(DString& out, const char* separador, EProyeccion tipo) const;
+  // Reads zone and two values from a text split at any of the separators, or
+  // from words first..first+2 of a list (false when they are not there). A
+  // value word with N or S after its first character puts latitude first.
+  bool Lee_Str(DString& text, const char* separadores, EProyeccion tipo);
+  bool Lee_Str(Vector<DString>& palabras, int primera, EProyeccion tipo);
+  bool Lee_Str(TPalabrasStr& palabras, int primera, EProyeccion tipo);
+  // Appends " x=", x, "y=", y in out's float precision.
+  void Coord_a_String_Debug(DString& out) const;
 };
 
 // Distance [m] between two geographic points by method (see DIST_*);

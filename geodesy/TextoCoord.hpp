@@ -6,6 +6,7 @@
 #include "platform/Export.hpp"
 
 class DString;
+class TPuntoCoord;
 struct TZona;
 
 // Angle formats of the display (setting "Modo_Grados_Min_Seg").
@@ -37,6 +38,20 @@ KT_API void Formatea_Angulo(bool latitud, DString& out, double magnitud, char le
 // ("41º30'15\"N", "N 41 30", "41.5 S"). Without a letter: false with
 // error = "NO quadrant leter found: (N,S,E,W)" and value untouched.
 KT_API bool Lee_LatLon_Str(const char* text, bool& latitud, double& valor, DString& error);
+
+// Latitude / longitude text of a point in an angle format (letters from the
+// signs); LatLon_a_String: latitude, a tab or a blank, longitude.
+KT_API void Latitud_a_String(const TPuntoCoord& p, DString& out, int formato);
+KT_API void Longitud_a_String(const TPuntoCoord& p, DString& out, int formato);
+KT_API void LatLon_a_String(const TPuntoCoord& p, DString& out, bool tabs, int formato);
+
+// IGC flight recorder position field of a B record, 17 characters:
+// DDMMmmmN followed by DDDMMmmmE (thousandths of a minute, truncated).
+KT_API void Coord_a_String_IGC(const TPuntoCoord& p, DString& out);
+// Reads that field into p's x and y (altitude and aux untouched). False,
+// p untouched, for a text shorter than 17 characters or with non-digits in
+// the number fields.
+KT_API bool Lee_Coord_IGC(TPuntoCoord& p, const char* text);
 
 // UTM northings are accepted up to this distance [m] from the equator.
 const double kLimiteNorteUTM = 9886785.0;

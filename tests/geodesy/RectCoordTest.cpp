@@ -1,0 +1,167 @@
+// Extended coordinates and coordinate rectangles. Expected values are
+// worked by hand from the definitions (spherical Mercator x = a * lon in
+// radians with a = 6 378 137 m, WGS 84 as datum 0 of the test table).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DatumsPrueba.hpp"
+#include "geodesy/PuntoCoordE.hpp"
+#include "geodesy/PuntoGrados.hpp"
+#include "geodesy/RectCoord.hpp"
+
+namespace {
+
+const double kA = 6378137.0;  // WGS 84 semi-major axis [m]
+const double kRad = 0.017453292519943295;
+
+class CoordETest : public ::testing::Test {
+protected:
+  void SetUp() override { Carga_Datums_Prueba(); }
+};
+
+TPuntoCoordE Geo(double lon, double lat, float alt = 0) { return TPuntoCoordE(TPuntoCoord(lon, lat, alt)); }
+
+}  // namespace
+
+TEST_F(CoordETest, KindsAndReferences) {
+  TPuntoCoordE a = Geo(2.17, 41.385);
+  TPuntoCoordE b(a);
+  EXPECT_EQ(b.ref, &b.valor);
+  b = a;
+  EXPECT_EQ(b.ref, &b.valor);
+  EXPECT_EQ(b.tipo, PROY_LATLON);
+  // Relabelling keeps the numbers.
+  ASSERT_TRUE(b.Convierte_Tipo(PROY_UTM, false, -1));
+  EXPECT_EQ(b.tipo, PROY_UTM);
+  EXPECT_EQ(b.Get_x(), 2.17);
+  // A kind without any projection: x = y = 0 in that kind.
+  TPuntoCoordE c = Geo(2.17, 41.385);
+  EXPECT_TRUE(c.Convierte_Tipo(13, true, -1));
+  EXPECT_EQ(c.tipo, 13);
+  EXPECT_EQ(c.Get_x(), 0);
+  TPuntoGrados g;
+  EXPECT_FALSE(c.A_Grados(g, -1));
+  TPuntoUTM u;
+  u.x = 431234;
+  u.y = 4581234;
+  u.zona = TZona(31, 'T');
+  u.altura = 12;
+  c = u;
+  EXPECT_EQ(c.tipo, PROY_UTM);
+  EXPECT_EQ(c.zona.letra, 'T');
+  EXPECT_EQ(c.valor.altura, 12);
+}
+
+TEST_F(CoordETest, ProjectedKindRoundTrip) {
+  TPuntoCoordE p = Geo(30.0, 10.0, 5);
+  ASSERT_TRUE(p.Convierte_Tipo(PROY_MERCATOR, true, -1));
+  EXPECT_EQ(p.tipo, PROY_MERCATOR);
+  EXPECT_NEAR(p.Get_x(), kA * 30.0 * kRad, 1e-6);  // [m]
+  TPuntoCoord back = p.A_PuntoCoord();
+  EXPECT_NEAR(back.x, 30.0, 1e-9);
+  EXPECT_NEAR(back.y, 10.0, 1e-9);
+  EXPECT_EQ(back.altura, 5);
+  // Comparisons across kinds take the first in geographic degrees.
+  EXPECT_EQ(TPuntoCoordE::Compara_X(p, Geo(31, 0)), -1);
+  EXPECT_EQ(TPuntoCoordE::Compara_X(p, Geo(29, 0)), 1);
+  // The minimum x of a Mercator and a geographic point, in Mercator.
+  TPuntoCoordE m = TPuntoCoordE::minimo_CoordX(p, Geo(20.0, 50.0));
+  EXPECT_EQ(m.tipo, PROY_MERCATOR);
+  EXPECT_NEAR(m.Get_x(), kA * 20.0 * kRad, 1e-6);
+}
+
+TEST_F(CoordETest, ClampsLatitudes) {
+  TPuntoCoordE p = Geo(0, 95);
+  p.Asegura_LimitesY();
+  EXPECT_EQ(p.Get_y(), 90);
+}
+
+TEST_F(CoordETest, GeographicRectangleGrowth) {
+  TRectCoord r;
+  EXPECT_FALSE(r.Incre_Punto(TPuntoCoord(0, 0), 0, true));
+  EXPECT_FALSE(r.rellenado);
+  ASSERT_TRUE(r.Incre_Punto(TPuntoCoord(2.0, 41.0, 100), 0.05, true));
+  EXPECT_EQ(r.Ancho(), 0);
+  EXPECT_EQ(r.Alto(), 0) ;
+  EXPECT_TRUE(r.Es_Pequenyo());
+  r.Incre_Punto(TPuntoCoord(3.0, 40.0, 50), 0, true);
+  r.Incre_Punto(TPuntoCoord(2.5, 42.0, 300), 0, true);
+  EXPECT_EQ(r.p1.Get_x(), 2.0);
+  EXPECT_EQ(r.p1.Get_y(), 40.0);
+  EXPECT_EQ(r.p2.Get_x(), 3.0);
+  EXPECT_EQ(r.p2.Get_y(), 42.0);
+  EXPECT_EQ(r.p1.valor.altura, 50);
+  EXPECT_EQ(r.p2.valor.altura, 300);
+  EXPECT_EQ(r.Desnivel(), 250);
+  EXPECT_TRUE(r.Contiene(TPuntoCoord(3.0, 41.0)));  // on the edge
+  EXPECT_FALSE(r.Contiene(TPuntoCoord(3.01, 41.0)));
+  double v[4];
+  r.Obten_Limites(v);
+  EXPECT_EQ(v[0], 2.0);  // west, east, north, south
+  EXPECT_EQ(v[1], 3.0);
+  EXPECT_EQ(v[2], 42.0);
+  EXPECT_EQ(v[3], 40.0);
+  TRectCoord vacio;
+  EXPECT_FALSE(r.Incre_Rect(vacio));
+}
+
+TEST_F(CoordETest, GeographicRectangleAcrossTheEquator) {
+  TRectCoord r(TPuntoCoord(10, 20), TPuntoCoord(11, -10));
+  r.Normaliza();
+  EXPECT_EQ(r.p1.Get_y(), -10);
+  EXPECT_EQ(r.p2.Get_y(), 20);
+  // Width at the equator: a * 1 degree in radians.
+  EXPECT_NEAR(r.Ancho(), kA * kRad, 1e-6);
+  TRectCoord n(TPuntoCoord(10, 40), TPuntoCoord(11, 50));
+  EXPECT_NEAR(n.Ancho(), kA * std::cos(40 * kRad) * kRad, 1e-6);
+  TPuntoCoord c;
+  ASSERT_TRUE(r.Centro(c));
+  EXPECT_EQ(c.x, 10.5);
+  EXPECT_EQ(c.y, 5);
+  // Longitudes are plain numbers: 179 and -179 give a 358 degree extent.
+  TRectCoord w(TPuntoCoord(179, 0), TPuntoCoord(-179, 1));
+  w.Normaliza();
+  ASSERT_TRUE(w.Centro(c));
+  EXPECT_EQ(c.x, 0);
+}
+
+TEST_F(CoordETest, RectangleOverlapsAndClipping) {
+  TRectCoord a(TPuntoCoord(0, 0), TPuntoCoord(10, 10));
+  TRectCoord b(TPuntoCoord(10, 5), TPuntoCoord(20, 15));
+  TRectCoord c(TPuntoCoord(10.5, 5), TPuntoCoord(20, 15));
+  EXPECT_TRUE(a.Contiene_Rect(b));  // shared edge
+  EXPECT_FALSE(a.Contiene_Rect(c));
+  a.Amplia(1000);
+  double d = 1000 * 0.00000015873015873015874 * 57.29577951308232;
+  EXPECT_NEAR(a.p1.Get_x(), -d, 1e-12);
+  EXPECT_NEAR(a.p2.Get_y(), 10 + d, 1e-12);
+  TRectCoord m(TPuntoCoord(-120, 30), TPuntoCoord(60, 89));
+  m.Limita_Longitud(-90.5, 90.5);
+  m.Limita_Latitud(35, 90);
+  EXPECT_EQ(m.p1.Get_x(), -90.5);
+  EXPECT_EQ(m.p2.Get_x(), 60);
+  EXPECT_EQ(m.p1.Get_y(), 35);
+}
+
+TEST(TRectCoordf, Basics) {
+  TRectCoordf f;
+  TPuntoCoord c;
+  EXPECT_FALSE(f.Centro(c));
+  f.Incre_Punto(TPuntoCoord(1, 2));
+  EXPECT_EQ(f.x1, 1);
+  EXPECT_EQ(f.y2, 2);
+  f.Incre_Punto(TPuntoCoord(3, -2));
+  EXPECT_FALSE(f.Contiene(TPuntoCoord(3, 0), 0));  // edges are outside
+  EXPECT_TRUE(f.Contiene(TPuntoCoord(3, 0), 0.1));
+  ASSERT_TRUE(f.Centro(c));
+  EXPECT_EQ(c.x, 2);
+  TRectCoordf g;
+  g.Incre_Punto(TPuntoCoord(3, 2));
+  g.Incre_Punto(TPuntoCoord(4, 5));
+  EXPECT_TRUE(TRectCoordf::Intersecta(f, g));
+  TRectCoord r;
+  EXPECT_FALSE(r.Incre_Rectf(TRectCoordf()));
+  EXPECT_TRUE(r.Incre_Rectf(g));
+  EXPECT_EQ(r.p2.Get_y(), 5);
+}

@@ -79,10 +79,6 @@ bool TProyeccion::Misma_Proyeccion(const TProyeccion& other) const {
 
 DString TProyeccion::Descripcion() const { return proyeccion ? proyeccion->Descripcion() : DString(); }
 
-void TProyeccion::Guarda_IMP(DString& line) const {
-  if (proyeccion) proyeccion->Guarda_IMP(line);
-}
-
 bool TProyeccion::Coords_a_Proyeccion3D(const TPuntoCoord& p, vector3D& v, int datum) const {
   if (!proyeccion) return false;
   v.z = p.altura * factor_altura;

@@ -16,6 +16,7 @@
 #include "platform/Export.hpp"
 
 class DString;
+class TFicheroQOR;
 class TMatriz3;
 class TPuntoCoord;
 class TPuntoProyZona;
@@ -50,7 +51,26 @@ public:
   // Same type and every editable parameter equal (doubles within 1e-6).
   bool Misma_Proyeccion(const TProyeccion& other) const;
   DString Descripcion() const;
+
+  // Other programs' projection descriptions (ProyeccionForanea.cpp).
+  // By name: the catalogue's short or display name (letter case ignored),
+  // then the names of other programs ("NUTM30", "(II) France Zone II",
+  // "GEODETIC"...). Empty and false when no name fits.
+  bool SetTipo_Nombre(const DString& name);
+  // Appends "type,short name," and the parameters (8 decimals) of the held
+  // projection: the one-line IMP form. Nothing when empty.
   void Guarda_IMP(DString& line) const;
+  // Reads the IMP form; false with error for an unknown name (also an empty
+  // or blank line) or bad parameters.
+  bool Lee_IMP(const DString& line, DString& error);
+  // OziExplorer .map "Map Projection" and "Projection Setup" lines.
+  bool Lee_OZI(const DString& projection_line, const DString& setup_line, DString& error);
+  // Projection name stored in an ECW image.
+  bool Lee_ECW(const DString& name, DString& error);
+  // Elevation-model header (key and value per line: Projection, Datum,
+  // Zone, Xshift, Yshift) from the file's position to its end; the datum
+  // index is written to datum.
+  bool Lee_Cabecera_DEM(TFicheroQOR& file, DString& error, int& datum);
 
   bool Coords_a_Proyeccion3D(const TPuntoCoord& p, vector3D& v, int datum) const;
   bool Coords_a_Proyeccion2D(const TPuntoCoord& p, vector2D& v, int datum) const;

@@ -5,6 +5,7 @@
 #include "base/vector2D.hpp"
 #include "geodesy/ParamsProy.hpp"
 #include "geodesy/PuntoGrados.hpp"
+#include "geodesy/RectCoord.hpp"
 
 void TProyeccionPolyconic::Guarda_IMP(DString& line) const { line << lon0 << ","; }
 
@@ -84,3 +85,5 @@ bool TProyeccionPolyconic::Calculos() {
 }
 
 bool TProyeccionPolyconic::Proyeccion_Publica(bool) const { return true; }
+
+void TProyeccionPolyconic::Corta_Rect_Rejilla(TRectCoord& r) const { r.Limita_Longitud(lon0 - 90.5, lon0 + 90.5); }

@@ -25,4 +25,6 @@ public:
   void GetParams(TParamsProy& list, bool flag) override;
   bool Calculos() override;
   bool Proyeccion_Publica(bool flag) const override;
+  // Longitudes within 90.5 degrees of the central meridian.
+  void Corta_Rect_Rejilla(TRectCoord& r) const override;
 };

@@ -66,3 +66,5 @@ void TProyeccionVirtual::Calcula_K(const TPuntoCoord&, double& k1, double& k2) {
 }
 
 double Semieje_Datum(int datum) { return Lista_Datums()[datum < 0 ? -1 : datum].a; }
+
+void TProyeccionVirtual::Corta_Rect_Rejilla(TRectCoord&) const {}

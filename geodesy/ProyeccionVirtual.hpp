@@ -25,6 +25,7 @@ class TPuntoCoord;
 class TPuntoGrados;
 class TPuntoProyZona;
 class TParamsProy;
+class TRectCoord;
 struct TZona;
 
 class KT_API TProyeccionVirtual {
@@ -74,6 +75,9 @@ public:
   virtual bool Usa_NS_Zona() const;
   // Scale factors at a point; base 1 and 1.
   virtual void Calcula_K(const TPuntoCoord& p, double& k1, double& k2);
+  // Clips a rectangle to the area where the grid is usable (with
+  // TRectCoord::Limita_Longitud / Limita_Latitud); base: unchanged.
+  virtual void Corta_Rect_Rejilla(TRectCoord& r) const;
 
   EProyeccion GetTipo() const { return tipo; }
   bool Usa_Unidad_Metros() const { return metros; }

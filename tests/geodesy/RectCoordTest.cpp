@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "DatumsPrueba.hpp"
+#include "geodesy/Proyeccion.hpp"
+#include "geodesy/ProyeccionPolyconic.hpp"
 #include "geodesy/PuntoCoordE.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "geodesy/RectCoord.hpp"
@@ -164,4 +166,22 @@ TEST(TRectCoordf, Basics) {
   EXPECT_FALSE(r.Incre_Rectf(TRectCoordf()));
   EXPECT_TRUE(r.Incre_Rectf(g));
   EXPECT_EQ(r.p2.Get_y(), 5);
+}
+
+TEST_F(CoordETest, GridClipping) {
+  TProyeccion p;
+  ASSERT_TRUE(p.SetTipo(PROY_POLYCONIC));
+  auto* poly = static_cast<TProyeccionPolyconic*>(p.GetProyeccion());
+  poly->lon0 = -54;
+  TRectCoord r(TPuntoCoord(-170, -10), TPuntoCoord(60, 10));
+  poly->Corta_Rect_Rejilla(r);
+  EXPECT_EQ(r.p1.Get_x(), -144.5);
+  EXPECT_EQ(r.p2.Get_x(), 36.5);
+  EXPECT_EQ(r.p1.Get_y(), -10);
+  // The base slot leaves a rectangle as it is.
+  TProyeccion m;
+  ASSERT_TRUE(m.SetTipo(PROY_MERCATOR));
+  TRectCoord s(TPuntoCoord(-170, -10), TPuntoCoord(60, 10));
+  m.GetProyeccion()->Corta_Rect_Rejilla(s);
+  EXPECT_EQ(s.p1.Get_x(), -170);
 }

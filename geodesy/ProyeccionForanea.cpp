@@ -9,6 +9,7 @@
 #include "base/DString.hpp"
 #include "base/FicheroQOR.hpp"
 #include "base/VectorI.hpp"
+#include "engine/IdiomaGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "geodesy/ProyeccionVirtual.hpp"
@@ -119,10 +120,6 @@ bool Separa_Clave(const DString& linea, DString& clave, DString& valor) {
   return !clave.IsEmpty() && !valor.IsEmpty();
 }
 
-// Start of the error for an unknown datum name (line 56 of the language
-// section "DodadEDI" once the engine's language sections are read).
-const char kDatumNoAceptado[] = "Datum not accepted: ";
-
 }  // namespace
 
 bool TProyeccion::SetTipo_Nombre(const DString& name) {
@@ -213,7 +210,7 @@ bool TProyeccion::Lee_Cabecera_DEM(TFicheroQOR& file, DString& error, int& datum
     } else if (clave == "Datum") {
       datum = Lista_Datums().Obten_Datum_Str(valor.c_str());
       if (datum < 0) {
-        error = kDatumNoAceptado;
+        error = Idioma_GPS[56];  // start of the unknown-datum message
         error << valor;
         return false;
       }

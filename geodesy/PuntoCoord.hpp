@@ -123,6 +123,17 @@ public:
   bool Lee_Str(DString& text, const char* separadores, EProyeccion tipo);
   bool Lee_Str(Vector<DString>& palabras, int primera, EProyeccion tipo);
   bool Lee_Str(TPalabrasStr& palabras, int primera, EProyeccion tipo);
+  // Display text in a coordinate kind (PROY_*; without kind: the setting
+  // "Sistema"): UTM "31T  x=431234  y=4581234", geographic in the configured
+  // angle format, other grids with their zone text; tabs between the parts
+  // instead of the labels. Empty for a point without position; "---" when
+  // the grid cannot place it.
+  void Coord_a_String(EProyeccion tipo, DString& out, bool tabs) const;
+  void Coord_a_String(DString& out, bool tabs) const;
+  // Single coordinates as the "Sistema" setting shows them: the longitude
+  // (appends zone and easting in UTM) / the latitude (the northing in UTM).
+  void Coord_a_String_X(DString& out) const;
+  void Coord_a_String_Y(DString& out) const;
   // Appends " x=", x, "y=", y in out's float precision.
   void Coord_a_String_Debug(DString& out) const;
 };

@@ -5,9 +5,15 @@
 #include <cstring>
 
 #include "base/DString.hpp"
+#include "base/vector2D.hpp"
 #include "base/PalabrasStr.hpp"
 #include "base/VectorI.hpp"
+#include "engine/Config.hpp"
+#include "geodesy/Proyeccion.hpp"
+#include "geodesy/ProyeccionVirtual.hpp"
 #include "geodesy/PuntoCoord.hpp"
+#include "geodesy/PuntoCoordE.hpp"
+#include "geodesy/PuntoProyZona.hpp"
 #include "geodesy/PuntoUTM.hpp"
 #include "geodesy/TextoCoord.hpp"
 
@@ -164,3 +170,79 @@ bool TPuntoCoord::Lee_Str(TPalabrasStr& palabras, int primera, EProyeccion tipo)
 }
 
 void TPuntoCoord::Coord_a_String_Debug(DString& out) const { out << " x=" << x << "y=" << y; }
+
+namespace {
+
+// Grid metres rounded half up, in decimal.
+void Anade_Metros(DString& out, double v) {
+  DString t;
+  t.Dsprintf("%lld", static_cast<long long>(v + 0.5));
+  out << t;
+}
+
+void Texto_Rejilla(const TPuntoCoord& p, EProyeccion tipo, DString& out, bool tabs) {
+  TPuntoCoordE e(p);
+  e.Convierte_Tipo(tipo, true, -1);
+  double x = e.Get_x(), y = e.Get_y();
+  DString zona;
+  TProyeccion proy;
+  if (proy.SetTipo(tipo)) {
+    TPuntoProyZona z;
+    if (!proy.GetProyeccion()->Proyeccion_a_ProyZona(vector3D(x, y, 0), z)) {
+      out = "---";
+      return;
+    }
+    x = z.x;
+    y = z.y;
+    zona = z.zona;
+  }
+  if (!zona.IsEmpty()) out << zona << (tabs ? "\t" : "  ");
+  if (!tabs) out << "x=";
+  Anade_Metros(out, x);
+  out << (tabs ? "\t" : "  y=");
+  Anade_Metros(out, y);
+}
+
+}  // namespace
+
+void TPuntoCoord::Coord_a_String(EProyeccion tipo, DString& out, bool tabs) const {
+  out.Vacia();
+  if (!Rellenado()) return;
+  if (tipo == PROY_UTM) {
+    TPuntoUTM u;
+    A_UTM(u, -1);
+    DString zona, ux, uy;
+    u.zona.A_Str(zona);
+    u.X_a_String(ux);
+    u.Y_a_String(uy);
+    out << zona << (tabs ? "\t" : "  x=") << ux << (tabs ? "\t" : "  y=") << uy;
+  } else if (tipo == PROY_LATLON) {
+    LatLon_a_String(*this, out, tabs, -1);
+  } else {
+    Texto_Rejilla(*this, tipo, out, tabs);
+  }
+}
+
+void TPuntoCoord::Coord_a_String(DString& out, bool tabs) const { Coord_a_String(config_global.Sistema, out, tabs); }
+
+void TPuntoCoord::Coord_a_String_X(DString& out) const {
+  if (config_global.Sistema != PROY_UTM) {
+    Longitud_a_String(*this, out, -1);
+    return;
+  }
+  TPuntoUTM u;
+  A_UTM(u, -1);
+  DString t;
+  t.Dsprintf("%02d  %06d", static_cast<int>(u.zona.numero), static_cast<int>(u.x));
+  out << t;
+}
+
+void TPuntoCoord::Coord_a_String_Y(DString& out) const {
+  if (config_global.Sistema != PROY_UTM) {
+    Latitud_a_String(*this, out, -1);
+    return;
+  }
+  TPuntoUTM u;
+  A_UTM(u, -1);
+  out.Dsprintf("%07d", static_cast<int>(u.y));
+}

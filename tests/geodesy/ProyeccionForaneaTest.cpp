@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "DatumsPrueba.hpp"
+#include "GeodesiaTest.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/FicheroQOR.hpp"
@@ -15,9 +15,8 @@
 
 namespace {
 
-class ForaneaTest : public ::testing::Test {
+class ForaneaTest : public kt_test::ConDatums {
 protected:
-  void SetUp() override { Carga_Datums_Prueba(); }
 
   // Reads a header written to a file; the result of Lee_Cabecera_DEM.
   bool Cabecera(const std::string& texto, TProyeccion& p, DString& error, int& datum) {

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "GeodesiaTest.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/PalabrasStr.hpp"
 #include "base/VectorI.hpp"
+#include "engine/Config.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/TextoCoord.hpp"
 
@@ -170,4 +172,63 @@ TEST(AngleTexts, OfAPoint) {
   DString dbg("p");
   p.Coord_a_String_Debug(dbg);
   EXPECT_STREQ(dbg.c_str(), "p x=-70.2y=-33.5");
+}
+
+class StandardTextUTM : public kt_test::ConDatums {
+};
+
+// Expected positions from PROJ 9 cs2cs (+proj=utm +datum=WGS84), datum 0
+// of the test table being WGS 84; tolerance 1e-8 degrees (about 1 mm).
+TEST_F(StandardTextUTM, ReadsAndWritesZonedText) {
+  TPuntoCoord p;
+  DString t("31T,431234,4581234");
+  ASSERT_TRUE(p.Lee_Str(t, ",", PROY_UTM));
+  EXPECT_NEAR(p.x, 2.177611564, 1e-8);
+  EXPECT_NEAR(p.y, 41.379690956, 1e-8);
+  DString out;
+  p.Graba_Str(out, ",", PROY_UTM);
+  EXPECT_STREQ(out.c_str(), "31T,431234.0,4581234.0");
+
+  // Southern points carry a second false northing in this form.
+  TPuntoCoord s(-70.25, -33.5);
+  DString sur;
+  s.Graba_Str(sur, ",", PROY_UTM);
+  EXPECT_STREQ(sur.c_str(), "19H,383889.7,16292581.6");
+  TPuntoCoord q;
+  ASSERT_TRUE(q.Lee_Str(sur, ",", PROY_UTM));
+  EXPECT_NEAR(q.x, -70.25, 1e-6);  // one decimal of a metre written
+  EXPECT_NEAR(q.y, -33.5, 1e-6);
+}
+
+TEST_F(StandardTextUTM, DisplayTexts) {
+  int sistema = config_global.Sistema, modo = config_global.Modo_Grados_Min_Seg,
+      precision = config_global.Precision_Display;
+  config_global.Precision_Display = 0;
+  config_global.Modo_Grados_Min_Seg = FORMATO_GRADOS_MIN;
+  TPuntoCoord p;
+  p.Lee_ProyStandard(PROY_UTM, "31T", 431234.4, 4581234.6, -1);
+  DString out("x");
+  p.Coord_a_String(PROY_UTM, out, false);
+  EXPECT_STREQ(out.c_str(), "31T  x=431234  y=4581235");
+  p.Coord_a_String(PROY_UTM, out, true);
+  EXPECT_STREQ(out.c_str(), "31T\t431234\t4581235");
+  config_global.Sistema = PROY_LATLON;
+  TPuntoCoord(-70.25, -33.5).Coord_a_String(out, false);
+  EXPECT_STREQ(out.c_str(), "33\xBA" "30.000'S 070\xBA" "15.000'W");
+  // Mercator on a sphere of a = 6 378 137 m: x = a * 30 degrees in radians.
+  TPuntoCoord(30, 0).Coord_a_String(PROY_MERCATOR, out, false);
+  EXPECT_STREQ(out.c_str(), "x=3339585  y=0");
+  TPuntoCoord().Coord_a_String(PROY_UTM, out, false);
+  EXPECT_STREQ(out.c_str(), "");
+  TPuntoCoord(2.17, 41.385).Coord_a_String_X(out);
+  EXPECT_STREQ(out.c_str(), "002\xBA" "10.200'E");
+  config_global.Sistema = PROY_UTM;
+  out = "";
+  p.Coord_a_String_X(out);
+  EXPECT_STREQ(out.c_str(), "31  431234");  // truncated
+  p.Coord_a_String_Y(out);
+  EXPECT_STREQ(out.c_str(), "4581234");
+  config_global.Sistema = sistema;
+  config_global.Modo_Grados_Min_Seg = modo;
+  config_global.Precision_Display = precision;
 }

@@ -5,7 +5,9 @@
 
 #include <cmath>
 
-#include "DatumsPrueba.hpp"
+#include "GeodesiaTest.hpp"
+#include "base/DString.hpp"
+#include "geodesy/ConversionUTM.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "geodesy/ProyeccionPolyconic.hpp"
 #include "geodesy/PuntoCoordE.hpp"
@@ -17,9 +19,7 @@ namespace {
 const double kA = 6378137.0;  // WGS 84 semi-major axis [m]
 const double kRad = 0.017453292519943295;
 
-class CoordETest : public ::testing::Test {
-protected:
-  void SetUp() override { Carga_Datums_Prueba(); }
+class CoordETest : public kt_test::ConDatums {
 };
 
 TPuntoCoordE Geo(double lon, double lat, float alt = 0) { return TPuntoCoordE(TPuntoCoord(lon, lat, alt)); }
@@ -184,4 +184,96 @@ TEST_F(CoordETest, GridClipping) {
   TRectCoord s(TPuntoCoord(-170, -10), TPuntoCoord(60, 10));
   m.GetProyeccion()->Corta_Rect_Rejilla(s);
   EXPECT_EQ(s.p1.Get_x(), -170);
+}
+
+// UTM extents; sizes checked against the sphere of the WGS 84 semi-major
+// axis, with tolerances covering the UTM scale factor (0.9996 to 1.0004).
+TEST_F(CoordETest, UTMGrowthByAMargin) {
+  TRectCoord r;
+  ASSERT_TRUE(r.Incre_Punto(TPuntoCoord(2.17, 41.385), 100, true));
+  EXPECT_EQ(r.p1.tipo, PROY_UTM);
+  EXPECT_EQ(r.p2.tipo, PROY_UTM);
+  TPuntoUTM u;
+  TPuntoCoord(2.17, 41.385).A_UTM(u, -1);
+  EXPECT_NEAR(r.p1.Get_x(), u.x - 100, 1e-6);
+  EXPECT_NEAR(r.p1.Get_y(), u.y - 100, 1e-6);
+  EXPECT_NEAR(r.p2.Get_x(), u.x + 100, 1e-6);
+  EXPECT_NEAR(r.p2.Get_y(), u.y + 100, 1e-6);
+  EXPECT_NEAR(r.Ancho(), 200, 1e-6);
+  EXPECT_NEAR(r.Alto(), 200, 1e-6);
+  EXPECT_FALSE(r.Es_Pequenyo());
+  EXPECT_TRUE(r.Contiene(TPuntoCoord(2.17, 41.385)));
+  EXPECT_FALSE(r.Contiene(TPuntoCoord(2.17, 41.3865)));  // ~167 m north
+}
+
+TEST_F(CoordETest, UTMRectangleAcrossTheEquator) {
+  TRectCoord r;
+  r.Incre_Punto(TPuntoCoord(3.0, 0.01), 100, true);
+  r.Incre_Punto(TPuntoCoord(3.0, -0.01), 100, true);
+  EXPECT_EQ(r.p1.zona.Es_Sur(), true);
+  EXPECT_EQ(r.p2.zona.Es_Sur(), false);
+  // 0.02 degrees of latitude is 2 211.4 m on the ellipsoid, plus the margins.
+  EXPECT_NEAR(r.Alto(), 2211.4 * 0.9996 + 200, 2.0);
+  EXPECT_TRUE(r.Contiene(TPuntoCoord(3.0, 0.0)));
+  EXPECT_TRUE(r.Contiene(TPuntoCoord(3.0, -0.005)));
+  EXPECT_FALSE(r.Contiene(TPuntoCoord(3.0, 0.02)));
+  EXPECT_FALSE(r.Contiene(TPuntoCoord(3.0, -0.02)));
+  TPuntoCoord c;
+  ASSERT_TRUE(r.Centro(c));
+  EXPECT_NEAR(c.x, 3.0, 1e-6);
+  EXPECT_NEAR(c.y, 0.0, 1e-6);
+  r.Normaliza();
+  EXPECT_TRUE(r.p1.zona.Es_Sur());
+  EXPECT_TRUE(r.Contiene(TPuntoCoord(3.0, 0.0)));
+  // A southern northing next to the equator is not clamped.
+  TPuntoCoordE s = r.p1;
+  double y = s.Get_y();
+  s.Asegura_LimitesY();
+  EXPECT_EQ(s.Get_y(), y);
+  double v[4];
+  r.Obten_Limites(v);
+  EXPECT_LT(v[3], -0.01);  // south
+  EXPECT_GT(v[2], 0.01);   // north
+}
+
+TEST_F(CoordETest, UTMRectangleAcrossZones) {
+  TRectCoord r;
+  r.Incre_Punto(TPuntoCoord(-0.1, 41.0), 0.5, true);  // zone 30
+  r.Incre_Punto(TPuntoCoord(0.1, 41.1), 0.5, true);   // zone 31
+  EXPECT_EQ(r.p1.zona.numero, 30);
+  EXPECT_EQ(r.p2.zona.numero, 31);
+  // The width is taken in the first corner's zone: the eastings of the two
+  // corner positions in zone 30 (the conversions are checked against PROJ
+  // in ConversionUTMTest), 1 m for the margins.
+  TPuntoUTM w, e;
+  DString error;
+  TZona z30(30, 'T');
+  ASSERT_TRUE(Grados_a_UTM(TPuntoGrados(-0.1, 41.0), w, 0, 0, error, &z30));
+  ASSERT_TRUE(Grados_a_UTM(TPuntoGrados(0.1, 41.1), e, 0, 0, error, &z30));
+  EXPECT_NEAR(r.Ancho(), e.x - w.x, 1.5);
+  EXPECT_NEAR(r.Alto(), 0.1 * kRad * 6363000, 300);  // meridian radius of curvature near 41 N
+  // Northings of different zones are compared as they stand (they differ
+  // by some 300 m at one latitude here), so the points tested lie well
+  // inside the latitude band.
+  EXPECT_TRUE(r.Contiene(TPuntoCoord(0.0, 41.05)));
+  EXPECT_TRUE(r.Contiene(TPuntoCoord(-0.05, 41.05)));
+  EXPECT_FALSE(r.Contiene(TPuntoCoord(0.2, 41.05)));
+  EXPECT_FALSE(r.Contiene(TPuntoCoord(-0.2, 41.05)));
+  EXPECT_FALSE(r.Contiene(TPuntoCoord(0.0, 41.2)));
+  TPuntoCoord c;
+  ASSERT_TRUE(r.Centro(c));
+  EXPECT_NEAR(c.x, 0.0, 1e-3);
+  // Extended coordinates in different zones: their northings compare as
+  // they stand, and the minimum x takes the western zone.
+  TPuntoCoordE a, b;
+  TPuntoUTM ua, ub;
+  TPuntoCoord(0.1, 41.0).A_UTM(ua, -1);
+  TPuntoCoord(-0.1, 41.2).A_UTM(ub, -1);
+  a = ua;
+  b = ub;
+  TPuntoCoordE m = TPuntoCoordE::minimo_CoordX(a, b);
+  EXPECT_EQ(m.zona.numero, 30);
+  EXPECT_EQ(m.Get_x(), ub.x);
+  EXPECT_EQ(m.Get_y(), ua.y);
+  EXPECT_EQ(TPuntoCoordE::Compara_Y(a, b), -1);
 }

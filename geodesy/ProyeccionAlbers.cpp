@@ -71,7 +71,11 @@ bool TProyeccionAlbers::Calculos() {
   return true;
 }
 
+// The cache is keyed by the datum actually used: -1 is resolved to the
+// configured datum, so a change of the configured datum recomputes the
+// constants instead of keeping the old ellipsoid's.
 void TProyeccionAlbers::Asegura_Datum(int datum) {
+  if (datum < 0) datum = TListaDatums::Indice_Configurado();
   if (datum == datum_calculos) return;
   datum_calculos = datum;
   Calculos();

@@ -224,6 +224,14 @@ TEST_F(ProyeccionesPROJTest, AlbersOriginRoundTripAndDescriptionLine) {
   p.Grados_a_Proyeccion(TPuntoGrados(3, 50), w84, 0);
   p.Grados_a_Proyeccion(TPuntoGrados(3, 50), w50, ed50);
   EXPECT_GT(std::fabs(w84.y - w50.y), 10);
+  // -1 follows the configured datum even after it changes.
+  vector3D conf;
+  TListaDatums::Pon_Indice_Configurado(0);
+  p.Grados_a_Proyeccion(TPuntoGrados(3, 50), conf, -1);
+  EXPECT_EQ(conf.y, w84.y);
+  TListaDatums::Pon_Indice_Configurado(ed50);
+  p.Grados_a_Proyeccion(TPuntoGrados(3, 50), conf, -1);
+  EXPECT_EQ(conf.y, w50.y);
 
   DString line;
   line.SetPrecision_Floats(2);

@@ -14,6 +14,8 @@
 #include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
+#include "geodesy/ListaProyecciones.hpp"
+#include "geodesy/ProyeccionUTM.hpp"
 #include "geodesy/TextosMapas.hpp"
 #include "geodesy/Unidades.hpp"
 
@@ -84,3 +86,32 @@ struct EnlaceUnidadesTextos {
   }
 } enlace_unidades_textos;
 }  // namespace
+
+// The UTM zone label of projection descriptions: line 12 of "DodadEDI";
+// the built-in label until the language file has been read.
+namespace {
+const char* Etiqueta_Zona() { return Idioma_GPS.Numero_Lineas() > 12 ? Idioma_GPS[12] : nullptr; }
+struct EnlaceEtiquetaZona {
+  EnlaceEtiquetaZona() { Set_Lector_Etiqueta_Zona(Etiqueta_Zona); }
+  ~EnlaceEtiquetaZona() { Set_Lector_Etiqueta_Zona(nullptr); }
+} enlace_etiqueta_zona;
+}  // namespace
+
+// 6. The projection catalogue, empty until engine start-up fills it
+// (TListaProyecciones::Init, after the datum table); installed for the
+// geodesy look-ups while it lives, reading "Sistema" from the settings.
+namespace {
+class TCatalogoGlobal : public TListaProyecciones {
+public:
+  TCatalogoGlobal() {
+    TListaProyecciones::Set_Variable_Sistema(&config_global.Sistema);
+    Set_Lista_Proyecciones(this);
+  }
+  ~TCatalogoGlobal() override {
+    Set_Lista_Proyecciones(nullptr);
+    TListaProyecciones::Set_Variable_Sistema(nullptr);
+  }
+};
+}  // namespace
+
+TCatalogoGlobal lista_proyecciones_global;

@@ -1,0 +1,21 @@
+// The Dutch grid (type 22) as a transverse Mercator (lon0 5.38763, FN
+// -5 316 592 m, FE 155 000 m, k0 0.9999079), not the oblique stereographic
+// RD projection: maps calibrated in this grid rely on this form.
+#pragma once
+
+#include "geodesy/ProyeccionTransversalMercator.hpp"
+
+class KT_API TProyeccionHolanda : public TProyeccionTransversalMercator {
+public:
+  // Preferred datum "Rijksdriehoeksmeting" of the datum table.
+  TProyeccionHolanda();
+
+  void Guarda_IMP(DString& line) const override;
+  bool Lee_IMP(Vector<DString>& words) override;
+  bool Lee_OZI(Vector<DString>& words) override;
+  // A new grid with the fixed values.
+  TProyeccionVirtual* Duplica() const override;
+  const char* Nombre_Corto() const override;
+  const char* Nombre_Largo() const override;
+  bool Proyeccion_Con_Sistema_Publico() const override;
+};

@@ -11,7 +11,9 @@
 #include "base/VectorI.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
+#include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/Proyeccion.hpp"
+#include "geodesy/ProyeccionUTM.hpp"
 #include "geodesy/ProyeccionVirtual.hpp"
 #include "geodesy/TablaProyecciones.hpp"
 
@@ -95,17 +97,23 @@ const TNombreForaneo* Busca_Nombre(const char* nombre, int& zona) {
   return nullptr;
 }
 
-// The built-in projection whose short or display name is nombre, letter
-// case ignored; -1 when none.
-EProyeccion Tipo_Por_Nombre(const char* nombre) {
+// A new copy of the catalogue's prototype whose short or display name is
+// nombre, letter case ignored; before the catalogue is filled, of the
+// built-in class of that name. Null when none.
+TProyeccionVirtual* Prototipo_Por_Nombre(const char* nombre) {
+  TListaProyecciones* lista = Lista_Proyecciones();
+  if (lista && lista->Numero() > 0) {
+    TProyeccionVirtual* p = lista->Proyeccion_Nombre(nombre);
+    return p ? p->Duplica() : nullptr;
+  }
   int n = 0;
   const TEntradaProyeccion* tabla = Tabla_Proyecciones(n);
   for (int i = 0; i < n; i++) {
     std::unique_ptr<TProyeccionVirtual> p(tabla[i].crea());
     if (p && (Dstrcmpi(nombre, p->Nombre_Corto()) == 0 || Dstrcmpi(nombre, p->Nombre_Largo()) == 0))
-      return tabla[i].tipo;
+      return p.release();
   }
-  return -1;
+  return nullptr;
 }
 
 // Splits a header line into key (trimmed) and value at its first tab, or
@@ -125,16 +133,22 @@ bool Separa_Clave(const DString& linea, DString& clave, DString& valor) {
 bool TProyeccion::SetTipo_Nombre(const DString& name) {
   Vacia();
   const char* nombre = name.c_str();
-  EProyeccion t = Tipo_Por_Nombre(nombre);
-  if (t >= 0) return SetTipo(t);
+  if (TProyeccionVirtual* p = Prototipo_Por_Nombre(nombre)) {
+    SetProyeccion(p);
+    return true;
+  }
   int zona = 0;
   const TNombreForaneo* f = Busca_Nombre(nombre, zona);
-  if (!f || !SetTipo(f->tipo)) {
+  if (!f) return false;
+  if (f->hemisferio) {
+    SetProyeccion(new TProyeccionUTM(zona, f->hemisferio == 'N'));
+    return true;
+  }
+  if (!SetTipo(f->tipo)) {
     Vacia();
     return false;
   }
   if (f->tipo == PROY_LATLON) SetUnidadMetros(false);
-  if (f->hemisferio) Set_Zona_UTM(TZona(zona, f->hemisferio == 'N' ? 'N' : 'M'));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "base/vector2D.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "geodesy/TransversalMercator.hpp"
+#include "geodesy/RectCoord.hpp"
 
 namespace {
 constexpr double kGradRad = 0.017453292519943295;
@@ -159,3 +160,11 @@ TProyeccionVirtual* TProyeccionLambert_2SP::Duplica() const {
 const char* TProyeccionLambert_2SP::Nombre_Corto() const { return "Lambert 2SP"; }
 const char* TProyeccionLambert_2SP::Nombre_Largo() const { return "Lambert Conformal Conic"; }
 bool TProyeccionLambert_2SP::Proyeccion_Publica(bool) const { return true; }
+
+void TProyeccionLambert_2SP::Corta_Rect_Rejilla(TRectCoord& r) const {
+  double c = (phi1 + phi2) / 2;
+  double lo = c - 45, hi = c + 45;
+  if (lo < -90) lo = -90;
+  if (hi > 90) hi = 90;
+  r.Limita_Latitud(lo, hi);
+}

@@ -61,4 +61,6 @@ protected:
   TProyeccionLambert_2SP(EProyeccion t);
   // Copies the six parameters of `from` and runs Calculos.
   void Copia_Parametros(const TProyeccionLambert_2SP& from);
+  // Latitudes within 45 degrees of the mean standard parallel.
+  void Corta_Rect_Rejilla(TRectCoord& r) const override;
 };

@@ -3,6 +3,7 @@
 #include "base/vector2D.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/PuntoGrados.hpp"
+#include "geodesy/RectCoord.hpp"
 
 TProyeccionSuiza::TProyeccionSuiza() : TProyeccionVirtual(PROY_SUIZA) {
   datum_preferido = Lista_Datums().Obten_Datum_Str("CH-1903");
@@ -43,3 +44,8 @@ const char* TProyeccionSuiza::Nombre_Corto() const { return "Swiss Grid"; }
 const char* TProyeccionSuiza::Nombre_Largo() const { return "Swiss Grid"; }
 bool TProyeccionSuiza::Proyeccion_Con_Sistema_Publico() const { return true; }
 bool TProyeccionSuiza::Proyeccion_Publica(bool) const { return true; }
+
+void TProyeccionSuiza::Corta_Rect_Rejilla(TRectCoord& r) const {
+  r.Limita_Longitud(-38, 53);
+  r.Limita_Latitud(35, 90);
+}

@@ -24,4 +24,6 @@ public:
   const char* Nombre_Largo() const override;
   bool Proyeccion_Con_Sistema_Publico() const override;
   bool Proyeccion_Publica(bool flag) const override;
+  // Longitudes -38 to 53, latitudes 35 to 90.
+  void Corta_Rect_Rejilla(TRectCoord& r) const override;
 };

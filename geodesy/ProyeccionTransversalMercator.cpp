@@ -7,6 +7,7 @@
 #include "base/vector2D.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/PuntoGrados.hpp"
+#include "geodesy/RectCoord.hpp"
 
 namespace {
 const TParamsTM kParamsTM = {3.0, 0.0, 0.0, 500000.0, 0.9996};
@@ -144,3 +145,7 @@ TProyeccionVirtual* TProyeccion_TM_File::Duplica() const {
 const char* TProyeccion_TM_File::Nombre_Corto() const { return nombre.c_str(); }
 const char* TProyeccion_TM_File::Nombre_Largo() const { return nombre.c_str(); }
 bool TProyeccion_TM_File::Proyeccion_Con_Sistema_Publico() const { return true; }
+
+void TProyeccionTransversalMercator::Corta_Rect_Rejilla(TRectCoord& r) const {
+  r.Limita_Longitud(params.lon0 - 90.5, params.lon0 + 90.5);
+}

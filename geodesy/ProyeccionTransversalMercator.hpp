@@ -34,6 +34,8 @@ public:
 protected:
   // For the derived grids: the type and the five parameters.
   TProyeccionTransversalMercator(EProyeccion t, const TParamsTM& p);
+  // Longitudes within 90.5 degrees of the central meridian.
+  void Corta_Rect_Rejilla(TRectCoord& r) const override;
 };
 
 // One transverse-Mercator variant of a projection file

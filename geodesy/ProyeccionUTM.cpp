@@ -7,6 +7,7 @@
 #include "geodesy/PuntoGrados.hpp"
 #include "geodesy/PuntoUTM.hpp"
 #include "geodesy/TextosMapas.hpp"
+#include "geodesy/RectCoord.hpp"
 
 namespace {
 
@@ -131,3 +132,8 @@ void TProyeccionDefault::GetParams(TParamsProy& list, bool flag) {
 
 bool TProyeccionDefault::Proyeccion_Con_Sistema_Publico() const { return false; }
 bool TProyeccionDefault::Proyeccion_Publica(bool flag) const { return !flag; }
+
+void TProyeccionUTM::Corta_Rect_Rejilla(TRectCoord& r) const {
+  double centro = 6.0 * zona - 183.0;
+  r.Limita_Longitud(centro - 90.5, centro + 90.5);
+}

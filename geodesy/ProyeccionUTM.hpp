@@ -46,6 +46,8 @@ public:
   bool Proyeccion_Publica(bool flag) const override;
   bool Usa_Str_Zonas() const override;
   bool Usa_NS_Zona() const override;
+  // Longitudes within 90.5 degrees of the zone's central meridian.
+  void Corta_Rect_Rejilla(TRectCoord& r) const override;
 };
 
 // "Automatic": UTM zone 0 north as built, its zone set later through

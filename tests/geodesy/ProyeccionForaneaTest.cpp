@@ -10,7 +10,9 @@
 #include "base/FicheroQOR.hpp"
 #include "base/StringNomFitx.hpp"
 #include "geodesy/Proyeccion.hpp"
+#include "geodesy/ProyeccionUTM.hpp"
 #include "geodesy/ProyeccionVirtual.hpp"
+#include "geodesy/RectCoord.hpp"
 #include "platform/Paths.hpp"
 
 namespace {
@@ -128,4 +130,76 @@ TEST_F(ForaneaTest, ElevationHeaders) {
   EXPECT_EQ(q.GetTipo(), PROY_POLYCONIC);
   EXPECT_FALSE(Cabecera("Datum Nowhere 1950", q, error, datum));
   EXPECT_EQ(datum, -1);
+}
+
+TEST_F(ForaneaTest, UTMAndGridNames) {
+  struct Case {
+    const char* name;
+    EProyeccion tipo;
+    int zona;
+    bool norte;
+  } cases[] = {
+      {"NUTM30", PROY_UTM, 30, true},        {"SUTM33", PROY_UTM, 33, false},
+      {"MGA55", PROY_UTM, 55, false},        {"NUTM", PROY_UTM, 0, true},
+      {"utm", PROY_UTM, 0, true},            {"(UTM) Universal Transverse Mercator", PROY_UTM, 0, true},
+      {"(II) France Zone II", PROY_LAMBERT_II, 0, true}, {"LM1FRA2D", PROY_LAMBERT_II, 0, true},
+      {"(I) France Zone I", PROY_LAMBERT_I, 0, true},    {"TMOSGB", PROY_TM_BNG, 0, true},
+      {"(SUI) Swiss Grid", PROY_SUIZA, 0, true},         {"Transverse Mercator", PROY_TRANSVERSAL_MERCATOR, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TProyeccion p;
+    ASSERT_TRUE(p.SetTipo_Nombre(c.name));
+    EXPECT_EQ(p.GetTipo(), c.tipo);
+    if (c.tipo == PROY_UTM) {
+      auto* u = static_cast<const TProyeccionUTM*>(p.GetProyeccion());
+      EXPECT_EQ(u->zona, c.zona);
+      EXPECT_EQ(u->norte, c.norte);
+    }
+  }
+}
+
+TEST_F(ForaneaTest, UTMImpLineAndHeader) {
+  TProyeccion p;
+  DString error;
+  ASSERT_TRUE(p.Lee_IMP("0", error));
+  EXPECT_EQ(p.GetTipo(), PROY_UTM);
+  ASSERT_TRUE(p.Lee_IMP("0,UTM,31,1", error)) << error.c_str();
+  EXPECT_EQ(p.GetTipo(), PROY_UTM);
+  EXPECT_EQ(p.Get_Zona_UTM().numero, 31);
+  DString line;
+  p.Guarda_IMP(line);
+  EXPECT_STREQ(line.c_str(), "0,UTM,31,N,");
+
+  TProyeccion d;
+  int datum = 3;
+  ASSERT_TRUE(Cabecera("Projection UTM\nZone 31\nXshift 1000", d, error, datum)) << error.c_str();
+  EXPECT_EQ(d.GetTipo(), PROY_UTM);
+  EXPECT_EQ(d.Get_Zona_UTM().numero, 31);
+  EXPECT_EQ(d.offset.x, 1000);
+  EXPECT_EQ(datum, 3);  // no Datum line: unchanged
+}
+
+TEST_F(ForaneaTest, GridClippingOfTheClasses) {
+  struct Case {
+    const char* imp;
+    double x1, y1, x2, y2;
+  } cases[] = {
+      {"0,UTM,31,N", -87.5, -60, 93.5, 70},                // zone 31: centre 3 E
+      {"3,Transverse Mercator,-60,0,0,500000,0.9996", -150.5, -60, 30.5, 70},
+      {"14", -38, 35, 53, 70},                              // Swiss grid
+      {"4", -170, -30, 170, 60},                            // 2SP: parallels 10 and 20
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.imp);
+    TProyeccion p;
+    DString error;
+    ASSERT_TRUE(p.Lee_IMP(c.imp, error)) << error.c_str();
+    TRectCoord r(TPuntoCoord(-170, -60), TPuntoCoord(170, 70));
+    p.GetProyeccion()->Corta_Rect_Rejilla(r);
+    EXPECT_DOUBLE_EQ(r.p1.Get_x(), c.x1);
+    EXPECT_DOUBLE_EQ(r.p1.Get_y(), c.y1);
+    EXPECT_DOUBLE_EQ(r.p2.Get_x(), c.x2);
+    EXPECT_DOUBLE_EQ(r.p2.Get_y(), c.y2);
+  }
 }

@@ -13,7 +13,9 @@
 #include "base/vector2D.hpp"
 #include "geodesy/ProyeccionLambert.hpp"
 #include "geodesy/ProyeccionLambertFrancia.hpp"
+#include "geodesy/PuntoCoord.hpp"
 #include "geodesy/PuntoGrados.hpp"
+#include "geodesy/RectCoord.hpp"
 
 using Lambert = kt_test::ConDatums;
 
@@ -175,4 +177,23 @@ TEST_F(Lambert, ReadersAndDescriptionLine) {
   EXPECT_NEAR(g.x, -75.5, 5e-8);  // the iteration's 3 mm
   EXPECT_NEAR(g.y, 20.25, 5e-8);
   EXPECT_EQ(g.altura, 8.0);  // the one-parallel inverse leaves the altitude
+}
+
+// The valid latitudes of a cone: the mean parallel +- 45 degrees, bounded by
+// the poles.
+TEST_F(Lambert, GridClippingBand) {
+  struct Caso {
+    const char* legend;
+    double phi1, phi2, lo, hi;
+  } casos[] = {{"10 and 20", 10, 20, -30, 60}, {"-60 and -50: pole bound -90 keeps -89", -60, -50, -89, -10}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TProyeccionLambert_2SP p;
+    p.phi1 = c.phi1;
+    p.phi2 = c.phi2;
+    TRectCoord r(TPuntoCoord(-10, -89), TPuntoCoord(10, 89));
+    static_cast<const TProyeccionVirtual&>(p).Corta_Rect_Rejilla(r);
+    EXPECT_EQ(r.p1.Get_y(), c.lo);
+    EXPECT_EQ(r.p2.Get_y(), c.hi);
+  }
 }

@@ -16,6 +16,7 @@
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "geodesy/PuntoProyZona.hpp"
+#include "geodesy/RectCoord.hpp"
 #include "geodesy/PuntoUTM.hpp"
 
 using ProyeccionesTM = kt_test::ConDatums;
@@ -172,4 +173,27 @@ TEST_F(ProyeccionesTM, FixedGridsCopyTheirType) {
   EXPECT_EQ(nl->GetTipo(), PROY_HOLANDA);
   EXPECT_STREQ(nl->Nombre_Corto(), "Dutch RD grid");
   EXPECT_TRUE(se->Proyeccion_Con_Sistema_Publico());
+}
+
+// Grids clip rectangles to +- 90.5 degrees around their meridian; the Swiss
+// grid to its own box.
+TEST_F(ProyeccionesTM, GridClipping) {
+  struct Caso {
+    const char* legend;
+    std::unique_ptr<TProyeccionVirtual> p;
+    double x1, x2, y1;
+  };
+  Caso casos[] = {
+      {"TM lon0 3", std::make_unique<TProyeccionTransversalMercator>(), -87.5, 93.5, -80},
+      {"UTM 30", std::make_unique<TProyeccionUTM>(30, true), -93.5, 87.5, -80},
+      {"Swiss", std::make_unique<TProyeccionSuiza>(), -38, 53, 35},
+  };
+  for (Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TRectCoord r(TPuntoCoord(-170, -80), TPuntoCoord(170, 80));
+    c.p->Corta_Rect_Rejilla(r);
+    EXPECT_EQ(r.p1.Get_x(), c.x1);
+    EXPECT_EQ(r.p2.Get_x(), c.x2);
+    EXPECT_EQ(r.p1.Get_y(), c.y1);
+  }
 }

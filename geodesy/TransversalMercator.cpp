@@ -73,7 +73,10 @@ bool Grados_a_TM_Params(const TPuntoGrados& g, vector2D& xy, const TElipsoideTM&
   return true;
 }
 
-bool TM_a_Grados_Params(const vector2D& xy, TPuntoGrados& g, const TElipsoideTM& el, const TParamsTM& p) {
+namespace {
+
+// The inverse series (footpoint latitude, terms to D^6).
+bool Inversa_Serie(const vector2D& xy, TPuntoGrados& g, const TElipsoideTM& el, const TParamsTM& p) {
   const double M0 = p.lat0 == 0 ? 0.0 : Arco_Meridiano(p.lat0 * kGradRad, el);
   const double M = M0 + (xy.y - p.fn) / p.k0;
   const double mu = M / (el.a * CoefArco(el.e2).c0);
@@ -102,6 +105,43 @@ bool TM_a_Grados_Params(const vector2D& xy, TPuntoGrados& g, const TElipsoideTM&
                                    (61 + 90 * T1 + 298 * C1 + 45 * T1 * T1 - 252 * ep2 - 3 * C1 * C1) * D4 * D2 / 720);
   g.x = p.lon0 + lon * kRadGrad;
   g.y = lat * kRadGrad;
+  return true;
+}
+
+// Beyond this distance from the central meridian [m] the inverse series is
+// truncated harder than the forward one (4 cm at 6 degrees, 0.75 m at 9):
+// one Newton step through the forward series brings it back to the forward
+// series' own accuracy.
+constexpr double kDistanciaRefina = 200000.0;
+
+void Refina_Inversa(const vector2D& xy, TPuntoGrados& g, const TElipsoideTM& el, const TParamsTM& p) {
+  vector2D xy0;
+  if (!Grados_a_TM_Params(g, xy0, el, p)) return;
+  const double phi = g.y * kGradRad;
+  const double s = std::sin(phi), c = std::cos(phi);
+  if (std::fabs(c) < 1e-12) return;
+  const double w = 1 - el.e2 * s * s;
+  const double N = el.a / std::sqrt(w);
+  const double rho = el.a * (1 - el.e2) / (w * std::sqrt(w));
+  const double dlon = (g.x - p.lon0) * kGradRad;
+  // Point scale and grid convergence: the grid is the ground scaled by k and
+  // turned by gamma.
+  const double A = dlon * c, A2 = A * A;
+  const double T = (s / c) * (s / c), C = el.ep2 * c * c;
+  const double k = p.k0 * (1 + (1 + C) * A2 / 2 + (5 - 4 * T + 42 * C + 13 * C * C - 28 * el.ep2) * A2 * A2 / 24);
+  const double gamma = std::atan(std::tan(dlon) * s);
+  const double dx = xy.x - xy0.x, dy = xy.y - xy0.y;
+  const double east = (dx * std::cos(gamma) + dy * std::sin(gamma)) / k;
+  const double north = (-dx * std::sin(gamma) + dy * std::cos(gamma)) / k;
+  g.x += east / (N * c) * kRadGrad;
+  g.y += north / rho * kRadGrad;
+}
+
+}  // namespace
+
+bool TM_a_Grados_Params(const vector2D& xy, TPuntoGrados& g, const TElipsoideTM& el, const TParamsTM& p) {
+  if (!Inversa_Serie(xy, g, el, p)) return false;
+  if (std::fabs(xy.x - p.fe) > kDistanciaRefina * p.k0) Refina_Inversa(xy, g, el, p);
   return true;
 }
 

@@ -37,15 +37,15 @@ std::vector<Fila> LeeReferencia() {
 }
 
 // What the truncated series may differ from PROJ's exact transverse Mercator
-// [m], by distance from the central meridian [degrees]. Forward: 2 mm within
-// 3 degrees, 2 cm within 6, 0.3 m within 9. The inverse series (footpoint
-// latitude, terms to D^6) is truncated harder: measured 0.5 mm, 4.2 cm and
-// 0.75 m at most on this table, so its bands are 2 mm, 5 cm and 1 m.
-double Tolerancia(double dlon, bool inversa) {
+// [m], by distance from the central meridian [degrees], both ways: 2 mm
+// within 3 degrees, 2 cm within 6, 0.3 m within 9. (The inverse series alone
+// is off by up to 4.2 cm and 0.75 m in the outer bands; the Newton step
+// through the forward series must bring it within these.)
+double Tolerancia(double dlon, bool) {
   dlon = std::fabs(dlon);
   if (dlon <= 3.0 + 1e-9) return 0.002;
-  if (dlon <= 6.0 + 1e-9) return inversa ? 0.05 : 0.02;
-  return inversa ? 1.0 : 0.3;
+  if (dlon <= 6.0 + 1e-9) return 0.02;
+  return 0.3;
 }
 
 // Ground distance [m] of two nearby positions [degrees] (local sphere).

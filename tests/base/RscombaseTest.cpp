@@ -2,11 +2,12 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <regex>
 #include <string>
 #include <thread>
 #include <unistd.h>
+
+#include "PseudoTerminal.hpp"
 
 #include "TestSupport.hpp"
 #include "base/Registra.hpp"
@@ -16,27 +17,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-long ElapsedMs(Clock::time_point t0) {
-  return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
-}
-
-struct Pty {
-  int master = -1;
-  int slave = -1;
-  std::string path;
-  Pty() {
-    char name[128] = {};
-    if (openpty(&master, &slave, name, nullptr, nullptr) == 0) path = name;
-  }
-  ~Pty() { Close(); }
-  void Close() {
-    if (slave >= 0) close(slave);
-    if (master >= 0) close(master);
-    slave = master = -1;
-  }
-};
+using kt_test::Clock;
+using kt_test::ElapsedMs;
+using kt_test::Pty;
 
 // Port index 0 is the pseudo-terminal under test; the others have no device.
 std::string g_device0;

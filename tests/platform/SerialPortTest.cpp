@@ -3,36 +3,19 @@
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <string>
 #include <unistd.h>
+
+#include "PseudoTerminal.hpp"
 
 using kt_platform::SerialTimeouts;
 using kt_platform::TSerialPort;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-long ElapsedMs(Clock::time_point t0) {
-  return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
-}
-
-// A pseudo-terminal pair: the port opens the slave, the test plays the
-// receiver on the master.
-struct Pty {
-  int master = -1;
-  int slave = -1;
-  std::string path;
-  Pty() {
-    char name[128] = {};
-    if (openpty(&master, &slave, name, nullptr, nullptr) == 0) path = name;
-  }
-  ~Pty() {
-    if (slave >= 0) close(slave);
-    if (master >= 0) close(master);
-  }
-};
+using kt_test::Clock;
+using kt_test::ElapsedMs;
+using kt_test::Pty;
 
 TEST(SerialPort, OpensExclusivelyInRawModeAndMovesBytesBothWays) {
   Pty pty;

@@ -6,7 +6,9 @@
 #include "geodesy/MatrizTransformacion.hpp"
 #include "geodesy/ParamsProy.hpp"
 #include "geodesy/ProyeccionVirtual.hpp"
+#include "geodesy/ProyeccionTransversalMercator.hpp"
 #include "geodesy/PuntoCoord.hpp"
+#include "geodesy/PuntoCoordE.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "geodesy/PuntoProyZona.hpp"
 #include "geodesy/TablaProyecciones.hpp"
@@ -94,6 +96,21 @@ bool TProyeccion::Coords_a_Proyeccion3D(const TPuntoCoord& p, vector3D& v, int d
   return ok;
 }
 
+bool TProyeccion::CoordsE_a_Proyeccion(const TPuntoCoordE& e, vector3D& v, int datum) const {
+  if (!proyeccion) return false;
+  v.z = e.valor.altura * factor_altura;
+  TPuntoCoordE copia(e);
+  copia.valor.altura = static_cast<float>(v.z);
+  const bool ok = proyeccion->Coords_a_Proyeccion(copia, v, datum);
+  if (unidad_x != kMetros) {
+    v.x = Unidades().Convierte(v.x, MAG_DISTANCIA, kMetros, unidad_x);
+    v.y = Unidades().Convierte(v.y, MAG_DISTANCIA, kMetros, unidad_x);
+  }
+  v.x -= offset.x;
+  v.y -= offset.y;
+  return ok;
+}
+
 bool TProyeccion::Coords_a_Proyeccion2D(const TPuntoCoord& p, vector2D& v, int datum) const {
   if (!proyeccion) return false;
   vector3D w(v.x, v.y, 0);
@@ -169,4 +186,11 @@ bool Calcula_Matriz_Cambio_Proyeccion(const double r[4], const TProyeccion& from
     destino[i] = q.vecXY();
   }
   return Calcula_Matriz_Transformacion(3, origen, destino, false, m);
+}
+
+void TProyeccion::Set_Transversal_Mercator(double lon0) {
+  TProyeccionTransversalMercator* tm = new TProyeccionTransversalMercator;
+  tm->params.lon0 = lon0;
+  tm->Calculos();
+  SetProyeccion(tm);
 }

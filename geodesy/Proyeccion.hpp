@@ -19,6 +19,7 @@ class DString;
 class TFicheroQOR;
 class TMatriz3;
 class TPuntoCoord;
+class TPuntoCoordE;
 class TPuntoProyZona;
 class TProyeccionVirtual;
 
@@ -43,6 +44,9 @@ public:
   // Builds the projection of a type (unchanged when one of that type is
   // held). False, and empty, when the type has no class and no prototype.
   bool SetTipo(EProyeccion t);
+  // Holds a transverse Mercator with central meridian lon0 [degrees], its
+  // other parameters at their defaults.
+  void Set_Transversal_Mercator(double lon0);
   // Takes ownership of p (null empties).
   void SetProyeccion(TProyeccionVirtual* p);
   TProyeccionVirtual* GetProyeccion() { return proyeccion; }
@@ -74,6 +78,8 @@ public:
 
   bool Coords_a_Proyeccion3D(const TPuntoCoord& p, vector3D& v, int datum) const;
   bool Coords_a_Proyeccion2D(const TPuntoCoord& p, vector2D& v, int datum) const;
+  // An extended coordinate of any kind; z = altitude * factor.
+  bool CoordsE_a_Proyeccion(const TPuntoCoordE& e, vector3D& v, int datum) const;
   bool Proyeccion_a_Coords3D(const vector3D& v, TPuntoCoord& p, int datum) const;
   // z taken as 0.
   bool Proyeccion_a_Coords2D(const vector2D& v, TPuntoCoord& p, int datum) const;

@@ -4,6 +4,7 @@
 #include "geodesy/ConversionUTM.hpp"
 #include "geodesy/ParamsProy.hpp"
 #include "geodesy/PuntoCoord.hpp"
+#include "geodesy/PuntoCoordE.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "geodesy/PuntoUTM.hpp"
 #include "geodesy/TextosMapas.hpp"
@@ -136,4 +137,26 @@ bool TProyeccionDefault::Proyeccion_Publica(bool flag) const { return !flag; }
 void TProyeccionUTM::Corta_Rect_Rejilla(TRectCoord& r) const {
   double centro = 6.0 * zona - 183.0;
   r.Limita_Longitud(centro - 90.5, centro + 90.5);
+}
+
+bool TProyeccionUTM::Coords_a_Proyeccion(const TPuntoCoordE& e, vector3D& v, int datum) {
+  if (e.GetTipo() != PROY_UTM || datum != -1) return TProyeccionVirtual::Coords_a_Proyeccion(e, v, datum);
+  if (zona == 0) return false;
+  TPuntoUTM u;
+  u.x = e.Get_x();
+  u.y = e.Get_y();
+  u.zona = e.zona;
+  u.altura = e.valor.altura;
+  if (u.zona.numero == zona) {
+    v.x = u.x;
+    v.y = u.y;
+    return true;
+  }
+  TZona z;
+  Get_Zona_UTM(z);
+  DString error;
+  const bool ok = Cambia_Zona_UTM(u, z, error);
+  v.x = u.x;
+  v.y = u.y;
+  return ok;
 }

@@ -39,6 +39,10 @@ public:
   // The letter recomputed from the northing and the north flag, then the
   // inverse; false for an aberrant result.
   bool Proyeccion_a_Coords(const vector3D& v, TPuntoCoord& p, int datum) override;
+  // A UTM coordinate in the configured datum (-1) is taken as it is, or
+  // moved into this zone; false when this zone is 0. Anything else as the
+  // base.
+  bool Coords_a_Proyeccion(const TPuntoCoordE& e, vector3D& v, int datum) override;
   void Set_Zona_UTM(const TZona& z) override;
   // A letter 0 reads as 'T' when north, else 'D'.
   void Get_Zona_UTM(TZona& z) const override;

@@ -2,7 +2,9 @@
 
 #include "base/vector2D.hpp"
 #include "geodesy/ListaDatums.hpp"
+#include "base/ErrorQOR.hpp"
 #include "geodesy/PuntoCoord.hpp"
+#include "geodesy/PuntoCoordE.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "geodesy/PuntoProyZona.hpp"
 #include "geodesy/PuntoUTM.hpp"
@@ -22,6 +24,19 @@ DString TProyeccionVirtual::Descripcion() const {
 }
 
 void TProyeccionVirtual::GetParams(TParamsProy&, bool) {}
+
+bool TProyeccionVirtual::Coords_a_Proyeccion(const TPuntoCoordE& e, vector3D& v, int datum) {
+  try {
+    TPuntoGrados g;
+    if (!e.A_Grados(g, datum)) return false;
+    v.z = e.valor.altura;
+    return Grados_a_Proyeccion(g, v, datum);
+  } catch (const TErrorQOR&) {
+    throw;
+  } catch (...) {
+    return false;
+  }
+}
 
 bool TProyeccionVirtual::Proyeccion_a_Coords(const vector3D& v, TPuntoCoord& p, int datum) {
   TPuntoGrados g;

@@ -22,6 +22,7 @@
 
 class vector3D;
 class TPuntoCoord;
+class TPuntoCoordE;
 class TPuntoGrados;
 class TPuntoProyZona;
 class TParamsProy;
@@ -57,6 +58,11 @@ public:
   virtual void GetParams(TParamsProy& list, bool flag);
   // Grid -> position: g's altitude is v.z, then Proyeccion_a_Grados; p
   // takes x, y and the altitude on success.
+  // An extended coordinate (any kind) into the grid: through geographic
+  // degrees in datum, v.z = its altitude. False when it cannot be turned
+  // into degrees or the projection fails; a thrown object other than the
+  // raised error also answers false.
+  virtual bool Coords_a_Proyeccion(const TPuntoCoordE& e, vector3D& v, int datum);
   virtual bool Proyeccion_a_Coords(const vector3D& v, TPuntoCoord& p, int datum);
   // Recomputes derived constants after a parameter change; base: true.
   virtual bool Calculos();

@@ -13,7 +13,9 @@
 #include "geodesy/ProyeccionTM_Irish.hpp"
 #include "geodesy/ProyeccionTransversalMercator.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
+#include "geodesy/Proyeccion.hpp"
 #include "geodesy/PuntoCoord.hpp"
+#include "geodesy/PuntoCoordE.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "geodesy/PuntoProyZona.hpp"
 #include "geodesy/RectCoord.hpp"
@@ -196,4 +198,51 @@ TEST_F(ProyeccionesTM, GridClipping) {
     EXPECT_EQ(r.p2.Get_x(), c.x2);
     EXPECT_EQ(r.p1.Get_y(), c.y1);
   }
+}
+
+// Extended coordinates into a UTM grid: a UTM value in the configured datum
+// is taken as it is in its own zone and moved into another; any other kind
+// (or an explicit datum) goes through degrees; zone 0 refuses the shortcut.
+TEST_F(ProyeccionesTM, ExtendedCoordinatesIntoUtmGrids) {
+  TPuntoUTM u;
+  ASSERT_TRUE(TPuntoCoord(2.5, 41.5).A_UTM(u, -1));  // zone 31
+  TPuntoCoordE e;
+  e = u;
+  e.valor.altura = 12.0f;
+
+  TProyeccion grid;
+  ASSERT_TRUE(grid.SetTipo(PROY_UTM));
+  grid.Set_Zona_UTM(TZona(31, 'T'));
+  vector3D v;
+  ASSERT_TRUE(grid.CoordsE_a_Proyeccion(e, v, -1));
+  EXPECT_EQ(v.x, u.x);
+  EXPECT_EQ(v.y, u.y);
+  EXPECT_EQ(v.z, 12.0);
+
+  // Zone 30: the same place as the projection of its degrees [1 mm].
+  grid.Set_Zona_UTM(TZona(30, 'T'));
+  vector3D direct;
+  ASSERT_TRUE(grid.Coords_a_Proyeccion3D(TPuntoCoord(2.5, 41.5), direct, -1));
+  ASSERT_TRUE(grid.CoordsE_a_Proyeccion(e, v, -1));
+  EXPECT_NEAR(v.x, direct.x, 1e-3);
+  EXPECT_NEAR(v.y, direct.y, 1e-3);
+  // Degrees (kind 1) take the base road, with the altitude factor.
+  grid.factor_altura = 2.0;
+  ASSERT_TRUE(grid.CoordsE_a_Proyeccion(TPuntoCoordE(TPuntoCoord(2.5, 41.5)), v, -1));
+  EXPECT_NEAR(v.x, direct.x, 1e-3);
+
+  TProyeccionUTM cero(0, true);
+  EXPECT_FALSE(cero.Coords_a_Proyeccion(e, v, -1));
+  TProyeccion vacia;
+  EXPECT_FALSE(vacia.CoordsE_a_Proyeccion(e, v, -1));
+}
+
+TEST_F(ProyeccionesTM, TransverseMercatorOnAnyMeridian) {
+  TProyeccion grid;
+  grid.Set_Transversal_Mercator(-75.0);
+  ASSERT_EQ(PROY_TRANSVERSAL_MERCATOR, grid.GetTipo());
+  vector3D v;
+  ASSERT_TRUE(grid.Coords_a_Proyeccion3D(TPuntoCoord(-75.0, 0.0), v, -1));
+  EXPECT_NEAR(v.x, 500000.0, 1e-6);
+  EXPECT_NEAR(v.y, 0.0, 1e-6);
 }

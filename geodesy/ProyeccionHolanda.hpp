@@ -3,19 +3,15 @@
 // RD projection: maps calibrated in this grid rely on this form.
 #pragma once
 
-#include "geodesy/ProyeccionTransversalMercator.hpp"
+#include "geodesy/ProyeccionTMFija.hpp"
 
-class KT_API TProyeccionHolanda : public TProyeccionTransversalMercator {
+class KT_API TProyeccionHolanda : public TProyeccionTMFija {
 public:
   // Preferred datum "Rijksdriehoeksmeting" of the datum table.
   TProyeccionHolanda();
 
-  void Guarda_IMP(DString& line) const override;
-  bool Lee_IMP(Vector<DString>& words) override;
-  bool Lee_OZI(Vector<DString>& words) override;
   // A new grid with the fixed values.
   TProyeccionVirtual* Duplica() const override;
   const char* Nombre_Corto() const override;
   const char* Nombre_Largo() const override;
-  bool Proyeccion_Con_Sistema_Publico() const override;
 };

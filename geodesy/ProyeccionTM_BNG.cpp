@@ -1,7 +1,6 @@
 #include "geodesy/ProyeccionTM_BNG.hpp"
 
 #include "base/vector2D.hpp"
-#include "geodesy/ListaDatums.hpp"
 #include "geodesy/PuntoProyZona.hpp"
 
 namespace {
@@ -26,13 +25,8 @@ bool Busca_Letra_Cuadro(char c, int columnas, int& fila, int& columna) {
   return false;
 }
 
-TProyeccion_TM_BNG::TProyeccion_TM_BNG() : TProyeccionTransversalMercator(PROY_TM_BNG, kParamsBNG) {
-  datum_preferido = Lista_Datums().Obten_Datum_Str("Ord Srvy Grt Britn");
-}
-
-void TProyeccion_TM_BNG::Guarda_IMP(DString&) const {}
-bool TProyeccion_TM_BNG::Lee_IMP(Vector<DString>&) { return true; }
-bool TProyeccion_TM_BNG::Lee_OZI(Vector<DString>&) { return true; }
+TProyeccion_TM_BNG::TProyeccion_TM_BNG()
+    : TProyeccionTMFija(PROY_TM_BNG, kParamsBNG, "Ord Srvy Grt Britn") {}
 
 TProyeccionVirtual* TProyeccion_TM_BNG::Duplica() const {
   TProyeccion_TM_BNG* p = new TProyeccion_TM_BNG;
@@ -42,7 +36,6 @@ TProyeccionVirtual* TProyeccion_TM_BNG::Duplica() const {
 
 const char* TProyeccion_TM_BNG::Nombre_Corto() const { return "BGN (British National Grid)"; }
 const char* TProyeccion_TM_BNG::Nombre_Largo() const { return "BGN (British National Grid)"; }
-bool TProyeccion_TM_BNG::Proyeccion_Con_Sistema_Publico() const { return true; }
 bool TProyeccion_TM_BNG::Usa_Str_Zonas() const { return true; }
 
 bool TProyeccion_TM_BNG::Proyeccion_a_ProyZona(const vector3D& v, TPuntoProyZona& z) const {

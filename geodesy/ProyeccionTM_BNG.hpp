@@ -4,7 +4,7 @@
 // and northing inside the 100 km square ("TQ 30000 80000").
 #pragma once
 
-#include "geodesy/ProyeccionTransversalMercator.hpp"
+#include "geodesy/ProyeccionTMFija.hpp"
 
 // The 5 x 5 square letter table of the British and Irish grids, row 0 the
 // southernmost, column 0 the westernmost.
@@ -12,18 +12,14 @@ KT_API char Letra_Cuadro(int fila, int columna);
 // Finds c in columns 0..columnas-1 of the table; false when absent.
 KT_API bool Busca_Letra_Cuadro(char c, int columnas, int& fila, int& columna);
 
-class KT_API TProyeccion_TM_BNG : public TProyeccionTransversalMercator {
+class KT_API TProyeccion_TM_BNG : public TProyeccionTMFija {
 public:
   // Preferred datum "Ord Srvy Grt Britn" of the datum table.
   TProyeccion_TM_BNG();
 
-  void Guarda_IMP(DString& line) const override;
-  bool Lee_IMP(Vector<DString>& words) override;
-  bool Lee_OZI(Vector<DString>& words) override;
   TProyeccionVirtual* Duplica() const override;
   const char* Nombre_Corto() const override;
   const char* Nombre_Largo() const override;
-  bool Proyeccion_Con_Sistema_Publico() const override;
   // Two letters (500 km square, then 100 km square) and the remainders;
   // "--" with the full values outside the lettered area.
   bool Proyeccion_a_ProyZona(const vector3D& v, TPuntoProyZona& z) const override;

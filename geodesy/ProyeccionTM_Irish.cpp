@@ -1,7 +1,6 @@
 #include "geodesy/ProyeccionTM_Irish.hpp"
 
 #include "base/vector2D.hpp"
-#include "geodesy/ListaDatums.hpp"
 #include "geodesy/ProyeccionTM_BNG.hpp"
 #include "geodesy/PuntoProyZona.hpp"
 
@@ -9,13 +8,8 @@ namespace {
 const TParamsTM kParamsIrish = {-8.0, 53.5, 250000.0, 200000.0, 1.000035};
 }  // namespace
 
-TProyeccion_TM_Irish::TProyeccion_TM_Irish() : TProyeccionTransversalMercator(PROY_TM_IRISH, kParamsIrish) {
-  datum_preferido = Lista_Datums().Obten_Datum_Str("Ireland 1965");
-}
-
-void TProyeccion_TM_Irish::Guarda_IMP(DString&) const {}
-bool TProyeccion_TM_Irish::Lee_IMP(Vector<DString>&) { return true; }
-bool TProyeccion_TM_Irish::Lee_OZI(Vector<DString>&) { return true; }
+TProyeccion_TM_Irish::TProyeccion_TM_Irish()
+    : TProyeccionTMFija(PROY_TM_IRISH, kParamsIrish, "Ireland 1965") {}
 
 TProyeccionVirtual* TProyeccion_TM_Irish::Duplica() const {
   TProyeccion_TM_Irish* p = new TProyeccion_TM_Irish;
@@ -25,7 +19,6 @@ TProyeccionVirtual* TProyeccion_TM_Irish::Duplica() const {
 
 const char* TProyeccion_TM_Irish::Nombre_Corto() const { return "Irish Grid"; }
 const char* TProyeccion_TM_Irish::Nombre_Largo() const { return "Irish Grid"; }
-bool TProyeccion_TM_Irish::Proyeccion_Con_Sistema_Publico() const { return true; }
 bool TProyeccion_TM_Irish::Usa_Str_Zonas() const { return true; }
 
 bool TProyeccion_TM_Irish::Proyeccion_a_ProyZona(const vector3D& v, TPuntoProyZona& z) const {

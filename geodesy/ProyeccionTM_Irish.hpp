@@ -4,20 +4,16 @@
 // northing inside the 100 km square ("O 16000 34000").
 #pragma once
 
-#include "geodesy/ProyeccionTransversalMercator.hpp"
+#include "geodesy/ProyeccionTMFija.hpp"
 
-class KT_API TProyeccion_TM_Irish : public TProyeccionTransversalMercator {
+class KT_API TProyeccion_TM_Irish : public TProyeccionTMFija {
 public:
   // Preferred datum "Ireland 1965" of the datum table.
   TProyeccion_TM_Irish();
 
-  void Guarda_IMP(DString& line) const override;
-  bool Lee_IMP(Vector<DString>& words) override;
-  bool Lee_OZI(Vector<DString>& words) override;
   TProyeccionVirtual* Duplica() const override;
   const char* Nombre_Corto() const override;
   const char* Nombre_Largo() const override;
-  bool Proyeccion_Con_Sistema_Publico() const override;
   // One letter of columns 0..3 of the square table and the remainders; "--"
   // with the full values outside (eastings of 400 000 m and more included).
   bool Proyeccion_a_ProyZona(const vector3D& v, TPuntoProyZona& z) const override;

@@ -177,6 +177,28 @@ TEST_F(ProyeccionesTM, FixedGridsCopyTheirType) {
   EXPECT_TRUE(se->Proyeccion_Con_Sistema_Publico());
 }
 
+// The fixed national grids keep their parameters whatever a description
+// line says, write none, and name their preferred datum.
+TEST_F(ProyeccionesTM, FixedGridsKeepTheirParameters) {
+  std::unique_ptr<TProyeccionTMFija> grids[] = {
+      std::make_unique<TProyeccion_TM_BNG>(), std::make_unique<TProyeccion_TM_Irish>(),
+      std::make_unique<TProyeccionSuecia>(), std::make_unique<TProyeccionHolanda>()};
+  for (auto& g : grids) {
+    SCOPED_TRACE(g->Nombre_Corto());
+    const TParamsTM before = g->params;
+    Palabras w({"TM", "-3", "0", "0", "500000", "0.9996"});
+    EXPECT_TRUE(g->Lee_IMP(w));
+    EXPECT_TRUE(g->Lee_OZI(w));
+    EXPECT_EQ(before.lon0, g->params.lon0);
+    EXPECT_EQ(before.k0, g->params.k0);
+    DString linea;
+    g->Guarda_IMP(linea);
+    EXPECT_TRUE(linea.IsEmpty());
+    EXPECT_TRUE(g->Proyeccion_Con_Sistema_Publico());
+    EXPECT_GE(g->Datum_Preferido(), 0);
+  }
+}
+
 // Grids clip rectangles to +- 90.5 degrees around their meridian; the Swiss
 // grid to its own box.
 TEST_F(ProyeccionesTM, GridClipping) {

@@ -137,11 +137,15 @@ public:
 };
 TCatalogoGlobal lista_proyecciones_global;
 
-// The global log, published to Registra_Log_Global while it lives; its
-// destruction writes the end line.
+// The global log, published to Registra_Log_Global while it lives. At
+// unload it writes its end line once: the entry closes the file, so the
+// log's own destructor (which ends an open file) adds no second one.
 struct TLogGlobal {
   TLogGlobal() : log("kartovel_log.txt") { Set_Log_Global(&log); }
-  ~TLogGlobal() { Set_Log_Global(nullptr); }
+  ~TLogGlobal() {
+    Set_Log_Global(nullptr);
+    log << "fin\n";
+  }
   TRegistra log;
 };
 TLogGlobal log_global;

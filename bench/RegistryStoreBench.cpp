@@ -1,7 +1,7 @@
 // Settings store: one value read and one value written in a store holding
 // 300 values (about the size of the engine's full settings object), in a
-// temporary folder. Every access re-reads the file under its lock; a write
-// also rewrites it through a temporary file.
+// temporary folder. A read of the unchanged store is a stat() and a look-up
+// in the parsed file kept; a write rewrites it through a temporary file.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>

@@ -128,6 +128,13 @@ bool TConfigPuertos::Copia(int position, TConfigPuerto& out) const {
   return true;
 }
 
+bool TConfigPuertos::Asigna(int position, const TConfigPuerto& record) {
+  TCriticalSectionQOREntra guard(lock_);
+  if (position < 0 || position >= static_cast<int>(registros_.size()) || !registros_[position]) return false;
+  *registros_[position] = record;
+  return true;
+}
+
 void TConfigPuertos::Guarda() {
   TCriticalSectionQOREntra guard(lock_);
   Guarda_Sin_Lock();

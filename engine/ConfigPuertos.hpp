@@ -9,7 +9,9 @@
 // Threads: the records are changed on the user-interface thread and read by
 // the connection code on the real-time worker. Every operation of
 // TConfigPuertos takes the list's lock; a worker reads a copy of its record
-// (Copia) and never holds a reference into the list.
+// (Copia) and never holds a reference into the list, and the user interface
+// changes a record by replacing it (Asigna) rather than through the
+// reference operator[] gives.
 #pragma once
 
 #include <memory>
@@ -81,6 +83,9 @@ public:
   TConfigPuerto& operator[](int position);
   // A copy of the record at a position; false, out unchanged, when empty.
   bool Copia(int position, TConfigPuerto& out) const;
+  // Replaces the record at a taken position by a copy of this one (nothing
+  // is saved); false when the position is empty or missing.
+  bool Asigna(int position, const TConfigPuerto& record);
   // Stores total_puertos and every record.
   void Guarda();
   // Takes ownership of the record and places it (negative: at the end;

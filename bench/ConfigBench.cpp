@@ -4,42 +4,23 @@
 // it over an empty store (a first start writes every default); and the
 // reads a worker makes.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "TempStore.hpp"
 #include "engine/Config.hpp"
 
 namespace {
 
-class StoreFolder {
+class StoreFolder : public kt_bench::TempStore {
 public:
-  StoreFolder() {
-    char tmpl[] = "/tmp/kartovel-bench-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    old_ = getenv("KARTOVEL_REGISTRY") ? getenv("KARTOVEL_REGISTRY") : "";
-    setenv("KARTOVEL_REGISTRY", Store().c_str(), 1);
-  }
-  ~StoreFolder() {
-    setenv("KARTOVEL_REGISTRY", old_.c_str(), 1);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string Store() const { return dir_ + "/registry"; }
   // Another process's write: a new file renamed over the store.
   void Replace() const {
-    std::filesystem::copy_file(Store(), Store() + ".new", std::filesystem::copy_options::overwrite_existing);
-    std::rename((Store() + ".new").c_str(), Store().c_str());
+    std::filesystem::copy_file(Path(), Path() + ".new", std::filesystem::copy_options::overwrite_existing);
+    std::rename((Path() + ".new").c_str(), Path().c_str());
   }
-  void Empty() const {
-    std::remove(Store().c_str());
-  }
-
-private:
-  std::string dir_;
-  std::string old_;
+  void Empty() const { std::remove(Path().c_str()); }
 };
 
 void BM_ConfigFullStoreHeld(benchmark::State& state) {
@@ -49,7 +30,7 @@ void BM_ConfigFullStoreHeld(benchmark::State& state) {
     TConfig cfg;
     benchmark::DoNotOptimize(cfg.Num_Max_Mapas.GetValor());
   }
-  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(folder.Store()));
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(folder.Path()));
 }
 BENCHMARK(BM_ConfigFullStoreHeld)->Unit(benchmark::kMillisecond);
 

@@ -192,9 +192,15 @@ TEST_F(ConfigNueva, MapFolderListRoundTrip) {
   TConfig cfg;
   ASSERT_EQ(3, cfg.Dir_Mapas.Numero());
   EXPECT_STREQ("\\b c", cfg.Dir_Mapas[1].c_str());
+  TConfiguracion otro("gps.ini");
+  TConfigDirMapas copia(otro);
+  copia = cfg.Dir_Mapas;  // e.g. the options page's working copy
+  ASSERT_EQ(3, copia.Numero());
+  EXPECT_STREQ("\\d", copia[2].c_str());
   cfg.Dir_Mapas.Borra_Todo(true);
   cfg.Dir_Mapas.Guarda();
   EXPECT_EQ("", Raw("Directorios", "Maps2"));
+  EXPECT_EQ(3, copia.Numero());
 }
 
 TEST_F(ConfigNueva, RecentFiles) {

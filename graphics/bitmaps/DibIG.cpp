@@ -122,6 +122,23 @@ uint8_t* TDibIG::Fila(int y) const {
   return bits_ + static_cast<int64_t>(y) * LineSizeBytes();
 }
 
+kt_platform::PixelBuffer TDibIG::Buffer_Pixeles() const {
+  kt_platform::PixelBuffer b;
+  if (!info_ || !bits_) return b;
+  b.pixels = bits_;
+  b.width = info_->biWidth;
+  b.height = static_cast<int32_t>(AbsAlto(info_->biHeight));
+  b.stride = LineSizeBytes();
+  b.bits = info_->biBitCount;
+  b.bottom_up = info_->biHeight > 0;
+  if (info_->biBitCount <= 8) {
+    for (int i = 0; i < n_colores_; ++i) colores_buffer_[i] = paleta_[i].Palabra();
+    b.colores = colores_buffer_;
+    b.num_colores = n_colores_;
+  }
+  return b;
+}
+
 bool TDibIG::Dentro(int x, int y) const {
   return info_ && bits_ && x >= 0 && x < info_->biWidth && y >= 0 && y < AbsAlto(info_->biHeight);
 }

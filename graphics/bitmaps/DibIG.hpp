@@ -23,8 +23,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "graphics/ColorIG.hpp"
+#include "graphics/context/ColorIG.hpp"
 #include "platform/Export.hpp"
+#include "platform/PixelBuffer.hpp"
 
 class CGapiSurfaceAQOR;
 class CGapiSurfaceQOR;
@@ -34,6 +35,7 @@ class TFicheroQOR;
 class TFiltroDib;
 class TMonitorProc;
 class TParamsSubTDib;
+class TRectIG;
 class TStringNomFitx;
 
 // Largest pixel memory of one bitmap [bytes].
@@ -127,6 +129,10 @@ public:
   unsigned short Usage() const { return usage_; }
   TRgbQuadIG* GetPallete() const { return paleta_; }
   int NumColoresPaleta() const { return n_colores_; }
+  // The pixels for the drawing layer (device contexts, blits); an invalid
+  // descriptor without pixels. Its colour table is a copy taken at the
+  // call, valid until the next call or until the bitmap changes.
+  kt_platform::PixelBuffer Buffer_Pixeles() const;
   // Start of row y in memory order (row 0 is the first row of the pixel
   // memory); null outside 0..|height| - 1 or without pixels.
   uint8_t* Fila(int y) const;
@@ -229,4 +235,5 @@ private:
   int bytes_fila_ = -1;  // row length override [bytes]; -1: ScanBytes
   std::unique_ptr<uint8_t[]> memoria_;  // owned pixel memory (null when the caller's)
   std::unique_ptr<TInfoDibIG> cabecera_;
+  mutable uint32_t colores_buffer_[256];  // table words handed out by Buffer_Pixeles
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/DString.hpp"
+#include "base/RelojTierra.hpp"
 #include "base/StringNomFitx.hpp"
 #include "graphics/bitmaps/DibIGInternal.hpp"
 #include "graphics/bitmaps/FiltroDib.hpp"
@@ -218,6 +219,7 @@ bool TDibIG::Crea3(int width, int height, int bits, int colores, const uint32_t*
 }
 
 bool TDibIG::Crea_Usando_SHLoadImageFile(const TStringNomFitx& nombre, DString& error) {
+  TRelojTierra reloj;  // the wait cursor while the file is decoded
   kt_platform::ImagenDecodificada imagen;
   std::string motivo;
   if (!kt_platform::CargaImagenFichero(nombre.c_str(), imagen, motivo) ||

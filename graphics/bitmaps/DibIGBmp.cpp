@@ -12,6 +12,7 @@
 #include "base/DString.hpp"
 #include "base/FicheroQOR.hpp"
 #include "base/MonitorProc.hpp"
+#include "base/RelojTierra.hpp"
 #include "base/StringNomFitx.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/bitmaps/DibIGInternal.hpp"
@@ -93,6 +94,7 @@ bool TDibIG::Lee_Cabecera_File_BMP(const TStringNomFitx& nombre, int& width, int
 }
 
 bool TDibIG::ReadFile_BMP(const TStringNomFitx& nombre, DString& error, TMonitorProc* monitor) {
+  TRelojTierra reloj;  // the wait cursor while the file is read
   TFicheroQOR f;
   if (!f.Abre(nombre, FQ_READ | FQ_BINARY)) {
     error = "Error: File not found: ";

@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "DibIGTestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/FicheroQOR.hpp"
 #include "base/FicheroQORdatos.hpp"
 #include "base/MonitorProc.hpp"
+#include "base/RelojTierra.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 
 namespace {
@@ -328,6 +330,27 @@ TEST(DibIGBmp, HeaderOnlyAndMissingFile) {
   DString error;
   EXPECT_FALSE(dib.ReadFile_BMP(falta, error, nullptr));
   EXPECT_EQ(std::string("Error: File not found: ") + falta.c_str(), error.c_str());
+}
+
+int cursor_espera;
+std::vector<void*> cursores;
+void* PonCursor(void* c) {
+  cursores.push_back(c);
+  return nullptr;
+}
+void* CursorEspera() { return &cursor_espera; }
+
+TEST(DibIGBmp, WaitCursorWhileAFileIsRead) {
+  Set_Hook_Cursor(PonCursor, CursorEspera);
+  cursores.clear();
+  TDibIG dib;
+  EXPECT_TRUE(LeeBmp(dib, Fixture("im-8bit.bmp")));
+  EXPECT_EQ((std::vector<void*>{&cursor_espera, nullptr}), cursores);
+  cursores.clear();
+  DString error;
+  EXPECT_TRUE(dib.Crea_Usando_SHLoadImageFile(Nombre(Fixture("im-rgb.png")), error));
+  EXPECT_EQ((std::vector<void*>{&cursor_espera, nullptr}), cursores);
+  Set_Hook_Cursor(nullptr, nullptr);
 }
 
 TEST(DibIGBmp, ProgressOfReadingAndWriting) {

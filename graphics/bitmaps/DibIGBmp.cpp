@@ -133,6 +133,7 @@ bool TDibIG::LeeCabeceraInfo(TFicheroQOR& f, TInfoDibIG& info, bool& os2, DStrin
 bool TDibIG::LeeMascarasYTabla(TFicheroQOR& f, TInfoDibIG& info, bool os2, int64_t antes_pixeles,
                                DString& error) {
   TBitmapInfoHeaderIG& h = info.bmiHeader;
+  const bool limitado = antes_pixeles >= 0;
   if (h.biCompression == kDibBitFields) {
     uint8_t m[12];
     if (!f.LeeBytes(m, 12)) return error += "Could not read DIB color table", false;
@@ -142,8 +143,9 @@ bool TDibIG::LeeMascarasYTabla(TFicheroQOR& f, TInfoDibIG& info, bool os2, int64
   const int entrada = os2 ? 3 : 4;
   const int64_t cabida = h.biBitCount <= 8 ? 1 << h.biBitCount : 0;
   int64_t en_fichero = h.biClrUsed != 0 ? h.biClrUsed : cabida;
-  if (antes_pixeles >= 0) en_fichero = std::min(en_fichero, antes_pixeles / entrada);
-  if (en_fichero * entrada > Quedan(f)) return error += "Could not read DIB color table", false;
+  if (limitado) en_fichero = std::clamp<int64_t>(antes_pixeles / entrada, 0, en_fichero);
+  if (en_fichero * entrada > std::min<int64_t>(Quedan(f), INT_MAX))
+    return error += "Could not read DIB color table", false;
   const int64_t leidas = std::min(en_fichero, cabida);
   uint8_t t[256 * 4];
   if (leidas > 0 && !f.LeeBytes(t, static_cast<int>(leidas * entrada)))
@@ -177,7 +179,7 @@ bool TDibIG::Read_BMP_FicheroQOR(TFicheroQOR& f, bool con_cabecera_fichero, DStr
   const int64_t antes_pixeles = desplazamiento > 0 ? std::max<int64_t>(desplazamiento - (f.PosActual64() - inicio_info), 0) : -1;
   if (!LeeMascarasYTabla(f, info, os2, antes_pixeles, error)) return false;
   const int64_t salto = desplazamiento > 0 ? desplazamiento - (f.PosActual64() - inicio_info) : 0;
-  if (std::max<int64_t>(salto, 0) + info.bmiHeader.biSizeImage > Quedan(f))
+  if (salto > INT_MAX || std::max<int64_t>(salto, 0) + info.bmiHeader.biSizeImage > Quedan(f))
     return error += "Could not read DIB bits", false;
   TDibIG nuevo;
   if (!nuevo.InfoFromHeader(info)) return error += "  Error alocating memory for the bitmap.", false;

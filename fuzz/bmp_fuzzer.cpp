@@ -12,11 +12,13 @@
 
 namespace {
 
+volatile unsigned sumidero;  // keeps the pixel reads
+
 void Recorre(const TDibIG& dib) {
   unsigned suma = 0;
   for (int y = -1; y <= dib.AHeight(); ++y)
     for (int x = -1; x <= dib.Width(); ++x) suma += dib.GetPixel(x, y).color + dib.GetPixelIndex(x, y);
-  if (suma == 1) std::abort();  // keeps the loop
+  sumidero = suma;
 }
 
 void Usa(TDibIG& dib) {

@@ -155,19 +155,8 @@ void ContextoDispositivo::SpanValor(int y, int x0, int x1, uint32_t valor, bool 
 }
 
 void ContextoDispositivo::AplicaMascara(const Mascara& m, uint32_t valor) {
-  for (int y = m.caja.top; y < m.caja.bottom; y++) {
-    int x = m.caja.left;
-    while (x < m.caja.right) {
-      if (!m.Esta(x, y)) {
-        x++;
-        continue;
-      }
-      int fin = x;
-      while (fin < m.caja.right && m.Esta(fin, y)) fin++;
-      SpanValor(y, x, fin, valor, true);
-      x = fin;
-    }
-  }
+  for (size_t i = 0; i < m.filas.size(); i++)
+    for (const auto& [x0, x1] : m.filas[i]) SpanValor(m.caja.top + static_cast<int>(i), x0, x1, valor, true);
 }
 
 ColorRef ContextoDispositivo::SetPixel(int x, int y, ColorRef c) {

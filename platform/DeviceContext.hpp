@@ -143,7 +143,8 @@ class KT_API ContextoDispositivo {
   void AplicaMascara(const Mascara& m, uint32_t valor);
   void TrazaLinea(Mascara& m, Punto a, Punto b, double& fase, Mascara* huecos);
   void TrazaPoli(Mascara& m, Mascara* huecos, const Punto* pts, int n, bool cerrada);
-  void AplicaTrazo(const Mascara& trazo, const Mascara* huecos);
+  void AplicaTrazo(Mascara& trazo, Mascara* huecos);
+  void Rellena(Mascara& relleno, Mascara& borde, Mascara& huecos);
   bool Blit(int x, int y, int w, int h, const ContextoDispositivo& origen, int sx, int sy, int sw, int sh,
             uint32_t rop, const ColorRef* clave);
 

@@ -159,19 +159,44 @@ void ContextoDispositivo::TrazaLinea(Mascara& m, Punto a, Punto b, double& fase,
 
 namespace {
 
+// The band of radius r around the segment with round ends: on each row the
+// shape is convex, so its pixels form one run, found from the rows'
+// crossings with the band's four edges and its two end discs.
 void Capsula(ContextoDispositivo::Mascara& m, double ax, double ay, double bx, double by, double r) {
-  const int x0 = std::max(static_cast<int>(std::floor(std::min(ax, bx) - r)), m.caja.left);
-  const int x1 = std::min(static_cast<int>(std::ceil(std::max(ax, bx) + r)), m.caja.right - 1);
+  constexpr double kEps = 1e-9;
+  const double dx = bx - ax, dy = by - ay, l = std::hypot(dx, dy);
+  const double nx = l > 0 ? -dy / l * r : 0, ny = l > 0 ? dx / l * r : 0;
+  const double esq[4][2] = {{ax + nx, ay + ny}, {bx + nx, by + ny}, {bx - nx, by - ny}, {ax - nx, ay - ny}};
   const int y0 = std::max(static_cast<int>(std::floor(std::min(ay, by) - r)), m.caja.top);
   const int y1 = std::min(static_cast<int>(std::ceil(std::max(ay, by) + r)), m.caja.bottom - 1);
-  const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy, r2 = r * r + 1e-9;
-  for (int y = y0; y <= y1; y++)
-    for (int x = x0; x <= x1; x++) {
-      double t = l2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / l2 : 0;
-      t = std::clamp(t, 0.0, 1.0);
-      const double ex = x - (ax + t * dx), ey = y - (ay + t * dy);
-      if (ex * ex + ey * ey <= r2) m.Pon(x, y);
+  for (int y = y0; y <= y1; y++) {
+    double lo = 1e300, hi = -1e300;
+    for (const double* c : {&ax, &bx}) {
+      const double cy = c == &ax ? ay : by, h = r * r - (y - cy) * (y - cy);
+      if (h < -kEps) continue;
+      const double w = std::sqrt(std::max(h, 0.0));
+      lo = std::min(lo, *c - w);
+      hi = std::max(hi, *c + w);
     }
+    if (l > 0) {
+      for (int i = 0; i < 4; i++) {
+        const double *p = esq[i], *q = esq[(i + 1) % 4];
+        if (y < std::min(p[1], q[1]) - kEps || y > std::max(p[1], q[1]) + kEps) continue;
+        if (std::fabs(q[1] - p[1]) < kEps) {
+          lo = std::min({lo, p[0], q[0]});
+          hi = std::max({hi, p[0], q[0]});
+          continue;
+        }
+        const double x = p[0] + (y - p[1]) * (q[0] - p[0]) / (q[1] - p[1]);
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
+    }
+    if (lo > hi) continue;
+    const double a = std::max(std::ceil(lo - kEps), static_cast<double>(m.caja.left));
+    const double b = std::min(std::floor(hi + kEps), static_cast<double>(m.caja.right - 1));
+    if (a <= b) m.PonTramo(y, static_cast<int>(a), static_cast<int>(b) + 1);
+  }
 }
 
 // The mask box for strokes around the points: their bounding box widened
@@ -201,15 +226,25 @@ void ContextoDispositivo::TrazaPoli(Mascara& m, Mascara* huecos, const Punto* pt
   if (cerrada && n > 1) TrazaLinea(m, pts[n - 1], pts[0], fase, huecos);
 }
 
-void ContextoDispositivo::AplicaTrazo(const Mascara& trazo, const Mascara* huecos) {
+void ContextoDispositivo::AplicaTrazo(Mascara& trazo, Mascara* huecos) {
   const PixelBuffer& d = Destino();
+  trazo.Normaliza();
   if (huecos && modo_fondo_ == kOpaco) {
-    Mascara solo_huecos = *huecos;
-    for (size_t i = 0; i < solo_huecos.bits.size(); i++)
-      if (trazo.bits[i]) solo_huecos.bits[i] = 0;
-    AplicaMascara(solo_huecos, ValorDeColor(d, color_fondo_));
+    huecos->Normaliza();
+    huecos->Resta(trazo);
+    AplicaMascara(*huecos, ValorDeColor(d, color_fondo_));
   }
   AplicaMascara(trazo, ValorDeColor(d, pluma_->color));
+}
+
+// Brush fill of the pixels the outline (and its dash gaps) leaves free.
+void ContextoDispositivo::Rellena(Mascara& relleno, Mascara& borde, Mascara& huecos) {
+  relleno.Normaliza();
+  borde.Normaliza();
+  huecos.Normaliza();
+  relleno.Resta(borde);
+  relleno.Resta(huecos);
+  AplicaMascara(relleno, ValorDeColor(Destino(), brocha_->color));
 }
 
 Punto ContextoDispositivo::MoveTo(int x, int y) {
@@ -247,10 +282,8 @@ void ContextoDispositivo::Rectangle(int left, int top, int right, int bottom) {
   const bool con_pluma = pluma_->estilo != kPsNull;
   if (con_pluma) TrazaPoli(borde, ancho == 1 ? &huecos : nullptr, esquinas, 4, true);
   if (!brocha_->Nula()) {
-    for (int y = std::max(top, caja.top); y < std::min(bottom, caja.bottom); y++)
-      for (int x = std::max(left, caja.left); x < std::min(right, caja.right); x++)
-        if (!borde.Esta(x, y) && !huecos.Esta(x, y)) relleno.Pon(x, y);
-    AplicaMascara(relleno, ValorDeColor(d, brocha_->color));
+    for (int y = std::max(top, caja.top); y < std::min(bottom, caja.bottom); y++) relleno.PonTramo(y, left, right);
+    Rellena(relleno, borde, huecos);
   }
   if (con_pluma) AplicaTrazo(borde, ancho == 1 ? &huecos : nullptr);
 }
@@ -288,13 +321,12 @@ void ContextoDispositivo::Polygon(const Punto* pts, int n) {
         vueltas += cortes[i].sentido;
         const bool dentro = modo_relleno_ == kAlternado ? (i % 2 == 0) : vueltas != 0;
         if (!dentro) continue;
-        const int x0 = std::max(static_cast<int>(std::ceil(cortes[i].x)), caja.left);
-        const int x1 = std::min(static_cast<int>(std::ceil(cortes[i + 1].x)), caja.right);
-        for (int x = x0; x < x1; x++)
-          if (!borde.Esta(x, y) && !huecos.Esta(x, y)) relleno.Pon(x, y);
+        const double x0 = std::max(std::ceil(cortes[i].x), static_cast<double>(caja.left));
+        const double x1 = std::min(std::ceil(cortes[i + 1].x), static_cast<double>(caja.right));
+        if (x0 < x1) relleno.PonTramo(y, static_cast<int>(x0), static_cast<int>(x1));
       }
     }
-    AplicaMascara(relleno, ValorDeColor(d, brocha_->color));
+    Rellena(relleno, borde, huecos);
   }
   if (con_pluma) AplicaTrazo(borde, ancho == 1 ? &huecos : nullptr);
 }

@@ -145,8 +145,8 @@ class KT_API ContextoDispositivo {
   void TrazaPoli(Mascara& m, Mascara* huecos, const Punto* pts, int n, bool cerrada);
   void AplicaTrazo(Mascara& trazo, Mascara* huecos);
   void Rellena(Mascara& relleno, Mascara& borde, Mascara& huecos);
-  bool Blit(int x, int y, int w, int h, const ContextoDispositivo& origen, int sx, int sy, int sw, int sh,
-            uint32_t rop, const ColorRef* clave);
+  bool Blit(int64_t x, int64_t y, int64_t w, int64_t h, const ContextoDispositivo& origen, int64_t sx, int64_t sy,
+            int64_t sw, int64_t sh, uint32_t rop, const ColorRef* clave);
 
   bool memoria_;
   PixelBuffer destino_;

@@ -41,9 +41,9 @@ ColorRef AplicaRop(uint32_t rop, ColorRef s, ColorRef d, ColorRef patron) {
 
 // Destination offset i of n maps to source offset k of m, nearest pixel
 // centre, mirrored when asked.
-int Muestra(int64_t i, int64_t n, int64_t m, bool espejo) {
-  const int k = static_cast<int>((2 * i + 1) * m / (2 * n));
-  return espejo ? static_cast<int>(m) - 1 - k : k;
+int64_t Muestra(int64_t i, int64_t n, int64_t m, bool espejo) {
+  const auto k = static_cast<int64_t>(static_cast<__int128>(2 * i + 1) * m / (2 * n));
+  return espejo ? m - 1 - k : k;
 }
 
 }  // namespace
@@ -65,8 +65,8 @@ bool ContextoDispositivo::TransparentImage(int x, int y, int w, int h, const Con
   return Blit(x, y, w, h, origen, sx, sy, sw, sh, kSrcCopy, &clave);
 }
 
-bool ContextoDispositivo::Blit(int x, int y, int w, int h, const ContextoDispositivo& origen, int sx, int sy, int sw,
-                               int sh, uint32_t rop, const ColorRef* clave) {
+bool ContextoDispositivo::Blit(int64_t x, int64_t y, int64_t w, int64_t h, const ContextoDispositivo& origen,
+                               int64_t sx, int64_t sy, int64_t sw, int64_t sh, uint32_t rop, const ColorRef* clave) {
   const PixelBuffer& d = Destino();
   const PixelBuffer& s = origen.Destino();
   if (!d.Valido() || w == 0 || h == 0 || sw == 0 || sh == 0) return false;
@@ -83,29 +83,31 @@ bool ContextoDispositivo::Blit(int x, int y, int w, int h, const ContextoDisposi
   const ColorRef clave_origen = clave && usa_origen ? CuantizaColor(s, *clave) : 0;
   const ColorRef patron = brocha_->Nula() ? 0 : brocha_->color;
   const int bytes = d.bits / 8;
-  const int fy0 = std::max(y, 0), fy1 = static_cast<int>(std::min<int64_t>(int64_t{y} + h, d.height));
+  const int fy0 = static_cast<int>(std::clamp<int64_t>(y, 0, d.height));
+  const int fy1 = static_cast<int>(std::clamp<int64_t>(y + h, fy0, d.height));
   for (int dy = fy0; dy < fy1; dy++) {
-    const int oy = sy + Muestra(dy - y, h, sh, espejo_y);
+    const int64_t oy = sy + Muestra(dy - y, h, sh, espejo_y);
     if (usa_origen && (oy < 0 || oy >= s.height)) continue;
     auto copia = [&](int a, int b) {
       for (int dx = a; dx < b; dx++) {
-        const int ox = sx + Muestra(dx - x, w, sw, espejo_x);
+        const int64_t ox = sx + Muestra(dx - x, w, sw, espejo_x);
         if (usa_origen && (ox < 0 || ox >= s.width)) continue;
         if (directa) {
           // Run of source pixels inside the source: one move.
-          const int fin = std::min(b, dx + (s.width - ox));
+          const int fin = static_cast<int>(std::min<int64_t>(b, dx + (s.width - ox)));
           std::memmove(d.Fila(dy) + static_cast<ptrdiff_t>(dx) * bytes,
                        s.Fila(oy) + static_cast<ptrdiff_t>(ox) * bytes, static_cast<size_t>(fin - dx) * bytes);
           dx = fin - 1;
           continue;
         }
-        const ColorRef cs = usa_origen ? LeeColor(s, ox, oy) : 0;
+        const ColorRef cs = usa_origen ? LeeColor(s, static_cast<int>(ox), static_cast<int>(oy)) : 0;
         if (clave && cs == clave_origen) continue;
         const ColorRef cd = (rop == kSrcCopy || rop == kNotSrcCopy) ? 0 : LeeColor(d, dx, dy);
         PonValor(d, dx, dy, ValorDeColor(d, AplicaRop(rop, cs, cd, patron)));
       }
     };
-    const int cx0 = std::max(x, 0), cx1 = static_cast<int>(std::min<int64_t>(int64_t{x} + w, d.width));
+    const int cx0 = static_cast<int>(std::clamp<int64_t>(x, 0, d.width));
+    const int cx1 = static_cast<int>(std::clamp<int64_t>(x + w, cx0, d.width));
     if (!TieneClip()) {
       copia(cx0, cx1);
       continue;

@@ -13,6 +13,19 @@ int Signo(int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 // One pixel toward the end (none when already there).
 int Hacia(int desde, int hasta) { return Signo(hasta - desde); }
 
+// A clipped coordinate truncated toward zero; values far past any bitmap
+// (a steep line's far end) are held to +-2^30 so the conversion stays
+// defined.
+int Trunca(double v) {
+  constexpr double kTope = 1073741824.0;
+  return static_cast<int>(std::clamp(v, -kTope, kTope));
+}
+
+// Pen widths beyond this are drawn as this wide [pixels]: wider than any
+// bitmap, and small enough that no product of the slanted-line formulas
+// overflows.
+constexpr int kAnchoMaximo = 1 << 14;
+
 // Divided by 4, rounded to nearest through bit 1 (v >= 0).
 int Cuarto(int v) { return (v >> 2) + ((v & 2) ? 1 : 0); }
 
@@ -83,6 +96,7 @@ void TRasterIG::SetBrushColor(const TColorIG& c) {
 }
 
 void TRasterIG::SetPenWidth(int w) {
+  w = std::min(w, kAnchoMaximo);
   if (w == ancho_pluma) return;
   ancho_pluma = w;
   mitad_superior = w / 2;
@@ -173,25 +187,25 @@ int TRasterIG::ClipSegmento(TPointIG& p1, TPointIG& p2, const TRectIG& r, int* v
       const double c = o1.y - o1.x * m;
       if (p.x > r.right - 1) {
         p.x = r.right - 1;
-        p.y = static_cast<int>(p.x * m + c);
+        p.y = Trunca(p.x * m + c);
       } else if (p.x < r.left) {
         p.x = r.left;
-        p.y = static_cast<int>(p.x * m + c);
+        p.y = Trunca(p.x * m + c);
       }
       // A horizontal segment never gets here with its row outside (both
       // ends would lie on the same side), so m is not 0 below.
       if (p.y > r.bottom - 1) {
         p.y = r.bottom - 1;
-        p.x = static_cast<int>((p.y - c) / m);
+        p.x = Trunca((p.y - c) / m);
       } else if (p.y < r.top) {
         p.y = r.top;
-        p.x = static_cast<int>((p.y - c) / m);
+        p.x = Trunca((p.y - c) / m);
       }
     } else {
       p.y = std::clamp(p.y, r.top, r.bottom - 1);
     }
     if (v && w1 > 0 && w2 > 0 && o1.y != o2.y)
-      *v = static_cast<int>(w1 + static_cast<double>(w2 - w1) * (p.y - o1.y) / (o2.y - o1.y));
+      *v = Trunca(w1 + static_cast<double>(w2 - w1) * (p.y - o1.y) / (static_cast<double>(o2.y) - o1.y));
   };
   if (!in1) mueve(p1, v1);
   if (!in2) mueve(p2, v2);
@@ -393,23 +407,41 @@ void TRasterIG::Cuna(TPointIG p, TPointIG q, const TPointIG& r) {
 void TRasterIG::JoinDisc(const TPointIG& p) { Disc(p, mitad_superior - 1); }
 
 void TRasterIG::Disc(const TPointIG& c, int r) {
-  if (r < 0 || c.x < -r || c.y < -r || c.x > ancho + r || c.y > alto + r) return;
-  int t = r, k = 1;
+  const int64_t cx = c.x, cy = c.y, rr = r;
+  if (r < 0 || cx < -rr || cy < -rr || cx > ancho + rr || cy > alto + rr) return;
+  int t = r;
+  int64_t k = 1;
   while (t >= 16) {
     t >>= 1;
     k *= 2;
   }
   const uint8_t* fila = tabla_disco[t];
-  int s = 0, n = 0;
-  for (int y = c.y - r; y <= c.y; y++, n++) {
-    s += fila[n / k];
-    if (y >= 0 && y < alto) SpanH(c.x - s, c.x + s, y, color_pluma);
+  // Half-width after the first m rows of a half (rows outside the bitmap
+  // are skipped, not walked: a huge disc costs only its visible rows).
+  auto suma = [&](int64_t m) {
+    const int64_t llenas = m / k;
+    int64_t s = 0;
+    for (int64_t j = 0; j < llenas && j < 16; j++) s += fila[j] * k;
+    if (llenas < 16) s += (m % k) * fila[llenas];
+    return s;
+  };
+  auto span = [&](int64_t y, int64_t s) {
+    const int a = static_cast<int>(std::clamp<int64_t>(cx - s, -1, ancho));
+    const int b = static_cast<int>(std::clamp<int64_t>(cx + s, -1, ancho));
+    SpanH(a, b, static_cast<int>(y), color_pluma);
+  };
+  const int64_t arriba = cy - rr, abajo = cy + rr;
+  int64_t y = std::max<int64_t>(arriba, 0);
+  int64_t s = suma(y - arriba);
+  for (; y <= cy && y < alto; y++) {
+    s += fila[(y - arriba) / k];
+    span(y, s);
   }
-  s = 0;
-  n = 0;
-  for (int y = c.y + r; y >= c.y + 1; y--, n++) {
-    s += fila[n / k];
-    if (y >= 0 && y < alto) SpanH(c.x - s, c.x + s, y, color_pluma);
+  y = std::min<int64_t>(abajo, alto - 1);
+  s = suma(abajo - y);
+  for (; y >= cy + 1 && y >= 0; y--) {
+    s += fila[(abajo - y) / k];
+    span(y, s);
   }
 }
 
@@ -436,7 +468,8 @@ void TRasterIG::Trapezoid(const TPointIG& p1, int w1, const TPointIG& p2, int w2
 // Half-width of one end of a tapered line of width w whose run along the
 // major axis is d_mayor and across it d_menor.
 int TRasterIG::MitadTrapecio(int d_mayor, int d_menor, int w) const {
-  const int t = d_menor * w / d_mayor;
+  w = std::min(w, kAnchoMaximo);
+  const int t = static_cast<int>(static_cast<int64_t>(d_menor) * w / d_mayor);
   const int v = static_cast<int>(RaizEntera(4 * (static_cast<int64_t>(w) * w + static_cast<int64_t>(t) * t)));
   const int vp = (v + 1) / 2;
   int mitad = vp >> 1;

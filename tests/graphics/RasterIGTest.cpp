@@ -378,12 +378,27 @@ TEST_F(RasterIG, ColourConvertedOnlyWhenChanged) {
   EXPECT_EQ(r.color_pluma, 0x07E0);
 }
 
+// A disc far larger than the bitmap draws only its visible rows, the same
+// pixels as walking every row would give.
+TEST_F(RasterIG, HugeDiscs) {
+  // Radius 10^9: table radius 14 scaled by 2^26; its first rows each add the
+  // table's first growth, isqrt(210 - 14^2) = 3.
+  r.Disc(TPointIG(32, 1000000032), 1000000000);  // the top row is row 32
+  EXPECT_EQ(Fila(31).first, -1);
+  EXPECT_EQ(Fila(32), std::make_pair(29, 35));
+  EXPECT_EQ(Fila(33), std::make_pair(26, 38));
+  EXPECT_EQ(Fila(63), std::make_pair(0, 63));
+  r.Disc(TPointIG(2000000000, 5), 2147483647);
+  r.Disc(TPointIG(-2147483647, -2147483647), 2147483647);
+}
+
 // Random drawing far in and out of an odd-width bitmap: nothing lands
 // outside the clip, in the row padding, or outside the pixel memory.
 TEST(RasterIGLimites, NothingWrittenOutsideClipOrMemory) {
   constexpr int w = 37, h = 29, guarda = 256;
   std::mt19937 rng(3);
   std::uniform_int_distribution<int> coord(-200, 240), anchura(1, 40), radio(-3, 300), estilo(0, 3);
+  std::uniform_int_distribution<int> lejos(-2147483647, 2147483647), enorme(1, 1 << 20);
   const int estilos[] = {0, 7, TRasterIG::kEstiloDobleBorde, TRasterIG::kEstiloDobleInterior};
   for (int vuelta = 0; vuelta < 300; vuelta++) {
     TRasterIG r;
@@ -396,7 +411,11 @@ TEST(RasterIGLimites, NothingWrittenOutsideClipOrMemory) {
     for (int i = 0; i < 20; i++) {
       r.SetPenWidth(anchura(rng));
       r.SetPenStyle(estilos[estilo(rng)]);
-      const TPointIG a(coord(rng), coord(rng)), b(coord(rng), coord(rng));
+      TPointIG a(coord(rng), coord(rng)), b(coord(rng), coord(rng));
+      if (vuelta % 4 == 3) {  // extreme coordinates and widths
+        b = TPointIG(lejos(rng), lejos(rng));
+        r.SetPenWidth(enorme(rng));
+      }
       switch (i % 5) {
         case 0: r.Line(a, b); break;
         case 1: r.Disc(a, radio(rng)); break;

@@ -366,6 +366,11 @@ TEST_F(ContextoMemoria, FarAwayCoordinatesStayCheap) {
   int cuenta = 0;
   for (int x = 0; x < kLado; x++) cuenta += dc.GetPixel(x, 32) != kBlanco;
   EXPECT_GT(cuenta, 0);
+  auto fuente = Bitmap::CreaCompatible(4, 4);
+  ContextoDispositivo org;
+  org.Selecciona(fuente.get());
+  EXPECT_TRUE(dc.StretchBlt(-2147483647, 2147483647, 2147483647, -2147483647, org, 2147483647, 0,
+                            -2147483647, 2147483647, kSrcCopy));
   const Punto enorme[] = {{-2000000000, -2000000000}, {2000000000, 10}, {0, 2000000000}};
   dc.Selecciona(&azul);
   dc.Polygon(enorme, 3);

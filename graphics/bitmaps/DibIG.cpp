@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -11,7 +10,11 @@
 #include "base/StringNomFitx.hpp"
 #include "graphics/bitmaps/DibIGInternal.hpp"
 #include "graphics/bitmaps/FiltroDib.hpp"
+#include "platform/DeviceContext.hpp"
+#include "platform/GdiObjects.hpp"
 #include "platform/ImageFile.hpp"
+
+static_assert(kMaxBytesDib == kt_platform::Bitmap::kMaxBytes, "a bitmap is one DIB section");
 
 using kt_dib::AbsAlto;
 using kt_dib::ScanBytes64;
@@ -97,8 +100,37 @@ void TDibIG::Deletea() {
   n_colores_ = 0;
   palabra_ = 0;
   bytes_fila_ = -1;
-  memoria_.reset();
+  LiberaMemDC();
+  seccion_.reset();
   cabecera_.reset();
+}
+
+void TDibIG::LiberaMemDC() {
+  if (mem_dc_ && objeto_previo_) mem_dc_->Selecciona(objeto_previo_);
+  mem_dc_.reset();
+  objeto_previo_ = nullptr;
+}
+
+kt_platform::Bitmap* TDibIG::Get_HBITMAP() const {
+  if (!seccion_) return nullptr;
+  // The section's colour table follows the bitmap's, which callers edit.
+  if (uint32_t* colores = seccion_->Colores()) {
+    for (int i = 0; i < seccion_->NumColores(); ++i) colores[i] = i < n_colores_ ? paleta_[i].Palabra() & 0xFFFFFF : 0;
+  }
+  return seccion_.get();
+}
+
+kt_platform::ContextoDispositivo* TDibIG::Get_memDC(const kt_platform::ContextoDispositivo* dc) {
+  if (!seccion_) return nullptr;
+  if (!mem_dc_) {
+    auto nuevo = std::make_unique<kt_platform::ContextoDispositivo>();
+    if (dc) nuevo->PonPixelesPorPulgada(dc->PixelesPorPulgada());
+    kt_platform::ObjetoGdi* previo = nuevo->Selecciona(Get_HBITMAP());
+    if (!previo) return nullptr;  // selected into another context
+    mem_dc_ = std::move(nuevo);
+    objeto_previo_ = previo;
+  }
+  return mem_dc_.get();
 }
 
 int TDibIG::ScanBytes(int width, int bits) { return static_cast<int>(ScanBytes64(width, bits)); }
@@ -153,27 +185,27 @@ void TDibIG::Enlaza() {
 }
 
 bool TDibIG::InfoFromHeader(const TInfoDibIG& info) {
-  const TBitmapInfoHeaderIG& h = info.bmiHeader;
-  if (!kt_dib::ProfundidadValida(h.biBitCount)) return false;
-  const int64_t bytes = kt_dib::BytesImagen(h.biWidth, h.biBitCount, AbsAlto(h.biHeight));
-  if (bytes < 0) return false;
-  std::unique_ptr<uint8_t[]> memoria(new (std::nothrow) uint8_t[bytes]());
-  if (!memoria) return false;
-  Deletea();
-  cabecera_ = std::make_unique<TInfoDibIG>(info);
+  auto cabecera = std::make_unique<TInfoDibIG>(info);
   // Palette bitmaps carry their table size in the header, clamped to the
   // depth, so that a written file says how long its table is.
-  TBitmapInfoHeaderIG& propia = cabecera_->bmiHeader;
-  if (propia.biBitCount <= 8) {
-    const uint32_t max = 1u << propia.biBitCount;
-    propia.biClrUsed = propia.biClrUsed == 0 ? max : std::min(propia.biClrUsed, max);
+  TBitmapInfoHeaderIG& h = cabecera->bmiHeader;
+  if (!kt_dib::ProfundidadValida(h.biBitCount)) return false;
+  if (h.biBitCount <= 8) {
+    const uint32_t max = 1u << h.biBitCount;
+    h.biClrUsed = h.biClrUsed == 0 ? max : std::min(h.biClrUsed, max);
   } else {
-    propia.biClrUsed = 0;
+    h.biClrUsed = 0;
   }
-  if (propia.biBitCount != 16 && propia.biBitCount != 32 && propia.biCompression == kDibBitFields)
-    propia.biCompression = kDibRGB;
-  memoria_ = std::move(memoria);
-  bits_ = memoria_.get();
+  if (h.biBitCount != 16 && h.biBitCount != 32 && h.biCompression == kDibBitFields) h.biCompression = kDibRGB;
+  uint32_t tabla[256];
+  for (uint32_t i = 0; i < 256; ++i) tabla[i] = cabecera->bmiColors[i].Palabra();
+  std::unique_ptr<kt_platform::Bitmap> seccion = kt_platform::Bitmap::CreaDibSeccion(
+      h.biWidth, h.biHeight, h.biBitCount, tabla, static_cast<int>(h.biBitCount <= 8 ? h.biClrUsed : 0));
+  if (!seccion) return false;
+  Deletea();
+  cabecera_ = std::move(cabecera);
+  seccion_ = std::move(seccion);
+  bits_ = seccion_->Pixeles().pixels;
   Enlaza();
   return true;
 }
@@ -212,8 +244,15 @@ bool TDibIG::Crea3(int width, int height, int bits, int colores, const uint32_t*
                    int bytes_fila) {
   if (!pixeles || bytes_fila < ScanBytes64(width, bits)) return false;
   if (!Crea(width, height, bits, colores, paleta)) return false;
-  memoria_.reset();
-  bits_ = static_cast<uint8_t*>(pixeles);
+  // The section now draws into the caller's memory.
+  kt_platform::PixelBuffer memoria = seccion_->Pixeles();
+  memoria.pixels = static_cast<uint8_t*>(pixeles);
+  memoria.stride = bytes_fila;
+  memoria.colores = nullptr;
+  memoria.num_colores = 0;
+  LiberaMemDC();
+  seccion_ = kt_platform::Bitmap::Envuelve(memoria);
+  bits_ = memoria.pixels;
   bytes_fila_ = bytes_fila;
   return true;
 }
@@ -262,7 +301,9 @@ void TDibIG::Swap(TDibIG& o) {
   std::swap(n_colores_, o.n_colores_);
   std::swap(palabra_, o.palabra_);
   std::swap(bytes_fila_, o.bytes_fila_);
-  std::swap(memoria_, o.memoria_);
+  std::swap(seccion_, o.seccion_);
+  std::swap(mem_dc_, o.mem_dc_);
+  std::swap(objeto_previo_, o.objeto_previo_);
   std::swap(cabecera_, o.cabecera_);
 }
 

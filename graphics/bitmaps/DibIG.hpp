@@ -14,6 +14,9 @@
 // OS/2 1.x core header, the masks of bit-field bitmaps, the colour table,
 // the rows. Only uncompressed and bit-field files are read.
 //
+// The pixel memory belongs to a DIB section of the platform's drawing layer
+// (Get_HBITMAP), so device contexts draw into it (Get_memDC).
+//
 // Limits: a bitmap's pixel memory never exceeds kMaxBytesDib bytes; sizes
 // are computed in 64 bits.
 //
@@ -37,6 +40,11 @@ class TMonitorProc;
 class TParamsSubTDib;
 class TRectIG;
 class TStringNomFitx;
+namespace kt_platform {
+class Bitmap;
+class ContextoDispositivo;
+class ObjetoGdi;
+}  // namespace kt_platform
 
 // Largest pixel memory of one bitmap [bytes].
 constexpr int64_t kMaxBytesDib = 256LL * 1024 * 1024;
@@ -129,6 +137,13 @@ public:
   unsigned short Usage() const { return usage_; }
   TRgbQuadIG* GetPallete() const { return paleta_; }
   int NumColoresPaleta() const { return n_colores_; }
+  // The DIB section (the platform's bitmap over these pixels), its colour
+  // table brought up to date with this bitmap's; null without pixels.
+  kt_platform::Bitmap* Get_HBITMAP() const;
+  // A memory device context with the section selected, made on first use
+  // (with the resolution of `dc` when given) and kept until Deletea. Null
+  // without pixels or when the section is selected elsewhere.
+  kt_platform::ContextoDispositivo* Get_memDC(const kt_platform::ContextoDispositivo* dc);
   // The pixels for the drawing layer (device contexts, blits); an invalid
   // descriptor without pixels. Its colour table is a copy taken at the
   // call, valid until the next call or until the bitmap changes.
@@ -212,6 +227,7 @@ private:
   void Verifica_Paleta_Negro();
   bool Dentro(int x, int y) const;
   void Enlaza();
+  void LiberaMemDC();
   // Reading steps of Read_BMP_FicheroQOR.
   bool LeeCabeceraInfo(TFicheroQOR& f, TInfoDibIG& info, bool& os2, DString& error);
   bool LeeMascarasYTabla(TFicheroQOR& f, TInfoDibIG& info, bool os2, int64_t antes_pixeles,
@@ -233,7 +249,9 @@ private:
   int n_colores_ = 0;
   unsigned short palabra_ = 0;
   int bytes_fila_ = -1;  // row length override [bytes]; -1: ScanBytes
-  std::unique_ptr<uint8_t[]> memoria_;  // owned pixel memory (null when the caller's)
+  std::unique_ptr<kt_platform::Bitmap> seccion_;  // DIB section: owns the pixels unless they are the caller's
   std::unique_ptr<TInfoDibIG> cabecera_;
+  kt_platform::ObjetoGdi* objeto_previo_ = nullptr;  // what mem_dc_ held before the section
+  std::unique_ptr<kt_platform::ContextoDispositivo> mem_dc_;
   mutable uint32_t colores_buffer_[256];  // table words handed out by Buffer_Pixeles
 };

@@ -9,6 +9,7 @@
 #include "DibIGTestSupport.hpp"
 #include "base/DString.hpp"
 #include "graphics/bitmaps/FiltroDib.hpp"
+#include "platform/DeviceContext.hpp"
 
 namespace {
 
@@ -399,6 +400,57 @@ TEST(DibIG, ShellLoaderReadsPngAndJpeg) {
   EXPECT_FALSE(dib.Crea_Usando_SHLoadImageFile(Nombre(dir.file("none.PNG")), error));
   EXPECT_STREQ("error in loadImageFile PNG", error.c_str());
   EXPECT_FALSE(dib.Crea_Usando_SHLoadImageFile(Nombre(kt_dib_test::Fixture("im-24bit.bmp")), error));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DibIG, DeviceContextsDrawIntoTheSection) {
+  TDibIG dib;
+  EXPECT_EQ(nullptr, dib.Get_HBITMAP());
+  EXPECT_EQ(nullptr, dib.Get_memDC(nullptr));
+  ASSERT_TRUE(dib.Crea(10, 6, 24));  // bottom-up: image row 0 is memory row 5
+  kt_platform::ContextoDispositivo* dc = dib.Get_memDC(nullptr);
+  ASSERT_NE(nullptr, dc);
+  EXPECT_EQ(dc, dib.Get_memDC(nullptr));  // made once
+  EXPECT_EQ(dib.Get_HBITMAP(), dc->BitmapActual());
+  dc->SetPixel(2, 0, TColorIG(200, 10, 20).color);
+  EXPECT_EQ(TColorIG(200, 10, 20).color, dib.GetPixel(2, 5).color);
+  dib.SetPixel(7, 5, TColorIG(1, 2, 3));
+  EXPECT_EQ(TColorIG(1, 2, 3).color, dc->GetPixel(7, 0));
+
+  // A palette bitmap: the section's table follows the bitmap's.
+  TDibIG pal;
+  ASSERT_TRUE(pal.Crea(4, -4, 8));
+  pal.SetColorIndex(9, TColorIG(0, 128, 255));
+  pal.SetPixel(1, 1, 9u);
+  kt_platform::ContextoDispositivo* dc_pal = pal.Get_memDC(dc);
+  ASSERT_NE(nullptr, dc_pal);
+  EXPECT_EQ(TColorIG(0, 128, 255).color, dc_pal->GetPixel(1, 1));
+  EXPECT_TRUE(dc->BitBlt(0, 0, 4, 4, dc_pal, 0, 0, kt_platform::kSrcCopy));
+  EXPECT_EQ(TColorIG(0, 128, 255).color, dib.GetPixel(1, 4).color);
+
+  // Swapping takes the context along; deleting releases it.
+  TDibIG otro;
+  otro.Swap(dib);
+  EXPECT_EQ(dc, otro.Get_memDC(nullptr));
+  EXPECT_EQ(nullptr, dib.Get_memDC(nullptr));
+  otro.Deletea();
+  EXPECT_EQ(nullptr, otro.Get_HBITMAP());
+  ASSERT_TRUE(otro.Crea(3, 3, 16));
+  EXPECT_NE(nullptr, otro.Get_memDC(nullptr));
+}
+
+TEST(DibIG, DeviceContextOverCallerMemory) {
+  std::vector<uint8_t> memoria(3 * 16, 0);
+  TDibIG dib;
+  ASSERT_TRUE(dib.Crea3(5, -3, 16, 0, nullptr, memoria.data(), 16));
+  kt_platform::ContextoDispositivo* dc = dib.Get_memDC(nullptr);
+  ASSERT_NE(nullptr, dc);
+  dc->SetPixel(4, 2, TColorIG(255, 0, 0).color);
+  EXPECT_EQ(0xF8, memoria[2 * 16 + 9]);  // high byte of the RGB565 word of (4, 2)
+  EXPECT_EQ(TColorIG(248, 0, 0).color, dib.GetPixel(4, 2).color);
 }
 
 }  // namespace

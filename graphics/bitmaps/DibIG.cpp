@@ -121,11 +121,12 @@ kt_platform::Bitmap* TDibIG::Get_HBITMAP() const {
 }
 
 kt_platform::ContextoDispositivo* TDibIG::Get_memDC(const kt_platform::ContextoDispositivo* dc) {
-  if (!seccion_) return nullptr;
+  kt_platform::Bitmap* seccion = Get_HBITMAP();  // brings the colour table up to date
+  if (!seccion) return nullptr;
   if (!mem_dc_) {
     auto nuevo = std::make_unique<kt_platform::ContextoDispositivo>();
     if (dc) nuevo->PonPixelesPorPulgada(dc->PixelesPorPulgada());
-    kt_platform::ObjetoGdi* previo = nuevo->Selecciona(Get_HBITMAP());
+    kt_platform::ObjetoGdi* previo = nuevo->Selecciona(seccion);
     if (!previo) return nullptr;  // selected into another context
     mem_dc_ = std::move(nuevo);
     objeto_previo_ = previo;

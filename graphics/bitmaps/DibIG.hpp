@@ -141,8 +141,9 @@ public:
   // table brought up to date with this bitmap's; null without pixels.
   kt_platform::Bitmap* Get_HBITMAP() const;
   // A memory device context with the section selected, made on first use
-  // (with the resolution of `dc` when given) and kept until Deletea. Null
-  // without pixels or when the section is selected elsewhere.
+  // (with the resolution of `dc` when given) and kept until Deletea; each
+  // call brings the section's colour table up to date. Null without pixels
+  // or when the section is selected elsewhere.
   kt_platform::ContextoDispositivo* Get_memDC(const kt_platform::ContextoDispositivo* dc);
   // The pixels for the drawing layer (device contexts, blits); an invalid
   // descriptor without pixels. Its colour table is a copy taken at the

@@ -176,7 +176,8 @@ bool TDibIG::Read_BMP_FicheroQOR(TFicheroQOR& f, bool con_cabecera_fichero, DStr
   TInfoDibIG info;
   bool os2 = false;
   if (!LeeCabeceraInfo(f, info, os2, error)) return false;
-  const int64_t antes_pixeles = desplazamiento > 0 ? std::max<int64_t>(desplazamiento - (f.PosActual64() - inicio_info), 0) : -1;
+  const int64_t antes_pixeles =
+      desplazamiento > 0 ? std::max<int64_t>(desplazamiento - (f.PosActual64() - inicio_info), 0) : -1;
   if (!LeeMascarasYTabla(f, info, os2, antes_pixeles, error)) return false;
   const int64_t salto = desplazamiento > 0 ? desplazamiento - (f.PosActual64() - inicio_info) : 0;
   if (salto > INT_MAX || std::max<int64_t>(salto, 0) + info.bmiHeader.biSizeImage > Quedan(f))

@@ -428,8 +428,11 @@ TEST(DibIG, DeviceContextsDrawIntoTheSection) {
   kt_platform::ContextoDispositivo* dc_pal = pal.Get_memDC(dc);
   ASSERT_NE(nullptr, dc_pal);
   EXPECT_EQ(TColorIG(0, 128, 255).color, dc_pal->GetPixel(1, 1));
+  pal.SetColorIndex(9, TColorIG(0, 129, 255));
+  EXPECT_EQ(dc_pal, pal.Get_memDC(nullptr));
+  EXPECT_EQ(TColorIG(0, 129, 255).color, dc_pal->GetPixel(1, 1));
   EXPECT_TRUE(dc->BitBlt(0, 0, 4, 4, dc_pal, 0, 0, kt_platform::kSrcCopy));
-  EXPECT_EQ(TColorIG(0, 128, 255).color, dib.GetPixel(1, 4).color);
+  EXPECT_EQ(TColorIG(0, 129, 255).color, dib.GetPixel(1, 4).color);
 
   // Swapping takes the context along; deleting releases it.
   TDibIG otro;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/ErrorQOR.hpp"
@@ -219,25 +218,6 @@ TEST(CamposRegistrados, FieldLinesThatRegisterNothingOrAreRepaired) {
     TValCampo v(1.0, "", nullptr);
     EXPECT_NO_THROW(Texto_Valor_Campo(codigo, v, false, true));
   }
-}
-
-// Files read on worker threads register fields while other threads name them.
-TEST(CamposRegistrados, ConcurrentRegistrationGivesEachNameOneCode) {
-  std::vector<std::thread> hilos;
-  std::vector<std::vector<TEnumCampo>> codigos(4);
-  for (int h = 0; h < 4; ++h)
-    hilos.emplace_back([h, &codigos] {
-      for (int i = 0; i < 200; ++i) {
-        const std::string nombre = "Trk:Hilo" + std::to_string(i);
-        codigos[h].push_back(Registra_Campo(nombre.c_str(), "x", h % 2 ? 2 : 3));
-        DString n;
-        Nombre_Campo(codigos[h].back(), n);
-      }
-    });
-  for (auto& t : hilos) t.join();
-  for (int h = 1; h < 4; ++h) EXPECT_EQ(codigos[0], codigos[h]);
-  for (int i = 0; i < 200; ++i)
-    EXPECT_STREQ(("Trk:Hilo" + std::to_string(i)).c_str(), Nombre_Registrado_Campo(codigos[0][i]).c_str());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "geodesy/TextoCoord.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "base/DString.hpp"
 #include "base/VectorI.hpp"
 #include "engine/Config.hpp"
 #include "geodesy/PuntoUTM.hpp"
+#include "platform/NumerosC.hpp"
 
 namespace {
 
@@ -118,12 +120,33 @@ bool Lee_LatLon_Str(const char* text, bool& latitud, double& valor, DString& err
   latitud = n || s;
   for (const char* c = "WENS"; *c; c++) t.Elimina_Caracter(*c);
   // Degrees, minutes and seconds, whichever separators stand between them;
-  // a missing part counts 0.
+  // a missing part counts 0. Every word left is a number or a quadrant
+  // letter: any other word ("LAT") fails the text, as do numbers that are
+  // not finite or beyond a longitude.
   Vector<DString> partes(4, 4);
-  t.Separa_En_Palabras(" \xB0\xBA'\t\"", partes, 3);
+  t.Separa_En_Palabras(" \xB0\xBA'\t\"", partes, -1);
   const double factores[3] = {1.0, 0.016666666666666666, 0.0002777777777777778};
   double v = 0;
-  for (int i = 0; i < partes.Numero() && i < 3; i++) v += Datof(partes[i].c_str()) * factores[i];
+  int numeros = 0;
+  for (int i = 0; i < partes.Numero(); i++) {
+    DString palabra_t(partes[i]);
+    palabra_t.Saca_Espacios_AntesDespues();
+    const char* palabra = palabra_t.c_str();
+    if (palabra[0] == 0 || (palabra[1] == 0 && std::strchr("WENS", palabra[0]))) continue;
+    char* fin = nullptr;
+    const double x = kt_platform::Strtod_C(palabra, &fin);
+    if (fin == palabra || *fin != 0 || !std::isfinite(x) || numeros == 3) {
+      error = "Not a degree, minute or second: ";
+      error << palabra;
+      return false;
+    }
+    v += x * factores[numeros++];
+  }
+  if (!std::isfinite(v) || std::fabs(v) > (latitud ? 90.0 : 180.0)) {
+    error = "Out of range: ";
+    error << text;
+    return false;
+  }
   valor = negativo ? -v : v;
   return true;
 }

@@ -36,7 +36,10 @@ KT_API void Formatea_Angulo(bool latitud, DString& out, double magnitud, char le
 // E or W anywhere (S and W negate; N and S make it a latitude) and up to
 // three blank- or sign-separated numbers: degrees, minutes, seconds
 // ("41º30'15\"N", "N 41 30", "41.5 S"). Without a letter: false with
-// error = "NO quadrant leter found: (N,S,E,W)" and value untouched.
+// error = "NO quadrant leter found: (N,S,E,W)" and value untouched. A word
+// that is neither a number nor a quadrant letter, more than three numbers,
+// a number that is not finite or a value beyond 90 (latitudes) or 180
+// degrees: false with the error text, value untouched.
 KT_API bool Lee_LatLon_Str(const char* text, bool& latitud, double& valor, DString& error);
 
 // Latitude / longitude text of a point in an angle format (letters from the

@@ -103,6 +103,39 @@ TEST(Lee_LatLon_Str, ReadsDegreesMinutesSeconds) {
   EXPECT_FALSE(Lee_LatLon_Str(nullptr, lat, v, error));
 }
 
+TEST(Lee_LatLon_Str, RefusesWordsAndValuesThatAreNoAngle) {
+  struct Case {
+    const char* legend;
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"exponent hidden behind a letter", "6ee9", "Out of range: 6ee9"},
+      {"a word that is no number", "LAT 41.5 N", "Not a degree, minute or second: LAT"},
+      {"number and garbage in one word", "41.5x N", "Not a degree, minute or second: 41.5X"},
+      {"not a number", "nan N", "Not a degree, minute or second: AN"},
+      {"infinity", "N inf", "Not a degree, minute or second: INF"},
+      {"huge", "1e308 1e308 W", "Out of range: 1e308 1e308 W"},
+      {"latitude beyond 90", "91 N", "Out of range: 91 N"},
+      {"four numbers", "N 41 30 15 2", "Not a degree, minute or second: 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.legend);
+    bool lat = false;
+    double v = 7;
+    DString error;
+    EXPECT_FALSE(Lee_LatLon_Str(c.text, lat, v, error));
+    EXPECT_STREQ(c.error, error.c_str());
+    EXPECT_EQ(v, 7);
+  }
+  // A second quadrant letter is a letter, not a number 0.
+  bool lat = false;
+  double v = 7;
+  DString error;
+  ASSERT_TRUE(Lee_LatLon_Str("NN 41.5", lat, v, error));
+  EXPECT_EQ(v, 41.5);
+  EXPECT_TRUE(lat);
+}
+
 TEST(TZona, TextForms) {
   DString out("x");
   TZona().A_Str(out);

@@ -14,6 +14,8 @@ namespace {
 const double kGradsPorGrado = 1.1111111111111112;
 const double kMeridianoParis = 2.337229166666667;  // [degrees east of Greenwich]
 const double kNorteFalsoSur = 10000000.0;          // [m]
+// Values the sexagesimal formatter takes (far beyond any minute or second).
+const double kMaxSexagesimal = 1e6;
 
 // "%02d" for latitudes, "%03d" for longitudes.
 void Anade_Grados(DString& out, bool latitud, int grados) {
@@ -65,6 +67,10 @@ void Formato_Grads(DString& out, bool latitud, double m, char letra) {
 
 void Formatea_Sexagesimal(DString& out, double value, int decimals, int base, bool& carry) {
   carry = false;
+  if (!(std::fabs(value) < kMaxSexagesimal)) {  // NaN, infinity, or no two-digit field
+    out.Vacia();
+    return;
+  }
   if (decimals < 0) decimals = 0;
   if (decimals > 9) decimals = 9;
   double escala = std::pow(10.0, decimals);
@@ -83,6 +89,7 @@ void Formatea_Sexagesimal(DString& out, double value, int decimals, int base, bo
 
 void Formatea_Angulo(bool latitud, DString& out, double m, char letra, int formato) {
   out.Vacia();
+  if (!(std::fabs(m) <= 360.0)) return;  // NaN, infinity, or no angle
   if (formato == -1) formato = config_global.Modo_Grados_Min_Seg;
   switch (formato) {
     case FORMATO_GRADOS:

@@ -206,6 +206,47 @@ TEST_F(CoordETest, UTMGrowthByAMargin) {
   EXPECT_FALSE(r.Contiene(TPuntoCoord(2.17, 41.3865)));  // ~167 m north
 }
 
+// A UTM rectangle grows another by its corners' positions, not by its
+// eastings and northings read as degrees.
+TEST_F(CoordETest, UTMRectangleGrowsAnother) {
+  TRectCoord utm;
+  ASSERT_TRUE(utm.Incre_Punto(TPuntoCoord(2.17, 41.385), 100, true));
+  ASSERT_EQ(utm.p1.tipo, PROY_UTM);
+  TRectCoord r;
+  ASSERT_TRUE(r.Incre_Punto(TPuntoCoord(2.0, 41.0), 0, true));
+  ASSERT_TRUE(r.Incre_Rect(utm));
+  EXPECT_TRUE(r.Contiene(TPuntoCoord(2.17, 41.385)));
+  // 100 m are about 0.0012 degrees of longitude and 0.0009 of latitude here.
+  EXPECT_NEAR(r.p2.Get_x(), 2.17 + 0.0012, 0.0002);
+  EXPECT_NEAR(r.p2.Get_y(), 41.385 + 0.0009, 0.0002);
+  EXPECT_EQ(r.p1.Get_x(), 2.0);
+  EXPECT_EQ(r.p1.Get_y(), 41.0);
+}
+
+// A datum shift keeps a UTM point in its own zone, and the configured datum
+// named by -1 or by its index is no shift at all.
+TEST_F(CoordETest, DatumShiftKeepsTheUtmZone) {
+  TPuntoUTM u;
+  const TZona z31(31, 'T');
+  DString error;
+  ASSERT_TRUE(Grados_a_UTM(TPuntoGrados(6.2, 45.0), u, -1, -1, error, &z31));
+  TPuntoCoordE p;
+  p = u;
+  TPuntoCoordE q(p);
+  q.Convierte_Datum(-1, TListaDatums::Indice_Configurado());
+  EXPECT_EQ(q.tipo, PROY_UTM);
+  EXPECT_EQ(q.zona.numero, 31);
+  EXPECT_EQ(q.Get_x(), p.Get_x());
+  EXPECT_EQ(q.Get_y(), p.Get_y());
+
+  const int ed50 = Datum("European 1950");
+  ASSERT_GT(ed50, 0);
+  q.Convierte_Datum(0, ed50);
+  EXPECT_EQ(q.zona.numero, 31);
+  EXPECT_GT(std::hypot(q.Get_x() - p.Get_x(), q.Get_y() - p.Get_y()), 50.0);
+  EXPECT_LT(std::hypot(q.Get_x() - p.Get_x(), q.Get_y() - p.Get_y()), 300.0);
+}
+
 TEST_F(CoordETest, UTMRectangleAcrossTheEquator) {
   TRectCoord r;
   r.Incre_Punto(TPuntoCoord(3.0, 0.01), 100, true);

@@ -73,6 +73,38 @@ TEST_F(CoordETest, ProjectedKindRoundTrip) {
   EXPECT_NEAR(m.Get_x(), kA * 20.0 * kRad, 1e-6);
 }
 
+// Kinds built by their classes rather than found in the catalogue convert
+// through them: 17 (degrees), 23 (earth-centred on WGS 84) and 24 (on a
+// sphere of WGS 84's semi-major axis), never x = y = 0. Expected values: PROJ cct 9.1.1
+// +proj=cart +ellps=WGS84 for kind 23, 1 mm; a * cos(lat) * cos(lon) and
+// a * cos(lat) * sin(lon) for kind 24.
+TEST_F(CoordETest, KindsBuiltByTheirClasses) {
+  struct Caso {
+    const char* legend;
+    EProyeccion kind;
+    double x, y;
+  } casos[] = {
+      {"degrees", PROY_LATLON_GRADOS, 2.0, 41.0},
+      {"earth-centred", PROY_ECEF, 4817654.4418, 168236.2003},
+      {"earth-centred on a sphere", PROY_ECEF_ESFERA, kA * std::cos(41 * kRad) * std::cos(2 * kRad),
+       kA * std::cos(41 * kRad) * std::sin(2 * kRad)},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TPuntoCoordE p = Geo(2.0, 41.0);
+    ASSERT_TRUE(p.Convierte_Tipo(c.kind, true, -1));
+    EXPECT_EQ(p.tipo, c.kind);
+    EXPECT_NEAR(p.Get_x(), c.x, 1e-3);
+    EXPECT_NEAR(p.Get_y(), c.y, 1e-3);
+  }
+  // Kind 17 comes back; the earth-centred kinds keep no Z and cannot.
+  TPuntoCoordE p = Geo(2.0, 41.0);
+  ASSERT_TRUE(p.Convierte_Tipo(PROY_LATLON_GRADOS, true, -1));
+  const TPuntoCoord back = p.A_PuntoCoord();
+  EXPECT_NEAR(back.x, 2.0, 1e-8);
+  EXPECT_NEAR(back.y, 41.0, 1e-8);
+}
+
 TEST_F(CoordETest, ClampsLatitudes) {
   TPuntoCoordE p = Geo(0, 95);
   p.Asegura_LimitesY();

@@ -47,7 +47,8 @@ TContenedor& TContenedor::operator=(const TContenedor& s) {
   for (int i = 0; i < s.Numero(); i++) {
     const TFitxCont& o = s[i];
     TFitxCont* f = new TFitxCont(this, propietario_);
-    f->Copia_Base(o);
+    static_cast<TElementoGPS&>(*f) = o;  // name, type, counters, flags
+    f->padre = propietario_;
     f->primero = o.primero;
     f->numero = o.numero;
     f->tipo = o.tipo;
@@ -63,7 +64,7 @@ TFitxCont* TContenedor::Anyade(const char* nombre, const char* descripcion, int 
   n.Saca_Espacios_AntesDespues();
   if (n.is_null()) return nullptr;
   TFitxCont* f = new TFitxCont(this, propietario_);
-  f->Nombre() = n.c_str();
+  f->nombre = n.c_str();
   f->descripcion = descripcion;
   f->tipo = tipo;
   Inserta_En_VectorP(f, -1);
@@ -72,7 +73,7 @@ TFitxCont* TContenedor::Anyade(const char* nombre, const char* descripcion, int 
 
 TFitxCont* TContenedor::Busca(const char* nombre) const {
   for (int i = 0; i < Numero(); i++)
-    if ((*this)[i].Nombre() == nombre) return const_cast<TFitxCont*>(&(*this)[i]);
+    if ((*this)[i].nombre == nombre) return const_cast<TFitxCont*>(&(*this)[i]);
   return nullptr;
 }
 
@@ -81,7 +82,7 @@ TFitxCont* TContenedor::Busca_Extensiones(const char* extensiones) const {
   DString(extensiones).Separa_En_Palabras(";", exts, -1, false);
   for (int e = 0; e < exts.Numero(); e++)
     for (int i = 0; i < Numero(); i++)
-      if ((*this)[i].Nombre().es_extension(exts[e].c_str())) return const_cast<TFitxCont*>(&(*this)[i]);
+      if ((*this)[i].nombre.es_extension(exts[e].c_str())) return const_cast<TFitxCont*>(&(*this)[i]);
   return nullptr;
 }
 
@@ -98,7 +99,7 @@ TFitxCont* TContenedor::Busca_Tipo(int tipo) const {
     case FITX_BITMAP:
       for (int i = 0; i < Numero(); i++) {
         const TFitxCont& f = (*this)[i];
-        if (f.tipo != FITX_TIPO_3 && f.Nombre().es_extension("bmp")) return const_cast<TFitxCont*>(&f);
+        if (f.tipo != FITX_TIPO_3 && f.nombre.es_extension("bmp")) return const_cast<TFitxCont*>(&f);
       }
       return nullptr;
     default:
@@ -108,7 +109,7 @@ TFitxCont* TContenedor::Busca_Tipo(int tipo) const {
 
 TStringNomFitx TContenedor::Nombre_Fitx_Extensiones(const char* extensiones) const {
   const TFitxCont* f = Busca_Extensiones(extensiones);
-  return f ? f->Nombre() : TStringNomFitx();
+  return f ? f->nombre : TStringNomFitx();
 }
 
 TStringNomFitx TContenedor::Filtro_Tipo(int tipo) const {
@@ -118,7 +119,7 @@ TStringNomFitx TContenedor::Filtro_Tipo(int tipo) const {
 
 TStringNomFitx TContenedor::Nombre_Fitx_Tipo(int peticion) const {
   for (int i = 0; i < Numero(); i++) {
-    const TStringNomFitx& n = (*this)[i].Nombre();
+    const TStringNomFitx& n = (*this)[i].nombre;
     if (peticion == 5 || (peticion == 3 && n.es_extension("WAV")) ||
         (peticion == 10 && (n.es_extension("BMP") || n.es_extension("PNG"))))
       return n;
@@ -130,7 +131,7 @@ void TContenedor::Nombres_Ficheros(DString& out) const {
   out.Vacia();
   for (int i = 0; i < Numero(); i++) {
     if (i > 0) out += ", ";
-    out += (*this)[i].Nombre().nom_fitx_ext();
+    out += (*this)[i].nombre.nom_fitx_ext();
   }
 }
 
@@ -156,7 +157,7 @@ bool TContenedor::Purga_Tiempos(double t) {
 // Link lines
 
 void TContenedor::Graba_Resto(const TFitxCont& f, DString& out) const {
-  out += Una_Linea(f.Nombre());
+  out += Una_Linea(f.nombre);
   if (!f.descripcion.is_null() || f.tipo != 0) {
     out << ",1," << f.tipo << "," << f.numero << "," << Una_Linea(f.descripcion);
   } else {
@@ -175,9 +176,9 @@ void TContenedor::Graba_Lineas(DString& out, bool capital) const {
 void TContenedor::Graba_Lineas_Fichero(TFicheroQOR& f) const {
   for (int i = 0; i < Numero(); i++) {
     DString linea("a ");
-    linea += Una_Linea((*this)[i].Nombre());
+    linea += Una_Linea((*this)[i].nombre);
     linea += ",0\r\n";
-    f.EscribeDirecto(linea.c_str(), linea.strlen());
+    f.PonTokenBin(linea.c_str(), linea.strlen());
   }
 }
 
@@ -228,17 +229,17 @@ bool TContenedor::Lee_Resto(const char* texto) {
 
 const TElementoGPS* TContenedor::Referencia() const {
   const TElementoGPS* r = propietario_;
-  if (r && r->Nombre().is_null() && r->Padre() && !r->Padre()->Nombre().is_null()) r = r->Padre();
+  if (r && r->nombre.is_null() && r->padre && !r->padre->nombre.is_null()) r = r->padre;
   return r;
 }
 
 void TContenedor::Localiza(TFitxCont& f) const {
-  if (f.Nombre().Verifica_Existencia_Archivo()) return;
+  if (f.nombre.Verifica_Existencia_Archivo()) return;
   const TElementoGPS* r = Referencia();
-  if (!r || !r->Nombre().Path_Absoluto()) return;
-  TStringNomFitx candidato(f.Nombre().Path_Absoluto() ? f.Nombre().nom_fitx_ext() : f.Nombre().c_str());
-  candidato.Set_Path_del_Fitx(r->Nombre());
-  if (candidato.Verifica_Existencia_Archivo()) f.Nombre() = candidato;
+  if (!r || !r->nombre.Path_Absoluto()) return;
+  TStringNomFitx candidato(f.nombre.Path_Absoluto() ? f.nombre.nom_fitx_ext() : f.nombre.c_str());
+  candidato.Set_Path_del_Fitx(r->nombre);
+  if (candidato.Verifica_Existencia_Archivo()) f.nombre = candidato;
 }
 
 bool TContenedor::Lee_Campos_OZI(const Vector<DString>& campos) {

@@ -9,13 +9,13 @@ void TFitxCont::Nom__Elemento(DString& text) {
   if (!descripcion.is_null())
     text = descripcion;
   else
-    text = Nombre().nom_fitx_ext();
+    text = nombre.nom_fitx_ext();
 }
 
 bool TFitxCont::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool, bool) {
   switch (campo) {
     case CAMPOFITX_NOMBRE:
-      v.SetString(Nombre().c_str());
+      v.SetString(nombre.c_str());
       return true;
     case CAMPOFITX_DESCRIPCION:
       v.SetString(descripcion.c_str());

@@ -97,7 +97,9 @@ bool TPuntVol::Anyade_Fichero(const TFitxCont& fichero, TElementoGPS* propietari
   }
   const bool nuevo = *destino == nullptr;
   if (nuevo) *destino = new TContenedor(propietario);
-  const bool ok = (*destino)->Anyade(fichero);
+  TFitxCont* f = (*destino)->Anyade(fichero.nombre.c_str(), fichero.descripcion.c_str(), fichero.tipo);
+  const bool ok = f != nullptr;
+  if (ok) f->numero = fichero.numero;
   if (!ok && nuevo) {
     delete *destino;
     *destino = nullptr;

@@ -22,6 +22,7 @@
 #include "base/Temps.hpp"
 #include "base/VectorI.hpp"
 #include "base/vector2D.hpp"
+#include "data/elements/EnumCampo.hpp"
 #include "geodesy/EProyeccion.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "platform/Export.hpp"
@@ -58,7 +59,7 @@ public:
 // One entry of a track's extension layout: where a field's value sits in
 // an IGC B record (bytes 1-based, inclusive).
 struct TCampoPuntVol {
-  int campo = -1;    // TEnumCampo
+  TEnumCampo campo = -1;
   int primero = -1;  // first byte
   int ultimo = -1;   // last byte
 };
@@ -97,8 +98,8 @@ public:
 
   // Point data fields. Both answer true for every id; ids the point does not
   // hold leave the value (or the point) unchanged.
-  bool Retorna_Val_Campo(int campo, TValCampo& v, bool flag) const;
-  bool Modifica_Campo(int campo, const TValCampo& v);
+  bool Retorna_Val_Campo(TEnumCampo campo, TValCampo& v, bool flag) const;
+  bool Modifica_Campo(TEnumCampo campo, const TValCampo& v);
 
   // Links a file, with `propietario` as the owner of a container created
   // here: to the point (segmento false) or to its segment data (nothing
@@ -176,6 +177,9 @@ public:
 
 private:
   void Asegura_Tramo();
+  // The value an extension field of the B record takes from the point
+  // (internal unit; angles in degrees); 0 when the point holds none.
+  double Valor_Extension(TEnumCampo campo) const;
   void Graba_Lineas_L_IGC(DString& out) const;
 };
 
@@ -189,4 +193,4 @@ KT_API void Graba_Registro_I_IGC(const TLayoutIGC& layout, DString& out);
 // Appends a field of `largo` bytes after the last entry (byte 36 first);
 // a negative length is accepted for field 14 only (8 bytes). A field
 // already in the layout is not added again.
-KT_API void Anyade_Campo_IGC(TLayoutIGC& layout, int campo, int largo);
+KT_API void Anyade_Campo_IGC(TLayoutIGC& layout, TEnumCampo campo, int largo);

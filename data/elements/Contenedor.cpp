@@ -51,7 +51,7 @@ TContenedor& TContenedor::operator=(const TContenedor& s) {
     f->padre = propietario_;
     f->primero = o.primero;
     f->numero = o.numero;
-    f->tipo = o.tipo;
+    f->tipo_fichero = o.tipo_fichero;
     f->otro = o.otro;
     f->descripcion = o.descripcion;
     Inserta_En_VectorP(f, -1);
@@ -66,7 +66,7 @@ TFitxCont* TContenedor::Anyade(const char* nombre, const char* descripcion, int 
   TFitxCont* f = new TFitxCont(this, propietario_);
   f->nombre = n.c_str();
   f->descripcion = descripcion;
-  f->tipo = tipo;
+  f->tipo_fichero = tipo;
   Inserta_En_VectorP(f, -1);
   return f;
 }
@@ -88,7 +88,7 @@ TFitxCont* TContenedor::Busca_Extensiones(const char* extensiones) const {
 
 TFitxCont* TContenedor::Busca_Tipo(int tipo) const {
   for (int i = 0; i < Numero(); i++)
-    if ((*this)[i].tipo == tipo) return const_cast<TFitxCont*>(&(*this)[i]);
+    if ((*this)[i].tipo_fichero == tipo) return const_cast<TFitxCont*>(&(*this)[i]);
   switch (tipo) {
     case FITX_SONIDO:
     case FITX_IMAGEN:
@@ -99,7 +99,7 @@ TFitxCont* TContenedor::Busca_Tipo(int tipo) const {
     case FITX_BITMAP:
       for (int i = 0; i < Numero(); i++) {
         const TFitxCont& f = (*this)[i];
-        if (f.tipo != FITX_TIPO_3 && f.nombre.es_extension("bmp")) return const_cast<TFitxCont*>(&f);
+        if (f.tipo_fichero != FITX_TIPO_3 && f.nombre.es_extension("bmp")) return const_cast<TFitxCont*>(&f);
       }
       return nullptr;
     default:
@@ -158,8 +158,8 @@ bool TContenedor::Purga_Tiempos(double t) {
 
 void TContenedor::Graba_Resto(const TFitxCont& f, DString& out) const {
   out += Una_Linea(f.nombre);
-  if (!f.descripcion.is_null() || f.tipo != 0) {
-    out << ",1," << f.tipo << "," << f.numero << "," << Una_Linea(f.descripcion);
+  if (!f.descripcion.is_null() || f.tipo_fichero != 0) {
+    out << ",1," << f.tipo_fichero << "," << f.numero << "," << Una_Linea(f.descripcion);
   } else {
     out += ",0";
   }
@@ -220,7 +220,7 @@ bool TContenedor::Lee_Resto(const char* texto) {
   if (!f) return false;
   Localiza(*f);
   if (partes.Numero() >= 2 && partes[1].atoi() >= 1) {
-    if (partes.Numero() >= 3) f->tipo = Entero(partes[2]);
+    if (partes.Numero() >= 3) f->tipo_fichero = Entero(partes[2]);
     if (partes.Numero() >= 4) f->numero = Entero(partes[3]);
     if (partes.Numero() >= 5) f->descripcion = partes[4];
   }

@@ -57,7 +57,7 @@ public:
 
   int primero = -1;      // copied, never read
   int numero = 0;        // fourth value of a link line
-  int tipo = 0;          // FITX_* (third value of a link line)
+  int tipo_fichero = 0;  // FITX_* (third value of a link line)
   int otro = 0;          // copied, never read
   DString descripcion;
   TContenedor* contenedor;  // the container holding it (not owned)

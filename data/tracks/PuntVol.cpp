@@ -97,7 +97,7 @@ bool TPuntVol::Anyade_Fichero(const TFitxCont& fichero, TElementoGPS* propietari
   }
   const bool nuevo = *destino == nullptr;
   if (nuevo) *destino = new TContenedor(propietario);
-  TFitxCont* f = (*destino)->Anyade(fichero.nombre.c_str(), fichero.descripcion.c_str(), fichero.tipo);
+  TFitxCont* f = (*destino)->Anyade(fichero.nombre.c_str(), fichero.descripcion.c_str(), fichero.tipo_fichero);
   const bool ok = f != nullptr;
   if (ok) f->numero = fichero.numero;
   if (!ok && nuevo) {

@@ -103,7 +103,7 @@ TEST(PuntVol, LinkedFilesGoToThePointOrItsSegment) {
   TPuntVol p;
   TFitxCont f(nullptr, nullptr);
   f.nombre = "a.wav";
-  f.tipo = 1;
+  f.tipo_fichero = 1;
   f.numero = 3;
   // No segment data: nothing is linked and nothing is created.
   EXPECT_FALSE(p.Anyade_Fichero(f, nullptr, true));

@@ -44,7 +44,7 @@ enum { CAMPOFITX_NOMBRE = 2701, CAMPOFITX_DESCRIPCION = 2702, CAMPOFITX_2801 = 2
 // name relative to the owner's file. Its parent is the container's owner.
 class KT_API TFitxCont : public TElementoGPS {
 public:
-  TFitxCont(TContenedor* contenedor, TElementoGPS* padre);
+  TFitxCont(TContenedor* contenedor_, TElementoGPS* owner);
   ~TFitxCont() override;
 
   void Nom__Elemento(DString& text) override;

@@ -1,7 +1,11 @@
 // A linked file as an element of the data tree: its name, fields and menu.
 #include "data/elements/Contenedor.hpp"
 
-TFitxCont::TFitxCont(TContenedor* c, TElementoGPS* padre) : TElementoGPS(TIPO_NINGUNO, padre), contenedor(c) {}
+#include "data/elements/Campos.hpp"
+#include "data/elements/ValCampo.hpp"
+#include "data/elements/VectorComandas.hpp"
+
+TFitxCont::TFitxCont(TContenedor* c, TElementoGPS* owner) : TElementoGPS(TIPO_NINGUNO, owner), contenedor(c) {}
 
 TFitxCont::~TFitxCont() = default;
 

@@ -1,7 +1,7 @@
 // Neutral point queries of waypoint files, routes and tracks.
 #include "data/elements/TrackRutaBase.hpp"
 
-TTrackRutaBase::TTrackRutaBase(TTipoObjetoGPS tipo, TElementoGPS* padre) : TElementoGPS(tipo, padre) {}
+TTrackRutaBase::TTrackRutaBase(TTipoObjetoGPS tipo_, TElementoGPS* padre_) : TElementoGPS(tipo_, padre_) {}
 
 TTrackRutaBase::~TTrackRutaBase() = default;
 

@@ -15,7 +15,7 @@
 
 class KT_API TTrackRutaBase : public TElementoGPS {
 public:
-  TTrackRutaBase(TTipoObjetoGPS tipo, TElementoGPS* padre);
+  TTrackRutaBase(TTipoObjetoGPS tipo_, TElementoGPS* padre_);
   ~TTrackRutaBase() override;
 
   virtual int Numero_Puntos();                                  // 0

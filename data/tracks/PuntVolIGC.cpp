@@ -12,6 +12,7 @@
 
 #include "base/ErrorQOR.hpp"
 #include "data/elements/Contenedor.hpp"
+#include "data/elements/ValCampo.hpp"
 #include "data/tracks/PuntVol.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "geodesy/TextoCoord.hpp"

@@ -200,6 +200,14 @@ TEST_F(ContenedorEnCarpeta, LinkedProgramsAreNeverRun) {
   EXPECT_NE(stat(marca.c_str(), &st), 0);
 }
 
+TEST(Contenedor, ImageFoundByItsExtension) {
+  TContenedor c(nullptr);
+  c.Anyade("a.txt", "", 0);
+  c.Anyade("b.PNG", "", 0);
+  ASSERT_NE(c.Busca_Tipo(FITX_IMAGEN), nullptr);
+  EXPECT_STREQ(c.Busca_Tipo(FITX_IMAGEN)->nombre.c_str(), "b.PNG");
+}
+
 TEST(Contenedor, ChoosingAFile) {
   TContenedor c(nullptr);
   c.Anyade("a.txt", "", 0);
@@ -208,7 +216,7 @@ TEST(Contenedor, ChoosingAFile) {
   c.Anyade("d.Wav", "", 0);
   c.Anyade("e.bmp", "", 0);
   c.Anyade("f.mpg", "", 0);
-  EXPECT_STREQ(c.Busca_Tipo(FITX_IMAGEN)->nombre.c_str(), "b.PNG");  // through the image extensions
+  EXPECT_STREQ(c.Busca_Tipo(FITX_IMAGEN)->nombre.c_str(), "c.bmp");  // bmp comes before png in the list
   EXPECT_STREQ(c.Busca_Tipo(FITX_TIPO_3)->nombre.c_str(), "c.bmp");  // by kind
   EXPECT_STREQ(c.Busca_Tipo(FITX_BITMAP)->nombre.c_str(), "e.bmp");  // bmp whose kind is not 3
   EXPECT_STREQ(c.Busca_Tipo(FITX_SONIDO)->nombre.c_str(), "d.Wav");

@@ -59,12 +59,6 @@ private:
   int modo_ = 0;
 };
 
-TLayoutIGC Layout(std::initializer_list<TCampoPuntVol> entradas) {
-  TLayoutIGC l(10, 10);
-  for (const TCampoPuntVol& e : entradas) l.Inserta(&e);
-  return l;
-}
-
 const char kB[] = "B1018265100642N00700604EA-00420004900600400000000051650000102400100";
 
 TEST_F(PuntVolIGC, BRecordFixedPart) {
@@ -72,8 +66,8 @@ TEST_F(PuntVolIGC, BRecordFixedPart) {
   TTempsUTC anterior(2017, 7, 15, 0, 0, 0);
   TLayoutIGC vacio(10, 10);
   ASSERT_TRUE(p.Lee_Registro_B_IGC(DString(kB), anterior, vacio));
-  EXPECT_NEAR(p.coord.y, 51 + 6.42 / 60, 1e-9);
-  EXPECT_NEAR(p.coord.x, 7 + 6.04 / 60, 1e-9);
+  EXPECT_NEAR(p.coord.y, 51 + 0.642 / 60, 1e-9);
+  EXPECT_NEAR(p.coord.x, 7 + 0.604 / 60, 1e-9);
   EXPECT_FLOAT_EQ(p.altura_baro, -42);
   EXPECT_FLOAT_EQ(p.altura_gps, 49);
   EXPECT_FLOAT_EQ(p.coord.altura, -42);  // both exist, mode 0: barometric

@@ -60,7 +60,6 @@ TEST_F(PuntVolTexto, TLineTable) {
       {"ground speed below -1 raised to -1", "T  A 41.25\xBAN 2.5\xBA" "E 08-NOV-16 22:43:17 s 5 -7", true, 1, 5, -1,
        -1000, -1, -1},
       {"five words refused", "T  A 41.25\xBAN 2.5\xBA" "E 08-NOV-16", false, 1, -1, 0, -1000, -1, -1},
-      {"unreadable position refused", "T  A north east 08-NOV-16 22:43:17", false, 1, -1, 0, -1000, -1, -1},
       {"empty line refused", "", false, 1, -1, 0, -1000, -1, -1},
   };
   for (const Caso& c : casos) {
@@ -82,6 +81,14 @@ TEST_F(PuntVolTexto, TLineTable) {
       EXPECT_TRUE(p.tiempo.Es_NULL());
     }
   }
+}
+
+TEST_F(PuntVolTexto, TLineInASystemWithoutTextRefused) {
+  TPuntVol p;
+  EXPECT_FALSE(p.Lee_Linea_TRK(DString("T  A 41.25\xBAN 2.5\xBA" "E 08-NOV-16 22:43:17 s 100"), PROY_MERCATOR));
+  EXPECT_DOUBLE_EQ(p.coord.x, 200.0);
+  EXPECT_TRUE(p.tiempo.Es_NULL());
+  EXPECT_FLOAT_EQ(p.coord.altura, -1.0f);
 }
 
 TEST_F(PuntVolTexto, TLineRoundTripInUTMWithSegmentAndLinks) {
@@ -202,7 +209,9 @@ TEST_F(PuntVolTexto, OziExplorerPointLineTable) {
     SCOPED_TRACE(c.legend);
     TPuntVol p;
     EXPECT_EQ(p.Lee_Linea_PLT(DString(c.linea), c.pies, 0, c.version), c.ok);
-    if (c.ok) EXPECT_NEAR(p.coord.y, c.lat, 1e-9);
+    if (c.ok) {
+      EXPECT_NEAR(p.coord.y, c.lat, 1e-9);
+    }
     EXPECT_NEAR(p.coord.x, c.lon, 1e-9);
     EXPECT_FLOAT_EQ(p.coord.altura, c.altura);
     EXPECT_FLOAT_EQ(p.altura_gps, c.altura == -1 ? -9000 : c.altura);

@@ -1,7 +1,12 @@
 // "T" and "t " lines of the own track format, OziExplorer .plt point lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
 #include "DatumsTest.hpp"
+#include "TestSupport.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/tracks/PuntVol.hpp"
 #include "engine/Config.hpp"
@@ -228,6 +233,35 @@ TEST_F(PuntVolTexto, OziExplorerPointShiftedFromTheFileDatum) {
   // south-west: more than 1e-4 degrees in each coordinate.
   EXPECT_GT(std::abs(p.coord.x - 2.17), 1e-4);
   EXPECT_GT(std::abs(p.coord.y - 41.385), 1e-4);
+}
+
+// Point lines GPSBabel wrote from known positions and elevations: positions
+// to the 6 decimals of the file, altitudes to the 0.1 ft of the file
+// (0.05 ft = 0.015 m), -777 where the point had no elevation.
+TEST_F(PuntVolTexto, OziExplorerLinesWrittenByGPSBabel) {
+  std::istringstream plt(kt_test::ReadFile(kt_test::DataPath("ozi/gpsbabel-track.plt")));
+  std::istringstream csv(kt_test::ReadFile(kt_test::DataPath("ozi/gpsbabel-track.csv")));
+  std::string linea, fila;
+  for (int i = 0; i < 6; i++) std::getline(plt, linea);  // header
+  int n = 0;
+  while (std::getline(plt, linea) && std::getline(csv, fila)) {
+    if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+    SCOPED_TRACE(linea);
+    double lat = std::atof(fila.c_str());
+    double lon = std::atof(fila.c_str() + fila.find(',') + 1);
+    const std::string ele = fila.substr(fila.rfind(',') + 1);
+    TPuntVol p;
+    ASSERT_TRUE(p.Lee_Linea_PLT(DString(linea.c_str()), true, 0, 2));
+    EXPECT_NEAR(p.coord.y, lat, 5e-7);
+    EXPECT_NEAR(p.coord.x, lon, 5e-7);
+    if (ele.empty())
+      EXPECT_FLOAT_EQ(p.coord.altura, -9999);
+    else
+      EXPECT_NEAR(p.coord.altura, std::atof(ele.c_str()), 0.016);
+    EXPECT_EQ(p.continua, n == 0 ? 0 : 1);  // GPSBabel flags the first point as a break
+    n++;
+  }
+  EXPECT_EQ(n, 5);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 
 #include "base/DString.hpp"
 #include "base/ErrorQOR.hpp"
+#include "base/Mensaje.hpp"
+#include "base/Registra.hpp"
 #include "base/StringNomFitx.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "platform/Paths.hpp"
@@ -60,6 +62,14 @@ inline TStringNomFitx Nombre(const std::string& linux_path) {
   return TStringNomFitx(kt_platform::FromSystemPath(linux_path).c_str());
 }
 
+// Message boxes answered with their default button, shown nowhere.
+class CajaSilenciosa : public TCajaMensajes {
+public:
+  int Muestra(void*, const char*, const char*, unsigned flags) override {
+    return Respuesta_Por_Defecto(flags);
+  }
+};
+
 // Runs a reader, ignoring the system's raised error.
 template <class F>
 void SinError(F&& f) {
@@ -69,15 +79,30 @@ void SinError(F&& f) {
   }
 }
 
-// The program folder moved to the temporary folder, holding a copy of the
-// system datum file the build wrote, and the global datum table filled from
-// it. Call once, from LLVMFuzzerInitialize.
+// The program folder moved to the temporary folder (the system's file
+// names "datumsb.dat", "IDIOMA.FST"... then resolve there) with a global log
+// of its own, and message boxes answered silently. Call from
+// LLVMFuzzerInitialize.
+inline void Prepara_Carpeta_Programa() {
+  static bool hecho = false;
+  if (hecho) return;
+  hecho = true;
+  // Set_Path_Exe takes the program file; its folder becomes the program folder.
+  TStringNomFitx::Set_Path_Exe(kt_platform::FromSystemPath((Carpeta() / "programa").string()).c_str());
+  static TRegistra log(TStringNomFitx("fuzz_log.txt"));
+  Set_Log_Global(&log);
+  static CajaSilenciosa caja;
+  Set_Caja_Mensajes(&caja);
+}
+
+// The program folder in the temporary folder, holding a copy of the system
+// datum file the build wrote, and the global datum table filled from it.
+// Call from LLVMFuzzerInitialize.
 inline void Prepara_Datums() {
   const std::filesystem::path origen = std::filesystem::path(KARTOVEL_BIN_DIR) / "datumsb.dat";
   std::filesystem::copy_file(origen, Carpeta() / "datumsb.dat",
                              std::filesystem::copy_options::overwrite_existing);
-  // Set_Path_Exe takes the program file; its folder becomes the program folder.
-  TStringNomFitx::Set_Path_Exe(kt_platform::FromSystemPath((Carpeta() / "programa").string()).c_str());
+  Prepara_Carpeta_Programa();
   TListaDatums& lista = Lista_Datums();
   lista.nombre_sistema = "datumsb.dat";
   lista.nombre_sistema.Set_Path_Exe();

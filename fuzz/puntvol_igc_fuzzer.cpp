@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.hpp"
+#include "LineasComun.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/tracks/PuntVol.hpp"
@@ -56,15 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TLayoutIGC layout(10, 10);
     TTempsUTC fecha(2016, 11, 8, 0, 0, 0);
     TContenedor links(nullptr);
-    size_t a = 0;
-    while (a < texto.size()) {
-      size_t b = texto.find('\n', a);
-      if (b == std::string::npos) b = texto.size();
-      std::string l = texto.substr(a, b - a);
-      if (!l.empty() && l.back() == '\r') l.pop_back();
+    kt_fuzz::Por_Lineas(texto, [&](const std::string& l) {
       if (!l.empty()) Linea(l, layout, fecha, links);
-      a = b + 1;
-    }
+    });
     DString out;
     links.Graba_Lineas_IGC(out, false);
     Graba_Registro_I_IGC(layout, out);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.hpp"
+#include "LineasComun.hpp"
 #include "data/tracks/PuntVol.hpp"
 
 namespace {
@@ -24,13 +25,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string texto = kt_fuzz::Texto(data, size);
   kt_fuzz::SinError([&] {
-    size_t a = 0;
     int n = 0;
-    while (a < texto.size()) {
-      size_t b = texto.find('\n', a);
-      if (b == std::string::npos) b = texto.size();
-      const DString linea(texto.substr(a, b - a).c_str());
-      a = b + 1;
+    kt_fuzz::Por_Lineas(texto, [&](const std::string& l) {
+      const DString linea(l.c_str());
       TPuntVol p;
       const bool pies = n % 2 == 0;
       if (p.Lee_Linea_PLT(linea, pies, n % 3 == 2 ? datum_ed50 : 0, n % 4 == 3 ? 10 : 2)) {
@@ -38,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p.Graba_Linea_TRK(out, PROY_LATLON);
       }
       n++;
-    }
+    });
   });
   return 0;
 }

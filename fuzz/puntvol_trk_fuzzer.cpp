@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.hpp"
+#include "LineasComun.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/tracks/PuntVol.hpp"
 
@@ -32,13 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string texto = kt_fuzz::Texto(data, size);
   kt_fuzz::SinError([&] {
     TPuntVol ultimo;
-    size_t a = 0;
-    while (a < texto.size()) {
-      size_t b = texto.find('\n', a);
-      if (b == std::string::npos) b = texto.size();
-      std::string l = texto.substr(a, b - a);
-      a = b + 1;
-      if (!l.empty() && l.back() == '\r') l.pop_back();
+    kt_fuzz::Por_Lineas(texto, [&](const std::string& l) {
       const DString linea(l.c_str());
       if (l[0] == 'T') {
         Punto(linea, PROY_LATLON, ultimo);
@@ -49,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!ultimo.ficheros) ultimo.ficheros = new TContenedor(nullptr);
         ultimo.ficheros->Lee_Linea(linea);
       }
-    }
+    });
     DString out;
     ultimo.Graba_Linea_TRK(out, PROY_LATLON);
   });

@@ -5,29 +5,14 @@
 #include <sstream>
 #include <string>
 
-#include "DatumsTest.hpp"
+#include "PuntVolTest.hpp"
 #include "TestSupport.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/tracks/PuntVol.hpp"
-#include "engine/Config.hpp"
 
 namespace {
 
-class PuntVolTexto : public kt_test::ConDatums {
-protected:
-  void SetUp() override {
-    ConDatums::SetUp();
-    modo_ = config_global.Altitude_Mode_Baro_GPS;
-    config_global.Altitude_Mode_Baro_GPS = 0;
-  }
-  void TearDown() override {
-    config_global.Altitude_Mode_Baro_GPS = modo_;
-    ConDatums::TearDown();
-  }
-
-private:
-  int modo_ = 0;
-};
+class PuntVolTexto : public kt_test::ConPuntVol {};
 
 TEST_F(PuntVolTexto, TLineWrittenWordByWord) {
   TPuntVol p;

@@ -112,7 +112,7 @@ public:
   // "a " lines, when there are any.
   void Graba_Linea_TRK(DString& out, EProyeccion sistema) const;
   // Reads a "T" line; false (point unchanged) for fewer than 6 words or an
-  // unreadable position.
+  // unreadable position (one off the globe included).
   bool Lee_Linea_TRK(const DString& linea, EProyeccion sistema);
   // Reads a "t " line into the segment data (created when missing). True.
   bool Lee_Linea_Tramo(const DString& linea);
@@ -121,7 +121,8 @@ public:
   // "lat,lon,break,altitude,day number,...": degrees in `datum` (index of
   // the datum table), altitude in feet when `pies`. File version 10 carries
   // no altitude. An altitude of -777 means none. False (point unchanged)
-  // for fewer than 2 fields or a failed datum shift.
+  // for fewer than 2 fields, a position off the globe or a failed datum
+  // shift.
   bool Lee_Linea_PLT(const DString& linea, bool pies, int datum, int version);
 
   // --- IGC flight record ---
@@ -134,8 +135,8 @@ public:
                   DString* error = nullptr) const;
   // Reads a B record: `anterior` gives the date and takes the time read
   // (the day after, past midnight). False, point unchanged, for a record
-  // under 35 characters, bad coordinate letters or digits, or a failed
-  // datum shift.
+  // under 35 characters, bad coordinate letters or digits, a position off
+  // the globe (latitude 91 fits the digits) or a failed datum shift.
   bool Lee_Registro_B_IGC(const DString& linea, TTempsUTC& anterior, const TLayoutIGC& layout);
   // Reads the text after "LXQK     TRX". True.
   bool Lee_Linea_TRX(const DString& texto);
@@ -148,6 +149,10 @@ public:
   static void Graba_Extension_IGC(const TCampoPuntVol& entrada, double v, DString& linea);
   // Reads a "LXQK FIELD:" line and appends its field to the list.
   static bool Anyade_Campo_IGC(const DString& linea, TCampos& campos);
+
+  // A position the readers accept: finite, latitude within +-90 and
+  // longitude within +-180 [degrees].
+  static bool Posicion_Leible(double lon, double lat);
 
   // 'A' or 'V' as the B record writes it, for altitude `altura` [m].
   char Validez_IGC(float altura) const;

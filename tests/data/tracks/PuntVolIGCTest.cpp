@@ -80,6 +80,8 @@ TEST_F(PuntVolIGC, BRecordTable) {
       {"34 characters refused", "B1200004431317S16958728EA013670134", false, 0xFF, 200, 0},
       {"'X' for the latitude letter refused", "B1200004431317X16958728EA0136701347", false, 0xFF, 200, 0},
       {"'X' for the longitude letter refused", "B1200004431317S16958728XA0136701347", false, 0xFF, 200, 0},
+      {"latitude 91 refused", "B1200009100000S16958728EA0136701347", false, 0xFF, 200, 0},
+      {"longitude 181 refused", "B1200004431317S18100000EA0136701347", false, 0xFF, 200, 0},
       {"non-digit in the position refused", "B12000044313a7S16958728EA0136701347", false, 0xFF, 200, 0},
       {"empty refused", "", false, 0xFF, 200, 0},
   };

@@ -49,6 +49,10 @@ TEST_F(PuntVolTexto, TLineTable) {
        3, -1.5f, 45.5f, 9},
       {"ground speed below -1 raised to -1", "T  A 41.25\xBAN 2.5\xBA" "E 08-NOV-16 22:43:17 s 5 -7", true, 1, 5, -1,
        -1000, -1, -1},
+      {"longitude off the globe refused", "T  A 41.25\xBAN 5000000000\xBA" "E 08-NOV-16 22:43:17", false, 1, -1, 0,
+       -1000, -1, -1},
+      {"latitude off the globe refused", "T  A 91\xBAN 2.5\xBA" "E 08-NOV-16 22:43:17", false, 1, -1, 0, -1000, -1,
+       -1},
       {"five words refused", "T  A 41.25\xBAN 2.5\xBA" "E 08-NOV-16", false, 1, -1, 0, -1000, -1, -1},
       {"empty line refused", "", false, 1, -1, 0, -1000, -1, -1},
   };
@@ -194,6 +198,8 @@ TEST_F(PuntVolTexto, OziExplorerPointLineTable) {
       {"empty altitude field", "41.385,2.17,0,", true, 2, true, 41.385, 2.17, -9999, 1},
       {"version 10 carries no altitude", "41.385,2.17,1,250", false, 10, true, 41.385, 2.17, -9999, 1},
       {"one field refused", "41.385", false, 2, false, 0, 200, -1, 1},
+      {"latitude off the globe refused", "91,2.17,0,100", false, 2, false, 0, 200, -1, 1},
+      {"not a number refused", "nan,2.17,0,100", false, 2, false, 0, 200, -1, 1},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);

@@ -140,12 +140,14 @@ public:
   bool Lee_Registro_B_IGC(const DString& linea, TTempsUTC& anterior, const TLayoutIGC& layout);
   // Reads the text after "LXQK     TRX". True.
   bool Lee_Linea_TRX(const DString& texto);
-  // The value of one extension in the field's internal unit; 0 when the
-  // field is unknown, the byte range does not lie inside the line or its
-  // bytes are not a number.
+  // The value of one extension in the unit the point keeps the field in
+  // (the internal unit; angles in degrees; distances in metres as written);
+  // 0 when the field is unknown, the byte range does not lie inside the
+  // line or its bytes are not a number.
   static double Lee_Extension_IGC(const TCampoPuntVol& entrada, const DString& linea);
-  // Writes v (internal unit) into bytes primero..ultimo of the line (padded
-  // with '0' when shorter) and cuts the line after them.
+  // Writes v (in the unit Lee_Extension_IGC gives) in the IGC unit into
+  // bytes primero..ultimo of the line (padded with '0' when shorter), held
+  // to what the width can show, and cuts the line after them.
   static void Graba_Extension_IGC(const TCampoPuntVol& entrada, double v, DString& linea);
   // Reads a "LXQK FIELD:" line and appends its field to the list.
   static bool Anyade_Campo_IGC(const DString& linea, TCampos& campos);

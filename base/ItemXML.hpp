@@ -17,8 +17,8 @@
 
 class TItemXML;
 
-// The children of an item: owning, room for 20, growth by 1000 or half the
-// current size, whichever is more.
+// The children of an item: owning, room for 20, growth by 1000 or the
+// current size (doubling), whichever is more.
 class KT_API TItemsGPX : public VectorP<TItemXML> {
 public:
   TItemsGPX() : VectorP<TItemXML>(20, 1000, true) {}

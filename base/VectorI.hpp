@@ -77,8 +77,9 @@ protected:
   // Moves slots [slot, num_ - 2] up by one (num_ already grown).
   void Abre_Hueco(int slot);
   // Reallocates to need + room + 2 slots keeping slots [0, mantener); the
-  // room is the growth step, or half the current capacity when that is
-  // more, so that a long list is copied a logarithmic number of times.
+  // room is the growth step, or the current capacity when that is more (the
+  // list doubles), so that a long list is copied a logarithmic number of
+  // times.
   void Amplia(int necesidad, int mantener);
   void Destruye(T* element) {
     if (propietario_) delete element;
@@ -178,7 +179,7 @@ const T& VectorI<T>::operator[](int i) const {
 
 template <class T>
 void VectorI<T>::Amplia(int necesidad, int mantener) {
-  const int holgura = paso_ > capacidad_ / 2 ? paso_ : capacidad_ / 2;
+  const int holgura = paso_ > capacidad_ ? paso_ : capacidad_;
   const long long pedida = static_cast<long long>(holgura) + necesidad + 2;
   const int capacidad = pedida > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(pedida);
   T** nuevo = new (std::nothrow) T*[capacidad]();

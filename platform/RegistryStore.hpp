@@ -3,7 +3,9 @@
 //
 // Location: $KARTOVEL_REGISTRY when set, else
 // $XDG_CONFIG_HOME/kartovel/registry (default ~/.config/kartovel/registry);
-// read at every access, so a test can point it elsewhere at any time.
+// looked up at every access, so a test can point it elsewhere at any time.
+// The parsed file is kept while its inode, size and modification time stay
+// the same, so a read of an unchanged store costs one stat().
 //
 // File format (UTF-8, LF line ends; CR LF accepted when read):
 //     ; comment

@@ -7,7 +7,7 @@
 //   2. the global log "kartovel_log.txt" (needs the executable folder)
 //   3. the packet-container manager, installed before any file is opened
 //   4. the datum table, empty until engine start-up fills it
-//   5. the language sections (Idioma_GPS "DodadEDI", Idioma_Mapas "Mapas")
+//   5. the language sections "Windows" to "Video"
 //   6. the projection catalogue, empty until engine start-up fills it
 #include "base/ArchivoMultipleRead.hpp"
 #include "base/Registra.hpp"
@@ -51,9 +51,30 @@ struct EnlaceDatum {
 } enlace_datum;
 }  // namespace
 
-// 5. Language sections.
+// 5. Language sections, in the order of the language file.
+TIdiomaWindows Idioma_Windows;
+TIdiomaPrinter Idioma_Printer;
+TIdiomaSeccion Idioma_Macros("Macros", 'D');
 TIdiomaGPS Idioma_GPS;
+TIdiomaVanto Idioma_Competicion;
+TIdiomaOpciones Idioma_Opciones;
+TIdiomaMenu Idioma_Menu;
+TIdiomaVuelos Idioma_Vuelos;
+TIdiomaRutas Idioma_Rutas;
 TIdiomaMapas Idioma_Mapas;
+TIdiomaBalizas Idioma_Balizas;
+TIdiomaComm Idioma_Comm;
+TIdiomaRelieves Idioma_Relieves;
+TIdiomaRace Idioma_Race;
+TIdiomaOLC Idioma_OLC;
+TIdiomaTrackServer Idioma_TrackServer;
+TIdiomaMovingmap Idioma_MovingMap;
+TIdiomaGraficas Idioma_Graficas;
+TIdiomaQuivetVantoComm Idioma_QuivetVantoComm;
+TIdiomaCapas Idioma_Capas;
+TIdioma3D Idioma_3D;
+TIdiomaFotos Idioma_Fotos;
+TIdiomaVideo Idioma_Video;
 
 // The units read the user's units from the settings object, and the
 // projections their display names from section "Mapas" (a line the section

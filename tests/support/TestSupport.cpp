@@ -28,6 +28,10 @@ std::string DataPath(const std::string& relative) {
   return dir + "/" + relative;
 }
 
+std::string ResourcePath(const std::string& relative) {
+  return std::string(KARTOVEL_SOURCE_RESOURCES) + "/" + relative;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;

@@ -24,6 +24,9 @@ private:
 // Absolute path of a file under tests/data.
 std::string DataPath(const std::string& relative);
 
+// Absolute path of a file under resources/ (the run-time files we author).
+std::string ResourcePath(const std::string& relative);
+
 // Whole content of a file ("" when it cannot be read).
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -269,15 +270,53 @@ Store LoadLocked(const std::string& path) {
   return Parse(text);
 }
 
-bool LoadShared(Store& store) {
+// The last store read or written by this process, with the identity of the
+// file it came from. Writers replace the file with rename(), so a new
+// version always has a new inode or modification time: a file whose stat
+// matches is the one already parsed, and a read costs one stat().
+struct StoreCache {
+  std::mutex lock;
+  bool valid = false;
+  std::string path;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime{};
+  Store store;
+
+  bool Matches(const std::string& p, const struct stat& st) const {
+    return valid && path == p && dev == st.st_dev && ino == st.st_ino && size == st.st_size &&
+           mtime.tv_sec == st.st_mtim.tv_sec && mtime.tv_nsec == st.st_mtim.tv_nsec;
+  }
+  void Set(const std::string& p, const struct stat& st, Store s) {
+    valid = true;
+    path = p;
+    dev = st.st_dev;
+    ino = st.st_ino;
+    size = st.st_size;
+    mtime = st.st_mtim;
+    store = std::move(s);
+  }
+};
+
+StoreCache& Cache() {
+  static StoreCache cache;
+  return cache;
+}
+
+// The current store, parsed; call with the cache's lock held. False when
+// there is no store file.
+bool LoadShared(StoreCache& cache) {
   const std::string path = kt_platform::RegistryStorePath();
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return false;
+  if (cache.Matches(path, st)) return true;
   // Writers replace the file with rename(), so a reader never sees half a
   // file; the shared lock only orders it after a write in progress. A store
   // in a folder we may not write (no lock file) is still read.
   StoreLock lock(path, false);
-  store = LoadLocked(path);
+  if (stat(path.c_str(), &st) != 0) return false;
+  cache.Set(path, st, LoadLocked(path));
   return true;
 }
 
@@ -302,9 +341,10 @@ std::string RegistryStorePath() {
 }
 
 bool RegistryRead(const std::string& key, const std::string& name, std::string& value) {
-  Store store;
-  if (!LoadShared(store)) return false;
-  Key* k = FindKey(store, key);
+  StoreCache& cache = Cache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  if (!LoadShared(cache)) return false;
+  Key* k = FindKey(cache.store, key);
   if (!k) return false;
   for (const auto& [n, v] : k->values) {
     if (EqualsNoCase(n, name)) {
@@ -316,8 +356,9 @@ bool RegistryRead(const std::string& key, const std::string& name, std::string& 
 }
 
 bool RegistryKeyExists(const std::string& key) {
-  Store store;
-  return LoadShared(store) && FindKey(store, key) != nullptr;
+  StoreCache& cache = Cache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  return LoadShared(cache) && FindKey(cache.store, key) != nullptr;
 }
 
 bool RegistryWrite(const std::string& key, const std::string& name, const std::string& value) {
@@ -325,20 +366,40 @@ bool RegistryWrite(const std::string& key, const std::string& name, const std::s
   if (!MakeFolders(Dirname(path))) return false;
   StoreLock lock(path, true);
   if (!lock.held()) return false;
-  Store store = LoadLocked(path);  // another process may have written since
+  StoreCache& cache = Cache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  // Another process may have written since: the file is parsed again unless
+  // it is the version already held.
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    cache.valid = false;
+    cache.store.clear();
+  } else if (!cache.Matches(path, st)) {
+    cache.Set(path, st, LoadLocked(path));
+  }
+  Store& store = cache.store;
   Key* k = FindKey(store, key);
   if (!k) {
     store.push_back(Key{key, {}});
     k = &store.back();
   }
+  bool found = false;
   for (auto& [n, v] : k->values) {
     if (EqualsNoCase(n, name)) {
       v = value;
-      return ReplaceStore(path, Format(store));
+      found = true;
+      break;
     }
   }
-  k->values.emplace_back(name, value);
-  return ReplaceStore(path, Format(store));
+  if (!found) k->values.emplace_back(name, value);
+  // The file just written is the newest version (the exclusive lock keeps
+  // other writers out until we return): keep it parsed.
+  if (!ReplaceStore(path, Format(store)) || stat(path.c_str(), &st) != 0) {
+    cache.valid = false;
+    return false;
+  }
+  cache.Set(path, st, std::move(store));
+  return true;
 }
 
 }  // namespace kt_platform

@@ -3,7 +3,9 @@
 //
 // Location: $KARTOVEL_REGISTRY when set, else
 // $XDG_CONFIG_HOME/kartovel/registry (default ~/.config/kartovel/registry);
-// read at every access, so a test can point it elsewhere at any time.
+// looked up at every access, so a test can point it elsewhere at any time.
+// The parsed file is kept while its inode, size and modification time stay
+// the same, so a read of an unchanged store costs one stat().
 //
 // File format (UTF-8, LF line ends; CR LF accepted when read):
 //     ; comment
@@ -16,7 +18,8 @@
 // parse are skipped. Keys and value names are found ignoring case and keep
 // the spelling they were first written with, as in the Windows registry.
 //
-// Writes re-read the file under an exclusive flock() of "<file>.lock", change
+// Writes re-read the file (unless it is the version last parsed) under an
+// exclusive flock() of "<file>.lock", change
 // the one value, write a temporary file (mode 0600) and rename() it over the
 // store, so readers in other processes (the control library) see either the
 // old or the new file. Reads take the lock shared. Safe from any thread.

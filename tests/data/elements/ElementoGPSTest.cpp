@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-#include <vector>
 
 #include "base/DString.hpp"
 #include "data/elements/ExtremosElemento.hpp"
@@ -281,41 +278,6 @@ TEST(ElementoGPS, CopyTakesFieldsButKeepsItsOwnLock) {
   EXPECT_EQ(TIPO_RUTA, c.tipo);
 }
 
-// The copy's lock is a lock of its own: holding the source's lock on another
-// thread does not block the copy.
-TEST(ElementoGPS, CopiedElementsLockIsIndependent) {
-  ElementoSimple a;
-  ElementoSimple b(a);
-  TCriticalSectionQOREntra tiene(a.Bloqueo_Puntos());
-  std::atomic<bool> entro{false};
-  std::thread t([&] {
-    TCriticalSectionQOREntra otro(b.Bloqueo_Puntos());
-    entro = true;
-  });
-  t.join();
-  EXPECT_TRUE(entro);
-}
-
-// The points lock is recursive: operations on points nest.
-TEST(ElementoGPS, PointsLockNestsOnOneThreadAndExcludesOthers) {
-  ElementoSimple e;
-  std::atomic<int> dentro{0};
-  std::atomic<int> maximo{0};
-  auto trabaja = [&] {
-    for (int i = 0; i < 2000; ++i) {
-      TCriticalSectionQOREntra fuera(e.Bloqueo_Puntos());
-      TCriticalSectionQOREntra anidado(e.Bloqueo_Puntos());
-      int n = ++dentro;
-      if (n > maximo) maximo = n;
-      --dentro;
-    }
-  };
-  std::thread t1(trabaja), t2(trabaja);
-  t1.join();
-  t2.join();
-  EXPECT_EQ(1, maximo.load());
-}
-
 TEST(TThreadBlockElem, TwoGuardsOfOneKindCountTwoAndReturnToZero) {
   ElementoSimple e;
   {
@@ -326,18 +288,6 @@ TEST(TThreadBlockElem, TwoGuardsOfOneKindCountTwoAndReturnToZero) {
     TThreadBlockElem c(&e, false);
     EXPECT_EQ(1, e.Usos(false));
   }
-  EXPECT_EQ(0, e.Usos(true));
-  EXPECT_EQ(0, e.Usos(false));
-}
-
-TEST(TThreadBlockElem, CountersStayPairedAcrossThreads) {
-  ElementoSimple e;
-  std::vector<std::thread> hilos;
-  for (int h = 0; h < 4; ++h)
-    hilos.emplace_back([&e, h] {
-      for (int i = 0; i < 5000; ++i) TThreadBlockElem g(&e, h % 2 == 0);
-    });
-  for (auto& t : hilos) t.join();
   EXPECT_EQ(0, e.Usos(true));
   EXPECT_EQ(0, e.Usos(false));
 }

@@ -6,37 +6,24 @@
 #include <string>
 
 #include "IdiomaMotor.hpp"
-#include "base/Configuracion.hpp"
+#include "UnidadesPrueba.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/ElementoGPS.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "geodesy/Unidades.hpp"
 
 namespace {
 
 // Unit settings held in plain (unstored) variables; -1 is each kind's default
 // unit (distance Km, altitude m, speed Km/h, temperature degrees C, short
 // distance m, map scale m/pixel).
-class TextoValorCampo : public testing::Test {
+class TextoValorCampo : public testing::Test, protected kt_test::UnidadesPrueba {
 protected:
   void SetUp() override {
     DString error;
     ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
-    TVariablesUnidades v;
-    v.distancia = &dist;
-    v.alturas = &alt;
-    v.velocidad = &vel;
-    v.vario = &vario;
-    v.temperatura = &temp;
-    v.aceleracion = &acel;
-    v.anillo = &anillo;
-    v.escala_mapa = &escala;
-    v.area = &area;
-    v.energia = &energia;
-    v.resolucion_pant_mmpix = &resolucion;
-    TUnidades::Set_Variables(&v);
+    Instala();
   }
-  void TearDown() override { TUnidades::Set_Variables(nullptr); }
+  void TearDown() override { Quita(); }
 
   std::string Texto(TEnumCampo codigo, double numero, bool metrico = false, bool con_unidad = true) {
     TValCampo v;
@@ -47,9 +34,6 @@ protected:
     return v.texto.c_str();
   }
 
-  TintConfig dist{-1}, alt{-1}, vel{-1}, vario{-1}, temp{-1}, acel{-1}, anillo{-1}, escala{-1}, area{-1},
-      energia{-1};
-  TfloatConfig resolucion{0.48};
   int unidad = 0;
 };
 

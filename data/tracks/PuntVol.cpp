@@ -1,6 +1,8 @@
 // Track point record: construction, copies, altitudes, linked files.
 #include "data/tracks/PuntVol.hpp"
 
+#include <cmath>
+
 #include "data/elements/Contenedor.hpp"
 #include "engine/Config.hpp"
 
@@ -85,6 +87,10 @@ float TPuntVol::Altitud_Preferida() const {
   if (!b && g) return altura_gps;
   if (b && !g) return altura_baro;
   return config_global.Altitude_Mode_Baro_GPS != 0 ? altura_gps : altura_baro;
+}
+
+bool TPuntVol::Posicion_Leible(double lon, double lat) {
+  return std::isfinite(lon) && std::isfinite(lat) && std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0;
 }
 
 void TPuntVol::Convierte_Datum(int from, int to) { coord.Convierte_Datum(from, to); }

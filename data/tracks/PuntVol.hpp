@@ -112,7 +112,7 @@ public:
   // "a " lines, when there are any.
   void Graba_Linea_TRK(DString& out, EProyeccion sistema) const;
   // Reads a "T" line; false (point unchanged) for fewer than 6 words or an
-  // unreadable position.
+  // unreadable position (one off the globe included).
   bool Lee_Linea_TRK(const DString& linea, EProyeccion sistema);
   // Reads a "t " line into the segment data (created when missing). True.
   bool Lee_Linea_Tramo(const DString& linea);
@@ -121,7 +121,8 @@ public:
   // "lat,lon,break,altitude,day number,...": degrees in `datum` (index of
   // the datum table), altitude in feet when `pies`. File version 10 carries
   // no altitude. An altitude of -777 means none. False (point unchanged)
-  // for fewer than 2 fields or a failed datum shift.
+  // for fewer than 2 fields, a position off the globe or a failed datum
+  // shift.
   bool Lee_Linea_PLT(const DString& linea, bool pies, int datum, int version);
 
   // --- IGC flight record ---
@@ -134,20 +135,26 @@ public:
                   DString* error = nullptr) const;
   // Reads a B record: `anterior` gives the date and takes the time read
   // (the day after, past midnight). False, point unchanged, for a record
-  // under 35 characters, bad coordinate letters or digits, or a failed
-  // datum shift.
+  // under 35 characters, bad coordinate letters or digits, a position off
+  // the globe (latitude 91 fits the digits) or a failed datum shift.
   bool Lee_Registro_B_IGC(const DString& linea, TTempsUTC& anterior, const TLayoutIGC& layout);
   // Reads the text after "LXQK     TRX". True.
   bool Lee_Linea_TRX(const DString& texto);
-  // The value of one extension in the field's internal unit; 0 when the
-  // field is unknown, the byte range does not lie inside the line or its
-  // bytes are not a number.
+  // The value of one extension in the unit the point keeps the field in
+  // (the internal unit; angles in degrees; distances in metres as written);
+  // 0 when the field is unknown, the byte range does not lie inside the
+  // line or its bytes are not a number.
   static double Lee_Extension_IGC(const TCampoPuntVol& entrada, const DString& linea);
-  // Writes v (internal unit) into bytes primero..ultimo of the line (padded
-  // with '0' when shorter) and cuts the line after them.
+  // Writes v (in the unit Lee_Extension_IGC gives) in the IGC unit into
+  // bytes primero..ultimo of the line (padded with '0' when shorter), held
+  // to what the width can show, and cuts the line after them.
   static void Graba_Extension_IGC(const TCampoPuntVol& entrada, double v, DString& linea);
   // Reads a "LXQK FIELD:" line and appends its field to the list.
   static bool Anyade_Campo_IGC(const DString& linea, TCampos& campos);
+
+  // A position the readers accept: finite, latitude within +-90 and
+  // longitude within +-180 [degrees].
+  static bool Posicion_Leible(double lon, double lat);
 
   // 'A' or 'V' as the B record writes it, for altitude `altura` [m].
   char Validez_IGC(float altura) const;

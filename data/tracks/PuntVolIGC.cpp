@@ -133,7 +133,7 @@ bool TPuntVol::Lee_Registro_B_IGC(const DString& linea, TTempsUTC& anterior, con
   if (linea.strlen() < kLargoFijoB) return false;
   if ((s[14] != 'N' && s[14] != 'S') || (s[23] != 'E' && s[23] != 'W')) return false;
   TPuntoCoord leido;
-  if (!Lee_Coord_IGC(leido, s + 7)) return false;
+  if (!Lee_Coord_IGC(leido, s + 7) || !Posicion_Leible(leido.x, leido.y)) return false;
   TPuntoGrados g(leido.x, leido.y);
   DString error;
   if (!Transforma_Grados_Datum(g, 0, -1, error)) return false;

@@ -80,7 +80,7 @@ bool TPuntVol::Lee_Linea_TRK(const DString& linea, EProyeccion sistema) {
   TPalabrasStr w(copia, " ", kMaxPalabrasTRK, false);
   if (w.Numero() < 6) return false;
   TPuntoCoord p(coord);
-  if (!p.Lee_Str(w, 1, sistema)) return false;
+  if (!p.Lee_Str(w, 1, sistema) || !Posicion_Leible(p.x, p.y)) return false;
   coord.x = p.x;
   coord.y = p.y;
   tiempo.Lee_Fecha_mmm_aa(w.Trozo(4));
@@ -127,6 +127,7 @@ bool TPuntVol::Lee_Linea_PLT(const DString& linea, bool pies, int datum, int ver
   for (int i = 0; i < f.Numero(); i++) f[i].Saca_Espacios_AntesDespues();
   if (f.Numero() < 2) return false;
   TPuntoGrados g(Datof(f[1].c_str()), Datof(f[0].c_str()));
+  if (!Posicion_Leible(g.x, g.y)) return false;
   DString error;
   if (!Transforma_Grados_Datum(g, datum, -1, error)) return false;
   coord.x = g.x;

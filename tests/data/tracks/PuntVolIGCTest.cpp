@@ -6,27 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "DatumsTest.hpp"
+#include "PuntVolTest.hpp"
 #include "TestSupport.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/tracks/PuntVol.hpp"
-#include "engine/Config.hpp"
 
 namespace {
 
-class PuntVolIGC : public kt_test::ConDatums {
+class PuntVolIGC : public kt_test::ConPuntVol {
 protected:
-  void SetUp() override {
-    ConDatums::SetUp();
-    modo_ = config_global.Altitude_Mode_Baro_GPS;
-    config_global.Altitude_Mode_Baro_GPS = 0;
-  }
-  void TearDown() override {
-    config_global.Altitude_Mode_Baro_GPS = modo_;
-    ConDatums::TearDown();
-  }
-
   // The lines of a file of tests/data/igc, line ends removed.
   static std::vector<std::string> Lineas(const char* nombre) {
     std::vector<std::string> r;
@@ -55,8 +44,6 @@ protected:
                      std::atoi(d.substr(0, 2).c_str()), 0, 0, 0);
   }
 
-private:
-  int modo_ = 0;
 };
 
 const char kB[] = "B1018265100642N00700604EA-00420004900600400000000051650000102400100";
@@ -93,6 +80,8 @@ TEST_F(PuntVolIGC, BRecordTable) {
       {"34 characters refused", "B1200004431317S16958728EA013670134", false, 0xFF, 200, 0},
       {"'X' for the latitude letter refused", "B1200004431317X16958728EA0136701347", false, 0xFF, 200, 0},
       {"'X' for the longitude letter refused", "B1200004431317S16958728XA0136701347", false, 0xFF, 200, 0},
+      {"latitude 91 refused", "B1200009100000S16958728EA0136701347", false, 0xFF, 200, 0},
+      {"longitude 181 refused", "B1200004431317S18100000EA0136701347", false, 0xFF, 200, 0},
       {"non-digit in the position refused", "B12000044313a7S16958728EA0136701347", false, 0xFF, 200, 0},
       {"empty refused", "", false, 0xFF, 200, 0},
   };
@@ -439,6 +428,23 @@ TEST_F(PuntVolIGC, TRXLineTable) {
     EXPECT_EQ(p.tramo->estilo, c.estilo);
     EXPECT_FLOAT_EQ(p.tramo->valor, c.valor);
   }
+}
+
+TEST_F(PuntVolIGC, LayoutEndsAtByte99) {
+  // The I record writes byte positions with two digits: a field that would
+  // end past byte 99 is not added.
+  TLayoutIGC l(10, 10);
+  for (int campo : {3, 4, 8, 9, 10, 11, 13, 16}) Anyade_Campo_IGC(l, campo, 8);
+  ASSERT_EQ(l.Numero(), 8);
+  EXPECT_EQ(l[7].ultimo, 99);
+  Anyade_Campo_IGC(l, 14, -1);
+  Anyade_Campo_IGC(l, 50, 1);
+  EXPECT_EQ(l.Numero(), 8);
+  Anyade_Campo_IGC(l, 51, 0);
+  EXPECT_EQ(l.Numero(), 8);
+  DString i_rec;
+  Graba_Registro_I_IGC(l, i_rec);
+  EXPECT_EQ(i_rec.strlen(), 3 + 8 * 7);
 }
 
 TEST_F(PuntVolIGC, RegisteredFieldsInTheIRecord) {

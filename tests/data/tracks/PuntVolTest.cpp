@@ -5,19 +5,11 @@
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "data/tracks/PuntVol.hpp"
-#include "engine/Config.hpp"
+#include "PuntVolTest.hpp"
 
 namespace {
 
-// The setting "Altitude_Mode_Baro_GPS" for the scope of the object.
-class ModoAltitud {
-public:
-  explicit ModoAltitud(int v) : old_(config_global.Altitude_Mode_Baro_GPS) { config_global.Altitude_Mode_Baro_GPS = v; }
-  ~ModoAltitud() { config_global.Altitude_Mode_Baro_GPS = old_; }
-
-private:
-  int old_;
-};
+using kt_test::ModoAltitud;
 
 TEST(PuntVol, DefaultsAreTheNoneValues) {
   TPuntVol p;

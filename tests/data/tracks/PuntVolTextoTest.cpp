@@ -1,28 +1,18 @@
 // "T" and "t " lines of the own track format, OziExplorer .plt point lines.
 #include <gtest/gtest.h>
 
-#include "DatumsTest.hpp"
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "PuntVolTest.hpp"
+#include "TestSupport.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/tracks/PuntVol.hpp"
-#include "engine/Config.hpp"
 
 namespace {
 
-class PuntVolTexto : public kt_test::ConDatums {
-protected:
-  void SetUp() override {
-    ConDatums::SetUp();
-    modo_ = config_global.Altitude_Mode_Baro_GPS;
-    config_global.Altitude_Mode_Baro_GPS = 0;
-  }
-  void TearDown() override {
-    config_global.Altitude_Mode_Baro_GPS = modo_;
-    ConDatums::TearDown();
-  }
-
-private:
-  int modo_ = 0;
-};
+class PuntVolTexto : public kt_test::ConPuntVol {};
 
 TEST_F(PuntVolTexto, TLineWrittenWordByWord) {
   TPuntVol p;
@@ -59,6 +49,10 @@ TEST_F(PuntVolTexto, TLineTable) {
        3, -1.5f, 45.5f, 9},
       {"ground speed below -1 raised to -1", "T  A 41.25\xBAN 2.5\xBA" "E 08-NOV-16 22:43:17 s 5 -7", true, 1, 5, -1,
        -1000, -1, -1},
+      {"longitude off the globe refused", "T  A 41.25\xBAN 5000000000\xBA" "E 08-NOV-16 22:43:17", false, 1, -1, 0,
+       -1000, -1, -1},
+      {"latitude off the globe refused", "T  A 91\xBAN 2.5\xBA" "E 08-NOV-16 22:43:17", false, 1, -1, 0, -1000, -1,
+       -1},
       {"five words refused", "T  A 41.25\xBAN 2.5\xBA" "E 08-NOV-16", false, 1, -1, 0, -1000, -1, -1},
       {"empty line refused", "", false, 1, -1, 0, -1000, -1, -1},
   };
@@ -204,6 +198,8 @@ TEST_F(PuntVolTexto, OziExplorerPointLineTable) {
       {"empty altitude field", "41.385,2.17,0,", true, 2, true, 41.385, 2.17, -9999, 1},
       {"version 10 carries no altitude", "41.385,2.17,1,250", false, 10, true, 41.385, 2.17, -9999, 1},
       {"one field refused", "41.385", false, 2, false, 0, 200, -1, 1},
+      {"latitude off the globe refused", "91,2.17,0,100", false, 2, false, 0, 200, -1, 1},
+      {"not a number refused", "nan,2.17,0,100", false, 2, false, 0, 200, -1, 1},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -228,6 +224,35 @@ TEST_F(PuntVolTexto, OziExplorerPointShiftedFromTheFileDatum) {
   // south-west: more than 1e-4 degrees in each coordinate.
   EXPECT_GT(std::abs(p.coord.x - 2.17), 1e-4);
   EXPECT_GT(std::abs(p.coord.y - 41.385), 1e-4);
+}
+
+// Point lines GPSBabel wrote from known positions and elevations: positions
+// to the 6 decimals of the file, altitudes to the 0.1 ft of the file
+// (0.05 ft = 0.015 m), -777 where the point had no elevation.
+TEST_F(PuntVolTexto, OziExplorerLinesWrittenByGPSBabel) {
+  std::istringstream plt(kt_test::ReadFile(kt_test::DataPath("ozi/gpsbabel-track.plt")));
+  std::istringstream csv(kt_test::ReadFile(kt_test::DataPath("ozi/gpsbabel-track.csv")));
+  std::string linea, fila;
+  for (int i = 0; i < 6; i++) std::getline(plt, linea);  // header
+  int n = 0;
+  while (std::getline(plt, linea) && std::getline(csv, fila)) {
+    if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+    SCOPED_TRACE(linea);
+    double lat = std::atof(fila.c_str());
+    double lon = std::atof(fila.c_str() + fila.find(',') + 1);
+    const std::string ele = fila.substr(fila.rfind(',') + 1);
+    TPuntVol p;
+    ASSERT_TRUE(p.Lee_Linea_PLT(DString(linea.c_str()), true, 0, 2));
+    EXPECT_NEAR(p.coord.y, lat, 5e-7);
+    EXPECT_NEAR(p.coord.x, lon, 5e-7);
+    if (ele.empty())
+      EXPECT_FLOAT_EQ(p.coord.altura, -9999);
+    else
+      EXPECT_NEAR(p.coord.altura, std::atof(ele.c_str()), 0.016);
+    EXPECT_EQ(p.continua, n == 0 ? 0 : 1);  // GPSBabel flags the first point as a break
+    n++;
+  }
+  EXPECT_EQ(n, 5);
 }
 
 }  // namespace

@@ -4,15 +4,12 @@
 
 #include "base/DString.hpp"
 #include "base/VectorI.hpp"
+#include "platform/Rect.hpp"
 #include "platform/SystemColors.hpp"
 
-uint16_t TColorIG::Col16bits() const {
-  return static_cast<uint16_t>((Red() >> 3) << 11 | (Green() >> 2) << 5 | Blue() >> 3);
-}
+uint16_t TColorIG::Col16bits() const { return kt_platform::Color565(color); }
 
-void TColorIG::Lee16bits(uint16_t v) {
-  *this = TColorIG((v >> 11) << 3, ((v >> 5) & 0x3F) << 2, (v & 0x1F) << 3);
-}
+void TColorIG::Lee16bits(uint16_t v) { color = kt_platform::ColorDe565(v); }
 
 void TColorIG::SetRandom() {
   const int r = std::rand() % 255;

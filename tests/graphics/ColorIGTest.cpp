@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "engine/Config.hpp"
+
 namespace {
 
 // The list "Basic_Colors" holds by default (section "Colores").
@@ -130,6 +132,14 @@ TEST_F(ColoresPredeterminados, NoWNeverGivesWhiteAndWrapsAround) {
     }
   }
   for (int i = 0; i < 100; i++) EXPECT_NE(TColoresIG::Siguiente_Color_Predeterminado_NoW().color, 0xFFFFFFu);
+}
+
+// The list the engine reads at start, from the settings object.
+TEST_F(ColoresPredeterminados, SettingListNeverGivesWhite) {
+  Reinicia(config_global.Basic_Colors.c_str());
+  ASSERT_GT(TColoresIG::num_colores_predeterminados, 1);
+  for (int i = 0; i < 3 * TColoresIG::num_colores_predeterminados; i++)
+    EXPECT_NE(TColoresIG::Siguiente_Color_Predeterminado_NoW().color, 0xFFFFFFu);
 }
 
 TEST_F(ColoresPredeterminados, WhiteLastSkipsToFirst) {

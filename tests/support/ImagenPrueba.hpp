@@ -1,0 +1,72 @@
+// Writes test pictures as PNG files (8-bit RGB, uncompressed deflate blocks)
+// so that a failing drawing test leaves an image to look at. No library:
+// the few bytes of the PNG and zlib framing are written here.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kt_test {
+
+inline uint32_t Crc32Png(const uint8_t* p, size_t n, uint32_t c = 0xFFFFFFFFu) {
+  for (size_t i = 0; i < n; i++) {
+    c ^= p[i];
+    for (int k = 0; k < 8; k++) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return c;
+}
+
+// Writes a w x h picture whose pixel (x, y) has the colour word rgb(x, y)
+// (red in the low byte, green in the second, blue in the third). False when
+// the file cannot be written.
+inline bool EscribePNG(const std::string& path, int w, int h, const std::function<uint32_t(int, int)>& rgb) {
+  std::vector<uint8_t> crudo;
+  for (int y = 0; y < h; y++) {
+    crudo.push_back(0);  // filter: none
+    for (int x = 0; x < w; x++) {
+      const uint32_t c = rgb(x, y);
+      crudo.insert(crudo.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+    }
+  }
+  std::vector<uint8_t> z = {0x78, 0x01};
+  uint32_t a = 1, b = 0;
+  for (uint8_t v : crudo) {
+    a = (a + v) % 65521;
+    b = (b + a) % 65521;
+  }
+  size_t pos = 0;
+  do {
+    const size_t n = std::min<size_t>(65535, crudo.size() - pos);
+    const bool ultimo = pos + n == crudo.size();
+    z.insert(z.end(), {uint8_t(ultimo), uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
+    z.insert(z.end(), crudo.begin() + pos, crudo.begin() + pos + n);
+    pos += n;
+  } while (pos < crudo.size());
+  const uint32_t adler = b << 16 | a;
+  z.insert(z.end(), {uint8_t(adler >> 24), uint8_t(adler >> 16), uint8_t(adler >> 8), uint8_t(adler)});
+
+  std::ofstream f(path, std::ios::binary);
+  auto be32 = [&f](uint32_t v) {
+    const char q[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    f.write(q, 4);
+  };
+  auto trozo = [&](const char* tipo, const std::vector<uint8_t>& datos) {
+    be32(static_cast<uint32_t>(datos.size()));
+    std::vector<uint8_t> t(tipo, tipo + 4);
+    t.insert(t.end(), datos.begin(), datos.end());
+    f.write(reinterpret_cast<const char*>(t.data()), static_cast<std::streamsize>(t.size()));
+    be32(Crc32Png(t.data(), t.size()) ^ 0xFFFFFFFFu);
+  };
+  f.write("\x89PNG\r\n\x1a\n", 8);
+  trozo("IHDR", {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), uint8_t(h >> 24),
+                 uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h), 8, 2, 0, 0, 0});
+  trozo("IDAT", z);
+  trozo("IEND", {});
+  return static_cast<bool>(f);
+}
+
+}  // namespace kt_test

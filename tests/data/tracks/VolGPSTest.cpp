@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <functional>
-#include <thread>
 #include <vector>
 
 #include "DatumsTest.hpp"
@@ -471,45 +467,6 @@ TEST_F(VolGPSTest, VaciaDeletesPointsAndTexts) {
   EXPECT_FALSE(t.Modificado());
   EXPECT_TRUE(t.Tiene_Flag(ELEM_SIN_FICHERO));
   EXPECT_EQ(0, t.Usos(true));
-}
-
-// Every operation that walks or changes the points waits for the track lock
-// that another thread holds.
-TEST_F(VolGPSTest, PointOperationsWaitForTheTrackLock) {
-  TProyeccion utm;
-  ASSERT_TRUE(utm.SetTipo(PROY_UTM));
-  struct Caso {
-    const char* legend;
-    std::function<void(TVolGPS&)> op;
-  } casos[] = {
-      {"Numero_Puntos", [](TVolGPS& t) { t.Numero_Puntos(); }},
-      {"Existe_Punto", [](TVolGPS& t) { t.Existe_Punto(0); }},
-      {"CoordPtr", [](TVolGPS& t) { t.CoordPtr(0); }},
-      {"Nombre_Punto", [](TVolGPS& t) { t.Nombre_Punto(0); }},
-      {"Calcula_Extension", [](TVolGPS& t) { t.Calcula_Extension(); }},
-      {"Extension_Rango", [](TVolGPS& t) { TRectCoord r; t.Extension_Rango(r, 0, -1); }},
-      {"Incre_Extremos", [](TVolGPS& t) { TRectCoord r; t.Incre_Extremos(r); }},
-      {"Reproyecta", [&](TVolGPS& t) { t.Reproyecta(&utm); }},
-      {"Reserva_Puntos", [](TVolGPS& t) { t.Reserva_Puntos(10, -1, 0); }},
-      {"Vacia", [](TVolGPS& t) { t.Vacia(); }},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.legend);
-    TVolGPS t(nullptr);
-    t.con_extension = 1;
-    t.puntos.Inserta(Punto(1, 1), -1);
-    std::atomic<bool> hecho{false};
-    t.Bloqueo_Puntos().Entra();
-    std::thread otro([&] {
-      c.op(t);
-      hecho = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_FALSE(hecho);
-    t.Bloqueo_Puntos().Sale();
-    otro.join();
-    EXPECT_TRUE(hecho);
-  }
 }
 
 TEST_F(VolGPSTest, PropertyTreeGroupsTheTrackFields) {

@@ -1,0 +1,45 @@
+// The shell's image loader: PNG and JPEG files decoded into plain pixels.
+//
+// PNG through libpng's simplified reader (any PNG colour type and depth,
+// palette, grey and 16-bit samples reduced to 8 bits, gamma left as stored),
+// JPEG through libjpeg (greyscale and YCbCr; CMYK is refused). The kind is
+// told by the first bytes, not by the name.
+//
+// Limits: a file above kMaxBytesImagenFichero bytes is not read, and an image
+// whose decoded pixels would need more than kMaxBytesImagenDecodificada bytes
+// is refused before any pixel memory is taken.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Export.hpp"
+
+namespace kt_platform {
+
+constexpr int64_t kMaxBytesImagenFichero = 64LL * 1024 * 1024;
+constexpr int64_t kMaxBytesImagenDecodificada = 256LL * 1024 * 1024;
+
+// A decoded image. Rows run top to bottom, each width × bits / 8 bytes with
+// no padding; 24 bits: blue, green, red; 32 bits (PNG with an alpha channel):
+// blue, green, red, alpha (straight, not premultiplied).
+struct ImagenDecodificada {
+  int ancho = 0;
+  int alto = 0;
+  int bits = 0;
+  std::vector<uint8_t> pixeles;
+};
+
+// Decodes a PNG or JPEG image held in memory. False (and `imagen` emptied)
+// when the bytes are neither, are damaged or exceed the limits; `error` then
+// says why in the library's words.
+KT_API bool DecodificaImagen(const uint8_t* datos, size_t n, ImagenDecodificada& imagen,
+                             std::string& error);
+
+// Reads a file by internal path (found ignoring case) and decodes it.
+KT_API bool CargaImagenFichero(const std::string& internal, ImagenDecodificada& imagen,
+                               std::string& error);
+
+}  // namespace kt_platform

@@ -224,7 +224,7 @@ void IDC::CopiaImagen(TImagenIG& imagen, const TRectIG& rect) {
 void IDC::EndPaintDBuffer(TRectIG* rect) {
   EndPaint();
   Fin_SelectClipRgn();
-  if (imagen_) CopiaImagen(*imagen_, rect ? *rect : imagen_->rect);
+  if (imagen_) Repon_Imagen(*imagen_, rect ? *rect : imagen_->rect);
   EndPaint();
 }
 

@@ -32,6 +32,9 @@
 
 class DString;
 class TDibIG;
+class TDibIGyMask;
+class TIconIG;
+class TMatriz3;
 class TRasterIG;
 class TRegionIG;
 template <class T>
@@ -54,6 +57,19 @@ class KT_API TMetafileIG {
   bool EsVacio() const { return palabra1 == 0 && palabra2 == 0; }
   uintptr_t Handle_Metaf() const { return palabra2; }
   uintptr_t palabra1 = 0, palabra2 = 0;
+};
+
+// The effects of IDC::StretchDIBits_Adv, filled by the caller.
+struct KT_API TAdvStetchDIBitsData {
+  // Bit 0 one colour transparent, 1 opacity, 2 rotation, 3 rotation centre,
+  // 4 scale; other bits only mark the record in use.
+  int32_t flags = 0;
+  TColorIG color_transparente;
+  double rotacion = 0.0;  // [radians]
+  int32_t opacidad = 255;  // 0 invisible .. 255 opaque
+  double escala = 1.0;
+  int32_t centro_x = 0, centro_y = 0;  // [pixels] of the target
+  const TMatriz3* matriz = nullptr;    // source to target pixels, for 16-bit targets
 };
 
 struct KT_API TPenIG {
@@ -213,6 +229,29 @@ class KT_API IDC {
   // each unit measured once in 14 x unit pixels Arial); lines break at LF
   // and, when wrap > 0, past `wrap` pixels.
   TSizeIG GetTextExtentFast(const char* text, int size, int wrap, int unit);
+
+  // Bitmap copies (IDCCopias.cpp). Source rectangles count the bitmap's
+  // memory rows (row 0 at the bottom of a bottom-up bitmap). On a 16-bit
+  // back buffer the copies go through the bitmap's kit surface, else
+  // through the platform's blits. Each answers whether the copy was made.
+  bool StretchDIBits(const TRectIG& dest, const TRectIG& src, const TDibIG& dib, int rop);
+  bool StretchDIBits_Transparent(const TRectIG& dest, const TRectIG& src, const TDibIG& dib, const TColorIG* color);
+  bool StretchDIBits_Mask(const TRectIG& dest, const TRectIG& src, const TDibIGyMask& m);
+  bool StretchDIBits_Adv(const TRectIG& dest, const TRectIG& src, const TDibIG& dib, TAdvStetchDIBitsData* fx);
+  bool StretchBlt(const TRectIG& dest, const TRectIG& src, TImagenIG& imagen, int rop);
+  void BitBlt(const TRectIG& dest, const TImagenIG& imagen, const TPointIG& desde, int);
+  // Puts the image's pixels back, from its top-left corner, into r (or
+  // into the area it stands for).
+  bool Repon_Imagen(const TImagenIG& imagen, const TRectIG& r);
+  bool Repon_Imagen(const TImagenIG& imagen);
+  // Saves the area r (normalised) of the current target into the image.
+  void Grava_Imangen(TImagenIG& imagen, const TRectIG& r);
+  bool AlphaBlend(const TRectIG&, IDC&, const TRectIG&, double) { return false; }
+  void DrawIconIG(const TPointIG&, const TIconIG&) {}
+  // Process-wide results of the plain copies.
+  static int fallos_repon_imagen;  // failed Repon_Imagen copies from a bitmap
+  static bool ok_bitblt;           // the last BitBlt
+  static bool ok_grava_imagen;     // the last Grava_Imangen
 
   // Size multiplier of pixel lengths on high-resolution screens.
   int32_t multiplicador = 1;

@@ -30,7 +30,10 @@ Caja CajaGirada(int w, int h, double a) {
     const double x = xs[i] * c - ys[i] * s, y = xs[i] * s + ys[i] * c;
     x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
   }
-  return Caja{x0, y0, static_cast<int>(std::ceil(x1 - x0)), static_cast<int>(std::ceil(y1 - y0))};
+  // Rounded up, but not for the last bits of cos and sin: a quarter turn of
+  // 100 x 50 is 50 x 100, not 51 x 100.
+  constexpr double kHolgura = 1e-9;
+  return Caja{x0, y0, static_cast<int>(std::ceil(x1 - x0 - kHolgura)), static_cast<int>(std::ceil(y1 - y0 - kHolgura))};
 }
 
 bool Cancela(TMonitorProc* monitor, int fila) {
@@ -199,8 +202,10 @@ bool TDibIG::Copia_Girando(TDibIG& origen, double a, const TColorIG& clave, bool
   for (int y = 0; y < caja.alto; ++y) {
     if (Cancela(monitor, y)) return false;
     for (int x = 0; x < caja.ancho; ++x) {
-      const double X = x + caja.min_x, Y = y + caja.min_y;
-      const int col = static_cast<int>(X * c + Y * s), fila = static_cast<int>(Y * c - X * s);
+      // Pixel centres, rounded down: truncating the corners instead would
+      // drop the source's first row or column at a quarter turn.
+      const double X = x + 0.5 + caja.min_x, Y = y + 0.5 + caja.min_y;
+      const int col = static_cast<int>(std::floor(X * c + Y * s)), fila = static_cast<int>(std::floor(Y * c - X * s));
       if (col >= 0 && col < w && fila >= 0 && fila < h) {
         if (bits >= 8) std::memcpy(Fila(y) + x * bpp, origen.Fila(fila) + col * bpp, bpp);
         else SetPixel(x, y, origen.GetPixelIndex(col, fila));

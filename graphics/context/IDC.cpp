@@ -24,9 +24,11 @@ IDC::IDC() {
 }
 
 IDC::~IDC() {
+  // The own pen, brush and font go back into the current device context,
+  // which must still exist when they are selected.
   RestauraPropios();
   LiberaBackBuffer();
-  if (hdc_win_ && hwnd_) hwnd_->ReleaseDC(hdc_win_);
+  if (hdc_win_ && hwnd_ && libera_win_) hwnd_->ReleaseDC(hdc_win_);
   delete over1_;
   delete[] puntos_;
   delete[] aux_;
@@ -52,7 +54,9 @@ IDC& IDC::operator=(const IDC& o) {
   superficie_ = o.superficie_;
   raster_ = o.raster_;
   // Owned objects stay with their owner: a fresh copy has none and makes
-  // new ones when it needs them.
+  // new ones when it needs them, and it never releases the window's device
+  // context, which the original still draws into.
+  libera_win_ = false;
   return *this;
 }
 
@@ -73,8 +77,13 @@ TRectIG IDC::GetClientRect() const {
 }
 
 void IDC::Set_hDC_WIN(HWND hwnd) {
+  if (hdc_win_ && hwnd_ && libera_win_) {
+    if (hdc_ == hdc_win_) RestauraPropios();
+    hwnd_->ReleaseDC(hdc_win_);
+  }
   hwnd_ = hwnd;
   hdc_ = hdc_win_ = hwnd ? hwnd->GetDC() : nullptr;
+  libera_win_ = hdc_win_ != nullptr;
 }
 
 void IDC::Swap(IDC& o) {
@@ -224,6 +233,11 @@ void IDC::CopiaImagen(TImagenIG& imagen, const TRectIG& rect) {
 void IDC::EndPaintDBuffer(TRectIG* rect) {
   EndPaint();
   Fin_SelectClipRgn();
+  // The back buffer's own clip goes too, so that the next paint into it
+  // starts unclipped.
+  if (imagen_ && imagen_->raster) imagen_->raster->ResetClip();
+  if (imagen_ && imagen_->superficie) imagen_->superficie->SetClipper(nullptr);
+  if (imagen_ && imagen_->RetornaHDC()) imagen_->RetornaHDC()->SelectClipRgn(nullptr);
   if (imagen_) Repon_Imagen(*imagen_, rect ? *rect : imagen_->rect);
   EndPaint();
 }

@@ -277,6 +277,7 @@ class KT_API IDC {
   HDC hdc_ = nullptr;
   HDC hdc_win_ = nullptr;
   HWND hwnd_ = nullptr;
+  bool libera_win_ = false;  // this context got hdc_win_ from the window and gives it back
   int32_t pos_x_ = 0, pos_y_ = 0;
   kt_platform::ObjetoGdi* pluma_previa_ = nullptr;
   kt_platform::ObjetoGdi* brocha_previa_ = nullptr;

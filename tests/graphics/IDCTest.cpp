@@ -176,6 +176,33 @@ TEST(IDC, DoubleBufferedPaintIntoAHeadlessWindow) {
   EXPECT_EQ(kt_test::Pixel565(win.FrameBuffer(), 29, 19), 0u);
 }
 
+TEST(IDC, DoubleBufferedPaintStartsUnclipped) {
+  kp::VentanaHeadless win(20, 20);
+  IDC dc;
+  dc.Set_hDC_WIN(&win);
+  dc.BeginPaintDBuffer(dc.Obten_hdc(), &win);
+  dc.SelectClipRect(TRectIG(0, 0, 5, 5));
+  dc.EndPaintDBuffer(nullptr);
+  dc.BeginPaintDBuffer(dc.Obten_hdc(), &win);
+  EXPECT_EQ(dc.Raster()->clip, TRectIG(0, 0, 20, 20));
+  EXPECT_FALSE(dc.Superficie()->TieneClip());
+  EXPECT_FALSE(dc.Obten_hdc()->TieneClip());
+  dc.Borra_Fondo(TColorIG(255, 0, 0));
+  dc.EndPaintDBuffer(nullptr);
+  EXPECT_EQ(kt_test::Pixel565(win.FrameBuffer(), 19, 19), kRojo);
+}
+
+TEST(IDC, CopyNeverReleasesTheWindowContext) {
+  kp::VentanaHeadless win(10, 10);
+  IDC a;
+  a.Set_hDC_WIN(&win);
+  { IDC b(a); }
+  EXPECT_EQ(win.ContextosAbiertos(), 1);
+  a.SetBrush(TColorIG(255, 0, 0));
+  a.Rectangle(TRectIG(0, 0, 10, 10));  // a's context is still alive
+  EXPECT_EQ(kt_test::Pixel565(win.FrameBuffer(), 5, 5), kRojo);
+}
+
 TEST(IDC, DoubleBufferCopyIntoAGivenRectangle) {
   kp::VentanaHeadless win(40, 40);
   IDC dc;

@@ -46,10 +46,10 @@ uint32_t EspejoDe(const TDibIG& dib) { return dib.Height() > 0 ? static_cast<uin
 }  // namespace
 
 bool IDC::StretchDIBits(const TRectIG& dest, const TRectIG& src, const TDibIG& dib, int rop) {
-  if (superficie_) {
-    Mutable(dib).CreateSurfaceGDW(nullptr, -1, -1);
+  if (superficie_) Mutable(dib).CreateSurfaceGDW(nullptr, -1, -1);
+  // A bitmap that cannot have a surface (1 bit) takes the platform's road.
+  if (superficie_ && SuperficieDe(dib)) {
     const kp::SuperficieKit* s = SuperficieDe(dib);
-    if (!s) return false;
     const kp::Rect d = dest.RectPlataforma(), o = src.RectPlataforma();
     return kp::Blt(kp::DestinoDe(*superficie_), &d, *s, &o, EspejoDe(dib), nullptr) == kp::kBltOk;
   }
@@ -62,13 +62,15 @@ bool IDC::StretchDIBits(const TRectIG& dest, const TRectIG& src, const TDibIG& d
 
 bool IDC::StretchDIBits_Transparent(const TRectIG& dest, const TRectIG& src, const TDibIG& dib,
                                     const TColorIG* color) {
-  if (superficie_) {
-    TDibIG& b = Mutable(dib);
-    b.CreateSurfaceGDW(color, -1, -1);
+  TDibIG& b = Mutable(dib);
+  if (superficie_) b.CreateSurfaceGDW(color, -1, -1);
+  if (superficie_ && (b.Superficie() || b.SuperficieAlfa())) {
+    // A surface made earlier without this key takes it now, so the copy
+    // leaves the colour out.
+    if (color && b.Superficie()) b.Superficie()->SetColorKey(color->Word() & 0xFFFFFF);
     const kp::DestinoKit d = kp::DestinoDe(*superficie_);
     const kp::Rect o = src.RectPlataforma();
     const kp::SuperficieKit* alfa = b.SuperficieAlfa();
-    if (!alfa && !b.Superficie()) return false;
     if (dest.Width() == src.Width() && dest.Height() == src.Height() && b.Height() < 0) {
       if (alfa) return kp::BltFast(d, dest.left, dest.top, *alfa, &o, 0) == kp::kBltOk;
       return kp::BltFast(d, dest.left, dest.top, *b.Superficie(), &o, kp::kBltClave) == kp::kBltOk;
@@ -106,6 +108,7 @@ bool IDC::StretchDIBits_Adv(const TRectIG& dest, const TRectIG& src, const TDibI
   kp::EfectosBlit efectos;
   if (fx->flags & 1) flags |= kp::kBltClave;
   b.CreateSurfaceGDW(fx->flags & 1 ? &fx->color_transparente : nullptr, -1, -1);
+  if ((fx->flags & 1) && b.Superficie()) b.Superficie()->SetColorKey(fx->color_transparente.Word() & 0xFFFFFF);
   if (fx->flags & 2) {
     flags |= kp::kBltOpacidad;
     efectos.opacidad = fx->opacidad;

@@ -164,6 +164,36 @@ TEST(IDCCopias, AdvancedCopies) {
   }
 }
 
+TEST(IDCCopias, KitRoadKeepsKeysAndFallsBackForOneBit) {
+  {
+    SCOPED_TRACE("drawn plainly first, then with a transparent colour");
+    TDibIG dib;
+    ASSERT_TRUE(dib.Crea(2, -1, 16));
+    dib.SetPixel(0, 0, TColorIG(255, 0, 255));
+    dib.SetPixel(1, 0, TColorIG(0, 255, 0));
+    const TColorIG clave(255, 0, 255);
+    kp::VentanaHeadless win(4, 2);
+    Pinta(win, true, [&](IDC& dc) {
+      EXPECT_TRUE(dc.StretchDIBits(TRectIG(0, 0, 2, 1), TRectIG(0, 0, 2, 1), dib, kp::kSrcCopy));
+      EXPECT_TRUE(dc.StretchDIBits_Transparent(TRectIG(0, 1, 2, 2), TRectIG(0, 0, 2, 1), dib, &clave));
+    });
+    EXPECT_EQ(At(win, 0, 0), 0xF800F8u);
+    EXPECT_EQ(At(win, 0, 1), kBlanco);
+    EXPECT_EQ(At(win, 1, 1), kVerde);
+  }
+  {
+    SCOPED_TRACE("a one-bit bitmap has no surface: the platform draws it");
+    TDibIG uno;
+    const uint32_t tabla[2] = {0x000000, 0x0000FF};  // black, blue
+    ASSERT_TRUE(uno.Crea(2, -2, 1, 2, tabla));
+    uno.SetPixel(1, 1, 1u);
+    kp::VentanaHeadless win(2, 2);
+    Pinta(win, true, [&](IDC& dc) { EXPECT_TRUE(dc.StretchDIBits(TRectIG(0, 0, 2, 2), TRectIG(0, 0, 2, 2), uno, kp::kSrcCopy)); });
+    EXPECT_EQ(At(win, 1, 1), kAzul);
+    EXPECT_EQ(At(win, 0, 0), 0u);
+  }
+}
+
 // An area saved with a rectangle given right to left is stored normalised
 // and put back there.
 TEST(IDCCopias, SavedAreaIsPutBack) {

@@ -21,7 +21,7 @@ void TintConfig::Asigna(int value, bool forzar) {
   valor = value;
   if (!propietario) return;
   DString texto;
-  texto << valor;
+  texto << value;
   WritePrivateProfileString(texto.c_str());
 }
 
@@ -31,18 +31,18 @@ TintConfig& TintConfig::operator=(int value) {
 }
 
 int TintConfig::operator++() {
-  Asigna(valor + 1, false);
-  return valor;
+  Asigna(valor.load() + 1, false);
+  return valor.load();
 }
 
 int TintConfig::operator--() {
-  Asigna(valor - 1, false);
-  return valor;
+  Asigna(valor.load() - 1, false);
+  return valor.load();
 }
 
 DString TintConfig::Str_Inf() const {
   DString s(clave);
-  s << " = " << valor;
+  s << " = " << valor.load();
   return s;
 }
 
@@ -50,7 +50,7 @@ void TintConfig::SetValorStr(const char* text) { *this = DString(text).atoi(); }
 
 void TintConfig::GetValorStr(DString& out) {
   out = "";
-  out << valor;
+  out << valor.load();
 }
 
 // --- TfloatConfig -----------------------------------------------------------
@@ -67,11 +67,11 @@ TfloatConfig::TfloatConfig(bool stored, const char* section, const char* key, TC
 TfloatConfig::TfloatConfig(double value) : valor(value) {}
 
 void TfloatConfig::Asigna(double value, bool forzar) {
-  if (!forzar && !(value != valor)) return;
+  if (!forzar && !(value != valor.load())) return;
   valor = value;
   if (!propietario) return;
   DString texto;
-  texto.Dsprintf("%lf", valor);
+  texto.Dsprintf("%lf", value);
   WritePrivateProfileString(texto.c_str());
 }
 
@@ -82,7 +82,7 @@ TfloatConfig& TfloatConfig::operator=(double value) {
 
 DString TfloatConfig::Str_Inf() const {
   DString s(clave);
-  s << " = " << valor;
+  s << " = " << valor.load();
   return s;
 }
 
@@ -91,7 +91,7 @@ void TfloatConfig::SetValorStr(const char* text) { *this = DString(text).atof(fa
 void TfloatConfig::GetValorStr(DString& out) {
   DString texto;
   texto.SetPrecision_Floats(8);
-  texto << valor;
+  texto << valor.load();
   out = texto;
 }
 
@@ -111,7 +111,7 @@ TboolConfig::TboolConfig(bool value) : valor(value) {}
 void TboolConfig::Asigna(bool value, bool forzar) {
   if (!forzar && value == valor) return;
   valor = value;
-  if (propietario) WritePrivateProfileString(valor ? "1" : "0");
+  if (propietario) WritePrivateProfileString(value ? "1" : "0");
 }
 
 TboolConfig& TboolConfig::operator=(bool value) {
@@ -123,7 +123,7 @@ void TboolConfig::SetValorStr(const char* text) { *this = DString(text).atoi() !
 
 void TboolConfig::GetValorStr(DString& out) {
   out = "";
-  out << static_cast<int>(valor);
+  out << static_cast<int>(valor.load());
 }
 
 // --- TstringConfig ----------------------------------------------------------
@@ -142,9 +142,29 @@ TstringConfig::TstringConfig(bool stored, const char* section, const char* key, 
 
 TstringConfig::TstringConfig(const char* value) : valor(value) {}
 
+TstringConfig::TstringConfig(const TstringConfig& other) : TvarConfig(other), valor(other.Copia()) {}
+
+TstringConfig& TstringConfig::operator=(const TstringConfig& other) {
+  if (this == &other) return *this;
+  TvarConfig::operator=(other);
+  DString texto = other.Copia();
+  std::lock_guard<std::mutex> guard(lock_valor);
+  valor = texto;
+  return *this;
+}
+
+DString TstringConfig::Copia() const {
+  std::lock_guard<std::mutex> guard(lock_valor);
+  return valor;
+}
+
 TstringConfig& TstringConfig::operator=(const char* text) {
   if (valor == text) return *this;  // null and "" are the same text
-  valor = DString(text);            // text may point into valor
+  DString nuevo(text);              // text may point into valor
+  {
+    std::lock_guard<std::mutex> guard(lock_valor);
+    valor = nuevo;
+  }
   Grava();
   return *this;
 }
@@ -156,4 +176,4 @@ void TstringConfig::Grava() {
 
 void TstringConfig::SetValorStr(const char* text) { *this = text; }
 
-void TstringConfig::GetValorStr(DString& out) { out = valor; }
+void TstringConfig::GetValorStr(DString& out) { out = Copia(); }

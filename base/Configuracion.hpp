@@ -6,14 +6,22 @@
 // text once, when it is built (a missing value gets the default, which is
 // written at once), and writes its text whenever it is assigned a different
 // value (fonts, dates and spans always write). Destruction writes nothing.
-// No lock is taken: a variable is used from one thread at a time; the store
-// itself is safe across threads and processes.
+//
+// Threads: settings are assigned on the user-interface thread and read by
+// workers as well. Number and flag values are atomic, so any thread reads
+// them. A text is replaced under the variable's own lock; another thread
+// reads it only as a copy taken under that lock (Copia); c_str() is for the
+// thread that assigns it. The store itself is safe across threads and
+// processes.
 //
 // Stored texts: CR and LF are written as the bytes 254 and 255 and read back
 // as CR and LF. A text that itself holds 254 or 255 is written as it is with
 // one LF after it (a form the encoded texts never have), so those bytes come
 // back unchanged instead of as line breaks.
 #pragma once
+
+#include <atomic>
+#include <mutex>
 
 #include "base/DString.hpp"
 #include "base/VectorI.hpp"
@@ -84,9 +92,16 @@ class KT_API TintConfig : public TvarConfig {
 public:
   TintConfig(bool stored, const char* section, const char* key, TConfiguracion& owner, int def);
   TintConfig(int value);  // not stored
+  // Copies take section, key, owner and value, and write nothing.
+  TintConfig(const TintConfig& other) : TvarConfig(other), valor(other.valor.load()) {}
+  TintConfig& operator=(const TintConfig& other) {
+    TvarConfig::operator=(other);
+    valor = other.valor.load();
+    return *this;
+  }
 
-  operator int() const { return valor; }
-  int GetValor() const { return valor; }
+  operator int() const { return valor.load(); }
+  int GetValor() const { return valor.load(); }
   TintConfig& operator=(int value);
   int operator++();
   int operator--();
@@ -97,15 +112,22 @@ public:
 
 private:
   void Asigna(int value, bool forzar);
-  int valor = 0;
+  std::atomic<int> valor{0};
 };
 
 class KT_API TfloatConfig : public TvarConfig {
 public:
   TfloatConfig(bool stored, const char* section, const char* key, TConfiguracion& owner, double def);
   TfloatConfig(double value);  // not stored
+  // Copies take section, key, owner and value, and write nothing.
+  TfloatConfig(const TfloatConfig& other) : TvarConfig(other), valor(other.valor.load()) {}
+  TfloatConfig& operator=(const TfloatConfig& other) {
+    TvarConfig::operator=(other);
+    valor = other.valor.load();
+    return *this;
+  }
 
-  operator double() const { return valor; }
+  operator double() const { return valor.load(); }
   TfloatConfig& operator=(double value);
   DString Str_Inf() const;
 
@@ -114,15 +136,22 @@ public:
 
 private:
   void Asigna(double value, bool forzar);
-  double valor = 0;
+  std::atomic<double> valor{0};
 };
 
 class KT_API TboolConfig : public TvarConfig {
 public:
   TboolConfig(bool stored, const char* section, const char* key, TConfiguracion& owner, bool def);
   TboolConfig(bool value);  // not stored
+  // Copies take section, key, owner and value, and write nothing.
+  TboolConfig(const TboolConfig& other) : TvarConfig(other), valor(other.valor.load()) {}
+  TboolConfig& operator=(const TboolConfig& other) {
+    TvarConfig::operator=(other);
+    valor = other.valor.load();
+    return *this;
+  }
 
-  operator bool() const { return valor; }
+  operator bool() const { return valor.load(); }
   TboolConfig& operator=(bool value);
 
   void SetValorStr(const char* text) override;
@@ -130,15 +159,21 @@ public:
 
 private:
   void Asigna(bool value, bool forzar);
-  bool valor = false;
+  std::atomic<bool> valor{false};
 };
 
 class KT_API TstringConfig : public TvarConfig {
 public:
   TstringConfig(bool stored, const char* section, const char* key, TConfiguracion& owner, const char* def);
   TstringConfig(const char* value);  // not stored
+  // The whole setting: value, section, key and owner.
+  TstringConfig(const TstringConfig& other);
+  TstringConfig& operator=(const TstringConfig& other);
 
-  explicit operator DString() const { return valor; }
+  // A copy of the text, taken under the lock: what other threads read.
+  DString Copia() const;
+
+  explicit operator DString() const { return Copia(); }
   operator const char*() const { return valor.c_str(); }
   const char* c_str() const { return valor.c_str(); }
   TstringConfig& operator=(const char* text);
@@ -153,6 +188,7 @@ protected:
   void Grava();
 
   DString valor;
+  mutable std::mutex lock_valor;  // held while valor is replaced or copied
 };
 
 inline bool operator==(const DString& a, const TstringConfig& b) { return a == b.c_str(); }

@@ -31,8 +31,8 @@ TFontConfig::TFontConfig(bool stored, const char* section, const char* key, TCon
 TFontConfig::TFontConfig(const TFontConfig& other) : TstringConfig(other), fuente(new TLogFont(*other.fuente)) {}
 
 TFontConfig& TFontConfig::operator=(const TFontConfig& other) {
-  TvarConfig::operator=(other);
-  valor = other.valor;
+  if (this == &other) return *this;
+  TstringConfig::operator=(other);
   *fuente = *other.fuente;
   return *this;
 }
@@ -46,7 +46,11 @@ TFontConfig& TFontConfig::operator=(const TLogFont& font) {
 }
 
 void TFontConfig::Guarda_Fuente() {
-  valor = Texto_Fuente(*fuente);
+  const DString texto = Texto_Fuente(*fuente);
+  {
+    std::lock_guard<std::mutex> guard(lock_valor);
+    valor = texto;
+  }
   Grava();
 }
 

@@ -185,6 +185,10 @@ void TStringNomFitx::Set_Path_Exe(const char* path) { Carpeta_Exe() = TStringNom
 
 DString TStringNomFitx::Ret_Path_Exe() { return Carpeta_Exe(); }
 
+void TStringNomFitx::Set_Path_Docs(const char* folder) { Carpeta_Docs() = folder ? folder : ""; }
+
+DString TStringNomFitx::Ret_Path_Docs() { return Carpeta_Docs(); }
+
 // --- relative names --------------------------------------------------------------
 
 void TStringNomFitx::cd(const char* path) {

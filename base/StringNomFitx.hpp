@@ -60,6 +60,10 @@ public:
   void Set_Path_Exe();
   static void Set_Path_Exe(const char* path);
   static DString Ret_Path_Exe();
+  // The documents folder that Set_Path_Docs places files in (set by the
+  // engine at start-up).
+  static void Set_Path_Docs(const char* folder);
+  static DString Ret_Path_Docs();
   void cd(const char* path);
   void Set_Path_del_Fitx(const TStringNomFitx& other);
   void Quita_Path_ifposible(const TStringNomFitx& other);

@@ -25,7 +25,12 @@ TTempsConfig& TTempsConfig::operator=(const TTemps& value) {
 }
 
 void TTempsConfig::Guarda_Temps() {
-  temps.A_str_dd_mmm_aaaa__hora(valor);
+  DString texto;
+  temps.A_str_dd_mmm_aaaa__hora(texto);
+  {
+    std::lock_guard<std::mutex> guard(lock_valor);
+    valor = texto;
+  }
   Grava();
 }
 
@@ -51,6 +56,11 @@ TDifTempsConfig& TDifTempsConfig::operator=(const TDifTemps& value) {
 }
 
 void TDifTempsConfig::Guarda_Dif() {
-  dif.A_str_Hora(valor, true, true, true);
+  DString texto;
+  dif.A_str_Hora(texto, true, true, true);
+  {
+    std::lock_guard<std::mutex> guard(lock_valor);
+    valor = texto;
+  }
   Grava();
 }

@@ -1,35 +1,24 @@
 // Settings store: one value read and one value written in a store holding
 // 300 values (about the size of the engine's full settings object), in a
-// temporary folder. Every access re-reads the file under its lock; a write
-// also rewrites it through a temporary file.
+// temporary folder. A read of the unchanged store is a stat() and a look-up
+// in the parsed file kept; a write rewrites it through a temporary file.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <string>
 
+#include "TempStore.hpp"
 #include "platform/RegistryStore.hpp"
 
 namespace {
 
-class StoreFolder {
+// The store filled with 300 values.
+class StoreFolder : public kt_bench::TempStore {
 public:
   StoreFolder() {
-    char tmpl[] = "/tmp/kartovel-bench-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("KARTOVEL_REGISTRY", (dir_ + "/registry").c_str(), 1);
     for (int i = 0; i < 300; ++i)
       kt_platform::RegistryWrite("HKLM\\SOFTWARE\\Kartovel\\S" + std::to_string(i % 12), "Clave_" + std::to_string(i),
                                  "valor " + std::to_string(i * 37));
   }
-  ~StoreFolder() {
-    unlink((dir_ + "/registry").c_str());
-    unlink((dir_ + "/registry.lock").c_str());
-    rmdir(dir_.c_str());
-  }
-
-private:
-  std::string dir_;
 };
 
 void BM_RegistryRead(benchmark::State& state) {

@@ -23,6 +23,6 @@ function(kt_test_folder folder)
   gtest_discover_tests(test_${folder}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/test-home
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
+    PROPERTIES LABELS ${folder} ENVIRONMENT
       "KARTOVEL_REGISTRY=${CMAKE_BINARY_DIR}/test-home/registry;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;HOME=${CMAKE_BINARY_DIR}/test-home;KARTOVEL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;ASAN_OPTIONS=detect_leaks=0")
 endfunction()

@@ -5,16 +5,8 @@
 #include "base/StringNomFitx.hpp"
 #include "platform/Paths.hpp"
 
-namespace {
-
-// The store name the settings object is given (the store itself is the one
-// settings store of the platform).
-const char kNombreAlmacen[] = "gps.ini";
-
-}  // namespace
-
 TConfig::TConfig()
-    : TConfiguracion(kNombreAlmacen),
+    : TConfiguracion(Nombre_Almacen_Config.c_str()),
       Path_EXE(true, "General", "Path_EXE", *this, ""),
       num_idioma(true, "General", "num_idioma", *this, 1),
       Scan_Trks_Wpts_Rtes(true, "General", "Scan_Trks_Wpts_Rtes", *this, true),
@@ -236,6 +228,7 @@ TConfig::TConfig()
       Simbolo_WP_Ruta(true, "Rutas", "Simbolo_WP_Ruta", *this, "Waypoint"),
       Algorithm_Shortest_Route(true, "Rutas", "Algorithm_Shortest_Route", *this, 1),
       Params_Shortest_Route(true, "Rutas", "Params_Shortest_Route", *this, 15),
+      Puertos(*this),
       Comm_Fast_Garmin(true, "Com", "Comm_Fast_Garmin", *this, true),
       Comm_Timeout_Chars2(true, "Com", "Comm_Timeout_Chars2", *this, 100),
       Comm_Timeout_Garmin(true, "Com", "Comm_Timeout_Garmin", *this, 500),

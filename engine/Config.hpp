@@ -18,12 +18,21 @@
 #include "base/FontConfig.hpp"
 #include "base/TempsConfig.hpp"
 #include "engine/ConfigListas.hpp"
+#include "engine/ConfigPuertos.hpp"
 #include "platform/Export.hpp"
 
 class KT_API TConfig : public TConfiguracion {
 public:
   TConfig();
   ~TConfig() override;
+
+  // Turns the folder settings that still hold "." into real folders, made
+  // when missing: the symbol folders and the temporary folder under the
+  // executable folder, the track, waypoint and route folders in
+  // "<documents>\vanto-data"; fills an empty map-folder list with the
+  // storage cards and "<documents>\maps"; the elevation-model folder becomes
+  // the first map folder. Called once by engine start-up.
+  void Crea_Carpetas();
 
   // --- section "General" ---
   TstringConfig Path_EXE;  // the application's executable path
@@ -286,6 +295,7 @@ public:
   TintConfig Params_Shortest_Route;
 
   // --- section "Com" ---
+  TConfigPuertos Puertos;  // the port records
   TboolConfig Comm_Fast_Garmin;
   TintConfig Comm_Timeout_Chars2;
   TintConfig Comm_Timeout_Garmin;
@@ -381,7 +391,10 @@ public:
 
 private:
   void Finaliza_Construccion();
+  void Crea_Carpetas_Pasos(int& paso);
 };
 
-// The engine's settings object (engine/Globales.cpp).
+// The settings store name, and the engine's settings object
+// (engine/Globales.cpp).
+extern KT_API DString Nombre_Almacen_Config;
 extern KT_API TConfig config_global;

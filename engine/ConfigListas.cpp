@@ -86,7 +86,8 @@ bool TConfigDirMapas::Busca_CF_SD_Mapas() {
   if (!busqueda) return false;
   do {
     const char* tarjeta = datos.cFileName.c_str();
-    bool ya = DString(tarjeta) == kAlmacenInterno;
+    const char* barra = std::strrchr(tarjeta, '\\');
+    bool ya = std::strcmp(barra ? barra + 1 : tarjeta, kAlmacenInterno) == 0;
     for (int i = 0; i < Numero() && !ya; ++i) ya = std::strstr((*this)[i].c_str(), tarjeta) != nullptr;
     if (!ya) {
       DString carpeta("\\");

@@ -3,46 +3,37 @@
 // order when it unloads. Add new globals at their place in the list; each
 // sits in a header that depends on foundation folders only.
 //
-//   1. the settings object (fixes the executable folder from "Path_EXE")
-//   2. the global log "kartovel_log.txt" (needs the executable folder)
-//   3. the packet-container manager, installed before any file is opened
-//   4. the datum table, empty until engine start-up fills it
-//   5. the language sections "Windows" to "Video"
-//   6. the projection catalogue, empty until engine start-up fills it
+//   settings store name "gps.ini", then the settings object (which fixes the
+//     executable folder from "Path_EXE")
+//   the datum table link (the table itself is built empty on first use)
+//   the serial-port list, empty until first rebuilt
+//   the full-repaint request {1, 0}
+//   the language sections "Windows" to "Video", holding no lines but the
+//     built-in captions of "Windows" until start-up reads the language file
+//   the language definition of "idioma.def" and its second pointer
+//   the projection catalogue, empty until engine start-up fills it
+//   the global log "kartovel_log.txt" (needs the executable folder)
+//   the packet-container manager, installed before any file is opened
+//
+// The executable and documents folders live with the file names of the base
+// library (TStringNomFitx), empty until set.
 #include "base/ArchivoMultipleRead.hpp"
 #include "base/Registra.hpp"
 #include "engine/Config.hpp"
+#include "engine/IdiomaDefGPS.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "engine/PuertosSerie.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
 #include "geodesy/TextosMapas.hpp"
 #include "geodesy/Unidades.hpp"
 
-// 1. Settings.
+// Settings.
+DString Nombre_Almacen_Config("gps.ini");
 TConfig config_global;
 
-namespace {
-
-// 2. The global log, published to Registra_Log_Global while it lives.
-struct TLogGlobal {
-  TLogGlobal() : log("kartovel_log.txt") { Set_Log_Global(&log); }
-  ~TLogGlobal() { Set_Log_Global(nullptr); }
-  TRegistra log;
-};
-TLogGlobal log_global;
-
-// 3. The packet-container manager, serving reads of paths inside packets.
-struct TGestorPaquetes {
-  TGestorPaquetes() { Set_MultipleFiles_Manager(&gestor); }
-  ~TGestorPaquetes() { Set_MultipleFiles_Manager(nullptr); }
-  TArchivoMultipleReadR gestor;
-};
-TGestorPaquetes gestor_paquetes;
-
-}  // namespace
-
-// 4. The datum table (built on first use) reads and writes the configured
+// The datum table (built on first use) reads and writes the configured
 // datum through the settings object.
 namespace {
 struct EnlaceDatum {
@@ -51,7 +42,14 @@ struct EnlaceDatum {
 } enlace_datum;
 }  // namespace
 
-// 5. Language sections, in the order of the language file.
+// Serial ports.
+VectorP<TDescPuertoSerie> Puertos_Serie(256, 256, true);
+
+// Full-repaint request: the view hands this pointer to its invalidation to
+// ask for a full repaint. Never freed.
+unsigned char* const Peticion_Repintado_Total = new unsigned char[2]{1, 0};
+
+// Language sections, in the order of the language file.
 TIdiomaWindows Idioma_Windows;
 TIdiomaPrinter Idioma_Printer;
 TIdiomaSeccion Idioma_Macros("Macros", 'D');
@@ -75,6 +73,10 @@ TIdiomaCapas Idioma_Capas;
 TIdioma3D Idioma_3D;
 TIdiomaFotos Idioma_Fotos;
 TIdiomaVideo Idioma_Video;
+
+// The language definition; never freed (the sections it lists are).
+TIdiomaDefGPS* Idioma_Def_GPS = new TIdiomaDefGPS("idioma.def");
+TIdiomaDefGPS* Idioma_Def_GPS_Interfaz = Idioma_Def_GPS;
 
 // The units read the user's units from the settings object, and the
 // projections their display names from section "Mapas" (a line the section
@@ -118,7 +120,7 @@ struct EnlaceEtiquetaZona {
 } enlace_etiqueta_zona;
 }  // namespace
 
-// 6. The projection catalogue, empty until engine start-up fills it
+// The projection catalogue, empty until engine start-up fills it
 // (TListaProyecciones::Init, after the datum table); installed for the
 // geodesy look-ups while it lives, reading "Sistema" from the settings.
 namespace {
@@ -133,6 +135,27 @@ public:
     TListaProyecciones::Set_Variable_Sistema(nullptr);
   }
 };
-}  // namespace
-
 TCatalogoGlobal lista_proyecciones_global;
+
+// The global log, published to Registra_Log_Global while it lives. At
+// unload it writes its end line once: the entry closes the file, so the
+// log's own destructor (which ends an open file) adds no second one.
+struct TLogGlobal {
+  TLogGlobal() : log("kartovel_log.txt") { Set_Log_Global(&log); }
+  ~TLogGlobal() {
+    Set_Log_Global(nullptr);
+    log << "fin\n";
+  }
+  TRegistra log;
+};
+TLogGlobal log_global;
+
+// The packet-container manager, serving reads of paths inside packets.
+struct TGestorPaquetes {
+  TGestorPaquetes() { Set_MultipleFiles_Manager(&gestor); }
+  ~TGestorPaquetes() { Set_MultipleFiles_Manager(nullptr); }
+  TArchivoMultipleReadR gestor;
+};
+TGestorPaquetes gestor_paquetes;
+
+}  // namespace

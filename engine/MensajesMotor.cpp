@@ -15,9 +15,11 @@ double Reloj_Dispositivo() {
   return ahora.Segs1970();
 }
 
+}  // namespace
+
 // The engine message cell: the callback, its context and the last message
 // passed on (code and UTC time).
-struct TCeldaMensajes {
+struct TCeldaMensajesMotor {
   std::mutex lock;
   TCallbackMensajeMotor callback = nullptr;
   void* contexto = nullptr;
@@ -27,28 +29,32 @@ struct TCeldaMensajes {
   bool hay_ultimo = false;
 };
 
-TCeldaMensajes& Celda() {
-  static TCeldaMensajes celda;
+namespace {
+
+TCeldaMensajesMotor& Celda() {
+  static TCeldaMensajesMotor celda;
   return celda;
 }
 
 }  // namespace
 
+TCeldaMensajesMotor* Celda_Mensajes_Motor() { return &Celda(); }
+
 void SetCallbackMensajesMotor(TCallbackMensajeMotor callback, void* contexto) {
-  TCeldaMensajes& c = Celda();
+  TCeldaMensajesMotor& c = Celda();
   std::lock_guard<std::mutex> guard(c.lock);
   c.callback = callback;
   c.contexto = contexto;
 }
 
 void SetRelojMensajesMotor(TRelojMensajesMotor reloj) {
-  TCeldaMensajes& c = Celda();
+  TCeldaMensajesMotor& c = Celda();
   std::lock_guard<std::mutex> guard(c.lock);
   c.reloj = reloj;
 }
 
 void Envia_Mensaje_Motor(int codigo, const char* texto, int tipo) {
-  TCeldaMensajes& c = Celda();
+  TCeldaMensajesMotor& c = Celda();
   TCallbackMensajeMotor callback;
   void* contexto;
   int pasado = tipo;

@@ -22,6 +22,11 @@ KT_API void SetCallbackMensajesMotor(TCallbackMensajeMotor callback, void* conte
 // Reports one message (text in the system's 8-bit code page).
 KT_API void Envia_Mensaje_Motor(int codigo, const char* texto, int tipo);
 
+// The engine message cell (callback, context, last code and time); the
+// engine interface hands its address to the application.
+struct TCeldaMensajesMotor;
+KT_API TCeldaMensajesMotor* Celda_Mensajes_Motor();
+
 // The UTC clock of the throttle [s since 1970]; null restores the device
 // clock. For tests.
 typedef double (*TRelojMensajesMotor)();

@@ -193,6 +193,30 @@ bool Lee_Estado_Energia(EstadoEnergia& e) {
 
 bool Pantalla_Admite_Apagado() { return false; }
 
+std::string Producto_USB_Puerto(const std::string& dispositivo) {
+  std::string nombre = dispositivo;
+  if (char* real = realpath(dispositivo.c_str(), nullptr)) {  // a link in /dev/serial/by-id
+    nombre = real;
+    std::free(real);
+  }
+  const size_t barra = nombre.find_last_of('/');
+  if (barra != std::string::npos) nombre.erase(0, barra + 1);
+  if (nombre.empty() || nombre == "." || nombre == "..") return "";
+  char* real = realpath(Ruta("/sys/class/tty/" + nombre + "/device").c_str(), nullptr);
+  if (!real) return "";
+  std::string carpeta = real;
+  std::free(real);
+  // The tty's device is the serial port or the USB interface; the USB
+  // device that names the product is one to three levels up.
+  const std::string tope = Ruta("/sys");
+  for (int nivel = 0; nivel < 4 && carpeta.size() > tope.size(); ++nivel) {
+    std::string producto;
+    if (Lee_Linea(carpeta + "/product", producto) && !producto.empty()) return producto;
+    carpeta.erase(carpeta.find_last_of('/'));
+  }
+  return "";
+}
+
 std::string Lee_Id_Maquina() {
   std::string id;
   if (Lee_Linea(Ruta("/etc/machine-id"), id) && !id.empty()) return id;

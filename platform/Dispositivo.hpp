@@ -4,7 +4,7 @@
 // Every file is read below one root folder, "/" unless a test points it at a
 // fake tree (Pon_Raiz_Dispositivo): <root>/proc/self/mounts,
 // <root>/sys/block/<disk>/removable, <root>/sys/class/power_supply/<name>/...,
-// <root>/etc/machine-id (else <root>/var/lib/dbus/machine-id).
+// <root>/sys/class/tty/<name>/device, <root>/etc/machine-id (else <root>/var/lib/dbus/machine-id).
 // Paths given and answered here are Linux paths (UTF-8, "/").
 #pragma once
 
@@ -57,6 +57,12 @@ KT_API bool Lee_Estado_Energia(EstadoEnergia& estado);
 // Whether the display can be switched off by the program (never on Linux:
 // the desktop owns display power).
 KT_API bool Pantalla_Admite_Apagado();
+
+// The USB product name of a serial device ("/dev/ttyUSB0", or a symbolic
+// link to one): the "product" file of the USB device above
+// <root>/sys/class/tty/<name>/device; "" when it has none (built-in ports,
+// Bluetooth, no sysfs).
+KT_API std::string Producto_USB_Puerto(const std::string& dispositivo);
 
 // The machine identifier text (32 hexadecimal digits, systemd's
 // machine-id); "" when absent. Secret to the machine: never show, log or

@@ -28,4 +28,9 @@ KT_API std::string ExecutablePath();
 // (and path unchanged) when it is not set or empty.
 KT_API bool GetEnvPath(const char* name, std::string& path);
 
+// The user's documents folder, internal form: XDG_DOCUMENTS_DIR of
+// $XDG_CONFIG_HOME/user-dirs.dirs (default ~/.config/user-dirs.dirs; a value
+// "$HOME/..." or an absolute path), else $HOME/Documents. "" without a home.
+KT_API std::string DocumentsFolder();
+
 }  // namespace kt_platform

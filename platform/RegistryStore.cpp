@@ -366,7 +366,18 @@ bool RegistryWrite(const std::string& key, const std::string& name, const std::s
   if (!MakeFolders(Dirname(path))) return false;
   StoreLock lock(path, true);
   if (!lock.held()) return false;
-  Store store = LoadLocked(path);  // another process may have written since
+  StoreCache& cache = Cache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  // Another process may have written since: the file is parsed again unless
+  // it is the version already held.
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    cache.valid = false;
+    cache.store.clear();
+  } else if (!cache.Matches(path, st)) {
+    cache.Set(path, st, LoadLocked(path));
+  }
+  Store& store = cache.store;
   Key* k = FindKey(store, key);
   if (!k) {
     store.push_back(Key{key, {}});
@@ -381,15 +392,13 @@ bool RegistryWrite(const std::string& key, const std::string& name, const std::s
     }
   }
   if (!found) k->values.emplace_back(name, value);
-  if (!ReplaceStore(path, Format(store))) return false;
-  // The file just written is the newest version: keep it parsed.
-  struct stat st;
-  StoreCache& cache = Cache();
-  std::lock_guard<std::mutex> guard(cache.lock);
-  if (stat(path.c_str(), &st) == 0)
-    cache.Set(path, st, std::move(store));
-  else
+  // The file just written is the newest version (the exclusive lock keeps
+  // other writers out until we return): keep it parsed.
+  if (!ReplaceStore(path, Format(store)) || stat(path.c_str(), &st) != 0) {
     cache.valid = false;
+    return false;
+  }
+  cache.Set(path, st, std::move(store));
   return true;
 }
 

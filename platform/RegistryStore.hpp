@@ -18,7 +18,8 @@
 // parse are skipped. Keys and value names are found ignoring case and keep
 // the spelling they were first written with, as in the Windows registry.
 //
-// Writes re-read the file under an exclusive flock() of "<file>.lock", change
+// Writes re-read the file (unless it is the version last parsed) under an
+// exclusive flock() of "<file>.lock", change
 // the one value, write a temporary file (mode 0600) and rename() it over the
 // store, so readers in other processes (the control library) see either the
 // old or the new file. Reads take the lock shared. Safe from any thread.

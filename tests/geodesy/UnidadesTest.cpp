@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.hpp"
+#include "UnidadesPrueba.hpp"
 #include "base/Configuracion.hpp"
 #include "base/ErrorQOR.hpp"
 #include "geodesy/ControlLista.hpp"
@@ -15,28 +16,11 @@
 namespace {
 
 // Unit settings held in plain (unstored) variables, installed for one test.
-class UnidadesTest : public testing::Test {
+class UnidadesTest : public testing::Test, protected kt_test::UnidadesPrueba {
 protected:
-  void SetUp() override {
-    TVariablesUnidades v;
-    v.distancia = &dist;
-    v.alturas = &alt;
-    v.velocidad = &vel;
-    v.vario = &vario;
-    v.temperatura = &temp;
-    v.aceleracion = &acel;
-    v.anillo = &anillo;
-    v.escala_mapa = &escala;
-    v.area = &area;
-    v.energia = &energia;
-    v.resolucion_pant_mmpix = &resolucion;
-    TUnidades::Set_Variables(&v);
-  }
-  void TearDown() override { TUnidades::Set_Variables(nullptr); }
+  void SetUp() override { Instala(); }
+  void TearDown() override { Quita(); }
 
-  TintConfig dist{-1}, alt{-1}, vel{-1}, vario{-1}, temp{-1}, acel{-1}, anillo{-1}, escala{-1}, area{-1},
-      energia{-1};
-  TfloatConfig resolucion{0.48};
   TUnidades u;
 };
 

@@ -1,0 +1,3 @@
+#include "data/elements/VectorComandas.hpp"
+
+TVectorComandas::~TVectorComandas() = default;

@@ -1,0 +1,107 @@
+#include "engine/KartovelEngineInterface.hpp"
+
+#include <atomic>
+#include <new>
+
+#include "base/Registra.hpp"
+#include "base/StringNomFitx.hpp"
+#include "base/Temps.hpp"
+#include "engine/Config.hpp"
+#include "engine/IdiomaDefGPS.hpp"
+#include "engine/IdiomaGPS.hpp"
+#include "engine/MensajesMotor.hpp"
+#include "geodesy/ListaDatums.hpp"
+#include "geodesy/ListaProyecciones.hpp"
+#include "geodesy/Unidades.hpp"
+#include "platform/AbreDocumento.hpp"
+#include "platform/Paths.hpp"
+
+namespace {
+
+std::atomic<TKartovelEngineInterface*> interfaz_actual{nullptr};
+std::atomic<void*> ventana_padre{nullptr};
+std::atomic<void*> ventana_mensajes{nullptr};
+std::atomic<kt_platform::Modulo> instancia_recursos{nullptr};
+
+// The one-word cell holding the main window, made by Inicializa2; field 15
+// points at this pointer.
+void** celda_ventana_principal = nullptr;
+
+const char kLibreriaRecursos[] = "VantoResources.dll";
+const char kPaginaAyuda[] = "VantoHelp.html";
+
+}  // namespace
+
+TKartovelEngineInterface::TKartovelEngineInterface()
+    : config(&config_global),
+      log(Log_Global()),
+      idioma_def(Idioma_Def_GPS_Interfaz),
+      idioma_mapas(&Idioma_Mapas),
+      idioma_gps(&Idioma_GPS),
+      idioma_menu(&Idioma_Menu),
+      idioma_movingmap(&Idioma_MovingMap),
+      idioma_windows(&Idioma_Windows),
+      idioma_opciones(&Idioma_Opciones),
+      idioma_vuelos(&Idioma_Vuelos),
+      idioma_balizas(&Idioma_Balizas),
+      idioma_comm(&Idioma_Comm),
+      celda_ventana_principal(&::celda_ventana_principal),
+      mapas_plugin(nullptr),
+      comandas_menu(nullptr),
+      comandas_teclas(nullptr),
+      comandas_botones(nullptr),
+      comandas_botones2(nullptr),
+      comandas_botones3(nullptr),
+      comandas_menu2(nullptr),
+      vista_total(nullptr),
+      protocolos(nullptr),
+      unidades(&Unidades()),
+      proyecciones(Lista_Proyecciones()),
+      datums(&Lista_Datums()),
+      seleccion_campos(nullptr),
+      celda_mensajes(Celda_Mensajes_Motor()),
+      etiqueta(kEtiqueta) {
+  interfaz_actual.store(this);
+}
+
+bool TKartovelEngineInterface::Inicializa(DString& error) {
+  if (etiqueta != kEtiqueta) return false;
+  return Inicializa1(error);
+}
+
+bool TKartovelEngineInterface::Inicializa1(DString& error) {
+  if (!idioma_def || !idioma_def->Init2(config->num_idioma, error, -1)) return false;
+  if (!datums->Lee(error)) return false;
+  if (proyecciones) proyecciones->Init();
+  config->Crea_Carpetas();
+  Calcula_Hora_Local();
+  TStringNomFitx recursos(kLibreriaRecursos);
+  recursos.Set_Path_Exe();
+  instancia_recursos.store(kt_platform::Carga_Modulo(recursos.c_str()));
+  return true;
+}
+
+bool TKartovelEngineInterface::Inicializa2(void* ventana_principal, void* /*instancia*/,
+                                           void* /*ventana_vista*/) {
+  ventana_mensajes.store(ventana_principal);
+  ventana_padre.store(ventana_principal);
+  ::celda_ventana_principal = new (std::nothrow) void*(ventana_principal);
+  return true;
+}
+
+bool TKartovelEngineInterface::HayMapasGeocodes() const {
+  // The set of open maps belongs to the document; without one no map is
+  // open.
+  return false;
+}
+
+TKartovelEngineInterface* Interfaz_Actual() { return interfaz_actual.load(); }
+void* Ventana_Padre_Dialogos() { return ventana_padre.load(); }
+void* Ventana_Mensajes() { return ventana_mensajes.load(); }
+kt_platform::Modulo Instancia_Recursos() { return instancia_recursos.load(); }
+
+void Abre_Ayuda(void* /*ajuste*/, const char* /*tema*/) {
+  TStringNomFitx pagina(kPaginaAyuda);
+  pagina.Set_Path_Exe();
+  kt_platform::Abre_Documento(kt_platform::ToSystemPath(pagina.c_str()));
+}

@@ -81,10 +81,13 @@ bool TArchivoMultipleRead::Lee_Posiciones(TFicheroQOR& file, TStringNomFitx&, DS
 
   const int64_t tam = file.FileSize64();
   const int n = entry.strlen();
-  const int64_t datos = hallada->offset + kCabeceraBloque + n;
-  if (hallada->offset < kCabeceraPaquete || hallada->size < 0 || datos > tam ||
-      hallada->size > tam - datos)
+  // The offset is checked before anything is added to it (it may be near
+  // the largest 64-bit value).
+  if (hallada->offset < kCabeceraPaquete || hallada->offset > tam - kCabeceraBloque - n ||
+      hallada->size < 0)
     return false;
+  const int64_t datos = hallada->offset + kCabeceraBloque + n;
+  if (hallada->size > tam - datos) return false;
   file.Posicionate64(hallada->offset);
   long long tam_bloque = -1;
   int long_nombre = -1;

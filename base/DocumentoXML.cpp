@@ -26,7 +26,10 @@ struct Token {
   }
 };
 
-bool Blanco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// A character of the reader: a byte 0..255, or kFin at the end of the file.
+constexpr int kFin = -1;
+
+bool Blanco(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Removes spaces at both ends.
 void Recorta(std::string& s) {
@@ -78,21 +81,26 @@ private:
   bool Lee_Etiqueta_XML(TItemXML& item, bool& cerrada);
   bool Lee_Atributo(TItemXML& item, std::string& texto);
   bool Lee_Token_XML(Token& t, bool etiqueta);
-  bool Lee_Texto(Token& t, char c, bool etiqueta);
+  bool Lee_Texto(Token& t, int c, bool etiqueta);
   bool Lee_Marca_Exclamacion(Token& t, bool& saltada);
   bool Lee_Hasta_XML(std::string& out, const char* terminador);
   bool Salta_Declaracion_Tipo(const std::string& leido);
-  char Lee_Caracter_XML(bool colapsa);
+  int Lee_Caracter_XML(bool colapsa);
   void Salta_BOM();
 
-  char Car() {
-    if (atras_.empty()) return f_.fgetc();
-    const char c = atras_.back();
+  // The end is the file's end on every back end; bytes 0 and 0xFF are
+  // characters (0xFF is y with diaeresis in CP1252).
+  int Car() {
+    if (atras_.empty()) {
+      char c = 0;
+      return f_.Lee_Car_Texto(c) ? static_cast<unsigned char>(c) : kFin;
+    }
+    const unsigned char c = static_cast<unsigned char>(atras_.back());
     atras_.pop_back();
     return c;
   }
-  void Devuelve(char c) {
-    if (c != -1) atras_.push_back(c);
+  void Devuelve(int c) {
+    if (c != kFin) atras_.push_back(static_cast<char>(c));
   }
   void Devuelve(const std::string& s) {
     for (size_t i = s.size(); i-- > 0;) atras_.push_back(s[i]);
@@ -109,9 +117,9 @@ private:
 };
 
 // With collapsing, a run of white space gives one space; without, white
-// space is skipped. -1 is the end of the document.
-char TLectorXML::Lee_Caracter_XML(bool colapsa) {
-  char c = Car();
+// space is skipped. kFin is the end of the document.
+int TLectorXML::Lee_Caracter_XML(bool colapsa) {
+  int c = Car();
   if (!Blanco(c)) return c;
   while (Blanco(c)) c = Car();
   if (!colapsa) return c;
@@ -123,19 +131,19 @@ void TLectorXML::Salta_BOM() {
   const char bom[] = "\xEF\xBB\xBF";
   std::string leido;
   for (int i = 0; i < 3; ++i) {
-    const char c = Car();
-    if (c == -1) break;
-    leido += c;
-    if (c != bom[i]) break;
+    const int c = Car();
+    if (c == kFin) break;
+    leido += static_cast<char>(c);
+    if (static_cast<char>(c) != bom[i]) break;
   }
   if (leido != bom) Devuelve(leido);
 }
 
 bool TLectorXML::Lee_Hasta_XML(std::string& out, const char* terminador) {
   for (;;) {
-    const char c = Car();
-    if (c == -1) return Falla("EOF");
-    out += c;
+    const int c = Car();
+    if (c == kFin) return Falla("EOF");
+    out += static_cast<char>(c);
     if (Termina_En(out, terminador)) return true;
   }
 }
@@ -144,10 +152,10 @@ bool TLectorXML::Lee_Hasta_XML(std::string& out, const char* terminador) {
 // across an internal subset in brackets and quoted literals.
 bool TLectorXML::Salta_Declaracion_Tipo(const std::string& leido) {
   int corchetes = 0;
-  char comilla = 0;
+  int comilla = 0;
   for (size_t i = 0;; ++i) {
-    const char c = i < leido.size() ? leido[i] : Car();
-    if (c == -1) return Falla("EOF");
+    const int c = i < leido.size() ? static_cast<unsigned char>(leido[i]) : Car();
+    if (c == kFin) return Falla("EOF");
     if (comilla) {
       if (c == comilla) comilla = 0;
     } else if (c == '"' || c == '\'') {
@@ -169,9 +177,9 @@ bool TLectorXML::Lee_Marca_Exclamacion(Token& t, bool& saltada) {
   std::string leido;
   saltada = true;
   for (;;) {
-    const char c = Car();
-    if (c == -1) return Falla("EOF");
-    leido += c;
+    const int c = Car();
+    if (c == kFin) return Falla("EOF");
+    leido += static_cast<char>(c);
     if (leido == "--") {
       std::string comentario;
       return Lee_Hasta_XML(comentario, "-->");
@@ -195,11 +203,11 @@ bool TLectorXML::Lee_Token_XML(Token& t, bool etiqueta) {
       monitor_->pos = f_.PosActual();
       if (monitor_->HayStop()) return Falla("Canceled!");
     }
-    char c = Lee_Caracter_XML(false);
-    if (c == -1) return Falla("EOF");
+    const int c = Lee_Caracter_XML(false);
+    if (c == kFin) return Falla("EOF");
     t.tipo = TipoToken::kTexto;
     if (c == '<') {
-      const char d = Lee_Caracter_XML(false);
+      const int d = Lee_Caracter_XML(false);
       if (d == '!') {
         bool saltada = false;
         if (!Lee_Marca_Exclamacion(t, saltada)) return false;
@@ -215,12 +223,12 @@ bool TLectorXML::Lee_Token_XML(Token& t, bool etiqueta) {
       return true;
     }
     if (c == '?') {
-      const char d = Lee_Caracter_XML(false);
+      const int d = Lee_Caracter_XML(false);
       if (d == '>') {
         t.Marca(TipoToken::kCierraDecl, "?>");
         return true;
       }
-      if (d == -1) return Falla("EOF");
+      if (d == kFin) return Falla("EOF");
       Devuelve(d);
       t.texto.assign(1, '?');
       return Lee_Texto(t, Lee_Caracter_XML(true), etiqueta);
@@ -238,27 +246,27 @@ bool TLectorXML::Lee_Token_XML(Token& t, bool etiqueta) {
 // single) enclose attribute values, and a space, "/" or ">" outside them ends
 // the token. In element text only "<" (and "?>") ends it: quotes, "/" and ">"
 // are ordinary characters there, as XML allows.
-bool TLectorXML::Lee_Texto(Token& t, char c, bool etiqueta) {
-  char comilla = 0;
+bool TLectorXML::Lee_Texto(Token& t, int c, bool etiqueta) {
+  int comilla = 0;
   for (;;) {
-    if (c == -1) return Falla("EOF");
+    if (c == kFin) return Falla("EOF");
     if (comilla) {
-      t.texto += c;
+      t.texto += static_cast<char>(c);
       if (c == comilla) comilla = 0;
     } else if (etiqueta && (c == '"' || c == '\'')) {
       comilla = c;
-      t.texto += c;
+      t.texto += static_cast<char>(c);
     } else if (c == '<' || (etiqueta && c == '>')) {
       Devuelve(c);
       return true;
     } else if (c == '?') {
-      const char d = Lee_Caracter_XML(true);
-      const char e = d == ' ' ? Car() : d;
+      const int d = Lee_Caracter_XML(true);
+      const int e = d == ' ' ? Car() : d;
       if (e == '>') {
         Devuelve("?>");
         return true;
       }
-      if (e == -1) return Falla("EOF");
+      if (e == kFin) return Falla("EOF");
       t.texto += '?';
       if (d == ' ') {
         Devuelve(e);
@@ -271,7 +279,7 @@ bool TLectorXML::Lee_Texto(Token& t, char c, bool etiqueta) {
       Devuelve(c);
       return true;
     } else {
-      t.texto += c;
+      t.texto += static_cast<char>(c);
     }
     c = Lee_Caracter_XML(true);
   }

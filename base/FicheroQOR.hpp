@@ -165,6 +165,9 @@ public:
 
   // Text reading.
   char fgetc();
+  // Next character (pushed-back text first); false at the end of the file on
+  // every back end, where fgetc answers -1 or 0 like a byte 0xFF or 0.
+  bool Lee_Car_Texto(char& c) { return LeeCar(c, false); }
   // Next non-empty, non-comment line (";" starts a comment), trailing blanks
   // removed, "VOID" read as empty; at most max-1 characters kept (max < 1:
   // 19999). Returns the number of line ends before the end of the line.

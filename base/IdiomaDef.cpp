@@ -12,6 +12,8 @@ namespace {
 const char* const kFinIdioma = "FINIDIOMA";
 const int kMaxToken = 1999;  // characters kept of one token
 const int kMaxTextos = 33;   // texts of one entry
+// Fewest bytes of one entry in the file: its closing FINIDIOMA.
+const int kMinBytesEntrada = 9;
 
 // At most one message box for missing lines per run.
 std::atomic<bool> error_idioma_mostrado{false};
@@ -164,6 +166,14 @@ void TIdiomaSeccion::Lee(TFicheroIdioma& file, int language, bool add_lines) {
     Error_Linea("Error, en IDIOMA, l\xEDnea '", token, "' Deber\xED" "a ser 'numero='");
   if (count != 2) throw_str("Error en IDIOMA.DEF, numero= VACIO! ");
   int n = parts[1].atoi();
+  // The count is trusted only as far as the rest of the file can hold that
+  // many entries: a larger one is a damaged file, not lines to create.
+  const int64_t resto = file.FileSize64() - file.PosActual64() + file.unget_str.strlen();
+  if (n > lineas.Numero() && n > resto / kMinBytesEntrada) {
+    DString e;
+    e << "Error en IDIOMA.DEF, numero=" << n << " mayor que el archivo";
+    throw_str(e);
+  }
   while (lineas.Numero() < n) {
     new TIdiomaLinea(nullptr, *this);
     if (!add_lines) throw_str("Error, primer = false !!!!!!! ");
@@ -388,7 +398,8 @@ bool TIdiomaDef::Lee(DString& error, bool add_lines) {
     error = "File Idioma.DEF not found!";
     return false;
   }
-  for (int i = 0; i < secciones.Numero(); ++i) secciones[i].Lee(file, idioma, add_lines);
+  for (int i = 0; i < secciones.Numero(); ++i)
+    if (secciones.Ocupado(i)) secciones[i].Lee(file, idioma, add_lines);
   Sustituye_Macros();
   Sustituye_SubIdioma();
   file.Cierra();
@@ -398,6 +409,7 @@ bool TIdiomaDef::Lee(DString& error, bool add_lines) {
 void TIdiomaDef::Sustituye_Macros() {
   VectorP<TMacroIdiomaDef> macros(20, 20, true);
   for (int s = 0; s < secciones.Numero(); ++s) {
+    if (!secciones.Ocupado(s)) continue;
     TIdiomaSeccion& sec = secciones[s];
     for (int i = 0; i < sec.Numero_Lineas(); ++i)
       if (sec.Linea(i).titulo[0] == '%')
@@ -405,6 +417,7 @@ void TIdiomaDef::Sustituye_Macros() {
   }
   Define_Macros(macros);
   for (int s = 0; s < secciones.Numero(); ++s) {
+    if (!secciones.Ocupado(s)) continue;
     TIdiomaSeccion& sec = secciones[s];
     for (int i = 0; i < sec.Numero_Lineas(); ++i)
       if (sec.Linea(i).titulo[0] != '%') Sustituye_Macros_Texto(macros, sec.Linea(i).texto);
@@ -413,6 +426,7 @@ void TIdiomaDef::Sustituye_Macros() {
 
 void TIdiomaDef::Sustituye_SubIdioma() {
   for (int s = 0; s < secciones.Numero(); ++s) {
+    if (!secciones.Ocupado(s)) continue;
     TIdiomaSeccion& sec = secciones[s];
     for (int i = 0; i < sec.Numero_Lineas(); ++i) sec.Linea(i).Sustituye_SubIdioma(sub_idioma);
   }
@@ -428,7 +442,7 @@ void TIdiomaDef::Sustituye_Id_Idioma(DString& text) {
   }
   int section = text[1] - 'A';
   int line = DString(text.SubString(2, n - 1)).atoi();
-  if (section < 0 || section >= secciones.Numero()) return;
+  if (!secciones.Ocupado(section)) return;
   TIdiomaSeccion& sec = secciones[section];
   if (line < 0 || line >= sec.Numero_Lineas()) return;
   text = sec.Linea(line).texto;

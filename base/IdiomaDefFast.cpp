@@ -103,6 +103,7 @@ bool TIdiomaDef::Lee_Fast(bool definition_missing) {
 
   // Then fill the lines.
   for (int s = 0; s < secciones.Numero(); ++s) {
+    if (!secciones.Ocupado(s)) continue;
     TIdiomaSeccion& sec = secciones[s];
     for (int i = 0; i < static_cast<int>(blocks[s].size()); ++i) {
       if (i >= sec.Numero_Lineas()) new TIdiomaLinea(nullptr, sec);
@@ -119,6 +120,7 @@ bool TIdiomaDef::Grava_Fast(DString& error) {
   // Texts longer than a signed 16-bit length cannot be cached: no cache then
   // (the definition is simply parsed at every start).
   for (int s = 0; s < secciones.Numero(); ++s) {
+    if (!secciones.Ocupado(s)) continue;
     TIdiomaSeccion& sec = secciones[s];
     for (int i = 0; i < sec.Numero_Lineas(); ++i) {
       if (sec.Linea(i).texto.strlen() > kMaxLongitud || sec.Linea(i).titulo.strlen() > kMaxLongitud) {
@@ -142,12 +144,12 @@ bool TIdiomaDef::Grava_Fast(DString& error) {
   Pon_Int32(header + 20, sub_idioma);
   bool ok = f.GuardaBytes(header, sizeof header);
   for (int s = 0; ok && s < secciones.Numero(); ++s) {
-    TIdiomaSeccion& sec = secciones[s];
-    int n = sec.Numero_Lineas();
+    // An empty slot of the section list is written as a section of no lines.
+    const int n = secciones.Ocupado(s) ? secciones[s].Numero_Lineas() : 0;
     unsigned char b[2] = {static_cast<unsigned char>(n & 0xFF), static_cast<unsigned char>((n >> 8) & 0xFF)};
     ok = f.GuardaBytes(b, 2);
     for (int i = 0; ok && i < n; ++i)
-      ok = Pon_Texto16(f, sec.Linea(i).texto) && Pon_Texto16(f, sec.Linea(i).titulo);
+      ok = Pon_Texto16(f, secciones[s].Linea(i).texto) && Pon_Texto16(f, secciones[s].Linea(i).titulo);
   }
   if (ok) ok = f.PonTexto(kFinCache);
   f.Cierra();

@@ -65,8 +65,13 @@ class TGanchoCancel {
   TMonitorProc* monitor_ = nullptr;
 };
 
+// The interface thread copies the text under the monitors' lock while this
+// thread rewrites it: both sides take the lock.
 void Texto_Progreso(TMonitorProc* monitor, int pos, int total) {
-  monitor->texto_proceso.Dsprintf("%d Kb / %d Kb transferred", pos / 1000, total / 1000);
+  DString texto;
+  texto.Dsprintf("%d Kb / %d Kb transferred", pos / 1000, total / 1000);
+  TCriticalSectionQOREntra guarda(TMonitorProc::Lock());
+  monitor->texto_proceso = texto;
 }
 
 long long Milisegundos_Desde(std::chrono::steady_clock::time_point t0) {

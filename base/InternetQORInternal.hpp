@@ -35,6 +35,10 @@ namespace kt_internet {
 // The port that stands for the fixed port 80.
 int Puerto_Fijo();
 void Set_Puerto_Fijo(int puerto);
+// Limits of the plain-socket GET: the deadline of the whole transfer [ms]
+// (30 minutes) and the most bytes of body held in memory for a text
+// download (16 MiB); 0 restores each. Tests shorten them.
+KT_API void Set_Limites_Sockets(int plazo_ms, std::size_t bytes_texto);
 
 // Leading blanks skipped, then decimal digits; -1 without digits; values
 // above maximo give maximo.

@@ -1,6 +1,7 @@
 // The plain-socket HTTP/1.1 GET of the HTTP client, and the header readers.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,10 @@ namespace {
 int puerto_fijo = 80;
 
 constexpr int kEsperaRecibe = 60000;           // [ms] per receive
+constexpr int kPlazoTotal = 30 * 60 * 1000;    // [ms] for the whole transfer
+constexpr std::size_t kTextoMax = 16 << 20;    // body held in memory for a text [bytes]
+int plazo_total = kPlazoTotal;
+std::size_t texto_max = kTextoMax;
 constexpr int kTrozoCabecera = 400;            // bytes per header receive
 constexpr std::size_t kCabeceraMax = 64 << 10; // header buffer bound [bytes]
 constexpr int kTrozoCuerpo = 65535;            // bytes per body receive
@@ -68,13 +73,20 @@ namespace kt_internet {
 int Puerto_Fijo() { return puerto_fijo; }
 void Set_Puerto_Fijo(int puerto) { puerto_fijo = puerto > 0 ? puerto : 80; }
 
+void Set_Limites_Sockets(int plazo_ms, std::size_t bytes_texto) {
+  plazo_total = plazo_ms > 0 ? plazo_ms : kPlazoTotal;
+  texto_max = bytes_texto > 0 ? bytes_texto : kTextoMax;
+}
+
 long long Longitud_Decimal(const char* s, long long maximo) {
   while (*s == ' ' || *s == '\t') ++s;
   if (*s < '0' || *s > '9') return -1;
   long long v = 0;
   for (; *s >= '0' && *s <= '9'; ++s) {
-    v = v * 10 + (*s - '0');
-    if (v > maximo) return maximo;
+    const int d = *s - '0';
+    // Checked before the step, which could overflow otherwise.
+    if (v > (maximo - d) / 10) return maximo;
+    v = v * 10 + d;
   }
   return v;
 }
@@ -212,6 +224,19 @@ bool TInternetQOR::DescargaHTTP_QOR_sockets(const char* url, bool a_fichero, DSt
   peticion += "Connection: Keep-Alive\r\n";
   peticion += "\r\n\r\n";
 
+  // Every receive waits at most kEsperaRecibe and never past the deadline of
+  // the whole transfer.
+  const auto fin_plazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(plazo_total);
+  auto espera = [&fin_plazo]() {
+    const long long queda =
+        std::chrono::duration_cast<std::chrono::milliseconds>(fin_plazo - std::chrono::steady_clock::now()).count();
+    return int(std::min<long long>(queda, kEsperaRecibe));
+  };
+  auto plazo_vencido = [&error]() {
+    error = "Error receiving http body: the transfer took too long";
+    return false;
+  };
+
   TSocketTCP socket;
   socket.host = host.c_str();
   socket.puerto = kt_internet::Puerto_Fijo();
@@ -224,7 +249,7 @@ bool TInternetQOR::DescargaHTTP_QOR_sockets(const char* url, bool a_fichero, DSt
   std::size_t blanco = std::string::npos;
   while (blanco == std::string::npos && recibido.size() < kCabeceraMax) {
     int n = kTrozoCabecera;
-    if (!socket.Recibe(trozo, n, error, kEsperaRecibe) || n == 0) break;
+    if (espera() <= 0 || !socket.Recibe(trozo, n, error, espera()) || n == 0) break;
     recibido.append(trozo.c_str(), std::size_t(n));
     blanco = recibido.find("\r\n\r\n");
   }
@@ -247,6 +272,14 @@ bool TInternetQOR::DescargaHTTP_QOR_sockets(const char* url, bool a_fichero, DSt
     }
   } else {
     texto = "";
+  }
+  // A text is held in memory: at most texto_max bytes of it.
+  auto demasiado_largo = [&error]() {
+    error = "Error receiving http body: the answer is too long for a text";
+    return false;
+  };
+  if (!a_fichero) {
+    if (primera.size() > texto_max) return demasiado_largo();
     Anade_Texto(texto, primera.data(), primera.size());
   }
 
@@ -260,7 +293,11 @@ bool TInternetQOR::DescargaHTTP_QOR_sockets(const char* url, bool a_fichero, DSt
     if (conocida && llevados >= longitud) break;
     if (con_trozos && troceado.Fin()) break;
     int n = conocida ? int(std::min<long long>(longitud - llevados, kTrozoCuerpo)) : kTrozoCuerpo;
-    if (!socket.Recibe(trozo, n, error, kEsperaRecibe)) return false;
+    if (espera() <= 0) return plazo_vencido();
+    if (!socket.Recibe(trozo, n, error, espera())) {
+      if (espera() <= 0) return plazo_vencido();
+      return false;
+    }
     if (n == 0) {
       if (conocida) {
         // The peer closed before the announced length: a cut file is no
@@ -276,6 +313,7 @@ bool TInternetQOR::DescargaHTTP_QOR_sockets(const char* url, bool a_fichero, DSt
         return false;
       }
     } else {
+      if (std::size_t(llevados) + std::size_t(n) > texto_max) return demasiado_largo();
       Anade_Texto(texto, trozo.c_str(), std::size_t(n));
     }
     if (con_trozos) troceado.Alimenta(trozo.c_str(), std::size_t(n));

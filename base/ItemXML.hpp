@@ -17,15 +17,11 @@
 
 class TItemXML;
 
-// The children of an item: owning, room for 20, growth step 1000.
+// The children of an item: owning, room for 20, growth by 1000 or the
+// current size (doubling), whichever is more.
 class KT_API TItemsGPX : public VectorP<TItemXML> {
 public:
   TItemsGPX() : VectorP<TItemXML>(20, 1000, true) {}
-  // Index i is within the vector and its slot holds an item.
-  bool Ocupado(int i) const {
-    const int s = Slot(i);
-    return s >= 0 && s < num_ && datos_[s] != nullptr;
-  }
 };
 
 class KT_API TItemXML {

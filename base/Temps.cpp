@@ -56,8 +56,9 @@ void Asigna(TTemps& t, const kt_platform::FechaHora& f) {
 }
 
 kt_platform::FechaHora A_FechaHora(const TTemps& t) {
-  int enteros = static_cast<int>(t.segundos);
-  int ms = static_cast<int>((t.segundos - enteros) * 1000);
+  const float segundos = Segundos_Usables(t.segundos);
+  int enteros = static_cast<int>(segundos);
+  int ms = static_cast<int>((segundos - enteros) * 1000);
   return {t.anyo, t.mes, t.dia, t.hora, t.minuto, enteros, ms};
 }
 
@@ -88,10 +89,11 @@ void TTemps::Set_Fecha(const TTemps& t) {
 void TTemps::Set_Ahora() { Asigna(*this, kt_platform::Hora_Local_Actual()); }
 
 double TTemps::Segs1970() const {
-  double enteros = std::trunc(static_cast<double>(segundos));
+  const double segs = Segundos_Usables(segundos);
+  double enteros = std::trunc(segs);
   int64_t s = Dias_Desde_1970(anyo, mes, dia) * 86400 + int64_t{hora} * 3600 +
               int64_t{minuto} * 60 + static_cast<int64_t>(enteros);
-  return static_cast<double>(s) + (static_cast<double>(segundos) - enteros);
+  return static_cast<double>(s) + (segs - enteros);
 }
 
 void TTemps::SetSegs1970(double s) {
@@ -113,6 +115,7 @@ void TTemps::SetSegs1970(double s) {
 }
 
 void TTemps::Normalizate() {
+  segundos = Segundos_Usables(segundos);
   if (segundos >= 60) {
     int m = static_cast<int>(segundos * (1.0f / 60.0f));
     minuto += m;
@@ -162,8 +165,8 @@ int TTemps::Dias_del_Mes(int month, int year) {
       return 31;
     case 4: case 6: case 9: case 11:
       return 30;
-    case 2:
-      return year % 4 == 0 ? 29 : 28;
+    case 2:  // Gregorian: 1900 and 2100 are common years, 2000 a leap year
+      return (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 29 : 28;
     default:
       return -1;
   }

@@ -13,6 +13,10 @@
 
 class DString;
 
+// The seconds field as arithmetic and integer conversions may use it: 0 for
+// NaN, infinity or a billion seconds or more, which no time field holds.
+inline float Segundos_Usables(float s) { return (s < 1e9f && s > -1e9f) ? s : 0.0f; }
+
 class KT_API TTemps {
 public:
   // The null time (all fields 0): "no time".

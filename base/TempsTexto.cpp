@@ -91,10 +91,11 @@ int Parte_Span(const char* s, size_t len, size_t& pos) {
 
 void TTemps::A_str_Hora(DString& out, bool horas, bool minutos, bool segs, bool decimas) const {
   out.Vacia();
-  long long enteros = static_cast<long long>(segundos);
+  const float s = Segundos_Usables(segundos);
+  long long enteros = static_cast<long long>(s);
   Anade_Hms(out, hora, minuto, enteros, horas, minutos, segs);
   if (segs && decimas) {
-    int d = static_cast<int>((segundos - static_cast<float>(enteros)) * 10 + 0.5);
+    int d = static_cast<int>((s - static_cast<float>(enteros)) * 10 + 0.5);
     // A fraction of .95 or more rounds to 10, which one digit cannot hold;
     // it is written .9 rather than carried into the seconds.
     if (d > 9) d = 9;
@@ -206,7 +207,11 @@ bool TTemps::Lee_Hora(const char* text) {
   hora = p[0].atoi();
   if (negativa) hora = -hora;
   minuto = p[1].atoi();
-  segundos = static_cast<float>(p[2].atof(false));
+  // Refused before it becomes a float: NaN, infinity and 1e308 have no
+  // float value.
+  const double s = p[2].atof(false);
+  if (!(s < 60.0 && s > -60.0)) return false;
+  segundos = static_cast<float>(s);
   return hora < 24 && minuto < 60 && segundos < 60;
 }
 

@@ -54,6 +54,11 @@ public:
   void Borra_Todo(bool borra_elementos);
   void Vacia(bool borra_elementos) { Borra_Todo(borra_elementos); }
 
+  // Index i is within the vector and its slot holds an element.
+  bool Ocupado(int i) const {
+    const int s = Slot(i);
+    return s >= 0 && s < num_ && datos_[s] != nullptr;
+  }
   // First index holding exactly this pointer, -1 when none.
   int Busca_Indice(const T* element) const;
   void Invierte();
@@ -71,7 +76,10 @@ protected:
   int Slot(int index) const { return index - primero_; }
   // Moves slots [slot, num_ - 2] up by one (num_ already grown).
   void Abre_Hueco(int slot);
-  // Reallocates to need + paso + 2 slots keeping slots [0, mantener).
+  // Reallocates to need + room + 2 slots keeping slots [0, mantener); the
+  // room is the growth step, or the current capacity when that is more (the
+  // list doubles), so that a long list is copied a logarithmic number of
+  // times.
   void Amplia(int necesidad, int mantener);
   void Destruye(T* element) {
     if (propietario_) delete element;
@@ -171,7 +179,9 @@ const T& VectorI<T>::operator[](int i) const {
 
 template <class T>
 void VectorI<T>::Amplia(int necesidad, int mantener) {
-  int capacidad = paso_ + necesidad + 2;
+  const int holgura = paso_ > capacidad_ ? paso_ : capacidad_;
+  const long long pedida = static_cast<long long>(holgura) + necesidad + 2;
+  const int capacidad = pedida > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(pedida);
   T** nuevo = new (std::nothrow) T*[capacidad]();
   Verifica_Ptr(nuevo);
   for (int i = 0; i < mantener; ++i) nuevo[i] = datos_[i];

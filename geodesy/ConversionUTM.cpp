@@ -12,13 +12,20 @@
 namespace {
 
 // Zone of a longitude [degrees]: 6-degree zones from -180, a boundary going
-// to the zone farther from Greenwich (-6 -> 29, 6 -> 32, 180 -> 61,
-// -180 -> 0); the letter from the latitude.
-void Elige_Zona(const TPuntoGrados& p, TZona& z) {
-  int n = static_cast<int>(p.x / 6.0) + 31;
-  if (p.x < 0) --n;
+// to the zone farther from Greenwich (-6 -> 29, 6 -> 32), except at the
+// antimeridian, which stays in zones 1 (-180) and 60 (+180); longitudes
+// beyond it count round the globe. The letter from the latitude. False, z
+// untouched, for a position that is not finite.
+bool Elige_Zona(const TPuntoGrados& p, TZona& z) {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  const double lon = std::fabs(p.x) <= 180.0 ? p.x : std::remainder(p.x, 360.0);
+  int n = static_cast<int>(lon / 6.0) + 31;
+  if (lon < 0) --n;
+  if (n < 1) n = 1;
+  if (n > 60) n = 60;
   z.numero = static_cast<signed char>(n);
   z.Calcula_Letra_Latitud(p.y);
+  return true;
 }
 
 }  // namespace
@@ -27,18 +34,16 @@ bool Grados_a_UTM(const TPuntoGrados& g, TPuntoUTM& u, int datum_from, int datum
                   const TZona* zona) {
   TPuntoGrados p = g;
   if (datum_from != datum_to && !Transforma_Grados_Datum(p, datum_from, datum_to, error)) return false;
+  if (!zona && !Elige_Zona(p, u.zona)) {
+    error = "Position not finite";
+    return false;
+  }
   u.altura = static_cast<float>(p.altura);
-  if (zona)
-    u.zona = *zona;
-  else
-    Elige_Zona(p, u.zona);
+  if (zona) u.zona = *zona;
   TParamsTM params;
   Params_Zona_UTM(params, u.zona);
   if (!Grados_a_TM_Params(p, u, datum_to, params)) return false;
-  if (zona)
-    u.zona = *zona;
-  else
-    Elige_Zona(p, u.zona);
+  if (zona) u.zona = *zona;
   return true;
 }
 

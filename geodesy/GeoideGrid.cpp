@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "geodesy/PuntoCoord.hpp"
+
 namespace {
 
 // Geoid heights [m], row k = latitude 80 - 10k degrees, column c = absolute
@@ -69,3 +71,5 @@ double Separacion_Geoide_Grados(double lon, double lat) {
   return (g[r - 1][i] * (1.0 - fx) + g[r - 1][i + 1] * fx) * fy +
          (g[r][i] * (1.0 - fx) + g[r][i + 1] * fx) * (1.0 - fy);
 }
+
+double Separacion_Geoide(const TPuntoCoord& p) { return Separacion_Geoide_Grados(p.x, p.y); }

@@ -208,11 +208,14 @@ bool TProyeccion::Lee_ECW(const DString& name, DString& error) {
   return true;
 }
 
+// Every physical line to the end of the file, each read whole: neither an
+// empty line, a "VOID" value nor a ";" inside a value ends or cuts it.
 bool TProyeccion::Lee_Cabecera_DEM(TFicheroQOR& file, DString& error, int& datum) {
-  for (;;) {
+  for (bool fin = false; !fin;) {
     DString linea, clave, valor;
-    file.get_linea(linea);
-    if (linea.IsEmpty()) break;
+    file.get_linea_CR(linea);
+    fin = file.eof() && file.unget_str.IsEmpty();
+    linea.Saca_Espacios_AntesDespues();
     if (!Separa_Clave(linea, clave, valor)) continue;
     if (clave == "Projection") {
       valor.Saca_Espacios_AntesDespues();

@@ -1,6 +1,7 @@
 #include "geodesy/PuntoCoord.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "base/DString.hpp"
 #include "base/ErrorQOR.hpp"
@@ -132,16 +133,33 @@ bool TPuntoCoord::Efectua_Offset(const vector3D& d) {
   return true;
 }
 
-void TPuntoCoord::Lee(TFicheroQOR& f, EProyeccion kind) {
+bool TPuntoCoord::Lee(TFicheroQOR& f, EProyeccion kind) {
+  // Fields start as NaN (and the zone as none), so that a token cut short
+  // shows as a field left unread.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   if (kind == PROY_UTM) {
     TPuntoUTM u;
+    u.x = u.y = nan;
+    u.altura = std::numeric_limits<float>::quiet_NaN();
     u.Lee(f);
-    *this = u;
-    return;
+    if (!std::isfinite(u.x) || !std::isfinite(u.y) || !std::isfinite(u.altura) || u.zona.numero < 1 ||
+        u.zona.numero > 60 || u.zona.letra == 0)
+      return false;
+    TPuntoGrados g(nan, nan);
+    DString error;
+    if (!TM_a_Grados(u, g, -1, -1, error) || !std::isfinite(g.x) || !std::isfinite(g.y)) return false;
+    x = g.x;
+    y = g.y;
+    altura = u.altura;
+    return true;
   }
-  TPuntoGrados g;
+  TPuntoGrados g(nan, nan, nan);
   g.Lee(f);
+  if (!std::isfinite(g.x) || !std::isfinite(g.y) || std::fabs(g.x) > 182 || std::fabs(g.y) > 90 ||
+      !(std::fabs(g.altura) <= std::numeric_limits<float>::max()))
+    return false;
   *this = g;
+  return true;
 }
 
 void TPuntoCoord::Graba(TFicheroQOR& f, EProyeccion kind) const {

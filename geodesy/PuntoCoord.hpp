@@ -104,8 +104,11 @@ public:
   // Token form through the file object (text or binary tokens as the file
   // was opened). Kind 0: the point's UTM form as TPuntoUTM writes it
   // (easting, northing, altitude float, zone number, band letter); any
-  // other kind: longitude, latitude, altitude as three doubles.
-  void Lee(TFicheroQOR& f, EProyeccion kind);
+  // other kind: longitude, latitude, altitude as three doubles. A token cut
+  // short, a value that is not finite, a longitude beyond 182 or latitude
+  // beyond 90 degrees, or a zone outside 1..60 fails and leaves the point
+  // unchanged.
+  bool Lee(TFicheroQOR& f, EProyeccion kind);
   void Graba(TFicheroQOR& f, EProyeccion kind) const;
 
   // Standard text of the waypoint, route and track files (PuntoCoordTexto.cpp).

@@ -5,6 +5,7 @@
 #include "base/DString.hpp"
 #include "base/vector2D.hpp"
 #include "geodesy/ConversionUTM.hpp"
+#include "geodesy/ListaDatums.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "geodesy/ProyeccionVirtual.hpp"
 #include "geodesy/PuntoGrados.hpp"
@@ -182,12 +183,23 @@ void TPuntoCoordE::Set_Zona(const TZona& z, bool reproject) {
 }
 
 void TPuntoCoordE::Convierte_Datum(int from, int to) {
+  // -1 is the configured datum: resolved first, so that asking for the
+  // configured datum by its index is no shift at all.
+  if (from < 0) from = TListaDatums::Indice_Configurado();
+  if (to < 0) to = TListaDatums::Indice_Configurado();
   if (from == to) return;
   EProyeccion k = tipo;
+  const TZona z = zona;
   TPuntoGrados g;
   if (!A_Grados(g, from) || std::fabs(g.y) > 89.9) return;
   DString error;
   if (!Transforma_Grados_Datum(g, from, to, error)) return;
+  if (k == PROY_UTM) {
+    // A UTM point stays in its own zone, even next to a zone boundary.
+    TPuntoUTM u;
+    if (Grados_a_UTM(g, u, to, to, error, &z)) *this = u;
+    return;
+  }
   *this = g;
   Convierte_Tipo(k, true, to);
 }

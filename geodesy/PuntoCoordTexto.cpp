@@ -23,13 +23,23 @@ const double kNorteFalsoSur = 10000000.0;  // [m]
 const int kLargoIGC = 17;                  // DDMMmmmN + DDDMMmmmE
 
 // Whole degrees, whole minutes and thousandths of a minute of |v| [degrees].
+// Minutes and thousandths come from one count of thousandths, so that a
+// value a hair below a whole minute carries (36.183333333 is 36 11.000, not
+// 36 10.000); 60 minutes carry into the degrees.
 void Partes_IGC(double v, int& grados, int& minutos, int& milesimas) {
+  grados = minutos = milesimas = 0;
   double a = std::fabs(v);
+  if (!(a <= 180.0)) return;  // NaN, infinity, or no coordinate
   double d = std::trunc(a);
   double m = a * 60.0 - 60.0 * d;
+  const int total = static_cast<int>(std::trunc(m * 1000.0 + 0.001));
   grados = static_cast<int>(d);
-  minutos = static_cast<int>(std::trunc(m + 1e-8));
-  milesimas = static_cast<int>(std::trunc(m * 1000.0 + 0.001)) % 1000;
+  minutos = total / 1000;
+  milesimas = total % 1000;
+  if (minutos >= 60) {
+    minutos -= 60;
+    ++grados;
+  }
 }
 
 bool Digitos(const char* t, int desde, int n) {

@@ -27,9 +27,15 @@ void TZona::Lee_Str(const char* text) {
 
 namespace {
 
+// Whole metres beyond the int range are printed from the double; NaN and
+// infinity give an empty text.
 void Metros_a_String(DString& out, double v) {
-  if (config_global.Precision_Display == 2) {
+  if (!std::isfinite(v)) {
+    out.Vacia();
+  } else if (config_global.Precision_Display == 2) {
     out.Dsprintf("%.2f", v);
+  } else if (!(std::fabs(v) < 2e9)) {
+    out.Dsprintf("%.0f", std::floor(v + 0.5));
   } else {
     out.Dsprintf("%d", static_cast<int>(v + 0.5));
   }

@@ -109,11 +109,12 @@ bool TRectCoord::Incre_Punto(const TPuntoCoord& p, double margen, bool check) {
   return true;
 }
 
+// Each corner by its position (a UTM corner holds metres, not degrees).
 bool TRectCoord::Incre_Rect(const TRectCoord& r) {
   if (!r.rellenado) return false;
-  Incre_Punto(*r.p1.ref, 0, true);
-  Incre_Punto(*r.p2.ref, 0, true);
-  return true;
+  const bool a = Incre_Punto(r.p1.A_PuntoCoord(), 0, true);
+  const bool b = Incre_Punto(r.p2.A_PuntoCoord(), 0, true);
+  return a && b;
 }
 
 bool TRectCoord::Incre_Rectf(const TRectCoordf& r) {

@@ -1,17 +1,21 @@
 #include "geodesy/TextoCoord.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "base/DString.hpp"
 #include "base/VectorI.hpp"
 #include "engine/Config.hpp"
 #include "geodesy/PuntoUTM.hpp"
+#include "platform/NumerosC.hpp"
 
 namespace {
 
 const double kGradsPorGrado = 1.1111111111111112;
 const double kMeridianoParis = 2.337229166666667;  // [degrees east of Greenwich]
 const double kNorteFalsoSur = 10000000.0;          // [m]
+// Values the sexagesimal formatter takes (far beyond any minute or second).
+const double kMaxSexagesimal = 1e6;
 
 // "%02d" for latitudes, "%03d" for longitudes.
 void Anade_Grados(DString& out, bool latitud, int grados) {
@@ -63,6 +67,10 @@ void Formato_Grads(DString& out, bool latitud, double m, char letra) {
 
 void Formatea_Sexagesimal(DString& out, double value, int decimals, int base, bool& carry) {
   carry = false;
+  if (!(std::fabs(value) < kMaxSexagesimal)) {  // NaN, infinity, or no two-digit field
+    out.Vacia();
+    return;
+  }
   if (decimals < 0) decimals = 0;
   if (decimals > 9) decimals = 9;
   double escala = std::pow(10.0, decimals);
@@ -81,6 +89,7 @@ void Formatea_Sexagesimal(DString& out, double value, int decimals, int base, bo
 
 void Formatea_Angulo(bool latitud, DString& out, double m, char letra, int formato) {
   out.Vacia();
+  if (!(std::fabs(m) <= 360.0)) return;  // NaN, infinity, or no angle
   if (formato == -1) formato = config_global.Modo_Grados_Min_Seg;
   switch (formato) {
     case FORMATO_GRADOS:
@@ -118,12 +127,33 @@ bool Lee_LatLon_Str(const char* text, bool& latitud, double& valor, DString& err
   latitud = n || s;
   for (const char* c = "WENS"; *c; c++) t.Elimina_Caracter(*c);
   // Degrees, minutes and seconds, whichever separators stand between them;
-  // a missing part counts 0.
+  // a missing part counts 0. Every word left is a number or a quadrant
+  // letter: any other word ("LAT") fails the text, as do numbers that are
+  // not finite or beyond a longitude.
   Vector<DString> partes(4, 4);
-  t.Separa_En_Palabras(" \xB0\xBA'\t\"", partes, 3);
+  t.Separa_En_Palabras(" \xB0\xBA'\t\"", partes, -1);
   const double factores[3] = {1.0, 0.016666666666666666, 0.0002777777777777778};
   double v = 0;
-  for (int i = 0; i < partes.Numero() && i < 3; i++) v += Datof(partes[i].c_str()) * factores[i];
+  int numeros = 0;
+  for (int i = 0; i < partes.Numero(); i++) {
+    DString palabra_t(partes[i]);
+    palabra_t.Saca_Espacios_AntesDespues();
+    const char* palabra = palabra_t.c_str();
+    if (palabra[0] == 0 || (palabra[1] == 0 && std::strchr("WENS", palabra[0]))) continue;
+    char* fin = nullptr;
+    const double x = kt_platform::Strtod_C(palabra, &fin);
+    if (fin == palabra || *fin != 0 || !std::isfinite(x) || numeros == 3) {
+      error = "Not a degree, minute or second: ";
+      error << palabra;
+      return false;
+    }
+    v += x * factores[numeros++];
+  }
+  if (!std::isfinite(v) || std::fabs(v) > (latitud ? 90.0 : 180.0)) {
+    error = "Out of range: ";
+    error << text;
+    return false;
+  }
   valor = negativo ? -v : v;
   return true;
 }

@@ -32,6 +32,11 @@ double Arco(double phi, double s, double c, const TElipsoideTM& el) {
   return el.a * (k.c0 * phi - k.c2 * s2 + k.c4 * s4 - k.c6 * s6);
 }
 
+// lon - lon0 [degrees] brought into [-180, 180], so that a central meridian
+// across the antimeridian (zone 60 for a point at 178.58 W) is measured the
+// short way.
+double Dif_Longitud(double lon, double lon0) { return std::remainder(lon - lon0, 360.0); }
+
 }  // namespace
 
 TElipsoideTM TElipsoideTM::De_a_invf(double a, double inv_f) {
@@ -54,13 +59,14 @@ bool Radio_Vertical(double phi, double& N, const TElipsoideTM& el) {
 }
 
 bool Grados_a_TM_Params(const TPuntoGrados& g, vector2D& xy, const TElipsoideTM& el, const TParamsTM& p) {
+  if (!std::isfinite(g.x) || !std::isfinite(g.y)) return false;
   const double phi = g.y * kGradRad;
   const double s = std::sin(phi), c = std::cos(phi);
   const double w = 1 - el.e2 * s * s;
   if (w < 0) return false;
   const double N = el.a / std::sqrt(w);
   const double t = s / c;
-  const double A = (g.x - p.lon0) * kGradRad * c;
+  const double A = Dif_Longitud(g.x, p.lon0) * kGradRad * c;
   const double T = t * t, C = el.ep2 * c * c;
   const double A2 = A * A, A3 = A2 * A, A4 = A2 * A2;
   xy.x = p.k0 * N * (A + (1 - T + C) * A3 / 6 + (5 - 18 * T + T * T + 72 * C - 58 * el.ep2) * A4 * A / 120) + p.fe;
@@ -108,11 +114,12 @@ bool Inversa_Serie(const vector2D& xy, TPuntoGrados& g, const TElipsoideTM& el, 
   return true;
 }
 
-// Beyond this distance from the central meridian [m] the inverse series is
-// truncated harder than the forward one (4 cm at 6 degrees, 0.75 m at 9):
-// one Newton step through the forward series brings it back to the forward
-// series' own accuracy.
-constexpr double kDistanciaRefina = 200000.0;
+// Beyond this longitude offset from the central meridian [degrees] the
+// inverse series is truncated harder than the forward one (4 cm at 6
+// degrees, 0.75 m at 9): one Newton step through the forward series brings
+// it back to the forward series' own accuracy. The offset decides, not the
+// easting: near the poles 6 degrees of longitude are under 200 km.
+constexpr double kGradosRefina = 1.5;
 
 void Refina_Inversa(const vector2D& xy, TPuntoGrados& g, const TElipsoideTM& el, const TParamsTM& p) {
   vector2D xy0;
@@ -123,7 +130,7 @@ void Refina_Inversa(const vector2D& xy, TPuntoGrados& g, const TElipsoideTM& el,
   const double w = 1 - el.e2 * s * s;
   const double N = el.a / std::sqrt(w);
   const double rho = el.a * (1 - el.e2) / (w * std::sqrt(w));
-  const double dlon = (g.x - p.lon0) * kGradRad;
+  const double dlon = Dif_Longitud(g.x, p.lon0) * kGradRad;
   // Point scale and grid convergence: the grid is the ground scaled by k and
   // turned by gamma.
   const double A = dlon * c, A2 = A * A;
@@ -141,7 +148,8 @@ void Refina_Inversa(const vector2D& xy, TPuntoGrados& g, const TElipsoideTM& el,
 
 bool TM_a_Grados_Params(const vector2D& xy, TPuntoGrados& g, const TElipsoideTM& el, const TParamsTM& p) {
   if (!Inversa_Serie(xy, g, el, p)) return false;
-  if (std::fabs(xy.x - p.fe) > kDistanciaRefina * p.k0) Refina_Inversa(xy, g, el, p);
+  if (std::fabs(Dif_Longitud(g.x, p.lon0)) > kGradosRefina) Refina_Inversa(xy, g, el, p);
+  g.x = std::remainder(g.x, 360.0);  // [-180, 180]
   return true;
 }
 

@@ -55,13 +55,14 @@ KT_API double Arco_Meridiano(double phi, const TElipsoideTM& el);
 KT_API bool Radio_Vertical(double phi, double& N, int datum);
 KT_API bool Radio_Vertical(double phi, double& N, const TElipsoideTM& el);
 
-// Forward: g (longitude, latitude) -> xy (easting, northing). False when the
-// radius of curvature fails.
+// Forward: g (longitude, latitude) -> xy (easting, northing); the offset
+// from the central meridian is taken the short way round. False for a
+// position that is not finite or when the radius of curvature fails.
 KT_API bool Grados_a_TM_Params(const TPuntoGrados& g, vector2D& xy, int datum, const TParamsTM& p);
 KT_API bool Grados_a_TM_Params(const TPuntoGrados& g, vector2D& xy, const TElipsoideTM& el,
                                const TParamsTM& p);
 
-// Inverse: xy -> g; writes longitude and latitude only.
+// Inverse: xy -> g; writes longitude [-180, 180] and latitude only.
 KT_API bool TM_a_Grados_Params(const vector2D& xy, TPuntoGrados& g, int datum, const TParamsTM& p);
 KT_API bool TM_a_Grados_Params(const vector2D& xy, TPuntoGrados& g, const TElipsoideTM& el,
                                const TParamsTM& p);

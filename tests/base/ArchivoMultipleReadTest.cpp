@@ -107,6 +107,8 @@ TEST_F(PacketTest, DamagedPacketsServeNothing) {
       {"block repeats another size", patched(static_cast<size_t>(at[0]), 5, 8)},
       {"block repeats another name length", patched(static_cast<size_t>(at[0]) + 8, 3, 4)},
       {"entry offset beyond the file", patched(static_cast<size_t>(index) + 8 + 2 + 13, 1LL << 40, 8)},
+      {"entry offset at the largest 64-bit value",
+       patched(static_cast<size_t>(index) + 8 + 2 + 13, 0x7FFFFFFFFFFFFFFFULL, 8)},
       {"entry size beyond the file", patched(static_cast<size_t>(index) + 8 + 2 + 13 + 8, 1LL << 40, 8)},
       {"cut short", good.substr(0, good.size() - 5)},
       {"empty", ""},

@@ -8,8 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "PacketWriter.hpp"
 #include "TestSupport.hpp"
+#include "base/ArchivoMultipleRead.hpp"
 #include "base/DString.hpp"
+#include "base/FicheroQORdatos.hpp"
 #include "base/ItemXML.hpp"
 #include "base/MonitorProc.hpp"
 #include "base/StringNomFitx.hpp"
@@ -139,6 +142,53 @@ TEST_F(XML, ReaderErrors) {
     TItemXML raiz("");
     EXPECT_EQ(c.error, Lee(c.xml, raiz));
   }
+}
+
+// The memory file and the entry of a packet file answer 0 past their end,
+// like a byte 0; the regular file answers -1, like a byte 0xFF. The reader
+// ends at the file's end on every back end and reads both bytes as text.
+TEST_F(XML, EndOfFileOnEveryBackEnd) {
+  struct Caso {
+    const char* legend;
+    std::string xml;
+    const char* error;
+    const char* arbol;
+  } casos[] = {
+      {"empty document", "", "EOF", ""},
+      {"cut inside a text", "<a><b>text", "EOF", ""},
+      {"cut inside a comment", "<a><!--", "EOF", ""},
+      {"cut inside a tag", "<a x=\"1", "EOF", ""},
+      {"byte 0xFF inside a text", "<a>x\xFFy</a>", "", "a = [x\xFFy]\n"},
+      {"byte 0 inside a text", std::string("<a>x\0y</a>", 10), "", "a = [x]\n"},
+  };
+  TArchivoMultipleReadR paquetes;
+  Set_MultipleFiles_Manager(&paquetes);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    kt_test::WriteFile(dir_.file("doc.xml"), c.xml);
+    kt_test::WriteFile(dir_.file("p.hmap"), kt_test::BuildPacket({{"doc.xml", c.xml}}));
+    TFicheroQOR fichero;
+    ASSERT_TRUE(fichero.Abre(Nombre(dir_.file("doc.xml")), FQ_READ | FQ_TEXT));
+    TFicheroQOR entrada;
+    ASSERT_TRUE(entrada.Abre(Nombre(dir_.file("p.hmap") + "\\doc.xml"), FQ_READ | FQ_TEXT));
+    ASSERT_TRUE(entrada.modo & FQ_HANDLE);
+    std::string copia = c.xml;
+    TFicheroQORdatos memoria(FQ_READ | FQ_TEXT, copia.data(), static_cast<int>(copia.size()));
+    const std::pair<const char*, TFicheroQOR*> back_ends[] = {
+        {"regular file", &fichero}, {"packet entry", &entrada}, {"memory file", &memoria}};
+    for (const auto& [nombre, f] : back_ends) {
+      SCOPED_TRACE(nombre);
+      TItemXML raiz("");
+      TDocumentoXML doc;
+      DString error;
+      EXPECT_EQ(c.error[0] == 0, doc.Lee_Raiz_XML(*f, raiz, error));
+      EXPECT_STREQ(c.error, error.c_str());
+      if (c.arbol[0]) {
+        EXPECT_EQ(c.arbol, Vuelca(raiz));
+      }
+    }
+  }
+  Set_MultipleFiles_Manager(nullptr);
 }
 
 TEST_F(XML, DeepNestingFailsCleanlyKeepingWhatWasRead) {

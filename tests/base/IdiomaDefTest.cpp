@@ -142,6 +142,9 @@ TEST_F(IdiomaDef, GrammarErrorsRaiseTheirTexts) {
        "Error en IDIOMA.DEF, numero= VACIO! "},
       {"language without code", "[Idiomas]\r\n\"English\"\r\nFINIDIOMA\r\n",
        "Error en IDIOMA.DEF, seccion inicial de Idiomas, falta |"},
+      {"count beyond what the file can hold",
+       "[Idiomas]\r\n\"English | eng\"\r\nFINIDIOMA\r\n[Windows]\nnumero=99999999\n",
+       "Error en IDIOMA.DEF, numero=99999999 mayor que el archivo"},
       {"title with empty name", kCabecera + Botones() + "[Prueba]\r\nnumero=1\r\n=x\r\n\"t\"\r\nFINIDIOMA\r\n",
        "Error, en IDIOMA, l\xEDnea '=x' NO deber\xED" "a tener un = "},
   };
@@ -191,6 +194,35 @@ TEST_F(IdiomaDef, MacrosVariantsAndReferences) {
       d.Sustituye_Id_Idioma(t);
       EXPECT_STREQ(r.out, t.c_str()) << r.in;
     }
+  }
+}
+
+// A section list with an empty slot (letter C here): the slot is skipped by
+// the read, the macros, the cache and the references, never a container error.
+TEST_F(IdiomaDef, EmptySlotOfTheSectionListIsSkipped) {
+  kt_test::WriteFile(dir.file("idioma.def"), kCabecera + Botones() +
+                                                 "[Prueba]\r\nnumero=1\r\n\"hello\"\r\nFINIDIOMA\r\n");
+  for (const char* pasada : {"from the definition", "from the cache"}) {
+    SCOPED_TRACE(pasada);
+    TIdiomaIdiomas idiomas;
+    TIdiomaWindows windows;
+    TIdiomaSeccion prueba("Prueba", 'D');
+    TIdiomaDef d("idioma.def");
+    d.Anyade_Seccion(idiomas);
+    d.Anyade_Seccion(windows);
+    d.secciones.Inserta_En_VectorP(&prueba, 3);
+    ASSERT_FALSE(d.secciones.Ocupado(2));
+    DString unused, error;
+    d.Init2(0, unused, 0);
+    ASSERT_TRUE(d.Lee(error, true)) << error.c_str();
+    EXPECT_STREQ("hello", prueba[0]);
+    EXPECT_STREQ("&Aceptar en", windows[0]);
+    DString ref("{C0}");
+    d.Sustituye_Id_Idioma(ref);
+    EXPECT_STREQ("{C0}", ref.c_str());
+    ref = "{D0}";
+    d.Sustituye_Id_Idioma(ref);
+    EXPECT_STREQ("hello", ref.c_str());
   }
 }
 

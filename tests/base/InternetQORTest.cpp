@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "TestSupport.hpp"
+#include "base/CriticalSectionQOR.hpp"
 #include "base/InternetQORInternal.hpp"
 #include "base/MonitorProc.hpp"
 #include "base/SocketTCP.hpp"
@@ -82,6 +83,36 @@ TEST(InternetQOR, ProgressWithAndWithoutContentLength) {
     EXPECT_STREQ(c.final_text, monitor.texto_proceso.c_str());
     EXPECT_EQ(nullptr, monitor.func_cancel);  // the hook is gone after the download
   }
+}
+
+// The interface thread copies the progress text under the monitors' lock
+// while the download rewrites it after every read: while the lock is held
+// elsewhere, the text does not change.
+TEST(InternetQOR, ProgressTextIsRewrittenUnderTheMonitorLock) {
+  LoopbackServer server([&server](int fd) {
+    server.Record(LoopbackServer::ReadRequest(fd));
+    LoopbackServer::Send(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+    for (int i = 0; i < 200; ++i) {
+      LoopbackServer::Send(fd, std::string(1000, 'p'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+  });
+  TMonitorProc monitor;
+  std::string antes, despues;
+  std::thread interfaz([&] {
+    for (int i = 0; i < 5000 && monitor.pos < 20000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    TCriticalSectionQOREntra guarda(TMonitorProc::Lock());
+    antes = monitor.texto_proceso.c_str();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    despues = monitor.texto_proceso.c_str();
+  });
+  TInternetQOR client("", "", nullptr);
+  DString text, error;
+  const bool ok = client.DescargaHTTP_QOR_Str(Url(server, "/p").c_str(), text, error, &monitor);
+  interfaz.join();
+  ASSERT_TRUE(ok) << error.c_str();
+  EXPECT_EQ(200000, text.strlen());
+  EXPECT_EQ(antes, despues);
 }
 
 TEST(InternetQOR, FileDownloadGivesABareFileNameAndTheContentType) {
@@ -286,6 +317,44 @@ TEST_F(SocketFallback, ChunkedBodyOnAConnectionKeptOpenEnds) {
   EXPECT_STREQ("5\r\nhello\r\n0\r\n\r\n", text.c_str());  // stored as received
 }
 
+// A body without a length is streamed to a file whatever its size; a text
+// holds at most the limit and fails clearly beyond it; a peer that drips
+// bytes cannot keep the transfer going past its deadline.
+TEST_F(SocketFallback, LimitsOfABodyWithoutLength) {
+  const std::string largo(5000, 'z');
+  Serve([&largo](int fd, const std::string& req) {
+    if (req.rfind("GET /small", 0) == 0) {
+      LoopbackServer::Send(fd, LoopbackServer::Response("200 OK", "", "ok"));
+    } else if (req.rfind("GET /long", 0) == 0) {
+      LoopbackServer::Send(fd, LoopbackServer::Response("200 OK", "", largo, false));
+    } else {
+      LoopbackServer::Send(fd, "HTTP/1.1 200 OK\r\n\r\n");
+      for (int i = 0; i < 40 && LoopbackServer::Send(fd, "d"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  kt_internet::Set_Limites_Sockets(1000, 4096);
+  TInternetQOR client("", "", nullptr);
+  DString text, error;
+  ASSERT_TRUE(client.DescargaHTTP_QOR_Str("http://127.0.0.1/small", text, error, nullptr)) << error.c_str();
+  ASSERT_TRUE(client.Modo_Sockets());
+
+  EXPECT_FALSE(client.DescargaHTTP_QOR_Str("http://127.0.0.1/long", text, error, nullptr));
+  EXPECT_STREQ("Error receiving http body: the answer is too long for a text", error.c_str());
+
+  kt_test::TempDir dir;
+  TStringNomFitx file(Internal(dir.file("long.bin")).c_str());
+  ASSERT_TRUE(client.DescargaHTTP_QOR_File("http://127.0.0.1/long", file, error, nullptr, nullptr, nullptr))
+      << error.c_str();
+  EXPECT_EQ(largo, kt_test::ReadFile(dir.file("long.bin")));
+
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(client.DescargaHTTP_QOR_Str("http://127.0.0.1/drip", text, error, nullptr));
+  EXPECT_STREQ("Error receiving http body: the transfer took too long", error.c_str());
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2500));
+  kt_internet::Set_Limites_Sockets(0, 0);
+}
+
 TEST_F(SocketFallback, BadAnswersFailAndRemoveTheFile) {
   struct Case {
     const char* legend;
@@ -321,6 +390,7 @@ TEST(InternetQOR, ContentLengthOfTheSocketHeader) {
       {"absent", "HTTP/1.1 200 OK\r\nServer: x\r\n", -1},
       {"other case", "HTTP/1.1 200 OK\r\ncontent-length: 7\r\n", -1},
       {"garbage", "HTTP/1.1 200 OK\r\nContent-Length: lots\r\n", -1},
+      {"beyond 64 bits", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n", INT64_MAX / 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.legend);

@@ -4,10 +4,12 @@
 
 #include <time.h>
 
+#include <cmath>
 #include <ctime>
 
 #include "TestSupport.hpp"
 #include "base/Cronometro.hpp"
+#include "base/DString.hpp"
 #include "base/IntervalTemps.hpp"
 #include "platform/Reloj.hpp"
 
@@ -91,6 +93,7 @@ TEST(TTemps, ArithmeticWithSpans) {
   } casos[] = {
       {"leap day 2000", Fecha(2000, 3, 1), -86400, Fecha(2000, 2, 29)},
       {"2100 is no leap year", Fecha(2100, 3, 1), -86400, Fecha(2100, 2, 28)},
+      {"the day after 2100-02-28", Fecha(2100, 2, 28), 86400, Fecha(2100, 3, 1)},
       {"into the next day", Fecha(2005, 6, 15, 23, 59, 59.9f), 0.2, Fecha(2005, 6, 16, 0, 0, 0.1f)},
       {"across a year", Fecha(1999, 12, 31, 23, 0, 0), 3600, Fecha(2000, 1, 1)},
   };
@@ -101,7 +104,11 @@ TEST(TTemps, ArithmeticWithSpans) {
                              << r.minuto << ":" << r.segundos;
     EXPECT_NEAR(k.span, (r - k.a).segundos, 1e-3);
   }
-  EXPECT_EQ(29, TTemps::Dias_del_Mes(2, 2100));  // the simple rule of month lengths
+  // Month lengths follow the Gregorian rule like the rest of the time code.
+  const struct {
+    int year, days;
+  } febreros[] = {{2100, 28}, {1900, 28}, {2000, 29}, {2024, 29}, {2023, 28}};
+  for (const auto& f : febreros) EXPECT_EQ(f.days, TTemps::Dias_del_Mes(2, f.year)) << f.year;
   EXPECT_EQ(Fecha(2000, 2, 29), Fecha(2000, 3, 1) - dia);
   // The class of the left operand is kept.
   TTempsUTC u = TTempsUTC(2001, 1, 1, 0, 0, 0) + dia;
@@ -120,11 +127,29 @@ TEST(TTemps, Normalizate) {
       {"hour 25 on Dec 31", Fecha(2005, 12, 31, 25), Fecha(2006, 1, 1, 1)},
       {"day 0 of January", Fecha(2005, 1, 0), Fecha(2004, 12, 31)},
       {"month 14", Fecha(2005, 14, 1), Fecha(2006, 2, 1)},
+      {"February 29 of 2100", Fecha(2100, 2, 29), Fecha(2100, 3, 1)},
   };
   for (auto& k : casos) {
     SCOPED_TRACE(k.legend);
     k.in.Normalizate();
     EXPECT_EQ(k.expected, k.in);
+  }
+}
+
+// A seconds field that is not finite or huge counts as 0 seconds wherever
+// it would become an integer.
+TEST(TTemps, UnusableSecondsCountAsZero) {
+  const float malos[] = {NAN, INFINITY, -INFINITY, 1e30f};
+  for (float s : malos) {
+    SCOPED_TRACE(s);
+    TTemps t = Fecha(2005, 6, 15, 10, 20);
+    t.segundos = s;
+    EXPECT_EQ(Fecha(2005, 6, 15, 10, 20).Segs1970(), t.Segs1970());
+    DString out;
+    t.A_str_Hora(out, true, true, true, true);
+    EXPECT_STREQ("10:20:00.0", out.c_str());
+    t.Normalizate();
+    EXPECT_EQ(Fecha(2005, 6, 15, 10, 20), t);
   }
 }
 

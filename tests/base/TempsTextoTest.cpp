@@ -145,6 +145,8 @@ TEST(TTempsTexto, TimeOfDay) {
       {"08:04:09.5", true, 8, 4, 9.5f}, {"  08:04:09  ", true, 8, 4, 9},
       {"25:00:00", false, 25, 0, 0},    {"-01:02:03", true, -1, 2, 3},
       {"08:04", false, 7, 7, 7},        {"", false, 7, 7, 7},
+      {"99:99:1e308", false, 99, 99, 7}, {"08:04:nan", false, 8, 4, 7},
+      {"08:04:-inf", false, 8, 4, 7},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.in);

@@ -13,7 +13,8 @@
 
 using ConversionUTM = kt_test::ConDatums;
 
-// Zone boundaries go to the zone farther from Greenwich.
+// Zone boundaries go to the zone farther from Greenwich, except the
+// antimeridian: -180 is in zone 1 and +180 in zone 60, whose texts read back.
 TEST_F(ConversionUTM, ZoneChoice) {
   struct Caso {
     const char* legend;
@@ -21,9 +22,11 @@ TEST_F(ConversionUTM, ZoneChoice) {
     int zona;
     char letra;
   } casos[] = {
-      {"-180", -180.0, 10.0, 0, 'P'}, {"-6 boundary", -6.0, 40.0, 29, 'S'},
+      {"-180", -180.0, 10.0, 1, 'P'}, {"-6 boundary", -6.0, 40.0, 29, 'S'},
       {"0", 0.0, -30.0, 31, 'J'},     {"6 boundary", 6.0, 50.0, 32, 'U'},
-      {"180", 180.0, 70.0, 61, 'W'},  {"equator: band below", 3.0, 0.0, 31, 'M'},
+      {"180", 180.0, 70.0, 60, 'W'},  {"equator: band below", 3.0, 0.0, 31, 'M'},
+      {"beyond 180 round the globe", 181.42, 50.0, 1, 'U'},
+      {"beyond -180 round the globe", -186.5, 50.0, 59, 'U'},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -32,7 +35,57 @@ TEST_F(ConversionUTM, ZoneChoice) {
     ASSERT_TRUE(Grados_a_UTM(TPuntoGrados(c.lon, c.lat), u, -1, -1, error, nullptr));
     EXPECT_EQ(u.zona.numero, c.zona);
     EXPECT_EQ(u.zona.letra, c.letra);
+    DString texto;
+    u.zona.A_Str(texto);
+    TZona leida;
+    leida.Lee_Str(texto.c_str());
+    EXPECT_EQ(leida.numero, c.zona);
   }
+  // A position that is not finite has no zone.
+  const double kNoFinitos[] = {NAN, INFINITY, -INFINITY};
+  for (double v : kNoFinitos) {
+    TPuntoUTM u;
+    DString error;
+    EXPECT_FALSE(Grados_a_UTM(TPuntoGrados(v, 40.0), u, -1, -1, error, nullptr));
+    EXPECT_FALSE(Grados_a_UTM(TPuntoGrados(3.0, v), u, -1, -1, error, nullptr));
+    EXPECT_EQ(u.zona.numero, 0);
+  }
+}
+
+// A zone whose central meridian lies across the antimeridian: zone 60 for a
+// point at 178.58 W takes the longitude offset the short way, and the way
+// back gives a longitude within [-180, 180]. Expected values: PROJ cct
+// 9.1.1, +proj=utm +zone=60 (and +zone=1) +ellps=WGS84, 1 mm.
+TEST_F(ConversionUTM, ZonesAcrossTheAntimeridian) {
+  const TPuntoGrados g(-178.58, 50.0);
+  const TZona z60(60, 'U');
+  TPuntoUTM u;
+  DString error;
+  ASSERT_TRUE(Grados_a_UTM(g, u, -1, -1, error, &z60));
+  EXPECT_NEAR(u.x, 816713.976837, 0.001);
+  EXPECT_NEAR(u.y, 5547997.391512, 0.001);
+  TPuntoGrados back;
+  ASSERT_TRUE(TM_a_Grados(u, back, -1, -1, error));
+  EXPECT_NEAR(back.x, -178.58, 1e-8);
+  EXPECT_NEAR(back.y, 50.0, 1e-8);
+
+  TPuntoUTM cambiado;
+  ASSERT_TRUE(Grados_a_UTM(g, cambiado, -1, -1, error, nullptr));
+  EXPECT_EQ(cambiado.zona.numero, 1);
+  EXPECT_NEAR(cambiado.x, 386768.498332, 0.001);
+  ASSERT_TRUE(Cambia_Zona_UTM(cambiado, z60, error));
+  EXPECT_EQ(cambiado.zona.numero, 60);
+  EXPECT_NEAR(cambiado.x, 816713.976837, 0.002);
+  EXPECT_NEAR(cambiado.y, 5547997.391512, 0.002);
+
+  // The other way: 178.58 E in zone 1, southern hemisphere.
+  TPuntoUTM sur;
+  const TZona z1(1, 'F');
+  ASSERT_TRUE(Grados_a_UTM(TPuntoGrados(178.58, -50.0), sur, -1, -1, error, &z1));
+  EXPECT_NEAR(sur.x, 183286.023163, 0.001);
+  EXPECT_NEAR(sur.y, 4452002.608488, 0.001);
+  ASSERT_TRUE(TM_a_Grados(sur, back, -1, -1, error));
+  EXPECT_NEAR(back.x, 178.58, 1e-8);
 }
 
 // The equator lies in band M, whose northings carry 10 000 000 m: it must

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geodesy/GeoideGrid.hpp"
+#include "geodesy/PuntoCoord.hpp"
 
 // Expected values are the grid's own entries (or their weighted means) as
 // published with the grids; tolerance 1e-9 m (exact arithmetic on integers).
@@ -35,6 +36,7 @@ TEST(GeoideGrid, GridPointsAndInterpolation) {
     SCOPED_TRACE(c.legend);
     // Clamping to 79.9999 / 179.9999 moves the value by at most 1e-5 of a cell.
     EXPECT_NEAR(Separacion_Geoide_Grados(c.lon, c.lat), c.expected, 1e-3);
+    EXPECT_EQ(Separacion_Geoide(TPuntoCoord(c.lon, c.lat, 250)), Separacion_Geoide_Grados(c.lon, c.lat));
   }
 }
 

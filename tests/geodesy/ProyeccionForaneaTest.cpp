@@ -130,6 +130,18 @@ TEST_F(ForaneaTest, ElevationHeaders) {
   EXPECT_EQ(q.GetTipo(), PROY_POLYCONIC);
   EXPECT_FALSE(Cabecera("Datum Nowhere 1950", q, error, datum));
   EXPECT_EQ(datum, -1);
+
+  // Every line to the end: past a VOID value and an empty line, and a ";"
+  // inside a value is part of it.
+  TProyeccion r;
+  datum = 5;
+  ASSERT_TRUE(Cabecera("Source VOID\n\nComment a;b\nProjection Mercator\nDatum WGS 84\nXshift 7", r, error, datum))
+      << error.c_str();
+  EXPECT_EQ(r.GetTipo(), PROY_MERCATOR);
+  EXPECT_EQ(datum, 0);
+  EXPECT_EQ(r.offset.x, 7);
+  EXPECT_FALSE(Cabecera("Zunits m;ft\nProjection Nowhere;x", r, error, datum));
+  EXPECT_STREQ(error.c_str(), "Error reading DEM, projection not accepted: Nowhere;x");
 }
 
 TEST_F(ForaneaTest, UTMAndGridNames) {

@@ -176,6 +176,47 @@ TEST_F(PuntoCoordTest, GeographicTokens) {
   EXPECT_EQ(q.GetDatoAux(2), 4);
 }
 
+// Damaged point tokens fail and leave the point as it was: tokens cut short
+// (after the longitude, inside the UTM zone), values that are not finite or
+// out of range.
+TEST_F(PuntoCoordTest, DamagedTokensLeaveThePointUnchanged) {
+  auto doble = [](double v) { return std::string(reinterpret_cast<const char*>(&v), 8); };
+  auto flotante = [](float v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  const double nan = std::nan("");
+  struct Caso {
+    const char* legend;
+    EProyeccion kind;
+    std::string bytes;
+  } casos[] = {
+      {"cut after the longitude", PROY_LATLON, doble(2.5)},
+      {"cut inside the latitude", PROY_LATLON, doble(2.5) + doble(41.0).substr(0, 5)},
+      {"cut before the altitude", PROY_LATLON, doble(2.5) + doble(41.0)},
+      {"latitude NaN", PROY_LATLON, doble(2.5) + doble(nan) + doble(0)},
+      {"longitude infinite", PROY_LATLON, doble(INFINITY) + doble(41.0) + doble(0)},
+      {"latitude 1e308", PROY_LATLON, doble(2.5) + doble(1e308) + doble(0)},
+      {"altitude beyond a float", PROY_LATLON, doble(2.5) + doble(41.0) + doble(1e300)},
+      {"UTM cut before the zone", PROY_UTM, doble(430000) + doble(4580000) + flotante(10)},
+      {"UTM cut before the band", PROY_UTM, doble(430000) + doble(4580000) + flotante(10) + "\x1f"},
+      {"UTM easting NaN", PROY_UTM, doble(nan) + doble(4580000) + flotante(10) + "\x1fT"},
+      {"UTM zone 0", PROY_UTM, doble(430000) + doble(4580000) + flotante(10) + std::string(1, '\0') + "T"},
+      {"UTM zone 99", PROY_UTM, doble(430000) + doble(4580000) + flotante(10) + "\x63T"},
+  };
+  kt_test::TempDir dir;
+  const std::string ruta = dir.file("p.bin");
+  TStringNomFitx name(kt_platform::FromSystemPath(ruta).c_str());
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    kt_test::WriteFile(ruta, c.bytes);
+    TFicheroQOR f;
+    ASSERT_TRUE(f.Abre(name, FQ_READ | FQ_BINARY));
+    TPuntoCoord q(-3.5, 40.25, 7);
+    EXPECT_FALSE(q.Lee(f, c.kind));
+    EXPECT_EQ(q.x, -3.5);
+    EXPECT_EQ(q.y, 40.25);
+    EXPECT_EQ(q.altura, 7);
+  }
+}
+
 // The UTM paths: zone and letter from the position, the way back, planar
 // measures inside a zone and across neighbouring zones, and the sphere
 // beyond. Scale of UTM on the central meridian is 0.9996, so planar and

@@ -52,6 +52,30 @@ TEST(IGC, PositionFieldRoundTrip) {
   EXPECT_EQ(q.altura, 7);
 }
 
+// Thousandths of a minute that round up to a whole minute carry into the
+// minutes, and 60 minutes into the degrees; a coordinate that is not finite
+// or beyond 180 degrees writes zeros. Expected texts worked by hand
+// (36.183333333 degrees = 36 degrees 10.99999998 minutes).
+TEST(IGC, ThousandthsCarryAndBadValues) {
+  struct Caso {
+    const char* legend;
+    double lon, lat;
+    const char* expected;
+  } casos[] = {
+      {"a hair below a whole minute", 2.0, 36.183333333, "3611000N00200000E"},
+      {"a hair below a whole degree", -0.999999999, 41.999999999, "4200000N00100000W"},
+      {"not a number", NAN, NAN, "0000000S00000000W"},
+      {"infinite", INFINITY, -INFINITY, "0000000S00000000E"},
+      {"huge", 1e308, 1e308, "0000000N00000000E"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    DString out;
+    Coord_a_String_IGC(TPuntoCoord(c.lon, c.lat), out);
+    EXPECT_STREQ(c.expected, out.c_str());
+  }
+}
+
 TEST(IGC, RefusesShortOrGarbledFields) {
   const char* malos[] = {"", "4123100N0021020", "4123100N00210200", "41X3100N00210200E", "4123100N0021O200E"};
   for (const char* t : malos) {

@@ -73,6 +73,38 @@ TEST_F(CoordETest, ProjectedKindRoundTrip) {
   EXPECT_NEAR(m.Get_x(), kA * 20.0 * kRad, 1e-6);
 }
 
+// Kinds built by their classes rather than found in the catalogue convert
+// through them: 17 (degrees), 23 (earth-centred on WGS 84) and 24 (on a
+// sphere of WGS 84's semi-major axis), never x = y = 0. Expected values: PROJ cct 9.1.1
+// +proj=cart +ellps=WGS84 for kind 23, 1 mm; a * cos(lat) * cos(lon) and
+// a * cos(lat) * sin(lon) for kind 24.
+TEST_F(CoordETest, KindsBuiltByTheirClasses) {
+  struct Caso {
+    const char* legend;
+    EProyeccion kind;
+    double x, y;
+  } casos[] = {
+      {"degrees", PROY_LATLON_GRADOS, 2.0, 41.0},
+      {"earth-centred", PROY_ECEF, 4817654.4418, 168236.2003},
+      {"earth-centred on a sphere", PROY_ECEF_ESFERA, kA * std::cos(41 * kRad) * std::cos(2 * kRad),
+       kA * std::cos(41 * kRad) * std::sin(2 * kRad)},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TPuntoCoordE p = Geo(2.0, 41.0);
+    ASSERT_TRUE(p.Convierte_Tipo(c.kind, true, -1));
+    EXPECT_EQ(p.tipo, c.kind);
+    EXPECT_NEAR(p.Get_x(), c.x, 1e-3);
+    EXPECT_NEAR(p.Get_y(), c.y, 1e-3);
+  }
+  // Kind 17 comes back; the earth-centred kinds keep no Z and cannot.
+  TPuntoCoordE p = Geo(2.0, 41.0);
+  ASSERT_TRUE(p.Convierte_Tipo(PROY_LATLON_GRADOS, true, -1));
+  const TPuntoCoord back = p.A_PuntoCoord();
+  EXPECT_NEAR(back.x, 2.0, 1e-8);
+  EXPECT_NEAR(back.y, 41.0, 1e-8);
+}
+
 TEST_F(CoordETest, ClampsLatitudes) {
   TPuntoCoordE p = Geo(0, 95);
   p.Asegura_LimitesY();
@@ -204,6 +236,47 @@ TEST_F(CoordETest, UTMGrowthByAMargin) {
   EXPECT_FALSE(r.Es_Pequenyo());
   EXPECT_TRUE(r.Contiene(TPuntoCoord(2.17, 41.385)));
   EXPECT_FALSE(r.Contiene(TPuntoCoord(2.17, 41.3865)));  // ~167 m north
+}
+
+// A UTM rectangle grows another by its corners' positions, not by its
+// eastings and northings read as degrees.
+TEST_F(CoordETest, UTMRectangleGrowsAnother) {
+  TRectCoord utm;
+  ASSERT_TRUE(utm.Incre_Punto(TPuntoCoord(2.17, 41.385), 100, true));
+  ASSERT_EQ(utm.p1.tipo, PROY_UTM);
+  TRectCoord r;
+  ASSERT_TRUE(r.Incre_Punto(TPuntoCoord(2.0, 41.0), 0, true));
+  ASSERT_TRUE(r.Incre_Rect(utm));
+  EXPECT_TRUE(r.Contiene(TPuntoCoord(2.17, 41.385)));
+  // 100 m are about 0.0012 degrees of longitude and 0.0009 of latitude here.
+  EXPECT_NEAR(r.p2.Get_x(), 2.17 + 0.0012, 0.0002);
+  EXPECT_NEAR(r.p2.Get_y(), 41.385 + 0.0009, 0.0002);
+  EXPECT_EQ(r.p1.Get_x(), 2.0);
+  EXPECT_EQ(r.p1.Get_y(), 41.0);
+}
+
+// A datum shift keeps a UTM point in its own zone, and the configured datum
+// named by -1 or by its index is no shift at all.
+TEST_F(CoordETest, DatumShiftKeepsTheUtmZone) {
+  TPuntoUTM u;
+  const TZona z31(31, 'T');
+  DString error;
+  ASSERT_TRUE(Grados_a_UTM(TPuntoGrados(6.2, 45.0), u, -1, -1, error, &z31));
+  TPuntoCoordE p;
+  p = u;
+  TPuntoCoordE q(p);
+  q.Convierte_Datum(-1, TListaDatums::Indice_Configurado());
+  EXPECT_EQ(q.tipo, PROY_UTM);
+  EXPECT_EQ(q.zona.numero, 31);
+  EXPECT_EQ(q.Get_x(), p.Get_x());
+  EXPECT_EQ(q.Get_y(), p.Get_y());
+
+  const int ed50 = Datum("European 1950");
+  ASSERT_GT(ed50, 0);
+  q.Convierte_Datum(0, ed50);
+  EXPECT_EQ(q.zona.numero, 31);
+  EXPECT_GT(std::hypot(q.Get_x() - p.Get_x(), q.Get_y() - p.Get_y()), 50.0);
+  EXPECT_LT(std::hypot(q.Get_x() - p.Get_x(), q.Get_y() - p.Get_y()), 300.0);
 }
 
 TEST_F(CoordETest, UTMRectangleAcrossTheEquator) {

@@ -3,6 +3,9 @@
 // (1 degree = 60 minutes = 3600 seconds; 1 degree = 10/9 grads).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "base/DString.hpp"
 #include "engine/Config.hpp"
 #include "geodesy/PuntoUTM.hpp"
@@ -23,6 +26,8 @@ TEST(Formatea_Sexagesimal, RoundsAndCarries) {
       {"seconds, one decimal", 6.0, 1, "06.0", false},
       {"seconds wrap", 59.96, 1, "00.0", true},
       {"zero", 0.0, 3, "00.000", false},
+      {"not a number", NAN, 3, "", false},
+      {"huge", 1e308, 1, "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.legend);
@@ -59,6 +64,10 @@ TEST(Formatea_Angulo, EveryFormat) {
       {"signed decimal south", true, 33.5, 'S', 4, "-33.5000000"},
       {"signed decimal east", false, 2.17, 'E', 4, "2.1700000"},
       {"unknown format", true, 41.0, 'N', 7, ""},
+      {"deg min of NaN", true, NAN, 'N', 1, ""},
+      {"deg min sec of infinity", false, INFINITY, 'E', 2, ""},
+      {"deg min sec of 1e308", false, 1e308, 'E', 2, ""},
+      {"degrees of 1e308", true, 1e308, 'N', 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.legend);
@@ -101,6 +110,63 @@ TEST(Lee_LatLon_Str, ReadsDegreesMinutesSeconds) {
   EXPECT_EQ(v, 7);
   EXPECT_FALSE(Lee_LatLon_Str("", lat, v, error));
   EXPECT_FALSE(Lee_LatLon_Str(nullptr, lat, v, error));
+}
+
+TEST(Lee_LatLon_Str, RefusesWordsAndValuesThatAreNoAngle) {
+  struct Case {
+    const char* legend;
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"exponent hidden behind a letter", "6ee9", "Out of range: 6ee9"},
+      {"a word that is no number", "LAT 41.5 N", "Not a degree, minute or second: LAT"},
+      {"number and garbage in one word", "41.5x N", "Not a degree, minute or second: 41.5X"},
+      {"not a number", "nan N", "Not a degree, minute or second: AN"},
+      {"infinity", "N inf", "Not a degree, minute or second: INF"},
+      {"huge", "1e308 1e308 W", "Out of range: 1e308 1e308 W"},
+      {"latitude beyond 90", "91 N", "Out of range: 91 N"},
+      {"four numbers", "N 41 30 15 2", "Not a degree, minute or second: 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.legend);
+    bool lat = false;
+    double v = 7;
+    DString error;
+    EXPECT_FALSE(Lee_LatLon_Str(c.text, lat, v, error));
+    EXPECT_STREQ(c.error, error.c_str());
+    EXPECT_EQ(v, 7);
+  }
+  // A second quadrant letter is a letter, not a number 0.
+  bool lat = false;
+  double v = 7;
+  DString error;
+  ASSERT_TRUE(Lee_LatLon_Str("NN 41.5", lat, v, error));
+  EXPECT_EQ(v, 41.5);
+  EXPECT_TRUE(lat);
+}
+
+// Eastings and northings as whole metres (the default precision): values
+// beyond an int are printed from the double, NaN and infinity give nothing.
+TEST(TPuntoUTM, MetresTexts) {
+  struct Caso {
+    double v;
+    const char* expected;
+  } casos[] = {{431234.4, "431234"}, {431234.5, "431235"}, {3e9, "3000000000"},
+               {-3e9, "-3000000000"}, {NAN, ""}, {-INFINITY, ""}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.v);
+    TPuntoUTM u;
+    u.x = c.v;
+    DString out("old");
+    u.X_a_String(out);
+    EXPECT_STREQ(c.expected, out.c_str());
+  }
+  TPuntoUTM u;
+  u.y = 1e308;
+  DString out;
+  u.Y_a_String(out);
+  EXPECT_EQ(309, out.strlen());
+  EXPECT_EQ(0, std::strncmp(out.c_str(), "1000000000000000", 16));
 }
 
 TEST(TZona, TextForms) {

@@ -41,6 +41,35 @@ protected:
 
 }  // namespace
 
+// Datums whose table row once held a set for a small part of their region
+// (an oil field, one island, a neighbouring country) now hold the
+// region-wide set: their shift to WGS 84 agrees with that operation within
+// 0.5 m (the 3-parameter Molodensky form against PROJ's geocentric
+// translation). Expected values: PROJ 9.1.1 cct on the pipeline of
+// projinfo -k operation <set> -o PROJ, height 0.
+TEST_F(TransformaDatumTest, RegionWideSetsAgreeWithTheirOperations) {
+  struct Caso {
+    const char* legend;
+    const char* datum;
+    double lon, lat, lon84, lat84;
+  } casos[] = {
+      {"OSGB36 at London, EPSG:1195", "Ord Srvy Grt Britn", -0.13, 51.5, -0.131586238, 51.500457308},
+      {"Minna at Lagos, EPSG:1168", "Minna", 3.4, 6.45, 3.399210087, 6.450491688},
+      {"Old Hawaiian at Hilo, EPSG:15824", "Old Hawaiian", -155.1, 19.7, -155.097289462, 19.696903156},
+      {"Ain el Abd at Riyadh, EPSG:1111", "Ain el Abd 1970", 46.7, 24.7, 46.699428998, 24.700450391},
+      {"Nahrwan 1967 at Dubai, EPSG:1191", "Nahrwan", 55.3, 25.2, 55.301150045, 25.201723479},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    const int d = Lista_Datums().Obten_Datum_Str(c.datum);
+    ASSERT_GT(d, 0);
+    TPuntoGrados g(c.lon, c.lat);
+    DString error;
+    ASSERT_TRUE(Transforma_Grados_Datum(g, d, 0, error)) << error.c_str();
+    EXPECT_LT(Metros(g, TPuntoGrados(c.lon84, c.lat84)), 0.5);
+  }
+}
+
 // WGS 84 -> ED50 -> WGS 84 by the table's datums: back within 0.1 m.
 // ED50 -> WGS 84 at Madrid moves about 110 m (DMA ED50 mean translation).
 TEST_F(TransformaDatumTest, RoundTripThroughTable) {

@@ -48,10 +48,11 @@ double Tolerancia(double dlon, bool) {
   return 0.3;
 }
 
-// Ground distance [m] of two nearby positions [degrees] (local sphere).
+// Ground distance [m] of two nearby positions [degrees] (local sphere); the
+// longitudes may be written either side of the antimeridian.
 double Metros(double lon1, double lat1, double lon2, double lat2) {
   const double k = 6371000.0 * M_PI / 180.0;
-  return std::hypot((lon1 - lon2) * std::cos(lat1 * M_PI / 180.0) * k, (lat1 - lat2) * k);
+  return std::hypot(std::remainder(lon1 - lon2, 360.0) * std::cos(lat1 * M_PI / 180.0) * k, (lat1 - lat2) * k);
 }
 
 const TElipsoideTM kWgs84 = TElipsoideTM::De_a_invf(6378137.0, 298.257223563);
@@ -74,6 +75,46 @@ TEST(TransversalMercator, AgreesWithProj) {
     ASSERT_TRUE(TM_a_Grados_Params(vector2D(f.e, f.n), g, f.el, f.p));
     EXPECT_LE(Metros(g.x, g.y, f.lon, f.lat), Tolerancia(f.lon - f.p.lon0, true));
     EXPECT_EQ(g.altura, 7.0);  // longitude and latitude only
+  }
+}
+
+// Near the poles a large longitude offset lies close to the central meridian
+// (6 degrees are under 200 km at 73 N): the inverse must still hold the
+// bands of Tolerancia. Expected values: PROJ cct 9.1.1, +proj=utm
+// +zone=32 [+south] +ellps=WGS84 (and +zone=22 for the second row).
+TEST(TransversalMercator, HighLatitudesAgreeWithProj) {
+  struct Caso {
+    int zona;
+    double lon, lat, e, n;
+  } casos[] = {
+      {32, 3.0495344097, 73.6647612631, 313475.161753, 8183942.726905},
+      {22, -59.9179242491, 78.8654036151, 308462.042056, 8769609.398803},
+      {32, 11.5, 72, 586203.952585, 7990721.472850},
+      {32, 14.5, 72, 689461.624363, 7997588.859363},
+      {32, 17.5, 72, 792297.954140, 8009598.113864},
+      {32, 11.5, 78, 558007.716919, 8659607.676410},
+      {32, 14.5, 78, 627474.899668, 8664359.238608},
+      {32, 17.5, 78, 696622.485665, 8672664.127879},
+      {32, 11.5, 84, 529166.196134, 9328726.755105},
+      {32, 14.5, 84, 564089.166554, 9331155.441408},
+      {32, 17.5, 84, 598840.257765, 9335398.985611},
+      {32, 3.5, 78, 372525.100332, 8664359.238608},
+      {32, 0.5, -78, 303377.514335, 1327335.872121},
+      {32, 6.5, -84, 470833.803866, 671273.244895},
+      {32, 15.0, -72, 706636.495890, 2000766.362770},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(testing::Message() << "zone " << c.zona << " point " << c.lon << ", " << c.lat);
+    TParamsTM p;
+    Params_Zona_UTM(p, TZona(c.zona, c.lat < 0 ? 'C' : 'X'));
+    const double tol = Tolerancia(c.lon - p.lon0, false);
+    vector2D xy;
+    ASSERT_TRUE(Grados_a_TM_Params(TPuntoGrados(c.lon, c.lat), xy, kWgs84, p));
+    EXPECT_NEAR(xy.x, c.e, tol);
+    EXPECT_NEAR(xy.y, c.n, tol);
+    TPuntoGrados g(0, 0);
+    ASSERT_TRUE(TM_a_Grados_Params(vector2D(c.e, c.n), g, kWgs84, p));
+    EXPECT_LE(Metros(g.x, g.y, c.lon, c.lat), tol);
   }
 }
 

@@ -15,6 +15,8 @@ Every row is looked up with PROJ's projinfo (Debian package proj-bin):
 dX, dY, dZ are local -> WGS 84 geocentric translations in metres, the
 3-parameter Molodensky set of the datum shift. Run from the repository root:
     python3 tools/datums/make_datums_csv.py > resources/datums.csv
+Each set's area of use is checked against its datum's region by
+tools/datums/check_areas.py; NOTES below says why a row keeps a narrower set.
 """
 import json
 import subprocess
@@ -52,7 +54,7 @@ DATUMS = [
     ("European 1950 (France)", "", "", "EPSG:1275"),
     ("European 1979", "ED79;ED 79;European Datum 1979", "", "EPSG:15752"),
     ("ETRS89", "ETRS 1989;ETRF89;European Terrestrial Reference System 1989", "", "EPSG:1149"),
-    ("Ord Srvy Grt Britn", "OSGB36;OSGB 1936;Ordnance Survey Great Britain 1936", "", "EPSG:5622"),
+    ("Ord Srvy Grt Britn", "OSGB36;OSGB 1936;Ordnance Survey Great Britain 1936", "", "EPSG:1195"),
     ("Ireland 1965", "TM65;TM75;Ireland 1975", "", "EPSG:1956"),
     ("RT 90", "RT90;RT 1990", "", "FIT:EPSG:1896"),
     ("Rijksdriehoeksmeting", "Amersfoort;RD", "", "FIT:EPSG:4833"),
@@ -63,7 +65,7 @@ DATUMS = [
     ("Hermannskogel", "MGI 1901", "", "EPSG:3962"),
     ("S-JTSK", "S JTSK", "", "EPSG:15965"),
     ("Belgium 1972", "BD72", "", "EPSG:1610"),
-    ("Rome 1940", "Monte Mario", "", "EPSG:1169"),
+    ("Rome 1940", "Monte Mario", "", "FIT:EPSG:1660"),
     ("Lisboa", "Lisbon;Datum Lisboa", "", "EPSG:6898"),
     ("Datum 73", "", "", "EPSG:1983"),
     ("GGRS87", "Greek Geodetic Reference System 1987", "", "EPSG:1272"),
@@ -107,12 +109,12 @@ DATUMS = [
     ("Bukit Rimpah", "", "", "EPSG:1126"),
     ("Segara", "", "", "EPSG:1897"),
     ("SVY21", "", "", "EPSG:8886"),
-    ("Nahrwan", "Nahrwan 1967", "", "EPSG:1189"),
-    ("Nahrwn Masirah Ilnd", "", "", "EPSG:1190"),
+    ("Nahrwan", "Nahrwan 1967", "", "EPSG:1191"),
+    ("Nahrwn Masirah Ilnd", "", "", "EPSG:1189"),
     ("Nahrwn United Arab", "", "", "EPSG:1191"),
     ("Oman", "Fahud", "", "EPSG:1256"),
     ("Qatar National", "Qatar 1974", "", "EPSG:1561"),
-    ("Ain el Abd 1970", "Ain el Abd", "", "EPSG:1110"),
+    ("Ain el Abd 1970", "Ain el Abd", "", "EPSG:1111"),
     ("Israel 1993", "", "", "EPSG:1073"),
     ("South Yemen", "", "", "EPSG:1682"),
     ("Old Egyptian", "Egypt 1907", "", "EPSG:1148"),
@@ -127,7 +129,7 @@ DATUMS = [
     ("Nord Sahara 1959", "", "", "EPSG:1253"),
     ("Voirol 1875", "", "", "EPSG:1294"),
     ("Massawa", "", "", "EPSG:1165"),
-    ("Minna", "", "", "EPSG:1167"),
+    ("Minna", "", "", "EPSG:1168"),
     ("Leigon", "", "", "EPSG:1159"),
     ("Accra", "", "", "EPSG:1569"),
     ("Liberia 1964", "", "", "EPSG:1160"),
@@ -147,7 +149,7 @@ DATUMS = [
     ("Geodetic Datum 1949", "NZGD49;New Zealand Geodetic Datum 1949", "NZGD49", "EPSG:1151"),
     ("NZGD2000", "New Zealand Geodetic Datum 2000", "NZGD2000", "EPSG:1565"),
     ("Guam 1963", "", "", "EPSG:1070"),
-    ("Old Hawaiian", "", "", "EPSG:15828"),
+    ("Old Hawaiian", "", "", "EPSG:15824"),
     ("Johnston Island 1961", "", "", "EPSG:15809"),
     ("Midway Astro 1961", "Midway 1961", "", "EPSG:15818"),
     ("Wake Island Astro 1952", "Wake Island 1952", "", "EPSG:15823"),
@@ -186,6 +188,32 @@ DATUMS = [
     ("SIRGAS 2000", "", "", "EPSG:15894"),
     ("POSGAR 98", "", "", "EPSG:1773"),
 ]
+
+# Why a row keeps or took its set, after tools/datums/check_areas.py compared
+# the set's area of use with its datum's region: appended to the source text.
+NOTES = {
+    "Ord Srvy Grt Britn": "Great Britain-wide set; EPSG:5622 was taken before, a set for the Wytch Farm"
+                          " oil field 6.4 m from this one",
+    "Rome 1940": "mainland Italy set; EPSG:1169 was taken before, a set for Sardinia only",
+    "Nahrwan": "the widest Nahrwan 1967 set; EPSG:1189 (Masirah Island) was taken before",
+    "Nahrwn Masirah Ilnd": "the Masirah Island set; EPSG:1190 (Saudi Arabian Gulf coast) was taken before",
+    "Ain el Abd 1970": "Saudi Arabia-wide set; EPSG:1110 was taken before, a set for Bahrain only",
+    "Minna": "Nigeria-wide set; EPSG:1167 was taken before, a set for Cameroon",
+    "Old Hawaiian": "set for the main islands; EPSG:15828 was taken before, a set for Oahu only",
+    "WGS 72": "world-wide values; PROJ records the set for France",
+    "European 1950": "the EPSG mean set for western Europe; the datum's region also holds offshore areas",
+    "Qatar National": "onshore set; the one wider set is for offshore only",
+    "Beijing 1954": "no China-wide set is published; basin sets only",
+    "Hanoi 1972": "the only published set",
+    "Indian 1954": "the only published set",
+    "Indian 1960": "no Vietnam-wide set is published",
+    "Merchich": "the only published set",
+    "Point 58": "the only published set",
+    "Camacupa": "no onshore set is published; offshore block sets only",
+    "Guam 1963": "the only published set",
+    "Chua Astro": "no wider set is published",
+    "Aratu": "no onshore-wide set is published; basin sets only",
+}
 
 
 def projinfo_json(code, kind="operation"):
@@ -285,6 +313,8 @@ def main():
     print("name,top,inv_f,a,dx,dy,dz,aliases,ecw,source")
     for name, aliases, ecw, lookup in DATUMS:
         a, invf, t, source = row(name, aliases, ecw, lookup)
+        if name in NOTES:
+            source += "; " + NOTES[name]
         fields = [name, "-1", fmt(invf), fmt(a), fmt(t[0]), fmt(t[1]), fmt(t[2]),
                   aliases, ecw, source.replace(",", ";")]
         for f in fields:

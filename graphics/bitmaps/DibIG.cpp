@@ -10,6 +10,7 @@
 #include "base/StringNomFitx.hpp"
 #include "graphics/bitmaps/DibIGInternal.hpp"
 #include "graphics/bitmaps/FiltroDib.hpp"
+#include "graphics/bitmaps/SuperficiesDib.hpp"
 #include "platform/DeviceContext.hpp"
 #include "platform/GdiObjects.hpp"
 #include "platform/ImageFile.hpp"
@@ -89,9 +90,8 @@ TColorIG TDibIG::GetPixel_Ex(int x, int y, TParamsSubTDib&) const { return GetPi
 bool TDibIG::Genera_SubTdib2(TRectIG&, TRectIG&, TParamsSubTDib&) { return false; }
 
 void TDibIG::Deletea() {
-  // The kit surfaces only borrow the pixel memory; none is made yet.
-  superficie_ = nullptr;
-  superficie_alfa_ = nullptr;
+  // The kit surfaces only borrow the pixel memory: they go first.
+  LiberaSuperficies();
   info_ = nullptr;
   mascaras_ = nullptr;
   bits_ = nullptr;
@@ -255,6 +255,7 @@ bool TDibIG::Crea3(int width, int height, int bits, int colores, const uint32_t*
   seccion_ = kt_platform::Bitmap::Envuelve(memoria);
   bits_ = memoria.pixels;
   bytes_fila_ = bytes_fila;
+  ReataSuperficies();
   return true;
 }
 
@@ -306,6 +307,8 @@ void TDibIG::Swap(TDibIG& o) {
   std::swap(mem_dc_, o.mem_dc_);
   std::swap(objeto_previo_, o.objeto_previo_);
   std::swap(cabecera_, o.cabecera_);
+  ReataSuperficies();
+  o.ReataSuperficies();
 }
 
 void TDibIG::Aplica_Filtro(TFiltroDib* filtro) {

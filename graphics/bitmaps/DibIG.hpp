@@ -38,6 +38,7 @@ class TFicheroQOR;
 class TFiltroDib;
 class TMonitorProc;
 class TParamsSubTDib;
+class TPointIG;
 class TRectIG;
 class TStringNomFitx;
 namespace kt_platform {
@@ -215,6 +216,47 @@ public:
   void ConvertDIB_24_32() {}
   void Descomprime() {}
 
+  // Kit surfaces over the pixel memory (SuperficiesDib.hpp). A 32-bit
+  // bitmap gets an alpha surface; any other is first converted to 16 bits
+  // and gets a 16-bit surface keyed with `clave` when given. True, and
+  // nothing done, when either surface exists; true also when the depth
+  // cannot take a surface (none is made then).
+  bool CreateSurfaceGDW(const TColorIG* clave = nullptr, int palabra1 = -1, int palabra2 = -1);
+  // The alpha surface of a 32-bit bitmap; with `convierte` each blue,
+  // green, red, alpha pixel is first rewritten as (RGB565 << 16) | alpha.
+  bool CreateSurfaceGDWa(bool convierte, int palabra1 = -1, int palabra2 = -1);
+  void SetBkColorAlpha(const TColorIG&) {}
+  CGapiSurfaceQOR* Superficie() const { return superficie_; }
+  CGapiSurfaceAQOR* SuperficieAlfa() const { return superficie_alfa_; }
+
+  // Geometry (DibIGGeometria.cpp). Coordinates count memory rows, as
+  // GetPixel does.
+  // Rows brought to the order asked (bottom-up or top-down).
+  void SetYDirection(bool bottom_up);
+  // Moves the pixel memory by dy rows and dx pixels (8 bits and more).
+  void Desplaza(int dx, int dy);
+  // Rows of `r`'s width from `origen` at `desde` into `r` of this bitmap;
+  // false when the depths differ. The caller keeps both areas inside.
+  bool CopiaBits(const TRectIG& r, const TPointIG& desde, const TDibIG& origen);
+  // `salida` becomes the rectangle of this bitmap (a 16-bit bitmap gives 24).
+  bool Copia_Trozo(TDibIG& salida, const TRectIG& r) const;
+  // `salida` becomes the source rectangle sampled down to the wanted size
+  // (never enlarged); false when `monitor` cancels.
+  bool Genera_SubTdib_dir(const TRectIG& deseado, const TRectIG& origen, TDibIG& salida, bool flag,
+                          TMonitorProc* monitor);
+  // Nearest-pixel copy of the source rectangle of `origen` into `destino`.
+  bool StretchDIBits(const TRectIG& destino, const TRectIG& origen, const TDibIG& fuente);
+  // [bytes] of a copy turned by `angulo` [radians]; -1 without a header.
+  int Tamanyo_Girado(double angulo) const;
+  // This bitmap becomes `origen` turned by `angulo` [radians] in the box
+  // around it; outside the source it holds `clave` (rellena_fuera) on
+  // `fondo`. The kit road converts both bitmaps to 16 bits.
+  bool Copia_Girando(TDibIG& origen, double angulo, const TColorIG& clave, bool rellena_fuera, const TColorIG& fondo,
+                     TMonitorProc* monitor);
+  // This bitmap becomes the one-bit mask of `origen`: 1 where its colour is
+  // `color` (those pixels of `origen` are set to black), else 0.
+  void Crea_Mascara(TDibIG& origen, const TColorIG& c);
+
   // Not used by the class itself.
   int color = -1;
 
@@ -237,9 +279,12 @@ private:
   // The converted copy of a bitmap of 16 bits or more as a new bitmap of
   // `bits`; false when it cannot be made.
   bool ConvierteProfundo(int bits);
+  // The kit surfaces follow the pixel memory after it changed hands.
+  void ReataSuperficies();
+  void LiberaSuperficies();
 
-  CGapiSurfaceQOR* superficie_ = nullptr;       // kit surface (owned; not built yet)
-  CGapiSurfaceAQOR* superficie_alfa_ = nullptr; // alpha kit surface (owned; not built yet)
+  CGapiSurfaceQOR* superficie_ = nullptr;       // kit surface (owned)
+  CGapiSurfaceAQOR* superficie_alfa_ = nullptr; // alpha kit surface (owned)
   int reservado_ = 0;
   TBitmapInfoHeaderIG* info_ = nullptr;  // into cabecera_
   uint32_t* mascaras_ = nullptr;         // into cabecera_, 16-bit bit-field bitmaps

@@ -73,6 +73,9 @@ bool TKartovelEngineInterface::Inicializa(DString& error) {
 bool TKartovelEngineInterface::Inicializa1(DString& error) {
   if (!idioma_def || !idioma_def->Init2(config->num_idioma, error, -1)) return false;
   if (!datums->Lee(error)) return false;
+  // A stored datum beyond the table (a user datum file since removed) falls
+  // back to the base datum before the projections read it.
+  datums->Verifica_Configurado();
   if (proyecciones) proyecciones->Init();
   config->Crea_Carpetas();
   TColoresIG::Lee_Predeterminados(config->Basic_Colors.c_str());

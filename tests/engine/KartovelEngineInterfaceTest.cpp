@@ -136,6 +136,21 @@ TEST_F(Arranque, BothPhases) {
   EXPECT_EQ(&ventana, **i.celda_ventana_principal);
 }
 
+TEST_F(Arranque, AConfiguredDatumBeyondTheTableFallsBackToTheBaseDatum) {
+  Copia_Idioma();
+  Copia_Datums();
+  const int antes = config_global.Datum.GetValor();
+  config_global.Datum = 10000;
+  TKartovelEngineInterface i;
+  DString error;
+  const bool ok = i.Inicializa(error);
+  const int despues = config_global.Datum.GetValor();
+  config_global.Datum = antes;
+  ASSERT_TRUE(ok) << error.c_str();
+  EXPECT_EQ(0, despues);
+  EXPECT_GT(i.proyecciones->Numero(), 0);
+}
+
 TEST(Globales, BeforeStartUpOnlyTheButtonCaptionsAndNoCatalogue) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, as loaded
   EXPECT_EXIT(

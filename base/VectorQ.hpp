@@ -1,8 +1,11 @@
 // VectorQ<T>: a list of records held either by pointer or, for bulk point
 // lists, in one packed block of records laid end to end (one allocation
-// for thousands of points). Every insertion or removal first unpacks the
-// list into pointer storage. Indexes are plain slots (no first index).
+// for thousands of points). A packed block holds capacity records, all
+// built when it is allocated; the first count of them are in use and
+// Nuevo hands out the next one. Every insertion or removal first unpacks
+// the list into pointer storage. Indexes are plain slots (no first index).
 // Misuse raises "VDGerr:<code>" as the other container templates do.
+// No lock: the owner guards a shared list.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +17,22 @@ template <class T>
 class VectorQ {
 public:
   VectorQ() = default;
+  // Starts empty with packed storage selected.
+  explicit VectorQ(bool empaquetado) : flags_(empaquetado ? kEmpaquetado : 0) {}
   virtual ~VectorQ() { Vacia(); }
   VectorQ(const VectorQ&) = delete;
   VectorQ& operator=(const VectorQ&) = delete;
 
+  // Largest packed block [bytes]; a larger reservation stays pointer
+  // storage. The pointer array a reservation sets aside is held to the same
+  // bound (counts often come from file headers).
+  static constexpr uint64_t kMaxBytesReserva = 300000000;
+
   int Numero() const { return num_ < capacidad_ ? num_ : capacidad_; }
+  int Capacidad() const { return capacidad_; }
   bool Empaquetado() const { return (flags_ & kEmpaquetado) != 0; }
+  // Slot i is in use and holds a record.
+  bool Existe(int i) const;
 
   T& operator[](int i);
   const T& operator[](int i) const;
@@ -34,6 +47,16 @@ public:
   // Empties the list and makes it one packed block of n default-built
   // records, returned for the caller to fill.
   T* Empaqueta_Nuevo(int n);
+  // Room for n records. Packed storage is kept or chosen (empaquetado true)
+  // only while the list holds no record or is already packed, and only when
+  // n records fit in kMaxBytesReserva; it then becomes an empty block of n
+  // records (nothing happens when n equals the count). A packed list that
+  // holds records is never emptied by a reservation: it is unpacked
+  // instead. Pointer storage grows its array to n slots, keeping the count.
+  void Reserva(int n, bool empaquetado);
+  // A default record at the end: the next record of a packed block below
+  // its capacity, else (unpacked) a new element appended.
+  T* Nuevo();
 
   // Takes the element in: index < 0 appends, past the count grows to reach
   // it, an occupied slot moves the rest up, an empty one is filled.
@@ -51,9 +74,15 @@ private:
 
   int32_t num_ = 0;
   int32_t capacidad_ = 0;
-  void* datos_ = nullptr;  // T*[capacidad_] or, packed, T[num_]
+  void* datos_ = nullptr;  // T*[capacidad_] or, packed, T[capacidad_]
   uint32_t flags_ = 0;
 };
+
+template <class T>
+bool VectorQ<T>::Existe(int i) const {
+  if (i < 0 || i >= num_ || !datos_) return false;
+  return Empaquetado() || Punteros()[i] != nullptr;
+}
 
 template <class T>
 T& VectorQ<T>::operator[](int i) {
@@ -121,6 +150,44 @@ T* VectorQ<T>::Empaqueta_Nuevo(int n) {
   capacidad_ = n;
   flags_ |= kEmpaquetado;
   return bloque;
+}
+
+template <class T>
+void VectorQ<T>::Reserva(int n, bool empaquetado) {
+  if (n < 0) n = 0;
+  bool cabe = static_cast<uint64_t>(n) * sizeof(T) <= kMaxBytesReserva;
+  if (empaquetado && cabe && num_ == 0) {
+    if (Empaquetado() && n == capacidad_ && (datos_ || n == 0)) return;
+    Vacia();
+    flags_ |= kEmpaquetado;
+    if (n == 0) return;
+    T* bloque = new (std::nothrow) T[n]();
+    Verifica_Ptr(bloque);
+    datos_ = bloque;
+    capacidad_ = n;
+    return;
+  }
+  if (empaquetado && cabe && Empaquetado() && n == num_) return;
+  Desempaqueta();
+  flags_ &= ~kEmpaquetado;
+  uint64_t max_slots = kMaxBytesReserva / sizeof(T*);
+  if (static_cast<uint64_t>(n) > max_slots) n = static_cast<int>(max_slots);
+  if (n <= num_) return;
+  int cuenta = num_;
+  Crece(n - cuenta, 1);
+  num_ = cuenta;
+}
+
+template <class T>
+T* VectorQ<T>::Nuevo() {
+  if (Empaquetado() && datos_ && num_ < capacidad_) return &Bloque()[num_++];
+  Desempaqueta();
+  flags_ &= ~kEmpaquetado;
+  Crece(1, -1);
+  T* e = new (std::nothrow) T();
+  Verifica_Ptr(e);
+  Punteros()[num_ - 1] = e;
+  return e;
 }
 
 template <class T>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "base/ErrorQOR.hpp"
@@ -60,4 +61,102 @@ TEST(VectorQ, EliminaUnpacksAPackedList) {
   EXPECT_FALSE(v.Empaquetado());
   ASSERT_EQ(1, v.Numero());
   EXPECT_EQ(2, v[0].x);
+}
+
+TEST(VectorQ, ReservedPackedBlockHandsOutItsRecordsThenUnpacks) {
+  VectorQ<Punto> v(true);
+  EXPECT_TRUE(v.Empaquetado());
+  EXPECT_FALSE(v.Existe(0));
+  v.Reserva(3, true);
+  EXPECT_TRUE(v.Empaquetado());
+  EXPECT_EQ(0, v.Numero());
+  EXPECT_EQ(3, v.Capacidad());
+  EXPECT_FALSE(v.Existe(0));
+  Punto* p[4];
+  for (int i = 0; i < 3; ++i) {
+    p[i] = v.Nuevo();
+    p[i]->x = static_cast<float>(i + 1);
+  }
+  EXPECT_TRUE(v.Empaquetado());
+  EXPECT_EQ(p[0] + 1, p[1]);
+  EXPECT_EQ(p[1] + 1, p[2]);
+  EXPECT_TRUE(v.Existe(2));
+  EXPECT_FALSE(v.Existe(3));
+  v.Reserva(3, true);  // the count: nothing happens
+  EXPECT_EQ(p[0], &v[0]);
+
+  p[3] = v.Nuevo();  // block full: unpacked, then appended
+  p[3]->x = 4;
+  EXPECT_FALSE(v.Empaquetado());
+  ASSERT_EQ(4, v.Numero());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(static_cast<float>(i + 1), v[i].x);
+}
+
+TEST(VectorQ, ReserveKeepsPointerStorageBeyondTheByteBoundAndKeepsTheCount) {
+  struct Registro {
+    char bytes[10000000];
+  };
+  static_assert(30 * sizeof(Registro) == VectorQ<Registro>::kMaxBytesReserva);
+  VectorQ<Registro> grande(true);
+  grande.Reserva(31, true);
+  EXPECT_FALSE(grande.Empaquetado());
+  EXPECT_EQ(0, grande.Numero());
+  EXPECT_LE(31, grande.Capacidad());
+  grande.Reserva(30, true);  // empty again: packed may be chosen, and fits
+  EXPECT_TRUE(grande.Empaquetado());
+  EXPECT_EQ(30, grande.Capacidad());
+  grande.Vacia();
+
+  VectorQ<Punto> v;
+  v.Inserta(new Punto{1, 1}, -1);
+  v.Inserta(new Punto{2, 2}, -1);
+  v.Reserva(100, true);  // holds points in pointer storage: stays so
+  EXPECT_FALSE(v.Empaquetado());
+  ASSERT_EQ(2, v.Numero());
+  EXPECT_LE(100, v.Capacidad());
+  EXPECT_EQ(2, v[1].x);
+  EXPECT_FALSE(v.Existe(2));
+  v.Reserva(1, false);  // below the count: nothing
+  EXPECT_EQ(2, v.Numero());
+}
+
+TEST(VectorQ, ReservingAPackedListThatHoldsRecordsUnpacksInsteadOfEmptying) {
+  VectorQ<Punto> v;
+  Punto* b = v.Empaqueta_Nuevo(2);
+  b[0].x = 7;
+  b[1].x = 8;
+  v.Reserva(10, true);
+  EXPECT_FALSE(v.Empaquetado());
+  ASSERT_EQ(2, v.Numero());
+  EXPECT_EQ(7, v[0].x);
+  EXPECT_EQ(8, v[1].x);
+  EXPECT_LE(10, v.Capacidad());
+}
+
+TEST(VectorQ, ReserveOfACountFromAHeaderIsHeldToTheByteBound) {
+  VectorQ<Punto> v;
+  v.Reserva(-4, true);
+  EXPECT_EQ(0, v.Numero());
+  v.Reserva(2147483647, false);
+  EXPECT_FALSE(v.Empaquetado());
+  EXPECT_EQ(0, v.Numero());
+  EXPECT_LE(static_cast<uint64_t>(v.Capacidad()) * sizeof(Punto*),
+            VectorQ<Punto>::kMaxBytesReserva + 3 * sizeof(Punto*));
+}
+
+TEST(VectorQ, InsertingPastTheEndLeavesGapSlotsThatDoNotExist) {
+  VectorQ<Punto> v;
+  for (int i = 0; i < 5; ++i) v.Inserta(new Punto{static_cast<float>(i), 0}, -1);
+  EXPECT_EQ(10, v.Inserta(new Punto{10, 0}, 10));
+  ASSERT_EQ(11, v.Numero());
+  for (int i = 0; i < 11; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(i < 5 || i == 10, v.Existe(i));
+  }
+  EXPECT_FALSE(v.Existe(-1));
+  EXPECT_FALSE(v.Existe(11));
+  EXPECT_EQ("VDGerr:8", Error_De([](VectorQ<Punto>& q) { q[7]; }, v));
+  Punto* n = v.Nuevo();
+  EXPECT_EQ(&v[11], n);
+  EXPECT_EQ(0, n->x);
 }

@@ -1,0 +1,216 @@
+// A track: a recorded or downloaded flight, walk or drive, held as an ordered
+// vector of track points together with the header texts of its recorder and
+// pilot, its display attributes, the derived values its recalculation keeps
+// and the state of its file.
+//
+// Points are kept in a VectorQ: packed in one block when a reader reserved
+// the count first, as separate records once the track is edited.
+//
+// Locking: the element's recursive points lock (Bloqueo_Puntos) is held by
+// every operation here that changes or walks the points; callers that walk
+// `puntos` themselves, or keep a pointer into it (CoordPtr, Nombre_Punto),
+// take the same lock around the whole use. The fix-reading thread appends
+// live points under it; no file I/O runs under it on that thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "base/DString.hpp"
+#include "base/DifTemps.hpp"
+#include "base/Temps.hpp"
+#include "base/VectorQ.hpp"
+#include "data/elements/TrackRutaBase.hpp"
+#include "data/tracks/PuntVol.hpp"
+#include "geodesy/Proyeccion.hpp"
+#include "geodesy/RectCoord.hpp"
+#include "platform/Export.hpp"
+
+class TContenedor;
+class TDatosMovilMovingMap;
+
+class KT_API TVolGPS : public TTrackRutaBase {
+public:
+  explicit TVolGPS(TElementoGPS* superior);
+  ~TVolGPS() override;
+  TVolGPS(const TVolGPS&) = delete;
+  TVolGPS& operator=(const TVolGPS&) = delete;
+
+  // --- element operations ---
+  // The pilot text; the display name when that is empty.
+  void Nom__Elemento(DString& text) override;
+  // Deletes every point, the short name and the description (as a changing
+  // user of the element), then the base behaviour.
+  void Vacia() override;
+  // A name with the extension "PLT" or "CMP" is offered as "TRK".
+  TStringNomFitx Nombre_Fichero() override;
+  // Grows r by the extent of the points; without points by the extent a
+  // file's "z" record gave, when there is one.
+  bool Incre_Extremos(TRectCoord& r) override;
+  // False for CAD and shape files and for files a map plug-in claims as
+  // its own track files: saving under such a name keeps the old name.
+  bool NombreElemNatural() const override;
+  // CAD, shape and CSV files carry no projection.
+  bool RequierePreguntarProy(const TStringNomFitx& name) const override;
+  // The property field tree: one registered group field per subject
+  // ("Trk:Time", "Trk:Alts"...) holding its fields.
+  void Obten_Campos_Props(TCampos& campos) override;
+  bool Campo_Global_Editable(TEnumCampo campo) const override;
+  // 0 without G record, 1 with the program's own signature, 2 otherwise.
+  int Nivel_Proteccion() override;
+  // 1: Marca_Registro_G in its toggling form; 2: clears the signature
+  // state. Always true.
+  bool Cambia_Proteccion(int comando) override;
+  bool Busca_Elemento_GPS(const TElementoGPS& element) const override;
+  // The base behaviour, then the track needs a recalculation.
+  void TeModifique() override;
+  // Tracks, waypoints and waypoint files may be dropped on a track.
+  bool Aceptas_Drag(TElementoGPS& arrastrado, bool soltar) override;
+  // The position of point i, null when it does not exist.
+  TPuntoCoord* CoordPtr(int indice) override;
+
+  // --- track and route operations ---
+  int Numero_Puntos() override;
+  bool Existe_Punto(int i) override;
+  bool Sin_Tiempos() override;
+  double Longitud() override;  // [m]
+  // The name of the segment data of point i; "" without one.
+  const char* Nombre_Punto(int i) override;
+  int Cuenta_Auxiliar() override;
+  // A track's path index is its point index.
+  bool Punto_De_Indice(int indice, int& punto, int& offset) override;
+  bool Valor_Campo_Punto(TEnumCampo campo, int punto, int offset, TValCampo& v, bool metrico,
+                         bool con_unidad) override;
+
+  // --- the track's own operations ---
+  // UTC minus local time [s]: the track's own offset when it has one, else
+  // the device's.
+  virtual TDifTemps Dif_Horaria();
+  // A copy of the pilot text.
+  virtual DString Nombre_Piloto();
+
+  // --- header ---
+  // The default header of the settings (section "_Default"): take-off site,
+  // pilot, glider type and ID, contest ID and class; no second header name.
+  void Pon_Cabecera_Config();
+  // The next colour of the default list.
+  void Pon_Color_Defecto();
+  void Set_Dif_Horaria(const TDifTemps& d);
+  // Recorder identification after a device download.
+  void Set_Datos_Descarga(const char* producto, const char* version, const char* serie,
+                          const char* piloto_dispositivo, const char* id_registrador);
+
+  // --- signature state ---
+  bool Tiene_Registro_G() const;
+  // Puts the track into the placeholder state "G___" (the signature is
+  // written when the file is saved). The toggling form clears the state
+  // when the track carries no signature of the program's own.
+  void Marca_Registro_G(bool alternar = false);
+  void Borra_Firma();
+
+  // --- points ---
+  // Room for n more points, n being a count a file header gave: capped at
+  // what the rest of the file can hold (bytes_restantes / bytes_por_punto,
+  // the shortest record a point needs; either negative: no cap) and at what
+  // memory holds (VectorQ::kMaxBytesReserva). Packed storage when the track
+  // holds no points yet. Answers the room reserved.
+  int Reserva_Puntos(int n, int64_t bytes_restantes, int bytes_por_punto);
+  // Every existing point's projected position in projection p, which the
+  // track then keeps. Nothing when p is null or the same as the track's.
+  void Reproyecta(const TProyeccion* p);
+  // With the extent flag set: the extent of every existing point.
+  void Calcula_Extension();
+  // With the extent flag set, grows r by the points primero..ultimo (a
+  // negative ultimo: to the last) whose position is valid, or by all of
+  // them when none is; true. False, r unchanged, with the flag clear.
+  bool Extension_Rango(TRectCoord& r, int primero, int ultimo);
+
+  double Distancia_Total() const { return distancia_total; }  // [m]
+  double Distancia_Total_3D() const { return distancia_3d; }  // [m]
+  // Maximum and minimum vertical speed [m/s]: the user's value when the
+  // whole part of its magnitude lies between 1 and 9999, else the computed
+  // one.
+  double Vario_Maximo() const;
+  double Vario_Minimo() const;
+
+  // Points.
+  VectorQ<TPuntVol> puntos{true};
+
+  // Header texts.
+  DString nombre_corto;       // IGC L "SHORTNAME", text "s"
+  DString piloto;             // IGC "HFPLTPilot:"
+  DString nombre_cabecera2;   // text "J"
+  DString nombre_mostrado;    // shown when the pilot text is empty
+  DString fichero_icono;      // text "I"
+  DString fichero_icono_3d;   // text "b"
+  TDifTemps dif_horaria;      // own UTC-minus-local offset [s]
+  uint8_t tiene_dif_horaria = 0;
+  DString despegue;           // IGC "HFSITSite:", text "D"
+  DString aterrizaje;         // text "d", IGC L "LANDING"
+  DString segundo_piloto;     // IGC "HFSCMSecondCrewMember:", text "Z"
+  DString descripcion;        // several lines, text "M"
+  DString descripcion_registrador;  // IGC A record, text "P"/"Q"
+  DString id_registrador;
+  DString serie_registrador;
+  DString sensor_presion;     // IGC "HFPRSPRESSALTSENSOR:"
+  DString tipo_planeador;     // IGC "HPGTYGliderType:"
+  DString id_planeador;       // IGC "HPGIDGliderID:"
+  DString id_concurso;        // IGC "HFCIDCOMPETITIONID:"
+  DString clase_concurso;     // IGC "HFCCLCOMPETITIONCLASS:"
+  double masa = 0;            // [kg], field 178
+  double resistencia = 0;     // drag value, field 179
+
+  // Signature state.
+  uint8_t tiene_g = 0;        // the file read carried a G record
+  uint8_t firma_propia = 0;   // the G record is the program's own
+  uint8_t firma_fija = 0;     // while set the placeholder operations change nothing
+  DString texto_fichero;      // the file's text as read
+  DString registro_g;
+  DString registro_a;         // stored IGC records of the file read
+  DString registros_h;
+  DString registro_i;
+
+  // Times.
+  uint8_t sin_tiempos = 0;        // the points carry no recorded times
+  uint8_t tiempo_unico = 0;       // all points carry the same time
+  uint8_t con_fecha = 1;
+  uint8_t tiempos_editables = 0;  // time fields may be edited
+  TTempsUTC fecha_cabecera;       // text "E"
+  TTempsUTC inicio_cabecera;      // null = none
+  TDifTemps duracion_cabecera;
+
+  DString polar;              // IGC L "POLAR", text "R"
+  TContenedor* ficheros = nullptr;  // owned; files linked to the track
+  DString email;              // IGC L "EMAIL"
+  DString id_usuario;         // IGC L "USERID", text "z"
+  TLayoutIGC layout{10, 10};  // extra point fields of the IGC B records
+
+  int ancho_linea = 2;        // [pixels]
+  double ancho_linea_m = -1.0;  // [m]; negative = none
+  float vario_max_usuario = 0;  // [m/s], field 104
+  float vario_min_usuario = 0;  // [m/s], field 105
+  DString log_dispositivo;    // the device log it came from ("ACTIVE LOG")
+
+  TProyeccion proyeccion;     // of the points' projected positions
+  TRectCoord extension;       // of all points (Calcula_Extension)
+  TRectCoord extension_fichero;  // from a file's "z" record
+
+  // Derived values kept by the recalculation.
+  double distancia_total = 0;  // [m]
+  double distancia_3d = 0;     // [m]
+  double vario_max = 0;        // [m/s]
+  double vario_min = 0;
+  uint8_t tiene_alt_baro = 0;
+  uint8_t tiene_alt_gps = 0;
+  uint8_t con_extension = 0;   // the larger side of the extent is above 1 m
+  float altura_min = 0;        // [m]
+  float altura_max = 0;
+  int cuenta_auxiliar = 0;
+  std::atomic<uint8_t> necesita_recalculo{1};
+
+  // Recording.
+  uint8_t copia_bak = 0;       // an IGC save keeps the old file as "bak"
+  TDatosMovilMovingMap* movil_grabando = nullptr;  // the mobile recording here; not owned
+  TTempsUTC ultimo_anyadido;   // last time appended to the file; null = none
+  int eliminados = 0;          // points dropped from the front while recording
+};

@@ -11,8 +11,13 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstdio>
 
+#include "base/DString.hpp"
+#include "base/StringNomFitx.hpp"
 #include "data/tracks/VolGPS.hpp"
+#include "geodesy/ListaDatums.hpp"
+#include "platform/Paths.hpp"
 
 namespace {
 
@@ -20,6 +25,18 @@ double Pico_MiB() {
   rusage uso{};
   getrusage(RUSAGE_SELF, &uso);
   return static_cast<double>(uso.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+}
+
+// The datum table the build lays out (the extent's size is measured on the
+// configured datum's ellipsoid).
+void Lee_Datums() {
+  static const bool leido = [] {
+    DString error;
+    const TStringNomFitx file(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
+    if (!Lista_Datums().LeeBin(file, error)) std::fprintf(stderr, "datum table: %s\n", error.c_str());
+    return true;
+  }();
+  (void)leido;
 }
 
 // Fix i of a synthetic flight: one a second, about 10 m/s on a slow
@@ -43,6 +60,7 @@ void Llena_Vivo(TVolGPS& t, int n) {
 
 void BM_Recalculate_1M(benchmark::State& state) {
   constexpr int kPuntos = 1000000;
+  Lee_Datums();
   TVolGPS t(nullptr);
   t.Reserva_Puntos(kPuntos, -1, 0);
   for (int i = 0; i < kPuntos; ++i) Fijo(*t.puntos.Nuevo(), i);
@@ -60,6 +78,7 @@ BENCHMARK(BM_Recalculate_1M)->Unit(benchmark::kMillisecond)->Iterations(3)->UseR
 
 void BM_Live_Append(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  Lee_Datums();
   TVolGPS t(nullptr);
   Llena_Vivo(t, n);
   int i = n;

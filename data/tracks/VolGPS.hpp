@@ -296,7 +296,7 @@ public:
   double pendiente_min = 0;
   uint8_t tramos_con_nombre = 0;
   TDifTemps tiempo_parado;        // below "Stopped_Points_Speed"
-  double energia = 0;             // [J]
+  double energia_total = 0;       // [J]
   double energia_subida = 0;      // [J]
   TDifTemps tiempo_subida;
   float media_campo_94 = 0;       // per-field averages, kept 0

@@ -45,7 +45,7 @@ void Reinicia(TVolGPS& t) {
   t.tiempo_unico = 0;
   t.tramos_con_nombre = 0;
   t.tiempo_parado = TDifTemps(0);
-  t.energia = t.energia_subida = 0;
+  t.energia_total = t.energia_subida = 0;
   t.tiempo_subida = TDifTemps(0);
   t.media_campo_94 = t.media_campo_56 = 0;
 }
@@ -127,7 +127,7 @@ void Segunda_Pasada(TVolGPS& t) {
     t.velocidad_max = std::max(t.velocidad_max, v);
     if (v < parado) t.tiempo_parado += TDifTemps(dt);
     const double e = std::max(0.0, t.Potencia_Punto(i) * dt);
-    t.energia += e;
+    t.energia_total += e;
     if (t.Vario(i) > 0.01) {
       t.tiempo_subida += TDifTemps(dt);
       t.energia_subida += e;

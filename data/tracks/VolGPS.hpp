@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "base/DString.hpp"
 #include "base/DifTemps.hpp"
@@ -28,6 +29,7 @@
 
 class TContenedor;
 class TDatosMovilMovingMap;
+struct TPasoReproduccion;
 
 class KT_API TVolGPS : public TTrackRutaBase {
 public:
@@ -125,6 +127,85 @@ public:
   // them when none is; true. False, r unchanged, with the flag clear.
   bool Extension_Rango(TRectCoord& r, int primero, int ultimo);
 
+  // --- computations over the points (VolGPSCalculos.cpp) ---
+  // Indexes name points; an index that names no point answers 0 (-1 for the
+  // index searches, -1.0 for the wind). Times [s], distances [m], speeds
+  // [m/s], courses [rad, clockwise from north].
+  // The point at t: -1 for an empty track or, unless `libre`, when t lies
+  // outside the track's times; else the first point at or after t, or the
+  // last one.
+  int Punto_En_Tiempo(const TTempsUTC& t) override;  // range-checked
+  int Punto_En_Tiempo(const TTempsUTC& t, bool libre);
+  int Indice_A_Distancia(double distancia) override;
+  TTempsUTC Tiempo_UTC_Punto(int i) override;
+  // Raises container error 9 for an index outside the points.
+  TTempsLocal Tiempo_Local_Punto(int i) override;
+  double Distancia_En_Indice(int i) override;
+  // Over points primero..ultimo (ultimo negative: to the last) through
+  // Retorna_Val_Campo_Punto; the altitude (field 6) of the whole track is
+  // the stored extremes.
+  bool Rango_Campo(TEnumCampo campo, double& minimo, double& maximo, bool interno, int primero,
+                   int ultimo) override;
+  // Some point carries a GPS or barometric altitude.
+  bool Tiene_Alturas();
+  TTempsUTC Tiempo_Inicio();
+  TTempsUTC Tiempo_Final();
+  TTempsLocal Tiempo_Inicio_Local();
+  double Velocidad_Media(int i, int n);
+  double Vario_Media(int i, int n);
+  double Fineza_Media(int i, int n);
+  double Pendiente(int i);       // rise over run, -2..2
+  double Potencia(int i, int j);  // [W]
+  double Rumbo_Calculado(int i);
+  double Rumbo(int i);
+  double Viento_Velocidad(int i);  // [m/s]
+  double Viento_Direccion(int i);  // [degrees]
+  // Horizontal velocity in the track's projection [units/s].
+  void Vector_Velocidad(int i, vector3D& v);
+  // Turn radius [m], lateral (positive turning right) and longitudinal
+  // acceleration [m/s2], and the average acceleration vector.
+  void Aceleraciones(int i, double& radio, double& lateral, double& longitudinal, bool ancho,
+                     vector3D& media);
+  double Ritmo_Valor_Acumulado(int i);
+  // Altitude gain (subida) or loss [m], changes below the setting
+  // "Minumum_Altitude_Acumulation" ignored.
+  double Desnivel_Acumulado(int primero, int ultimo, bool subida);
+  double Area();  // signed, square units of the projection
+  int Inicio_Tramo(int i);
+  int Fin_Tramo(int i);  // one past the last point when no segment follows
+  bool Tiene_Salto_Tiempo();
+  // A fix with the last point's time completes that point: true (the fix
+  // is not to be added).
+  bool Completa_Ultimo_Punto(const TPuntVol& nuevo);
+  void Busca_Aberrantes(std::vector<int>& lista);
+  void Interpola_Puntos_Invalidos();
+  void Corrige_Segundos_GPS();
+  void Borra_Posiciones_Pantalla();
+
+  // --- replay step and point measures (VolGPSReproduccion.cpp) ---
+  bool Paso_Reproduccion(const TTempsUTC& t, TPasoReproduccion& r);
+  double Velocidad(int i);
+  double Vario(int i);
+  double Fineza_Instantanea(int i);
+  double Potencia_Punto(int i);  // [W]
+  TDifTemps Duracion();
+  TTempsLocal Tiempo_Final_Local();
+  double Velocidad_Media_Track(bool con_paradas);
+  // Inserts p (owned by the track from then on) at indice (negative:
+  // appends); answers the index.
+  int Anyade_Punto(TPuntVol* p, int indice, bool actualiza);
+
+  // --- recalculation and live points (VolGPSRecalculo.cpp) ---
+  // Rebuilds cumulative distances, totals, extremes and flags while the
+  // track needs it. The argument is ignored.
+  void Recalculate(bool = true);
+  // A fix of the receiver (fix-reading thread): stored in time order, the
+  // track owning it; -1, the point staying with the caller, for a
+  // duplicate. A gap [s] above 0 breaks the line where fixes lie that far
+  // apart.
+  int Anyade_Punto_Tiempo_Real(TPuntVol* p, int salto);
+  bool Anyade_Punto_Bloqueando(TPuntVol* p, bool recalcula);
+
   double Distancia_Total() const { return distancia_total; }  // [m]
   double Distancia_Total_3D() const { return distancia_3d; }  // [m]
   // Maximum and minimum vertical speed [m/s]: the user's value when the
@@ -206,6 +287,20 @@ public:
   float altura_min = 0;        // [m]
   float altura_max = 0;
   int cuenta_auxiliar = 0;
+  int altura_max_usuario = 0;     // field 119 [m]; above 0: the maximum starts there
+  uint8_t conserva_distancias = 0;  // a reader filled the points' distances
+  double intervalo_medio = -1.0;  // [s] between counted points; -1 = none
+  double paso_medio = 0;          // [m]
+  double velocidad_max = 0;       // [m/s]
+  double pendiente_max = 0;
+  double pendiente_min = 0;
+  uint8_t tramos_con_nombre = 0;
+  TDifTemps tiempo_parado;        // below "Stopped_Points_Speed"
+  double energia_total = 0;       // [J]
+  double energia_subida = 0;      // [J]
+  TDifTemps tiempo_subida;
+  float media_campo_94 = 0;       // per-field averages, kept 0
+  float media_campo_56 = 0;
   std::atomic<uint8_t> necesita_recalculo{1};
 
   // Recording.

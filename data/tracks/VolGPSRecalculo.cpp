@@ -1,0 +1,285 @@
+// The track's derived values (cumulative distances, totals, extremes,
+// averages and flags) rebuilt from its points, and the two ways one point
+// enters a track outside the file readers: a live fix of the receiver and
+// the guarded append of device and recording code.
+//
+// Locking: everything here runs under the track's points lock. The live
+// fix arrives on the fix-reading thread while the user-interface thread
+// reads and recalculates the same track.
+#include <algorithm>
+#include <cmath>
+
+#include "base/ErrorQOR.hpp"
+#include "data/tracks/VolGPSInternal.hpp"
+#include "engine/Config.hpp"
+#include "engine/MensajesMotor.hpp"
+
+using volgps::Segs;
+
+namespace {
+
+// Distance of one step [m]; a failure of the computation counts as 0.
+double Distancia_Paso(const TPuntVol& a, const TPuntVol& b) {
+  try {
+    return volgps::Distancia(a, b);
+  } catch (const TErrorQOR&) {
+    throw;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// Resets the derived values to their start values.
+void Reinicia(TVolGPS& t) {
+  t.distancia_total = t.distancia_3d = 0;
+  t.intervalo_medio = -1.0;
+  t.paso_medio = 0;
+  t.velocidad_max = 0;
+  t.altura_min = 10000.0f;
+  t.altura_max = t.altura_max_usuario > 0 ? static_cast<float>(t.altura_max_usuario) : 0.0f;
+  t.vario_max = t.vario_min = 0;
+  t.pendiente_max = t.pendiente_min = 0;
+  t.tiene_alt_gps = t.tiene_alt_baro = 0;
+  t.con_extension = 0;
+  t.sin_tiempos = 0;
+  t.tiempo_unico = 0;
+  t.tramos_con_nombre = 0;
+  t.tiempo_parado = TDifTemps(0);
+  t.energia_total = t.energia_subida = 0;
+  t.tiempo_subida = TDifTemps(0);
+  t.media_campo_94 = t.media_campo_56 = 0;
+}
+
+// A file without piece information becomes one line; a track in which
+// (nearly) every point starts a segment has no useful segments.
+void Primera_Pasada(VectorQ<TPuntVol>& puntos) {
+  const int n = puntos.Numero();
+  int continuan = 0, con_tramo = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!puntos.Existe(i)) continue;
+    if (i > 0 && puntos[i].continua) ++continuan;
+    if (puntos[i].tramo) ++con_tramo;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (!puntos.Existe(i)) continue;
+    if (continuan == 0) puntos[i].continua = 1;
+    if (con_tramo * 1.1 > n) {
+      delete puntos[i].tramo;
+      puntos[i].tramo = nullptr;
+    }
+  }
+}
+
+// Distances, totals, extremes and flags, point by point. Existence is asked
+// through the track's own operation.
+void Pasada_Principal(TVolGPS& t, TRectCoord& rect, int& pasos, double& suma_intervalos, int& sin_tiempo) {
+  VectorQ<TPuntVol>& puntos = t.puntos;
+  const int n = puntos.Numero();
+  double total = 0, total_3d = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!t.Existe_Punto(i)) continue;
+    TPuntVol& p = puntos[i];
+    const bool hay_anterior = i > 0 && puntos.Existe(i - 1);
+    if (hay_anterior && p.continua && Segs(p.tiempo, puntos[i - 1].tiempo) > 3600) p.continua = 0;
+    double paso = 0;
+    if (hay_anterior && p.continua) {
+      const TPuntVol& q = puntos[i - 1];
+      const double d = Distancia_Paso(q, p);
+      if (d < 100000) paso = d;
+      total += paso;
+      const double dz = p.Altitud_Preferida() - q.Altitud_Preferida();
+      total_3d += std::sqrt(dz * dz + d * d);
+      suma_intervalos += Segs(p.tiempo, q.tiempo);
+      ++pasos;
+      const double w = t.Vario(i);
+      t.vario_max = std::max(t.vario_max, w);
+      t.vario_min = std::min(t.vario_min, w);
+    }
+    if (!t.conserva_distancias) {
+      p.distancia = static_cast<float>(total);
+    } else if (p.distancia < 0) {
+      p.distancia = hay_anterior ? static_cast<float>(puntos[i - 1].distancia + paso) : 0.0f;
+    }
+    if (p.altura_gps > 0) t.tiene_alt_gps = 1;
+    if (p.altura_baro > 0) t.tiene_alt_baro = 1;
+    rect.Incre_Punto(p.coord, 0.0, true);
+    const float a = p.Altitud_Preferida();
+    if (a >= 0) {
+      t.altura_max = std::max(t.altura_max, a);
+      t.altura_min = std::min(t.altura_min, a);
+    }
+    if (p.tiempo < volgps::Fecha_Minima_Tiempos()) ++sin_tiempo;
+    if (!t.tramos_con_nombre && p.tramo && !p.tramo->nombre.IsEmpty()) t.tramos_con_nombre = 1;
+    t.distancia_total = total;  // what is computed so far stays if a later point fails
+    t.distancia_3d = total_3d;
+  }
+}
+
+// Speeds, stops, energy and slopes, which need the cumulative distances.
+void Segunda_Pasada(TVolGPS& t) {
+  VectorQ<TPuntVol>& puntos = t.puntos;
+  const int n = puntos.Numero();
+  const double parado = config_global.Stopped_Points_Speed;
+  for (int i = 1; i < n; ++i) {
+    if (!puntos.Existe(i) || !puntos.Existe(i - 1) || !puntos[i].continua) continue;
+    const double dt = Segs(puntos[i].tiempo, puntos[i - 1].tiempo);
+    const double v = t.Velocidad(i);
+    t.velocidad_max = std::max(t.velocidad_max, v);
+    if (v < parado) t.tiempo_parado += TDifTemps(dt);
+    const double e = std::max(0.0, t.Potencia_Punto(i) * dt);
+    t.energia_total += e;
+    if (t.Vario(i) > 0.01) {
+      t.tiempo_subida += TDifTemps(dt);
+      t.energia_subida += e;
+    }
+    const double s = t.Pendiente(i);
+    t.pendiente_max = std::max(t.pendiente_max, s);
+    t.pendiente_min = std::min(t.pendiente_min, s);
+  }
+}
+
+bool Layout_Tiene(const TLayoutIGC& layout, int campo) {
+  for (int i = 0; i < layout.Numero(); ++i) {
+    if (layout[i].campo == campo) return true;
+  }
+  return false;
+}
+
+void Recalcula_Puntos(TVolGPS& t) {
+  Reinicia(t);
+  const bool con_94 = Layout_Tiene(t.layout, 94), con_56 = Layout_Tiene(t.layout, 56);
+  Primera_Pasada(t.puntos);
+  TRectCoord rect;
+  int pasos = 0, sin_tiempo = 0;
+  double suma_intervalos = 0;
+  Pasada_Principal(t, rect, pasos, suma_intervalos, sin_tiempo);
+  Segunda_Pasada(t);
+  t.con_extension = rect.rellenado && rect.Lado_Mayor() > 1.0;
+  t.intervalo_medio = pasos ? suma_intervalos / pasos : -1.0;
+  t.paso_medio = pasos ? t.distancia_total / pasos : 0;
+  const int n = t.puntos.Numero();
+  if (sin_tiempo > n / 2) {
+    t.sin_tiempos = 1;
+  } else {
+    t.sin_tiempos = 0;
+    const double d = (t.Tiempo_Final() - t.Tiempo_Inicio()).segundos;
+    if (d < 0.1 && d > -1.0 && n > 2) t.tiempo_unico = 1;
+  }
+  if (con_94) t.media_campo_94 = 0;
+  if (con_56) t.media_campo_56 = 0;
+  t.Calcula_Extension();
+}
+
+}  // namespace
+
+// --- recalculation ---
+
+void TVolGPS::Recalculate(bool) {
+  if (!necesita_recalculo) return;
+  TThreadBlockElem uso(this, false);
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+  if (!necesita_recalculo.exchange(0)) return;
+  try {
+    Recalcula_Puntos(*this);
+  } catch (const TErrorQOR&) {
+    throw;
+  } catch (...) {
+    Envia_Mensaje_Motor(4001, "Exception in TVolGPS::Recalculate()", 1);
+  }
+}
+
+// --- live points ---
+
+namespace {
+
+// The index of a point with the same time as p (within 1 ms) less than 2 m
+// from it, -1 when none; k: where p goes (-1: at the end).
+int Duplicado(TVolGPS& t, const TPuntVol& p, int& k) {
+  k = -1;
+  VectorQ<TPuntVol>& puntos = t.puntos;
+  const int n = puntos.Numero();
+  if (n < 1 || p.tiempo.Es_NULL() || !puntos.Existe(n - 1) || p.tiempo > puntos[n - 1].tiempo) return -1;
+  k = t.Punto_En_Tiempo(p.tiempo, true);
+  if (k < 0 || !puntos.Existe(k)) return -1;
+  const double dt = Segs(puntos[k].tiempo, p.tiempo);
+  if (dt >= 0 && dt < 0.001 && volgps::Distancia(puntos[k], p) < 2.0) return k;
+  return -1;
+}
+
+// Pointer storage doubles when full, so that a long live track is not
+// copied every thousand fixes.
+void Asegura_Hueco(VectorQ<TPuntVol>& puntos) {
+  const int n = puntos.Numero();
+  if (!puntos.Empaquetado() && n >= puntos.Capacidad() - 1) puntos.Reserva(2 * n + 16, false);
+}
+
+// Cumulative distances from the last point whose distance is known (0.5 m
+// or more) to the end; every step counts. Answers the distance from the
+// point before j to j (0 for the first point).
+double Distancias_Desde(VectorQ<TPuntVol>& puntos, int j) {
+  const int n = puntos.Numero();
+  int m = j;
+  while (m > 0 && (!puntos.Existe(m) || puntos[m].distancia < 0.5f)) --m;
+  double paso_j = 0;
+  int previo = -1;
+  for (int q = m; q < n; ++q) {
+    if (!puntos.Existe(q)) continue;
+    if (previo < 0) {
+      if (q == 0) puntos[q].distancia = 0;  // else: known, the walk starts from it
+    } else {
+      const double d = Distancia_Paso(puntos[previo], puntos[q]);
+      puntos[q].distancia = static_cast<float>(puntos[previo].distancia + d);
+      if (q == j) paso_j = d;
+    }
+    previo = q;
+  }
+  return paso_j;
+}
+
+}  // namespace
+
+int TVolGPS::Anyade_Punto_Tiempo_Real(TPuntVol* p, int salto) {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+  int k;
+  if (Duplicado(*this, *p, k) >= 0) return -1;
+  Asegura_Hueco(puntos);
+  const int j = puntos.Inserta(p, k);
+  if (!proyeccion.Esta_Vacia()) proyeccion.Coords_a_Proyeccion3D(p->coord, p->proyectado, -1);
+  // The extent of all points is the old extent grown by the new one: no
+  // pass over the track while it is current.
+  if (con_extension && extension.rellenado) {
+    extension.Incre_Punto(p->coord, 0.0, false);
+  } else {
+    con_extension = 1;
+    Calcula_Extension();
+  }
+  TeModifique();
+  const double paso = Distancias_Desde(puntos, j);
+  const int n = puntos.Numero();
+  if (puntos.Existe(n - 1)) distancia_total = puntos[n - 1].distancia;
+  const bool anterior = j > 0 && puntos.Existe(j - 1);
+  if (salto > 0) {
+    if (anterior) p->continua = Segs(p->tiempo, puntos[j - 1].tiempo) < salto;
+    if (puntos.Existe(j + 1)) puntos[j + 1].continua = Segs(puntos[j + 1].tiempo, p->tiempo) < salto;
+  }
+  if (j == n - 1 && anterior) {
+    const double dt = Segs(p->tiempo, puntos[j - 1].tiempo);
+    if (dt > 0.1 && paso / dt < config_global.Stopped_Points_Speed) tiempo_parado += TDifTemps(dt);
+    if (p->tiempo > volgps::Fecha_Minima_Tiempos()) sin_tiempos = 0;
+  }
+  return j;
+}
+
+bool TVolGPS::Anyade_Punto_Bloqueando(TPuntVol* p, bool recalcula) {
+  {
+    TThreadBlockElem uso(this, true);
+    TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+    Asegura_Hueco(puntos);
+    puntos.Inserta(p, -1);
+    if (!proyeccion.Esta_Vacia()) proyeccion.Coords_a_Proyeccion3D(p->coord, p->proyectado, -1);
+  }
+  TeModifique();
+  Borra_Firma();
+  if (recalcula) Recalculate(true);
+  return true;
+}

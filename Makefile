@@ -1,13 +1,20 @@
-# The project's commands: `make test`, `make run`, `make bench`, `make tsan`.
-BUILD       ?= build
-BUILD_REL   ?= build-release
-BUILD_BENCH ?= build-bench
-BUILD_TSAN  ?= build-tsan
-JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
+# The project's commands: `make test`, `make run`, `make bench`, `make fuzz`,
+# `make tsan`.
+BUILD        ?= build
+BUILD_REL    ?= build-release
+BUILD_BENCH  ?= build-bench
+BUILD_FUZZ   ?= build-fuzz
+BUILD_TSAN   ?= build-tsan
+JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 300
+FUZZ_JOBS    ?= 1
+FUZZERS      ?=
 
-LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache,)
+# Decided by the shell when each recipe runs, after `deps` has installed
+# ccache: a Make-time test would run before install-deps on a fresh machine.
+LAUNCHER = $$(command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache")
 
-.PHONY: test run bench tsan deps clean
+.PHONY: test run bench fuzz tsan deps clean
 
 deps:
 	@tools/install-deps
@@ -30,6 +37,15 @@ bench: deps
 	cmake -S . -B $(BUILD_BENCH) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DKARTOVEL_TESTS=OFF -DKARTOVEL_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS) --target run_benchmarks
 
+# Fuzzes every target (or FUZZERS="name ...") for FUZZ_SECONDS each, FUZZ_JOBS
+# at a time, with clang, libFuzzer, ASan and UBSan; findings land in
+# $(BUILD_FUZZ)/fuzz-runs/<name>/crashes/.
+fuzz: deps
+	cmake -S . -B $(BUILD_FUZZ) -G Ninja $(LAUNCHER) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARTOVEL_TESTS=OFF -DKARTOVEL_FUZZ=ON
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzzers
+	fuzz/run-fuzzers $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZERS)
+
 # The threaded tests (tests/concurrency, program test_concurrency) under
 # ThreadSanitizer, in a build folder of their own.
 tsan: deps
@@ -38,4 +54,4 @@ tsan: deps
 	cd $(BUILD_TSAN) && ctest --output-on-failure -j $(JOBS) --timeout 300 -L '^concurrency$$'
 
 clean:
-	rm -rf $(BUILD) $(BUILD_REL) $(BUILD_BENCH) $(BUILD_TSAN)
+	rm -rf $(BUILD) $(BUILD_REL) $(BUILD_BENCH) $(BUILD_FUZZ) $(BUILD_TSAN)

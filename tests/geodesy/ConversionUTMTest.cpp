@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "GeodesiaTest.hpp"
+#include "DatumsTest.hpp"
 #include "base/DString.hpp"
 #include "geodesy/ConversionUTM.hpp"
 #include "geodesy/ListaDatums.hpp"

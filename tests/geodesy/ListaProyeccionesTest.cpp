@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "GeodesiaTest.hpp"
+#include "DatumsTest.hpp"
 #include "TestSupport.hpp"
 #include "base/ErrorQOR.hpp"
 #include "base/Registra.hpp"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "GeodesiaTest.hpp"
+#include "DatumsTest.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/FicheroQOR.hpp"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "GeodesiaTest.hpp"
+#include "DatumsTest.hpp"
 #include "base/TMatriz3.hpp"
 #include "geodesy/ParamsProy.hpp"
 #include "geodesy/Proyeccion.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "GeodesiaTest.hpp"
+#include "DatumsTest.hpp"
 #include "TestSupport.hpp"
 #include "base/vector2D.hpp"
 #include "geodesy/ProyeccionAlbers.hpp"

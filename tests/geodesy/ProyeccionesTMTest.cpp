@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "GeodesiaTest.hpp"
+#include "DatumsTest.hpp"
 #include "base/vector2D.hpp"
 #include "geodesy/ProyeccionHolanda.hpp"
 #include "geodesy/ProyeccionSuecia.hpp"

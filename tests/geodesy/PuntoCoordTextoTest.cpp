@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "GeodesiaTest.hpp"
+#include "DatumsTest.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/PalabrasStr.hpp"

@@ -1,4 +1,4 @@
-// Fixture of the projection tests: the datum table read from the build's
+// Fixture of the geodesy and data tests: the datum table read from the build's
 // datumsb.dat, WGS 84 (index 0) configured, the configured datum put back
 // afterwards.
 #pragma once

@@ -1,0 +1,186 @@
+// IGC flight-record encodings of a track point: the B fix record, the own
+// L records of segments ("LXQK     TRC" name lines, "LXQK     TRX"
+// attributes) and linked files ("LXQK     TRA"/"LXQK     TTA").
+//
+// B record (FAI IGC specification), bytes 1-based:
+//   1 'B', 2-7 hhmmss UTC, 8-15 DDMMmmmN, 16-24 DDDMMmmmE, 25 validity
+//   letter, 26-30 pressure altitude [m], 31-35 GNSS altitude [m], then the
+//   extensions of the I record from byte 36.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/ErrorQOR.hpp"
+#include "data/elements/Contenedor.hpp"
+#include "data/elements/ValCampo.hpp"
+#include "data/tracks/PuntVol.hpp"
+#include "geodesy/PuntoGrados.hpp"
+#include "geodesy/TextoCoord.hpp"
+#include "geodesy/TransformaDatum.hpp"
+
+namespace {
+
+const int kLargoFijoB = 35;
+const char kClaveTRC[] = "LXQK     TRC";
+const char kClaveTRX[] = "LXQK     TRX";
+const double kDoceHoras = 43200.0;     // [s]
+const double kCasiUnDia = 82800.0;     // [s]
+const double kUnDia = 86400.0;         // [s]
+
+// Decimal integer of bytes [a, a + n) (0-based) of a line known to be long
+// enough; a leading '-' is allowed ("-0042").
+int Entero(const char* s, int a, int n) {
+  char buf[16];
+  std::memcpy(buf, s + a, n);
+  buf[n] = 0;
+  return static_cast<int>(std::strtol(buf, nullptr, 10));
+}
+
+// An altitude of the fixed part, 0 when negative, at most 5 digits.
+int Altitud_B(int v) { return v < 0 ? 0 : (v > 99999 ? 99999 : v); }
+
+}  // namespace
+
+char TPuntVol::Validez_IGC(float altura) const {
+  if (validez) return validez;
+  const uint32_t f = flags_fix;
+  const bool altura_ok = (f & (FIX_ALTURA | FIX_CALIDAD_2)) || altura > -100.0f;
+  return (f & FIX_POSICION) && altura_ok && (f & FIX_CALIDAD_3) && (f & FIX_CALIDAD_4) ? 'A' : 'V';
+}
+
+bool TPuntVol::Guarda_IGC(DString& out, const TLayoutIGC& layout, TTempsUTC& anterior, DString* error) const {
+  int paso = 1;
+  try {
+    out.Vacia();
+    paso = 2;
+    if (anterior.Es_Valido() && ((tiempo - anterior).segundos >= kDoceHoras || tiempo.dia != anterior.dia)) {
+      DString h;
+      h.Dsprintf("HFDTE%02d%02d%02d\r\n", tiempo.dia, tiempo.mes, tiempo.anyo % 100);
+      out += h;
+    }
+    paso = 3;
+    anterior = tiempo;
+    paso = 4;
+    DString b;
+    b.Dsprintf("B%02d%02d%02d", tiempo.hora, tiempo.minuto, static_cast<int>(tiempo.segundos));
+    paso = 5;
+    TPuntoCoord p(coord);
+    p.Convierte_Datum(-1, 0);
+    DString pos;
+    Coord_a_String_IGC(p, pos);
+    b += pos;
+    paso = 6;
+    b += Validez_IGC(Altitud_Preferida());
+    paso = 7;
+    const int baro = static_cast<int>(altura_baro);
+    int gps = static_cast<int>(altura_gps);
+    if (baro < -999 && gps < -999 && coord.altura >= 0) gps = static_cast<int>(coord.altura);
+    DString alts;
+    alts.Dsprintf("%05d%05d", Altitud_B(baro), Altitud_B(gps));
+    b += alts;
+    paso = 8;
+    for (int i = 0; i < layout.Numero(); i++)
+      Graba_Extension_IGC(layout[i], Valor_Extension(layout[i].campo), b);
+    paso = 9;
+    out << b << "\r\n";
+    paso = 10;
+    Graba_Lineas_L_IGC(out);
+    return true;
+  } catch (const TErrorQOR&) {
+    throw;
+  } catch (...) {
+    if (error) {
+      error->Vacia();
+      *error << "UndefError in TPuntVol::Guarda_IGC tr=" << paso;
+    }
+    return false;
+  }
+}
+
+// The segment's own L records and the linked files of segment and point.
+void TPuntVol::Graba_Lineas_L_IGC(DString& out) const {
+  if (tramo) {
+    if (!tramo->nombre.is_null()) {
+      Vector<DString> lineas(4, 4);
+      tramo->nombre.Separa_En_Palabras("\r\n", lineas, -1, false);
+      for (int i = 0; i < lineas.Numero(); i++)
+        if (!lineas[i].is_null()) out << kClaveTRC << lineas[i] << "\r\n";
+    }
+    if (!(tramo->color == 0xFFFFFFFFu && tramo->ancho < 1 && !(tramo->valor > 0) && tramo->estilo < 0)) {
+      DString valor;
+      valor.SetPrecision_Floats(2);
+      valor << tramo->valor;
+      out << kClaveTRX << static_cast<int>(continua) << "," << static_cast<unsigned int>(tramo->color) << ","
+          << static_cast<int>(tramo->ancho) << "," << static_cast<int>(tramo->estilo) << "," << valor << "\r\n";
+    }
+    if (tramo->ficheros) {
+      DString lineas;
+      tramo->ficheros->Graba_Lineas_IGC(lineas, true);
+      if (!lineas.is_null()) out << lineas << "\r\n";
+    }
+  } else if (!continua) {
+    out << kClaveTRX << "0\r\n";
+  }
+  if (ficheros) {
+    DString lineas;
+    ficheros->Graba_Lineas_IGC(lineas, false);
+    if (!lineas.is_null()) out << lineas << "\r\n";
+  }
+}
+
+bool TPuntVol::Lee_Registro_B_IGC(const DString& linea, TTempsUTC& anterior, const TLayoutIGC& layout) {
+  const char* s = linea.c_str();
+  if (linea.strlen() < kLargoFijoB) return false;
+  if ((s[14] != 'N' && s[14] != 'S') || (s[23] != 'E' && s[23] != 'W')) return false;
+  TPuntoCoord leido;
+  if (!Lee_Coord_IGC(leido, s + 7) || !Posicion_Leible(leido.x, leido.y)) return false;
+  TPuntoGrados g(leido.x, leido.y);
+  DString error;
+  if (!Transforma_Grados_Datum(g, 0, -1, error)) return false;
+
+  coord.x = g.x;
+  coord.y = g.y;
+  altura_baro = static_cast<float>(Entero(s, 25, 5));
+  altura_gps = static_cast<float>(Entero(s, 30, 5));
+  coord.altura = Altitud_Preferida();
+
+  TTempsUTC t(anterior);
+  t.hora = Entero(s, 1, 2);
+  t.minuto = Entero(s, 3, 2);
+  t.segundos = static_cast<float>(Entero(s, 5, 2));
+  if (t.Es_Valido()) {
+    // A fix more than 23 h before the previous one is past midnight.
+    if (anterior.Es_Valido() && (anterior - t).segundos > kCasiUnDia) t += TDifTemps(kUnDia);
+    anterior = t;
+  }
+  tiempo = t;
+
+  validez = s[24];
+  if (validez == 'A') {
+    flags_fix |= 0x1F;
+  } else {
+    flags_fix &= ~0x1Fu;
+    flags_fix |= FIX_CALIDAD_3 | FIX_CALIDAD_4;
+  }
+  continua = 1;
+  for (int i = 0; i < layout.Numero(); i++) {
+    TValCampo v;
+    v.SetDouble(Lee_Extension_IGC(layout[i], linea));
+    Modifica_Campo(layout[i].campo, v);
+  }
+  return true;
+}
+
+// <continuation>,<colour>,<width>,<style>,<value>
+bool TPuntVol::Lee_Linea_TRX(const DString& texto) {
+  Vector<DString> f(8, 8);
+  texto.Separa_En_Palabras(",", f, -1, true);
+  continua = (f.Numero() > 0 && std::strtol(f[0].c_str(), nullptr, 10) != 0) ? 1 : 0;
+  if (f.Numero() < 2) return true;
+  Asegura_Tramo();
+  tramo->color = static_cast<uint32_t>(std::strtoll(f[1].c_str(), nullptr, 10));
+  if (f.Numero() > 2) tramo->ancho = static_cast<int16_t>(std::atoi(f[2].c_str()));
+  if (f.Numero() > 3) tramo->estilo = static_cast<int16_t>(std::atoi(f[3].c_str()));
+  if (f.Numero() > 4) tramo->valor = static_cast<float>(Datof(f[4].c_str()));
+  return true;
+}

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/StringNomFitx.hpp"
+#include "graphics/context/ColorIG.hpp"
 #include "platform/Paths.hpp"
 
 TConfig::TConfig()
@@ -310,6 +311,7 @@ void TConfig::Finaliza_Construccion() {
   GPRS_Sending_Host = GPRS_Report_Host.c_str();
   Ver_Balizas_Siempre = false;
   Log_NMEA = false;
+  TColoresIG::Lee_Predeterminados(Basic_Colors.c_str());
   if (DString(Path_EXE.c_str()).IsEmpty()) {
     const std::string propio = kt_platform::ExecutablePath();
     if (!propio.empty()) Path_EXE = propio.c_str();

@@ -349,7 +349,7 @@ public:
   // --- section "Internet" ---
   TboolConfig Local_Emulation;
   TintConfig Connection;
-  TintConfig Activate_Broadcast;  // key "Activate Broadcast"  // the key holds a blank
+  TintConfig Activate_Broadcast;  // key "Activate Broadcast" (with a blank)
 
   // --- section "Registro" ---
   TboolConfig Show_Disclaimer;

@@ -65,6 +65,14 @@ TConfigDirMapas::TConfigDirMapas(TConfiguracion& owner)
   }
 }
 
+TConfigDirMapas& TConfigDirMapas::operator=(const TConfigDirMapas& other) {
+  if (this == &other) return *this;
+  Borra_Todo(true);
+  for (int i = 0; i < other.Numero(); ++i) Inserta_En_VectorP(new DString(other[i]), -1);
+  Maps2 = other.Maps2;
+  return *this;
+}
+
 void TConfigDirMapas::Guarda() {
   DString todo;
   for (int i = 0; i < Numero(); ++i) {

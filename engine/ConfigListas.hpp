@@ -40,6 +40,8 @@ private:
 class KT_API TConfigDirMapas : public VectorP<DString> {
 public:
   explicit TConfigDirMapas(TConfiguracion& owner);
+  // Copies the folders and the setting "Maps2" (its owner included).
+  TConfigDirMapas& operator=(const TConfigDirMapas& other);
 
   // Writes the list back to "Maps2": entries in order, joined by ";".
   void Guarda();

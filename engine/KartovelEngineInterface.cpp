@@ -13,6 +13,7 @@
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/Unidades.hpp"
+#include "graphics/context/ColorIG.hpp"
 #include "platform/AbreDocumento.hpp"
 #include "platform/Paths.hpp"
 
@@ -74,6 +75,7 @@ bool TKartovelEngineInterface::Inicializa1(DString& error) {
   if (!datums->Lee(error)) return false;
   if (proyecciones) proyecciones->Init();
   config->Crea_Carpetas();
+  TColoresIG::Lee_Predeterminados(config->Basic_Colors.c_str());
   Calcula_Hora_Local();
   TStringNomFitx recursos(kLibreriaRecursos);
   recursos.Set_Path_Exe();

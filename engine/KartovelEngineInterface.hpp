@@ -47,7 +47,8 @@ public:
   // first phase.
   bool Inicializa(DString& error);
   // First phase: language ("num_idioma"), datum table, projection
-  // catalogue, data folders, local-time offset, resource library. False
+  // catalogue, data folders, default colours ("Basic_Colors"), local-time
+  // offset, resource library. False
   // with the error text when the language file or the datum table cannot be
   // read; nothing after the failing step runs.
   bool Inicializa1(DString& error);

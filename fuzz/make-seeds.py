@@ -43,6 +43,10 @@ def main():
     (out / "vacio.hmap").write_bytes(packet([]))
     (out / "nombre-repetido.hmap").write_bytes(
         packet([(b"mainfile.imp", b"old"), (b"mainfile.imp", b"; map\r\nname Alps\r\n")]))
+    # An index entry whose offset is the largest signed 64-bit value: adding
+    # to it overflows unless the check is written without overflow.
+    (out / "issue16-offset-enorme.hmap").write_bytes(
+        packet([(b"a.txt", b"abc")], index_entries=[(b"a.txt", 0x7FFFFFFFFFFFFFFF, 3)]))
 
     # Binary tokens: the first byte picks the order of token kinds
     # (fuzz/tokens_fuzzer.cpp), the rest are tokens as the system writes them.

@@ -37,10 +37,19 @@ const std::vector<Token>& Tokens() {
   return tokens;
 }
 
+// Reads tokens until the end, or until a whole round of token kinds has
+// read nothing more (a reader at the end may not report it).
 void Lee_Tokens(TFicheroQOR& f, unsigned semilla) {
   TFicheroQORdatos salida(FQ_WRITE | FQ_BINARY, 0);
   const std::vector<Token>& tokens = Tokens();
-  for (int n = 0; n < 4096 && !f.eof(); ++n) tokens[(semilla + n * 7u) % tokens.size()](f, salida);
+  int64_t posicion = f.PosActual64();
+  size_t quietos = 0;
+  for (unsigned n = 0; n < 4096 && !f.eof() && quietos < tokens.size(); ++n) {
+    tokens[(semilla + n * 7u) % tokens.size()](f, salida);
+    const int64_t ahora = f.PosActual64();
+    quietos = ahora == posicion ? quietos + 1 : 0;
+    posicion = ahora;
+  }
 }
 
 }  // namespace

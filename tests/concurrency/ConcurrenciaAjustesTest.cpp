@@ -94,12 +94,13 @@ DString Dispositivo(int indice) { return indice == 0 ? DString("/dev/ttyUSB0") :
 // at the same time while a third thread walks it.
 TEST_F(Concurrencia, TwoThreadsRebuildTheSerialListWhileAThirdWalksIt) {
   Set_Dispositivo_Com(Dispositivo);
+  Lista_Puertos_Serie();  // the walker starts on a full list
   std::atomic<bool> fin{false};
   std::atomic<int> malos{0};
   std::thread recorre([&] {
     while (!fin.load()) {
       const int p = Siguiente_Puerto_Serie(Puerto_Serie_Valido(1));
-      if (p != 0 && p != 3 && p != -1) ++malos;  // 0: caught between a clear and the refill
+      if (p != 3) ++malos;  // a rebuild is whole under the lock: never seen half done
       for (const TDescPuertoSerie& d : Copia_Puertos_Serie())
         if (d.puerto == 0 && !(d.nombre_amigable == "/dev/ttyUSB0")) ++malos;
     }

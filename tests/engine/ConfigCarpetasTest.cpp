@@ -9,6 +9,7 @@
 #include "TestSupport.hpp"
 #include "base/StringNomFitx.hpp"
 #include "engine/Config.hpp"
+#include "graphics/context/ColorIG.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/Paths.hpp"
 #include "platform/RegistryStore.hpp"
@@ -115,7 +116,10 @@ TEST_F(ConfigNueva, FinishingStepsOverwriteStoredValues) {
   Put("Rutas", "Algoritmo_Rutas", "0");
   Put("Coordenadas", "Precision_Display", "3");
   Put("GPRS", "GPRS_Report_Host", "reports.example.org");
+  Put("Colores", "Basic_Colors", "0000FF,00FF00");
   TConfig cfg;
+  ASSERT_EQ(2, TColoresIG::num_colores_predeterminados);
+  EXPECT_EQ(255, TColoresIG::predeterminados[0].Red());  // "0000FF" is red
   EXPECT_EQ("1", Raw("Mapa", "Pintar_en_BitmapBase"));
   EXPECT_EQ("1", Raw("Rutas", "Algoritmo_Rutas"));
   EXPECT_EQ("0", Raw("Coordenadas", "Precision_Display"));
@@ -192,9 +196,15 @@ TEST_F(ConfigNueva, MapFolderListRoundTrip) {
   TConfig cfg;
   ASSERT_EQ(3, cfg.Dir_Mapas.Numero());
   EXPECT_STREQ("\\b c", cfg.Dir_Mapas[1].c_str());
+  TConfiguracion otro("gps.ini");
+  TConfigDirMapas copia(otro);
+  copia = cfg.Dir_Mapas;  // e.g. the options page's working copy
+  ASSERT_EQ(3, copia.Numero());
+  EXPECT_STREQ("\\d", copia[2].c_str());
   cfg.Dir_Mapas.Borra_Todo(true);
   cfg.Dir_Mapas.Guarda();
   EXPECT_EQ("", Raw("Directorios", "Maps2"));
+  EXPECT_EQ(3, copia.Numero());
 }
 
 TEST_F(ConfigNueva, RecentFiles) {

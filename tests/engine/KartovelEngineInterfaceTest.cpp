@@ -22,6 +22,7 @@
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/Unidades.hpp"
+#include "graphics/context/ColorIG.hpp"
 #include "platform/AbreDocumento.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/Paths.hpp"
@@ -122,6 +123,7 @@ TEST_F(Arranque, BothPhases) {
   EXPECT_GT(i.proyecciones->Numero(), 0);
   EXPECT_TRUE(fs::is_directory(dir.file("home/Documents/vanto-data")));
   EXPECT_TRUE(fs::is_directory(prog() + "/temp"));
+  EXPECT_EQ(14, TColoresIG::num_colores_predeterminados);  // the default "Basic_Colors"
   EXPECT_EQ(nullptr, Instancia_Recursos());  // no resource library is built
   EXPECT_EQ(nullptr, i.visor);
   EXPECT_FALSE(i.HayMapasGeocodes());

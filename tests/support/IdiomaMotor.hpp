@@ -1,6 +1,7 @@
 // Test helper: reads the language file we ship (resources/idioma.def,
-// English) into the engine's language sections, as engine start-up does, so
-// that tests see the real texts. Header only: it needs the engine library,
+// English) into the engine's language sections through the engine's
+// language definition, as engine start-up does, so that tests see the real
+// texts. Header only: it needs the engine library,
 // which only the test programs link.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "base/DString.hpp"
 #include "base/IdiomaDef.hpp"
 #include "base/StringNomFitx.hpp"
+#include "engine/IdiomaDefGPS.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "platform/Paths.hpp"
 
@@ -24,12 +26,8 @@ inline bool Lee_Idioma_Motor(DString& error) {
   TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(cache.path()) + "\\prog").c_str());
   bool ok;
   {
-    TIdiomaDef def(kt_platform::FromSystemPath(ResourcePath("idioma.def")).c_str());
-    def.Anyade_Seccion(def.idiomas);
-    Secciones_Idioma_Motor(def.secciones);
-    DString unused;
-    def.Init2(0, unused, 0);
-    ok = def.Lee(error, true);
+    TIdiomaDefGPS def(kt_platform::FromSystemPath(ResourcePath("idioma.def")).c_str());
+    ok = def.Init2(0, error, -1);
   }
   TStringNomFitx::Set_Path_Exe((exe + "\\x").c_str());
   return ok;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -61,6 +62,9 @@ TEST_F(ConcurrenciaVivo, FlightReplayedLiveWhileReadersRecalculateAndReplay) {
       }
     }
     ++vueltas;
+    // A recalculation holds the track for a whole pass: leave the writer room
+    // so the flight is appended in a bounded time under the sanitizers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   escritor.join();
   EXPECT_EQ(rechazados, 0);

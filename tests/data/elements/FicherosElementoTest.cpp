@@ -8,6 +8,7 @@
 
 #include "DialogosGuion.hpp"
 #include "IdiomaMotor.hpp"
+#include "MegasMapasPrueba.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/ErrorQOR.hpp"
@@ -20,6 +21,8 @@
 #include "platform/Paths.hpp"
 
 namespace {
+
+using kt_test::MegasMapas;
 
 using kt_test::CajaMensajesGuion;
 using kt_test::SelectorArchivosGuion;
@@ -67,18 +70,6 @@ public:
   int grabaciones = 0;
   int lecturas = 0;
   std::thread::id hilo_grabacion, hilo_lectura;
-};
-
-// The setting "Maximum_MegaRAM_for_Maps" for the scope of the object.
-class MegasMapas {
-public:
-  explicit MegasMapas(int megas) : antes_(config_global.Maximum_MegaRAM_for_Maps.GetValor()) {
-    config_global.Maximum_MegaRAM_for_Maps = megas;
-  }
-  ~MegasMapas() { config_global.Maximum_MegaRAM_for_Maps = antes_; }
-
-private:
-  int antes_;
 };
 
 // What the slow-task runner handed to the application's display.

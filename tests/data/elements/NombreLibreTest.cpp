@@ -4,12 +4,15 @@
 #include <string>
 
 #include "TestSupport.hpp"
+#include "MegasMapasPrueba.hpp"
 #include "data/elements/ElementoGPS.hpp"
 #include "data/elements/FicherosElemento.hpp"
 #include "engine/Config.hpp"
 #include "platform/Paths.hpp"
 
 namespace {
+
+using kt_test::MegasMapas;
 
 class NombreLibre : public testing::Test {
 protected:
@@ -77,18 +80,6 @@ TEST_F(NombreLibre, PatternsWithoutOneCounterAreRefused) {
   }
   EXPECT_EQ(c, Contador_Nombre_Libre());
 }
-
-// The setting "Maximum_MegaRAM_for_Maps" for the scope of the object.
-class MegasMapas {
-public:
-  explicit MegasMapas(int megas) : antes_(config_global.Maximum_MegaRAM_for_Maps.GetValor()) {
-    config_global.Maximum_MegaRAM_for_Maps = megas;
-  }
-  ~MegasMapas() { config_global.Maximum_MegaRAM_for_Maps = antes_; }
-
-private:
-  int antes_;
-};
 
 int64_t EnUso(void* contexto) { return *static_cast<int64_t*>(contexto); }
 

@@ -90,6 +90,9 @@ TEST_F(ConcurrenciaVolGPS, ReadersWalkWhileAWriterAppends) {
     int n = t.Numero_Puntos();
     EXPECT_TRUE(t.Existe_Punto(n - 1));
     ++vueltas;
+    // Each walk holds the track for a whole pass: leave the writer room so
+    // the appends end in bounded time under the sanitizers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   escritor.join();
   EXPECT_EQ(kPuntos + 1, t.Numero_Puntos());

@@ -2,7 +2,7 @@
 // L records of segments ("LXQK     TRC" name lines, "LXQK     TRX"
 // attributes) and linked files ("LXQK     TRA"/"LXQK     TTA").
 //
-// B record (FAI IGC specification), bytes 1-based:
+// B record of an IGC flight record (the FAI format), bytes 1-based:
 //   1 'B', 2-7 hhmmss UTC, 8-15 DDMMmmmN, 16-24 DDDMMmmmE, 25 validity
 //   letter, 26-30 pressure altitude [m], 31-35 GNSS altitude [m], then the
 //   extensions of the I record from byte 36.

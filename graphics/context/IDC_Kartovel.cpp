@@ -232,6 +232,9 @@ void IDC_Kartovel::Inclina_Arrastrando(const vector2D& d) {
 }
 
 void IDC_Kartovel::Fin_Desplazamiento(bool repaint) {
+  // The release may have moved the origin once more: the transform follows
+  // before the view repaints.
+  Calcula_Matriz_Vista();
   moviendo = false;
   arrastre_x = arrastre_y = 0;
   repintar_pendiente = true;

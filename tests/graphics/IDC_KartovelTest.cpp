@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DatumsTest.hpp"
+#include "IDCTestSupport.hpp"
 #include "base/Temps.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
@@ -402,6 +403,56 @@ TEST_F(IDC_KartovelTest, OverviewWindow) {
   v.Pinta_Miniatura(TRectIG(0, 0, 90, 60), area, vista);
   EXPECT_EQ(area, TRectIG(0, 0, 90, 60));
   EXPECT_EQ(vista, TRectIG(1, 2, 3, 4));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IDC_KartovelTest, ZoomRubberBandIsDrawnOneOrTwoPixelsWide) {
+  struct Caso {
+    const char* legend;
+    TPointIG hasta;
+    int ancho;  // rows of the top edge inked
+  };
+  const Caso casos[] = {{"under 20 pixels", TPointIG(30, 25), 1}, {"20 pixels and more", TPointIG(40, 40), 2}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    kt_test::Lienzo16 l(60, 60);
+    Vista v;
+    v.BeginPaint(&l.dc);
+    v.modo_raton = MODO_ZOOM_VENTANA;
+    v.MouseDown(TPointIG(10, 10));
+    v.MouseMove(c.hasta, true);
+    v.Pinta_Rect_Zoom(TColorIG(0, 0, 0));
+    v.EndPaint();
+    int filas = 0;
+    for (int y = 8; y < 14; y++) filas += l.At(15, y) != 0xF8FCF8;
+    EXPECT_EQ(filas, c.ancho);
+    EXPECT_EQ(l.At(15, 20), 0xF8FCF8u) << "an outline only";
+  }
+}
+
+TEST_F(IDC_KartovelTest, SelectionRectangleFollowsThePointer) {
+  struct Seleccion : Vista {
+    void Fin_Seleccion(TRectIG& r, const TPointIG& p) override {
+      final = r;
+      soltado = p;
+    }
+    TRectIG final;
+    TPointIG soltado;
+  } v;
+  v.modo_raton = MODO_SELECCION;
+  v.MouseDown(TPointIG(50, 60));
+  EXPECT_EQ(v.rect_seleccion, TRectIG(50, 60, 50, 60));
+  EXPECT_TRUE(v.MouseMove(TPointIG(20, 90), true));
+  EXPECT_EQ(v.rect_seleccion, TRectIG(20, 60, 50, 90));
+  EXPECT_TRUE(v.MouseUp(TPointIG(25, 95)));
+  EXPECT_EQ(v.final, TRectIG(25, 60, 50, 95));
+  EXPECT_EQ(v.soltado, TPointIG(25, 95));
+  v.modo_raton = MODO_NADA;
+  EXPECT_FALSE(v.MouseMove(TPointIG(1, 1), true));
+  EXPECT_FALSE(v.MouseUp(TPointIG(1, 1)));
 }
 
 }  // namespace

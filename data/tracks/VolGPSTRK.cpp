@@ -348,7 +348,9 @@ bool TVolGPS::Lee_TRK(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
         l.sistema = static_cast<EProyeccion>(Entero(Recortado(linea)));
         break;
       case 'P': descripcion_registrador = Recortado(linea); break;
-      case 'Q': serie_registrador = Valor(linea); break;
+      // The writer puts two blanks after the letter; the serial is kept
+      // with its own blanks.
+      case 'Q': serie_registrador = Valor(linea, 3); break;
       case 'N': Texto_Si_Hay(piloto, linea); break;
       case 'J': Texto_Si_Hay(nombre_cabecera2, linea); break;
       case 'I': Texto_Si_Hay(fichero_icono, linea); break;

@@ -18,6 +18,18 @@
 
 namespace kt_test {
 
+// Appends a point at lon, lat [degrees] with altitude [m], `segs` seconds
+// after 2024-10-07 10:00:00 UTC.
+inline TPuntVol& Punto_Track(TVolGPS& t, double lon, double lat, float alt, double segs) {
+  auto* p = new TPuntVol;
+  p->coord.x = lon;
+  p->coord.y = lat;
+  p->Set_Altitudes(alt);
+  p->tiempo = TTempsUTC(2024, 10, 7, 10, 0, 0) + TDifTemps(segs);
+  t.Anyade_Punto(p, -1, false);
+  return *p;
+}
+
 class ConFicherosTrack : public ConDatums {
 protected:
   void SetUp() override {
@@ -45,16 +57,8 @@ protected:
   void Escribe(const std::string& fichero, const std::string& bytes) const { WriteFile(dir_.file(fichero), bytes); }
   std::string Lee(const std::string& fichero) const { return ReadFile(dir_.file(fichero)); }
 
-  // Appends a point at lon, lat [degrees] with altitude [m], `segs` seconds
-  // after 2024-10-07 10:00:00 UTC.
   static TPuntVol& Punto(TVolGPS& t, double lon, double lat, float alt, double segs) {
-    auto* p = new TPuntVol;
-    p->coord.x = lon;
-    p->coord.y = lat;
-    p->Set_Altitudes(alt);
-    p->tiempo = TTempsUTC(2024, 10, 7, 10, 0, 0) + TDifTemps(segs);
-    t.Anyade_Punto(p, -1, false);
-    return *p;
+    return Punto_Track(t, lon, lat, alt, segs);
   }
 
   TempDir dir_;

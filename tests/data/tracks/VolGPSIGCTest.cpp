@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "FicherosTrackPrueba.hpp"
@@ -348,6 +350,75 @@ TEST_F(VolGPSIGC, UnsignedSaveOfARecorderFileKeepsItsTaskAndHeaders) {
   TVolGPS r(nullptr);
   ASSERT_TRUE(r.Lee_IGC_Fichero(Nombre("sin_firma.IGC"), error, nullptr, false)) << error.c_str();
   EXPECT_EQ(t.Numero_Puntos(), r.Numero_Puntos());
+}
+
+// The track of tests/data/igc/kartovel-track.igc: both hemispheres, both
+// sides of Greenwich; the time offset and colour fixed so that the bytes do
+// not depend on the machine.
+struct PuntoReferencia {
+  double lon, lat;
+  float alt;
+  int segs;
+};
+const PuntoReferencia kReferencia[] = {
+    {2.17, 41.385, 100, 0},
+    {-70.25, -33.5, 1367, 5},
+    {169.9887167, -44.4875333, 12, 10},
+    {-0.1246, 51.5007, 250, 15},
+};
+
+void Track_Referencia(TVolGPS& t) {
+  t.piloto = "Reference";
+  t.color = 0x0000FF;
+  t.Set_Dif_Horaria(TDifTemps(0));
+  for (const PuntoReferencia& p : kReferencia) kt_test::Punto_Track(t, p.lon, p.lat, p.alt, p.segs);
+}
+
+TEST_F(VolGPSIGC, GpsbabelReadsOurFile) {
+  TVolGPS t(nullptr);
+  Track_Referencia(t);
+  t.nombre = Nombre("kartovel-track.igc");
+  DString error;
+  ASSERT_TRUE(t.Guarda_IGC_Fichero(error, true, nullptr)) << error.c_str();
+  EXPECT_EQ(kt_test::ReadFile(kt_test::DataPath("igc/kartovel-track.igc")), Lee("kartovel-track.IGC"))
+      << "the reference is remade by tools/igc/make-own-reference";
+
+  // GPSBabel's unicsv rows: No,Latitude,Longitude,Altitude,Date,Time. It
+  // reads the fixes twice, as a pressure-altitude and a GNSS-altitude
+  // track.
+  std::istringstream in(kt_test::ReadFile(kt_test::DataPath("igc/kartovel-track.csv")));
+  std::string fila;
+  std::getline(in, fila);
+  int i = 0;
+  while (std::getline(in, fila)) {
+    ASSERT_LT(i, 8);
+    SCOPED_TRACE(fila);
+    const PuntoReferencia& r = kReferencia[i % 4];
+    int n, anyo, mes, dia, h, m, seg;
+    double lat, lon, alt;
+    ASSERT_EQ(10, std::sscanf(fila.c_str(), "%d,%lf,%lf,%lf,%d/%d/%d,%d:%d:%d", &n, &lat, &lon, &alt, &anyo, &mes,
+                              &dia, &h, &m, &seg));
+    // B records hold thousandths of a minute; the file 6 decimals of a degree.
+    EXPECT_NEAR(r.lat, lat, 0.001 / 60 + 1e-6);
+    EXPECT_NEAR(r.lon, lon, 0.001 / 60 + 1e-6);
+    EXPECT_NEAR(r.alt, alt, 0.5);
+    EXPECT_EQ(Texto(TTempsUTC(2024, 10, 7, 10, 0, r.segs)),
+              Texto(TTempsUTC(anyo, mes, dia, h, m, seg)));
+    i++;
+  }
+  EXPECT_EQ(8, i);
+}
+
+// Writes the reference file to $KARTOVEL_REFERENCIA (run by
+// tools/igc/make-own-reference).
+TEST_F(VolGPSIGC, DISABLED_WriteOwnReference) {
+  const char* destino = std::getenv("KARTOVEL_REFERENCIA");
+  ASSERT_NE(nullptr, destino);
+  TVolGPS t(nullptr);
+  Track_Referencia(t);
+  t.nombre = TStringNomFitx(kt_platform::FromSystemPath(destino).c_str());
+  DString error;
+  ASSERT_TRUE(t.Guarda_IGC_Fichero(error, true, nullptr)) << error.c_str();
 }
 
 TEST_F(VolGPSIGC, MemoryTextBecomesTheVerbatimText) {

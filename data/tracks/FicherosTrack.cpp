@@ -7,6 +7,7 @@
 #include "base/FicherosDstr.hpp"
 #include "base/IdiomaDef.hpp"
 #include "base/Registra.hpp"
+#include "data/elements/Contenedor.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "platform/FileHandle.hpp"
 
@@ -65,6 +66,13 @@ bool Guarda_Por_Temporal(const TStringNomFitx& nombre, bool copia_bak, DString& 
     return false;
   }
   return true;
+}
+
+void Anyade_Ficheros_Linea(TVolGPS& track, TPuntVol& p, const DString& linea, bool segmento) {
+  if (segmento && !p.tramo) return;
+  TContenedor leido(&track);
+  if (!leido.Lee_Linea(linea)) return;
+  for (int i = 0; i < leido.Numero(); i++) p.Anyade_Fichero(leido[i], &track, segmento);
 }
 
 void Lineas_Registro_I(const TVolGPS& track, DString& out) {

@@ -18,6 +18,25 @@ void Texto_Parado(DString& error);
 // Language line 56 (unknown datum) followed by the name.
 void Texto_Datum_Desconocido(const char* nombre, DString& error);
 
+// Opens `fichero` for reading text and runs lee(file); language line 50
+// and false when it cannot be opened.
+template <class F>
+bool Lee_Fichero_Texto(const TStringNomFitx& fichero, DString& error, F lee) {
+  TFicheroQOR f;
+  if (!f.Abre(fichero, FQ_READ | FQ_TEXT)) {
+    Texto_Error_Fichero(50, fichero, error);
+    return false;
+  }
+  const bool ok = lee(f);
+  f.Cierra();
+  return ok;
+}
+
+// Reads a linked-file line (any form the container reads) and links its
+// files to point p (the track owning them): to the point itself, or to its
+// segment data (nothing when it has none).
+void Anyade_Ficheros_Linea(TVolGPS& track, TPuntVol& p, const DString& linea, bool segmento);
+
 // The writer's hand: fills the file open for writing text (separator none)
 // and answers success, its error text set on failure.
 typedef bool (*TEscritor)(void* contexto, TFicheroQOR& f, DString& error);

@@ -14,7 +14,6 @@
 #include "base/Registra.hpp"
 #include "base/VectorI.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/Contenedor.hpp"
 #include "data/tracks/FicherosTrackInternal.hpp"
 #include "data/tracks/FirmaTrack.hpp"
 #include "data/tracks/TareaIGC.hpp"
@@ -270,13 +269,6 @@ void Lee_L_Cabecera(TLecturaIGC& l, const DString& linea) {
   }
 }
 
-void Anyade_Fichero_L(TVolGPS& t, TPuntVol& p, const DString& linea, bool segmento) {
-  if (segmento && !p.tramo) return;
-  TContenedor leido(&t);
-  if (!leido.Lee_Linea(linea)) return;
-  for (int i = 0; i < leido.Numero(); i++) p.Anyade_Fichero(leido[i], &t, segmento);
-}
-
 void Nombre_Tramo(TPuntVol& p, const char* texto) {
   if (!p.tramo) p.tramo = new TDatosTramoTrack;
   p.tramo->nombre << texto << "\r\n";
@@ -296,8 +288,8 @@ void Lee_L_Punto(TVolGPS& t, const DString& linea) {
   switch (accion) {
     case L_TRX: p.Lee_Linea_TRX(DString(linea.c_str() + 12)); break;
     case L_TRC: Nombre_Tramo(p, linea.c_str() + 12); break;
-    case L_TRA: Anyade_Fichero_L(t, p, linea, false); break;
-    case L_TTA: Anyade_Fichero_L(t, p, linea, true); break;
+    case L_TRA: ficheros_track::Anyade_Ficheros_Linea(t, p, linea, false); break;
+    case L_TTA: ficheros_track::Anyade_Ficheros_Linea(t, p, linea, true); break;
     default: break;
   }
 }
@@ -360,14 +352,8 @@ int64_t Posicion(TFicheroQOR& f) { return f.PosActual() - f.unget_str.strlen(); 
 bool TVolGPS::Lee_IGC_Fichero(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
                               bool solo_cabecera) {
   nombre = fichero;
-  TFicheroQOR f;
-  if (!f.Abre(fichero, FQ_READ | FQ_TEXT)) {
-    ficheros_track::Texto_Error_Fichero(50, fichero, error);
-    return false;
-  }
-  const bool ok = Lee_IGC(f, error, monitor, solo_cabecera);
-  f.Cierra();
-  return ok;
+  return ficheros_track::Lee_Fichero_Texto(
+      fichero, error, [&](TFicheroQOR& f) { return Lee_IGC(f, error, monitor, solo_cabecera); });
 }
 
 bool TVolGPS::Lee_IGC_Memoria(const DString& texto, DString& error, TMonitorProc* monitor) {

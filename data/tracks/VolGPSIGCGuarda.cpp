@@ -133,12 +133,14 @@ bool TVolGPS::Guarda_IGC_2(TFicheroQOR& f, DString& error) {
     TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
     const int n = puntos.Numero();
     out << "LXQK POINTSCOUNT:" << n << "\r\n";
+    // A track without points has no extent: a box would give it one.
     TRectCoord r;
-    Incre_Extremos(r);
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (r.rellenado) r.Obten_Limites_Grados(x1, y1, x2, y2);
-    linea.Dsprintf("LXQK COORDBOX:%.6f,%.6f,%.6f,%.6f\r\n", x1, y1, x2, y2);
-    out << linea;
+    if (Incre_Extremos(r) && r.rellenado) {
+      double x1, y1, x2, y2;
+      r.Obten_Limites_Grados(x1, y1, x2, y2);
+      linea.Dsprintf("LXQK COORDBOX:%.6f,%.6f,%.6f,%.6f\r\n", x1, y1, x2, y2);
+      out << linea;
+    }
     DString lineas_i;
     ficheros_track::Lineas_Registro_I(*this, lineas_i);
     out << lineas_i;

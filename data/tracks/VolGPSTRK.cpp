@@ -20,7 +20,6 @@
 #include "base/PalabrasStr.hpp"
 #include "base/VectorI.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/Contenedor.hpp"
 #include "data/tracks/FicherosTrackInternal.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "engine/Config.hpp"
@@ -174,14 +173,8 @@ bool TVolGPS::Lee_TRK_Archivo(const TStringNomFitx& fichero, DString& error, TMo
                               bool solo_cabecera) {
   nombre = fichero;
   if (fichero.is_null()) return true;
-  TFicheroQOR f;
-  if (!f.Abre(fichero, FQ_READ | FQ_TEXT)) {
-    ficheros_track::Texto_Error_Fichero(50, fichero, error);
-    return false;
-  }
-  const bool ok = Lee_TRK(f, error, monitor, solo_cabecera);
-  f.Cierra();
-  return ok;
+  return ficheros_track::Lee_Fichero_Texto(
+      fichero, error, [&](TFicheroQOR& f) { return Lee_TRK(f, error, monitor, solo_cabecera); });
 }
 
 namespace {
@@ -291,10 +284,7 @@ void Lee_i(TLecturaTRK& l, const DString& linea) {
 
 // A linked-file line given to the last point.
 void Lee_Fichero(TLecturaTRK& l, const DString& linea, bool segmento) {
-  if (!l.ultimo) return;
-  TContenedor leido(&l.t);
-  if (!leido.Lee_Linea(linea)) return;
-  for (int i = 0; i < leido.Numero(); i++) l.ultimo->Anyade_Fichero(leido[i], &l.t, segmento);
+  if (l.ultimo) ficheros_track::Anyade_Ficheros_Linea(l.t, *l.ultimo, linea, segmento);
 }
 
 }  // namespace

@@ -333,6 +333,19 @@ TEST_F(VolGPSIGC, WriterRules) {
   EXPECT_NEAR(41.385, y1, 1e-6);
 }
 
+TEST_F(VolGPSIGC, TrackWithoutPointsWritesNoExtent) {
+  TVolGPS t(nullptr);
+  t.nombre = Nombre("vacio.igc");
+  DString error;
+  ASSERT_TRUE(t.Guarda_IGC_Fichero(error, true, nullptr)) << error.c_str();
+  EXPECT_EQ(std::string::npos, Lee("vacio.IGC").find("COORDBOX"));
+  TVolGPS h(nullptr);
+  ASSERT_TRUE(h.Lee_IGC_Fichero(Nombre("vacio.IGC"), error, nullptr, true));
+  TRectCoord r;
+  EXPECT_FALSE(h.Incre_Extremos(r));
+  EXPECT_EQ(1, h.Nivel_Proteccion());
+}
+
 TEST_F(VolGPSIGC, UnsignedSaveOfARecorderFileKeepsItsTaskAndHeaders) {
   TVolGPS t(nullptr);
   DString error;

@@ -4,13 +4,15 @@
 //
 //   G  <datum name>         U  <coordinate system>     C  r g b width width_m
 //   V  <nine user values>   E  <six words joined by |> z  lon1,lat1,lon2,lat2
-//   P Q N J I b D d L M Z R s  texts (3rd character on)
-//   i j k g e f              texts (2nd character on... after one blank)
-//   F                        end of the track
+//   P Q N J I b D d L M Z R s  texts after the letter and two blanks
+//   i j k g e f               texts after the letter and one blank
+//   F                         end of the track (never written)
 //
 // "i" lines carry the IGC I record of the points' extension values; a
 // layout holding fields this program registered writes one "i" line per
 // "LXQK FIELD:" description line before the "i" line of the I record.
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +51,13 @@ void Palabras(const char* valor, const char* sep, Vector<DString>& w, int max) {
 int Entero(const DString& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
 
 double Numero(const DString& s) { return std::strtod(s.c_str(), nullptr); }
+
+// A number held to what a float holds.
+float Numero_Float(const DString& s) {
+  const double v = Numero(s);
+  if (!(v == v)) return 0.0f;
+  return static_cast<float>(std::fmax(-FLT_MAX, std::fmin(FLT_MAX, v)));
+}
 
 // The words of the "E" record that carry times; a blank text would be
 // dropped by the reader and move the words after it.
@@ -242,7 +251,7 @@ void Lee_V(TVolGPS& t, const DString& linea) {
     t.distancia_usuario = static_cast<double>(Entero(w[6]));
   }
   if (n >= 9) {
-    t.energia_usuario = static_cast<float>(Numero(w[7]));
+    t.energia_usuario = Numero_Float(w[7]);
     t.flag_v = Entero(w[8]) != 0 ? 1 : 0;
   }
 }

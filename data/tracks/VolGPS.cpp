@@ -5,6 +5,8 @@
 
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/PlugInsMapas.hpp"
+#include "data/tracks/FirmaTrack.hpp"
+#include "data/tracks/TareaIGC.hpp"
 #include "engine/Config.hpp"
 #include "graphics/context/ColorIG.hpp"
 
@@ -17,6 +19,7 @@ TVolGPS::TVolGPS(TElementoGPS* superior) : TTrackRutaBase(TIPO_VUELO, superior) 
 
 TVolGPS::~TVolGPS() {
   delete ficheros;
+  delete tarea;
   TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   puntos.Vacia();
 }
@@ -126,6 +129,8 @@ void TVolGPS::Set_Datos_Descarga(const char* producto, const char* version, cons
 bool TVolGPS::Tiene_Registro_G() const {
   return !registro_g.IsEmpty() || (!texto_fichero.IsEmpty() && tiene_g);
 }
+
+bool TVolGPS::Tiene_Firma_Propia() const { return Tiene_Firma_Track(registro_g.c_str()); }
 
 void TVolGPS::Marca_Registro_G(bool alternar) {
   if (alternar && !firma_propia) {

@@ -29,6 +29,9 @@
 
 class TContenedor;
 class TDatosMovilMovingMap;
+class TFicheroQOR;
+class TMonitorProc;
+class TTareaIGC;
 struct TPasoReproduccion;
 
 class KT_API TVolGPS : public TTrackRutaBase {
@@ -102,8 +105,50 @@ public:
   void Set_Datos_Descarga(const char* producto, const char* version, const char* serie,
                           const char* piloto_dispositivo, const char* id_registrador);
 
+  // --- own text format, "TRK" and "PLE" (VolGPSTRK.cpp) ---
+  // Writes the track to its file name, whose extension becomes "TRK" unless
+  // it is "PLE". False with the error text when the file cannot be written;
+  // the old file stays whole (written under a temporary name, then renamed
+  // over it).
+  bool Guarda_TRK_Archivo(DString& error, TMonitorProc* monitor);
+  // Writes the whole file to f (open for writing text) and closes it.
+  // False when a write failed.
+  bool Guarda_TRK(TFicheroQOR& f, TMonitorProc* monitor);
+  // Reads a track file; the name becomes the track's. An empty name reads
+  // nothing (true). With `solo_cabecera`, a "z" record ends the reading
+  // with the header and the stored extent. Points are appended; the track
+  // is left needing a recalculation. True with a non-empty error when some
+  // point lines did not parse.
+  bool Lee_TRK_Archivo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
+                       bool solo_cabecera);
+  bool Lee_TRK(TFicheroQOR& f, DString& error, TMonitorProc* monitor, bool solo_cabecera);
+
+  // --- OziExplorer track files, "PLT", read only (VolGPSPLT.cpp) ---
+  // The track has no file of its own afterwards (saving asks a name). True
+  // when every point line was read; the points before a bad line stay.
+  bool Lee_PLT(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor);
+
+  // --- IGC flight records (VolGPSIGC.cpp, VolGPSIGCGuarda.cpp) ---
+  bool Lee_IGC_Fichero(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
+                       bool solo_cabecera);
+  bool Lee_IGC(TFicheroQOR& f, DString& error, TMonitorProc* monitor, bool solo_cabecera);
+  // An IGC text held in memory (a device download); on success the text
+  // becomes the verbatim file text.
+  bool Lee_IGC_Memoria(const DString& texto, DString& error, TMonitorProc* monitor);
+  // Saves under the track's name with the extension "IGC": written to
+  // name + ".tmp", then renamed over the old file in one step (with
+  // copia_bak the old file is first copied to the extension "bak").
+  bool Guarda_IGC_Fichero(DString& error, bool firmar, TMonitorProc* monitor);
+  // The verbatim text of a recorder-signed file, else the body (signed with
+  // the own G line when `firmar`).
+  bool Guarda_IGC(TFicheroQOR& f, DString& error, bool firmar);
+  // The body: A, H, L header records, task, I record, points, version.
+  bool Guarda_IGC_2(TFicheroQOR& f, DString& error);
+
   // --- signature state ---
   bool Tiene_Registro_G() const;
+  // The G record text starts with one of the program's own tags.
+  bool Tiene_Firma_Propia() const;
   // Puts the track into the placeholder state "G___" (the signature is
   // written when the file is saved). The toggling form clears the state
   // when the track carries no signature of the program's own.
@@ -250,6 +295,7 @@ public:
   DString registro_a;         // stored IGC records of the file read
   DString registros_h;
   DString registro_i;
+  DString registro_h2;        // second stored header text, written after the H records
 
   // Times.
   uint8_t sin_tiempos = 0;        // the points carry no recorded times
@@ -263,8 +309,21 @@ public:
   DString polar;              // IGC L "POLAR", text "R"
   TContenedor* ficheros = nullptr;  // owned; files linked to the track
   DString email;              // IGC L "EMAIL"
-  DString id_usuario;         // IGC L "USERID", text "z"
+  DString id_usuario;         // IGC L "USERID", text "f"
   TLayoutIGC layout{10, 10};  // extra point fields of the IGC B records
+
+  // User values of the text format's "V" record.
+  int altura_min_usuario = 0;     // field 121 [m]; used above 0
+  double distancia_usuario = 0;   // field 107 [m]; used above 0.5
+  float energia_usuario = 0;      // fields 174 and 176 [J]; used above 0
+  int valor_campo_132 = 0;
+  int entero_v = 0;               // a further integer, kept as read
+  uint8_t flag_v = 0;             // a flag, kept as read
+  uint8_t registro_final = 0;     // the text file read ended with an "F" record
+  // Words 5 to 7 of an OziExplorer track line.
+  int plt_campos[3] = {-1, -1, 0};
+  TTareaIGC* tarea = nullptr;     // owned; the IGC C records
+  uint8_t longitud_b_uniforme = 1;  // every B record read had the same length
 
   int ancho_linea = 2;        // [pixels]
   double ancho_linea_m = -1.0;  // [m]; negative = none

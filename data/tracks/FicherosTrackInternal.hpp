@@ -1,0 +1,59 @@
+// What the track file readers and writers share: the error texts of files
+// that cannot be opened or created, the save through a temporary file, and
+// the I record text the own formats write.
+#pragma once
+
+#include "base/DString.hpp"
+#include "base/FicheroQOR.hpp"
+#include "base/StringNomFitx.hpp"
+#include "data/tracks/VolGPS.hpp"
+
+namespace ficheros_track {
+
+// Language line 50 ("cannot be opened", reading) or 51 ("cannot be
+// created") of the engine's section, formatted with the file name.
+void Texto_Error_Fichero(int linea, const TStringNomFitx& nombre, DString& error);
+// Language line 81, a task stopped by the user.
+void Texto_Parado(DString& error);
+// Language line 56 (unknown datum) followed by the name.
+void Texto_Datum_Desconocido(const char* nombre, DString& error);
+
+// Opens `fichero` for reading text and runs lee(file); language line 50
+// and false when it cannot be opened.
+template <class F>
+bool Lee_Fichero_Texto(const TStringNomFitx& fichero, DString& error, F lee) {
+  TFicheroQOR f;
+  if (!f.Abre(fichero, FQ_READ | FQ_TEXT)) {
+    Texto_Error_Fichero(50, fichero, error);
+    return false;
+  }
+  const bool ok = lee(f);
+  f.Cierra();
+  return ok;
+}
+
+// Reads a linked-file line (any form the container reads) and links its
+// files to point p (the track owning them): to the point itself, or to its
+// segment data (nothing when it has none).
+void Anyade_Ficheros_Linea(TVolGPS& track, TPuntVol& p, const DString& linea, bool segmento);
+
+// The writer's hand: fills the file open for writing text (separator none)
+// and answers success, its error text set on failure.
+typedef bool (*TEscritor)(void* contexto, TFicheroQOR& f, DString& error);
+
+// Writes `nombre` as "<nombre>.tmp" and renames that over `nombre` in one
+// step, so that the old file is never lost. With `copia_bak` the old file
+// is first copied to the extension "bak". A failed write deletes the
+// temporary file and leaves the old one untouched; a failed rename leaves
+// the new content under the temporary name, logs and sets `error_renombrar`.
+bool Guarda_Por_Temporal(const TStringNomFitx& nombre, bool copia_bak, DString& error,
+                         const char* error_renombrar, TEscritor escritor, void* contexto);
+
+// The I record of a track as its lines: the stored I record (cut at its
+// first line end) unless it names registered fields (">NN"), whose
+// "LXQK FIELD:" lines it would lack; else the record built from the
+// layout, with those lines first. Each line ends with CR LF; empty when
+// the track has neither.
+void Lineas_Registro_I(const TVolGPS& track, DString& out);
+
+}  // namespace ficheros_track

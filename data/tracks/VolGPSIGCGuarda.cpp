@@ -1,0 +1,176 @@
+// Writing IGC flight records: the header records (A, H and the program's
+// own L keys), the task, the I record, the points' B records with their own
+// L records, the version line and, for a signed file, the own G line
+// (FirmaTrack.hpp) over every byte before it. Lines end with CR LF; the G
+// line has no line end.
+#include <cstdio>
+
+#include "base/ErrorQOR.hpp"
+#include "base/FicheroQOR.hpp"
+#include "base/VectorI.hpp"
+#include "data/tracks/FicherosTrackInternal.hpp"
+#include "data/tracks/FirmaTrack.hpp"
+#include "data/tracks/TareaIGC.hpp"
+#include "data/tracks/VolGPS.hpp"
+
+namespace {
+
+const char kVersion[] = "6.4.h";
+const char kErrorRenombrar[] = "Error renaming the tmp file to igc";
+
+void Si_Hay(DString& out, const char* clave, const DString& valor) {
+  if (!valor.is_null()) out << clave << valor << "\r\n";
+}
+
+struct TEscrituraIGC {
+  TVolGPS* track;
+  bool firmar;
+};
+
+bool Escribe_IGC(void* contexto, TFicheroQOR& f, DString& error) {
+  auto* e = static_cast<TEscrituraIGC*>(contexto);
+  return e->track->Guarda_IGC(f, error, e->firmar);
+}
+
+}  // namespace
+
+bool TVolGPS::Guarda_IGC_Fichero(DString& error, bool firmar, TMonitorProc*) {
+  nombre.Cambia_Ext("IGC");
+  TEscrituraIGC e{this, firmar};
+  if (!ficheros_track::Guarda_Por_Temporal(nombre, copia_bak != 0, error, kErrorRenombrar, Escribe_IGC, &e))
+    return false;
+  TeGuarde();
+  return true;
+}
+
+bool TVolGPS::Guarda_IGC(TFicheroQOR& f, DString& error, bool firmar) {
+  try {
+    f.separador = 0;
+    if (!texto_fichero.is_null()) {
+      if (firmar) {
+        f << texto_fichero.c_str();
+        TeGuarde();
+        return true;
+      }
+      return Guarda_IGC_2(f, error);
+    }
+    if (!firmar) return Guarda_IGC_2(f, error);
+    TContextoMD5* contexto = Crea_Contexto_Firma();
+    f.Set_Hook_Escritura(Anyade_Datos_Firma_Fichero, contexto);
+    const bool ok = Guarda_IGC_2(f, error);
+    f.Set_Hook_Escritura(nullptr, nullptr);
+    if (ok) {
+      DString linea;
+      Firma_Track(contexto, linea);
+      f << linea.c_str();
+      registro_g = linea;
+      tiene_g = 1;
+      firma_propia = 1;
+    }
+    delete contexto;
+    return ok;
+  } catch (const TErrorQOR&) {
+    throw;
+  } catch (...) {
+    f.Set_Hook_Escritura(nullptr, nullptr);
+    error = "Undef error in TVolGPS::Guarda_IGC";
+    return false;
+  }
+}
+
+bool TVolGPS::Guarda_IGC_2(TFicheroQOR& f, DString& error) {
+  int paso = 1;
+  try {
+    DString out;
+    paso = 2;
+    if (registro_a.is_null()) {
+      paso = 3;
+      registro_a << "AXQK" << id_registrador << descripcion_registrador;
+      if (!serie_registrador.is_null()) registro_a << "|" << serie_registrador;
+      registro_a << "\r\n";
+    }
+    paso = 41;
+    out << registro_a;
+    paso = 42;
+    const TTempsUTC inicio = Tiempo_Inicio();
+    DString linea;
+    linea.Dsprintf("HFDTE%02d%02d%02d\r\n", inicio.dia, inicio.mes, inicio.anyo % 100);
+    out << linea;
+    paso = 5;
+    out << "HFPLTPilot:" << piloto << "\r\n";
+    out << "HFTZOTimezone:" << -Dif_Horaria().Horas() << "\r\n";
+    paso = 6;
+    out << "HFSITSite:" << despegue << "\r\n";
+    out << "HPGTYGliderType:" << tipo_planeador << "\r\n";
+    out << "HPGIDGliderID:" << id_planeador << "\r\n";
+    out << "HFDTM100DATUM:WGS-1984\r\n";
+    out << "HFCIDCOMPETITIONID:" << id_concurso << "\r\n";
+    out << "HFCCLCOMPETITIONCLASS:" << clase_concurso << "\r\n";
+    Si_Hay(out, "HFSCMSecondCrewMember:", segundo_piloto);
+    Si_Hay(out, "HFPRSPRESSALTSENSOR:", sensor_presion);
+    out << registros_h << registro_h2;
+    Si_Hay(out, "LXQK     ICON:", fichero_icono);
+    Si_Hay(out, "LXQK     3DICON:", fichero_icono_3d);
+    linea.Dsprintf("LXQK     COLOR:%03d%03d%03d\r\n", static_cast<int>(color & 0xFF),
+                   static_cast<int>((color >> 8) & 0xFF), static_cast<int>((color >> 16) & 0xFF));
+    out << linea;
+    if (ancho_linea != 2) out << "LXQK     WIDTH:" << ancho_linea << "\r\n";
+    if (ancho_linea_m > 0) {
+      linea.Dsprintf("LXQK     WIDT_M:%f\r\n", ancho_linea_m);
+      out << linea;
+    }
+    Si_Hay(out, "LXQK     EMAIL:", email);
+    Si_Hay(out, "LXQK     USERID:", id_usuario);
+    Si_Hay(out, "LXQK     POLAR:", polar);
+    Si_Hay(out, "LXQK     LANDING:", aterrizaje);
+    Si_Hay(out, "LXQK     SHORTNAME:", nombre_corto);
+    paso = 7;
+    Vector<DString> piezas(8, 8);
+    descripcion.Separa_En_Palabras("\r\n", piezas, -1, false);
+    for (int i = 0; i < piezas.Numero(); i++) out << "L" << piezas[i] << "\r\n";
+    if (tarea) tarea->Guarda_Tarea_IGC(out, Tiempo_Inicio_Local());
+    paso = 8;
+    TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+    const int n = puntos.Numero();
+    out << "LXQK POINTSCOUNT:" << n << "\r\n";
+    // A track without points has no extent: a box would give it one.
+    TRectCoord r;
+    if (Incre_Extremos(r) && r.rellenado) {
+      double x1, y1, x2, y2;
+      r.Obten_Limites_Grados(x1, y1, x2, y2);
+      linea.Dsprintf("LXQK COORDBOX:%.6f,%.6f,%.6f,%.6f\r\n", x1, y1, x2, y2);
+      out << linea;
+    }
+    DString lineas_i;
+    ficheros_track::Lineas_Registro_I(*this, lineas_i);
+    out << lineas_i;
+    f << out.c_str();
+    out.Vacia();
+    TTempsUTC anterior = inicio;
+    for (int i = 0; i < n; i++) {
+      paso = 1000 + i;
+      if (!puntos.Existe(i)) continue;
+      DString registro;
+      if (!puntos[i].Guarda_IGC(registro, layout, anterior, &error)) {
+        error << " >>np=" << i;
+        return false;
+      }
+      paso = 100000 + i;
+      out << registro;
+      if (out.strlen() > 60000) {
+        f << out.c_str();
+        out.Vacia();
+      }
+    }
+    paso = -10;
+    out << "LXQK     VERSION:" << kVersion << "\r\n";
+    f << out.c_str();
+    return true;
+  } catch (const TErrorQOR&) {
+    throw;
+  } catch (...) {
+    error = "Undef Error in TVolGPS::Guarda_IGC_2 tr=";
+    error << paso;
+    return false;
+  }
+}

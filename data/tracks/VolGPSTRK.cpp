@@ -1,0 +1,402 @@
+// The own track text format ("TRK", also "PLE"): header records, one per
+// line and keyed by their first character, then one "T" line per point
+// with the point's "t", "a" and "A" lines after it. Lines end with CR LF.
+//
+//   G  <datum name>         U  <coordinate system>     C  r g b width width_m
+//   V  <nine user values>   E  <six words joined by |> z  lon1,lat1,lon2,lat2
+//   P Q N J I b D d L M Z R s  texts after the letter and two blanks
+//   i j k g e f               texts after the letter and one blank
+//   F                         end of the track (never written)
+//
+// "i" lines carry the IGC I record of the points' extension values; a
+// layout holding fields this program registered writes one "i" line per
+// "LXQK FIELD:" description line before the "i" line of the I record.
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/FicheroQOR.hpp"
+#include "base/MonitorProc.hpp"
+#include "base/PalabrasStr.hpp"
+#include "base/VectorI.hpp"
+#include "data/elements/Campos.hpp"
+#include "data/tracks/FicherosTrackInternal.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "engine/Config.hpp"
+#include "geodesy/ListaDatums.hpp"
+
+namespace {
+
+const char kPuntosAberrantes[] = "There are some aberrant points in this track";
+const char kPrefijoCampo[] = "LXQK FIELD";
+
+// "X  text" CR LF when the text is not empty. A line end inside the text
+// would start a record of its own: it is written as a blank.
+void Texto(DString& out, const char* clave, const DString& valor) {
+  if (valor.is_null()) return;
+  DString v(valor);
+  v.Sustituye('\r', ' ');
+  v.Sustituye('\n', ' ');
+  out << clave << v << "\r\n";
+}
+
+// Words of a value split at `sep`, empty words dropped.
+void Palabras(const char* valor, const char* sep, Vector<DString>& w, int max) {
+  DString v(valor);
+  v.Separa_En_Palabras(sep, w, max, false);
+}
+
+int Entero(const DString& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
+
+double Numero(const DString& s) { return std::strtod(s.c_str(), nullptr); }
+
+// A number held to what a float holds.
+float Numero_Float(const DString& s) {
+  const double v = Numero(s);
+  if (!(v == v)) return 0.0f;
+  return static_cast<float>(std::fmax(-FLT_MAX, std::fmin(FLT_MAX, v)));
+}
+
+// The words of the "E" record that carry times; a blank text would be
+// dropped by the reader and move the words after it.
+DString Palabra_No_Vacia(const DString& s) { return s.is_null() ? DString("0") : s; }
+
+struct TEscrituraTRK {
+  TVolGPS* track;
+  TMonitorProc* monitor;
+};
+
+bool Escribe_TRK(void* contexto, TFicheroQOR& f, DString& error) {
+  auto* e = static_cast<TEscrituraTRK*>(contexto);
+  if (e->track->Guarda_TRK(f, e->monitor)) return true;
+  ficheros_track::Texto_Error_Fichero(51, e->track->nombre, error);
+  return false;
+}
+
+}  // namespace
+
+bool TVolGPS::Guarda_TRK_Archivo(DString& error, TMonitorProc* monitor) {
+  if (!nombre.es_extension("PLE")) nombre.Cambia_Ext("TRK");
+  TEscrituraTRK e{this, monitor};
+  if (ficheros_track::Guarda_Por_Temporal(nombre, false, error, "Error renaming the tmp file to trk", Escribe_TRK,
+                                          &e))
+    return true;
+  // The body may have been written and the track marked saved before the
+  // rename failed.
+  TeModifique();
+  return false;
+}
+
+bool TVolGPS::Guarda_TRK(TFicheroQOR& f, TMonitorProc* monitor) {
+  f.separador = 0;
+  DString cab;
+  DString datum;
+  Lista_Datums().Obten_Str(datum, -1);
+  cab << "G  " << datum << "\r\n";
+  const int sistema = config_global.Sistema_Guardar;
+  cab << "U  " << sistema << "\r\n";
+  Texto(cab, "P  ", descripcion_registrador);
+  Texto(cab, "Q  ", serie_registrador);
+  Texto(cab, "N  ", piloto);
+  Texto(cab, "J  ", nombre_cabecera2);
+  Texto(cab, "I  ", fichero_icono);
+  Texto(cab, "b  ", fichero_icono_3d);
+  Texto(cab, "D  ", despegue);
+  Texto(cab, "d  ", aterrizaje);
+  DString linea;
+  linea.Dsprintf("C  %d %d %d %d %f\r\n", static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                 static_cast<int>((color >> 16) & 0xFF), ancho_linea, ancho_linea_m);
+  cab << linea;
+  if (tiene_dif_horaria) {
+    DString h;
+    dif_horaria.A_str_Hora(h, true, true, true);
+    cab << "L  " << h << "\r\n";
+  }
+  linea.Dsprintf("V  %f %f %d %d %d %d %f %f %d\r\n", static_cast<double>(vario_min_usuario),
+                 static_cast<double>(vario_max_usuario), valor_campo_132, altura_max_usuario, entero_v,
+                 altura_min_usuario, distancia_usuario, static_cast<double>(energia_usuario), flag_v ? 1 : 0);
+  cab << linea;
+  Vector<DString> piezas(8, 8);
+  descripcion.Separa_En_Palabras("\r", piezas, -1, false);
+  for (int i = 0; i < piezas.Numero(); i++) {
+    piezas[i].Elimina_Caracter('\n');
+    cab << "M  " << piezas[i] << "\r\n";
+  }
+  Texto(cab, "Z  ", segundo_piloto);
+  Texto(cab, "R  ", polar);
+  Texto(cab, "s  ", nombre_corto);
+  {
+    TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+    DString fecha, duracion;
+    fecha_cabecera.A_str_dd_mmm_aa__hora(fecha);
+    duracion_cabecera.A_str_Hora(duracion, true, true, true);
+    cab << "E " << (sin_tiempos ? 1 : 0) << "|" << (con_fecha ? 1 : 0) << "|" << Palabra_No_Vacia(fecha) << "|"
+        << Palabra_No_Vacia(duracion) << "|" << (tiempos_editables ? 1 : 0) << "|" << puntos.Numero() << "\r\n";
+  }
+  DString lineas_i;
+  ficheros_track::Lineas_Registro_I(*this, lineas_i);
+  Vector<DString> li(4, 4);
+  lineas_i.Separa_En_Palabras("\r\n", li, -1, false);
+  for (int i = 0; i < li.Numero(); i++) cab << "i " << li[i] << "\r\n";
+  Texto(cab, "j ", id_concurso);
+  Texto(cab, "k ", clase_concurso);
+  Texto(cab, "g ", id_planeador);
+  Texto(cab, "e ", tipo_planeador);
+  Texto(cab, "f ", id_usuario);
+  TRectCoord r;
+  if (Incre_Extremos(r) && r.rellenado) {
+    double x1, y1, x2, y2;
+    r.Obten_Limites_Grados(x1, y1, x2, y2);
+    linea.Dsprintf("z  %.6f,%.6f,%.6f,%.6f\r\n", x1, y1, x2, y2);
+    cab << linea;
+  }
+  f << cab.c_str();
+
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+  const int n = puntos.Numero();
+  if (monitor) monitor->Start(n);
+  const EProyeccion proy = static_cast<EProyeccion>(sistema);
+  DString bloque;
+  for (int i = 0; i < n; i++) {
+    if (puntos.Existe(i)) {
+      DString t;
+      puntos[i].Graba_Linea_TRK(t, proy);
+      bloque << t << "\r\n";
+    }
+    if (bloque.strlen() > 60000 || i == n - 1) {
+      f << bloque.c_str();
+      bloque.Vacia();
+    }
+    if (monitor) monitor->Incre(1);
+  }
+  f.Flush();
+  const bool ok = !f.Error_Escritura();
+  f.Cierra();
+  if (ok) TeGuarde();
+  return ok;
+}
+
+bool TVolGPS::Lee_TRK_Archivo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
+                              bool solo_cabecera) {
+  nombre = fichero;
+  if (fichero.is_null()) return true;
+  return ficheros_track::Lee_Fichero_Texto(
+      fichero, error, [&](TFicheroQOR& f) { return Lee_TRK(f, error, monitor, solo_cabecera); });
+}
+
+namespace {
+
+// The reading state of one text track file.
+struct TLecturaTRK {
+  explicit TLecturaTRK(TVolGPS& track) : t(track) {}
+  TVolGPS& t;
+  EProyeccion sistema = static_cast<EProyeccion>(0);
+  int datum = -1;
+  TPuntVol* ultimo = nullptr;
+  TCampos registrados;
+};
+
+// The value of a record: from the third character, cut at the first line
+// feed and then at the first carriage return.
+DString Valor(const DString& linea, int desde = 2) {
+  if (linea.strlen() <= desde) return DString();
+  DString v(linea.c_str() + desde);
+  int k = v.strchr('\n');
+  if (k >= 0) v = v.SubString(0, k);
+  k = v.strchr('\r');
+  if (k >= 0) v = v.SubString(0, k);
+  return v;
+}
+
+DString Recortado(const DString& linea) {
+  DString v = Valor(linea);
+  v.Saca_Espacios_AntesDespues();
+  return v;
+}
+
+// Texts that must hold at least one character to be taken.
+void Texto_Si_Hay(DString& destino, const DString& linea) {
+  DString v = Recortado(linea);
+  if (!v.is_null()) destino = v;
+}
+
+void Lee_C(TVolGPS& t, const DString& linea) {
+  Vector<DString> w(8, 8);
+  Palabras(Recortado(linea).c_str(), " ", w, 20);
+  if (w.Numero() >= 3) {
+    t.color = (static_cast<uint32_t>(Entero(w[0]) & 0xFF)) | (static_cast<uint32_t>(Entero(w[1]) & 0xFF) << 8) |
+              (static_cast<uint32_t>(Entero(w[2]) & 0xFF) << 16);
+  }
+  if (w.Numero() >= 4) t.ancho_linea = Entero(w[3]);
+  if (w.Numero() >= 5) t.ancho_linea_m = Numero(w[4]);
+}
+
+void Lee_V(TVolGPS& t, const DString& linea) {
+  Vector<DString> w(10, 10);
+  Palabras(Recortado(linea).c_str(), " ", w, 20);
+  const int n = w.Numero();
+  if (n >= 2) {
+    t.vario_min_usuario = static_cast<float>(Entero(w[0]));
+    t.vario_max_usuario = static_cast<float>(Entero(w[1]));
+  }
+  if (n >= 5) {
+    t.valor_campo_132 = Entero(w[2]);
+    t.altura_max_usuario = Entero(w[3]);
+    t.entero_v = Entero(w[4]);
+  }
+  if (n >= 7) {
+    t.altura_min_usuario = Entero(w[5]);
+    t.distancia_usuario = static_cast<double>(Entero(w[6]));
+  }
+  if (n >= 9) {
+    t.energia_usuario = Numero_Float(w[7]);
+    t.flag_v = Entero(w[8]) != 0 ? 1 : 0;
+  }
+}
+
+// The shortest "T" line a point takes [bytes]: the reservation a count asks
+// for is held to what the rest of the file can hold.
+const int kBytesPuntoTRK = 24;
+
+void Lee_E(TVolGPS& t, const DString& linea, bool reserva, int64_t restantes) {
+  Vector<DString> w(8, 8);
+  Palabras(Recortado(linea).c_str(), "|", w, 13);
+  const int n = w.Numero();
+  if (n >= 2) {
+    t.sin_tiempos = Entero(w[0]) != 0 ? 1 : 0;
+    t.con_fecha = Entero(w[1]) != 0 ? 1 : 0;
+  }
+  if (n >= 5) t.tiempos_editables = Entero(w[4]) != 0 ? 1 : 0;
+  if (n >= 6 && reserva) t.Reserva_Puntos(Entero(w[5]), restantes, kBytesPuntoTRK);
+}
+
+// A "z" record: true when it holds exactly four numbers.
+bool Lee_z(TVolGPS& t, const DString& linea) {
+  Vector<DString> w(4, 4);
+  Palabras(Recortado(linea).c_str(), ",", w, 8);
+  if (w.Numero() != 4) return false;
+  t.extension_fichero.Set_Limites_Grados(Numero(w[0]), Numero(w[1]), Numero(w[2]), Numero(w[3]));
+  return true;
+}
+
+void Lee_i(TLecturaTRK& l, const DString& linea) {
+  const DString v = Valor(linea);
+  if (v.strncmp(kPrefijoCampo, static_cast<int>(sizeof kPrefijoCampo) - 1) == 0) {
+    TPuntVol::Anyade_Campo_IGC(v, l.registrados);
+    return;
+  }
+  l.t.registro_i = v;
+  Lee_Registro_I_IGC(l.t.layout, v, &l.registrados);
+}
+
+// A linked-file line given to the last point.
+void Lee_Fichero(TLecturaTRK& l, const DString& linea, bool segmento) {
+  if (l.ultimo) ficheros_track::Anyade_Ficheros_Linea(l.t, *l.ultimo, linea, segmento);
+}
+
+}  // namespace
+
+bool TVolGPS::Lee_TRK(TFicheroQOR& f, DString& error, TMonitorProc* monitor, bool solo_cabecera) {
+  necesita_recalculo = 1;
+  registro_final = 0;
+  tiene_dif_horaria = 0;
+  descripcion.Vacia();
+  TLecturaTRK l(*this);
+  if (monitor) {
+    monitor->Start(static_cast<int>(f.FileSize()));
+    monitor->pos = 0;
+  }
+  const bool reserva = Numero_Puntos() == 0;
+  DString linea;
+  while (true) {
+    f.get_linea(linea);
+    if (linea.is_null()) break;
+    switch (linea[0]) {
+      case 'T': {
+        TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+        TPuntVol* p = puntos.Nuevo();
+        l.ultimo = p;
+        if (!p->Lee_Linea_TRK(linea, l.sistema)) {
+          error = kPuntosAberrantes;
+        } else {
+          p->Convierte_Datum(l.datum, -1);
+        }
+        break;
+      }
+      case 't':
+        if (l.ultimo) l.ultimo->Lee_Linea_Tramo(linea);
+        break;
+      case 'a':
+        Lee_Fichero(l, linea, false);
+        break;
+      case 'A':
+        Lee_Fichero(l, linea, true);
+        break;
+      case 'G': {
+        const DString nombre_datum = Recortado(linea);
+        l.datum = Lista_Datums().Obten_Datum_Str(nombre_datum.c_str());
+        if (l.datum < 0) {
+          ficheros_track::Texto_Datum_Desconocido(nombre_datum.c_str(), error);
+          return false;
+        }
+        break;
+      }
+      case 'U':
+        l.sistema = static_cast<EProyeccion>(Entero(Recortado(linea)));
+        break;
+      case 'P': descripcion_registrador = Recortado(linea); break;
+      // The writer puts two blanks after the letter; the serial is kept
+      // with its own blanks.
+      case 'Q': serie_registrador = Valor(linea, 3); break;
+      case 'N': Texto_Si_Hay(piloto, linea); break;
+      case 'J': Texto_Si_Hay(nombre_cabecera2, linea); break;
+      case 'I': Texto_Si_Hay(fichero_icono, linea); break;
+      case 'b': Texto_Si_Hay(fichero_icono_3d, linea); break;
+      case 'D': Texto_Si_Hay(despegue, linea); break;
+      case 'd': Texto_Si_Hay(aterrizaje, linea); break;
+      case 'C': Lee_C(*this, linea); break;
+      case 'L':
+        if (linea.strlen() > 3) {
+          dif_horaria.Lee_Hora(linea.c_str() + 3);
+          tiene_dif_horaria = 1;
+        }
+        break;
+      case 'V': Lee_V(*this, linea); break;
+      case 'M':
+        if (!descripcion.is_null()) descripcion << "\r\n";
+        descripcion << Valor(linea, 3);
+        break;
+      case 'Z': segundo_piloto = Recortado(linea); break;
+      case 'R': polar = Recortado(linea); break;
+      case 's': nombre_corto = Recortado(linea); break;
+      case 'E':
+        Lee_E(*this, linea, reserva, static_cast<int64_t>(f.FileSize()) - f.PosActual());
+        break;
+      case 'i': Lee_i(l, linea); break;
+      case 'j': id_concurso = Recortado(linea); break;
+      case 'k': clase_concurso = Recortado(linea); break;
+      case 'g': id_planeador = Recortado(linea); break;
+      case 'e': tipo_planeador = Recortado(linea); break;
+      case 'f': id_usuario = Recortado(linea); break;
+      case 'z':
+        if (solo_cabecera && Lee_z(*this, linea)) return true;
+        break;
+      case 'F':
+        registro_final = 1;
+        break;
+      default:
+        break;
+    }
+    if (registro_final) break;
+    if (monitor) {
+      monitor->pos = f.PosActual();
+      if (monitor->HayStop()) {
+        ficheros_track::Texto_Parado(error);
+        return false;
+      }
+    }
+  }
+  return true;
+}

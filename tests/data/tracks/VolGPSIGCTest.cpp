@@ -1,0 +1,446 @@
+// IGC flight-record files: real records read with their dates and times,
+// recorder-signed files written back unchanged, our own files signed and
+// read back, the reader's and writer's rules.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "FicherosTrackPrueba.hpp"
+#include "base/Registra.hpp"
+#include "data/elements/Campos.hpp"
+#include "data/elements/Contenedor.hpp"
+#include "data/tracks/FirmaTrack.hpp"
+#include "platform/FileHandle.hpp"
+
+namespace {
+
+std::string Texto(const TTemps& t) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.anyo, t.mes, t.dia, t.hora, t.minuto,
+                static_cast<int>(t.segundos));
+  return buf;
+}
+
+class VolGPSIGC : public kt_test::ConFicherosTrack {
+protected:
+  // Reads a copy of tests/data/igc/<fichero> in the temporary folder.
+  bool Lee_Real(TVolGPS& t, const char* fichero, DString& error, const char* copia = "vuelo.IGC") {
+    Escribe(copia, kt_test::ReadFile(kt_test::DataPath(std::string("igc/") + fichero)));
+    return t.Lee_IGC_Fichero(Nombre(copia), error, nullptr, false);
+  }
+  bool Lee_Texto(TVolGPS& t, const std::string& texto, DString& error, bool cabecera = false) {
+    Escribe("texto.igc", texto);
+    return t.Lee_IGC_Fichero(Nombre("texto.igc"), error, nullptr, cabecera);
+  }
+  // How many times the global log holds `texto`.
+  static int Veces_En_Log(const std::string& texto) {
+    const std::string carpeta = kt_platform::ToSystemPath(TStringNomFitx::Ret_Path_Exe().c_str());
+    const std::string log = kt_test::ReadFile(carpeta + "/kartovel_log.txt");
+    int n = 0;
+    for (size_t k = log.find(texto); k != std::string::npos; k = log.find(texto, k + 1)) n++;
+    return n;
+  }
+  // A signed file of our own with three points.
+  void Escribe_Propio(const char* fichero) {
+    TVolGPS t(nullptr);
+    t.piloto = "Ana";
+    Punto(t, 2.17, 41.385, 100, 0);
+    Punto(t, 2.171, 41.386, 110, 1);
+    Punto(t, 2.172, 41.387, 120, 2);
+    t.nombre = Nombre(fichero);
+    DString error;
+    ASSERT_TRUE(t.Guarda_IGC_Fichero(error, true, nullptr)) << error.c_str();
+  }
+};
+
+TEST_F(VolGPSIGC, RealRecordsReadWithTheirDatesAndTimes) {
+  struct Caso {
+    const char* fichero;
+    int puntos;
+    const char* primero;
+    const char* ultimo;
+    bool firmado_registrador;
+  } casos[] = {
+      {"1G_77fv6m71.igc", 4047, "2017-07-15 10:18:26", "2017-07-15 14:39:10", true},
+      {"2016-11-08-xcs-aaa-02.igc", 6752, "2016-11-08 22:43:17", "2016-11-09 04:43:01", true},  // UTC midnight
+      {"20180427.igc", 1831, "2018-04-27 13:35:15", "2018-04-27 16:03:25", false},  // HFDTEDATE:
+      {"20211015.igc", 4886, "2021-04-17 08:39:20", "2021-04-17 10:00:45", true},
+      {"20241007TZN.igc", 199, "2024-10-07 06:26:47", "2024-10-07 06:30:05", true},
+      {"lad_lod_extensions.igc", 424, "2023-02-20 16:46:59", "2023-02-20 16:54:18", true},  // HFDTEDATE:
+      {"skydrop-2019-04-15.igc", 533, "2019-04-15 08:31:44", "2019-04-15 08:40:42", false},
+      {"bad-line.igc", 9, "2022-08-05 10:35:32", "2022-08-05 13:50:21", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.fichero);
+    TVolGPS t(nullptr);
+    DString error;
+    ASSERT_TRUE(Lee_Real(t, c.fichero, error)) << error.c_str();
+    EXPECT_TRUE(error.is_null()) << error.c_str();
+    ASSERT_EQ(c.puntos, t.Numero_Puntos());
+    EXPECT_EQ(c.primero, Texto(t.puntos[0].tiempo));
+    EXPECT_EQ(c.ultimo, Texto(t.puntos[c.puntos - 1].tiempo));
+    EXPECT_EQ(c.firmado_registrador, t.Tiene_Registro_G());
+    EXPECT_EQ(c.firmado_registrador ? 2 : 0, t.Nivel_Proteccion());
+    EXPECT_EQ(c.firmado_registrador, !t.texto_fichero.is_null());
+    EXPECT_FALSE(t.Modificado());
+    EXPECT_EQ(0, t.necesita_recalculo);
+  }
+}
+
+TEST_F(VolGPSIGC, RecorderSignedFilesAreWrittenBackByteIdentical) {
+  for (const char* f : {"1G_77fv6m71.igc", "2016-11-08-xcs-aaa-02.igc", "20211015.igc", "20241007TZN.igc",
+                        "lad_lod_extensions.igc"}) {
+    SCOPED_TRACE(f);
+    TVolGPS t(nullptr);
+    DString error;
+    ASSERT_TRUE(Lee_Real(t, f, error)) << error.c_str();
+    ASSERT_TRUE(t.Guarda_IGC_Fichero(error, true, nullptr)) << error.c_str();
+    EXPECT_EQ(kt_test::ReadFile(kt_test::DataPath(std::string("igc/") + f)), Lee("vuelo.IGC"));
+  }
+}
+
+TEST_F(VolGPSIGC, GpsbabelTrackReadsWithItsTimes) {
+  TVolGPS t(nullptr);
+  DString error;
+  ASSERT_TRUE(Lee_Real(t, "gpsbabel-track.igc", error)) << error.c_str();
+  ASSERT_EQ(8, t.Numero_Puntos());
+  for (int i = 0; i < 8; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ("2024-10-07 10:00:0" + std::to_string(i), Texto(t.puntos[i].tiempo));
+  }
+  // 41.385,2.17 in tests/data/igc/gpsbabel-track.csv; 0.001 minute is about 2 m.
+  EXPECT_NEAR(41.385, t.puntos[0].coord.y, 0.001 / 60);
+  EXPECT_NEAR(2.17, t.puntos[0].coord.x, 0.001 / 60);
+  // Its G record is GPSBabel's: kept, not verified.
+  EXPECT_EQ(2, t.Nivel_Proteccion());
+}
+
+TEST_F(VolGPSIGC, OwnFileReadsBackSignedWithTheDigestOfItsBody) {
+  Escribe_Propio("propio.igc");
+  const std::string bytes = Lee("propio.IGC");
+  const size_t g = bytes.rfind("\r\n") + 2;
+  ASSERT_EQ(0, bytes.compare(g, 9, kEtiquetaFirmaTrack)) << bytes;
+  EXPECT_EQ(g + 41, bytes.size()) << "the line has no line end";
+  // md5sum of the body followed by the salt.
+  Escribe("cuerpo", bytes.substr(0, g) + kSalFirmaTrack);
+  FILE* p = popen(("md5sum '" + Ruta("cuerpo") + "'").c_str(), "r");
+  ASSERT_NE(nullptr, p);
+  char hex[33] = {};
+  ASSERT_EQ(32u, std::fread(hex, 1, 32, p));
+  pclose(p);
+  std::string esperado(hex);
+  for (char& c : esperado) c = static_cast<char>(std::toupper(c));
+  EXPECT_EQ(esperado, bytes.substr(g + 9));
+
+  TVolGPS t(nullptr);
+  DString error;
+  ASSERT_TRUE(t.Lee_IGC_Fichero(Nombre("propio.IGC"), error, nullptr, false)) << error.c_str();
+  EXPECT_EQ(1, t.Nivel_Proteccion());
+  EXPECT_TRUE(t.texto_fichero.is_null());
+  EXPECT_EQ(bytes.substr(g), t.registro_g.c_str());
+  EXPECT_EQ(3, t.Numero_Puntos());
+  EXPECT_STREQ("Ana", t.piloto.c_str());
+}
+
+TEST_F(VolGPSIGC, OneChangedByteUnsignsAndLogsOnce) {
+  Escribe_Propio("cambiado.igc");
+  std::string bytes = Lee("cambiado.IGC");
+  const size_t b = bytes.find("\r\nB") + 10;
+  bytes[b] = bytes[b] == '1' ? '2' : '1';
+  Escribe("cambiado.IGC", bytes);
+  TVolGPS t(nullptr);
+  DString error;
+  ASSERT_TRUE(t.Lee_IGC_Fichero(Nombre("cambiado.IGC"), error, nullptr, false)) << error.c_str();
+  EXPECT_EQ(0, t.Nivel_Proteccion());
+  EXPECT_EQ(0, t.tiene_g);
+  EXPECT_TRUE(t.registro_g.is_null());
+  EXPECT_EQ(3, t.Numero_Puntos());
+  EXPECT_EQ(1, Veces_En_Log(std::string("Detected modified Kartovel IGC file ") + Nombre("cambiado.IGC").c_str()));
+}
+
+TEST_F(VolGPSIGC, FailedRenameLeavesTheOldFileWhole) {
+  Escribe_Propio("viejo.igc");
+  const std::string antes = Lee("viejo.IGC");
+  TVolGPS t(nullptr);
+  DString error;
+  ASSERT_TRUE(t.Lee_IGC_Fichero(Nombre("viejo.IGC"), error, nullptr, false));
+  t.piloto = "Other";
+  kt_platform::FailNextReplaces(1);
+  EXPECT_FALSE(t.Guarda_IGC_Fichero(error, true, nullptr));
+  EXPECT_STREQ("Error renaming the tmp file to igc", error.c_str());
+  EXPECT_EQ(antes, Lee("viejo.IGC"));
+}
+
+TEST_F(VolGPSIGC, KeepBackupCopiesTheOldFile) {
+  Escribe_Propio("bak.igc");
+  const std::string antes = Lee("bak.IGC");
+  TVolGPS t(nullptr);
+  DString error;
+  ASSERT_TRUE(t.Lee_IGC_Fichero(Nombre("bak.IGC"), error, nullptr, false));
+  t.piloto = "Other";
+  t.copia_bak = 1;
+  ASSERT_TRUE(t.Guarda_IGC_Fichero(error, true, nullptr)) << error.c_str();
+  EXPECT_EQ(antes, Lee("bak.bak"));
+  EXPECT_NE(antes, Lee("bak.IGC"));
+}
+
+TEST_F(VolGPSIGC, TrackSavedAndReadBackKeepsItsValues) {
+  TVolGPS t(nullptr);
+  t.fichero_icono = "glider.bmp";
+  t.fichero_icono_3d = "glider.3ds";
+  t.color = 0x00102030;
+  t.ancho_linea = 4;
+  t.ancho_linea_m = 25.5;
+  t.email = "ana@example.org";
+  t.id_usuario = "u77";
+  t.polar = "100,-1.1";
+  t.aterrizaje = "Coll";
+  t.nombre_corto = "ORG";
+  t.descripcion = "one\r\ntwo";
+  t.despegue = "Organya";
+  t.tipo_planeador = "Alpina";
+  t.Set_Dif_Horaria(TDifTemps(-7200));
+  const TEnumCampo propio = Registra_Campo("Test:IgcFlow", "Flow", 0);
+  Anyade_Campo_IGC(t.layout, propio, 4);
+  TPuntVol& a = Punto(t, 2.17, 41.385, 100, 0);
+  a.velocidad_aire = 0;
+  TPuntVol& b = Punto(t, 2.171, 41.386, 110, 1);
+  b.continua = 0;
+  b.tramo = new TDatosTramoTrack;
+  b.tramo->nombre = "climb";
+  b.tramo->color = 255;
+  TFitxCont foto(nullptr, nullptr);
+  foto.nombre = "photo.jpg";
+  foto.tipo_fichero = FITX_IMAGEN;
+  b.Anyade_Fichero(foto, &t, false);
+  Punto(t, 2.172, 41.387, 120, 2);
+  t.nombre = Nombre("todo.igc");
+  DString error;
+  ASSERT_TRUE(t.Guarda_IGC_Fichero(error, true, nullptr)) << error.c_str();
+  EXPECT_STREQ(Nombre("todo.IGC").c_str(), t.nombre.c_str());
+
+  TVolGPS r(nullptr);
+  ASSERT_TRUE(r.Lee_IGC_Fichero(Nombre("todo.IGC"), error, nullptr, false)) << error.c_str();
+  EXPECT_STREQ("glider.bmp", r.fichero_icono.c_str());
+  EXPECT_STREQ("glider.3ds", r.fichero_icono_3d.c_str());
+  EXPECT_EQ(0x00102030u, r.color);
+  EXPECT_EQ(4, r.ancho_linea);
+  EXPECT_DOUBLE_EQ(25.5, r.ancho_linea_m);
+  EXPECT_STREQ("ana@example.org", r.email.c_str());
+  EXPECT_STREQ("u77", r.id_usuario.c_str());
+  EXPECT_STREQ("100,-1.1", r.polar.c_str());
+  EXPECT_STREQ("Coll", r.aterrizaje.c_str());
+  EXPECT_STREQ("ORG", r.nombre_corto.c_str());
+  EXPECT_STREQ("one\r\ntwo\r\n", r.descripcion.c_str());
+  EXPECT_STREQ("Organya", r.despegue.c_str());
+  EXPECT_STREQ("Alpina", r.tipo_planeador.c_str());
+  EXPECT_EQ(1, r.tiene_dif_horaria);
+  EXPECT_DOUBLE_EQ(-7200, r.dif_horaria.segundos);
+  ASSERT_EQ(1, r.layout.Numero());
+  EXPECT_EQ(propio, r.layout[0].campo);
+  ASSERT_EQ(3, r.Numero_Puntos());
+  EXPECT_EQ("2024-10-07 10:00:01", Texto(r.puntos[1].tiempo));
+  EXPECT_EQ(0, r.puntos[1].continua);
+  ASSERT_NE(nullptr, r.puntos[1].tramo);
+  EXPECT_STREQ("climb\r\n", r.puntos[1].tramo->nombre.c_str());
+  EXPECT_EQ(255u, r.puntos[1].tramo->color);
+  ASSERT_NE(nullptr, r.puntos[1].ficheros);
+  EXPECT_STREQ("photo.jpg", r.puntos[1].ficheros->operator[](0).nombre.c_str());
+  EXPECT_EQ(1, r.Nivel_Proteccion());
+}
+
+TEST_F(VolGPSIGC, ReaderRules) {
+  const std::string b = "B1000004123100N00210200EA0012300100\r\n";
+  struct Caso {
+    const char* legend;
+    std::string texto;
+    bool ok;
+    const char* error;
+    int puntos;
+    const char* fecha;
+  } casos[] = {
+      {"B before HFDTE", "AXXXtest\r\n" + b + "HFDTE150309\r\n", false,
+       "Record HFDTE is necesary in the file to select a date", 0, ""},
+      {"2009", "HFDTE150309\r\n" + b, true, "", 1, "2009-03-15 10:00:00"},
+      {"1999", "HFDTE150399\r\n" + b, true, "", 1, "1999-03-15 10:00:00"},
+      {"HFDTEDATE: form", "HFDTEDATE:150324,01\r\n" + b, true, "", 1, "2024-03-15 10:00:00"},
+      {"LF line ends", "HFDTE150309\n" + b.substr(0, b.size() - 2) + "\n" + b.substr(0, b.size() - 2), true, "", 2,
+       "2009-03-15 10:00:00"},
+      {"a bad B record is dropped", "HFDTE150309\r\nB10000041231\r\n" + b, true, "Error reading IGC points", 1,
+       "2009-03-15 10:00:00"},
+      {"two empty lines end the file", "HFDTE150309\r\n" + b + "\r\n\r\n" + b, true, "", 1, "2009-03-15 10:00:00"},
+      {"one empty line is skipped", "HFDTE150309\r\n" + b + "\r\n" + b, true, "", 2, "2009-03-15 10:00:00"},
+      {"short header records", "H\r\nHF\r\nHFDTE\r\nHFDTE15\r\nHFDTE150309\r\nLXQK POINTSCOUNT\r\n" + b, true, "", 1,
+       "2009-03-15 10:00:00"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TVolGPS t(nullptr);
+    DString error;
+    EXPECT_EQ(c.ok, Lee_Texto(t, c.texto, error));
+    EXPECT_STREQ(c.error, error.c_str());
+    ASSERT_EQ(c.puntos, t.Numero_Puntos());
+    if (c.puntos > 0) {
+      EXPECT_EQ(c.fecha, Texto(t.puntos[0].tiempo));
+    }
+  }
+}
+
+TEST_F(VolGPSIGC, AltitudeColumnsOfZerosMeanNone) {
+  TVolGPS t(nullptr);
+  DString error;
+  ASSERT_TRUE(Lee_Texto(t,
+                        "HFDTE150309\r\nB1000004123100N00210200EA0012300000\r\n"
+                        "B1000014123100N00210200EA0012400000\r\n",
+                        error));
+  ASSERT_EQ(2, t.Numero_Puntos());
+  EXPECT_LT(t.puntos[0].altura_gps, -999);
+  EXPECT_FLOAT_EQ(123, t.puntos[0].altura_baro);
+  EXPECT_FLOAT_EQ(124, t.puntos[1].Altitud_Preferida());
+}
+
+TEST_F(VolGPSIGC, WriterRules) {
+  TVolGPS t(nullptr);
+  Punto(t, 2.17, 41.385, 100, 0);
+  t.nombre = Nombre("reglas.igc");
+  DString error;
+  ASSERT_TRUE(t.Guarda_IGC_Fichero(error, false, nullptr)) << error.c_str();
+  const std::string bytes = Lee("reglas.IGC");
+  EXPECT_EQ(std::string::npos, bytes.find("WIDTH")) << "a width of 2 writes no record";
+  EXPECT_NE(std::string::npos, bytes.find("HFDTE071024\r\n"));
+  EXPECT_NE(std::string::npos, bytes.find("LXQK POINTSCOUNT:1\r\n"));
+  EXPECT_EQ(bytes.size() - std::strlen("LXQK     VERSION:6.4.h\r\n"), bytes.find("LXQK     VERSION:6.4.h\r\n"))
+      << "unsigned: the version line ends the file";
+  TVolGPS r(nullptr);
+  r.ancho_linea = 2;
+  ASSERT_TRUE(r.Lee_IGC_Fichero(Nombre("reglas.IGC"), error, nullptr, false));
+  EXPECT_EQ(2, r.ancho_linea);
+  EXPECT_EQ(0, r.Nivel_Proteccion());
+
+  // Header only: the reader stops after the extent.
+  TVolGPS h(nullptr);
+  ASSERT_TRUE(h.Lee_IGC_Fichero(Nombre("reglas.IGC"), error, nullptr, true));
+  EXPECT_EQ(0, h.Numero_Puntos());
+  TRectCoord rc;
+  ASSERT_TRUE(h.Incre_Extremos(rc));
+  double x1, y1, x2, y2;
+  rc.Obten_Limites_Grados(x1, y1, x2, y2);
+  EXPECT_NEAR(2.17, x1, 1e-6);
+  EXPECT_NEAR(41.385, y1, 1e-6);
+}
+
+TEST_F(VolGPSIGC, TrackWithoutPointsWritesNoExtent) {
+  TVolGPS t(nullptr);
+  t.nombre = Nombre("vacio.igc");
+  DString error;
+  ASSERT_TRUE(t.Guarda_IGC_Fichero(error, true, nullptr)) << error.c_str();
+  EXPECT_EQ(std::string::npos, Lee("vacio.IGC").find("COORDBOX"));
+  TVolGPS h(nullptr);
+  ASSERT_TRUE(h.Lee_IGC_Fichero(Nombre("vacio.IGC"), error, nullptr, true));
+  TRectCoord r;
+  EXPECT_FALSE(h.Incre_Extremos(r));
+  EXPECT_EQ(1, h.Nivel_Proteccion());
+}
+
+TEST_F(VolGPSIGC, UnsignedSaveOfARecorderFileKeepsItsTaskAndHeaders) {
+  TVolGPS t(nullptr);
+  DString error;
+  ASSERT_TRUE(Lee_Real(t, "1G_77fv6m71.igc", error));
+  t.nombre = Nombre("sin_firma.igc");
+  ASSERT_TRUE(t.Guarda_IGC_Fichero(error, false, nullptr)) << error.c_str();
+  const std::string original = kt_test::ReadFile(kt_test::DataPath("igc/1G_77fv6m71.igc"));
+  const std::string bytes = Lee("sin_firma.IGC");
+  size_t c = original.find("\nC");
+  ASSERT_NE(std::string::npos, c);
+  const std::string primera_c = original.substr(c + 1, original.find('\n', c + 1) - c - 1);
+  EXPECT_NE(std::string::npos, bytes.find("\r\n" + primera_c + "\r\n")) << primera_c;
+  EXPECT_NE(std::string::npos, bytes.find("HFTZNTIMEZONE:0.0\r\n"));
+  EXPECT_EQ(std::string::npos, bytes.find("\r\nG")) << "no G line without signing";
+  TVolGPS r(nullptr);
+  ASSERT_TRUE(r.Lee_IGC_Fichero(Nombre("sin_firma.IGC"), error, nullptr, false)) << error.c_str();
+  EXPECT_EQ(t.Numero_Puntos(), r.Numero_Puntos());
+}
+
+// The track of tests/data/igc/kartovel-track.igc: both hemispheres, both
+// sides of Greenwich; the time offset and colour fixed so that the bytes do
+// not depend on the machine.
+struct PuntoReferencia {
+  double lon, lat;
+  float alt;
+  int segs;
+};
+const PuntoReferencia kReferencia[] = {
+    {2.17, 41.385, 100, 0},
+    {-70.25, -33.5, 1367, 5},
+    {169.9887167, -44.4875333, 12, 10},
+    {-0.1246, 51.5007, 250, 15},
+};
+
+void Track_Referencia(TVolGPS& t) {
+  t.piloto = "Reference";
+  t.color = 0x0000FF;
+  t.Set_Dif_Horaria(TDifTemps(0));
+  for (const PuntoReferencia& p : kReferencia) kt_test::Punto_Track(t, p.lon, p.lat, p.alt, p.segs);
+}
+
+TEST_F(VolGPSIGC, GpsbabelReadsOurFile) {
+  TVolGPS t(nullptr);
+  Track_Referencia(t);
+  t.nombre = Nombre("kartovel-track.igc");
+  DString error;
+  ASSERT_TRUE(t.Guarda_IGC_Fichero(error, true, nullptr)) << error.c_str();
+  EXPECT_EQ(kt_test::ReadFile(kt_test::DataPath("igc/kartovel-track.igc")), Lee("kartovel-track.IGC"))
+      << "the reference is remade by tools/igc/make-own-reference";
+
+  // GPSBabel's unicsv rows: No,Latitude,Longitude,Altitude,Date,Time. It
+  // reads the fixes twice, as a pressure-altitude and a GNSS-altitude
+  // track.
+  std::istringstream in(kt_test::ReadFile(kt_test::DataPath("igc/kartovel-track.csv")));
+  std::string fila;
+  std::getline(in, fila);
+  int i = 0;
+  while (std::getline(in, fila)) {
+    ASSERT_LT(i, 8);
+    SCOPED_TRACE(fila);
+    const PuntoReferencia& r = kReferencia[i % 4];
+    int n, anyo, mes, dia, h, m, seg;
+    double lat, lon, alt;
+    ASSERT_EQ(10, std::sscanf(fila.c_str(), "%d,%lf,%lf,%lf,%d/%d/%d,%d:%d:%d", &n, &lat, &lon, &alt, &anyo, &mes,
+                              &dia, &h, &m, &seg));
+    // B records hold thousandths of a minute; the file 6 decimals of a degree.
+    EXPECT_NEAR(r.lat, lat, 0.001 / 60 + 1e-6);
+    EXPECT_NEAR(r.lon, lon, 0.001 / 60 + 1e-6);
+    EXPECT_NEAR(r.alt, alt, 0.5);
+    EXPECT_EQ(Texto(TTempsUTC(2024, 10, 7, 10, 0, r.segs)),
+              Texto(TTempsUTC(anyo, mes, dia, h, m, seg)));
+    i++;
+  }
+  EXPECT_EQ(8, i);
+}
+
+// Writes the reference file to $KARTOVEL_REFERENCIA (run by
+// tools/igc/make-own-reference).
+TEST_F(VolGPSIGC, DISABLED_WriteOwnReference) {
+  const char* destino = std::getenv("KARTOVEL_REFERENCIA");
+  ASSERT_NE(nullptr, destino);
+  TVolGPS t(nullptr);
+  Track_Referencia(t);
+  t.nombre = TStringNomFitx(kt_platform::FromSystemPath(destino).c_str());
+  DString error;
+  ASSERT_TRUE(t.Guarda_IGC_Fichero(error, true, nullptr)) << error.c_str();
+}
+
+TEST_F(VolGPSIGC, MemoryTextBecomesTheVerbatimText) {
+  const std::string texto = kt_test::ReadFile(kt_test::DataPath("igc/skydrop-2019-04-15.igc"));
+  TVolGPS t(nullptr);
+  DString error;
+  ASSERT_TRUE(t.Lee_IGC_Memoria(DString(texto.c_str()), error, nullptr)) << error.c_str();
+  EXPECT_EQ(533, t.Numero_Puntos());
+  EXPECT_EQ(texto, t.texto_fichero.c_str());
+}
+
+}  // namespace

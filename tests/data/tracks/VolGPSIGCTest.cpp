@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -36,9 +37,8 @@ protected:
     Escribe("texto.igc", texto);
     return t.Lee_IGC_Fichero(Nombre("texto.igc"), error, nullptr, cabecera);
   }
-  // How many times the global log holds `texto`.
-  static int Veces_En_Log(const std::string& texto) {
-    const std::string carpeta = kt_platform::ToSystemPath(TStringNomFitx::Ret_Path_Exe().c_str());
+  // How many times the log file in `carpeta` holds `texto`.
+  static int Veces_En_Log(const std::string& carpeta, const std::string& texto) {
     const std::string log = kt_test::ReadFile(carpeta + "/kartovel_log.txt");
     int n = 0;
     for (size_t k = log.find(texto); k != std::string::npos; k = log.find(texto, k + 1)) n++;
@@ -152,14 +152,26 @@ TEST_F(VolGPSIGC, OneChangedByteUnsignsAndLogsOnce) {
   const size_t b = bytes.find("\r\nB") + 10;
   bytes[b] = bytes[b] == '1' ? '2' : '1';
   Escribe("cambiado.IGC", bytes);
+  // A global log of this test's own: the program folder's log is shared by
+  // every test program running at the same time, and one of them may roll it over.
+  kt_test::TempDir carpeta_log;
+  const DString exe = TStringNomFitx::Ret_Path_Exe();
+  TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(carpeta_log.path()) + "\\prog").c_str());
+  auto log = std::make_unique<TRegistra>("kartovel_log.txt");
+  TStringNomFitx::Set_Path_Exe(exe.c_str());
+  TRegistra* const antes = Log_Global();
+  Set_Log_Global(log.get());
   TVolGPS t(nullptr);
   DString error;
-  ASSERT_TRUE(t.Lee_IGC_Fichero(Nombre("cambiado.IGC"), error, nullptr, false)) << error.c_str();
+  const bool leido = t.Lee_IGC_Fichero(Nombre("cambiado.IGC"), error, nullptr, false);
+  Set_Log_Global(antes);
+  log.reset();
+  ASSERT_TRUE(leido) << error.c_str();
   EXPECT_EQ(0, t.Nivel_Proteccion());
   EXPECT_EQ(0, t.tiene_g);
   EXPECT_TRUE(t.registro_g.is_null());
   EXPECT_EQ(3, t.Numero_Puntos());
-  EXPECT_EQ(1, Veces_En_Log(std::string("Detected modified Kartovel IGC file ") + Nombre("cambiado.IGC").c_str()));
+  EXPECT_EQ(1, Veces_En_Log(carpeta_log.path(), std::string("Detected modified Kartovel IGC file ") + Nombre("cambiado.IGC").c_str()));
 }
 
 TEST_F(VolGPSIGC, FailedRenameLeavesTheOldFileWhole) {

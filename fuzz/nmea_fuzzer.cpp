@@ -1,8 +1,8 @@
 // NMEA 0183 sentences: every line is read as a sentence and handed to every
 // fix parser, the position reader and the track-point device parsers (their
 // TErrorPr is an answer, not a finding), with a port in datum 0 and in
-// European 1950, with and without the geoid correction. Input: a receiver
-// log.
+// European 1950, with and without the geoid correction; GGA fixes and track
+// points read are composed again. Input: a receiver log.
 #include <cstdint>
 #include <string>
 
@@ -13,6 +13,7 @@
 #include "engine/ConfigPuertos.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/ErrorPr.hpp"
+#include "gps/nmea/ComponeNMEA.hpp"
 #include "gps/nmea/DispositivoNMEA.hpp"
 #include "gps/nmea/FixNMEA.hpp"
 #include "gps/nmea/MensajeNMEA.hpp"
@@ -39,7 +40,17 @@ void Lee_Linea(const std::string& linea, int n, TDatosGPSActual& d, DString& ant
   int numero = 0;
   try {
     Lee_TRK_Magellan(m, p);
+    TMensajeNMEA trk("TRK", "PMGN");
+    Compone_TRK_Magellan(trk, p);
+    DString texto;
+    trk.Compone_Mensaje_NMEA(texto);
   } catch (const TErrorPr&) {
+  }
+  if (m.Identificador == "GGA" && d.Posicion_Valida) {
+    TMensajeNMEA gga("GGAM");
+    Compone_GGA(gga, d);
+    DString texto;
+    gga.Compone_Mensaje_NMEA(texto);
   }
   try {
     Lee_WPL_Track_MLR(m, p, numero);

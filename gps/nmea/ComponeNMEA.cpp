@@ -28,6 +28,12 @@ DString Numero(const char* formato, double v) {
   return t;
 }
 
+// Whole units of a value held to what an int holds (NaN: 0).
+int Entero_Acotado(double v) {
+  if (!(v > -1e9)) return v < 0 ? -1000000000 : 0;
+  return v < 1e9 ? static_cast<int>(v) : 1000000000;
+}
+
 // Whole seconds of a time field, held to what "%02d" shows.
 int Segundos(const TTemps& t) { return static_cast<int>(Segundos_Usables(t.segundos)); }
 
@@ -53,7 +59,7 @@ void Compone_GGA(TMensajeNMEA& m, const TDatosGPSActual& d) {
 void Compone_TRK_Magellan(TMensajeNMEA& m, const TPuntVol& p) {
   Anyade_Posicion(m, p.coord, 0);
   DString t;
-  t.Dsprintf("%d", static_cast<int>(p.Altitud_Preferida()));
+  t.Dsprintf("%d", Entero_Acotado(p.Altitud_Preferida()));
   m.Anyade_Campo(t);
   m.Anyade_Campo("M");
   t.Dsprintf("%02d%02d%02d.00", p.tiempo.hora, p.tiempo.minuto, Segundos(p.tiempo));

@@ -110,5 +110,9 @@ void Lee_Hora_NMEA(TTempsUTC& hora, const char* tiempo, const char* fecha) {
   if (d >= 0) hora.dia = d;
   const int mes = d >= 0 ? Entero_Fijo(fecha, 2, 4) : -1;
   if (mes >= 0) hora.mes = mes;
-  if (mes >= 0 && fecha[4]) hora.anyo = 2000 + DString(fecha + 4).atoi();
+  if (mes < 0 || !Es_Digito(fecha[4])) return;
+  // The rest of the date is the year after 2000 (two digits; at most four read).
+  int anyo = 0;
+  for (int i = 4; i < 8 && Es_Digito(fecha[i]); ++i) anyo = anyo * 10 + (fecha[i] - '0');
+  hora.anyo = 2000 + anyo;
 }

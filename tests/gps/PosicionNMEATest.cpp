@@ -86,6 +86,7 @@ TEST(LeeHoraNMEA, ReadsOnlyTheCharactersThatExist) {
       {"short date: day only", "090909", "2", TTempsUTC(2001, 1, 1, 9, 9, 9)},
       {"day and month", "090909", "3112", TTempsUTC(2001, 12, 31, 9, 9, 9)},
       {"garbage keeps the time", "ab", nullptr, TTempsUTC(2001, 1, 1, 9, 9, 9)},
+      {"long year: four digits read", "090909", "010299999999999", TTempsUTC(11999, 2, 1, 9, 9, 9)},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);

@@ -115,4 +115,14 @@ inline void Prepara_Datums() {
   }
 }
 
+// Prepara_Datums with WGS 84 (index 0) configured; answers the index of
+// European 1950, the second datum the position readers are fuzzed with (0
+// when the table has none).
+inline int Prepara_Datums_ED50() {
+  Prepara_Datums();
+  TListaDatums::Pon_Indice_Configurado(0);
+  const int ed50 = Lista_Datums().Obten_Datum_Str("European 1950");
+  return ed50 < 0 ? 0 : ed50;
+}
+
 }  // namespace kt_fuzz

@@ -15,10 +15,7 @@ int datum_ed50 = 0;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kt_fuzz::Prepara_Datums();
-  TListaDatums::Pon_Indice_Configurado(0);
-  datum_ed50 = Lista_Datums().Obten_Datum_Str("European 1950");
-  if (datum_ed50 < 0) datum_ed50 = 0;
+  datum_ed50 = kt_fuzz::Prepara_Datums_ED50();
   return 0;
 }
 

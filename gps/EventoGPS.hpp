@@ -13,6 +13,10 @@
 
 class DString;
 
+// The real-time thread's message to the view (wParam 4: still waiting for
+// the device to talk).
+enum : unsigned { WM_POSTIEMPOREAL = 5202 };
+
 // Messages of a device operation to the transfer dialog (WM_USER + 0x1234
 // to WM_USER + 0x1246).
 enum : unsigned {

@@ -88,6 +88,8 @@ bool TPuertoCom::Reabre_Puerto(int baudios_, bool lanza) {
 }
 
 void TPuertoCom::Cierra_Auxiliares() {
+  buffer_aux_entrada = "";
+  num_aux_entrada = 0;
   delete Aux_Entrada;
   delete Aux_Salida;
   Aux_Entrada = nullptr;

@@ -64,6 +64,9 @@ class KT_API TPuertoCom : public TRscombase {
   // Bytes received and not yet taken by the text readers, and their count.
   DString buffer_recepcion;
   int num_recibidos = 0;
+  // The same for the auxiliary input port.
+  DString buffer_aux_entrada;
+  int num_aux_entrada = 0;
 
  private:
   void Cierra_Auxiliares();

@@ -83,6 +83,10 @@ public:
   bool Punto_De_Indice(int indice, int& punto, int& offset) override;
   bool Valor_Campo_Punto(TEnumCampo campo, int punto, int offset, TValCampo& v, bool metrico,
                          bool con_unidad) override;
+  // The value of a field at point i (clamped into the points); false only
+  // for a track without points. Numbers stay in internal units.
+  // (VolGPSCamposPunto.cpp)
+  bool Retorna_Val_Campo_Punto(TEnumCampo campo, int i, TValCampo& v, bool metrico, bool con_unidad) override;
 
   // --- the track's own operations ---
   // UTC minus local time [s]: the track's own offset when it has one, else

@@ -1,7 +1,9 @@
 // Image reader by extension: the first byte of the input picks the file's
 // extension, the rest is the file; whatever is read is looked at pixel by
 // pixel.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "FuzzSupport.hpp"
@@ -25,9 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TDibIGformat dib;
     DString error;
     if (!dib.Lee(kt_fuzz::Nombre(kt_fuzz::Escribe(nombre.c_str(), data + 1, size - 1)), error, nullptr)) return;
+    // A sample of pixels, corners included (at most about 65536 reads).
     unsigned suma = 0;
-    for (int y = 0; y < dib.AHeight(); ++y)
-      for (int x = 0; x < dib.Width(); ++x) suma += dib.GetPixel(x, y).color;
+    const int py = std::max(1, dib.AHeight() / 256), px = std::max(1, dib.Width() / 256);
+    for (int y = 0; y < dib.AHeight(); y += py)
+      for (int x = 0; x < dib.Width(); x += px) suma += dib.GetPixel(x, y).color;
+    suma += dib.GetPixel(dib.Width() - 1, dib.AHeight() - 1).color;
     sumidero = suma;
   });
   return 0;

@@ -15,6 +15,9 @@ namespace {
 
 constexpr int kBloqueFichero = 16384;  // [bytes] read from the file at once
 constexpr int kMaxCodigos = 4096;      // 12-bit codes
+// Largest image taken [pixels]: the bitmap is made before any data is
+// decoded, so a damaged size must not claim memory the data cannot fill.
+constexpr int64_t kMaxPixelesGIF = 4096LL * 4096;
 
 // Decoding ends: a code or a line the image cannot take.
 constexpr int kFinCodigoMalo = -30;    // a code above the next free slot
@@ -291,7 +294,7 @@ bool LeeImagen(LectorBytes& in, TDibIG& dib, const uint8_t* global, int n_global
     rgb.resize(static_cast<size_t>(3 * n));
     if (!in.Bytes(rgb.data(), 3 * n)) return false;
   }
-  if (ancho < 1 || alto < 1) return false;
+  if (ancho < 1 || alto < 1 || static_cast<int64_t>(ancho) * alto > kMaxPixelesGIF) return false;
   uint32_t tabla[256];
   const int bits = BitsDeEntradas(n);
   bool creado;

@@ -14,7 +14,7 @@
 //
 // The file is read through a 16384-byte buffer; no whole-file copy is held.
 //
-// Limits: the image must fit a bitmap (kMaxBytesDib); a code above the next
+// Limits: images above 4096 x 4096 pixels are refused; a code above the next
 // free table slot is refused (the file is damaged); expanding one code
 // never takes more than 4096 table steps.
 #pragma once

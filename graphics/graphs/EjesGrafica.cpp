@@ -94,12 +94,10 @@ void EjeX_Valores(TGraficaElemento& g, const vector2D& origen, double largo, con
   const TEnumTipoMagnitudes mag = g.tipo_x == GRAFICA_X_DISTANCIA ? MAG_DISTANCIA : Tipo_Unidad_Campo(g.campo_x);
   const double f = Unidades().Convierte_a_Usuario(1.0, mag);  // user units per internal unit
   if (!(f > 0) || !(g.rango_x > 0)) return;
-  double paso = 1.0 / f;
   DString ancho_texto;
   ancho_texto << static_cast<int>(g.rango_x * f);
   const double ancho_etiqueta = dc.GetTextExtent(ancho_texto.c_str()).cx + 1;
-  const double n = std::max(1.0, std::floor(largo / ancho_etiqueta));
-  if (paso < g.rango_x / n) paso = Paso_Redondo(g.rango_x / n);
+  const double paso = Paso_Eje_Valores(g.rango_x, f, std::floor(largo / ancho_etiqueta));
   // The ticks are the multiples of the step from 0; the first one shown is
   // the first at or after the offset.
   for (double x = std::max(0.0, std::floor(g.offset_x / paso)) * paso; x < g.offset_x + g.rango_x; x += paso) {

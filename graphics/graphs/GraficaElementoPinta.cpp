@@ -184,6 +184,12 @@ void TGraficaElemento::Pinta(IDC& destino, TPointIG& size) {
   const int n = series.Numero();
   if (n == 0) return;
   static_cast<IDC&>(dc) = destino;
+  // The pens, brushes and fonts made here go back into the target's device
+  // context before it can go away; the graph keeps only its scales.
+  struct Suelta {
+    IDCgraficas& g;
+    ~Suelta() { static_cast<IDC&>(g) = IDC(); }
+  } suelta{dc};
   destino.Obten_Tamany_View(dc.ancho_view, dc.alto_view);
   dc.SetBkMode(kt_platform::kTransparente);
   // 1, 2. Font, style and the text height.
@@ -243,5 +249,4 @@ void TGraficaElemento::Pinta(IDC& destino, TPointIG& size) {
   TPointIG esquina;
   dc.cvar(vector2D(origen_x + rango_x, series[n - 1].base), esquina);
   size = TPointIG(esquina.x, esquina.y + static_cast<int>(alto_eje_x));
-  if (!compacto) dc.RestoreFont();
 }

@@ -78,6 +78,13 @@ double Paso_Redondo(double x) {
   return 10 * p;
 }
 
+double Paso_Eje_Valores(double rango, double f, double n) {
+  double paso = 1.0 / f;
+  n = std::max(1.0, n);
+  if (paso < rango / n) paso = Paso_Redondo(rango / n);
+  return paso;
+}
+
 void Paso_Tiempo(double& objetivo, double& mayor) {
   struct Fila {
     double limite, paso, mayor;

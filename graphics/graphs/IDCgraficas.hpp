@@ -61,6 +61,10 @@ KT_API void Redondea_Tiempo(TTemps& t, double paso);
 KT_API bool Es_Multiplo_Tiempo(const TTemps& t, const double& mayor);
 // The label of a time tick for its step.
 KT_API void Texto_Tiempo(const TTemps& t, DString& texto, const double& paso, bool mayor);
+// The tick step of a distance or field axis [internal units]: one user unit
+// (f user units per internal unit), or a round step when `rango` over the
+// `n` labels that fit is more.
+KT_API double Paso_Eje_Valores(double rango, double f, double n);
 // [pixels] width of a y axis's label column (and its title unless compact).
 KT_API double Ancho_Eje_Y(TVisualizacionY& serie, IDCgraficas& dc, bool compacto);
 // The x axis of a graph from `origen` to `fin` (graph units); grid lines end

@@ -71,6 +71,7 @@ void EjeX_Tiempo(TGraficaElemento& g, const vector2D& origen, double largo, cons
     const double x = origen.x + (t - inicio).segundos;
     TPointIG p;
     dc.cvar(vector2D(x, origen.y), p);
+    dc.SetPen(pluma);
     dc.Line(p, TPointIG(p.x, p.y + 2 * m));
     DString etiqueta;
     const bool es_mayor = mayor > 0 && Es_Multiplo_Tiempo(t, mayor);
@@ -79,13 +80,15 @@ void EjeX_Tiempo(TGraficaElemento& g, const vector2D& origen, double largo, cons
       dc.SetPen(TColoresIG::F_Gray(), 1, kEstiloGuiones);
     } else {
       Texto_Tiempo(t, etiqueta, paso, false);
+      dc.SetPen(TColoresIG::F_LtGray(), 1, 0);
     }
     TextoCentrado(dc, p.x, p0.y + 3 * m, etiqueta.c_str());
+    // The grid line, from just above the axis up to the band's top.
     TPointIG arriba;
     dc.cvar(vector2D(x, top), arriba);
-    dc.Line(p, TPointIG(p.x, arriba.y));
-    if (es_mayor) dc.SetPen(pluma);
+    dc.Line(TPointIG(p.x, p.y - 1), TPointIG(p.x, arriba.y));
   }
+  dc.SetPen(pluma);
 }
 
 void EjeX_Valores(TGraficaElemento& g, const vector2D& origen, double largo, const TPointIG& p0) {

@@ -192,7 +192,7 @@ double TGraficaElemento::Valor_X(TTrackRutaBase& e, int i, int k) {
       return v.numero - offset_x;
     }
     case GRAFICA_X_TIEMPO:
-      return inicio.Es_NULL() ? 0.0 : (e.Tiempo_UTC_Punto(i) - inicio).segundos;
+      return inicio.Es_NULL() ? 0.0 : (e.Tiempo_UTC_Punto2(i, k) - inicio).segundos;
     default:
       return e.Distancia_En_Punto(i, k) - offset_x;
   }

@@ -34,6 +34,9 @@ public:
   TTempsUTC Tiempo_UTC_Punto(int i) override { return inicio + TDifTemps(i); }
   double Longitud() override { return 10.0 * (n_ - 1); }
   double Distancia_En_Indice(int i) override { return 10.0 * i; }
+  // Path point (p, 0) is point p.
+  double Distancia_En_Punto(int p, int) override { return Distancia_En_Indice(p); }
+  TTempsUTC Tiempo_UTC_Punto2(int p, int) override { return Tiempo_UTC_Punto(p); }
   bool Punto_De_Indice(int indice, int& punto, int& offset) override {
     punto = indice;
     offset = 0;
@@ -309,6 +312,38 @@ TEST_F(GraficaVuelo, StackedAltitudeAndVerticalSpeedGolden) {
     }
   EXPECT_EQ(distintos, 0) << "see grafica_vuelo.png in the test folder";
   hora_local_global = TDifTemps(0);
+  TDibIG dib;
+  destino.EndPaintDib(dib);
+}
+
+}  // namespace
+
+namespace {
+
+// The moving map's bottom panel: a compact altitude graph against distance,
+// one shared band, no titles, fitted to 320 x 80 pixels.
+TEST_F(GraficaVuelo, CompactDistanceGraphHasNoTitles) {
+  const int w = 320, h = 80;
+  IDC destino;
+  destino.BeginPaintDib(TRectIG(0, 0, w, h), nullptr);
+  destino.Borra_Fondo(TColoresIG::F_White());
+  TGraficaElemento g(&track, nullptr, true);
+  g.tipo_x = GRAFICA_X_DISTANCIA;
+  g.autosize = false;
+  TPointIG size;
+  g.Pinta(destino, size);
+  const kt_platform::PixelBuffer& px = destino.Obten_hdc()->Destino();
+  kt_test::GuardaPNG565("grafica_compacta.png", px);
+  ASSERT_EQ(g.series.Numero(), 1);
+  EXPECT_TRUE(g.base_compartida);
+  EXPECT_EQ(g.estilo, 0);
+  // Below the x labels (one axis height, not two) nothing is drawn.
+  const int bajo = size.y + 1;
+  int pintados = 0;
+  for (int y = bajo; y < h; ++y)
+    for (int x = 0; x < w; ++x) pintados += kt_test::Pixel565(px, x, y) != 0xF8FCF8;
+  EXPECT_EQ(pintados, 0);
+  EXPECT_LT(size.y, h);
   TDibIG dib;
   destino.EndPaintDib(dib);
 }

@@ -129,8 +129,8 @@ void Pinta_Eje_X(TGraficaElemento& g, const vector2D& origen, const vector2D& fi
   TPointIG p0, p1;
   dc.cvar(origen, p0);
   dc.cvar(fin, p1);
-  dc.MoveToD(origen);
-  dc.LineToD(fin);
+  dc.MoveToD(origen.x, origen.y);
+  dc.LineToD(fin.x, fin.y);
   const double largo = p1.x - p0.x;
   if (g.tipo_x == GRAFICA_X_TIEMPO) EjeX_Tiempo(g, origen, largo, p0, top);
   else EjeX_Valores(g, origen, largo, p0);
@@ -155,8 +155,8 @@ void Pinta_Eje_Y(TVisualizacionY& serie, IDCgraficas& dc, bool grid, double anch
   PlumaDefecto(dc);
   const double x = serie.posicion_eje / dc.sx;
   const vector2D abajo(x, serie.base), arriba(x, serie.base - serie.rango * serie.escala);
-  dc.MoveToD(abajo);
-  dc.LineToD(arriba);
+  dc.MoveToD(abajo.x, abajo.y);
+  dc.LineToD(arriba.x, arriba.y);
   TPointIG pa, pb;
   dc.cvar(abajo, pb);
   dc.cvar(arriba, pa);
@@ -211,8 +211,8 @@ void Pinta_Eje_Y(TVisualizacionY& serie, IDCgraficas& dc, bool grid, double anch
     }
     if (grid && std::fmod(v, 500.0) == 0.0) {
       dc.SetPen(TColoresIG::F_LtGray(), 1, 0);
-      dc.MoveToD(vector2D(x, y));
-      dc.LineToD(vector2D(x + ancho, y));
+      dc.MoveToD(x, y);
+      dc.LineToD(x + ancho, y);
       PlumaDefecto(dc);
     }
   }

@@ -118,7 +118,7 @@ void TGraficaElemento::Pinta_Serie(TVisualizacionY& s, double x0, IDCgraficas& g
     }
     // 5. The curve, then its filled area down to the base line.
     g.SetPen(pluma, ancho, 0);
-    g.PolylineD(puntos.data(), static_cast<int>(puntos.size()));
+    g.PolylineD(puntos.data(), static_cast<int>(puntos.size()), nullptr, ancho);
     if (rellena) {
       std::vector<vector2D> area = puntos;
       area.emplace_back(puntos.back().x, s.base);

@@ -42,32 +42,6 @@ bool IDCgraficas::cvar_inv(const TPointIG& q, vector2D& p) const {
   return true;
 }
 
-void IDCgraficas::MoveToD(const vector2D& p) {
-  TPointIG q;
-  cvar(p, q);
-  MoveTo(q);
-}
-
-void IDCgraficas::LineToD(const vector2D& p) {
-  TPointIG q;
-  cvar(p, q);
-  LineTo(q);
-}
-
-void IDCgraficas::PolylineD(const vector2D* p, int n, const TColorIG* colores, int ancho) {
-  if (n < 1) return;
-  std::vector<TPointIG> q(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) cvar(p[i], q[static_cast<size_t>(i)]);
-  Polyline(q.data(), n, colores, ancho);
-}
-
-void IDCgraficas::PolygonD(const vector2D* p, int n) {
-  if (n < 1) return;
-  std::vector<TPointIG> q(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) cvar(p[i], q[static_cast<size_t>(i)]);
-  Polygon(q.data(), n);
-}
-
 double Paso_Redondo(double x) {
   if (!(x >= 1.0)) return 1.0;  // NaN too
   const double p = std::pow(10.0, std::floor(std::log10(x)));

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "base/vector2D.hpp"
-#include "graphics/context/IDC.hpp"
+#include "graphics/context/IDCvar.hpp"
 #include "platform/Export.hpp"
 
 class DString;
@@ -20,7 +20,7 @@ class TGraficaElemento;
 class TTemps;
 class TVisualizacionY;
 
-class KT_API IDCgraficas : public IDC {
+class KT_API IDCgraficas : public IDCvector2D {
 public:
   IDCgraficas() = default;
 
@@ -28,17 +28,13 @@ public:
   void Obten_Tamany_View(int& width, int& height) const override;
 
   // Graph units to pixels and back (the integer form cuts toward zero).
-  bool cvar(const vector2D& p, vector2D& q) const;
-  bool cvar(const vector2D& p, TPointIG& q) const;
-  bool cvar_inv(const TPointIG& q, vector2D& p) const;
-
-  // Drawing in graph units.
-  void MoveToD(const vector2D& p);
-  void LineToD(const vector2D& p);
-  // A polyline in the current pen, or in `colores` (one per point) of width
-  // `ancho` when given.
-  void PolylineD(const vector2D* p, int n, const TColorIG* colores = nullptr, int ancho = 1);
-  void PolygonD(const vector2D* p, int n);
+  // Drawing in graph units goes through IDCvector2D's MoveToD, LineToD,
+  // PolylineD and PolygonD, which convert with these.
+  bool cvar(const vector2D& p, vector2D& q) const override;
+  bool cvar(const vector2D& p, TPointIG& q) const override;
+  bool cvar_inv(const TPointIG& q, vector2D& p) const override;
+  // [pixels per graph unit] along x.
+  double Escala() const override { return sx; }
 
   int32_t ancho_view = 0, alto_view = 0;  // [pixels], set by the owner
   double sy = 1.0;             // [pixels per graph unit] along y

@@ -129,7 +129,8 @@ public:
 
 // The sections in the order of the language file ("Idiomas", A, belongs to
 // the language definition itself). Lines the foundation reads:
-//   Idioma_GPS 1 message title, 7 the distance axis title of graphs, 8 and 52 the save question, 12 label of the
+//   Idioma_GPS 1 message title, 7 the distance axis title of graphs,
+//   8 and 52 the save question, 12 label of the
 //   UTM zone number, 50/51 formats for an XML file that cannot be
 //   read/created ("%s": the file name), 56 start of the error for an unknown
 //   datum, 81 a task stopped by the user, 82/122 loading/saving progress

@@ -4,6 +4,7 @@
 // the overview window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "DatumsTest.hpp"
@@ -58,6 +59,14 @@ class Reloj {
   ~Reloj() { kp::Anula_Correccion_Hora(); }
   static void Pon(int segundo) { kp::Fija_Hora_UTC(kp::FechaHora{2026, 5, 1, 10, 0, segundo, 0}); }
 };
+
+// The set clock keeps running: a hold read back is the expected second
+// plus the time the test took since the clock was set.
+void ExpectHora(const TTempsUTC& t, int segundo) {
+  const double d = (t - TTempsUTC(2026, 5, 1, 10, 0, segundo)).segundos;
+  EXPECT_GE(d, 0.0);
+  EXPECT_LT(d, 1.0);
+}
 
 class IDC_KartovelTest : public kt_test::ConDatums {};
 
@@ -300,11 +309,11 @@ TEST_F(IDC_KartovelTest, PanMovesTheViewAndHoldsItTenSeconds) {
   EXPECT_NEAR(p.y, 165.0, 1e-6);
   EXPECT_TRUE(v.moviendo);
   EXPECT_TRUE(v.movido_usuario);
-  EXPECT_EQ(v.quieta_hasta, TTempsUTC(2026, 5, 1, 10, 0, 10));
+  ExpectHora(v.quieta_hasta, 10);
 
   Reloj::Pon(5);
   EXPECT_TRUE(v.MouseMove(TPointIG(120, 105), true));
-  EXPECT_EQ(v.quieta_hasta, TTempsUTC(2026, 5, 1, 10, 0, 15)) << "ten seconds after the last move";
+  ExpectHora(v.quieta_hasta, 15);  // ten seconds after the last move
   Reloj::Pon(7);
   EXPECT_TRUE(v.MouseUp(TPointIG(125, 100)));
   p = v.Pixel(kBarcelona);
@@ -312,7 +321,7 @@ TEST_F(IDC_KartovelTest, PanMovesTheViewAndHoldsItTenSeconds) {
   EXPECT_NEAR(p.y, 160.0, 1e-6);
   EXPECT_FALSE(v.moviendo);
   EXPECT_EQ(v.fines_desplazamiento, std::vector<bool>{true});
-  EXPECT_EQ(v.quieta_hasta, TTempsUTC(2026, 5, 1, 10, 0, 17));
+  ExpectHora(v.quieta_hasta, 17);
   EXPECT_FALSE(v.Pulsado());
 }
 
@@ -352,7 +361,7 @@ TEST_F(IDC_KartovelTest, CursorKeysPan) {
   EXPECT_NEAR(p.x, 100.0, 1e-6);
   EXPECT_NEAR(p.y, 160.0, 1e-6);
   EXPECT_TRUE(v.movido_usuario);
-  EXPECT_EQ(v.quieta_hasta, TTempsUTC(2026, 5, 1, 10, 0, 40));
+  ExpectHora(v.quieta_hasta, 40);
 }
 
 TEST_F(IDC_KartovelTest, ScrollPositionsOfTheWholeArea) {
@@ -453,6 +462,23 @@ TEST_F(IDC_KartovelTest, SelectionRectangleFollowsThePointer) {
   v.modo_raton = MODO_NADA;
   EXPECT_FALSE(v.MouseMove(TPointIG(1, 1), true));
   EXPECT_FALSE(v.MouseUp(TPointIG(1, 1)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IDC_KartovelTest, AnEmptyViewStillBuildsAFiniteTransform) {
+  // A window not yet sized: the perspective must not divide by its zero
+  // half height.
+  Vista v;
+  v.rect_fijo = TRectIG();
+  v.perspectiva = true;
+  EXPECT_TRUE(v.Calcula_Matriz_Vista());
+  for (int i = 0; i < 3; i++) {
+    for (int j = 0; j < 3; j++) EXPECT_TRUE(std::isfinite(v.matriz.m[i][j])) << i << "," << j;
+  }
+  EXPECT_TRUE(std::isfinite(v.escala_persp_pendiente));
 }
 
 }  // namespace

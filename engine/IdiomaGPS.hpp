@@ -129,7 +129,8 @@ public:
 
 // The sections in the order of the language file ("Idiomas", A, belongs to
 // the language definition itself). Lines the foundation reads:
-//   Idioma_GPS 1 message title, 8 and 52 the save question, 12 label of the
+//   Idioma_GPS 1 message title, 7 the distance axis title of graphs,
+//   8 and 52 the save question, 12 label of the
 //   UTM zone number, 50/51 formats for an XML file that cannot be
 //   read/created ("%s": the file name), 56 start of the error for an unknown
 //   datum, 81 a task stopped by the user, 82/122 loading/saving progress
@@ -138,7 +139,8 @@ public:
 //   latitude/longitude, Mercator and automatic projections;
 //   Idioma_Menu 3, 6, 12, 16, 18, 62 file-dialog titles, 32 a group title;
 //   Idioma_Vuelos 8 track save title, 34 the download name pattern
-//   (counter, time, date), 248 to 252 and 296 group titles;
+//   (counter, time, date), 102 the text of a track without dates, 113 the
+//   time axis title of graphs, 248 to 252 and 296 group titles;
 //   Idioma_Balizas 26 the empty choice of the symbol list;
 //   Idioma_Comm 25 a port's description ("%s": the protocol);
 //   Idioma_Windows the standard captions ("&Si", "&No"…).

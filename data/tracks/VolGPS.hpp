@@ -82,10 +82,17 @@ public:
   // The name of the segment data of point i; "" without one.
   const char* Nombre_Punto(int i) override;
   int Cuenta_Auxiliar() override;
-  // A track's path index is its point index.
+  // A track's path index is its point index: path point (i, 0).
   bool Punto_De_Indice(int indice, int& punto, int& offset) override;
+  // The distance and time at path point (i, 0): those of point i.
+  double Distancia_En_Punto(int punto, int offset) override;
+  TTempsUTC Tiempo_UTC_Punto2(int punto, int offset) override;
   bool Valor_Campo_Punto(TEnumCampo campo, int punto, int offset, TValCampo& v, bool metrico,
                          bool con_unidad) override;
+  // The value of a field at point i (clamped into the points); false only
+  // for a track without points. Numbers stay in internal units.
+  // (VolGPSCamposPunto.cpp)
+  bool Retorna_Val_Campo_Punto(TEnumCampo campo, int i, TValCampo& v, bool metrico, bool con_unidad) override;
 
   // --- the track's own operations ---
   // UTC minus local time [s]: the track's own offset when it has one, else

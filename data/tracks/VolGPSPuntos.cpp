@@ -49,6 +49,10 @@ bool TVolGPS::Punto_De_Indice(int indice, int& punto, int& offset) {
   return true;
 }
 
+double TVolGPS::Distancia_En_Punto(int punto, int) { return Distancia_En_Indice(punto); }
+
+TTempsUTC TVolGPS::Tiempo_UTC_Punto2(int punto, int) { return Tiempo_UTC_Punto(punto); }
+
 bool TVolGPS::Valor_Campo_Punto(TEnumCampo campo, int punto, int, TValCampo& v, bool metrico,
                                 bool con_unidad) {
   return Retorna_Val_Campo_Punto(campo, punto, v, metrico, con_unidad);

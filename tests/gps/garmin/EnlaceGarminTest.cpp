@@ -9,6 +9,7 @@
 
 #include "IdiomaMotor.hpp"
 #include "../PuertosPty.hpp"
+#include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/PuertoCom.hpp"
@@ -136,17 +137,13 @@ protected:
       }
     });
   }
-  // The device reads the packet sent, then answers with each reply in turn.
-  // Replies go 1000 ms apart. A reception first waits for 8 bytes: with the
-  // 500-ms time-out, a 7-byte frame arriving at 150 ms leaves the first
-  // reception waiting until about 940 ms (the channel reads again after half
-  // the time-out), so the next reply must come after that and within the
-  // second reception's 500 ms; sooner, the two frames would arrive merged.
-  void Responde(const std::vector<Bytes>& respuestas) {
-    dispositivo = std::thread([this, respuestas] {
+  // The device reads the packet sent, then answers with each reply in turn,
+  // the later ones `pausa_ms` [ms] after the one before.
+  void Responde(const std::vector<Bytes>& respuestas, int pausa_ms = 0) {
+    dispositivo = std::thread([this, respuestas, pausa_ms] {
       enviado = ptys.Lee(0, 150);
       for (size_t i = 0; i < respuestas.size(); ++i) {
-        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pausa_ms));
         ptys.Escribe(0, Str(respuestas[i]));
       }
     });
@@ -248,6 +245,7 @@ const Bytes kNak10{0x10, 0x15, 0x02, 0x0A, 0x00, 0xDF, 0x10, 0x03};
 struct FilaAck {
   const char* legend;
   std::vector<Bytes> respuestas;
+  int pausa_ms;  // between two replies
   bool segunda;
   const char* detalle;  // null: accepted
   int linea_comm;
@@ -255,19 +253,27 @@ struct FilaAck {
 
 TEST_F(EnlaceGarmin, SendingWithAcknowledgement) {
   const FilaAck filas[] = {
-      {"acknowledged", {kAck10}, false, nullptr, 1},
-      {"one-byte acknowledgement", {kAckUnByte}, false, "No hay respuesta ACK al enviar Orden Pid=6 datos.len=1",
-       1},
-      {"second chance takes the next packet", {kAckUnByte, kAck10}, true, nullptr, 1},
-      {"second chance after another acknowledgement", {kAck11, kAck10}, true, nullptr, 1},
-      {"second chance used up", {kAckUnByte, kAckUnByte}, true,
+      {"acknowledged", {kAck10}, 0, false, nullptr, 1},
+      {"one-byte acknowledgement", {kAckUnByte}, 0, false,
        "No hay respuesta ACK al enviar Orden Pid=6 datos.len=1", 1},
-      {"refused", {kNak10}, false, "Pid=21 datos.len=2", 67},
+      {"second chance takes the next packet", {kAckUnByte, kAck10}, 2950, true, nullptr, 1},
+      {"second chance after another acknowledgement", {kAck11, kAck10}, 750, true, nullptr, 1},
+      {"second chance used up", {kAckUnByte, kAckUnByte}, 2950, true,
+       "No hay respuesta ACK al enviar Orden Pid=6 datos.len=1", 1},
+      {"refused", {kNak10}, 0, false, "Pid=21 datos.len=2", 67},
   };
+  // With the time-out at 1500 ms: the first reception waits for 8 bytes, so
+  // after a 7-byte reply at 150 ms it ends near 2440 ms (the channel reads
+  // again after half the time-out, and that read may take the whole
+  // time-out); the next reply must come after that and within the second
+  // reception's 1500 ms, or the two frames would arrive merged. After an
+  // 8-byte reply the first reception ends at once.
+  const int antes = config_global.Comm_Timeout_Garmin;
+  config_global.Comm_Timeout_Garmin = 1500;
   const TPaqueteRx orden = Crea_Paquete(10, 2, 7, 0);
   for (const auto& f : filas) {
     SCOPED_TRACE(f.legend);
-    Responde(f.respuestas);
+    Responde(f.respuestas, f.pausa_ms);
     try {
       Envia_Con_ACK(puerto, orden, f.segunda);
       EXPECT_EQ(nullptr, f.detalle);
@@ -279,6 +285,7 @@ TEST_F(EnlaceGarmin, SendingWithAcknowledgement) {
     dispositivo.join();
     EXPECT_EQ(Str({0x10, 0x0A, 0x02, 0x07, 0x00, 0xED, 0x10, 0x03}), enviado);
   }
+  config_global.Comm_Timeout_Garmin = antes;
 }
 
 TEST_F(EnlaceGarmin, TransrecSendsThenReceives) {

@@ -29,6 +29,7 @@ struct TRecepcion {
   int n = 0;
 
   void Anyade(const DString& s, int k) {
+    if (k < 0) k = 0;
     if (k > kMaxRecibidos - n) k = kMaxRecibidos - n;
     std::memcpy(bytes + n, Bytes(s), size_t(k));
     n += k;
@@ -36,12 +37,26 @@ struct TRecepcion {
   DString Texto() const { return Texto_Bytes_Recibidos(bytes, n); }
 };
 
-// Steps 2 to 9 of a reception; `primeros` bytes are asked for first.
-bool Recibe(TRscombase& puerto, TPaqueteRx& paquete, TErrorPr& error, int timeout_ms, int primeros) {
+// The port as the source of a reception.
+class TFuentePuerto : public TFuenteBytesGarmin {
+public:
+  explicit TFuentePuerto(TRscombase& puerto) : puerto_(puerto) {}
+  int Lee(int timeout_ms, DString& destino, int n) override {
+    return puerto_.Recibe_Bytes(timeout_ms, destino, n, true);
+  }
+
+private:
+  TRscombase& puerto_;
+};
+
+}  // namespace
+
+bool Recibe_Paquete_De(TFuenteBytesGarmin& fuente, TPaqueteRx& paquete, TErrorPr& error, int timeout_ms,
+                       int primeros) {
   const int t = Timeout_Garmin(timeout_ms);
   TRecepcion r;
   DString leidos;
-  r.Anyade(leidos, puerto.Recibe_Bytes(t, leidos, primeros, true));
+  r.Anyade(leidos, fuente.Lee(t, leidos, primeros));
   if (r.n == 0) {
     error = TErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[kLineaErrorComm], "No contesta");
     error.Marca = 1;
@@ -58,7 +73,7 @@ bool Recibe(TRscombase& puerto, TPaqueteRx& paquete, TErrorPr& error, int timeou
   }
   for (int faltan = Paquete_Completo(r.bytes, r.n); faltan > 0; faltan = Paquete_Completo(r.bytes, r.n)) {
     if (faltan > kMaxRecibidos - r.n) Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Mensaje RX largo", r.Texto().c_str());
-    const int k = puerto.Recibe_Bytes(t, leidos, faltan, true);
+    const int k = fuente.Lee(t, leidos, faltan);
     if (k <= 0) Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Mensaje RX corto, en bucle Transrec", r.Texto().c_str());
     r.Anyade(leidos, k);
   }
@@ -71,8 +86,6 @@ bool Recibe(TRscombase& puerto, TPaqueteRx& paquete, TErrorPr& error, int timeou
   return true;
 }
 
-}  // namespace
-
 void Envia_Paquete(TRscombase& puerto, const TPaqueteRx& paquete, bool purga) {
   uint8_t marco[2 * kMaxMarcoGarmin];
   int n = Codifica_Paquete_Serie(paquete, marco);
@@ -83,7 +96,8 @@ void Envia_Paquete(TRscombase& puerto, const TPaqueteRx& paquete, bool purga) {
 
 bool Recibe_Paquete(TRscombase& puerto, TPaqueteRx& paquete, TErrorPr& error, int timeout_ms,
                     Vector<TPaqueteRx>*) {
-  return Recibe(puerto, paquete, error, timeout_ms, 8);
+  TFuentePuerto fuente(puerto);
+  return Recibe_Paquete_De(fuente, paquete, error, timeout_ms, 8);
 }
 
 void Recibe_Paquete_o_Lanza(TRscombase& puerto, TPaqueteRx& paquete, int timeout_ms, Vector<TPaqueteRx>* lista) {
@@ -95,7 +109,8 @@ void Transrec(TRscombase& puerto, TPaqueteRx& recibido, const TPaqueteRx& envio)
   kt_platform::Pausa(5);
   Envia_Paquete(puerto, envio, false);
   TErrorPr error;
-  if (!Recibe(puerto, recibido, error, 0, 7)) Lanza_Error(error);
+  TFuentePuerto fuente(puerto);
+  if (!Recibe_Paquete_De(fuente, recibido, error, 0, 7)) Lanza_Error(error);
 }
 
 void Envia_Con_ACK(TRscombase& puerto, const TPaqueteRx& paquete, bool segunda_oportunidad) {

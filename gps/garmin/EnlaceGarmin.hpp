@@ -17,6 +17,14 @@ class TRscombase;
 template <class T>
 class Vector;
 
+// Where a reception takes its bytes from: up to n bytes within the time-out
+// into `destino`, answering the count (0 when nothing came).
+class KT_API TFuenteBytesGarmin {
+public:
+  virtual ~TFuenteBytesGarmin() = default;
+  virtual int Lee(int timeout_ms, DString& destino, int n) = 0;
+};
+
 // Encodes and stuffs the packet, purges the port first when `purga` is set,
 // then writes every byte at once. Awaits nothing.
 KT_API void Envia_Paquete(TRscombase& puerto, const TPaqueteRx& paquete, bool purga);
@@ -27,6 +35,10 @@ KT_API void Envia_Paquete(TRscombase& puerto, const TPaqueteRx& paquete, bool pu
 // The list is not used on the serial link.
 KT_API bool Recibe_Paquete(TRscombase& puerto, TPaqueteRx& paquete, TErrorPr& error, int timeout_ms,
                            Vector<TPaqueteRx>* lista = nullptr);
+// The reception of Recibe_Paquete from any source of bytes, asking for
+// `primeros` bytes first (8; Transrec asks for 7).
+KT_API bool Recibe_Paquete_De(TFuenteBytesGarmin& fuente, TPaqueteRx& paquete, TErrorPr& error, int timeout_ms,
+                              int primeros);
 // Recibe_Paquete, throwing the error it stores.
 KT_API void Recibe_Paquete_o_Lanza(TRscombase& puerto, TPaqueteRx& paquete, int timeout_ms,
                                    Vector<TPaqueteRx>* lista = nullptr);

@@ -9,6 +9,38 @@ function(kt_subsystem folder)
   add_library(kt_${folder} OBJECT ${sources})
   target_include_directories(kt_${folder} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_definitions(kt_${folder} PRIVATE KARTOVEL_BUILDING_TERRANOX)
+  kt_layer_row(${folder} row)
+  foreach(below ${row})
+    # Folders of one level name each other; only the folders strictly below
+    # are linked (CMake allows no circle between object libraries).
+    kt_layer_row(${below} below_row)
+    if(NOT folder IN_LIST below_row AND EXISTS ${CMAKE_SOURCE_DIR}/${below}/CMakeLists.txt)
+      target_link_libraries(kt_${folder} PUBLIC kt_${below})
+    endif()
+  endforeach()
+endfunction()
+
+# kt_layer_row(<folder> <var>): the folders <folder> may include, from the
+# [folders] section of the layer table doc/layers.txt. A subsystem without a
+# row stops the configuration.
+function(kt_layer_row folder var)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doc/layers.txt)
+  file(STRINGS ${CMAKE_SOURCE_DIR}/doc/layers.txt lines)
+  set(section "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line MATCHES "^\\[(.*)\\]$")
+      set(section "${CMAKE_MATCH_1}")
+    elseif(section STREQUAL "folders" AND line MATCHES "^([^: \t]+)[ \t]*:(.*)$"
+           AND CMAKE_MATCH_1 STREQUAL folder)
+      string(STRIP "${CMAKE_MATCH_2}" names)
+      separate_arguments(names UNIX_COMMAND "${names}")
+      set(${var} ${names} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "Folder ${folder} has no row in doc/layers.txt (the layer table)")
 endfunction()
 
 # kt_test_folder(<folder>): one GoogleTest program per test folder.

@@ -10,6 +10,7 @@
 #include "FuzzSupport.hpp"
 #include "base/Temps.hpp"
 #include "data/tracks/PuntVol.hpp"
+#include "data/waypoints/Baliza.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "gps/DatosGPSActual.hpp"
@@ -51,6 +52,12 @@ void Intenta(F&& f) {
 }
 
 void Lee_Registros(const uint8_t* d, int n) {
+  for (int32_t tipo : {100, 103, 104, 107, 108, 109, 110, 150, 151, 152, 154, 155}) {
+    Intenta([&] {
+      TBaliza b;
+      Garmin_a_Baliza(TEstructuraGarmin(tipo, d, n), b);
+    });
+  }
   for (int32_t tipo : {300, 301, 302, 303, 304}) {
     Intenta([&] {
       TPuntVol p;

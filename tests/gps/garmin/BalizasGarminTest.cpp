@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DatumsTest.hpp"
+#include "RegistrosPrueba.hpp"
 #include "data/elements/GarminIcon.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "gps/ErrorPr.hpp"
@@ -14,35 +15,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void PonF(Bytes& b, size_t at, float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(u >> (8 * i));
-}
-float LeeF(const TEstructuraGarmin& r, int at) {
-  uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= uint32_t(r.Datos()[at + i]) << (8 * i);
-  float f;
-  std::memcpy(&f, &u, 4);
-  return f;
-}
-std::string Texto(const TEstructuraGarmin& r, int at, int n) {
-  return std::string(reinterpret_cast<const char*>(r.Datos() + at), size_t(n));
-}
-TEstructuraGarmin Registro(int32_t tipo, const Bytes& b) { return TEstructuraGarmin(tipo, b.data(), int(b.size())); }
-
-template <class F>
-std::string Error_De(F&& f) {
-  try {
-    f();
-  } catch (const TErrorPr& e) {
-    EXPECT_EQ(ERROR_PR_REINTENTABLE, e.Codigo);
-    return e.Texto.c_str();
-  }
-  return "";
-}
+using namespace kt_test;
 
 // A D108/D109 record: semicircles of 45 N 10 E, the given altitude and
 // depth, the strings "WP1" and "first".

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DatumsTest.hpp"
+#include "RegistrosPrueba.hpp"
 #include "base/StringNomFitx.hpp"
 #include "base/Temps.hpp"
 #include "data/tracks/PuntVol.hpp"
@@ -21,48 +22,9 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace kt_test;
 
 constexpr double kPi = 3.14159265358979323846;
-
-void Pon32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-void PonF(Bytes& b, size_t at, float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  Pon32(b, at, u);
-}
-void PonD(Bytes& b, size_t at, double d) {
-  uint64_t u;
-  std::memcpy(&u, &d, 8);
-  Pon32(b, at, uint32_t(u));
-  Pon32(b, at + 4, uint32_t(u >> 32));
-}
-uint32_t Lee32(const TEstructuraGarmin& r, int at) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= uint32_t(r.Datos()[at + i]) << (8 * i);
-  return v;
-}
-float LeeF(const TEstructuraGarmin& r, int at) {
-  const uint32_t u = Lee32(r, at);
-  float f;
-  std::memcpy(&f, &u, 4);
-  return f;
-}
-TEstructuraGarmin Registro(int32_t tipo, const Bytes& b) { return TEstructuraGarmin(tipo, b.data(), int(b.size())); }
-
-// The error text a call throws; "" when it throws nothing.
-template <class F>
-std::string Error_De(F&& f) {
-  try {
-    f();
-  } catch (const TErrorPr& e) {
-    EXPECT_EQ(ERROR_PR_REINTENTABLE, e.Codigo);
-    return e.Texto.c_str();
-  }
-  return "";
-}
 
 class RegistrosGarmin : public kt_test::ConDatums {};
 

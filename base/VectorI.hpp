@@ -17,6 +17,7 @@
 #pragma once
 
 #include <new>
+#include <utility>
 
 #include "platform/Export.hpp"
 
@@ -52,6 +53,15 @@ public:
   // nothing.
   void Quita(int index);
   void Borra_Todo(bool borra_elementos);
+  // Takes the element at the index out without deleting it and closes the
+  // gap; null when the index is out of range.
+  T* Extrae(int index);
+  // Exchanges the contents of two slots (container error when either is
+  // out of range).
+  void Intercambia(int i, int j);
+  // Exchanges the whole contents (elements, count, capacity, first index;
+  // the owns flags stay) with another vector.
+  void Intercambia_Todo(VectorI<T>& other);
   void Vacia(bool borra_elementos) { Borra_Todo(borra_elementos); }
 
   // Index i is within the vector and its slot holds an element.
@@ -252,6 +262,35 @@ void VectorI<T>::Quita(int index) {
   --num_;
   datos_[num_] = nullptr;
   Destruye(e);
+}
+
+template <class T>
+T* VectorI<T>::Extrae(int index) {
+  int s = Slot(index);
+  if (s < 0 || s >= num_) return nullptr;
+  T* e = datos_[s];
+  for (int i = s; i < num_ - 1; ++i) datos_[i] = datos_[i + 1];
+  --num_;
+  datos_[num_] = nullptr;
+  return e;
+}
+
+template <class T>
+void VectorI<T>::Intercambia(int i, int j) {
+  const int a = Slot(i), b = Slot(j);
+  if (a < 0 || a >= num_ || b < 0 || b >= num_) Error_Vectores_DG(7);
+  T* t = datos_[a];
+  datos_[a] = datos_[b];
+  datos_[b] = t;
+}
+
+template <class T>
+void VectorI<T>::Intercambia_Todo(VectorI<T>& o) {
+  std::swap(num_, o.num_);
+  std::swap(capacidad_, o.capacidad_);
+  std::swap(paso_, o.paso_);
+  std::swap(primero_, o.primero_);
+  std::swap(datos_, o.datos_);
 }
 
 template <class T>

@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "base/DString.hpp"
+#include "base/StringNomFitx.hpp"
+
 namespace {
 std::atomic<TConsultaPlugInsMapas*> lista_registrada{nullptr};
 }
@@ -13,4 +16,25 @@ void Set_Consulta_PlugIns_Mapas(TConsultaPlugInsMapas* lista) { lista_registrada
 bool EsFicheroTrack_PlugIn(const TStringNomFitx& nombre) {
   TConsultaPlugInsMapas* l = lista_registrada;
   return l && l->EsFicheroTrack(nombre);
+}
+
+bool TConsultaPlugInsMapas::EsFicheroWpts(const TStringNomFitx&) { return false; }
+
+bool TConsultaPlugInsMapas::Lee_Wpts(const TStringNomFitx& nombre, DString&, DString& error, TCallbackPuntosPlugIn*) {
+  error = "Unknown file format: ";
+  error += nombre.c_str();
+  return false;
+}
+
+bool EsFicheroWpts_PlugIn(const TStringNomFitx& nombre) {
+  TConsultaPlugInsMapas* l = lista_registrada;
+  return l && l->EsFicheroWpts(nombre);
+}
+
+bool Lee_Wpts_PlugIn(const TStringNomFitx& nombre, DString& texto, DString& error, TCallbackPuntosPlugIn* callback) {
+  TConsultaPlugInsMapas* l = lista_registrada;
+  if (l) return l->Lee_Wpts(nombre, texto, error, callback);
+  error = "Unknown file format: ";
+  error += nombre.c_str();
+  return false;
 }

@@ -6,7 +6,27 @@
 
 #include "platform/Export.hpp"
 
+class DString;
 class TStringNomFitx;
+
+// A waypoint as a map plug-in delivers it: position in datum 0 and three
+// texts (name, description, icon name), owned by the plug-in.
+struct TTrackPointPlugIn {
+  double longitud;  // [degrees]
+  double latitud;   // [degrees]
+  const char* nombre;
+  const char* descripcion;
+  const char* icono;
+};
+
+// The callback record handed to a plug-in that reads a waypoint file: its
+// size (12 on the original 32-bit platform, kept as the first word), the
+// caller's context and the function called once per point.
+struct TCallbackPuntosPlugIn {
+  int tamanyo = 12;
+  void* contexto = nullptr;
+  bool (*funcion)(void* contexto, const TTrackPointPlugIn& punto) = nullptr;
+};
 
 class KT_API TConsultaPlugInsMapas {
 public:
@@ -14,6 +34,14 @@ public:
   // True when a loaded map plug-in declares the file a track file of its
   // own. Called from any thread.
   virtual bool EsFicheroTrack(const TStringNomFitx& nombre) = 0;
+  // True when a loaded map plug-in claims the file as a waypoint file.
+  // Default: none does.
+  virtual bool EsFicheroWpts(const TStringNomFitx& nombre);
+  // Lets the claiming plug-in read the file: it calls the record's function
+  // once per point, or fills texto with an own waypoint file. False, with
+  // error, on failure. Default: false with "Unknown file format: " + name.
+  virtual bool Lee_Wpts(const TStringNomFitx& nombre, DString& texto, DString& error,
+                        TCallbackPuntosPlugIn* callback);
 };
 
 // Registers the plug-in list; null removes it. The caller keeps ownership
@@ -22,3 +50,7 @@ KT_API void Set_Consulta_PlugIns_Mapas(TConsultaPlugInsMapas* lista);
 
 // The registered list's answer; false without one.
 KT_API bool EsFicheroTrack_PlugIn(const TStringNomFitx& nombre);
+KT_API bool EsFicheroWpts_PlugIn(const TStringNomFitx& nombre);
+// The registered list's Lee_Wpts; without one, false as the default.
+KT_API bool Lee_Wpts_PlugIn(const TStringNomFitx& nombre, DString& texto, DString& error,
+                            TCallbackPuntosPlugIn* callback);

@@ -44,4 +44,5 @@ public:
   double numero = 0.0;         // internal unit of the field's kind
   DString texto;
   int unidad = 0;              // TEnumUnidades of the text
+  void* registro = nullptr;    // a record the value points to (a position, linked files, a font); not owned
 };

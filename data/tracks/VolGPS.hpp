@@ -337,6 +337,7 @@ public:
   float vario_max_usuario = 0;  // [m/s], field 104
   float vario_min_usuario = 0;  // [m/s], field 105
   DString log_dispositivo;    // the device log it came from ("ACTIVE LOG")
+  int32_t indice_dispositivo = -1;  // the track's index in the device that sent it
 
   TProyeccion proyeccion;     // of the points' projected positions
   TRectCoord extension;       // of all points (Calcula_Extension)

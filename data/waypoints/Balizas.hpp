@@ -1,0 +1,142 @@
+// A waypoint file: the ordered, owning list of its waypoints, opened from
+// and saved to one file, drawn as one element and edited as a whole. Routes
+// are waypoint lists too.
+//
+// Files by extension (ignoring case): "WPT", "MRK", "MMK" the own text
+// format (BalizasWPT.cpp; an OziExplorer waypoint file under the same
+// extension is recognised by its first line, BalizasOzi.cpp), "GPX" and
+// "KMZ" the GPX reader, any other a map plug-in that claims the file.
+//
+// A list is read, edited and drawn on the user-interface thread.
+#pragma once
+
+#include "base/VectorI.hpp"
+#include "data/elements/TrackRutaBase.hpp"
+#include "data/waypoints/Baliza.hpp"
+#include "geodesy/RectCoord.hpp"
+#include "platform/Export.hpp"
+
+class TContenedor;
+class TFicheroQOR;
+struct TTrackPointPlugIn;
+
+// Kinds of waypoint list.
+enum ETipoBalizas : int32_t {
+  BALIZAS_NORMAL = 0,  // a waypoint file (type code 3)
+  BALIZAS_LISTA2 = 1,  // the second kind (type code 5; its waypoints 4)
+  BALIZAS_RUTA = 2,    // the waypoint list of a route
+};
+
+// Error of a list read from OziExplorer saved as "WPT".
+KT_API extern const char* const Texto_No_Guarda_Ozi;
+
+class KT_API TBalizas : public TTrackRutaBase {
+public:
+  explicit TBalizas(TElementoGPS* padre_ = nullptr, ETipoBalizas tipo_balizas = BALIZAS_NORMAL);
+  ~TBalizas() override;
+  TBalizas(const TBalizas&) = delete;
+  TBalizas& operator=(const TBalizas&) = delete;
+
+  // --- access (indices count from Base()) ---
+  int Numero() const { return balizas.Numero(); }
+  int Base() const { return 0; }
+  bool Existe(int i) const { return balizas.Ocupado(i); }
+  // Container error for an index outside the list or an empty slot.
+  TBaliza& operator[](int i) { return balizas[i]; }
+  const TBaliza& operator[](int i) const { return balizas[i]; }
+
+  // --- changing the list ---
+  // Inserts w (taken over) at index (< 0 appends); answers the slot.
+  int Anyade(TBaliza& w, int index, bool marca);
+  // Appends copies.
+  void Anyade(const VectorP<TBaliza>& v);
+  void Anyade(const TBalizas& other);
+  // Moves the other's waypoints here, leaving it empty.
+  void Devora(TBalizas& other);
+  void Elimina(int i);
+  void Elimina_sindelete(int i);
+  void Invierte();
+  void Swap(int i, int j);
+  // Exchanges the waypoint vectors (parents not changed).
+  void Swap(TBalizas& other);
+
+  // --- searching ---
+  bool Contiene(const TBaliza& w) const;
+  bool Contiene(const VectorP<TBaliza>& v) const;
+  bool Contiene(const TBalizas& other) const;
+  int Busca(const TBaliza* w) const;
+  // Ignoring case; -1 when none.
+  int Busca(const char* nombre_) const;
+  // Nearest waypoint (method 1); -1 for an empty list.
+  int Localiza_Proxima(const TPuntoCoord& p) const;
+  // The waypoint with linked files whose proximity radius holds p (lists of
+  // at most 2000 waypoints); null when none. Only finds it: whatever opens
+  // its linked files asks the user first.
+  TBaliza* Busca_Proximidad(const TPuntoCoord& p);
+
+  // --- proximity and sorting ---
+  void Calcula_Proximidad(const TPuntoCoord& p);
+  void Ordena_Por_Campo(TEnumCampo campo, bool ascendente);
+  void Ordena_Proximidad(const TPuntoCoord& p);
+
+  // --- naming and creating ---
+  // A name not used in the list: prefix (null: the setting
+  // "Default_Wpt_Name") and a process-wide three-digit counter.
+  void Set_Nombre_porDefecto(TBaliza& w, const char* prefijo);
+  bool Lee_Linea_Contenedor(const DString& linea);
+
+  // --- element operations ---
+  TContenedor* GetContenedor(int indice) override;
+  void Vacia() override;
+  bool GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
+  bool Lee(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
+  bool LeeEx(const TStringNomFitx& name, DString& error, TMonitorProc* monitor, bool solo_extremos) override;
+  void Cambia_Datums_Todo(int datum_origen, int datum_destino) override;
+  bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override;
+  bool Incre_Extremos(TRectCoord& rect) override;
+  bool Clonate(TTipoObjetoGPS tipo_, void* destino) const override;
+  void ObtenHijos(VectorP<TElementoGPS>& hijos) override;
+  int TieneHijos() const override;
+  void GetIcon(int& icono_, TStringNomFitx& fichero) override;
+  bool NombreElemNatural() const override;
+  void Obten_Campos_Props(TCampos& campos) override;
+  bool Campo_Global_Editable(TEnumCampo campo) const override;
+  bool Visible_Modificable() override;
+  void Set_Default_New_Name() override;
+  bool Busca_Elemento_GPS(const TElementoGPS& element) const override;
+  void TeModifique() override;
+  bool Modificado() const override;
+  void TeGuarde() override;
+  int Dragable(int modo) const override;
+  bool Aceptas_Drag(TElementoGPS& arrastrado, bool soltar) override;
+  bool Saca_Hijo(TElementoGPS& hijo) override;
+  int PuedeCopiarCortarPegarBorrar() override;
+  bool SetMenuPopup(TVectorComandas& comandas, bool primero, bool segundo, int punto) override;
+  void Modifica_Campo_Global(TEnumCampo campo, const char* text, double valor) override;
+
+  // --- files ---
+  bool Guarda_WPT(const TStringNomFitx& name, DString& error, TMonitorProc* monitor);
+  bool Guarda_WPT(TFicheroQOR& f, DString& error, TMonitorProc* monitor);
+  bool Lee_WPT(const TStringNomFitx& name, DString& error, TMonitorProc* monitor, bool solo_extremos);
+  bool Lee_WPT(TFicheroQOR& f, DString& error, TMonitorProc* monitor, bool solo_extremos);
+  bool Lee_Wpts_PlugIn(const TStringNomFitx& name, DString& error, TMonitorProc* monitor);
+  // Reads GPX and KMZ files; until the GPX reader is built it answers
+  // "Load: Command not implemented".
+  virtual bool Lee_GPX(const TStringNomFitx& name, DString& error, TMonitorProc* monitor);
+  virtual bool Guarda_GPX(const TStringNomFitx& name, DString& error, TMonitorProc* monitor);
+  bool Leido_De_Ozi() const { return leido_ozi; }
+
+  ETipoBalizas tipo_balizas;
+  bool leido_ozi = false;             // read from an OziExplorer file: not saved as "WPT"
+  TRectCoord extremos;
+  TContenedor* contenedor = nullptr;  // files linked to the list itself, owned
+  VectorP<TBaliza> balizas;           // owning
+
+private:
+  bool Lee_OZI(DString& primera_linea, TFicheroQOR& f, DString& error);
+  int Busca_Baliza_MaxMin_PorCampo(TEnumCampo campo, int desde, bool ascendente);
+  void Adopta(TBaliza& w);
+};
+
+// Adds a point of a map plug-in to the list given as context.
+KT_API bool Anyade_Punto_PlugIn_Balizas(void* lista, const TTrackPointPlugIn& punto);

@@ -1,0 +1,261 @@
+// The waypoint: defaults, copying, data fields, names for instruments,
+// hints, label placement and the proximity circle's segment count.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "BalizasPrueba.hpp"
+#include "data/elements/ComandasFalsas.hpp"
+#include "data/elements/Campos.hpp"
+#include "data/elements/Contenedor.hpp"
+#include "data/elements/ValCampo.hpp"
+#include "engine/IdiomaGPS.hpp"
+#include "graphics/context/GeometriaIG.hpp"
+
+namespace {
+
+class Baliza : public kt_test::ConBalizas {};
+
+TEST_F(Baliza, NewWaypointTakesTheSettings) {
+  TBaliza w;
+  EXPECT_EQ(w.tipo, TIPO_BALIZA);
+  EXPECT_EQ(w.flags_presentacion, WPT_VER_DEFECTO);
+  EXPECT_FLOAT_EQ(w.pos.altura, 0.0f);
+  EXPECT_FLOAT_EQ(w.radio, 400.0f);
+  EXPECT_STREQ(w.icono.c_str(), "Waypoint");
+  EXPECT_EQ(w.simbolo, 18);
+  EXPECT_FLOAT_EQ(w.visibilidad, -1.0f);
+  EXPECT_EQ(w.color, 255u);
+  EXPECT_EQ(w.color_fondo, 0xFFFFFFu);
+  EXPECT_TRUE(w.texto_transp);
+  config_global.PresentationMode = 5;
+  EXPECT_EQ(TBaliza().flags_presentacion, 5);
+}
+
+// Field codes read and written through the element's field interface:
+// {legend, field, text written, text read back, number read back, answer}.
+TEST_F(Baliza, FieldGetSetTable) {
+  struct Caso {
+    const char* legend;
+    TEnumCampo campo;
+    const char* escrito;
+    const char* texto;
+    double numero;
+    bool respuesta;
+  } casos[] = {
+      {"name", 701, "Summit", "Summit", 0, true},
+      {"description", 702, "the top", "the top", 0, true},
+      {"icon name", 703, "C:\\sym\\Flag.bmp", "", 0, true},
+      {"visibility x100", 706, "5", nullptr, 5, true},
+      {"altitude", 707, "1234", nullptr, 1234, true},
+      {"colour", 708, "65280", nullptr, 65280, true},
+      {"background", 709, "255", nullptr, 255, true},
+      {"label left", 711, "Left", "Left", 3, true},
+      {"link", 722, "http://x.org", "http://x.org", 0, true},
+      {"show name off", 718, "0", nullptr, 0, true},
+      {"show altitude on", 720, "1", nullptr, 1, true},
+      {"circle off", 724, "0", nullptr, 0, true},
+      {"radius", 1401, "50", nullptr, 50, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TBaliza w;
+    TValCampo v;
+    v.texto = c.escrito;
+    DString error;
+    EXPECT_TRUE(w.Modifica_Campo_Global2(c.campo, v, error));
+    TValCampo r;
+    EXPECT_EQ(w.Retorna_Val_Campo_Global(c.campo, r, true, false), c.respuesta);
+    if (c.texto && c.campo != 703) EXPECT_STREQ(r.texto.c_str(), c.texto);
+    if (!c.texto) EXPECT_DOUBLE_EQ(r.numero, c.numero);
+    EXPECT_TRUE(w.Modificado());
+  }
+  TBaliza w;
+  TValCampo v;
+  DString error;
+  v.texto = "5";
+  w.Modifica_Campo_Global2(706, v, error);
+  EXPECT_FLOAT_EQ(w.visibilidad, 500.0f);
+  v.texto = "C:\\sym\\Flag.bmp";
+  w.Modifica_Campo_Global2(703, v, error);
+  EXPECT_STREQ(w.icono.c_str(), "Flag");
+  v.texto = Idioma_Balizas[26];
+  w.Modifica_Campo_Global2(704, v, error);
+  EXPECT_TRUE(w.icono.IsEmpty());
+  TValCampo r;
+  EXPECT_TRUE(w.Retorna_Val_Campo_Global(703, r, true, false));
+  EXPECT_STREQ(r.texto.c_str(), Idioma_Balizas[26]);
+  v.texto = Idioma_GPS[54];
+  w.Modifica_Campo_Global2(709, v, error);
+  EXPECT_TRUE(w.texto_transp);
+  EXPECT_TRUE(w.Retorna_Val_Campo_Global(709, r, true, false));
+  EXPECT_STREQ(r.texto.c_str(), Idioma_GPS[54]);
+}
+
+TEST_F(Baliza, FieldAnswersWithoutValue) {
+  TBaliza w;
+  TValCampo r;
+  EXPECT_FALSE(w.Retorna_Val_Campo_Global(706, r, true, false));  // no visibility limit
+  EXPECT_STREQ(r.texto.c_str(), Idioma_GPS[143]);
+  EXPECT_FALSE(w.Retorna_Val_Campo_Global(714, r, true, false));
+  EXPECT_FALSE(w.Retorna_Val_Campo_Global(2, r, true, false));
+  EXPECT_STREQ(r.texto.c_str(), "Internal Error");
+  EXPECT_TRUE(w.Campo_Global_Editable(716));
+  EXPECT_FALSE(w.Campo_Global_Editable(713));
+  TCampos campos;
+  w.Obten_Campos_Props(campos);
+  DString texto;
+  campos >> texto;
+  const std::string s = texto.c_str();
+  EXPECT_EQ(s.substr(0, 12), "701,702,722,");
+  EXPECT_NE(s.find(",703,705,706,707,708,709,711,713,1401,717,"), std::string::npos) << s;
+  VectorP<TValCampo> lista(5, 5, true);
+  ASSERT_TRUE(w.Get_Lista_Campo(711, lista));
+  ASSERT_EQ(lista.Numero(), 5);
+  EXPECT_STREQ(lista[4].texto.c_str(), Idioma_Balizas[22]);
+  EXPECT_FALSE(w.Get_Lista_Campo(701, lista));
+}
+
+TEST_F(Baliza, NamesForFlightInstruments) {
+  struct Caso {
+    const char* legend;
+    const char* nombre;
+    float altura;
+    const char* esperado;
+  } casos[] = {
+      {"short name", "AB", 1234, "AB-123"},
+      {"one letter", "A", 95, "A--009"},
+      {"four letters", "ABCD", 1234, "ABCD"},
+      {"negative altitude", "AB", -5, "AB"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TBaliza w;
+    w.nom = c.nombre;
+    w.pos.altura = c.altura;
+    w.Set_Nombre_Altura_Brauniger();
+    EXPECT_STREQ(w.nom.c_str(), c.esperado);
+  }
+  TBaliza w;
+  w.nom = "Col d'\xE9t\xE9";
+  EXPECT_STREQ(w.nom_curt_GPS(0).c_str(), "COL D'ETE");  // accents folded
+}
+
+TEST_F(Baliza, CopyAndImport) {
+  TBaliza a;
+  a.nom = "A";
+  a.Lee_Linea_Contenedor("a photo.jpg,0");
+  a.fuente = new TLogFont();
+  a.link = "http://not.copied";
+  TBaliza b;
+  b = a;
+  EXPECT_TRUE(b == a);
+  ASSERT_NE(b.contenedor, nullptr);
+  ASSERT_NE(b.fuente, nullptr);
+  EXPECT_TRUE(b.link.IsEmpty());
+  TBaliza sin;
+  b = sin;
+  EXPECT_EQ(b.contenedor, nullptr);
+  EXPECT_EQ(b.fuente, nullptr);
+  TBaliza c;
+  c.descripcion = "own";
+  a.icono = "Flag";
+  a.descripcion = "other";
+  c.Importa_Props(a);
+  EXPECT_STREQ(c.icono.c_str(), "Flag");
+  EXPECT_STREQ(c.descripcion.c_str(), "own");
+  EXPECT_NE(c.contenedor, nullptr);
+}
+
+TEST_F(Baliza, HintLeavesOutWhatTheMapShows) {
+  TBaliza w;
+  w.nom = "Hut";
+  w.pos = TPuntoCoord(2, 41, 0.5f);
+  DString h;
+  w.Hint_Elemento(h, 0);
+  EXPECT_EQ(std::string(h.c_str()).find("Hut"), std::string::npos);
+  w.flags_presentacion = 0;
+  w.descripcion = "wooden";
+  w.Hint_Elemento(h, 0);
+  const std::string s = h.c_str();
+  EXPECT_EQ(s.rfind("Hut  ", 0), 0u) << s;
+  EXPECT_NE(s.find("\r\nwooden"), std::string::npos) << s;
+}
+
+TEST_F(Baliza, MovedWaypointKeepsItsAltitude) {
+  TBaliza w;
+  w.pos = TPuntoCoord(1, 1, 300);
+  TPuntoCoord to(2, 2, 50);
+  w.Desplaza_a(to, 0);
+  EXPECT_DOUBLE_EQ(w.pos.x, 2);
+  EXPECT_FLOAT_EQ(w.pos.altura, 300);
+  w.pos.altura = -5;
+  w.Desplaza_a(to, 0);
+  EXPECT_FLOAT_EQ(w.pos.altura, 50);
+  DString error;
+  w.pos = TPuntoCoord();
+  EXPECT_FALSE(w.Valida(error));
+  EXPECT_STREQ(error.c_str(), "Error in Coordinates");
+}
+
+TEST_F(Baliza, PopupCommands) {
+  TBaliza w;
+  w.link = "http://x";
+  w.Lee_Linea_Contenedor("a photo.jpg,0");
+  kt_test::ComandasFalsas c;
+  EXPECT_TRUE(w.SetMenuPopup(c, false, true, 0));
+  ASSERT_GE(c.entradas.size(), 4u);
+  EXPECT_EQ(c.entradas[0].id, 451);
+  EXPECT_EQ(c.entradas[2].id, 583);
+  EXPECT_EQ(c.entradas[3].id, 150);
+  EXPECT_NE(c.entradas[3].texto.find("photo.jpg"), std::string::npos);
+  EXPECT_EQ(c.entradas.back().id, 453);
+}
+
+TEST_F(Baliza, LabelPlacement) {
+  struct Caso {
+    const char* legend;
+    int posicion;
+    TRectIG esperado;
+  } casos[] = {
+      {"above", 1, TRectIG(95, 81, 105, 91)},
+      {"below", 2, TRectIG(95, 109, 105, 119)},
+      {"left", 3, TRectIG(81, 95, 91, 105)},
+      {"right", 4, TRectIG(109, 95, 119, 105)},
+      {"centred", 5, TRectIG(95, 95, 105, 105)},
+      {"other value is right", 7, TRectIG(109, 95, 119, 105)},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TRectIG r;
+    Posiciona_Rect_Texto(c.posicion, r, TPointIG(100, 100), TSizeIG(10, 10), 9);
+    EXPECT_EQ(r.left, c.esperado.left);
+    EXPECT_EQ(r.top, c.esperado.top);
+    EXPECT_EQ(r.right, c.esperado.right);
+    EXPECT_EQ(r.bottom, c.esperado.bottom);
+  }
+  config_global.TextPos = 1;
+  TRectIG r;
+  Posiciona_Rect_Texto(0, r, TPointIG(100, 100), TSizeIG(10, 10), 9);
+  EXPECT_EQ(r.top, 81);
+}
+
+TEST_F(Baliza, CircleSegmentsAndVisibility) {
+  EXPECT_EQ(TBaliza::Segmentos_Circulo(4.5), 8);
+  EXPECT_EQ(TBaliza::Segmentos_Circulo(100), 50);
+  EXPECT_EQ(TBaliza::Segmentos_Circulo(1e6), 2500);
+  TBaliza w;
+  EXPECT_DOUBLE_EQ(w.CalculaRadioPintar(), 400);
+  w.radio = 0;
+  EXPECT_DOUBLE_EQ(w.CalculaRadioPintar(), 0);
+  w.Lee_Linea_Contenedor("a s.wav,0");
+  EXPECT_DOUBLE_EQ(w.CalculaRadioPintar(), 400);
+  w.flags_presentacion = WPT_VER_NOMBRE;
+  EXPECT_DOUBLE_EQ(w.CalculaRadioPintar(), 0);
+  w.visibilidad = 500;  // up to 5 m per pixel
+  EXPECT_TRUE(w.VisibleNivZoom(0.25));
+  EXPECT_FALSE(w.VisibleNivZoom(0.1));
+  EXPECT_TRUE(w.VisibleNivZoom(1e-8));
+}
+
+}  // namespace

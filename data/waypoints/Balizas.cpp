@@ -31,7 +31,10 @@ constexpr int kMaxBalizasProximidad = 2000;
 }  // namespace
 
 TBalizas::TBalizas(TElementoGPS* padre_, ETipoBalizas tipo_b)
-    : TTrackRutaBase(tipo_b == BALIZAS_LISTA2 ? TIPO_BALIZAS2 : TIPO_BALIZAS, padre_),
+    : TBalizas(tipo_b == BALIZAS_LISTA2 ? TIPO_BALIZAS2 : TIPO_BALIZAS, padre_, tipo_b) {}
+
+TBalizas::TBalizas(TTipoObjetoGPS tipo_, TElementoGPS* padre_, ETipoBalizas tipo_b)
+    : TTrackRutaBase(tipo_, padre_),
       tipo_balizas(tipo_b),
       balizas(20, 10, true) {
   Pon_Flag(ELEM_VISIBLE);

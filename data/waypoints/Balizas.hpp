@@ -132,6 +132,10 @@ public:
   TContenedor* contenedor = nullptr;  // files linked to the list itself, owned
   VectorP<TBaliza> balizas;           // owning
 
+protected:
+  // For the lists of other elements (a route): their own type code.
+  TBalizas(TTipoObjetoGPS tipo_, TElementoGPS* padre_, ETipoBalizas tipo_balizas);
+
 private:
   bool Lee_OZI(DString& primera_linea, TFicheroQOR& f, DString& error);
   int Busca_Baliza_MaxMin_PorCampo(TEnumCampo campo, int desde, bool ascendente);

@@ -79,11 +79,15 @@ TEST(CatalogoCampos, KindsWidthsAndSensorsOfKnownAndUnknownCodes) {
   }
 }
 
+// 379 codes, then the waypoint file's 1802 and 1805 and the polyline's
+// 2301 to 2320 and 2404.
 TEST(CatalogoCampos, TheCatalogueKnows402Codes) {
   int conocidos = 0;
   for (int c = -10; c < 3000; ++c)
     if (Campo_Conocido(c)) ++conocidos;
-  EXPECT_EQ(402, conocidos);  // 379, the polyline fields 2301-2320 and 2404, the waypoint-file fields 1802 and 1805
+  EXPECT_EQ(402, conocidos);
+  EXPECT_TRUE(Campo_Conocido(2320));
+  EXPECT_FALSE(Campo_Conocido(2321));
   EXPECT_FALSE(Campo_Conocido(28));
   EXPECT_TRUE(Campo_Conocido(2609));
   EXPECT_FALSE(Campo_Conocido(2606));

@@ -66,8 +66,12 @@ TEST_F(Baliza, FieldGetSetTable) {
     EXPECT_TRUE(w.Modifica_Campo_Global2(c.campo, v, error));
     TValCampo r;
     EXPECT_EQ(w.Retorna_Val_Campo_Global(c.campo, r, true, false), c.respuesta);
-    if (c.texto && c.campo != 703) EXPECT_STREQ(r.texto.c_str(), c.texto);
-    if (!c.texto) EXPECT_DOUBLE_EQ(r.numero, c.numero);
+    if (c.texto && c.campo != 703) {
+      EXPECT_STREQ(r.texto.c_str(), c.texto);
+    }
+    if (!c.texto) {
+      EXPECT_DOUBLE_EQ(r.numero, c.numero);
+    }
     EXPECT_TRUE(w.Modificado());
   }
   TBaliza w;

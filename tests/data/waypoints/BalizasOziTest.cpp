@@ -173,7 +173,9 @@ TEST_F(BalizasOzi, FileHeaderErrors) {
     TBalizas b;
     DString error;
     EXPECT_EQ(Lee_Texto(b, c.texto, error), c.ok);
-    if (!c.ok) EXPECT_EQ(std::string(error.c_str()), c.error);
+    if (!c.ok) {
+      EXPECT_EQ(std::string(error.c_str()), c.error);
+    }
     EXPECT_EQ(b.Numero(), c.numero);
     EXPECT_TRUE(b.Leido_De_Ozi());
   }

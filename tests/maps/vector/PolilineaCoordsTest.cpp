@@ -308,13 +308,19 @@ TEST_F(Polilinea, BinaryRecordVersions) {
       EXPECT_EQ(r.atributos->ancho_minimo, -1);
       EXPECT_TRUE(r.nombre.IsEmpty());
     }
-    if (c.version >= 11 && c.version < 23) EXPECT_EQ(r.atributos->ancho_minimo, 200);
-    if (c.version >= 23) EXPECT_EQ(r.atributos->ancho_minimo, -56);  // one signed byte
+    if (c.version >= 11 && c.version < 23) {
+      EXPECT_EQ(r.atributos->ancho_minimo, 200);
+    }
+    if (c.version >= 23) {
+      EXPECT_EQ(r.atributos->ancho_minimo, -56);  // one signed byte
+    }
     if (c.version >= 11) {
       EXPECT_STREQ(r.nombre.c_str(), "River");
       EXPECT_EQ(r.categoria, 42);
     }
-    if (c.version >= 18) EXPECT_EQ(r.atributos->estilo_linea, 6);
+    if (c.version >= 18) {
+      EXPECT_EQ(r.atributos->estilo_linea, 6);
+    }
     // Every byte short of the whole record fails.
     for (size_t corte : {size_t(0), bytes.size() / 2, bytes.size() - 1}) {
       TPolilineaCoords t;

@@ -30,6 +30,15 @@ public:
   TRegistra& operator<<(char c);
   TRegistra& operator<<(int n);
 
+  // The log's lock (recursive): held by callers that read and update the
+  // communication-error fields below together with an entry.
+  const TCriticalSectionQOR& Bloqueo() const { return lock_; }
+
+  // Communication errors reported in this run and the last communications
+  // line written (gps/ErrorPr.hpp). Guarded by Bloqueo().
+  int Num_Errores_COMM = 0;
+  DString Ultima_Linea_COMM;
+
 private:
   void Reg(const char* text, bool stamped);
   bool AbreParaEntrada();

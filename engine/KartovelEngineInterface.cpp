@@ -102,6 +102,8 @@ bool TKartovelEngineInterface::HayMapasGeocodes() const {
 
 TKartovelEngineInterface* Interfaz_Actual() { return interfaz_actual.load(); }
 void* Ventana_Padre_Dialogos() { return ventana_padre.load(); }
+
+void Set_Ventana_Padre_Dialogos(void* ventana) { ventana_padre.store(ventana); }
 void* Ventana_Mensajes() { return ventana_mensajes.load(); }
 kt_platform::Modulo Instancia_Recursos() { return instancia_recursos.load(); }
 

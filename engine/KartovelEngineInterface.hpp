@@ -99,6 +99,8 @@ KT_API TKartovelEngineInterface* Interfaz_Actual();
 // The main window once Inicializa2 has run (null before): the parent of the
 // engine's dialogs and the window its own messages go to.
 KT_API void* Ventana_Padre_Dialogos();
+// A running engine dialog makes itself the parent (TPropietarioDialogos).
+KT_API void Set_Ventana_Padre_Dialogos(void* ventana);
 KT_API void* Ventana_Mensajes();
 // The resource library "VantoResources.dll" loaded by Inicializa1 (null
 // when it is missing).

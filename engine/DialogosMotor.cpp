@@ -1,0 +1,42 @@
+#include "engine/DialogosMotor.hpp"
+
+#include <atomic>
+
+#include "base/DString.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "engine/KartovelEngineInterface.hpp"
+
+namespace {
+std::atomic<TDialogosMotor*> dialogos_motor{nullptr};
+}  // namespace
+
+TDialogosMotor::~TDialogosMotor() = default;
+
+void Set_Dialogos_Motor(TDialogosMotor* dialogos) { dialogos_motor.store(dialogos); }
+
+void Ejecuta_Dlg_Satelites(void* ignorado, void** ventana) {
+  if (TDialogosMotor* d = dialogos_motor.load()) {
+    d->Ejecuta_Dlg_Satelites(ignorado, ventana);
+    return;
+  }
+  if (ventana) *ventana = nullptr;
+}
+
+int Ejecuta_Dlg_Modo_Log(TVolGPS* track, DString& nombre) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Modo_Log(track, nombre);
+  return 0;
+}
+
+void Nombre_Modo_Log(TVolGPS* track, int boton, DString& nombre) {
+  if (boton == 2 && track) {
+    nombre = track->nombre.nom_fitx_sinext();
+  } else {
+    nombre = "ACTIVE LOG";
+  }
+}
+
+TPropietarioDialogos::TPropietarioDialogos(void* ventana) : anterior_(Ventana_Padre_Dialogos()) {
+  Set_Ventana_Padre_Dialogos(ventana);
+}
+
+TPropietarioDialogos::~TPropietarioDialogos() { Set_Ventana_Padre_Dialogos(anterior_); }

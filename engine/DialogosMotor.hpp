@@ -1,0 +1,51 @@
+// The engine dialogs that the device layer opens, shown by whatever user
+// interface registered itself. Without one (tests, tools, a headless run)
+// each answers at once as if the user had cancelled.
+//
+// Also the owner window of engine dialogs: one global handle (the main
+// window once the engine has started); a running engine dialog makes
+// itself the owner and gives the previous one back when it ends.
+#pragma once
+
+#include "platform/Export.hpp"
+
+class DString;
+class TVolGPS;
+
+// Implemented by the user interface, which registers it once at start-up.
+class KT_API TDialogosMotor {
+ public:
+  virtual ~TDialogosMotor();
+  // Runs the satellite dialog modally; *ventana holds its window while it
+  // is open (null otherwise). The first argument is not used.
+  virtual void Ejecuta_Dlg_Satelites(void* ignorado, void** ventana) = 0;
+  // Asks how a track is sent to a device: 0 cancelled, 1 OK. On OK `nombre`
+  // is "ACTIVE LOG" (first choice) or the track's file name without
+  // extension (second choice, selected at start; see Nombre_Modo_Log).
+  virtual int Ejecuta_Dlg_Modo_Log(TVolGPS* track, DString& nombre) = 0;
+};
+
+// Registers the interface's dialogs; null goes back to the headless
+// answers. The caller keeps ownership.
+KT_API void Set_Dialogos_Motor(TDialogosMotor* dialogos);
+
+// The registered dialog, or the headless answer (the satellite window
+// stays null; the log mode answers 0 and leaves the name).
+KT_API void Ejecuta_Dlg_Satelites(void* ignorado, void** ventana);
+KT_API int Ejecuta_Dlg_Modo_Log(TVolGPS* track, DString& nombre);
+
+// The name the log-mode dialog gives for the chosen button (1 or 2).
+KT_API void Nombre_Modo_Log(TVolGPS* track, int boton, DString& nombre);
+
+// Makes `ventana` the owner of engine dialogs for the guard's lifetime and
+// restores the previous owner afterwards (user-interface thread).
+class KT_API TPropietarioDialogos {
+ public:
+  explicit TPropietarioDialogos(void* ventana);
+  ~TPropietarioDialogos();
+  TPropietarioDialogos(const TPropietarioDialogos&) = delete;
+  TPropietarioDialogos& operator=(const TPropietarioDialogos&) = delete;
+
+ private:
+  void* anterior_;
+};

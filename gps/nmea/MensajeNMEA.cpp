@@ -1,0 +1,103 @@
+#include "gps/nmea/MensajeNMEA.hpp"
+
+#include <cstring>
+
+#include "gps/ErrorPr.hpp"
+
+TMensajeNMEA::TMensajeNMEA() : Campos(20, 20) {}
+
+TMensajeNMEA::TMensajeNMEA(const char* nombre, const char* talker) : TMensajeNMEA() {
+  DString campo(talker);
+  campo << nombre;
+  Campos.Inserta(&campo);
+}
+
+TMensajeNMEA::~TMensajeNMEA() = default;
+
+void TMensajeNMEA::Anyade_Campo(const char* campo) {
+  DString* nuevo = Campos.Inserta_Nuevo_En_VectorP(-1);
+  *nuevo = campo;
+}
+
+bool TMensajeNMEA::Lee_Mensaje_NMEA(const char* texto, TErrorPr& error) {
+  Trozos.Reset();
+  if (!texto) texto = "";
+  const char* dolar = std::strchr(texto, '$');
+  if (!dolar) {
+    error = TErrorPr(ERROR_PR_REINTENTABLE, "Wrong NMEA message. ($ symbol not found)", texto);
+    return false;
+  }
+  Texto = dolar + 1;
+  const char* t = Texto.c_str();
+  const int largo = static_cast<int>(std::strcspn(t, "\r\n"));
+  Texto_Partido.strncpy(t, largo);
+  const char* partido = Texto_Partido.c_str();
+  const char* asterisco = static_cast<const char*>(std::memchr(partido, '*', static_cast<size_t>(largo)));
+  Checksum_Texto.Vacia();
+  int fin = largo;
+  if (asterisco && asterisco > partido) {
+    fin = static_cast<int>(asterisco - partido);
+    const int resto = largo - fin - 1;
+    Checksum_Texto.strncpy(asterisco + 1, resto < 2 ? resto : 2);
+    Texto_Partido[fin] = 0;
+  } else {
+    asterisco = nullptr;
+  }
+  Trozos.Separa(Texto_Partido, ",", 0, true);
+  Identificador_Completo = Trozos.Trozo(0);
+  const char* id = Identificador_Completo.c_str();
+  Identificador = std::strlen(id) >= 4 ? id + 2 : id;
+  Checksum_Correcto = false;
+  if (!asterisco) return true;
+  if (Checksum_Texto.strlen() != 2) {
+    error = TErrorPr(ERROR_PR_REINTENTABLE, "Error in NMEA message in checksum section", texto);
+    return false;
+  }
+  Checksum_Calculado = Calcula_Checksum_NMEA(t, fin);
+  Checksum_Correcto = Checksum_Texto.ahextoi() == Checksum_Calculado;
+  return true;
+}
+
+void TMensajeNMEA::Compone_Mensaje_NMEA(DString& texto) const {
+  DString cuerpo;
+  for (int i = 0; i < Campos.Numero(); ++i) {
+    if (i) cuerpo += ',';
+    cuerpo += Campos[i];
+  }
+  texto.Dsprintf("$%s*%02X\r\n", cuerpo.c_str(), Calcula_Checksum_NMEA(cuerpo.c_str()));
+}
+
+int Calcula_Checksum_NMEA(const char* texto, int n) {
+  if (!texto) return 0;
+  int x = 0;
+  for (int i = 0; (n < 0 || i < n) && texto[i]; ++i) x ^= static_cast<unsigned char>(texto[i]);
+  return x;
+}
+
+namespace {
+
+int Valor_Hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+}  // namespace
+
+int32_t Hex_a_Entero(const char* texto) {
+  if (!texto || !texto[0]) return 0;
+  int n = static_cast<int>(std::strlen(texto));
+  if (n > 8) n = 8;
+  uint32_t v = Valor_Hex(texto[0]) < 8 ? 0u : 0xFFFFFFFFu;
+  for (int i = 0; i < n; ++i) v = (v << 4) | static_cast<uint32_t>(Valor_Hex(texto[i]));
+  return static_cast<int32_t>(v);
+}
+
+DString Texto_Campo_NMEA(const char* texto) {
+  DString r(texto);
+  for (int i = 0; i < r.strlen(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(r[i]);
+    if (c < 32 || c == 127 || c == '$' || c == '*' || c == ',') r[i] = ' ';
+  }
+  return r;
+}

@@ -1,6 +1,9 @@
 #include "platform/Window.hpp"
 
 #include <algorithm>
+#include <chrono>
+
+#include "platform/WindowBackEnd.hpp"
 
 namespace kt_platform {
 
@@ -37,6 +40,116 @@ bool VentanaHeadless::ReleaseDC(ContextoDispositivo* dc) {
   if (it == contextos_.end()) return false;
   contextos_.erase(it);
   return true;
+}
+
+}  // namespace kt_platform
+
+// Messages.
+
+namespace kt_platform {
+
+intptr_t VentanaHeadless::SendMessage(uint32_t mensaje, uintptr_t wParam, intptr_t lParam) {
+  return procedimiento_ ? procedimiento_(*this, mensaje, wParam, lParam) : 0;
+}
+
+void VentanaHeadless::PostMessage(uint32_t mensaje, uintptr_t wParam, intptr_t lParam) {
+  {
+    std::lock_guard<std::mutex> l(cola_mutex_);
+    cola_.push_back(MensajeVentana{mensaje, wParam, lParam});
+  }
+  cola_cv_.notify_all();
+}
+
+bool VentanaHeadless::HayMensaje(uint32_t mensaje) const {
+  std::lock_guard<std::mutex> l(cola_mutex_);
+  return std::any_of(cola_.begin(), cola_.end(), [mensaje](const MensajeVentana& m) { return m.mensaje == mensaje; });
+}
+
+bool VentanaHeadless::PeekMessage(MensajeVentana& m, bool quita) {
+  std::lock_guard<std::mutex> l(cola_mutex_);
+  if (cola_.empty()) return false;
+  m = cola_.front();
+  if (quita) cola_.pop_front();
+  return true;
+}
+
+bool VentanaHeadless::EsperaMensaje(MensajeVentana& m, int timeout_ms) {
+  std::unique_lock<std::mutex> l(cola_mutex_);
+  auto hay = [this] { return !cola_.empty(); };
+  if (timeout_ms < 0) {
+    cola_cv_.wait(l, hay);
+  } else if (!cola_cv_.wait_for(l, std::chrono::milliseconds(timeout_ms), hay)) {
+    return false;
+  }
+  m = cola_.front();
+  cola_.pop_front();
+  return true;
+}
+
+int VentanaHeadless::MensajesEnCola() const {
+  std::lock_guard<std::mutex> l(cola_mutex_);
+  return static_cast<int>(cola_.size());
+}
+
+// Painting.
+
+void VentanaHeadless::InvalidateRect(const Rect* r, bool borrar) {
+  Rect cliente = GetClientRect();
+  Rect nuevo = r ? *r : cliente;
+  nuevo.left = std::max(nuevo.left, 0);
+  nuevo.top = std::max(nuevo.top, 0);
+  nuevo.right = std::min(nuevo.right, cliente.right);
+  nuevo.bottom = std::min(nuevo.bottom, cliente.bottom);
+  if (nuevo.Vacio()) return;
+  if (!invalida_) {
+    rect_invalido_ = nuevo;
+  } else {
+    rect_invalido_.left = std::min(rect_invalido_.left, nuevo.left);
+    rect_invalido_.top = std::min(rect_invalido_.top, nuevo.top);
+    rect_invalido_.right = std::max(rect_invalido_.right, nuevo.right);
+    rect_invalido_.bottom = std::max(rect_invalido_.bottom, nuevo.bottom);
+  }
+  invalida_ = true;
+  borrar_ = borrar_ || borrar;
+}
+
+bool VentanaHeadless::UpdateWindow() {
+  if (!invalida_) return false;
+  SendMessage(kWmPaint, 0, 0);
+  invalida_ = false;
+  borrar_ = false;
+  pintados_++;
+  if (back_end_) back_end_->Muestra(buffer_);
+  return true;
+}
+
+// Display.
+
+void VentanaHeadless::SetBackEnd(std::unique_ptr<BackEndVentana> b) { back_end_ = std::move(b); }
+
+void VentanaHeadless::Bombea() {
+  if (back_end_) back_end_->Bombea(*this);
+}
+
+// Child controls.
+
+VentanaHeadless* VentanaHeadless::CreaControl(int id, int width, int height) {
+  auto control = std::make_unique<VentanaHeadless>(width, height);
+  control->padre_ = this;
+  VentanaHeadless* p = control.get();
+  controles_[id] = std::move(control);
+  return p;
+}
+
+VentanaHeadless* VentanaHeadless::GetDlgItem(int id) const {
+  const auto it = controles_.find(id);
+  return it == controles_.end() ? nullptr : it->second.get();
+}
+
+bool VentanaHeadless::ShowWindow(int cmd) {
+  const bool antes = visible_;
+  visible_ = cmd != kSwHide;
+  return antes;
 }
 
 }  // namespace kt_platform

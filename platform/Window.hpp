@@ -1,12 +1,22 @@
 // The headless window core: a client area of a given size with its frame
 // buffer (the screen's format, 16-bit RGB565, top-down) and device contexts
-// over it, handed out and taken back like the platform's window contexts.
-// A display back end shows the frame buffer; tests read it directly.
+// over it, handed out and taken back like the platform's window contexts;
+// invalidation and painting on update through the window procedure; a
+// message queue; child controls by id with their visibility.
+// A display back end (WindowBackEnd.hpp) shows the frame buffer and feeds
+// its input into the queue; tests read the frame buffer directly.
 //
-// User-interface thread only.
+// User-interface thread only, except the queue's PostMessage, HayMensaje
+// and PeekMessage, which any thread may call.
 #pragma once
 
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/DeviceContext.hpp"
@@ -18,6 +28,49 @@ namespace kt_platform {
 
 // Bits per pixel of the screen.
 constexpr int kBitsPantalla = 16;
+
+// Window message numbers (the values the system's code was written with).
+constexpr uint32_t kWmSize = 0x0005;
+constexpr uint32_t kWmPaint = 0x000F;
+constexpr uint32_t kWmClose = 0x0010;
+constexpr uint32_t kWmKeyDown = 0x0100;
+constexpr uint32_t kWmKeyUp = 0x0101;
+constexpr uint32_t kWmMouseMove = 0x0200;
+constexpr uint32_t kWmLButtonDown = 0x0201;
+constexpr uint32_t kWmLButtonUp = 0x0202;
+constexpr uint32_t kWmUser = 0x0400;
+// wParam of the mouse messages while the left button is down.
+constexpr uintptr_t kMkLButton = 0x0001;
+// ShowWindow commands.
+constexpr int kSwHide = 0;
+constexpr int kSwShow = 5;
+// Virtual key codes that have no character of their own.
+constexpr uintptr_t kVkReturn = 0x0D;
+constexpr uintptr_t kVkEscape = 0x1B;
+constexpr uintptr_t kVkLeft = 0x25;
+constexpr uintptr_t kVkUp = 0x26;
+constexpr uintptr_t kVkRight = 0x27;
+constexpr uintptr_t kVkDown = 0x28;
+
+// Pointer messages carry the client point in lParam: x in the low 16
+// bits, y in the next 16 (each signed).
+inline intptr_t LParamPunto(int x, int y) {
+  return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF));
+}
+inline int XDeLParam(intptr_t l) { return static_cast<int16_t>(l & 0xFFFF); }
+inline int YDeLParam(intptr_t l) { return static_cast<int16_t>((l >> 16) & 0xFFFF); }
+
+struct MensajeVentana {
+  uint32_t mensaje = 0;
+  uintptr_t wParam = 0;
+  intptr_t lParam = 0;
+};
+
+class VentanaHeadless;
+class BackEndVentana;
+
+// The window procedure: answers a message sent or dispatched to the window.
+using ProcedimientoVentana = std::function<intptr_t(VentanaHeadless&, uint32_t, uintptr_t, intptr_t)>;
 
 class KT_API VentanaHeadless {
  public:
@@ -41,10 +94,66 @@ class KT_API VentanaHeadless {
   bool ReleaseDC(ContextoDispositivo* dc);
   int ContextosAbiertos() const { return static_cast<int>(contextos_.size()); }
 
+  // Messages. The procedure answers sent and dispatched messages (none:
+  // every message answers 0).
+  void SetProcedimiento(ProcedimientoVentana p) { procedimiento_ = std::move(p); }
+  intptr_t SendMessage(uint32_t mensaje, uintptr_t wParam, intptr_t lParam);
+  intptr_t DispatchMessage(const MensajeVentana& m) { return SendMessage(m.mensaje, m.wParam, m.lParam); }
+  // Any thread: queues the message and returns at once.
+  void PostMessage(uint32_t mensaje, uintptr_t wParam, intptr_t lParam);
+  // Any thread: whether a message of this number is waiting in the queue.
+  bool HayMensaje(uint32_t mensaje) const;
+  // Any thread: the oldest message, removed with quita; false when none.
+  bool PeekMessage(MensajeVentana& m, bool quita);
+  // The oldest message, waiting up to timeout_ms for one (< 0: for ever);
+  // false when none came.
+  bool EsperaMensaje(MensajeVentana& m, int timeout_ms);
+  int MensajesEnCola() const;
+
+  // Painting. InvalidateRect adds r (null: the whole client area) to the
+  // area to paint. UpdateWindow, when something is to paint, sends
+  // kWmPaint to the procedure, validates the window and shows the frame
+  // buffer through the back end; true when it painted.
+  void InvalidateRect(const Rect* r, bool borrar);
+  void ValidateRect() { invalida_ = false; }
+  bool Invalidada() const { return invalida_; }
+  Rect RectInvalido() const { return rect_invalido_; }
+  bool BorrarFondo() const { return borrar_; }
+  bool UpdateWindow();
+  int Pintados() const { return pintados_; }
+
+  // Display: the back end that shows the frame buffer and feeds input into
+  // the queue (none: nothing is shown). Bombea hands it the chance to do so.
+  void SetBackEnd(std::unique_ptr<BackEndVentana> b);
+  BackEndVentana* BackEnd() const { return back_end_.get(); }
+  void Bombea();
+
+  // Child controls by id (each a window of its own size, visible at
+  // creation). GetDlgItem answers null for an unknown id.
+  VentanaHeadless* CreaControl(int id, int width, int height);
+  VentanaHeadless* GetDlgItem(int id) const;
+  VentanaHeadless* Padre() const { return padre_; }
+  // kSwHide hides, any other command shows; answers whether the window was
+  // visible before.
+  bool ShowWindow(int cmd);
+  bool IsWindowVisible() const { return visible_; }
+
  private:
   std::vector<uint8_t> memoria_;
   PixelBuffer buffer_;
   std::vector<std::unique_ptr<ContextoDispositivo>> contextos_;
+  ProcedimientoVentana procedimiento_;
+  mutable std::mutex cola_mutex_;
+  std::condition_variable cola_cv_;
+  std::deque<MensajeVentana> cola_;
+  bool invalida_ = false;
+  bool borrar_ = false;
+  Rect rect_invalido_{0, 0, 0, 0};
+  int pintados_ = 0;
+  std::unique_ptr<BackEndVentana> back_end_;
+  std::map<int, std::unique_ptr<VentanaHeadless>> controles_;
+  VentanaHeadless* padre_ = nullptr;
+  bool visible_ = true;
 };
 
 }  // namespace kt_platform

@@ -172,7 +172,9 @@ bool Lee_Navegacion_Sirf(const TMensajeSirf& t, TDatosGPSActual& d) {
   TPuntoGrados g;
   const bool ok = ecef.Proyeccion_a_Grados(v, g, 0);
   if (ok) d.Punto = TPuntoCoord(g.x, g.y, float(g.altura));
-  d.Posicion_Valida = ok && int8_t(t.Byte(19)) > 0;
+  // Mode byte: bits 0-2 the position solution (0 = none), bit 7 DGPS, bit 6
+  // "DOP mask exceeded"; only the solution bits say whether there is a fix.
+  d.Posicion_Valida = ok && (t.Byte(19) & 0x07) != 0;
   d.HDOP = int8_t(t.Byte(20));
   TTempsUTC ahora;
   ahora.Set_Ahora();
@@ -249,9 +251,11 @@ bool TProtocolo_Sirf::Pregunta_Datos_Actual(TVecDatosGPSActual& datos, TPuertoCo
   for (int n = 0; n < kTramasPorLectura; ++n) {
     TMensajeSirf trama;
     bool leida = false;
+    // Data that is not SiRF (code 0) is not read again.
     for (int intento = 0; intento < kIntentosTrama && !leida; ++intento) {
       error = Error_Lectura();
       leida = Lee_Trama_Sirf(puerto, trama, error);
+      if (!leida && error.Codigo == ERROR_PR_FINAL) break;
     }
     if (!leida) return false;
     if (trama.Identificador() == 2 && Lee_Navegacion_Sirf(trama, d)) return true;

@@ -43,8 +43,8 @@ KT_API bool Lee_Trama_Sirf(TRscombase& puerto, TMensajeSirf& trama, TErrorPr& er
 KT_API uint16_t Checksum_Sirf(const char* datos, int n);
 
 // Navigation message (identifier 2, at least 41 bytes) into the fix:
-// position from the earth-centred X, Y, Z [m] on datum 0, validity from the
-// mode byte, HDOP, and the UTC time of the GPS week and time of week. False
+// position from the earth-centred X, Y, Z [m] on datum 0, valid when the
+// mode byte's position solution (bits 0-2) is not 0, HDOP as received, and the UTC time of the GPS week and time of week. False
 // when the payload is too short.
 KT_API bool Lee_Navegacion_Sirf(const TMensajeSirf& trama, TDatosGPSActual& dato);
 // Tracking message (identifier 4, at least 185 bytes) into the fix's

@@ -121,12 +121,13 @@ bool Lee_Mic_E(const char* campo, const char* ruta, TDatosGPSActual& d) {
 bool Lee_Linea_APRS(const char* texto, TDatosGPSActual& d, const TConfigPuerto& registro, TErrorPr& error) {
   DString linea(texto);
   linea.Saca_Returns_AntesDespues();
-  Vector<DString> palabras(2, 2);
-  linea.Separa_En_Palabras(">", palabras, 2);
-  if (palabras.Numero() != 2) return false;
-  d.Nombre = palabras[0];
+  // Source and the rest at the first ">" (a ">" ending the line belongs to
+  // the information field: an object's symbol).
+  const int mayor = linea.strchr('>');
+  if (mayor <= 0 || mayor + 1 >= linea.strlen()) return false;
+  d.Nombre = linea.SubString(0, mayor);
   d.Hora.Set_Ahora();
-  const DString& resto = palabras[1];
+  const DString resto(linea.c_str() + mayor + 1);
   const int dos_puntos = resto.strchr(':');
   if (dos_puntos < 0) return false;
   const DString ruta = resto.SubString(0, dos_puntos);

@@ -2,7 +2,7 @@
 
 #include "base/DString.hpp"
 #include "gps/PuertoCom.hpp"
-#include "platform/ColaMensajes.hpp"
+#include "platform/Window.hpp"
 
 TEventoGPS::~TEventoGPS() = default;
 
@@ -12,7 +12,7 @@ int TEventoGPSWin::Envia(unsigned mensaje, uintptr_t wParam, intptr_t lParam) {
 
 int TEventoGPSWin::Envia_Si_No_Pendiente(unsigned mensaje, uintptr_t wParam, intptr_t lParam) {
   void* ventana = ventana_ ? *ventana_ : nullptr;
-  if (kt_platform::MensajePendiente(ventana, mensaje)) return 1;
+  if (ventana && static_cast<kt_platform::VentanaHeadless*>(ventana)->HayMensaje(mensaje)) return 1;
   return PostMessage_Ventana(ventana_, mensaje, wParam, lParam);
 }
 

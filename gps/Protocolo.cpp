@@ -9,6 +9,12 @@ TTracksDisp::~TTracksDisp() = default;
 
 void Lanza_NOP() { throw TExcepcionTexto{DString("NOP")}; }
 
+void Lanza_Error_Vectores_Dispositivo(int codigo) {
+  DString detalle;
+  detalle << "Error vectores_dg, id=" << codigo;
+  Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], detalle.c_str());
+}
+
 TProtocolo::TProtocolo(const char* largo, const char* corto)
     : nombre_largo(largo ? largo : ""), nombre_corto(corto ? corto : "XXX") {}
 

@@ -43,6 +43,13 @@ struct KT_API TExcepcionTexto {
 };
 [[noreturn]] KT_API void Lanza_NOP();
 
+// Device data that would make a driver index outside a container (a route
+// point before its route's header...): drivers check first and throw this
+// retryable error instead of letting the container's error end the
+// process. Text: line 1 of "Comunicaciones"; detail "Error vectores_dg,
+// id=" and the container error's code.
+[[noreturn]] KT_API void Lanza_Error_Vectores_Dispositivo(int codigo);
+
 class KT_API TProtocolo {
  public:
   // `corto` null: "XXX".

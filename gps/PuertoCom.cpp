@@ -13,7 +13,7 @@
 #include "engine/Config.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
-#include "platform/ColaMensajes.hpp"
+#include "platform/Window.hpp"
 #include "platform/Pausa.hpp"
 
 namespace {
@@ -102,8 +102,9 @@ void TPuertoCom::Cierra_Puerto() {
 }
 
 int PostMessage_Ventana(void* const* ventana, unsigned mensaje, uintptr_t wParam, intptr_t lParam) {
-  if (!ventana) return 0;
-  return kt_platform::PostMessageVentana(*ventana, mensaje, wParam, lParam) ? 1 : 0;
+  if (!ventana || !*ventana) return 0;
+  static_cast<kt_platform::VentanaHeadless*>(*ventana)->PostMessage(mensaje, wParam, lParam);
+  return 1;
 }
 
 // --- the transfer dialog's thread runs a routine for a driver ---

@@ -80,7 +80,9 @@ class KT_API TPuertoCom : public TRscombase {
 KT_API bool Atiende_Llamada_Dialogo(uintptr_t wParam, void* dialogo, bool ejecuta = true);
 
 // Posts the message to the window whose handle *ventana holds (the handle
-// is read now): the post result, 0 when there is no window.
+// is read now; a handle is the address of the platform window,
+// kt_platform::VentanaHeadless): the post result, 0 when there is no
+// window.
 KT_API int PostMessage_Ventana(void* const* ventana, unsigned mensaje, uintptr_t wParam, intptr_t lParam);
 
 // Opens the tracking log "regInterMLP.log" beside the program on the first

@@ -27,7 +27,7 @@
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
 #include "gps/PuertoCom.hpp"
-#include "platform/ColaMensajes.hpp"
+#include "platform/Window.hpp"
 
 namespace {
 

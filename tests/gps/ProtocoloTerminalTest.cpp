@@ -19,7 +19,7 @@
 #include "gps/EventoGPS.hpp"
 #include "gps/ProtocoloNMEA.hpp"
 #include "gps/PuertoCom.hpp"
-#include "platform/ColaMensajes.hpp"
+#include "platform/Window.hpp"
 
 namespace {
 
@@ -212,26 +212,37 @@ TEST_F(Terminal, ConnectWaitTable) {
   }
 }
 
-TEST_F(Terminal, WaitingTellsTheRealTimeThreadOnce) {
-  // Silence while connecting: after 1200, 1500 and 1800 ms the waiting
-  // state goes to 0 and 5202 (4, 0) is posted; the sink posts it once.
-  kt_platform::ColaMensajes ventana;
-  void* hwnd = &ventana;
-  TEventoGPSWin sink(&hwnd);
+// Posts what it is given to a window and, at the third 5202, has the
+// device talk.
+class SinkEspera : public TEventoGPS {
+ public:
+  SinkEspera(kt_test::PuertosPty& ptys, const std::string& bytes) : ptys_(ptys), bytes_(bytes) {}
+  int Envia(unsigned mensaje, uintptr_t wParam, intptr_t lParam) override {
+    if (mensaje == WM_POSTIEMPOREAL && wParam == 4 && lParam == 0 && ++avisos == 3) ptys_.Escribe(0, bytes_);
+    return 1;
+  }
+  int Envia_Si_No_Pendiente(unsigned m, uintptr_t w, intptr_t l) override { return Envia(m, w, l); }
+  int avisos = 0;
+
+ private:
+  kt_test::PuertosPty& ptys_;
+  std::string bytes_;
+};
+
+TEST_F(Terminal, WaitingTellsTheRealTimeThread) {
+  // Silence while connecting: after 1200, 1500 and 1800 ms of empty reads
+  // the waiting state goes to 0 and 5202 (4, 0) is posted each time.
+  SinkEspera sink(ptys, kGGA);
   int32_t estado = 2;
   puerto.Estado_Espera = &estado;
   DString identidad, t2, t3, t4;
   int entero = 0;
   bool cancela = false;
   TErrorPr error;
-  Emisor e(master(), kGGA, 2300, 4096, 0);
   EXPECT_TRUE(nmea.ConectaP(sink, puerto, identidad, &cancela, entero, 14, t2, t3, t4, true, error));
   EXPECT_EQ(0, estado);
-  EXPECT_EQ(3, ventana.Numero());
-  kt_platform::Mensaje m;
-  ASSERT_TRUE(ventana.Toma(m));
-  EXPECT_EQ(5202u, m.numero);
-  EXPECT_EQ(4u, m.wParam);
+  EXPECT_EQ(3, sink.avisos);
+  EXPECT_EQ(0, std::strncmp("$GPGGA", puerto.buffer_recepcion.c_str(), 6));
   puerto.Estado_Espera = nullptr;
 }
 

@@ -189,6 +189,17 @@ TEST_F(ProtocoloBase, DefaultsOfTheBase) {
   EXPECT_EQ(0, lista.Numero());
 }
 
+TEST_F(ProtocoloBase, BadDeviceDataIsARetryableErrorNamingTheContainerCode) {
+  try {
+    Lanza_Error_Vectores_Dispositivo(7);
+    FAIL() << "no error";
+  } catch (const TErrorPr& e) {
+    EXPECT_EQ(ERROR_PR_REINTENTABLE, e.Codigo);
+    EXPECT_STREQ(Idioma_Comm[1], e.Texto.c_str());
+    EXPECT_STREQ("Error vectores_dg, id=7", e.Detalle.c_str());
+  }
+}
+
 class ProtocoloTiempoReal : public ProtocoloGuion {
  public:
   ProtocoloTiempoReal() : ProtocoloGuion({}) {}

@@ -12,7 +12,7 @@
 #include "engine/Config.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
-#include "platform/ColaMensajes.hpp"
+#include "platform/Window.hpp"
 #include "platform/Paths.hpp"
 
 namespace {
@@ -146,15 +146,15 @@ void Rutina(void* arg, void* dialogo, int marca) {
 
 TEST(EsperaDialogo, ADialogThatTakesTheRequestRunsTheRoutine) {
   kt_test::EscalaPausas escala(0.02);  // 5 s -> 100 ms
-  kt_platform::ColaMensajes ventana;
+  kt_platform::VentanaHeadless ventana(0, 0);
   void* hwnd = &ventana;
   TEventoGPSWin sink(&hwnd);
   Llamada llamada;
   int dialogo = 0;
   std::thread dialogo_ui([&] {
-    kt_platform::Mensaje m;
-    while (!ventana.Toma(m)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(unsigned(WM_GPS_LLAMADA_DIALOGO), m.numero);
+    kt_platform::MensajeVentana m;
+    while (!ventana.PeekMessage(m, true)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(unsigned(WM_GPS_LLAMADA_DIALOGO), m.mensaje);
     EXPECT_EQ(0, m.lParam);
     EXPECT_TRUE(Atiende_Llamada_Dialogo(m.wParam, &dialogo));
   });
@@ -167,7 +167,7 @@ TEST(EsperaDialogo, ADialogThatTakesTheRequestRunsTheRoutine) {
 
 TEST(EsperaDialogo, AnUntakenRequestGivesUpAndALateTakeRunsNothing) {
   kt_test::EscalaPausas escala(0.02);
-  kt_platform::ColaMensajes ventana;
+  kt_platform::VentanaHeadless ventana(0, 0);
   void* hwnd = &ventana;
   TEventoGPSWin sink(&hwnd);
   Llamada llamada;
@@ -175,8 +175,8 @@ TEST(EsperaDialogo, AnUntakenRequestGivesUpAndALateTakeRunsNothing) {
   EXPECT_FALSE(TPuertoCom::Espera_Dialogo(sink, &Rutina, &llamada));
   EXPECT_GE(ElapsedMs(t0), 95);
   // The driver's frame is gone; the dialog takes the request now.
-  kt_platform::Mensaje m;
-  ASSERT_TRUE(ventana.Toma(m));
+  kt_platform::MensajeVentana m;
+  ASSERT_TRUE(ventana.PeekMessage(m, true));
   EXPECT_FALSE(Atiende_Llamada_Dialogo(m.wParam, nullptr));
   EXPECT_EQ(0, llamada.veces.load());
 }
@@ -186,15 +186,15 @@ TEST(EsperaDialogo, ATakeRightAtTheGiveUpIsClean) {
   // request freed early or twice is a finding.
   kt_test::EscalaPausas escala(0.002);  // 5 s -> 10 ms
   for (int i = 0; i < 40; ++i) {
-    kt_platform::ColaMensajes ventana;
+    kt_platform::VentanaHeadless ventana(0, 0);
     void* hwnd = &ventana;
     TEventoGPSWin sink(&hwnd);
     auto llamada = std::make_unique<Llamada>();
     std::atomic<bool> fin{false};
     std::atomic<int> corrida{0};
     std::thread dialogo_ui([&] {
-      kt_platform::Mensaje m;
-      while (!ventana.Toma(m)) std::this_thread::yield();
+      kt_platform::MensajeVentana m;
+      while (!ventana.PeekMessage(m, true)) std::this_thread::yield();
       std::this_thread::sleep_for(std::chrono::microseconds(9000 + 50 * i));
       if (Atiende_Llamada_Dialogo(m.wParam, nullptr)) ++corrida;
       fin = true;

@@ -223,13 +223,20 @@ TEST_F(VTR, LoginStateAndPositions) {
   EXPECT_NE(std::string::npos, mlp.find("gete: tx=" + servidor.Base() + "/gete.php?sid=***&fecha=1000\n"));
   EXPECT_EQ(std::string::npos, mlp.find("s3cr3t"));
   EXPECT_EQ(std::string::npos, Log().find("s3cr3t"));
+  // The next poll waits the interval: a stop request ends it, asking nothing.
+  monitor.stop = true;
+  EXPECT_FALSE(Consulta(vtr, error));
+  EXPECT_STREQ("Error orden STOP", error.Texto.c_str());
 }
 
 TEST_F(VTR, AnAnswerWithOnlyTheServerTimeWaitsAndAsksAgain) {
+  // Polls 9 and 10 of the process: the tenth asks for the state again.
+  TProtocolo_VTR::Pon_Contador_Consultas(8);
   Espera_Login("s1");
   servidor.Espera({"/getstatee.php", {{"sid", "s1"}}, "STATUS=OK&F2000"});
   servidor.Espera({"/gete.php", {{"sid", "s1"}, {"fecha", "2000"}}, "STATUS=OK&F2000"});
-  servidor.Espera({"/gete.php", {{"sid", "s1"}, {"fecha", "2000"}},
+  servidor.Espera({"/getstatee.php", {{"sid", "s1"}}, "STATUS=OK&F2001"});
+  servidor.Espera({"/gete.php", {{"sid", "s1"}, {"fecha", "2001"}},
                    "STATUS=OK&F2002&ALUIS&" + RegistroB(2001, 'S', 100, 'E', 200, "-05")});
   TProtocolo_VTR vtr;
   TErrorPr error;
@@ -318,6 +325,8 @@ TEST_F(VTR, AnEmptyHostFailsWithTheLanguageText) {
 }
 
 TEST_F(VTR, ASessionYoungerThanAMinuteIsReused) {
+  // A host written with its scheme is used as it is.
+  config_global.GPRS_Web_Host = (servidor.Base() + "/").c_str();
   Espera_Login("s1");
   TProtocolo_VTR vtr;
   TErrorPr error;

@@ -140,8 +140,10 @@ int TProtocolo_Terminal::Lee_Linea_Canal(TRscombase& canal, DString& buffer, int
   int gastado = 0;
   const int limite = config_global.Comm_NNEA_Timeout;
   const int plazo = espera ? 100 : 1;
+  // The end character counts from the second byte on: a line is never
+  // the end character alone.
   auto completa = [&] {
-    return bytes.find(char(Caracter_Fin)) != std::string::npos && bytes.find('$') != std::string::npos;
+    return bytes.find(char(Caracter_Fin), 1) != std::string::npos && bytes.find('$') != std::string::npos;
   };
   while (!completa() && gastado < limite) {
     const uint32_t t0 = kt_platform::Milisegundos_Tick();
@@ -152,8 +154,8 @@ int TProtocolo_Terminal::Lee_Linea_Canal(TRscombase& canal, DString& buffer, int
     if (espera && n > 0 && bytes.size() < 100) gastado = 0;
     if (!espera) break;
   }
-  const size_t fin = bytes.find(char(Caracter_Fin));
-  if (fin == std::string::npos || fin < 1) {
+  const size_t fin = bytes.find(char(Caracter_Fin), 1);
+  if (fin == std::string::npos) {
     if (!espera) {
       Pon_Bytes(buffer, num, bytes);
       return -1;

@@ -50,7 +50,10 @@ bool TPuertoCom::Abre(int baudios_, int puerto, int baudios_config, DString& mot
   motivo = "";
   Num_Puerto = puerto;
   Baudios_Config = baudios_config;
-  if (puerto == PUERTO_USB) return true;
+  if (puerto == PUERTO_USB) {
+    Config = registro;  // the parsers read its datum and altitude offset
+    return true;
+  }
   if (Abierto()) return true;
   try {
     tam_cola_entrada = 25500;

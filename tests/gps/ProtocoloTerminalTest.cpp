@@ -246,6 +246,27 @@ TEST_F(Terminal, WaitingTellsTheRealTimeThread) {
   puerto.Estado_Espera = nullptr;
 }
 
+TEST_F(Terminal, AReadFailureWhileWaitingGivesTheReadText) {
+  puerto.Cierra_Puerto();  // the read throws the channel's error
+  TEventoGPSWin sink(nullptr);
+  DString identidad, t2, t3, t4;
+  int entero = 0;
+  bool cancela = false;
+  TErrorPr error;
+  EXPECT_FALSE(nmea.ConectaP(sink, puerto, identidad, &cancela, entero, 14, t2, t3, t4, true, error));
+  EXPECT_STREQ(Idioma_Comm[64], error.Texto.c_str());
+  EXPECT_EQ(ERROR_PR_FINAL, error.Codigo);
+}
+
+TEST_F(Terminal, ALeadingLineFeedDoesNotJamTheReader) {
+  Emisor e(master(), "\n" + kGGA + kRMC, 0, 4096, 0);
+  TErrorPr error;
+  ASSERT_TRUE(Lee(error)) << error.Texto.c_str();
+  EXPECT_NEAR(48.1173, Dato().Punto.y, 1e-9);
+  ASSERT_TRUE(Lee(error)) << error.Texto.c_str();
+  EXPECT_NEAR(40.0, Dato().Punto.y, 1e-9);
+}
+
 TEST_F(Terminal, SendingOperationsDoNotWait) {
   TEventoGPSWin sink(nullptr);
   DString identidad, t2, t3, t4;

@@ -43,7 +43,10 @@ TEST(PuertoCom, UsbOpensNothing) {
   kt_test::PuertosPty ptys(1);
   TPuertoCom p;
   DString motivo = "x";
-  EXPECT_TRUE(p.Abre(4800, PUERTO_USB, 4800, motivo, Registro(PUERTO_USB, 0)));
+  TConfigPuerto registro = Registro(PUERTO_USB, 0);
+  registro.datum = 3;
+  EXPECT_TRUE(p.Abre(4800, PUERTO_USB, 4800, motivo, registro));
+  EXPECT_EQ(3, p.Config.datum);
   EXPECT_FALSE(p.Abierto());
   EXPECT_EQ(PUERTO_USB, p.Num_Puerto);
   EXPECT_EQ(nullptr, p.Aux_Entrada);  // not even the auxiliary port of the record

@@ -4,9 +4,11 @@
 // the overview window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "DatumsTest.hpp"
+#include "IDCTestSupport.hpp"
 #include "base/Temps.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
@@ -57,6 +59,14 @@ class Reloj {
   ~Reloj() { kp::Anula_Correccion_Hora(); }
   static void Pon(int segundo) { kp::Fija_Hora_UTC(kp::FechaHora{2026, 5, 1, 10, 0, segundo, 0}); }
 };
+
+// The set clock keeps running: a hold read back is the expected second
+// plus the time the test took since the clock was set.
+void ExpectHora(const TTempsUTC& t, int segundo) {
+  const double d = (t - TTempsUTC(2026, 5, 1, 10, 0, segundo)).segundos;
+  EXPECT_GE(d, 0.0);
+  EXPECT_LT(d, 1.0);
+}
 
 class IDC_KartovelTest : public kt_test::ConDatums {};
 
@@ -299,11 +309,11 @@ TEST_F(IDC_KartovelTest, PanMovesTheViewAndHoldsItTenSeconds) {
   EXPECT_NEAR(p.y, 165.0, 1e-6);
   EXPECT_TRUE(v.moviendo);
   EXPECT_TRUE(v.movido_usuario);
-  EXPECT_EQ(v.quieta_hasta, TTempsUTC(2026, 5, 1, 10, 0, 10));
+  ExpectHora(v.quieta_hasta, 10);
 
   Reloj::Pon(5);
   EXPECT_TRUE(v.MouseMove(TPointIG(120, 105), true));
-  EXPECT_EQ(v.quieta_hasta, TTempsUTC(2026, 5, 1, 10, 0, 15)) << "ten seconds after the last move";
+  ExpectHora(v.quieta_hasta, 15);  // ten seconds after the last move
   Reloj::Pon(7);
   EXPECT_TRUE(v.MouseUp(TPointIG(125, 100)));
   p = v.Pixel(kBarcelona);
@@ -311,7 +321,7 @@ TEST_F(IDC_KartovelTest, PanMovesTheViewAndHoldsItTenSeconds) {
   EXPECT_NEAR(p.y, 160.0, 1e-6);
   EXPECT_FALSE(v.moviendo);
   EXPECT_EQ(v.fines_desplazamiento, std::vector<bool>{true});
-  EXPECT_EQ(v.quieta_hasta, TTempsUTC(2026, 5, 1, 10, 0, 17));
+  ExpectHora(v.quieta_hasta, 17);
   EXPECT_FALSE(v.Pulsado());
 }
 
@@ -351,7 +361,7 @@ TEST_F(IDC_KartovelTest, CursorKeysPan) {
   EXPECT_NEAR(p.x, 100.0, 1e-6);
   EXPECT_NEAR(p.y, 160.0, 1e-6);
   EXPECT_TRUE(v.movido_usuario);
-  EXPECT_EQ(v.quieta_hasta, TTempsUTC(2026, 5, 1, 10, 0, 40));
+  ExpectHora(v.quieta_hasta, 40);
 }
 
 TEST_F(IDC_KartovelTest, ScrollPositionsOfTheWholeArea) {
@@ -402,6 +412,73 @@ TEST_F(IDC_KartovelTest, OverviewWindow) {
   v.Pinta_Miniatura(TRectIG(0, 0, 90, 60), area, vista);
   EXPECT_EQ(area, TRectIG(0, 0, 90, 60));
   EXPECT_EQ(vista, TRectIG(1, 2, 3, 4));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IDC_KartovelTest, ZoomRubberBandIsDrawnOneOrTwoPixelsWide) {
+  struct Caso {
+    const char* legend;
+    TPointIG hasta;
+    int ancho;  // rows of the top edge inked
+  };
+  const Caso casos[] = {{"under 20 pixels", TPointIG(30, 25), 1}, {"20 pixels and more", TPointIG(40, 40), 2}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    kt_test::Lienzo16 l(60, 60);
+    Vista v;
+    v.BeginPaint(&l.dc);
+    v.modo_raton = MODO_ZOOM_VENTANA;
+    v.MouseDown(TPointIG(10, 10));
+    v.MouseMove(c.hasta, true);
+    v.Pinta_Rect_Zoom(TColorIG(0, 0, 0));
+    v.EndPaint();
+    int filas = 0;
+    for (int y = 8; y < 14; y++) filas += l.At(15, y) != 0xF8FCF8;
+    EXPECT_EQ(filas, c.ancho);
+    EXPECT_EQ(l.At(15, 20), 0xF8FCF8u) << "an outline only";
+  }
+}
+
+TEST_F(IDC_KartovelTest, SelectionRectangleFollowsThePointer) {
+  struct Seleccion : Vista {
+    void Fin_Seleccion(TRectIG& r, const TPointIG& p) override {
+      final = r;
+      soltado = p;
+    }
+    TRectIG final;
+    TPointIG soltado;
+  } v;
+  v.modo_raton = MODO_SELECCION;
+  v.MouseDown(TPointIG(50, 60));
+  EXPECT_EQ(v.rect_seleccion, TRectIG(50, 60, 50, 60));
+  EXPECT_TRUE(v.MouseMove(TPointIG(20, 90), true));
+  EXPECT_EQ(v.rect_seleccion, TRectIG(20, 60, 50, 90));
+  EXPECT_TRUE(v.MouseUp(TPointIG(25, 95)));
+  EXPECT_EQ(v.final, TRectIG(25, 60, 50, 95));
+  EXPECT_EQ(v.soltado, TPointIG(25, 95));
+  v.modo_raton = MODO_NADA;
+  EXPECT_FALSE(v.MouseMove(TPointIG(1, 1), true));
+  EXPECT_FALSE(v.MouseUp(TPointIG(1, 1)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IDC_KartovelTest, AnEmptyViewStillBuildsAFiniteTransform) {
+  // A window not yet sized: the perspective must not divide by its zero
+  // half height.
+  Vista v;
+  v.rect_fijo = TRectIG();
+  v.perspectiva = true;
+  EXPECT_TRUE(v.Calcula_Matriz_Vista());
+  for (int i = 0; i < 3; i++) {
+    for (int j = 0; j < 3; j++) EXPECT_TRUE(std::isfinite(v.matriz.m[i][j])) << i << "," << j;
+  }
+  EXPECT_TRUE(std::isfinite(v.escala_persp_pendiente));
 }
 
 }  // namespace

@@ -297,6 +297,8 @@ TConfig::TConfig()
       GPRS_Envia_por_web(true, "GPRS", "GPRS_Envia_por_web", *this, 0),
       GPRS_parameter(true, "GPRS", "GPRS_parameter", *this, 0),
       GPRS_Report_Host(true, "GPRS", "GPRS_Report_Host", *this, ""),
+      GPRS_Broadcast_User(true, "GPRS", "GPRS_Broadcast_User", *this, ""),
+      GPRS_Broadcast_Id(true, "GPRS", "GPRS_Broadcast_Id", *this, ""),
       Ver_Balizas_Siempre(false),
       Log_NMEA(false) {
   Finaliza_Construccion();

@@ -384,6 +384,10 @@ public:
   // Host of the position-report server (both report hosts are taken from it
   // at every start); empty: none known.
   TstringConfig GPRS_Report_Host;
+  // The account the live-tracking broadcast channels log in with (user and
+  // identifier texts); empty: none.
+  TstringConfig GPRS_Broadcast_User;
+  TstringConfig GPRS_Broadcast_Id;
 
   // Not settings: cleared at every start.
   bool Ver_Balizas_Siempre;  // draw every waypoint at every zoom level

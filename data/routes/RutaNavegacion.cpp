@@ -42,6 +42,14 @@ TPuntoUTM A_UTM(const TPuntoCoord& p) {
   return u;
 }
 
+// Takes u into zone z: its number (Cambia_Zona) and its hemisphere, which
+// Cambia_Zona leaves alone (10 000 000 m of false northing in the south).
+void En_Zona(TPuntoUTM& u, const TZona& z) {
+  u.Cambia_Zona(z);
+  if (u.zona.Es_Sur() != z.Es_Sur()) u.y += z.Es_Sur() ? 1e7 : -1e7;
+  u.zona = z;
+}
+
 double Radio_Defecto() {
   const double r = config_global.Radio_Default_Balizas_Ruta;
   return r >= kRadioMinimo ? r : kRadioDefecto;
@@ -53,11 +61,11 @@ bool TRuta::Bisectriz_Punto(int i, segmento2D& linea) const {
   const int n = puntos->Numero();
   if (n < 2 || i < 0 || i >= n) return false;
   const TPuntoUTM p = A_UTM((*puntos)[i].pos);
-  // The neighbours are taken into the point's zone: differences across a
-  // zone border would mix two grids.
+  // The neighbours are taken into the point's zone and hemisphere:
+  // differences across a zone border or the equator would mix two grids.
   auto vecino = [&](int k) {
     TPuntoUTM u = A_UTM((*puntos)[k].pos);
-    u.Cambia_Zona(p.zona);
+    En_Zona(u, p.zona);
     return u;
   };
   vector2D dir(0, 0);
@@ -159,8 +167,8 @@ bool TRuta::Calcula_Navegacion_Ruta(double& progreso, double& distancia, const T
       const TPuntoUTM un = A_UTM((*puntos)[siguiente].pos);
       TPuntoUTM ui = A_UTM((*puntos)[i].pos);
       TPuntoUTM ux = A_UTM(pos);
-      ui.Cambia_Zona(un.zona);
-      ux.Cambia_Zona(un.zona);
+      En_Zona(ui, un.zona);
+      En_Zona(ux, un.zona);
       if (linea.Esta_Derecha(ui) != linea.Esta_Derecha(ux) || d < kDistanciaLlegada) {
         progreso = siguiente + kPasoAlcanzado;
         distancia = Distancia_Entre(0, siguiente);

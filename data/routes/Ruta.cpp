@@ -198,10 +198,10 @@ bool TRuta::Inserta_Punto(const TPuntoCoord& pos, int& indice, TElementoGPS* ori
     if (!simbolo.IsEmpty()) b->icono = simbolo;
   }
   if (n == 0) indice = -1;
-  // An index past the end appends: the list keeps no empty slots.
-  const int lugar = indice + 1 > n ? -1 : indice + 1;
-  puntos->Anyade(*b, lugar, false);
-  indice = lugar < 0 ? n : lugar;
+  // An index past the end appends at the end: a route keeps no empty slots.
+  // (A negative place appends too, as the list does.)
+  indice = indice + 1 > n ? n : indice + 1;
+  puntos->Anyade(*b, indice, false);
   TeModifique();
   return indice >= 1 && indice_entrada != n;
 }

@@ -95,6 +95,7 @@ TEST_F(Ruta, InsertionPlacesAndNamesTheNewPoint) {
       {"after the last point", 2, 1, 2, true, "P0 P1 new"},
       {"k equal to the count appends and answers false", 2, 2, 2, false, "P0 P1 new"},
       {"before the first point", 2, -1, 0, false, "new P0 P1"},
+      {"a k below -1 appends, as the list does", 2, -5, -4, false, "P0 P1 new"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -105,7 +106,7 @@ TEST_F(Ruta, InsertionPlacesAndNamesTheNewPoint) {
     EXPECT_EQ(r.Inserta_Punto(TPuntoCoord(0.5, 0.5), k, nullptr, texto), c.respuesta);
     EXPECT_EQ(k, c.k_despues);
     ASSERT_EQ(r.Numero_Balizas(), c.puntos + 1);
-    TBaliza& nuevo = r.Punto(k);
+    TBaliza& nuevo = r.Punto(k >= 0 ? k : r.Numero_Balizas() - 1);
     EXPECT_EQ(nuevo.pos.x, 0.5);
     EXPECT_EQ(nuevo.nom.c_str()[0], 'r');
     EXPECT_STREQ(nuevo.icono.c_str(), "Waypoint");

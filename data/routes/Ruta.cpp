@@ -3,6 +3,8 @@
 // walk its points.
 #include "data/routes/Ruta.hpp"
 
+#include <memory>
+
 #include "base/ErrorQOR.hpp"
 #include "data/elements/FicherosElemento.hpp"
 #include "data/routes/RutaOnRoad.hpp"
@@ -56,7 +58,10 @@ void TRuta::Nombre_Defecto_Punto(TBaliza& punto) {
 }
 
 void TRuta::Pon_Polilinea_Tramo(TPolilineaCoords* tramo, int i) {
+  // Taken over even when i is no point (the index raises the container error).
+  std::unique_ptr<TPolilineaCoords> propio(tramo);
   TBaliza& b = (*puntos)[i];
+  propio.release();
   delete b.polilinea;
   b.polilinea = tramo;
   if (!tramo) return;
@@ -76,6 +81,7 @@ void TRuta::Pon_Polilinea_Tramo(TPolilineaCoords* tramo, int i) {
 }
 
 void TRuta::Borra_Punto(int i) {
+  if (i < 0 || i >= puntos->Numero()) return;
   puntos->Elimina(i);
   if (i >= 1 && i - 1 < puntos->Numero() && puntos->Existe(i - 1)) (*puntos)[i - 1].Elimina_Polilinea();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "RutaPrueba.hpp"
+#include "base/ErrorQOR.hpp"
 #include "data/routes/RutaOnRoad.hpp"
 
 namespace {
@@ -188,6 +189,18 @@ TEST_F(Ruta, DeletingAPointDropsTheLegIntoIt) {
   EXPECT_EQ(r.Polilinea_Tramo(1), nullptr) << "the leg of point 1 led to the deleted point";
   r.Borra_Punto(0);
   EXPECT_EQ(Nombres(r), "P1 P3");
+  // No such point: nothing changes.
+  r.Borra_Punto(2);
+  r.Borra_Punto(-1);
+  EXPECT_EQ(Nombres(r), "P1 P3");
+}
+
+TEST_F(Ruta, ALegForAMissingPointRaisesTheContainerError) {
+  TRuta r;
+  Meridiano(r, 2);
+  EXPECT_THROW(r.Pon_Polilinea_Tramo(Polilinea({{0, 0}, {0, 0.01}}), 5), TErrorQOR);
+  EXPECT_EQ(r.Polilinea_Tramo(5), nullptr);
+  EXPECT_EQ(r.Polilinea_Tramo(0), nullptr);
 }
 
 TEST_F(Ruta, ReversalLeavesEveryLegWithAnEmptyPolyline) {

@@ -201,12 +201,13 @@ void TBaliza::Pinta2(IDCcoord& dc, const TPointIG& p, int radio_px, bool con_nom
 
 bool TBaliza::Pinta_Icono(IDCcoord& dc, const TPointIG& p) {
   if (icono.IsEmpty() || !Verifica_Carga_DIB()) return false;
-  int w = dib->Width(), h = dib->Height();
+  // AHeight: a top-down image has a negative height.
+  int w = dib->Width(), h = dib->AHeight();
   if (simbolo != 0 && (w > 16 || h >= 17)) w = h = 16;
   w *= dc.multiplicador;
   h *= dc.multiplicador;
   const TRectIG destino(p.x - w / 2, p.y - h / 2, p.x - w / 2 + w, p.y - h / 2 + h);
-  const TRectIG origen(0, 0, dib->Width(), dib->Height());
+  const TRectIG origen(0, 0, dib->Width(), dib->AHeight());
   dc.StretchDIBits_Transparent(destino, origen, dib->Dib(), &dib->color_transparente());
   return true;
 }

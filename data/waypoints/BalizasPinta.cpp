@@ -29,7 +29,9 @@ void TBalizas::Pinta(IDCcoord& dc, bool rapido, bool solo_con_nombre) {
   if (rapido && n > 20) return;
   bool completo = true;
 
-  TPointIG* pts = dc.SetBufferPoints(n);
+  // The screen points are kept apart from the context's point buffer, which
+  // each waypoint's proximity circle reuses.
+  std::vector<TPointIG> pts(static_cast<size_t>(n));
   const TRectIG area = dc.GetClientRect();
   TRectCoordf vista;
   dc.GetRectProyView(vista);

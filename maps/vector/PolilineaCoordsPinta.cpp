@@ -110,9 +110,9 @@ void TPolilineaCoords::Pinta(IDCcoord& dc, int modo, int, int, const TAtributosL
     TPointIG etiqueta_en = p;
     TDibIGyMask* simbolo = atributos && atributos->simbolo ? atributos->simbolo : (sobre ? sobre->simbolo : nullptr);
     if (simbolo) {
-      const int w = simbolo->Width() * k, h = simbolo->Height() * k;
+      const int w = simbolo->Width() * k, h = simbolo->AHeight() * k;
       const TRectIG destino(p.x - w / 2, p.y - h / 2, p.x - w / 2 + w, p.y - h / 2 + h);
-      dc.StretchDIBits_Transparent(destino, TRectIG(0, 0, simbolo->Width(), simbolo->Height()), simbolo->Dib(),
+      dc.StretchDIBits_Transparent(destino, TRectIG(0, 0, simbolo->Width(), simbolo->AHeight()), simbolo->Dib(),
                                    &simbolo->color_transparente());
       etiqueta_en.x += w / 2;
     }

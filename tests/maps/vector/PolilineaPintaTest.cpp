@@ -393,3 +393,32 @@ TEST_F(PolilineaPinta, SceneMatchesTheGoldenImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// In perspective a line with a width in metres narrows towards the horizon;
+// a line without one is drawn with its minimum width everywhere.
+TEST_F(PolilineaPinta, PerspectiveWidthFollowsTheRow) {
+  vista_.dc.perspectiva = true;
+  vista_.dc.inclinacion = 0.87;
+  vista_.dc.Zoom_Escala(1.0, nullptr);
+  vista_.dc.Ajusta_Punto_A_Pixel(kCentro, TPointIG(120, 190), nullptr);
+  TPolilineaCoords p;
+  Puntos(p, POLI_LINEA, {{0, -150}, {0, 600}});
+  p.Crea_Atributos();
+  p.atributos->color_borde = 0xFF0000;
+  p.atributos->ancho_m = 20;
+  Dibuja(p, 0);
+  const TPointIG cerca = Pixel(Desde_Centro(0, -100)), lejos = Pixel(Desde_Centro(0, 400));
+  ASSERT_GT(cerca.y, lejos.y);
+  const int ancho_cerca = Fila(kAzul, cerca.y, 0, 240), ancho_lejos = Fila(kAzul, lejos.y, 0, 240);
+  EXPECT_GT(ancho_cerca, ancho_lejos);
+  EXPECT_GE(ancho_lejos, 1);
+  p.atributos->ancho_m = -1;
+  p.atributos->ancho_minimo = 2;
+  Dibuja(p, 0);
+  EXPECT_EQ(Fila(kAzul, cerca.y, 0, 240), 2);
+  EXPECT_EQ(Fila(kAzul, lejos.y, 0, 240), 2);
+}
+
+}  // namespace

@@ -31,6 +31,7 @@ class TCapaPolilineas;
 class TProyeccion;
 class TDibIGyMask;
 class TBalizas;
+class TRuta;
 class IDCcoord;
 class TRegionIG;
 class TColorIG;
@@ -273,3 +274,11 @@ private:
 
 // Joins every other polyline of the list into the first.
 KT_API void Une_Polilineas(VectorP<TPolilineaCoords>& lista);
+// The route becomes two points, "Start" and "End", at the polyline's ends,
+// line width 5, with a copy of the polyline as the first point's leg.
+// Nothing for fewer than 2 points.
+KT_API void Ruta_De_Polilinea(const TPolilineaCoords& polilinea, TRuta& ruta);
+// Appends the route's path (each point, then its leg's points) to the
+// polyline, made a line of the route's colour and width. Nothing for fewer
+// than 2 route points.
+KT_API void Polilinea_De_Ruta(TRuta& ruta, TPolilineaCoords& polilinea);

@@ -137,16 +137,18 @@ bool Anyade_Texto(TVolGPS& t, const DString& bloque, DString& error) {
   const std::string ruta(t.nombre.c_str());
   char ultimo = '\n';
   int64_t antes = 0;
+  bool leido = false;
   {
+    // The old length, to cut back to; its last byte, not to glue a line on.
     TFicheroQOR f;
     if (f.Abre(t.nombre, FQ_READ | FQ_BINARY)) {
       antes = f.FileSize64();
-      if (antes > 0) f.LeeBytesPos(antes - 1, &ultimo, 1);
+      leido = antes >= 0 && (antes == 0 || f.LeeBytesPos(antes - 1, &ultimo, 1));
       f.Cierra();
     }
   }
   TFicheroQOR f;
-  if (!f.Abre(t.nombre, FQ_APPEND | FQ_TEXT)) {
+  if (!leido || !f.Abre(t.nombre, FQ_APPEND | FQ_TEXT)) {
     ficheros_track::Texto_Error_Fichero(51, t.nombre, error);
     return false;
   }

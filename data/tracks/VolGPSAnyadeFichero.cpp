@@ -184,8 +184,17 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener) {
     if (!Gravate(error, nullptr)) return false;
   }
 
-  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos(), false);
-  bloqueo.Entra();
+  const TCriticalSectionQOR& puntos_bloqueo = Bloqueo_Puntos();
+  puntos_bloqueo.Entra();
+  // Leaves the points lock on every return below.
+  struct TSalida {
+    const TCriticalSectionQOR& b;
+    bool dentro = true;
+    ~TSalida() {
+      if (dentro) b.Sale();
+    }
+  } salida{puntos_bloqueo};
+
   const int n = puntos.Numero();
   if (n == 0) return true;
   // Fixes may arrive while the file is written; these counted ones are
@@ -212,11 +221,14 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener) {
           bloque << linea << "\r\n";
         }
       }
-      bloqueo.Sale();
       if (!bloque.is_null()) {
-        if (!(igc ? Anyade_IGC(*this, bloque, error) : Anyade_Texto(*this, bloque, error))) return false;
+        puntos_bloqueo.Sale();
+        salida.dentro = false;
+        const bool ok = igc ? Anyade_IGC(*this, bloque, error) : Anyade_Texto(*this, bloque, error);
+        puntos_bloqueo.Entra();
+        salida.dentro = true;
+        if (!ok) return false;
       }
-      bloqueo.Entra();
     } else if (eliminados > 0) {
       // The file held the dropped points: a whole save would keep the tail
       // alone.
@@ -239,7 +251,8 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener) {
     puntos.Elimina_Primeros(n - mantener);
     eliminados += n - mantener;
   }
-  bloqueo.Sale();
+  salida.dentro = false;
+  puntos_bloqueo.Sale();
   TeGuarde();
   return true;
 }

@@ -112,13 +112,20 @@ bool TVolGPS::LeeEx(const TStringNomFitx& name, DString& error, TMonitorProc* mo
 bool TVolGPS::GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) {
   TCriticalSectionQOREntra fichero(bloqueo_fichero);
   if (eliminados > 0) return Guarda_Como_Grabando(*this, name, error, monitor);
-  switch (Formato_Guardado(name)) {
-    case TFormato::IGC:
-      nombre = name;
-      return Guarda_IGC_Fichero(error, true, monitor);
-    case TFormato::Texto:
-      nombre = name;
-      return Guarda_TRK_Archivo(error, monitor);
+  const TFormato formato = Formato_Guardado(name);
+  if (formato == TFormato::IGC || formato == TFormato::Texto) {
+    // The points lock is held over the whole save so that a recording
+    // track knows the last point the file holds: the next append starts
+    // after it.
+    TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+    nombre = name;
+    const bool ok = formato == TFormato::IGC ? Guarda_IGC_Fichero(error, true, monitor)
+                                             : Guarda_TRK_Archivo(error, monitor);
+    const int n = puntos.Numero();
+    if (ok && !ultimo_anyadido.Es_NULL() && puntos.Existe(n - 1)) ultimo_anyadido = puntos[n - 1].tiempo;
+    return ok;
+  }
+  switch (formato) {
     case TFormato::PLT:
       // Read only: the track keeps the name (saving it offers "TRK"), and
       // the refusal says so.

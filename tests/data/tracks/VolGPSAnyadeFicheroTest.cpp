@@ -193,6 +193,21 @@ TEST_F(VolGPSAnyadeFichero, ThreeNewPointsAppendThreeRecords) {
   }
 }
 
+TEST_F(VolGPSAnyadeFichero, WholeSaveWhileRecordingIsNotAppendedAgain) {
+  for (const char* fichero : {"entero.IGC", "entero.TRK"}) {
+    SCOPED_TRACE(fichero);
+    TVolGPS t(nullptr);
+    Graba_Inicial(t, fichero, 5);
+    for (int i = 5; i < 8; i++) Punto_I(t, i);
+    DString error;
+    const TStringNomFitx propio(t.nombre);
+    ASSERT_TRUE(t.GravateComo(propio, error, nullptr)) << error.c_str();
+    Punto_I(t, 8);
+    ASSERT_TRUE(t.GravateAppendReduciendo(error, 3000)) << error.c_str();
+    Comprueba_Puntos(fichero, 9);
+  }
+}
+
 TEST_F(VolGPSAnyadeFichero, KeepCountDropsTheOldestPoints) {
   TVolGPS t(nullptr);
   Graba_Inicial(t, "mantiene.TRK", 3004, 3000);

@@ -64,6 +64,9 @@ public:
   int Inserta(T* element, int index);
   // Deletes element i and moves the following ones down.
   void Elimina(int i);
+  // Deletes the first n elements (all of them when n is larger) and moves
+  // the rest down in one pass.
+  void Elimina_Primeros(int n);
   void Vacia();
 
 private:
@@ -214,6 +217,17 @@ void VectorQ<T>::Elimina(int i) {
   --num_;
   Punteros()[num_] = nullptr;
   delete e;
+}
+
+template <class T>
+void VectorQ<T>::Elimina_Primeros(int n) {
+  if (n <= 0 || num_ <= 0) return;
+  Desempaqueta();
+  if (n > num_) n = num_;
+  for (int k = 0; k < n; ++k) delete Punteros()[k];
+  for (int k = n; k < num_; ++k) Punteros()[k - n] = Punteros()[k];
+  for (int k = num_ - n; k < num_; ++k) Punteros()[k] = nullptr;
+  num_ -= n;
 }
 
 template <class T>

@@ -73,6 +73,17 @@ public:
   bool Aceptas_Drag(TElementoGPS& arrastrado, bool soltar) override;
   // The position of point i, null when it does not exist.
   TPuntoCoord* CoordPtr(int indice) override;
+  // Open and save by the name's extension (VolGPSFicheros.cpp): "TRK" and
+  // "PLE" the own text format, "PLT" OziExplorer (read only), "IGC" (and
+  // "IGZ" to read) flight records, "GPX". Lee reads with the flag false.
+  bool Lee(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
+  bool LeeEx(const TStringNomFitx& name, DString& error, TMonitorProc* monitor, bool solo_cabecera) override;
+  // Once points were dropped while recording, the file alone holds the
+  // whole track: the pending points are appended first, then the file is
+  // copied to the new name (same format) or read back and written in the
+  // other one; the track takes the new name only when it can go on
+  // appending there ("IGC", "TRK", "PLE").
+  bool GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
 
   // --- track and route operations ---
   int Numero_Puntos() override;
@@ -111,6 +122,29 @@ public:
   // Recorder identification after a device download.
   void Set_Datos_Descarga(const char* producto, const char* version, const char* serie,
                           const char* piloto_dispositivo, const char* id_registrador);
+
+  // --- recording to the file (VolGPSAnyadeFichero.cpp) ---
+  // Appends the points added since the previous call to the track's file
+  // (written whole the first time), then drops the oldest points so that
+  // at most `mantener` stay in memory. An IGC file keeps its own G line
+  // last and valid: the file is rewritten through a temporary file and
+  // renamed over the old one. A text file ("TRK", "PLE") is appended to
+  // and cut back to its old length when a write fails. On failure nothing
+  // is dropped and the file is as it was, so the next call writes the
+  // same points once.
+  bool GravateAppendReduciendo(DString& error, int mantener);
+
+  // --- generated file names (VolGPSFicheros.cpp) ---
+  // The 8-character IGC name: year digit, month and day as base-36 digits,
+  // the recorder part of `Default_IGC_Name`, the flight number.
+  void Nombre_IGC_Corto(DString& nombre, int vuelo);
+  // "YYYY-MM-DD-VNX-<Default_IGC_Name>-NN" of the local start time; the
+  // length.
+  int Nombre_Track_Fecha(DString& nombre, int contador);
+  // Today's first free name "YYYY-MM-DD-VNX-<Default_IGC_Name>-NN.<ext>"
+  // in `carpeta` (NN 1..98; ".TRK" when `Default_Track_Format` is 1, else
+  // ".IGC"); true when even the last name tried exists.
+  static bool Nombre_Track_APRS(DString& nombre, const char* carpeta);
 
   // --- own text format, "TRK" and "PLE" (VolGPSTRK.cpp) ---
   // Writes the track to its file name, whose extension becomes "TRK" unless
@@ -375,4 +409,8 @@ public:
   TDatosMovilMovingMap* movil_grabando = nullptr;  // the mobile recording here; not owned
   TTempsUTC ultimo_anyadido;   // last time appended to the file; null = none
   int eliminados = 0;          // points dropped from the front while recording
+  // Serialises the saves and appends of the track's file (the recording
+  // mobile and a save of the user may run at once). Never taken under the
+  // points lock.
+  TCriticalSectionQOR bloqueo_fichero;
 };

@@ -160,3 +160,28 @@ TEST(VectorQ, InsertingPastTheEndLeavesGapSlotsThatDoNotExist) {
   EXPECT_EQ(&v[11], n);
   EXPECT_EQ(0, n->x);
 }
+
+TEST(VectorQ, EliminaPrimerosDropsTheFrontInOnePass) {
+  struct Caso {
+    bool empaquetado;
+    int quitar;
+    int quedan;
+  } casos[] = {{true, 2, 3}, {false, 2, 3}, {false, 0, 5}, {false, 7, 0}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.empaquetado) + " " + std::to_string(c.quitar));
+    VectorQ<Punto> v;
+    if (c.empaquetado) {
+      Punto* b = v.Empaqueta_Nuevo(5);
+      for (int i = 0; i < 5; ++i) b[i].x = static_cast<float>(i);
+    } else {
+      for (int i = 0; i < 5; ++i) v.Inserta(new Punto{static_cast<float>(i), 0}, -1);
+    }
+    v.Elimina_Primeros(c.quitar);
+    ASSERT_EQ(c.quedan, v.Numero());
+    for (int i = 0; i < c.quedan; ++i) EXPECT_EQ(static_cast<float>(5 - c.quedan + i), v[i].x);
+    EXPECT_FALSE(v.Existe(c.quedan)) << "the freed slots are empty";
+    // The list grows again after the front was dropped.
+    EXPECT_EQ(c.quedan, v.Inserta(new Punto{9, 9}, -1));
+    EXPECT_EQ(9, v[c.quedan].x);
+  }
+}

@@ -5,7 +5,8 @@
 //   - zoomed: the view zoomed in 20 times about the centre, most points
 //     off screen.
 // The track is a wandering line of one point a second, about 5 m apart.
-// Counter: ms per frame.
+// Time per iteration is the time per frame (the clear of the back buffer
+// included), in milliseconds.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -74,9 +75,6 @@ void Pinta_Frames(benchmark::State& state, double zoom) {
   }
   TDibIG dib;
   dc.EndPaintDib(dib);
-  state.counters["ms/frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3, benchmark::Counter::kIsRate |
-                                                                             benchmark::Counter::kInvert);
 }
 
 void BM_PintaTrack100k_Entero(benchmark::State& state) { Pinta_Frames(state, 1.0); }

@@ -354,6 +354,7 @@ public:
   TTareaIGC* tarea = nullptr;     // owned; the IGC C records
   uint8_t longitud_b_uniforme = 1;  // every B record read had the same length
 
+  uint8_t en_reproduccion = 1;  // the track takes part in a replay of all tracks
   int ancho_linea = 2;        // [pixels]
   double ancho_linea_m = -1.0;  // [m]; negative = none
   int32_t tipo_vuelo = 0;     // kind word: 1 draws a missing width in metres as a moving-map track

@@ -1,18 +1,20 @@
 // NMEA 0183 sentences: every line is read as a sentence and handed to every
-// fix parser, the position reader and the track-point device parsers (their
-// TErrorPr is an answer, not a finding), with a port in datum 0 and in
-// European 1950, with and without the geoid correction; GGA fixes and track
-// points read are composed again. Input: a receiver log.
+// fix parser, the position reader and the track-point and waypoint device
+// parsers (their TErrorPr is an answer, not a finding), with a port in datum
+// 0 and in European 1950, with and without the geoid correction; GGA fixes,
+// track points and waypoints read are composed again. Input: a receiver log.
 #include <cstdint>
 #include <string>
 
 #include "FuzzSupport.hpp"
 #include "LineasComun.hpp"
 #include "data/tracks/PuntVol.hpp"
+#include "data/waypoints/Baliza.hpp"
 #include "engine/Config.hpp"
 #include "engine/ConfigPuertos.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/ErrorPr.hpp"
+#include "gps/nmea/BalizaNMEA.hpp"
 #include "gps/nmea/ComponeNMEA.hpp"
 #include "gps/nmea/DispositivoNMEA.hpp"
 #include "gps/nmea/FixNMEA.hpp"
@@ -55,6 +57,24 @@ void Lee_Linea(const std::string& linea, int n, TDatosGPSActual& d, DString& ant
   try {
     Lee_WPL_Track_MLR(m, p, numero);
   } catch (const TErrorPr&) {
+  }
+  // Waypoint sentences, each read waypoint composed again by every composer.
+  void (*const lectores[])(TMensajeNMEA&, TBaliza&) = {Lee_WPL_MLR, Lee_WPR, Lee_WPL_Magellan};
+  for (auto lee : lectores) {
+    TBaliza b;
+    try {
+      lee(m, b);
+    } catch (const TErrorPr&) {
+      continue;
+    }
+    void (*const composers[])(TMensajeNMEA&, const TBaliza&) = {Compone_WPL, Compone_WPL_Magellan, Compone_WPR,
+                                                                Compone_WPL_MLR};
+    for (auto compone : composers) {
+      TMensajeNMEA salida("WPL");
+      compone(salida, b);
+      DString texto;
+      salida.Compone_Mensaje_NMEA(texto);
+    }
   }
 }
 

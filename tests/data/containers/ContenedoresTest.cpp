@@ -10,9 +10,12 @@
 #include "../tracks/VolGPSPrueba.hpp"
 #include "DatumsTest.hpp"
 #include "data/containers/VecBalizas.hpp"
+#include "data/containers/VecRutas.hpp"
 #include "data/containers/VecVuelos.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
+#include "data/routes/Ruta.hpp"
+#include "data/routes/RutaOnRoad.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "engine/Config.hpp"
@@ -43,11 +46,14 @@ TVolGPS* Track(int n, double segundo_inicial, const char* nombre = "") {
 TEST_F(Contenedores, ConstructionNamesTypesAndFlags) {
   TVecBalizas b;
   TVecVuelos v;
+  TVecRutas r;
   const struct {
     TElementoGPS* e;
     const char* nombre;
     int tipo, hijos, icono;
-  } casos[] = {{&b, "Balizas", TIPO_VEC_BALIZAS, TIPO_BALIZAS, 4}, {&v, "Tracks", TIPO_VEC_VUELOS, TIPO_VUELO, 3}};
+  } casos[] = {{&b, "Balizas", TIPO_VEC_BALIZAS, TIPO_BALIZAS, 4},
+               {&v, "Tracks", TIPO_VEC_VUELOS, TIPO_VUELO, 3},
+               {&r, "Rutas", TIPO_VEC_RUTAS, TIPO_RUTA, 5}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
     EXPECT_STREQ(c.e->nombre.c_str(), c.nombre);
@@ -62,11 +68,15 @@ TEST_F(Contenedores, ConstructionNamesTypesAndFlags) {
     EXPECT_EQ(icono, c.icono);
     EXPECT_TRUE(f.IsEmpty());
   }
-  kt_test::ComandasFalsas cb, cv;
+  kt_test::ComandasFalsas cb, cv, cr;
   EXPECT_TRUE(b.SetMenuPopup(cb, false, false, 0));
   EXPECT_TRUE(v.SetMenuPopup(cv, false, false, 0));
+  EXPECT_TRUE(r.SetMenuPopup(cr, false, false, 0));
   EXPECT_EQ(cb.Resumen(), "402 413 414 151");
   EXPECT_EQ(cv.Resumen(), "701 709 720 703 729 151");
+  EXPECT_EQ(cr.Resumen(), "151 806");
+  TValCampo val;
+  EXPECT_FALSE(r.Retorna_Val_Campo_Global(1901, val, true, false)) << "the route container answers no field";
 }
 
 TEST_F(Contenedores, WaypointFilesCountAsChildrenOnlyWhenNamed) {
@@ -94,10 +104,11 @@ TEST_F(Contenedores, DragRules) {
       capa(TIPO_CAPA_POLILINEAS, nullptr), vuelo(TIPO_VUELO, nullptr);
   TVecBalizas b;
   TVecVuelos v;
+  TVecRutas r;
   const struct {
     const char* legend;
     TElementoGPS* contenedor;
-    int ficheros;  // waypoint files open first
+    int ficheros;  // waypoint files (routes, on the route container) open first
     TElementoGPS* arrastrado;
     bool soltar, acepta;
   } casos[] = {
@@ -112,11 +123,20 @@ TEST_F(Contenedores, DragRules) {
       {"polyline layer over tracks", &v, 0, &capa, false, false},
       {"polyline layer dropped on tracks", &v, 0, &capa, true, true},
       {"waypoint on tracks", &v, 0, &baliza, true, false},
+      {"track over routes", &r, 0, &vuelo, false, false},
+      {"track dropped on routes", &r, 0, &vuelo, true, true},
+      {"waypoint, one route open", &r, 1, &baliza, false, true},
+      {"waypoint, two routes open", &r, 2, &baliza, true, false},
+      {"route on routes", &r, 0, &ruta, true, false},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.legend);
     b.Vacia();
-    for (int i = 0; i < c.ficheros; i++) b.ficheros.Inserta_En_VectorP(Fichero("f"), -1);
+    r.Vacia();
+    for (int i = 0; i < c.ficheros; i++) {
+      b.ficheros.Inserta_En_VectorP(Fichero("f"), -1);
+      r.Inserta(new TRuta, -1);
+    }
     EXPECT_EQ(c.contenedor->Aceptas_Drag(*c.arrastrado, c.soltar), c.acepta);
   }
 }
@@ -231,6 +251,27 @@ TEST_F(Contenedores, LookUpsTakingOutAndEmptying) {
   v.Vacia();
   EXPECT_EQ(v.TieneHijos(), 0);
   EXPECT_FALSE(v.Visible()) << "emptying leaves the flags";
+}
+
+TEST_F(Contenedores, RoutesInOrderAndTheRouteWithGuidance) {
+  TVecRutas r;
+  EXPECT_EQ(r.Busca_Ruta_OnRoad(), nullptr);
+  auto* a = new TRuta;
+  auto* b = new TRuta;
+  auto* c = new TRuta;
+  r.Inserta(a, -1);
+  r.Inserta(b, -1);
+  r.Inserta(c, 1);  // a, c, b
+  ASSERT_EQ(r.TieneHijos(), 3);
+  VectorP<TElementoGPS> hijos(5, 5, false);
+  r.ObtenHijos(hijos);
+  EXPECT_EQ(&hijos[1], c);
+  EXPECT_EQ(r.Busca_Ruta_OnRoad(), nullptr);
+  b->puntos_onroad = new TVectorOnRoad;
+  c->puntos_onroad = new TVectorOnRoad;
+  EXPECT_EQ(r.Busca_Ruta_OnRoad(), c) << "the first one in order";
+  r.Vacia();
+  EXPECT_EQ(r.TieneHijos(), 0);
 }
 
 }  // namespace

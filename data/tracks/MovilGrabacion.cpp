@@ -37,6 +37,8 @@ TMovilGrabacion::~TMovilGrabacion() {
 }
 
 void TMovilGrabacion::Configura_Vuelo_Moving_Map(TVolGPS& track) {
+  // The painter reads the flag under the track's lock on another thread.
+  TCriticalSectionQOREntra bloqueo(track.Bloqueo_Puntos());
   track.copia_bak = 1;
   track.movil_grabando.Pon(*this);
 }

@@ -22,13 +22,15 @@
 #include "base/Temps.hpp"
 #include "base/VectorQ.hpp"
 #include "data/elements/TrackRutaBase.hpp"
+#include "data/tracks/MovilGrabacion.hpp"
 #include "data/tracks/PuntVol.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "geodesy/RectCoord.hpp"
 #include "platform/Export.hpp"
 
+class IDCcoord;
+class TColorIG;
 class TContenedor;
-class TDatosMovilMovingMap;
 class TFicheroQOR;
 class TMonitorProc;
 class TTareaIGC;
@@ -111,6 +113,26 @@ public:
   virtual TDifTemps Dif_Horaria();
   // A copy of the pilot text.
   virtual DString Nombre_Piloto();
+  // Draws every segment of a visible track (VolGPSPinta.cpp): the pixel
+  // width plus `ancho_extra` when that is above 0, widened to the width in
+  // metres at the context's scale; a colour override (may be null) replaces
+  // the track colour. With `guarda_pantalla` each drawn point's pixel is
+  // kept in the point. Nothing on a perspective context. A track whose
+  // extent is off screen marks every point not drawn (x -10000). A
+  // moving-map track is not drawn while its recording mobile is hidden or
+  // with Modo_Pintar_Track_MovingMap 3. User-interface thread; takes the
+  // points lock.
+  virtual void Pinta_Vuelo(int ancho_extra, IDCcoord& dc, int primero, int ultimo, const TColorIG* color_forzado,
+                           bool guarda_pantalla);
+
+  // The segment painter: draws the segment that starts at point `inicio`
+  // from point `desde` on, `ancho` pixels wide unless the segment sets its
+  // own width; `primero` and `ultimo` are passed through unused. Answers
+  // the first point of the next segment, -1 after the last one or for an
+  // index out of range. The moving map calls it to draw the newest points
+  // of a live track. Takes the points lock.
+  int Pinta_Track(int inicio, int desde, int ancho, IDCcoord& dc, int primero, int ultimo,
+                  const TColorIG* color_forzado, bool guarda_pantalla);
 
   // --- header ---
   // The default header of the settings (section "_Default"): take-off site,
@@ -366,8 +388,10 @@ public:
   TTareaIGC* tarea = nullptr;     // owned; the IGC C records
   uint8_t longitud_b_uniforme = 1;  // every B record read had the same length
 
+  uint8_t en_reproduccion = 1;  // the track takes part in a replay of all tracks
   int ancho_linea = 2;        // [pixels]
   double ancho_linea_m = -1.0;  // [m]; negative = none
+  int32_t tipo_vuelo = 0;     // kind word: 1 draws a missing width in metres as a moving-map track
   float vario_max_usuario = 0;  // [m/s], field 104
   float vario_min_usuario = 0;  // [m/s], field 105
   DString log_dispositivo;    // the device log it came from ("ACTIVE LOG")
@@ -406,7 +430,8 @@ public:
 
   // Recording.
   uint8_t copia_bak = 0;       // an IGC save keeps the old file as "bak"
-  TDatosMovilMovingMap* movil_grabando = nullptr;  // the mobile recording here; not owned
+  uint8_t flag_movingmap = 0;  // with copia_bak: a track of the moving map
+  TRefMovilGrabacion movil_grabando;  // the mobile recording here; weak
   TTempsUTC ultimo_anyadido;   // last time appended to the file; null = none
   int eliminados = 0;          // points dropped from the front while recording
   // Serialises the saves and appends of the track's file (the recording

@@ -93,6 +93,14 @@ public:
   // for a track without points. Numbers stay in internal units.
   // (VolGPSCamposPunto.cpp)
   bool Retorna_Val_Campo_Punto(TEnumCampo campo, int i, TValCampo& v, bool metrico, bool con_unidad) override;
+  // The value of a whole-track field; false (empty text) for a field the
+  // track does not answer. (VolGPSCampos.cpp)
+  bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool metrico, bool con_unidad) override;
+  // Field 175: one value per line style (number and name). (VolGPSCampos.cpp)
+  bool Get_Lista_Campo(TEnumCampo campo, VectorP<TValCampo>& valores) override;
+  // The track's popup commands; `punto` names the point under the pen
+  // (negative: none), whose linked files get entries. (VolGPSMenu.cpp)
+  bool SetMenuPopup(TVectorComandas& comandas, bool primero, bool segundo, int punto) override;
 
   // --- the track's own operations ---
   // UTC minus local time [s]: the track's own offset when it has one, else
@@ -333,6 +341,7 @@ public:
   uint8_t longitud_b_uniforme = 1;  // every B record read had the same length
 
   int ancho_linea = 2;        // [pixels]
+  int estilo_linea = 0;       // line style number (field 175), IDC::RetornaStringTipoLineas index
   double ancho_linea_m = -1.0;  // [m]; negative = none
   float vario_max_usuario = 0;  // [m/s], field 104
   float vario_min_usuario = 0;  // [m/s], field 105

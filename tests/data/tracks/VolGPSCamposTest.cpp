@@ -103,8 +103,12 @@ TEST_F(VolGPSCampos, WholeTrackFieldsComeFromTheTrack) {
     bool respuesta = false;
     const TValCampo v = Global(t, c.campo, &respuesta);
     EXPECT_TRUE(respuesta);
-    if (c.valor == c.valor) EXPECT_NEAR(c.valor, v.numero, std::fabs(c.valor) * 1e-6 + 1e-9);
-    if (c.texto) EXPECT_STREQ(c.texto, v.texto.c_str());
+    if (c.valor == c.valor) {
+      EXPECT_NEAR(c.valor, v.numero, std::fabs(c.valor) * 1e-6 + 1e-9);
+    }
+    if (c.texto) {
+      EXPECT_STREQ(c.texto, v.texto.c_str());
+    }
   }
   bool respuesta = true;
   EXPECT_TRUE(Global(t, 149, &respuesta).texto.IsEmpty());

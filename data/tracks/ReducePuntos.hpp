@@ -1,4 +1,6 @@
-// Point reduction: thins a track, or a polyline of positions, to at most a
+// Point reduction, and the conversion of a track into a route.
+//
+// Point reduction thins a track, or a polyline of positions, to at most a
 // wanted number of points keeping its shape. Near duplicates (within
 // 0.2 m of the point before) go first; then, in cycles, the points whose
 // removal changes the line least: first those where the line turns least,
@@ -19,6 +21,7 @@
 
 class TVolGPS;
 class TPolilineaCoords;
+class TRuta;
 
 // One candidate point (every point but the first and the last).
 struct KT_API TPuntReduce {
@@ -61,3 +64,14 @@ KT_API void Libera_Lista_Reduccion(TListaReduce& lista);
 // or not below the count); the near duplicates are gone all the same, and
 // the source is flagged modified whenever it lost points.
 KT_API bool Reduce_Puntos(TListaReduce& lista, int n);
+
+// Fills the route from the track (mode 0; any other mode leaves the route
+// as it is): route points "Start" and "End", one at every point with linked
+// files (named by its files, with a copy of them; the first text entry
+// becomes the point's description and leaves that copy, the track keeps
+// all its files), and, when more than `deseados` (truncated) is above 0
+// and at most 2 points carry files, points "1", "2"... where the track's
+// times reach those of the points a reduction to that count keeps. Each
+// leg's polyline holds the track's positions between its two points. A
+// track without times is timed first (a copy, at 100 m/s from now).
+KT_API void Convierte_Track_a_Ruta_Reduce(TVolGPS& track, TRuta& ruta, int modo, double deseados);

@@ -119,8 +119,10 @@ TEST_F(VolGPSEdicion, AberrantPointsAndImpossibleAltitudes) {
 }
 
 TEST_F(VolGPSEdicion, SplitSegmentGetsAColourOfItsOwn) {
+  // A default list without white (which the default colours skip).
+  TColoresIG::Lee_Predeterminados("FF0000,00FF00,0000FF,FFFF00,FF00FF,00FFFF");
   const int n = TColoresIG::num_colores_predeterminados;
-  ASSERT_GE(n, 5);
+  ASSERT_EQ(6, n);
   TVolGPS t(nullptr);
   Recta(t, 20);
   t.puntos[15].continua = 0;
@@ -151,6 +153,7 @@ TEST_F(VolGPSEdicion, SplitSegmentGetsAColourOfItsOwn) {
   ASSERT_TRUE(t.puntos[7].tramo);
   EXPECT_EQ(color(3), t.puntos[7].tramo->color);
   EXPECT_TRUE(t.Modificado());
+  TColoresIG::Lee_Predeterminados(config_global.Basic_Colors.c_str());
 }
 
 TEST_F(VolGPSEdicion, DeleteSegment) {

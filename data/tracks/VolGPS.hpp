@@ -106,6 +106,14 @@ public:
   // for a track without points. Numbers stay in internal units.
   // (VolGPSCamposPunto.cpp)
   bool Retorna_Val_Campo_Punto(TEnumCampo campo, int i, TValCampo& v, bool metrico, bool con_unidad) override;
+  // The value of a whole-track field; false (empty text) for a field the
+  // track does not answer. (VolGPSCampos.cpp)
+  bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool metrico, bool con_unidad) override;
+  // Field 175: one value per line style (number and name). (VolGPSCampos.cpp)
+  bool Get_Lista_Campo(TEnumCampo campo, VectorP<TValCampo>& valores) override;
+  // The track's popup commands; `punto` names the point under the pen
+  // (negative: none), whose linked files get entries. (VolGPSMenu.cpp)
+  bool SetMenuPopup(TVectorComandas& comandas, bool primero, bool segundo, int punto) override;
 
   // --- the track's own operations ---
   // UTC minus local time [s]: the track's own offset when it has one, else
@@ -303,6 +311,49 @@ public:
   // appends); answers the index.
   int Anyade_Punto(TPuntVol* p, int indice, bool actualiza);
 
+  // --- point filters and edits (VolGPSEdicion.cpp) ---
+  // Each takes the points lock, flags the track modified and recalculates
+  // it. "After an edit" the signature state becomes the placeholder state
+  // when the track carried the program's own signature, else it is dropped.
+  // Removes the aberrant points (Busca_Aberrantes), clears altitudes above
+  // 10000 m to -1, applies the after-edit rule.
+  void Elimina_Aberrantes();
+  // Removes the points where the recorder stood still at the start (until
+  // it moved 150 m or 30 m up or down, points 0-2 not counted) and at the
+  // end. With `solo_prueba` nothing changes: true when there are such
+  // points. A track that never moves that far keeps every point (false).
+  bool Elimina_Parados(bool solo_prueba);
+  bool Elimina_Parados_Ambos();
+  // Deletes the first n points / the points from j (clamped to 0) to the
+  // end; applies the after-edit rule.
+  void Elimina_Puntos_Inicio(int n);
+  void Elimina_Puntos_Final(int j);
+  // Starts a new segment after point i (a copy of it, with a colour that
+  // differs from the neighbouring segments'). Always false.
+  bool Reparte_Tramos(int i);
+  // Deletes the segment that holds point i.
+  void Elimina_Tramo(int i);
+  // Gives the points date d keeping their times of day; a point earlier
+  // than the one before it (past midnight) moves to the next day.
+  void Cambia_Fecha(const TTemps& d);
+  // Times from `inicio` at `velocidad` [m/s] along the points; drops the
+  // signature state. Below 0.0001 m/s only the signature state changes.
+  void Asigna_Tiempos(const TTempsUTC& inicio, double velocidad);
+  void Cambia_Datums_Todo(int datum_origen, int datum_destino) override;
+  // This track becomes a copy of the source's header and of its points
+  // primero..ultimo (clamped). A copy of part of a signed track gets the
+  // after-edit rule: the source's verbatim file text is not the copy's.
+  void Copia_Puntos(const TVolGPS& origen, int primero, int ultimo);
+  // TIPO_VUELO: the target (a TVolGPS) becomes a copy; any other: false.
+  bool Clonate(TTipoObjetoGPS tipo_, void* destino) const override;
+  // Appends new tracks cut from this one to the list (owned by it): mode 0
+  // at gaps of more than 600 s, mode 1 in pieces of n points (250..count)
+  // sharing their boundary points. This track is not changed.
+  void Separa_Tracks(int modo, VectorP<TVolGPS>& lista, int n);
+  // Sets one header value from its text or number.
+  void Modifica_Campo_Cabecera(TEnumCampo campo, const char* texto, double valor);
+  void Modifica_Campo_Global(TEnumCampo campo, const char* texto, double valor) override;
+
   // --- recalculation and live points (VolGPSRecalculo.cpp) ---
   // Rebuilds cumulative distances, totals, extremes and flags while the
   // track needs it. The argument is ignored.
@@ -390,6 +441,7 @@ public:
 
   uint8_t en_reproduccion = 1;  // the track takes part in a replay of all tracks
   int ancho_linea = 2;        // [pixels]
+  int estilo_linea = 0;       // line style number (field 175), IDC::RetornaStringTipoLineas index
   double ancho_linea_m = -1.0;  // [m]; negative = none
   int32_t tipo_vuelo = 0;     // kind word: 1 draws a missing width in metres as a moving-map track
   float vario_max_usuario = 0;  // [m/s], field 104

@@ -9,6 +9,7 @@
 #include "base/Registra.hpp"
 #include "base/Temps.hpp"
 #include "base/VectorI.hpp"
+#include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
@@ -347,6 +348,103 @@ void TProtocoloGarmin::Envia_Baliza(TPuertoCom& puerto, const TBaliza& baliza, b
       if (intento >= 5) throw;
     }
   }
+}
+
+// --- routes ---
+
+void TProtocoloGarmin::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela) {
+  Envia_Con_ACK(puerto, Comando(kCmdRutas), true);
+  TRuta* actual = nullptr;
+  uint32_t pid_anterior = 0;
+  for (;;) {
+    TPaqueteRx p;
+    TErrorPr error;
+    // A NAK comes as a failed reception that holds the packet.
+    if (!Recibe_Paquete(puerto, p, error, 0) && p.Pid != kPidNak) Lanza_Error(error);
+    uint32_t respuesta = p.Pid;
+    bool fin = false;
+    switch (p.Pid) {
+      case kPidRegistros: {
+        const int n = Cuenta_Registros(p);
+        Total(sink, n);
+        if (n < 1) return;
+        break;
+      }
+      case kPidNak:
+        respuesta = pid_anterior;
+        break;
+      case kPidCabeceraRuta: {
+        auto* r = new (std::nothrow) TRuta();
+        Verifica_Ptr(r);
+        try {
+          DString nombre;
+          int32_t numero = r->numero_ruta;
+          Garmin_a_Cabecera_Ruta(Registro_De(Caps.tipo_cabecera_ruta, p), nombre, numero);
+          r->nombre = TStringNomFitx(nombre.c_str());
+          r->numero_ruta = numero;
+        } catch (...) {
+          delete r;
+          throw;
+        }
+        rutas.Inserta_En_VectorP(r, -1);
+        actual = r;
+        break;
+      }
+      case kPidPuntoRutaL001:
+      case kPidPuntoRutaL002: {
+        // A point before any header: the device's data are wrong, the
+        // transfer may be retried.
+        if (!actual) Lanza_Error_Vectores_Dispositivo(9);
+        auto* b = new (std::nothrow) TBaliza();
+        Verifica_Ptr(b);
+        try {
+          Lee_Registro_Baliza(Caps.tipo_baliza, p, *b);
+        } catch (...) {
+          delete b;
+          throw;
+        }
+        actual->Anyade(*b, -1, true);
+        break;
+      }
+      case kPidEnlaceRuta:
+        break;  // the link records carry nothing kept
+      case kPidFinTransferencia:
+        fin = true;
+        break;
+      default:
+        Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[kLineaErrorComm], "Error en Pid al recibir paquete de ruta",
+                      Describe_Paquete(p).c_str());
+    }
+    Progreso(sink, 2, -1);
+    Reconoce(puerto, respuesta);
+    if (fin) return;
+    pid_anterior = p.Pid == kPidNak ? pid_anterior : p.Pid;
+    Comprueba_Cancelado(cancela);
+  }
+}
+
+void TProtocoloGarmin::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool* cancela) {
+  const int puntos = ruta.Numero_Balizas();
+  const int16_t n = int16_t(puntos + 1);
+  Total(sink, n);
+  Envia_Con_ACK(puerto, Crea_Paquete(kPidRegistros, 2, uint8_t(n & 0xFF), uint8_t((n >> 8) & 0xFF)), false);
+  TEstructuraGarmin cabecera;
+  cabecera.tipo = Caps.tipo_cabecera_ruta;
+  Ruta_a_Cabecera_Garmin(cabecera, ruta.nombre, ruta.numero_ruta);
+  Envia_Con_ACK(puerto, TPaqueteRx(kPidCabeceraRuta, cabecera), false);
+  Progreso(sink, 2, -1);
+  for (int i = 0; i < puntos; ++i) {
+    Envia_Baliza(puerto, ruta.Punto(i), true);
+    if (Caps.protocolo_rutas == 201) {
+      TEstructuraGarmin enlace;
+      enlace.tipo = 210;
+      Rellena_D210(enlace);
+      Envia_Con_ACK(puerto, TPaqueteRx(kPidEnlaceRuta, enlace), false);
+    }
+    Progreso(sink, 2, -1);
+    if (Cancelado(cancela) && i < puntos - 1) Lanza_Cancelado();
+  }
+  Envia_Con_ACK(puerto, Fin_Transferencia(), false);
 }
 
 // --- tracks ---

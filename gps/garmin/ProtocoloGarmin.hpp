@@ -51,6 +51,11 @@ class KT_API TProtocoloGarmin : public TProtocolo {
   // no dialog took it.
   void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela) override;
   void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
+  // Header, points and (A201) a link after every point.
+  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool* cancela) override;
+  // Appends one route per header; a NAK repeats the acknowledgement of the
+  // packet before it, a point before any header is a device error (code 1).
+  void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela) override;
   // Fills the batch's last record; always true (failures are thrown, five
   // PVT receptions without a fix leave Posicion_Valida false).
   bool Pregunta_Datos_Actual(TVecDatosGPSActual& datos, TPuertoCom& puerto, TMonitorProc* monitor, bool marca,

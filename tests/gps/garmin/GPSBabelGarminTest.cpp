@@ -23,6 +23,7 @@
 #include "base/Temps.hpp"
 #include "base/VectorI.hpp"
 #include "data/elements/GarminIcon.hpp"
+#include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
@@ -258,6 +259,75 @@ TEST_F(GPSBabel, UploadsTheSameRecordsAsThisDriver) {
   // Times: GPSBabel sends the GPX's; D301 points go from here with time 0
   // (the receiver stamps them), so they are compared on a D300 device in
   // ProtocoloGarminTest.
+}
+
+}  // namespace
+
+namespace {
+
+// Routes go from the receiver to GPSBabel's GPX and back into a receiver
+// unchanged; this driver downloads what GPSBabel read and uploads the same
+// route records.
+TEST_F(GPSBabel, RoutesRoundTripThroughGPSBabelAndThisDriver) {
+  const std::string gpx = Temporal("garmin-rutas.gpx");
+  auto carga = [](EmuladorGarmin& e) {
+    e.rutas = {kt_test::D202("TOUR"),       kt_test::D108(kWpts[0], 30), kt_test::D210(),
+               kt_test::D108(kWpts[1], 30), kt_test::D210(),             kt_test::D108(kWpts[2], 30),
+               kt_test::D210()};
+  };
+  {
+    kt_test::Pty pty;
+    EmuladorGarmin e(pty.master);
+    carga(e);
+    ASSERT_EQ(0, Ejecuta_GPSBabel(e, pty, "-r -i garmin -f", "-o gpx -F " + gpx));
+  }
+  const std::string texto = Lee(gpx);
+  const auto rtepts = Puntos_GPX(texto, "rtept");
+  ASSERT_EQ(3u, rtepts.size());
+  EXPECT_NE(std::string::npos, texto.find("<name>TOUR</name>"));
+
+  // GPSBabel uploads its GPX: header, points and links as the receiver held.
+  std::vector<PaqueteG> de_gpsbabel;
+  {
+    kt_test::Pty pty;
+    EmuladorGarmin e(pty.master);
+    ASSERT_EQ(0, Ejecuta_GPSBabel(e, pty, "-r -i gpx -f " + gpx + " -o garmin -F", ""));
+    de_gpsbabel = e.Subida();
+  }
+  std::vector<WptG> gb;
+  for (const auto& p : de_gpsbabel)
+    if (p.pid == 30) gb.push_back(kt_test::Lee_D108(p));
+  ASSERT_EQ(3u, gb.size());
+  ASSERT_FALSE(de_gpsbabel.empty());
+  EXPECT_EQ((PaqueteG{29, {'T', 'O', 'U', 'R', 0}}), de_gpsbabel[0]);
+
+  kt_test::PuertosPty ptys{1};
+  EmuladorGarmin e(ptys[0].master);
+  carga(e);
+  Con_Driver(e, ptys, [&](TProtocoloGarmin& g, TPuertoCom& puerto) {
+    VectorP<TRuta> rutas(2, 2, true);
+    g.Bajar_Ruta(sink, rutas, puerto, nullptr);
+    ASSERT_EQ(1, rutas.Numero());
+    EXPECT_STREQ("TOUR", rutas[0].nombre.c_str());
+    ASSERT_EQ(3, rutas[0].Numero_Balizas());
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_STREQ(rtepts[size_t(i)].nombre.c_str(), rutas[0].Punto(i).nom.c_str());
+      EXPECT_NEAR(rtepts[size_t(i)].lat, rutas[0].Punto(i).pos.y, 1e-7);
+      EXPECT_NEAR(rtepts[size_t(i)].lon, rutas[0].Punto(i).pos.x, 1e-7);
+    }
+    g.Enviar_Ruta(sink, rutas[0], puerto, nullptr);
+  });
+  std::vector<WptG> nuestros;
+  for (const auto& p : e.Subida())
+    if (p.pid == 30) nuestros.push_back(kt_test::Lee_D108(p));
+  ASSERT_EQ(gb.size(), nuestros.size());
+  for (size_t i = 0; i < gb.size(); ++i) {
+    SCOPED_TRACE(gb[i].ident);
+    EXPECT_EQ(gb[i].ident, nuestros[i].ident);
+    EXPECT_NEAR(gb[i].lat, nuestros[i].lat, 2 * 180.0 / 2147483648.0);
+    EXPECT_NEAR(gb[i].lon, nuestros[i].lon, 2 * 180.0 / 2147483648.0);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "base/Temps.hpp"
 #include "base/VectorI.hpp"
 #include "data/elements/GarminIcon.hpp"
+#include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
@@ -746,6 +747,168 @@ TEST_F(Garmin, ADeviceWithoutA800IsPolled) {
   emu.posicion = kt_test::D700(0.0, 151.2);
   const auto e = Error_De([&] { garmin.Pregunta_Datos_Actual(datos, puerto, nullptr, false, error, nullptr); });
   EXPECT_EQ(ERROR_PR_REINTENTABLE, e.first);
+}
+
+}  // namespace
+
+// --- routes ---
+
+namespace {
+
+class GarminRutas : public Garmin {
+ protected:
+  // Identifies, then downloads the routes.
+  void Baja() {
+    emu.Arranca();
+    Identifica();
+    garmin.Bajar_Ruta(sink, rutas, puerto, nullptr);
+  }
+  // The acknowledgements the host sent after the route command.
+  std::vector<PaqueteG> Respuestas() {
+    for (int i = 0; i < 100; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(i < 5 ? 10 : 0));
+    const auto r = emu.Recibidos();
+    std::vector<PaqueteG> v;
+    bool tras_orden = false;
+    for (auto& p : r) {
+      if (p == PaqueteG{10, {4, 0}}) tras_orden = true;
+      else if (tras_orden && (p.pid == 6 || p.pid == 21)) v.push_back(p);
+    }
+    return v;
+  }
+  VectorP<TRuta> rutas{4, 4, true};
+  std::string respuesta_nak;
+};
+
+TEST_F(GarminRutas, A201RoutesArriveOnePerHeader) {
+  emu.rutas = {kt_test::D202("TOUR"),        kt_test::D108(kWpts[0], 30), kt_test::D210(),
+               kt_test::D108(kWpts[1], 30),  kt_test::D210(),             kt_test::D202("BACK"),
+               kt_test::D108(kWpts[2], 30)};
+  Baja();
+  ASSERT_EQ(2, rutas.Numero());
+  EXPECT_STREQ("TOUR", rutas[0].nombre.c_str());
+  EXPECT_STREQ("BACK", rutas[1].nombre.c_str());
+  ASSERT_EQ(2, rutas[0].Numero_Balizas());
+  ASSERT_EQ(1, rutas[1].Numero_Balizas());
+  EXPECT_STREQ("PUERTO", rutas[0].Punto(1).nom.c_str());
+  EXPECT_NEAR(kWpts[2].lat, rutas[1].Punto(0).pos.y, 1e-6);
+  // Every packet acknowledged with its own Pid; the count first.
+  const auto r = Respuestas();
+  ASSERT_EQ(9u, r.size());
+  EXPECT_EQ((PaqueteG{6, {27, 0}}), r[0]);
+  EXPECT_EQ((PaqueteG{6, {98, 0}}), r[3]);
+  EXPECT_EQ((PaqueteG{6, {12, 0}}), r[8]);
+}
+
+TEST_F(GarminRutas, A200RoutesTakeTheirNumberAndComment) {
+  emu.protocolos = EmuladorGarmin::Protocolos_D100();
+  emu.rutas = {kt_test::D201(7, "LAKE LOOP"), kt_test::D100(kWpts[0], 30), kt_test::D100(kWpts[1], 30)};
+  Baja();
+  ASSERT_EQ(1, rutas.Numero());
+  EXPECT_STREQ("LAKE LOOP", rutas[0].nombre.c_str());
+  EXPECT_EQ(7, rutas[0].numero_ruta);
+  ASSERT_EQ(2, rutas[0].Numero_Balizas());
+  EXPECT_STREQ("CASA", rutas[0].Punto(0).nom.c_str());
+}
+
+TEST_F(GarminRutas, NaksRepeatTheAcknowledgementBeforeThem) {
+  emu.rutas = {PaqueteG{21, {0, 0}}, kt_test::D202("TOUR"), kt_test::D108(kWpts[0], 30), PaqueteG{21, {30, 0}},
+               kt_test::D210()};
+  Baja();
+  ASSERT_EQ(1, rutas.Numero());
+  EXPECT_EQ(1, rutas[0].Numero_Balizas());
+  const auto r = Respuestas();
+  ASSERT_EQ(7u, r.size());
+  EXPECT_EQ((PaqueteG{6, {27, 0}}), r[0]);
+  // The NAK right after the count takes the count's Pid: the Pid before it.
+  EXPECT_EQ((PaqueteG{6, {27, 0}}), r[1]);
+  EXPECT_EQ((PaqueteG{6, {29, 0}}), r[2]);
+  EXPECT_EQ((PaqueteG{6, {30, 0}}), r[3]);
+  EXPECT_EQ((PaqueteG{6, {30, 0}}), r[4]);
+}
+
+TEST_F(GarminRutas, ANakAsTheFirstPacketIsAnsweredWithZero) {
+  // A device that sends no count: the loop's first packet is the NAK.
+  emu.Arranca();
+  Identifica();
+  kt_test::PuertosPty otro{1};
+  // Played by hand on a second line: ACK the command, then NAK, header, end.
+  TPuertoCom p2;
+  DString motivo;
+  TConfigPuerto registro(config_global);
+  registro.puerto = 0;
+  ASSERT_TRUE(p2.Abre(9600, 0, 9600, motivo, registro));
+  std::thread dispositivo([&] {
+    std::string leido = otro.Lee(0, 300);  // the command
+    otro.Escribe(0, kt_test::Marco_Garmin({6, {10, 0}}) + kt_test::Marco_Garmin({21, {0, 0}}));
+    leido = otro.Lee(0, 300);
+    respuesta_nak = leido;
+    otro.Escribe(0, kt_test::Marco_Garmin({12, {4, 0}}));
+  });
+  garmin.Bajar_Ruta(sink, rutas, p2, nullptr);
+  dispositivo.join();
+  EXPECT_EQ(kt_test::Marco_Garmin({6, {0, 0}}), respuesta_nak);
+  EXPECT_EQ(0, rutas.Numero());
+  p2.Cierra_Puerto();
+}
+
+TEST_F(GarminRutas, APointBeforeAnyHeaderIsADeviceError) {
+  emu.rutas = {kt_test::D108(kWpts[0], 30), kt_test::D202("TOUR")};
+  emu.Arranca();
+  Identifica();
+  const auto e = Error_De([&] { garmin.Bajar_Ruta(sink, rutas, puerto, nullptr); });
+  EXPECT_EQ(ERROR_PR_REINTENTABLE, e.first);
+  EXPECT_EQ(std::string(Idioma_Comm[1]), e.second);
+  EXPECT_EQ(0, rutas.Numero());
+}
+
+TEST_F(GarminRutas, UploadSendsALinkAfterEveryPointOnlyUnderA201) {
+  for (int a200 = 0; a200 < 2; ++a200) {
+    SCOPED_TRACE(a200 ? "A200" : "A201");
+    kt_test::PuertosPty ptys2{1};
+    TPuertoCom p2;
+    DString motivo;
+    TConfigPuerto registro(config_global);
+    registro.puerto = 0;
+    ASSERT_TRUE(p2.Abre(9600, 0, 9600, motivo, registro));
+    EmuladorGarmin e(ptys2[0].master);
+    if (a200) e.protocolos = EmuladorGarmin::Protocolos_D100();
+    e.Arranca();
+    TProtocoloGarmin g;
+    DString id, s, t3, t4;
+    int prod = 0;
+    g.Pregunta_Version(sink, id, p2, prod, nullptr, false, s, t3, t4, 0);
+    TRuta ruta;
+    ruta.nombre = TStringNomFitx("/tmp/Tour.rut");
+    ruta.numero_ruta = 3;
+    for (int i = 0; i < 2; ++i) {
+      auto* b = new TBaliza();
+      b->nom = kWpts[i].ident.c_str();
+      b->pos.y = kWpts[i].lat;
+      b->pos.x = kWpts[i].lon;
+      ruta.Anyade(*b, -1, true);
+    }
+    g.Enviar_Ruta(sink, ruta, p2, nullptr);
+    e.Para();
+    std::vector<int> pids;
+    for (auto& p : e.Recibidos())
+      if (p.pid != 6 && p.pid != 254 && p.pid != 28 && p.pid != 10) pids.push_back(p.pid);
+    if (a200) {
+      EXPECT_EQ((std::vector<int>{27, 29, 30, 30, 12}), pids);
+    } else {
+      EXPECT_EQ((std::vector<int>{27, 29, 30, 98, 30, 98, 12}), pids);
+    }
+    const auto sub = e.Subida();
+    ASSERT_FALSE(sub.empty());
+    if (a200) {
+      EXPECT_EQ(3, sub[0].datos[0]);
+      EXPECT_EQ("TOUR", kt_test::G_LeeStr(sub[0].datos, 1).substr(0, 4));
+      EXPECT_EQ("PUERTO", kt_test::Lee_D100(sub[2]).ident);
+    } else {
+      EXPECT_EQ("Tour", kt_test::G_LeeStr(sub[0].datos, 0));  // D202 keeps the case
+      EXPECT_EQ("PUERTO", kt_test::Lee_D108(sub[3]).ident);
+    }
+    p2.Cierra_Puerto();
+  }
 }
 
 }  // namespace

@@ -118,12 +118,6 @@ uint32_t Lee_U32(const TPaqueteRx& p, int at) {
          (uint32_t(p.data[at + 3]) << 24);
 }
 
-// The record count of a Pid 27 packet.
-int Cuenta_Registros(const TPaqueteRx& p) {
-  Comprueba_Longitud(p, 2);
-  return Lee_S16(p, 0);
-}
-
 // The NUL-terminated string at `pos` (ending at the data's end without its
 // NUL); `pos` moves past it.
 DString Cadena(const TPaqueteRx& p, int& pos) {
@@ -175,6 +169,38 @@ const TTempsUTC& Inicio_Tiempos_Validos() {
 
 }  // namespace
 
+int Lee_Cuenta_Registros(const TPaqueteRx& p) {
+  Comprueba_Longitud(p, 2);
+  return Lee_S16(p, 0);
+}
+
+void Lee_Datos_Producto(const TPaqueteRx& p, int& id, DString& identidad, DString& extra) {
+  Comprueba_Longitud(p, 4);
+  id = Lee_S16(p, 0);
+  int pos = 4;
+  const DString descripcion = Cadena(p, pos);
+  identidad = "id=";
+  identidad << id << "  " << descripcion;
+  while (pos < p.length) {
+    const DString s = Cadena(p, pos);
+    if (s.is_null()) break;
+    extra << s << "\r\n";
+  }
+}
+
+DString Lee_Numero_Serie(const TPaqueteRx& p) {
+  Comprueba_Longitud(p, 4);
+  DString serie;
+  serie << static_cast<unsigned int>(Lee_U32(p, 0));
+  return serie;
+}
+
+void Lee_Vuelta(const TPaqueteRx& p, TTempsUTC& inicio, int& calorias) {
+  Comprueba_Longitud(p, 38);
+  Tiempo_Garmin_a_Temps(Lee_U32(p, 4), inicio);
+  calorias = Lee_U16(p, 36);
+}
+
 TProtocoloGarmin::TProtocoloGarmin() : TProtocolo("Garmin", "GAR") { Caps.Inicializa(); }
 
 // --- identification ---
@@ -215,19 +241,10 @@ void TProtocoloGarmin::Pregunta_Version(TEventoGPS& sink, DString& identidad, TP
   if (producto.Pid != kPidProducto)
     Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[kLineaErrorComm], "Error en el Pid_Product_Data",
                   Describe_Paquete(producto).c_str());
-  Comprueba_Longitud(producto, 4);
-  const int id = Lee_S16(producto, 0);
+  int id = 0;
+  Lee_Datos_Producto(producto, id, identidad, t4);
   entero = id;
   Id_Producto = id;
-  int pos = 4;
-  const DString descripcion = Cadena(producto, pos);
-  identidad = "id=";
-  identidad << id << "  " << descripcion;
-  while (pos < producto.length) {
-    const DString s = Cadena(producto, pos);
-    if (s.is_null()) break;
-    t4 << s << "\r\n";
-  }
   Busca_Modelo_Protocolo(Modelos_Garmin(), id, Caps);
   Reconoce(puerto, kPidProducto);
   kt_platform::Pausa(200);
@@ -256,9 +273,7 @@ void TProtocoloGarmin::Pide_Numero_Serie(TPuertoCom& puerto, DString& serie) {
     if (p.Pid != kPidSerie)
       Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[kLineaErrorComm], "Error en la recepción del número de serie",
                     Describe_Paquete(p).c_str());
-    Comprueba_Longitud(p, 4);
-    serie.Vacia();
-    serie << static_cast<unsigned int>(Lee_U32(p, 0));
+    serie = Lee_Numero_Serie(p);
     Reconoce(puerto, kPidSerie);
   } catch (...) {
     kt_platform::Pausa(100);
@@ -292,7 +307,7 @@ bool TProtocoloGarmin::Lee_Baliza(TEventoGPS& sink, TPuertoCom& puerto, TBaliza&
   TPaqueteRx p;
   Recibe_Paquete_o_Lanza(puerto, p, 0);
   if (p.Pid == kPidRegistros) {
-    const int n = Cuenta_Registros(p);
+    const int n = Lee_Cuenta_Registros(p);
     Total(sink, n);
     if (n < 1) {
       fin = true;
@@ -365,7 +380,7 @@ void TProtocoloGarmin::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuer
     bool fin = false;
     switch (p.Pid) {
       case kPidRegistros: {
-        const int n = Cuenta_Registros(p);
+        const int n = Lee_Cuenta_Registros(p);
         Total(sink, n);
         if (n < 1) return;
         break;
@@ -543,7 +558,7 @@ bool TProtocoloGarmin::Lee_Record_Track(TEventoGPS& sink, VectorP<TVolGPS>& trac
           break;
         }
         case kPidRegistros: {
-          const int n = Cuenta_Registros(p);
+          const int n = Lee_Cuenta_Registros(p);
           Total(sink, n);
           if (n < 1) return true;
           leyendo = false;
@@ -606,21 +621,20 @@ void TProtocoloGarmin::Descarga_Vueltas(TEventoGPS& sink, VectorP<TVolGPS>& trac
     if (!Recibe_Paquete(puerto, p, error, 0)) return;
     if (p.Pid == kPidFinTransferencia) return;
     if (p.Pid == kPidRegistros) {
-      const int n = Cuenta_Registros(p);
+      const int n = Lee_Cuenta_Registros(p);
       Total(sink, n);
       if (n < 1) return;
       Reconoce(puerto, kPidRegistros);
     } else if (p.Pid == kPidVuelta) {
-      Comprueba_Longitud(p, 38);
       TTempsUTC inicio;
-      Tiempo_Garmin_a_Temps(Lee_U32(p, 4), inicio);
-      const double calorias = Lee_U16(p, 36);
+      int calorias = 0;
+      Lee_Vuelta(p, inicio, calorias);
       for (int i = 0; i < tracks.Numero(); ++i) {
         if (!tracks.Ocupado(i)) continue;
         TVolGPS& t = tracks[i];
         const int k = t.Indice_En_Tiempo(inicio, false);
         if (k > 0) t.Reparte_Tramos(k);
-        if (k >= 0) t.energia_usuario = float(t.energia_usuario + calorias * kJuliosCaloria);
+        if (k >= 0) t.energia_usuario = float(t.energia_usuario + double(calorias) * kJuliosCaloria);
       }
       Reconoce(puerto, kPidVuelta);
     } else {

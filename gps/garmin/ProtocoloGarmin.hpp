@@ -29,6 +29,20 @@ class TPuntVol;
 class TPuntoCoord;
 class TRscombase;
 
+// Readers of the packets the driver reads at fixed offsets. Each checks the
+// packet's length first: a short packet throws code 1, line 1 of
+// "Comunicaciones", with Describe_Paquete.
+// Product data (Pid 255): the signed 16-bit id; "id=<id>  <description>";
+// every further string, up to an empty one, appended to `extra` with
+// "\r\n".
+KT_API void Lee_Datos_Producto(const TPaqueteRx& paquete, int& id, DString& identidad, DString& extra);
+// Records (Pid 27): the signed 16-bit count.
+KT_API int Lee_Cuenta_Registros(const TPaqueteRx& paquete);
+// Unit id (Pid 38): the unsigned 32-bit number in decimal.
+KT_API DString Lee_Numero_Serie(const TPaqueteRx& paquete);
+// Lap (Pid 149): start time (bytes 4 to 7) and calories (bytes 36, 37).
+KT_API void Lee_Vuelta(const TPaqueteRx& paquete, TTempsUTC& inicio, int& calorias);
+
 class KT_API TProtocoloGarmin : public TProtocolo {
  public:
   TProtocoloGarmin();

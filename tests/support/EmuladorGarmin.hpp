@@ -318,6 +318,9 @@ class EmuladorGarmin {
     for (auto& p : Recibidos()) n += p.pid == pid;
     return n;
   }
+  // The first transmission of the first download packet with this Pid goes
+  // with a wrong checksum (a line error); -1: none.
+  int corrompe_pid = -1;
   // Called (on the device thread) before each packet of a download goes.
   std::function<void(const PaqueteG&)> antes_de_enviar;
 
@@ -435,7 +438,15 @@ class EmuladorGarmin {
   // packets that come meanwhile are kept for later. False when no ACK came.
   bool Envia_Espera(const PaqueteG& p, int ms = 1500) {
     for (int intento = 0; intento < 5 && !fin_; ++intento) {
-      Envia(p);
+      if (p.pid == corrompe_pid) {
+        corrompe_pid = -1;
+        std::string marco = Marco_Garmin(p);
+        marco[marco.size() - 3] = char(marco[marco.size() - 3] ^ 0x01);
+        if (uint8_t(marco[marco.size() - 3]) == 0x10) marco[marco.size() - 3] = 0x12;
+        Escribe(marco);
+      } else {
+        Envia(p);
+      }
       std::deque<PaqueteG> otros;
       PaqueteG r;
       bool nak = false;

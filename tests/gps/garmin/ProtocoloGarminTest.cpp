@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -278,6 +279,44 @@ TEST(ProtCaps, AnotherPidIsRefused) {
   }
 }
 
+TEST(PaquetesGarmin, ShortPacketsAreDeviceErrors) {
+  const uint8_t datos[40] = {0x23, 0x01, 0x5E, 0x01, 'A', 0, 'B', 0, 0, 'C'};
+  const struct {
+    const char* legend;
+    int minimo;
+    std::function<void(const TPaqueteRx&)> lee;
+  } casos[] = {
+      {"product data", 4,
+       [](const TPaqueteRx& p) {
+         int id;
+         DString a, b;
+         Lee_Datos_Producto(p, id, a, b);
+       }},
+      {"records", 2, [](const TPaqueteRx& p) { Lee_Cuenta_Registros(p); }},
+      {"unit id", 4, [](const TPaqueteRx& p) { Lee_Numero_Serie(p); }},
+      {"lap", 38,
+       [](const TPaqueteRx& p) {
+         TTempsUTC t;
+         int c;
+         Lee_Vuelta(p, t, c);
+       }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    const auto corto = Error_De([&] { c.lee(TPaqueteRx(255, datos, c.minimo - 1)); });
+    EXPECT_EQ(ERROR_PR_REINTENTABLE, corto.first);
+    EXPECT_EQ(std::string(Idioma_Comm[1]), corto.second);
+    EXPECT_EQ(-1, Error_De([&] { c.lee(TPaqueteRx(255, datos, c.minimo)); }).first);
+  }
+  int id = 0;
+  DString identidad, extra;
+  Lee_Datos_Producto(TPaqueteRx(255, datos, 10), id, identidad, extra);
+  EXPECT_EQ(0x123, id);
+  EXPECT_STREQ("id=291  A", identidad.c_str());
+  EXPECT_STREQ("B\r\n", extra.c_str());  // an empty string ends them
+  EXPECT_STREQ("22937891", Lee_Numero_Serie(TPaqueteRx(38, datos, 4)).c_str());
+}
+
 // --- identification ---
 
 TEST_F(Garmin, IdentifiesAD108Device) {
@@ -535,6 +574,26 @@ TEST_F(GarminTracks, HeadersWithTheFlagGiveOneTrackPerHeader) {
     e.Para();
     p2.Cierra_Puerto();
   }
+}
+
+// A header that arrives damaged is refused; the header sent again is
+// acknowledged although the call is then in its refusing state, so the
+// transfer goes on (answering it with a NAK again would never end).
+TEST_F(GarminTracks, AHeaderResentAfterALineErrorIsAcknowledged) {
+  config_global.Comm_Fast_Garmin = false;
+  Carga_Tracks(false);
+  emu.corrompe_pid = 99;
+  emu.Arranca();
+  Identifica();
+  Un_Track();
+  garmin.Bajar_Track(sink, tracks, puerto, nullptr, true, nullptr);
+  ASSERT_EQ(3, tracks.Numero());
+  EXPECT_STREQ("MORNING", tracks[1].log_dispositivo.c_str());
+  EXPECT_EQ(3, tracks[1].Numero_Puntos());
+  EXPECT_EQ(3, tracks[2].Numero_Puntos());
+  int naks = 0;
+  for (auto& p : emu.Recibidos()) naks += p == PaqueteG{21, {34, 0}};
+  EXPECT_EQ(1, naks);
 }
 
 TEST_F(GarminTracks, WithoutTheFlagEverythingFillsTheLastTrack) {

@@ -17,6 +17,7 @@
 #include "DialogosMotorGuion.hpp"
 #include "EmuladorGarmin.hpp"
 #include "IdiomaMotor.hpp"
+#include "base/MonitorProc.hpp"
 #include "base/Temps.hpp"
 #include "base/VectorI.hpp"
 #include "data/elements/GarminIcon.hpp"
@@ -783,6 +784,18 @@ TEST_F(Garmin, FiveMissesGiveAnInvalidPositionWithoutError) {
   int inicios = 0;
   for (auto& p : emu.Recibidos()) inicios += p == PaqueteG{10, {49, 0}};
   EXPECT_EQ(2, inicios);  // once at the start, once after the first miss
+}
+
+TEST_F(Garmin, AStoppedMonitorEndsTheWaitForFixes) {
+  emu.Arranca();
+  Identifica();
+  TVecDatosGPSActual datos;
+  TMonitorProc monitor;
+  monitor.stop = true;
+  TErrorPr error;
+  const auto e = Error_De([&] { garmin.Pregunta_Datos_Actual(datos, puerto, &monitor, false, error, nullptr); });
+  EXPECT_EQ(ERROR_PR_FINAL, e.first);
+  EXPECT_EQ(std::string(Idioma_Comm[8]), e.second);
 }
 
 TEST_F(Garmin, ADeviceWithoutA800IsPolled) {

@@ -368,6 +368,8 @@ TEST_F(Garmin, IdentificationTable) {
        108},
       {"no serial number", 0x44, true, false, "id=68  eTrex Legend Software Version 3.50", "NA", 108},
       {"no protocol array", 0x44, false, true, "id=68  eTrex Legend Software Version 3.50", "", 100},
+      {"product 96 is not asked its serial number", 96, true, true, "id=96  eTrex Legend Software Version 3.50", "",
+       108},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.legend);

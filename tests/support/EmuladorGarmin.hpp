@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -287,7 +288,8 @@ class EmuladorGarmin {
   uint32_t serie = 3021555123u;
   bool eco = false;                          // returns every byte it receives
   PaqueteG fecha = D600(2026, 12, 14, 10, 20, 30);
-  PaqueteG posicion = D700(46.5, 7.25);
+  // Answers to position requests in turn (the last one repeats).
+  std::vector<PaqueteG> posiciones = {D700(46.5, 7.25)};
 
   // The data a download gets, packet by packet (NAKs or other stray
   // packets may be put among them); the count is sent first.
@@ -498,7 +500,10 @@ class EmuladorGarmin {
   }
   void Comando(int orden) {
     switch (orden) {
-      case 2: Ack(10); Envia(posicion); break;
+      case 2:
+        Ack(10);
+        Envia(posiciones[std::min(i_posicion_++, posiciones.size() - 1)]);
+        break;
       case 4: Ack(10); Descarga(rutas, 4); break;
       case 5: Ack(10); Envia(fecha); break;
       case 6: Ack(10); Descarga(tracks, 6); break;
@@ -568,6 +573,7 @@ class EmuladorGarmin {
   std::vector<uint8_t> marco_;
   bool en_marco_ = false, dle_ = false;
   bool pvt_activo_ = false;
+  size_t i_posicion_ = 0;
 
  public:
   std::atomic<bool> apagado_{false};

@@ -802,7 +802,7 @@ TEST_F(Garmin, AStoppedMonitorEndsTheWaitForFixes) {
 
 TEST_F(Garmin, ADeviceWithoutA800IsPolled) {
   emu.protocolos = EmuladorGarmin::Protocolos_D100();
-  emu.posicion = kt_test::D700(-33.85, 151.2);
+  emu.posiciones = {kt_test::D700(-33.85, 151.2), kt_test::D700(0.0, 151.2)};
   emu.fecha = kt_test::D600(2026, 3, 4, 5, 6, 7);
   emu.Arranca();
   Identifica();
@@ -818,7 +818,6 @@ TEST_F(Garmin, ADeviceWithoutA800IsPolled) {
   EXPECT_EQ(-1, d.Num_Satelites);
   EXPECT_EQ(-1.0, d.Velocidad);
   // A position at latitude 0 is refused.
-  emu.posicion = kt_test::D700(0.0, 151.2);
   const auto e = Error_De([&] { garmin.Pregunta_Datos_Actual(datos, puerto, nullptr, false, error, nullptr); });
   EXPECT_EQ(ERROR_PR_REINTENTABLE, e.first);
 }

@@ -295,6 +295,22 @@ public:
   bool Completa_Ultimo_Punto(const TPuntVol& nuevo);
   void Busca_Aberrantes(std::vector<int>& lista);
   void Interpola_Puntos_Invalidos();
+
+  // --- device downloads (VolGPSDescarga.cpp) ---
+  // The header of `origen` (name, colour, texts, offsets, line, device
+  // fields) and copies of its points primero..ultimo (ultimo negative: to
+  // the last), appended after the track's own.
+  void Copia_Puntos(TVolGPS& origen, int primero, int ultimo);
+  // Points before the first point with a valid position take its position;
+  // runs of points without one between two valid points are interpolated
+  // linearly in degrees. Points after the last valid one, and the validity
+  // flags, stay as they are.
+  void Completa_Posiciones();
+  // The index of the point at t (Punto_En_Tiempo with the same flag).
+  int Indice_En_Tiempo(const TTempsUTC& t, bool libre);
+  // Point i (0 < i < points) starts a new segment; the track is
+  // recalculated.
+  void Reparte_Tramos(int indice);
   void Corrige_Segundos_GPS();
   void Borra_Posiciones_Pantalla();
 
@@ -448,6 +464,8 @@ public:
   float vario_min_usuario = 0;  // [m/s], field 105
   DString log_dispositivo;    // the device log it came from ("ACTIVE LOG")
   int32_t indice_dispositivo = -1;  // the track's index in the device that sent it
+  uint8_t tiempos_invalidos = 0;    // a downloaded point carried a time before 1990
+  int32_t duracion_descarga = 0;    // [ms] of the download that brought the track
 
   TProyeccion proyeccion;     // of the points' projected positions
   TRectCoord extension;       // of all points (Calcula_Extension)

@@ -2,7 +2,8 @@
 # Writes the spoken prompts of on-road guidance,
 # resources/symbols/sounds/es/<name>.wav: English speech from espeak-ng
 # (Debian package espeak-ng), converted by sox (Debian package sox) to
-# 11025 Hz, 16-bit mono PCM with the silence at both ends trimmed. The
+# 11025 Hz, 16-bit mono PCM with the silence at both ends trimmed (no
+# dither, so that the files are the same on every run). The
 # folder name is fixed by the program whatever the language.
 #
 # Usage: tools/symbols/make_navigation_sounds.sh [repository root]
@@ -15,7 +16,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 say() {
   espeak-ng -v en -s 150 -w "$tmp/raw.wav" "$2"
-  sox "$tmp/raw.wav" -r 11025 -c 1 -b 16 "$out/$1.wav" \
+  sox -D "$tmp/raw.wav" -r 11025 -c 1 -b 16 "$out/$1.wav" \
     silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse pad 0.05 0.05 norm -1
 }
 

@@ -297,10 +297,6 @@ public:
   void Interpola_Puntos_Invalidos();
 
   // --- device downloads (VolGPSDescarga.cpp) ---
-  // The header of `origen` (name, colour, texts, offsets, line, device
-  // fields) and copies of its points primero..ultimo (ultimo negative: to
-  // the last), appended after the track's own.
-  void Copia_Puntos(TVolGPS& origen, int primero, int ultimo);
   // Points before the first point with a valid position take its position;
   // runs of points without one between two valid points are interpolated
   // linearly in degrees. Points after the last valid one, and the validity
@@ -308,9 +304,6 @@ public:
   void Completa_Posiciones();
   // The index of the point at t (Punto_En_Tiempo with the same flag).
   int Indice_En_Tiempo(const TTempsUTC& t, bool libre);
-  // Point i (0 < i < points) starts a new segment; the track is
-  // recalculated.
-  void Reparte_Tramos(int indice);
   void Corrige_Segundos_GPS();
   void Borra_Posiciones_Pantalla();
 

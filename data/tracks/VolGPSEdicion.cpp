@@ -328,6 +328,8 @@ void TVolGPS::Copia_Puntos(const TVolGPS& o, int primero, int ultimo) {
   entero_v = o.entero_v;
   flag_v = o.flag_v;
   conserva_distancias = o.conserva_distancias;
+  log_dispositivo = o.log_dispositivo;
+  indice_dispositivo = o.indice_dispositivo;
   layout.Copia(o.layout);
   polar = o.polar;
 

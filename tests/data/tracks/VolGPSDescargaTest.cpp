@@ -1,5 +1,5 @@
 // What a device download does to a track: filling missing positions, the
-// point at a time, segments started at a point, header copies.
+// point at a time, header copies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,17 +75,11 @@ TEST_F(VolGPSDescarga, PointAtATime) {
   }
 }
 
-TEST_F(VolGPSDescarga, SegmentsAndHeaderCopies) {
+// A download splitting into tracks copies the current track's header,
+// device fields included.
+TEST_F(VolGPSDescarga, HeaderCopiesKeepTheDeviceFields) {
   TVolGPS t(nullptr);
   for (int i = 0; i < 4; ++i) t.Anyade_Punto(Punto_Vol(0.001 * i, 0, 0, 60 * i), -1, false);
-  t.Reparte_Tramos(0);  // the first point starts the track anyway
-  EXPECT_EQ(nullptr, t.puntos[0].tramo);
-  t.Reparte_Tramos(2);
-  ASSERT_NE(nullptr, t.puntos[2].tramo);
-  EXPECT_EQ(2, t.Inicio_Tramo(3));
-  EXPECT_EQ(0, t.necesita_recalculo.load());
-  t.Reparte_Tramos(9);  // no such point
-
   t.nombre = TStringNomFitx("/tmp/a.trk");
   t.log_dispositivo = "ACTIVE LOG";
   t.color = 0x00FF00;
@@ -98,10 +92,6 @@ TEST_F(VolGPSDescarga, SegmentsAndHeaderCopies) {
   EXPECT_EQ(4, copia.indice_dispositivo);
   ASSERT_EQ(2, copia.Numero_Puntos());
   EXPECT_DOUBLE_EQ(0.001, copia.puntos[0].coord.x);
-  ASSERT_NE(nullptr, copia.puntos[1].tramo);  // the point's segment data come along
-  TVolGPS todo(nullptr);
-  todo.Copia_Puntos(t, 0, -1);
-  EXPECT_EQ(4, todo.Numero_Puntos());
 }
 
 }  // namespace

@@ -661,9 +661,15 @@ TEST_F(GarminTracks, LapsSplitTracksAndAddCalories) {
   Un_Track();
   garmin.Bajar_Track(sink, tracks, puerto, nullptr, true, nullptr);
   ASSERT_EQ(3, tracks.Numero());
-  EXPECT_NE(nullptr, tracks[1].puntos[1].tramo);
+  // A lap starting at point 2 or later splits the track there (a copy of
+  // the point starts the new segment); the track's second point cannot
+  // start one.
+  EXPECT_EQ(nullptr, tracks[1].puntos[1].tramo);
   EXPECT_EQ(nullptr, tracks[1].puntos[2].tramo);
-  EXPECT_NE(nullptr, tracks[2].puntos[2].tramo);
+  EXPECT_EQ(nullptr, tracks[2].puntos[2].tramo);
+  ASSERT_TRUE(tracks[2].Existe_Punto(3));
+  EXPECT_NE(nullptr, tracks[2].puntos[3].tramo);
+  EXPECT_EQ(tracks[2].puntos[2].tiempo, tracks[2].puntos[3].tiempo);
   EXPECT_NEAR(100 * 4186.0, tracks[1].energia_usuario, 1.0);
   EXPECT_NEAR(50 * 4186.0, tracks[2].energia_usuario, 1.0);
   EXPECT_EQ(0, tracks[0].energia_usuario);

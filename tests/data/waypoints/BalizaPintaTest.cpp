@@ -249,6 +249,18 @@ TEST_F(BalizaPinta, IconImageSize) {
   vista_.Dibuja([&](IDC_QuivetGPS& dc) { w->Pinta(dc, true, true, 0, true); });
   EXPECT_TRUE(w->icono_fallido);
   EXPECT_EQ(vista_.Cuenta(azul_), 13);  // two 7-pixel strokes sharing the centre
+  // So does a Garmin icon file: icon files are not drawn.
+  kt_test::WriteFile(dir.file("iconGarmin18.ico"), std::string(6, '\0'));
+  const DString antes = config_global.IconsPlay.Copia();
+  config_global.IconsPlay = kt_platform::FromSystemPath(dir.path()).c_str();
+  TIconIG ic;
+  EXPECT_TRUE(w->Carga_Icono(ic));
+  w->simbolo = 19;
+  EXPECT_FALSE(w->Carga_Icono(ic));
+  w->simbolo = 18;
+  vista_.Dibuja([&](IDC_QuivetGPS& dc) { w->Pinta(dc, true, true, 0, true); });
+  config_global.IconsPlay = antes;
+  EXPECT_EQ(vista_.Cuenta(azul_), 13);
 }
 
 // Selection marks: a light red disc (bit 1), black and white rings (bit 0);

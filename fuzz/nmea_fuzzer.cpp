@@ -1,8 +1,9 @@
 // NMEA 0183 sentences: every line is read as a sentence and handed to every
-// fix parser, the position reader and the track-point and waypoint device
-// parsers (their TErrorPr is an answer, not a finding), with a port in datum
-// 0 and in European 1950, with and without the geoid correction; GGA fixes,
-// track points and waypoints read are composed again. Input: a receiver log.
+// fix parser, the position reader, the track-point and waypoint device
+// parsers and the route readers (their TErrorPr is an answer, not a
+// finding), with a port in datum 0 and in European 1950, with and without
+// the geoid correction; GGA fixes, track points, waypoints and routes read
+// are composed again. Input: a receiver log.
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "gps/ErrorPr.hpp"
 #include "gps/nmea/BalizaNMEA.hpp"
 #include "gps/nmea/ComponeNMEA.hpp"
+#include "gps/nmea/RutaNMEA.hpp"
+#include "data/routes/Ruta.hpp"
 #include "gps/nmea/DispositivoNMEA.hpp"
 #include "gps/nmea/FixNMEA.hpp"
 #include "gps/nmea/MensajeNMEA.hpp"
@@ -75,6 +78,31 @@ void Lee_Linea(const std::string& linea, int n, TDatosGPSActual& d, DString& ant
       DString texto;
       salida.Compone_Mensaje_NMEA(texto);
     }
+  }
+  // Route sentences against a few waypoints named as devices name them.
+  TBalizas balizas;
+  for (const char* nombre : {"001", "002", "003", "A", "B", "C"}) {
+    auto* b = new TBaliza;
+    b->nom = nombre;
+    balizas.Anyade(*b, -1, false);
+  }
+  for (int lector = 0; lector < 2; ++lector) {
+    TRuta ruta;
+    int total = 0, numero = 0;
+    try {
+      if (lector == 0)
+        Lee_RTE_Magellan(m, ruta, balizas, n % 2 == 0, total, numero);
+      else
+        Lee_RTE_MLR(m, ruta, balizas, total, numero);
+    } catch (const TErrorPr&) {
+      continue;
+    }
+    TMensajeNMEA mag("PMGNRTE", ""), mlr("RTE");
+    Compone_RTE_Magellan(mag, ruta, total, numero);
+    Compone_RTE_MLR(mlr, ruta, total, numero);
+    DString texto;
+    mag.Compone_Mensaje_NMEA(texto);
+    mlr.Compone_Mensaje_NMEA(texto);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/DString.hpp"
 #include "base/FicheroQOR.hpp"
@@ -67,7 +68,8 @@ int Separa_Atributo_XML(const std::string& texto, std::string& nombre, std::stri
 // text); what is left there at the end is handed back to the file.
 class TLectorXML {
 public:
-  TLectorXML(TFicheroQOR& f, TMonitorProc* m, DString& error) : f_(f), monitor_(m), error_(error) {}
+  TLectorXML(TFicheroQOR& f, TMonitorProc* m, TOyenteXML* oyente, DString& error)
+      : f_(f), monitor_(m), oyente_(oyente), error_(error) {}
   ~TLectorXML() {
     if (!atras_.empty()) f_.Unget(std::string(atras_.rbegin(), atras_.rend()).c_str());
   }
@@ -112,6 +114,8 @@ private:
 
   TFicheroQOR& f_;
   TMonitorProc* monitor_;
+  TOyenteXML* oyente_;
+  std::vector<TItemXML*> camino_;  // the root and the open elements, for the listener
   DString& error_;
   std::string atras_;  // characters given back, the next one last
 };
@@ -363,7 +367,13 @@ bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad) {
       Devuelve('<');
       auto* hijo = new TItemXML("");
       Anyade_Hijo_XML(item, hijo);
+      if (oyente_) camino_.push_back(hijo);
       if (!Lee_Elemento_XML(*hijo, profundidad + 1)) return false;
+      if (oyente_) {
+        const bool suelta = !hijo->declaracion && oyente_->Item_Completo_XML(camino_.data(), profundidad + 1);
+        camino_.pop_back();
+        if (suelta) item.hijos->Quita(item.hijos->Numero() - 1);
+      }
     } else if (t.Es(TipoToken::kAbreDecl)) {
       // A processing instruction inside an element: read and dropped.
       Devuelve("<?");
@@ -377,6 +387,7 @@ bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad) {
 
 bool TLectorXML::Lee_Raiz_XML(TItemXML& raiz) {
   if (monitor_) monitor_->Start(static_cast<int>(f_.FileSize()));
+  camino_.assign(1, &raiz);
   Salta_BOM();
   do {
     raiz.Borra_Hijos();
@@ -404,8 +415,10 @@ void Texto_Error_Fichero(int linea, const TStringNomFitx& nombre, DString& error
 
 }  // namespace
 
+TOyenteXML::~TOyenteXML() = default;
+
 bool TDocumentoXML::Lee_Raiz_XML(TFicheroQOR& fichero, TItemXML& raiz, DString& error) {
-  TLectorXML lector(fichero, monitor, error);
+  TLectorXML lector(fichero, monitor, oyente, error);
   return lector.Lee_Raiz_XML(raiz);
 }
 
@@ -463,6 +476,11 @@ void TDocumentoXML::Guarda_Item_XML(TFicheroQOR& f, TItemXML& item, int nivel) {
   f << linea.c_str();
 }
 
+void TDocumentoXML::Guarda_Documento_XML(TFicheroQOR& f, TItemXML& raiz) {
+  f << kDeclaracionXML;
+  Guarda_Item_XML(f, raiz, 0);
+}
+
 bool TDocumentoXML::Guarda_Cabecera_XML(const TStringNomFitx& nombre, TItemXML& raiz, DString& error) {
   TFicheroQOR f;
   if (!f.Abre(nombre, FQ_WRITE | FQ_TEXT)) {
@@ -470,8 +488,7 @@ bool TDocumentoXML::Guarda_Cabecera_XML(const TStringNomFitx& nombre, TItemXML& 
     return false;
   }
   f.separador = 0;
-  f << kDeclaracionXML;
-  Guarda_Item_XML(f, raiz, 0);
+  Guarda_Documento_XML(f, raiz);
   f.Flush();
   const bool ok = !f.Error_Escritura();
   f.Cierra();

@@ -70,7 +70,12 @@ class TLectorXML {
 public:
   TLectorXML(TFicheroQOR& f, TMonitorProc* m, TOyenteXML* oyente, DString& error)
       : f_(f), monitor_(m), oyente_(oyente), error_(error) {}
+  // What was read ahead goes back to the file: the unread rest of the
+  // block, then (in front of it) the characters given back.
   ~TLectorXML() {
+    for (TItemXML* i : libres_) delete i;
+    for (TItemsGPX* v : vectores_libres_) delete v;
+    f_.Devuelve_Bloque_Texto(bloque_ + pos_, fin_ - pos_);
     if (!atras_.empty()) f_.Unget(std::string(atras_.rbegin(), atras_.rend()).c_str());
   }
   TLectorXML(const TLectorXML&) = delete;
@@ -94,18 +99,74 @@ private:
   // characters (0xFF is y with diaeresis in CP1252).
   int Car() {
     if (atras_.empty()) {
-      char c = 0;
-      return f_.Lee_Car_Texto(c) ? static_cast<unsigned char>(c) : kFin;
+      if (pos_ < fin_) return static_cast<unsigned char>(bloque_[pos_++]);
+      pos_ = 0;
+      fin_ = f_.Lee_Bloque_Texto(bloque_, sizeof bloque_);
+      return fin_ > 0 ? static_cast<unsigned char>(bloque_[pos_++]) : kFin;
     }
     const unsigned char c = static_cast<unsigned char>(atras_.back());
     atras_.pop_back();
     return c;
   }
+  // Characters given back that were the last ones taken from the block
+  // just step back in it.
   void Devuelve(int c) {
-    if (c != kFin) atras_.push_back(static_cast<char>(c));
+    if (c == kFin) return;
+    if (atras_.empty() && pos_ > 0 && bloque_[pos_ - 1] == static_cast<char>(c)) {
+      --pos_;
+      return;
+    }
+    atras_.push_back(static_cast<char>(c));
   }
   void Devuelve(const std::string& s) {
+    const int n = static_cast<int>(s.size());
+    if (atras_.empty() && pos_ >= n && std::memcmp(bloque_ + pos_ - n, s.data(), s.size()) == 0) {
+      pos_ -= n;
+      return;
+    }
     for (size_t i = s.size(); i-- > 0;) atras_.push_back(s[i]);
+  }
+  // Appends the run of characters at the read position for which
+  // ordinaria(c) holds, taken from the block at once (nothing while
+  // characters given back wait).
+  template <class F>
+  void Anyade_Corrida(std::string& s, F ordinaria) {
+    if (!atras_.empty()) return;
+    int i = pos_;
+    while (i < fin_ && ordinaria(static_cast<unsigned char>(bloque_[i]))) ++i;
+    s.append(bloque_ + pos_, static_cast<size_t>(i - pos_));
+    pos_ = i;
+  }
+  // Items the listener dropped are kept for reuse, their texts' and
+  // children vectors' room with them: a streaming read of a long document
+  // then allocates nearly nothing per element.
+  TItemXML* Nuevo_Item() {
+    if (libres_.empty()) return new TItemXML("");
+    TItemXML* i = libres_.back();
+    libres_.pop_back();
+    return i;
+  }
+  void Anyade_Hijo(TItemXML& item, TItemXML* hijo) {
+    if (!item.hijos && !vectores_libres_.empty()) {
+      item.hijos = vectores_libres_.back();
+      vectores_libres_.pop_back();
+    }
+    Anyade_Hijo_XML(item, hijo);
+  }
+  // Takes a dropped item and everything below it into the free lists, each
+  // item as a new one would be (no name, value or children).
+  void Recicla(TItemXML* item) {
+    if (!item) return;
+    if (item->hijos) {
+      while (item->hijos->Numero() > 0) Recicla(item->hijos->Extrae(item->hijos->Numero() - 1));
+      vectores_libres_.push_back(item->hijos);
+      item->hijos = nullptr;
+    }
+    item->nombre = "";
+    item->valor = "";
+    item->atributo = true;
+    item->declaracion = false;
+    libres_.push_back(item);
   }
   bool Falla(const char* texto) {
     error_ = texto;
@@ -118,6 +179,11 @@ private:
   std::vector<TItemXML*> camino_;  // the root and the open elements, for the listener
   DString& error_;
   std::string atras_;  // characters given back, the next one last
+  std::vector<TItemXML*> libres_;          // dropped items, for reuse
+  std::vector<TItemsGPX*> vectores_libres_;  // their emptied children vectors
+  char bloque_[16384];  // read ahead from the file
+  int pos_ = 0;         // next character of bloque_
+  int fin_ = 0;         // characters in bloque_
 };
 
 // With collapsing, a run of white space gives one space; without, white
@@ -257,6 +323,7 @@ bool TLectorXML::Lee_Texto(Token& t, int c, bool etiqueta) {
     if (comilla) {
       t.texto += static_cast<char>(c);
       if (c == comilla) comilla = 0;
+      else Anyade_Corrida(t.texto, [comilla](int d) { return d != comilla && !Blanco(d); });
     } else if (etiqueta && (c == '"' || c == '\'')) {
       comilla = c;
       t.texto += static_cast<char>(c);
@@ -284,6 +351,13 @@ bool TLectorXML::Lee_Texto(Token& t, int c, bool etiqueta) {
       return true;
     } else {
       t.texto += static_cast<char>(c);
+      // The characters the cases above treat as ordinary, in one run.
+      if (etiqueta)
+        Anyade_Corrida(t.texto, [](int d) {
+          return d > ' ' && d != '<' && d != '>' && d != '?' && d != '"' && d != '\'' && d != '/';
+        });
+      else
+        Anyade_Corrida(t.texto, [](int d) { return !Blanco(d) && d != '<' && d != '?'; });
     }
     c = Lee_Caracter_XML(true);
   }
@@ -305,8 +379,9 @@ bool TLectorXML::Lee_Atributo(TItemXML& item, std::string& texto) {
     fallo = Separa_Atributo_XML(texto, nombre, valor);
     if (fallo) return Falla(fallo == 7 ? "Err7" : "Err8");
   }
-  auto* atributo = new TItemXML(nombre.c_str());
-  Anyade_Hijo_XML(item, atributo);
+  TItemXML* atributo = Nuevo_Item();
+  atributo->nombre = nombre.c_str();
+  Anyade_Hijo(item, atributo);
   Pon_Valor_Texto_XML(*atributo, valor.c_str());
   return true;
 }
@@ -365,14 +440,14 @@ bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad) {
       if (profundidad >= kProfundidadMaximaXML) return Falla("Err9");
       Devuelve(t.texto);
       Devuelve('<');
-      auto* hijo = new TItemXML("");
-      Anyade_Hijo_XML(item, hijo);
+      TItemXML* hijo = Nuevo_Item();
+      Anyade_Hijo(item, hijo);
       if (oyente_) camino_.push_back(hijo);
       if (!Lee_Elemento_XML(*hijo, profundidad + 1)) return false;
       if (oyente_) {
         const bool suelta = !hijo->declaracion && oyente_->Item_Completo_XML(camino_.data(), profundidad + 1);
         camino_.pop_back();
-        if (suelta) item.hijos->Quita(item.hijos->Numero() - 1);
+        if (suelta) Recicla(item.hijos->Extrae(item.hijos->Numero() - 1));
       }
     } else if (t.Es(TipoToken::kAbreDecl)) {
       // A processing instruction inside an element: read and dropped.

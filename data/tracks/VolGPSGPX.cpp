@@ -109,6 +109,10 @@ private:
     TPuntVol leido;
     if (!Lee_Trkpt(trkpt, leido)) return;
     TCriticalSectionQOREntra bloqueo(t_.Bloqueo_Puntos());
+    // Room doubles: the vector's own step is fixed, which a file of a
+    // million points would pay for with a thousand copies of its pointers.
+    const int n = t_.puntos.Numero();
+    if (n >= t_.puntos.Capacidad()) t_.puntos.Reserva(n < 512 ? 1024 : 2 * n, false);
     TPuntVol* p = t_.puntos.Nuevo();
     *p = leido;
     puntos_tomados_ = true;

@@ -1,19 +1,24 @@
 // NMEA 0183 sentences: every line is read as a sentence and handed to every
-// fix parser, the position reader and the track-point device parsers (their
-// TErrorPr is an answer, not a finding), with a port in datum 0 and in
-// European 1950, with and without the geoid correction; GGA fixes and track
-// points read are composed again. Input: a receiver log.
+// fix parser, the position reader, the track-point and waypoint device
+// parsers and the route readers (their TErrorPr is an answer, not a
+// finding), with a port in datum 0 and in European 1950, with and without
+// the geoid correction; GGA fixes, track points, waypoints and routes read
+// are composed again. Input: a receiver log.
 #include <cstdint>
 #include <string>
 
 #include "FuzzSupport.hpp"
 #include "LineasComun.hpp"
 #include "data/tracks/PuntVol.hpp"
+#include "data/waypoints/Baliza.hpp"
 #include "engine/Config.hpp"
 #include "engine/ConfigPuertos.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/ErrorPr.hpp"
+#include "gps/nmea/BalizaNMEA.hpp"
 #include "gps/nmea/ComponeNMEA.hpp"
+#include "gps/nmea/RutaNMEA.hpp"
+#include "data/routes/Ruta.hpp"
 #include "gps/nmea/DispositivoNMEA.hpp"
 #include "gps/nmea/FixNMEA.hpp"
 #include "gps/nmea/MensajeNMEA.hpp"
@@ -55,6 +60,49 @@ void Lee_Linea(const std::string& linea, int n, TDatosGPSActual& d, DString& ant
   try {
     Lee_WPL_Track_MLR(m, p, numero);
   } catch (const TErrorPr&) {
+  }
+  // Waypoint sentences, each read waypoint composed again by every composer.
+  void (*const lectores[])(TMensajeNMEA&, TBaliza&) = {Lee_WPL_MLR, Lee_WPR, Lee_WPL_Magellan};
+  for (auto lee : lectores) {
+    TBaliza b;
+    try {
+      lee(m, b);
+    } catch (const TErrorPr&) {
+      continue;
+    }
+    void (*const composers[])(TMensajeNMEA&, const TBaliza&) = {Compone_WPL, Compone_WPL_Magellan, Compone_WPR,
+                                                                Compone_WPL_MLR};
+    for (auto compone : composers) {
+      TMensajeNMEA salida("WPL");
+      compone(salida, b);
+      DString texto;
+      salida.Compone_Mensaje_NMEA(texto);
+    }
+  }
+  // Route sentences against a few waypoints named as devices name them.
+  TBalizas balizas;
+  for (const char* nombre : {"001", "002", "003", "A", "B", "C"}) {
+    auto* b = new TBaliza;
+    b->nom = nombre;
+    balizas.Anyade(*b, -1, false);
+  }
+  for (int lector = 0; lector < 2; ++lector) {
+    TRuta ruta;
+    int total = 0, numero = 0;
+    try {
+      if (lector == 0)
+        Lee_RTE_Magellan(m, ruta, balizas, n % 2 == 0, total, numero);
+      else
+        Lee_RTE_MLR(m, ruta, balizas, total, numero);
+    } catch (const TErrorPr&) {
+      continue;
+    }
+    TMensajeNMEA mag("PMGNRTE", ""), mlr("RTE");
+    Compone_RTE_Magellan(mag, ruta, total, numero);
+    Compone_RTE_MLR(mlr, ruta, total, numero);
+    DString texto;
+    mag.Compone_Mensaje_NMEA(texto);
+    mlr.Compone_Mensaje_NMEA(texto);
   }
 }
 

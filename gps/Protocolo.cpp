@@ -1,6 +1,8 @@
 #include "gps/Protocolo.hpp"
 
+#include "base/IdiomaDef.hpp"
 #include "base/VectorI.hpp"
+#include "data/waypoints/Balizas.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/TracksDisp.hpp"
@@ -54,6 +56,28 @@ void TProtocolo::Bajar_Track(TEventoGPS&, VectorP<TVolGPS>&, TPuertoCom&, bool*,
   Lanza_NOP();
 }
 void TProtocolo::Enviar_Balizas(TEventoGPS&, TBalizas&, TPuertoCom&, bool*) {}
+
+void TProtocolo::Verifica_Balizas_Enviadas(TEventoGPS& sink, TBalizas& enviadas, TPuertoCom& puerto, bool* cancela) {
+  TBalizas recibidas;
+  Bajar_Balizas(sink, recibidas, puerto, cancela);
+  for (int i = 0; i < enviadas.Numero(); ++i) {
+    if (!enviadas.Existe(i)) continue;
+    const TBaliza& enviada = enviadas[i];
+    const int j = recibidas.Busca(enviada.nom.c_str());
+    if (j < 0) {
+      DString texto;
+      texto.Dsprintf(Texto_Formato(Idioma_Comm, 43, "ss", "Waypoint %s not found in the device (%s)"),
+                     enviada.nom.c_str(), enviada.nom.c_str());
+      Lanza_ErrorPr(ERROR_PR_FINAL, texto.c_str(), "");
+    }
+    const double d = enviada.pos.Distancia(recibidas[j].pos, 1);
+    if (!(d <= 10.0)) {
+      DString texto(Idioma_Comm[33]);
+      texto << "\r\n(" << enviada.nom << ":" << "err=" << d << "m)";
+      Lanza_ErrorPr(ERROR_PR_FINAL, texto.c_str(), "");
+    }
+  }
+}
 void TProtocolo::Envia_Vuelos(TEventoGPS&, VectorP<TVolGPS>&, TPuertoCom&, bool*) {}
 void TProtocolo::Bajar_Balizas(TEventoGPS&, TBalizas&, TPuertoCom&, bool*) {}
 void TProtocolo::Enviar_Ruta(TEventoGPS&, TRuta&, TPuertoCom&, bool*) {}

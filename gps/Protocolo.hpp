@@ -129,6 +129,10 @@ class KT_API TProtocolo {
   virtual DString Nombre_Corto_Actual();
   // Ask the user for the device's route number before sending a route.
   virtual bool Pide_Numero_Ruta(TRuta& ruta);
+  // Checks an upload: downloads the device's waypoints (Bajar_Balizas) and
+  // throws (code 0) when a sent waypoint is missing from them or lies more
+  // than 10 m from where it was sent.
+  void Verifica_Balizas_Enviadas(TEventoGPS& sink, TBalizas& enviadas, TPuertoCom& puerto, bool* cancela);
 
   // The newest received and unreadable lines (set by a reader thread, read
   // by the user interface): copies taken under the object's lock.

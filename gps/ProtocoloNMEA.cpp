@@ -8,6 +8,8 @@
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
 #include "gps/PuertoCom.hpp"
+#include "data/waypoints/Balizas.hpp"
+#include "gps/nmea/BalizaNMEA.hpp"
 #include "gps/nmea/ComponeNMEA.hpp"
 #include "gps/nmea/MensajeNMEA.hpp"
 #include "gps/nmea/PosicionNMEA.hpp"
@@ -60,6 +62,20 @@ void TProtocoloNMEA::Pregunta_Version(TEventoGPS&, DString& identidad, TPuertoCo
     if (++sin_posicion > 4) Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Error in NMEA sentence received", linea.c_str());
     anterior = m.Identificador;
     if (cancela && *cancela) Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[8], "");
+  }
+}
+
+void TProtocoloNMEA::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
+  sink.Envia(WM_GPS_TOTAL, uintptr_t(balizas.Numero()), 0);
+  for (int i = 0; i < balizas.Numero(); ++i) {
+    TMensajeNMEA m("WPL");
+    Compone_WPL(m, balizas[i]);
+    DString linea;
+    m.Compone_Mensaje_NMEA(linea);
+    puerto.Envia_Bytes(linea.c_str(), -1);
+    kt_platform::Pausa(500);
+    sink.Envia(WM_GPS_PROGRESO, 2, -1);
+    if (cancela && *cancela) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
   }
 }
 

@@ -21,6 +21,7 @@
 #include "base/MonitorProc.hpp"
 #include "base/Temps.hpp"
 #include "data/tracks/VolGPS.hpp"
+#include "data/waypoints/Balizas.hpp"
 #include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "gps/DatosGPSActual.hpp"
@@ -306,6 +307,77 @@ TEST_F(NMEA, AFixIsSentAsGgaOrAsGgamForANamedMobile) {
   enviado = ptys.Lee(0);
   EXPECT_EQ(0u, enviado.find("$GPGGAM,030405,")) << enviado;
   EXPECT_NE(std::string::npos, enviado.find("Truck 7*"));
+}
+
+// Three waypoints, one with a comment that tries to start a sentence.
+void Llena_Balizas(TBalizas& balizas) {
+  const struct {
+    const char* nombre;
+    double lon, lat;
+  } filas[] = {{"Casa", -3.7, 40.4}, {"Col,$PMGNCMD", 2.17, 41.385}, {"Faro", 167.152750, -45.457633}};
+  for (const auto& f : filas) {
+    auto* b = new TBaliza;  // the list takes it over
+    b->nom = f.nombre;
+    b->pos = TPuntoCoord(f.lon, f.lat, 100.0f);
+    balizas.Anyade(*b, -1, false);
+  }
+}
+
+TEST_F(NMEA, WaypointsAreSentAsWplSentencesThatGpsBabelReads) {
+  kt_test::EscalaPausas escala(0.01);  // 500 ms -> 5 ms
+  TBalizas balizas;
+  Llena_Balizas(balizas);
+  SinkProgreso progreso;
+  bool cancela = false;
+  nmea.Enviar_Balizas(progreso, balizas, puerto, &cancela);
+  EXPECT_EQ(3, progreso.total);
+  EXPECT_EQ((std::vector<int>{-1, -1, -1}), progreso.indices);
+  const std::vector<std::string> lineas = Lineas(ptys.Lee(0));
+  ASSERT_EQ(3u, lineas.size());
+  EXPECT_EQ(kt_test::Sentencia("GPWPL,4024.000,N,00342.000,W,CASA"), lineas[0] + "\n");
+  // The name travels as one field: the comma and "$" become blanks.
+  EXPECT_EQ(kt_test::Sentencia("GPWPL,4123.100,N,00210.200,E,COL  PMGNCMD"), lineas[1] + "\n");
+
+  if (std::system("gpsbabel -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  kt_test::TempDir dir;
+  {
+    std::ofstream f(dir.file("enviado.nmea"), std::ios::binary);
+    for (const auto& l : lineas) f << l << "\n";
+  }
+  const std::string orden =
+      "gpsbabel -w -i nmea -f " + dir.file("enviado.nmea") + " -o unicsv -F " + dir.file("leido.csv");
+  ASSERT_EQ(0, std::system(orden.c_str()));
+  const std::vector<std::string> csv = Lineas(kt_test::ReadFile(dir.file("leido.csv")));
+  ASSERT_EQ(4u, csv.size());  // header and 3 waypoints
+  const char* nombres[] = {"CASA", "COL  PMGNCMD", "FARO"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(csv[size_t(i + 1)]);
+    double lat = 0, lon = 0;
+    int no = 0;
+    char nombre[64] = {};
+    ASSERT_EQ(4, std::sscanf(csv[size_t(i + 1)].c_str(), "%d,%lf,%lf,\"%63[^\"]", &no, &lat, &lon, nombre));
+    EXPECT_NEAR(balizas[i].pos.y, lat, 0.001 / 60);
+    EXPECT_NEAR(balizas[i].pos.x, lon, 0.001 / 60);
+    EXPECT_STREQ(nombres[i], nombre);
+  }
+}
+
+TEST_F(NMEA, SendingWaypointsCanBeCancelled) {
+  kt_test::EscalaPausas escala(0.01);
+  TBalizas balizas;
+  Llena_Balizas(balizas);
+  SinkProgreso progreso;
+  bool cancela = false;
+  progreso.cancela = &cancela;
+  progreso.corte = 1;
+  try {
+    nmea.Enviar_Balizas(progreso, balizas, puerto, &cancela);
+    FAIL() << "no error";
+  } catch (const TErrorPr& e) {
+    EXPECT_EQ(ERROR_PR_FINAL, e.Codigo);
+    EXPECT_STREQ(Idioma_Comm[8], e.Texto.c_str());
+  }
+  EXPECT_EQ(1u, Lineas(ptys.Lee(0)).size());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "IDCTestSupport.hpp"
 #include "TestSupport.hpp"
 #include "VueloIGC.hpp"
+#include "data/tracks/PuntVolTest.hpp"
 #include "base/DString.hpp"
 #include "base/Temps.hpp"
 #include "data/elements/Campos.hpp"
@@ -241,6 +242,9 @@ protected:
     for (const TPuntVol& p : kt_test::Fijos_IGC("20241007TZN.igc")) track.Anyade_Punto(new TPuntVol(p), -1, false);
     track.Recalculate();
   }
+  // Barometric altitudes (the default), whatever another test program
+  // running at the same time left in the shared settings store.
+  kt_test::ModoAltitud modo_{0};
   TVolGPS track{nullptr};
 };
 

@@ -1,0 +1,31 @@
+// Route sentences of the Magellan ("PMGNRTE") and MLR ("GPRTE") receivers.
+// A route travels as its waypoints first (waypoint sentences) and then one
+// or more route sentences naming them; the reader looks every name up in
+// the waypoints already received.
+#pragma once
+
+#include "platform/Export.hpp"
+
+class TBalizas;
+class TMensajeNMEA;
+class TRuta;
+
+// Total sentences, sentence number, "c", the route number, then the names
+// of every route point in upper case.
+KT_API void Compone_RTE_Magellan(TMensajeNMEA& m, const TRuta& ruta, int total, int numero);
+// Total sentences, sentence number (from 1), "C", the route number as two
+// digits, then the short names (6 characters at most) of the route points
+// 5(numero-1) to 5(numero-1)+4 that exist.
+KT_API void Compone_RTE_MLR(TMensajeNMEA& m, const TRuta& ruta, int total, int numero);
+
+// $PMGNRTE,total,number,c,route,[name,]wpt,[icon,]...: total and number
+// come back; with "c" the route number and name (field 5 with con_nombre,
+// else the number's text) are set; every later non-empty field that is not
+// the icon "a" names a waypoint of `balizas` whose copy is appended. Throws
+// TErrorPr: code 1 for a short sentence, code 0 for a missing waypoint.
+KT_API void Lee_RTE_Magellan(TMensajeNMEA& m, TRuta& ruta, TBalizas& balizas, bool con_nombre, int& total,
+                             int& numero);
+// $GPRTE,total,number,C,route,w1,...,w5: the route is named "RTE" and its
+// number; the named waypoints of `balizas` are appended as copies. Errors
+// as above.
+KT_API void Lee_RTE_MLR(TMensajeNMEA& m, TRuta& ruta, TBalizas& balizas, int& total, int& numero);

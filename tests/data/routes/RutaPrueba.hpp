@@ -1,0 +1,66 @@
+// Fixture of the route tests: the waypoint fixture (datums, language texts,
+// waypoint settings) plus the route settings at their defaults, and helpers
+// that build routes along meridians, where distances are easy to state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "data/routes/Ruta.hpp"
+#include "data/waypoints/BalizasPrueba.hpp"
+#include "maps/vector/PolilineaCoords.hpp"
+
+namespace kt_test {
+
+// Metres per degree of a great circle on the sphere of distance method 1
+// (radius 6 371 000 m).
+constexpr double kMetrosGrado = 6371000.0 * std::numbers::pi / 180.0;
+
+class ConRutas : public ConBalizas {
+protected:
+  void SetUp() override {
+    ConBalizas::SetUp();
+    TConfig& c = config_global;
+    algoritmo_ = c.Algoritmo_Rutas;
+    simbolo_ruta_ = c.Simbolo_WP_Ruta.Copia();
+    color_rutas_ = c.Color_Rutas;
+    c.Algoritmo_Rutas = 1;
+    c.Simbolo_WP_Ruta = "Waypoint";
+    c.Color_Rutas = 0xFF0000;
+  }
+  void TearDown() override {
+    TConfig& c = config_global;
+    c.Algoritmo_Rutas = algoritmo_;
+    c.Simbolo_WP_Ruta = simbolo_ruta_;
+    c.Color_Rutas = color_rutas_;
+    ConBalizas::TearDown();
+  }
+
+  // Appends a point (no radius, given altitude) to the route.
+  static TBaliza* Punto(TRuta& r, const char* nombre, double lon, double lat, float alt = 0) {
+    return Nueva(r, nombre, lon, lat, alt);
+  }
+  // A route of n points north along meridian 0, `paso` degrees apart.
+  static void Meridiano(TRuta& r, int n, double paso = 0.01) {
+    for (int i = 0; i < n; ++i) {
+      DString nombre;
+      nombre.Dsprintf("P%d", i);
+      Punto(r, nombre.c_str(), 0, i * paso);
+    }
+  }
+  // A polyline through the given (lon, lat) points.
+  static TPolilineaCoords* Polilinea(std::initializer_list<std::pair<double, double>> puntos) {
+    TPolilineaCoords* p = new TPolilineaCoords();
+    for (const auto& [lon, lat] : puntos) p->puntos.Inserta(new TPuntoCoord(lon, lat), -1);
+    p->Calcula_Longitud();
+    return p;
+  }
+
+private:
+  int algoritmo_ = 1;
+  int color_rutas_ = 0;
+  DString simbolo_ruta_;
+};
+
+}  // namespace kt_test

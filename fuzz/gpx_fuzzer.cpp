@@ -1,8 +1,12 @@
 // GPX documents read as a waypoint file and as a track (the streaming
-// track reader), each then written back as GPX. Input: the file's bytes.
+// track reader), each then written back as GPX, and their "rte" elements
+// read into routes. Input: the file's bytes.
 #include <cstdint>
 
 #include "FuzzSupport.hpp"
+#include "base/DocumentoXML.hpp"
+#include "base/ItemXML.hpp"
+#include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
 
@@ -26,6 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!t.Lee_GPX_Trk_Archivo(nombre, error, nullptr)) return;
     t.nombre = copia;
     t.Guarda_GPX_Trk_Archivo(error);
+  });
+  kt_fuzz::SinError([&] {
+    DString error;
+    TItemXML raiz("gpx");
+    TDocumentoXML doc;
+    if (!doc.Lee_Documento_XML(nombre, raiz, error, nullptr)) return;
+    for (int i = 0; i < Numero_Items(raiz); ++i) {
+      if (!Existe_Hijo_XML(raiz, i) || !(Hijo_XML(raiz, i)->nombre == "rte")) continue;
+      TRuta r;
+      r.Lee_GPX(*Hijo_XML(raiz, i), error);
+    }
   });
   return 0;
 }

@@ -84,8 +84,10 @@ public:
   bool Lee_Raiz_XML(TItemXML& raiz);
 
 private:
-  bool Lee_Elemento_XML(TItemXML& item, int profundidad);
-  bool Lee_Etiqueta_XML(TItemXML& item, bool& cerrada);
+  // `nombre`: the name token after "<" when the caller has read it already.
+  bool Lee_Elemento_XML(TItemXML& item, int profundidad, const Token* nombre = nullptr);
+  bool Lee_Etiqueta_XML(TItemXML& item, bool& cerrada, const Token* nombre);
+  bool Lee_Atributos_XML(TItemXML& item, bool& cerrada);
   bool Lee_Atributo(TItemXML& item, std::string& texto);
   bool Lee_Token_XML(Token& t, bool etiqueta);
   bool Lee_Texto(Token& t, int c, bool etiqueta);
@@ -191,7 +193,12 @@ private:
 int TLectorXML::Lee_Caracter_XML(bool colapsa) {
   int c = Car();
   if (!Blanco(c)) return c;
-  while (Blanco(c)) c = Car();
+  while (Blanco(c)) {
+    // The run of white space that lies in the block, skipped at once.
+    if (atras_.empty())
+      while (pos_ < fin_ && Blanco(static_cast<unsigned char>(bloque_[pos_]))) ++pos_;
+    c = Car();
+  }
   if (!colapsa) return c;
   Devuelve(c);
   return ' ';
@@ -386,9 +393,15 @@ bool TLectorXML::Lee_Atributo(TItemXML& item, std::string& texto) {
   return true;
 }
 
-bool TLectorXML::Lee_Etiqueta_XML(TItemXML& item, bool& cerrada) {
+bool TLectorXML::Lee_Etiqueta_XML(TItemXML& item, bool& cerrada, const Token* nombre) {
   cerrada = false;
   Token t;
+  if (nombre) {
+    item.declaracion = false;
+    if (!nombre->Es(TipoToken::kTexto) || nombre->texto == "\"") return Falla("Err1");
+    item.nombre = nombre->texto.c_str();
+    return Lee_Atributos_XML(item, cerrada);
+  }
   if (!Lee_Token_XML(t, false)) return false;
   if (!t.Es(TipoToken::kAbre) && !t.Es(TipoToken::kAbreDecl)) {
     if (!Lee_Token_XML(t, false)) return false;
@@ -407,6 +420,12 @@ bool TLectorXML::Lee_Etiqueta_XML(TItemXML& item, bool& cerrada) {
     std::string resto;
     return Lee_Hasta_XML(resto, "?>");
   }
+  return Lee_Atributos_XML(item, cerrada);
+}
+
+// The attributes of a start tag up to its ">" or "/>".
+bool TLectorXML::Lee_Atributos_XML(TItemXML& item, bool& cerrada) {
+  Token t;
   for (;;) {
     if (!Lee_Token_XML(t, true)) return false;
     if (t.Es(TipoToken::kBarra)) {
@@ -421,9 +440,9 @@ bool TLectorXML::Lee_Etiqueta_XML(TItemXML& item, bool& cerrada) {
   }
 }
 
-bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad) {
+bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad, const Token* nombre) {
   bool cerrada = false;
-  if (!Lee_Etiqueta_XML(item, cerrada)) return false;
+  if (!Lee_Etiqueta_XML(item, cerrada, nombre)) return false;
   if (cerrada || item.declaracion) return true;
   Token t;
   for (;;) {
@@ -438,12 +457,10 @@ bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad) {
         return t.Es(TipoToken::kMayor) ? true : Falla("Err5");
       }
       if (profundidad >= kProfundidadMaximaXML) return Falla("Err9");
-      Devuelve(t.texto);
-      Devuelve('<');
       TItemXML* hijo = Nuevo_Item();
       Anyade_Hijo(item, hijo);
       if (oyente_) camino_.push_back(hijo);
-      if (!Lee_Elemento_XML(*hijo, profundidad + 1)) return false;
+      if (!Lee_Elemento_XML(*hijo, profundidad + 1, &t)) return false;
       if (oyente_) {
         const bool suelta = !hijo->declaracion && oyente_->Item_Completo_XML(camino_.data(), profundidad + 1);
         camino_.pop_back();

@@ -12,7 +12,9 @@
 // from the item tree, so a long track never exists twice in memory. Each
 // "trkseg" after points were read starts a new segment whose data record
 // takes the next default colour.
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "base/DocumentoXML.hpp"
 #include "base/ItemXML.hpp"
@@ -36,32 +38,63 @@ TItemXML* Nuevo_Elemento(TItemXML& padre, const char* nombre) {
   return Anyade_Atributo_XML(padre, nombre, "", false);
 }
 
-// A "trkpt" element into p; false without "lat" or "lon".
-bool Lee_Trkpt(const TItemXML& trkpt, TPuntVol& p) {
+// A number of a GPX file. The plain form of GPX writers, [-]digits[.digits]
+// with at most 15 digits, is read as the integer of its digits divided by a
+// power of ten: both are exact in a double and the division is rounded
+// once, which gives the same value as the general reader (the fast path of
+// correctly rounded decimal conversion). Any other form goes to the
+// general reader.
+double Numero_GPX(const DString& texto) {
+  static const double kPotencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = texto.c_str();
+  const bool negativo = *p == '-';
+  if (negativo) ++p;
+  int64_t m = 0;
+  int digitos = 0, decimales = 0;
+  bool punto = false;
+  for (; *p; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      m = m * 10 + (*p - '0');
+      ++digitos;
+      if (punto) ++decimales;
+    } else if (*p == '.' && !punto) {
+      punto = true;
+    } else {
+      return texto.atof();
+    }
+  }
+  if (digitos == 0 || digitos > 15 || (punto && decimales == 0)) return texto.atof();
+  const double v = static_cast<double>(m) / kPotencias[decimales];
+  return negativo ? -v : v;
+}
+
+// The values of a "trkpt" element.
+struct TValoresTrkpt {
   bool con_lat = false, con_lon = false;
-  double lat = 0, lon = 0;
-  float ele = 0;
+  double lat = 0, lon = 0;  // [degrees], datum 0
+  float ele = 0;            // [m]
+  TTempsUTC tiempo;
+};
+
+// Reads the children of a "trkpt"; false without "lat" or "lon".
+bool Lee_Trkpt(const TItemXML& trkpt, TValoresTrkpt& v) {
   for (int i = 0; i < Numero_Items(trkpt); ++i) {
     if (!Existe_Hijo_XML(trkpt, i)) continue;
     const TItemXML& h = *Hijo_XML(trkpt, i);
-    if (h.nombre == "lat") {
-      lat = h.valor.atof();
-      con_lat = true;
-    } else if (h.nombre == "lon") {
-      lon = h.valor.atof();
-      con_lon = true;
-    } else if (h.nombre == "ele") {
-      ele = static_cast<float>(h.valor.atof());
-    } else if (h.nombre == "time") {
-      Lee_Fecha_GPX(h.valor, p.tiempo);
+    const char* n = h.nombre.c_str();
+    if (std::strcmp(n, "lat") == 0) {
+      v.lat = Numero_GPX(h.valor);
+      v.con_lat = true;
+    } else if (std::strcmp(n, "lon") == 0) {
+      v.lon = Numero_GPX(h.valor);
+      v.con_lon = true;
+    } else if (std::strcmp(n, "ele") == 0) {
+      v.ele = static_cast<float>(Numero_GPX(h.valor));
+    } else if (std::strcmp(n, "time") == 0) {
+      Lee_Fecha_GPX(h.valor, v.tiempo);
     }
   }
-  if (!con_lat || !con_lon) return false;
-  p.coord.x = lon;
-  p.coord.y = lat;
-  p.coord.Convierte_Datum(0, -1);
-  p.altura_gps = ele;
-  return true;
+  return v.con_lat && v.con_lon;
 }
 
 // Name and description of the chosen "trk" (its points were taken already).
@@ -106,15 +139,19 @@ private:
       TCriticalSectionQOREntra bloqueo(t_.Bloqueo_Puntos());
       nuevo_ = t_.puntos.Numero() > 0;
     }
-    TPuntVol leido;
-    if (!Lee_Trkpt(trkpt, leido)) return;
+    TValoresTrkpt v;
+    if (!Lee_Trkpt(trkpt, v)) return;
     TCriticalSectionQOREntra bloqueo(t_.Bloqueo_Puntos());
     // Room doubles: the vector's own step is fixed, which a file of a
     // million points would pay for with a thousand copies of its pointers.
     const int n = t_.puntos.Numero();
     if (n >= t_.puntos.Capacidad()) t_.puntos.Reserva(n < 512 ? 1024 : 2 * n, false);
     TPuntVol* p = t_.puntos.Nuevo();
-    *p = leido;
+    p->coord.x = v.lon;
+    p->coord.y = v.lat;
+    p->coord.Convierte_Datum(0, -1);
+    p->altura_gps = v.ele;
+    p->tiempo = v.tiempo;
     puntos_tomados_ = true;
     if (!nuevo_) return;
     nuevo_ = false;

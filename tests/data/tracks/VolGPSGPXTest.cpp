@@ -142,6 +142,24 @@ TEST_F(VolGPSGPX, ReaderEdgeCases) {
   EXPECT_EQ(std::vector<int>{1}, Inicios_Tramo(u));
 }
 
+// Numbers in every form read as the general number reader reads them.
+TEST_F(VolGPSGPX, NumbersReadAsTheGeneralReader) {
+  const char* textos[] = {"41.5",     "-0.000001", "-0",      "0.1",        "179.999999999999", "89.1234567890123",
+                          "12.34567890123456789", "+3.5", " 4.25", "1e1", "7.", ".5", "45", "-33.8571428571"};
+  std::string gpx = "<gpx><trk><trkseg>";
+  for (const char* t : textos) gpx += std::string("<trkpt lat=\"") + t + "\" lon=\"1\"><ele>" + t + "</ele></trkpt>";
+  gpx += "</trkseg></trk></gpx>";
+  TVolGPS t(nullptr);
+  DString error;
+  ASSERT_TRUE(Lee_Texto(t, gpx, error)) << error.c_str();
+  ASSERT_EQ(static_cast<int>(std::size(textos)), t.puntos.Numero());
+  for (int i = 0; i < t.puntos.Numero(); ++i) {
+    SCOPED_TRACE(textos[i]);
+    EXPECT_EQ(Datof(textos[i]), t.puntos[i].coord.y);  // bit for bit
+    EXPECT_EQ(static_cast<float>(Datof(textos[i])), t.puntos[i].altura_gps);
+  }
+}
+
 TEST_F(VolGPSGPX, FailuresKeepThePointsHeld) {
   struct Caso {
     const char* legend;

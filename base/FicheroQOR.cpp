@@ -161,7 +161,8 @@ void TFicheroQOR::CompletaGuardado() {
 }
 
 void TFicheroQOR::Flush() {
-  if (fp_) std::fflush(fp_);
+  // Buffered writes fail here when the disk refuses them.
+  if (fp_ && std::fflush(fp_) != 0) error_escritura_ = true;
 }
 
 void TFicheroQOR::SetVersion(int v) {

@@ -64,6 +64,14 @@ public:
   int Inserta(T* element, int index);
   // Deletes element i and moves the following ones down.
   void Elimina(int i);
+  // Deletes the first n elements (all of them when n is larger) and moves
+  // the rest down in one pass.
+  void Elimina_Primeros(int n);
+  // Deletes every element i for which marca(i) is true and closes the gaps
+  // in one pass (pointer storage first): Elimina of many elements without
+  // moving the rest once per element.
+  template <class F>
+  void Elimina_Si(F marca);
   void Vacia();
 
 private:
@@ -214,6 +222,34 @@ void VectorQ<T>::Elimina(int i) {
   --num_;
   Punteros()[num_] = nullptr;
   delete e;
+}
+
+template <class T>
+void VectorQ<T>::Elimina_Primeros(int n) {
+  if (n <= 0 || num_ <= 0) return;
+  Desempaqueta();
+  if (n > num_) n = num_;
+  for (int k = 0; k < n; ++k) delete Punteros()[k];
+  for (int k = n; k < num_; ++k) Punteros()[k - n] = Punteros()[k];
+  for (int k = num_ - n; k < num_; ++k) Punteros()[k] = nullptr;
+  num_ -= n;
+}
+
+template <class T>
+template <class F>
+void VectorQ<T>::Elimina_Si(F marca) {
+  Desempaqueta();
+  int j = 0;
+  for (int i = 0; i < num_; ++i) {
+    T* e = Punteros()[i];
+    if (marca(i)) {
+      delete e;
+    } else {
+      Punteros()[j++] = e;
+    }
+  }
+  for (int k = j; k < num_; ++k) Punteros()[k] = nullptr;
+  num_ = j;
 }
 
 template <class T>

@@ -95,6 +95,17 @@ int64_t HandleSize(int handle) {
   return static_cast<int64_t>(st.st_size);
 }
 
+bool TruncateFile(const std::string& internal, int64_t size) {
+  if (size < 0) return false;
+  const std::string sys = ResolvePath(internal);
+  if (sys.empty()) return false;
+  int r;
+  do {
+    r = truncate(sys.c_str(), static_cast<off_t>(size));
+  } while (r != 0 && errno == EINTR);
+  return r == 0;
+}
+
 bool ReplaceFileOrFail(const std::string& from, const std::string& to) {
   if (Consume(replace_failures)) return false;
   return ReplaceFile(from, to);

@@ -36,6 +36,10 @@ KT_API int64_t TellHandle(int handle);
 // Size of the open file, -1 on error; the position is kept.
 KT_API int64_t HandleSize(int handle);
 
+// Cuts an existing file (internal path) to `size` bytes; false when it
+// cannot be found or cut.
+KT_API bool TruncateFile(const std::string& internal, int64_t size);
+
 // Renames `from` over an existing `to` in one step (ReplaceFile), unless a
 // test asked for failures with FailNextReplaces.
 KT_API bool ReplaceFileOrFail(const std::string& from, const std::string& to);

@@ -191,7 +191,12 @@ bool TSerialPort::Purge(int bits) {
   const bool tx = bits & kTxClear;
   const bool rx = bits & kRxClear;
   if (!tx && !rx) return true;
-  if (tcflush(fd_, tx && rx ? TCIOFLUSH : (tx ? TCOFLUSH : TCIFLUSH)) != 0) return Fail(errno);
+  // A write has handed its bytes over when it returns: clearing the output
+  // waits until they have left instead of dropping them (flushing the
+  // output of a pseudo-terminal discards what the other end has not read
+  // yet, the last packet sent before a purge among it).
+  if (tx && tcdrain(fd_) != 0 && errno != EINTR) return Fail(errno);
+  if (rx && tcflush(fd_, TCIFLUSH) != 0) return Fail(errno);
   return true;
 }
 

@@ -34,7 +34,8 @@ class KT_API TSerialPort {
  public:
   static constexpr uint32_t kMaxTimeout = 0xFFFFFFFFu;
 
-  // What Purge discards (bits, combinable).
+  // What Purge clears (bits, combinable): received bytes are discarded;
+  // bytes written are waited for until they have left, never dropped.
   enum PurgeBits { kTxAbort = 1, kRxAbort = 2, kTxClear = 4, kRxClear = 8 };
   // Modem line functions of Escape.
   enum LineFunction { kSetRts = 3, kClrRts = 4, kSetDtr = 5, kClrDtr = 6, kSetBreak = 8, kClrBreak = 9 };

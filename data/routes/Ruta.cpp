@@ -3,6 +3,8 @@
 // walk its points.
 #include "data/routes/Ruta.hpp"
 
+#include <memory>
+
 #include "base/ErrorQOR.hpp"
 #include "data/elements/FicherosElemento.hpp"
 #include "data/routes/RutaOnRoad.hpp"
@@ -56,7 +58,10 @@ void TRuta::Nombre_Defecto_Punto(TBaliza& punto) {
 }
 
 void TRuta::Pon_Polilinea_Tramo(TPolilineaCoords* tramo, int i) {
+  // Taken over even when i is no point (the index raises the container error).
+  std::unique_ptr<TPolilineaCoords> propio(tramo);
   TBaliza& b = (*puntos)[i];
+  propio.release();
   delete b.polilinea;
   b.polilinea = tramo;
   if (!tramo) return;
@@ -76,6 +81,7 @@ void TRuta::Pon_Polilinea_Tramo(TPolilineaCoords* tramo, int i) {
 }
 
 void TRuta::Borra_Punto(int i) {
+  if (i < 0 || i >= puntos->Numero()) return;
   puntos->Elimina(i);
   if (i >= 1 && i - 1 < puntos->Numero() && puntos->Existe(i - 1)) (*puntos)[i - 1].Elimina_Polilinea();
 }
@@ -198,10 +204,10 @@ bool TRuta::Inserta_Punto(const TPuntoCoord& pos, int& indice, TElementoGPS* ori
     if (!simbolo.IsEmpty()) b->icono = simbolo;
   }
   if (n == 0) indice = -1;
-  // An index past the end appends: the list keeps no empty slots.
-  const int lugar = indice + 1 > n ? -1 : indice + 1;
-  puntos->Anyade(*b, lugar, false);
-  indice = lugar < 0 ? n : lugar;
+  // An index past the end appends at the end: a route keeps no empty slots.
+  // (A negative place appends too, as the list does.)
+  indice = indice + 1 > n ? n : indice + 1;
+  puntos->Anyade(*b, indice, false);
   TeModifique();
   return indice >= 1 && indice_entrada != n;
 }

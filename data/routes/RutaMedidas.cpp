@@ -2,6 +2,7 @@
 // heights, area and the FAI distance; the heading helpers.
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
@@ -95,12 +96,8 @@ double TRuta::Desnivel_Acumulado() const {
 double TRuta::Area() const {
   const int n = puntos->Numero();
   if (n == 0) return 0;
-  VectorQ<TPuntoUTM> utm(true);
-  for (int i = 0; i < n; ++i) {
-    TPuntoUTM* u = new TPuntoUTM;
-    (*puntos)[i].pos.A_UTM(*u, -1);
-    utm.Inserta(u, -1);
-  }
+  std::vector<TPuntoUTM> utm(n);
+  for (int i = 0; i < n; ++i) (*puntos)[i].pos.A_UTM(utm[i], -1);
   double suma = 0;
   for (int i = 0; i < n; ++i) {
     const TPuntoUTM& a = utm[i];

@@ -26,10 +26,15 @@ struct KT_API TPuntRutaOnRoad {
   float tiempo = 0.0f;         // [s] longitud / velocidad
 };
 
-// The guidance table: capacity 200, growth 200.
+// The guidance table: capacity 200, growth 200. Beside its records it keeps
+// what the road router needs to go on giving instructions while the route
+// is driven.
 class KT_API TVectorOnRoad : public Vector<TPuntRutaOnRoad> {
 public:
   TVectorOnRoad() : Vector<TPuntRutaOnRoad>(200, 200) {}
+
+  int32_t puntos_procesados = 0;  // route points that already have their manoeuvre
+  const void* red = nullptr;      // the road network the route was built on; the router's, not owned
 };
 
 // A sound list: files played in order.

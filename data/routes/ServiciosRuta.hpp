@@ -21,7 +21,8 @@ public:
   virtual void Texto_Tramo_Ruta(const TBaliza& punto, const TBaliza& siguiente, DString& texto) = 0;
 };
 
-// The sound queue (the sound thread): plays the files of a list one after
+// The sound queue (the sound thread TThreadPitidos of the device code
+// derives from it): plays the files of a list one after
 // the other, in order. Called on the user-interface thread; the queue
 // copies the list.
 class KT_API TColaSonidos {

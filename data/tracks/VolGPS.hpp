@@ -22,13 +22,15 @@
 #include "base/Temps.hpp"
 #include "base/VectorQ.hpp"
 #include "data/elements/TrackRutaBase.hpp"
+#include "data/tracks/MovilGrabacion.hpp"
 #include "data/tracks/PuntVol.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "geodesy/RectCoord.hpp"
 #include "platform/Export.hpp"
 
+class IDCcoord;
+class TColorIG;
 class TContenedor;
-class TDatosMovilMovingMap;
 class TFicheroQOR;
 class TItemXML;
 class TMonitorProc;
@@ -74,6 +76,17 @@ public:
   bool Aceptas_Drag(TElementoGPS& arrastrado, bool soltar) override;
   // The position of point i, null when it does not exist.
   TPuntoCoord* CoordPtr(int indice) override;
+  // Open and save by the name's extension (VolGPSFicheros.cpp): "TRK" and
+  // "PLE" the own text format, "PLT" OziExplorer (read only), "IGC" (and
+  // "IGZ" to read) flight records, "GPX". Lee reads with the flag false.
+  bool Lee(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
+  bool LeeEx(const TStringNomFitx& name, DString& error, TMonitorProc* monitor, bool solo_cabecera) override;
+  // Once points were dropped while recording, the file alone holds the
+  // whole track: the pending points are appended first, then the file is
+  // copied to the new name (same format) or read back and written in the
+  // other one; the track takes the new name only when it can go on
+  // appending there ("IGC", "TRK", "PLE").
+  bool GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
 
   // --- track and route operations ---
   int Numero_Puntos() override;
@@ -94,6 +107,14 @@ public:
   // for a track without points. Numbers stay in internal units.
   // (VolGPSCamposPunto.cpp)
   bool Retorna_Val_Campo_Punto(TEnumCampo campo, int i, TValCampo& v, bool metrico, bool con_unidad) override;
+  // The value of a whole-track field; false (empty text) for a field the
+  // track does not answer. (VolGPSCampos.cpp)
+  bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool metrico, bool con_unidad) override;
+  // Field 175: one value per line style (number and name). (VolGPSCampos.cpp)
+  bool Get_Lista_Campo(TEnumCampo campo, VectorP<TValCampo>& valores) override;
+  // The track's popup commands; `punto` names the point under the pen
+  // (negative: none), whose linked files get entries. (VolGPSMenu.cpp)
+  bool SetMenuPopup(TVectorComandas& comandas, bool primero, bool segundo, int punto) override;
 
   // --- the track's own operations ---
   // UTC minus local time [s]: the track's own offset when it has one, else
@@ -101,6 +122,26 @@ public:
   virtual TDifTemps Dif_Horaria();
   // A copy of the pilot text.
   virtual DString Nombre_Piloto();
+  // Draws every segment of a visible track (VolGPSPinta.cpp): the pixel
+  // width plus `ancho_extra` when that is above 0, widened to the width in
+  // metres at the context's scale; a colour override (may be null) replaces
+  // the track colour. With `guarda_pantalla` each drawn point's pixel is
+  // kept in the point. Nothing on a perspective context. A track whose
+  // extent is off screen marks every point not drawn (x -10000). A
+  // moving-map track is not drawn while its recording mobile is hidden or
+  // with Modo_Pintar_Track_MovingMap 3. User-interface thread; takes the
+  // points lock.
+  virtual void Pinta_Vuelo(int ancho_extra, IDCcoord& dc, int primero, int ultimo, const TColorIG* color_forzado,
+                           bool guarda_pantalla);
+
+  // The segment painter: draws the segment that starts at point `inicio`
+  // from point `desde` on, `ancho` pixels wide unless the segment sets its
+  // own width; `primero` and `ultimo` are passed through unused. Answers
+  // the first point of the next segment, -1 after the last one or for an
+  // index out of range. The moving map calls it to draw the newest points
+  // of a live track. Takes the points lock.
+  int Pinta_Track(int inicio, int desde, int ancho, IDCcoord& dc, int primero, int ultimo,
+                  const TColorIG* color_forzado, bool guarda_pantalla);
 
   // --- header ---
   // The default header of the settings (section "_Default"): take-off site,
@@ -112,6 +153,29 @@ public:
   // Recorder identification after a device download.
   void Set_Datos_Descarga(const char* producto, const char* version, const char* serie,
                           const char* piloto_dispositivo, const char* id_registrador);
+
+  // --- recording to the file (VolGPSAnyadeFichero.cpp) ---
+  // Appends the points added since the previous call to the track's file
+  // (written whole the first time), then drops the oldest points so that
+  // at most `mantener` stay in memory. An IGC file keeps its own G line
+  // last and valid: the file is rewritten through a temporary file and
+  // renamed over the old one. A text file ("TRK", "PLE") is appended to
+  // and cut back to its old length when a write fails. On failure nothing
+  // is dropped and the file is as it was, so the next call writes the
+  // same points once.
+  bool GravateAppendReduciendo(DString& error, int mantener);
+
+  // --- generated file names (VolGPSFicheros.cpp) ---
+  // The 8-character IGC name: year digit, month and day as base-36 digits,
+  // the recorder part of `Default_IGC_Name`, the flight number.
+  void Nombre_IGC_Corto(DString& nombre, int vuelo);
+  // "YYYY-MM-DD-VNX-<Default_IGC_Name>-NN" of the local start time; the
+  // length.
+  int Nombre_Track_Fecha(DString& nombre, int contador);
+  // Today's first free name "YYYY-MM-DD-VNX-<Default_IGC_Name>-NN.<ext>"
+  // in `carpeta` (NN 1..98; ".TRK" when `Default_Track_Format` is 1, else
+  // ".IGC"); true when even the last name tried exists.
+  static bool Nombre_Track_APRS(DString& nombre, const char* carpeta);
 
   // --- own text format, "TRK" and "PLE" (VolGPSTRK.cpp) ---
   // Writes the track to its file name, whose extension becomes "TRK" unless
@@ -250,6 +314,15 @@ public:
   bool Completa_Ultimo_Punto(const TPuntVol& nuevo);
   void Busca_Aberrantes(std::vector<int>& lista);
   void Interpola_Puntos_Invalidos();
+
+  // --- device downloads (VolGPSDescarga.cpp) ---
+  // Points before the first point with a valid position take its position;
+  // runs of points without one between two valid points are interpolated
+  // linearly in degrees. Points after the last valid one, and the validity
+  // flags, stay as they are.
+  void Completa_Posiciones();
+  // The index of the point at t (Punto_En_Tiempo with the same flag).
+  int Indice_En_Tiempo(const TTempsUTC& t, bool libre);
   void Corrige_Segundos_GPS();
   void Borra_Posiciones_Pantalla();
 
@@ -265,6 +338,49 @@ public:
   // Inserts p (owned by the track from then on) at indice (negative:
   // appends); answers the index.
   int Anyade_Punto(TPuntVol* p, int indice, bool actualiza);
+
+  // --- point filters and edits (VolGPSEdicion.cpp) ---
+  // Each takes the points lock, flags the track modified and recalculates
+  // it. "After an edit" the signature state becomes the placeholder state
+  // when the track carried the program's own signature, else it is dropped.
+  // Removes the aberrant points (Busca_Aberrantes), clears altitudes above
+  // 10000 m to -1, applies the after-edit rule.
+  void Elimina_Aberrantes();
+  // Removes the points where the recorder stood still at the start (until
+  // it moved 150 m or 30 m up or down, points 0-2 not counted) and at the
+  // end. With `solo_prueba` nothing changes: true when there are such
+  // points. A track that never moves that far keeps every point (false).
+  bool Elimina_Parados(bool solo_prueba);
+  bool Elimina_Parados_Ambos();
+  // Deletes the first n points / the points from j (clamped to 0) to the
+  // end; applies the after-edit rule.
+  void Elimina_Puntos_Inicio(int n);
+  void Elimina_Puntos_Final(int j);
+  // Starts a new segment after point i (a copy of it, with a colour that
+  // differs from the neighbouring segments'). Always false.
+  bool Reparte_Tramos(int i);
+  // Deletes the segment that holds point i.
+  void Elimina_Tramo(int i);
+  // Gives the points date d keeping their times of day; a point earlier
+  // than the one before it (past midnight) moves to the next day.
+  void Cambia_Fecha(const TTemps& d);
+  // Times from `inicio` at `velocidad` [m/s] along the points; drops the
+  // signature state. Below 0.0001 m/s only the signature state changes.
+  void Asigna_Tiempos(const TTempsUTC& inicio, double velocidad);
+  void Cambia_Datums_Todo(int datum_origen, int datum_destino) override;
+  // This track becomes a copy of the source's header and of its points
+  // primero..ultimo (clamped). A copy of part of a signed track gets the
+  // after-edit rule: the source's verbatim file text is not the copy's.
+  void Copia_Puntos(const TVolGPS& origen, int primero, int ultimo);
+  // TIPO_VUELO: the target (a TVolGPS) becomes a copy; any other: false.
+  bool Clonate(TTipoObjetoGPS tipo_, void* destino) const override;
+  // Appends new tracks cut from this one to the list (owned by it): mode 0
+  // at gaps of more than 600 s, mode 1 in pieces of n points (250..count)
+  // sharing their boundary points. This track is not changed.
+  void Separa_Tracks(int modo, VectorP<TVolGPS>& lista, int n);
+  // Sets one header value from its text or number.
+  void Modifica_Campo_Cabecera(TEnumCampo campo, const char* texto, double valor);
+  void Modifica_Campo_Global(TEnumCampo campo, const char* texto, double valor) override;
 
   // --- recalculation and live points (VolGPSRecalculo.cpp) ---
   // Rebuilds cumulative distances, totals, extremes and flags while the
@@ -351,12 +467,17 @@ public:
   TTareaIGC* tarea = nullptr;     // owned; the IGC C records
   uint8_t longitud_b_uniforme = 1;  // every B record read had the same length
 
+  uint8_t en_reproduccion = 1;  // the track takes part in a replay of all tracks
   int ancho_linea = 2;        // [pixels]
+  int estilo_linea = 0;       // line style number (field 175), IDC::RetornaStringTipoLineas index
   double ancho_linea_m = -1.0;  // [m]; negative = none
+  int32_t tipo_vuelo = 0;     // kind word: 1 draws a missing width in metres as a moving-map track
   float vario_max_usuario = 0;  // [m/s], field 104
   float vario_min_usuario = 0;  // [m/s], field 105
   DString log_dispositivo;    // the device log it came from ("ACTIVE LOG")
   int32_t indice_dispositivo = -1;  // the track's index in the device that sent it
+  uint8_t tiempos_invalidos = 0;    // a downloaded point carried a time before 1990
+  int32_t duracion_descarga = 0;    // [ms] of the download that brought the track
 
   TProyeccion proyeccion;     // of the points' projected positions
   TRectCoord extension;       // of all points (Calcula_Extension)
@@ -391,7 +512,12 @@ public:
 
   // Recording.
   uint8_t copia_bak = 0;       // an IGC save keeps the old file as "bak"
-  TDatosMovilMovingMap* movil_grabando = nullptr;  // the mobile recording here; not owned
+  uint8_t flag_movingmap = 0;  // with copia_bak: a track of the moving map
+  TRefMovilGrabacion movil_grabando;  // the mobile recording here; weak
   TTempsUTC ultimo_anyadido;   // last time appended to the file; null = none
   int eliminados = 0;          // points dropped from the front while recording
+  // Serialises the saves and appends of the track's file (the recording
+  // mobile and a save of the user may run at once). Never taken under the
+  // points lock.
+  TCriticalSectionQOR bloqueo_fichero;
 };

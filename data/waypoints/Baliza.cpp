@@ -248,10 +248,12 @@ void TBaliza::Obten_String_Altura(DString& out) const {
 
 bool TBaliza::Lee_PlugIn(const TTrackPointPlugIn& p) {
   TPuntoCoord c(p.longitud, p.latitud);
-  c.altura = pos.altura;
   c.Convierte_Datum(0, -1);
   if (!c.Rellenado()) return false;
   pos = c;
+  // The plug-in's record carries no altitude: none, rather than a false
+  // altitude of 0 m that a saved file would then hold as real.
+  pos.altura = WPT_SIN_ALTURA;
   nom = p.nombre ? p.nombre : "";
   descripcion = p.descripcion ? p.descripcion : "";
   icono = p.icono ? p.icono : "";

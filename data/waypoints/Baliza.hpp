@@ -22,6 +22,7 @@
 #include "platform/Export.hpp"
 
 class TDibIGyMask;
+class TIconIG;
 class TItemXML;
 class TRectIG;
 struct TSizeIG;
@@ -90,6 +91,10 @@ public:
   void Predeterminar() override;
   TPuntoCoord* CoordPtr(int indice) override;
   bool SetMenuPopup(TVectorComandas& comandas, bool primero, bool segundo, int punto) override;
+  // Pinta with name and description, the highlight flags as selection.
+  void Pinta_Elemento(IDCcoord& dc, int resalte, int otro, TParamsSubTDib* params) override;
+  // A black line from the waypoint's screen point to `at`.
+  void Pinta_Drag(IDCcoord& dc, const TPointIG& at, int indice) override;
 
   // --- texts for devices and instruments ---
   // Name / description without characters above 127, in upper case.
@@ -139,6 +144,24 @@ public:
   bool Verifica_Carga_DIB();
   // Segments of the proximity circle for a radius of r pixels.
   static int Segmentos_Circulo(double r);
+  // Visible by zoom and its screen point (widened by the circle) inside the
+  // drawing area.
+  bool Visible(IDCcoord& dc);
+  // Draws the waypoint when it is visible by zoom and on screen (or the
+  // screen is a high-density one). seleccion: bit 0 rings around the
+  // point, bit 1 a light red disc under it. completo false: one pixel.
+  void Pinta(IDCcoord& dc, bool con_nombre, bool con_descripcion, int seleccion, bool completo);
+  // Draws at the screen point p with a proximity circle of radio_px pixels.
+  void Pinta2(IDCcoord& dc, const TPointIG& p, int radio_px, bool con_nombre, bool con_descripcion, int seleccion,
+              bool completo);
+  // The icon image stretched around p (16 x 16 for a Garmin symbol larger
+  // than that); false without one.
+  bool Pinta_Icono(IDCcoord& dc, const TPointIG& p);
+  // The Garmin icon file "iconGarmin<symbol>.ico" (folder of the setting
+  // "IconsPlay", else the program's); whether it exists.
+  bool Carga_Icono(TIconIG& ic) const;
+  // The proximity circle through UTM, when it is wider than 4 pixels.
+  void Pinta_Radio(IDCcoord& dc);
 
   // Waypoint data.
   DString nom;                    // the name (the element's base name is not used)

@@ -236,6 +236,16 @@ void TBalizas::Set_Nombre_porDefecto(TBaliza& w, const char* prefijo) {
   }
 }
 
+TBaliza* TBalizas::NuevaBalizaDefault(IDCcoord& dc, const TPuntoCoord& p, const char* icono_) {
+  TBaliza* w = new TBaliza(this);
+  w->pos = p;
+  Set_Nombre_porDefecto(*w, nullptr);
+  if (icono_ && *icono_) w->icono = icono_;
+  Anyade(*w, -1, true);
+  w->Pinta(dc, true, true, 0, true);
+  return w;
+}
+
 bool TBalizas::Lee_Linea_Contenedor(const DString& linea) {
   const bool nuevo = contenedor == nullptr;
   if (nuevo) contenedor = new TContenedor(this);

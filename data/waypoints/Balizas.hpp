@@ -85,8 +85,18 @@ public:
   // "Default_Wpt_Name") and a process-wide three-digit counter.
   void Set_Nombre_porDefecto(TBaliza& w, const char* prefijo);
   bool Lee_Linea_Contenedor(const DString& linea);
+  // A new waypoint at p with a default name (and the icon, when given),
+  // appended, the list marked modified, and drawn at once.
+  TBaliza* NuevaBalizaDefault(IDCcoord& dc, const TPuntoCoord& p, const char* icono_);
+
+  // --- drawing (BalizasPinta.cpp) ---
+  // Draws the visible waypoints in the view: rapido draws small lists only
+  // and no labels; solo_con_nombre skips unnamed waypoints without an icon.
+  void Pinta(IDCcoord& dc, bool rapido, bool solo_con_nombre);
 
   // --- element operations ---
+  // Mode 4 only: Pinta(dc, false, false).
+  void Pinta_Elemento(IDCcoord& dc, int modo, int otro, TParamsSubTDib* params) override;
   TContenedor* GetContenedor(int indice) override;
   void Vacia() override;
   bool GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;

@@ -31,8 +31,10 @@ class TCapaPolilineas;
 class TProyeccion;
 class TDibIGyMask;
 class TBalizas;
+class TRuta;
 class IDCcoord;
 class TRegionIG;
+class TColorIG;
 class vector3D;
 
 // What the points form (TPolilineaCoords::tipo_poli); any other value is
@@ -182,6 +184,39 @@ public:
   // Bearing [rad] at the start or the end over distance [m] (negative: 20).
   double Rumbo_Extremo(bool desde_final, double distancia) const;
 
+  // --- drawing (PolilineaCoordsPinta.cpp) ---
+  // Drawing modes of Pinta.
+  enum : int {
+    PINTA_NORMAL = 0,
+    PINTA_SELECCIONADA = 1,  // 2 pixels wider, every point, a ring round a single point
+    PINTA_INVERTIDA = 2,     // negative colours, width 1 (the drag outline)
+  };
+  // False when the style record's largest metres per pixel is exceeded.
+  bool Visible_en_Escala(IDCcoord& dc) const;
+  // Draws the polyline; the style record is completed by `sobre` or, when
+  // null, by the category layer's. With `comprueba` it first skips a
+  // polyline outside its scale range (mode 0) and projects the points with
+  // the context's projection; without it the caller has projected them.
+  void Pinta(IDCcoord& dc, int modo, int, int, const TAtributosLinea* sobre, bool comprueba);
+  // The fill of an area (kind 3) or of quadrilaterals (kind 5).
+  void Pinta_Area(IDCcoord& dc, const TAtributosLinea* sobre, int modo);
+  // One filled area (opacity >= 0.999) or its outline (ancho, estilo).
+  static void Rellena_Area(IDCcoord& dc, TPointIG* pts, int n, double opacidad, const std::vector<int32_t>& partes_,
+                           const TColorIG& borde, int ancho, int estilo);
+  // Adds the bounding region of the pixel positions to rgn.
+  void Anyade_Region(IDCcoord& dc, TRegionIG& rgn);
+  // The style record of a category layer; set by the layer code (null: no
+  // layer style).
+  static const TAtributosLinea* (*atributos_capa)(const TCapaPolilineas* capa);
+  // Lines from the dragged point's neighbours (or the single point) to at.
+  void Pinta_Drag(IDCcoord& dc, const TPointIG& at, int indice) override;
+  void Pinta_Elemento(IDCcoord& dc, int resalte, int otro, TParamsSubTDib* params) override;
+  // Whether a tap at pixel p touches the polyline: a point within 10
+  // pixels (punto = its index), else a segment within 4 pixels (punto = -1,
+  // segmento = its index).
+  bool Toca_Pantalla(const TPointIG& p, int& primero, int& punto, IDCcoord& dc, int& segmento);
+  bool Toca_en(const TPointIG& p, IDCcoord& dc, int& punto);
+
   // --- element operations ---
   bool Clonate(TTipoObjetoGPS tipo_, void* destino) const override;
   void Cambia_Datums_Todo(int datum_origen, int datum_destino) override;
@@ -239,3 +274,11 @@ private:
 
 // Joins every other polyline of the list into the first.
 KT_API void Une_Polilineas(VectorP<TPolilineaCoords>& lista);
+// The route becomes two points, "Start" and "End", at the polyline's ends,
+// line width 5, with a copy of the polyline as the first point's leg.
+// Nothing for fewer than 2 points.
+KT_API void Ruta_De_Polilinea(const TPolilineaCoords& polilinea, TRuta& ruta);
+// Appends the route's path (each point, then its leg's points) to the
+// polyline, made a line of the route's colour and width. Nothing for fewer
+// than 2 route points.
+KT_API void Polilinea_De_Ruta(TRuta& ruta, TPolilineaCoords& polilinea);

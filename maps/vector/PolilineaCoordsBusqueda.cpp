@@ -18,6 +18,16 @@ struct TBufferProyectado {
   std::vector<char> mascara;  // 0: the segment that starts here is skipped
 };
 
+// Distance from p to the segment ac (-1 when the foot falls outside) and
+// its foot. Where the distance function writes no foot, p lies on the
+// segment (the foot is p) or the segment is a point (the foot is c).
+double Pie_En_Segmento(const vector2D& p, const vector2D& a, const vector2D& c, vector2D& pie) {
+  vector2D w = c;
+  w -= a;
+  pie = w.norma() < 1e-5 ? c : p;
+  return Distancia_Punto_Segmento(p, a, c, &pie);
+}
+
 // Nearest segment or point of the buffer; -1 for an empty buffer.
 double Busca_En_Buffer(const TBufferProyectado& b, const vector2D& p, int& indice, vector2D& cercano) {
   const int n = static_cast<int>(b.puntos.size());
@@ -38,7 +48,7 @@ double Busca_En_Buffer(const TBufferProyectado& b, const vector2D& p, int& indic
   for (int i = 0; i + 1 < n; ++i) {
     if (!activo(i)) continue;
     vector2D pie(0, 0);
-    const double d = Distancia_Punto_Segmento(p, b.puntos[i], b.puntos[i + 1], &pie);
+    const double d = Pie_En_Segmento(p, b.puntos[i], b.puntos[i + 1], pie);
     if (d >= 0 && (seg < 0 || d < d_seg)) {
       seg = i;
       d_seg = d;
@@ -112,7 +122,7 @@ bool TPolilineaCoords::Localiza_Punto_Proyectado(const vector2D& p, double r2, i
           p.y > std::max(a.y, c.y) + b)
         continue;
       vector2D f(0, 0);
-      const double d = Distancia_Punto_Segmento(p, a, c, &f);
+      const double d = Pie_En_Segmento(p, a, c, f);
       if (d < b && d > -0.0001) {
         segmento = i;
         primero = -1;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/ErrorQOR.hpp"
 
@@ -159,4 +160,60 @@ TEST(VectorQ, InsertingPastTheEndLeavesGapSlotsThatDoNotExist) {
   Punto* n = v.Nuevo();
   EXPECT_EQ(&v[11], n);
   EXPECT_EQ(0, n->x);
+}
+
+TEST(VectorQ, RemovingMarkedElementsKeepsTheOthersInOrder) {
+  struct Caso {
+    const char* leyenda;
+    bool empaquetado;
+    std::string marcas;  // '1' removes the element
+    std::vector<float> quedan;
+  } casos[] = {
+      {"packed, every second", true, "10101", {1, 3}},
+      {"pointers, the ends", false, "10001", {1, 2, 3}},
+      {"none", false, "00000", {0, 1, 2, 3, 4}},
+      {"all", true, "11111", {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.leyenda);
+    VectorQ<Punto> v;
+    if (c.empaquetado) {
+      Punto* b = v.Empaqueta_Nuevo(5);
+      for (int i = 0; i < 5; ++i) b[i].x = static_cast<float>(i);
+    } else {
+      for (int i = 0; i < 5; ++i) v.Inserta(new Punto{static_cast<float>(i), 0}, -1);
+    }
+    v.Elimina_Si([&](int i) { return c.marcas[i] == '1'; });
+    EXPECT_FALSE(v.Empaquetado());
+    ASSERT_EQ(static_cast<int>(c.quedan.size()), v.Numero());
+    for (int i = 0; i < v.Numero(); ++i) EXPECT_EQ(c.quedan[i], v[i].x);
+    EXPECT_FALSE(v.Existe(v.Numero()));
+    v.Inserta(new Punto{7, 7}, -1);  // the list still grows after it
+    EXPECT_EQ(7, v[v.Numero() - 1].x);
+  }
+}
+
+TEST(VectorQ, EliminaPrimerosDropsTheFrontInOnePass) {
+  struct Caso {
+    bool empaquetado;
+    int quitar;
+    int quedan;
+  } casos[] = {{true, 2, 3}, {false, 2, 3}, {false, 0, 5}, {false, 7, 0}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.empaquetado) + " " + std::to_string(c.quitar));
+    VectorQ<Punto> v;
+    if (c.empaquetado) {
+      Punto* b = v.Empaqueta_Nuevo(5);
+      for (int i = 0; i < 5; ++i) b[i].x = static_cast<float>(i);
+    } else {
+      for (int i = 0; i < 5; ++i) v.Inserta(new Punto{static_cast<float>(i), 0}, -1);
+    }
+    v.Elimina_Primeros(c.quitar);
+    ASSERT_EQ(c.quedan, v.Numero());
+    for (int i = 0; i < c.quedan; ++i) EXPECT_EQ(static_cast<float>(5 - c.quedan + i), v[i].x);
+    EXPECT_FALSE(v.Existe(c.quedan)) << "the freed slots are empty";
+    // The list grows again after the front was dropped.
+    EXPECT_EQ(c.quedan, v.Inserta(new Punto{9, 9}, -1));
+    EXPECT_EQ(9, v[c.quedan].x);
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -80,6 +81,41 @@ TEST(SerialPort, ModemLinesOnAPseudoTerminalAreNotAnError) {
   EXPECT_TRUE(port.Escape(TSerialPort::kSetRts));
   EXPECT_TRUE(port.Purge(TSerialPort::kTxClear | TSerialPort::kRxClear | TSerialPort::kTxAbort));
   EXPECT_FALSE(port.Escape(77));
+}
+
+// Clearing the output waits for what was written; received bytes go.
+TEST(SerialPort, PurgeKeepsWrittenBytesAndDropsReceivedOnes) {
+  Pty pty;
+  TSerialPort port;
+  ASSERT_TRUE(port.Open(pty.path));
+  ASSERT_TRUE(port.SetLine(9600));
+  SerialTimeouts at_once;
+  at_once.read_interval = TSerialPort::kMaxTimeout;
+  ASSERT_TRUE(port.SetTimeouts(at_once));
+  const std::string marco("\x10\x0a\x02\x06\x00\xee\x10\x03", 8);
+  // The loss depended on timing: many rounds of write, purge, read.
+  int perdidos = 0;
+  for (int ronda = 0; ronda < 300; ++ronda) {
+    ASSERT_EQ(5, write(pty.master, "stale", 5));
+    int written = 0;
+    ASSERT_TRUE(port.Write(marco.data(), 8, written));
+    ASSERT_EQ(8, written);
+    ASSERT_TRUE(port.Purge(TSerialPort::kTxClear | TSerialPort::kRxClear | TSerialPort::kTxAbort |
+                           TSerialPort::kRxAbort));
+    std::string leido;
+    char buf[32];
+    pollfd p{pty.master, POLLIN, 0};
+    while (leido.size() < 8 && poll(&p, 1, 200) > 0) {
+      const ssize_t k = read(pty.master, buf, sizeof buf);
+      if (k <= 0) break;
+      leido.append(buf, size_t(k));
+    }
+    perdidos += leido != marco;
+    int got = 0;
+    EXPECT_TRUE(port.Read(buf, sizeof buf, got));
+    if (got != 0) ++perdidos;  // the stale bytes had to go
+  }
+  EXPECT_EQ(0, perdidos);
 }
 
 TEST(SerialPort, HungUpDeviceRefusesTimeOutsAndReads) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "data/routes/Ruta.hpp"
@@ -16,6 +17,15 @@ namespace kt_test {
 // Metres per degree of a great circle on the sphere of distance method 1
 // (radius 6 371 000 m).
 constexpr double kMetrosGrado = 6371000.0 * std::numbers::pi / 180.0;
+
+// Great-circle distance [m] on that sphere by the haversine formula (an
+// independent check of the law of cosines that distance method 1 uses).
+inline double Haversine(double lon1, double lat1, double lon2, double lat2) {
+  const double r = std::numbers::pi / 180.0;
+  const double a = std::pow(std::sin((lat2 - lat1) * r / 2), 2) +
+                   std::cos(lat1 * r) * std::cos(lat2 * r) * std::pow(std::sin((lon2 - lon1) * r / 2), 2);
+  return 2 * 6371000.0 * std::asin(std::sqrt(a));
+}
 
 class ConRutas : public ConBalizas {
 protected:

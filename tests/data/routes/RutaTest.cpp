@@ -6,6 +6,7 @@
 #include <string>
 
 #include "RutaPrueba.hpp"
+#include "base/ErrorQOR.hpp"
 #include "data/routes/RutaOnRoad.hpp"
 
 namespace {
@@ -95,6 +96,7 @@ TEST_F(Ruta, InsertionPlacesAndNamesTheNewPoint) {
       {"after the last point", 2, 1, 2, true, "P0 P1 new"},
       {"k equal to the count appends and answers false", 2, 2, 2, false, "P0 P1 new"},
       {"before the first point", 2, -1, 0, false, "new P0 P1"},
+      {"a k below -1 appends, as the list does", 2, -5, -4, false, "P0 P1 new"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -105,7 +107,7 @@ TEST_F(Ruta, InsertionPlacesAndNamesTheNewPoint) {
     EXPECT_EQ(r.Inserta_Punto(TPuntoCoord(0.5, 0.5), k, nullptr, texto), c.respuesta);
     EXPECT_EQ(k, c.k_despues);
     ASSERT_EQ(r.Numero_Balizas(), c.puntos + 1);
-    TBaliza& nuevo = r.Punto(k);
+    TBaliza& nuevo = r.Punto(k >= 0 ? k : r.Numero_Balizas() - 1);
     EXPECT_EQ(nuevo.pos.x, 0.5);
     EXPECT_EQ(nuevo.nom.c_str()[0], 'r');
     EXPECT_STREQ(nuevo.icono.c_str(), "Waypoint");
@@ -187,6 +189,18 @@ TEST_F(Ruta, DeletingAPointDropsTheLegIntoIt) {
   EXPECT_EQ(r.Polilinea_Tramo(1), nullptr) << "the leg of point 1 led to the deleted point";
   r.Borra_Punto(0);
   EXPECT_EQ(Nombres(r), "P1 P3");
+  // No such point: nothing changes.
+  r.Borra_Punto(2);
+  r.Borra_Punto(-1);
+  EXPECT_EQ(Nombres(r), "P1 P3");
+}
+
+TEST_F(Ruta, ALegForAMissingPointRaisesTheContainerError) {
+  TRuta r;
+  Meridiano(r, 2);
+  EXPECT_THROW(r.Pon_Polilinea_Tramo(Polilinea({{0, 0}, {0, 0.01}}), 5), TErrorQOR);
+  EXPECT_EQ(r.Polilinea_Tramo(5), nullptr);
+  EXPECT_EQ(r.Polilinea_Tramo(0), nullptr);
 }
 
 TEST_F(Ruta, ReversalLeavesEveryLegWithAnEmptyPolyline) {

@@ -184,6 +184,7 @@ TEST_F(Balizas, WaypointsOfMapPlugIns) {
   EXPECT_STREQ(b[0].nom.c_str(), "One");
   EXPECT_STREQ(b[0].icono.c_str(), "Flag");
   EXPECT_DOUBLE_EQ(b[1].pos.y, 46.5);
+  EXPECT_FLOAT_EQ(b[1].pos.altura, WPT_SIN_ALTURA) << "the record has no altitude";
   TBalizas t;
   ASSERT_TRUE(t.LeeEx("\\d\\points.txt", error, nullptr, false)) << error.c_str();
   ASSERT_EQ(t.Numero(), 1);

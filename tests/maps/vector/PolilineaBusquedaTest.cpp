@@ -59,6 +59,31 @@ TEST_F(PolilineaBusqueda, LocatePointsAndSegments) {
   EXPECT_FALSE(p.Localiza_Punto(cerca, primero, punto, segmento, 10, &en, &d, nullptr, 3));
 }
 
+TEST_F(PolilineaBusqueda, APositionOnTheLineIsItsOwnFoot) {
+  TPolilineaCoords p;
+  Linea(p);
+  // On a vertex (found as a point first) and on a segment's inside: the
+  // position on the line is the position itself, with every flag set.
+  const struct {
+    const char* legend;
+    double lon;
+    double along;  // [m]
+  } casos[] = {{"on the middle vertex", 2.01, 1111.95}, {"inside the first segment", 2.005, 555.97}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    for (int flags : {14, 15}) {
+      SCOPED_TRACE(flags);
+      int primero = 0, punto = 0, segmento = 0;
+      TPuntoCoord en;
+      double d = 0;
+      ASSERT_TRUE(p.Localiza_Punto(TPuntoCoord(c.lon, 0), primero, punto, segmento, 1000, &en, &d, &tm, flags));
+      EXPECT_NEAR(en.x, c.lon, 1e-9);
+      EXPECT_NEAR(en.y, 0, 1e-9);
+      EXPECT_NEAR(d, c.along, 0.1);
+    }
+  }
+}
+
 TEST_F(PolilineaBusqueda, NegativeRadiusIsTenMetres) {
   TPolilineaCoords p;
   Linea(p);

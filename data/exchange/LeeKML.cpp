@@ -1,0 +1,204 @@
+#include "data/exchange/LeeKML.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/DString.hpp"
+#include "base/DocumentoXML.hpp"
+#include "base/ItemXML.hpp"
+#include "base/StringNomFitx.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "data/waypoints/Balizas.hpp"
+#include "geodesy/PuntoCoord.hpp"
+#include "geodesy/PuntoGrados.hpp"
+
+namespace {
+
+const char* const kErrorCoordenadas = "Error in <coordinates> tag";
+const char* const kSinDatos = "Kartovel could not read any usefull data from ";
+
+// The child of `item` at i, or null for an empty slot.
+TItemXML* Hijo(TItemXML& item, int i) { return Existe_Hijo_XML(item, i) ? Hijo_XML(item, i) : nullptr; }
+
+bool Es(const TItemXML* item, const char* nombre) { return item && std::strcmp(item->nombre.c_str(), nombre) == 0; }
+
+// The numbers of a tuple "a,b,c" (empty parts dropped); false when a part
+// is not a finite number.
+bool Numeros_Tupla(const std::string& tupla, std::vector<double>& numeros) {
+  numeros.clear();
+  size_t i = 0;
+  while (i <= tupla.size()) {
+    size_t fin = tupla.find(',', i);
+    if (fin == std::string::npos) fin = tupla.size();
+    const char* a = tupla.data() + i;
+    const char* b = tupla.data() + fin;
+    while (a < b && std::isspace(static_cast<unsigned char>(*a))) a++;
+    while (b > a && std::isspace(static_cast<unsigned char>(b[-1]))) b--;
+    if (a < b) {
+      if (*a == '+') a++;
+      double v = 0;
+      const auto r = std::from_chars(a, b, v);
+      if (r.ec != std::errc() || r.ptr != b || !std::isfinite(v)) return false;
+      numeros.push_back(v);
+    }
+    i = fin + 1;
+  }
+  return true;
+}
+
+// Degrees of datum 0 as a position of the working datum.
+TPuntoCoord Posicion(double lon, double lat, double alt) {
+  TPuntoCoord c(lon, lat);
+  c.altura = alt;
+  c.Convierte_Datum(0, -1);
+  return c;
+}
+
+// The first child element named `nombre`, or null.
+TItemXML* Primer_Hijo(TItemXML& item, const char* nombre) {
+  for (int i = 0; i < Numero_Items(item); i++) {
+    TItemXML* h = Hijo(item, i);
+    if (Es(h, nombre)) return h;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool Lee_Coordenadas_KML(const DString& texto, Vector<TPuntoGrados>& puntos, DString& error) {
+  const std::string t = texto.c_str() ? texto.c_str() : "";
+  std::vector<double> numeros;
+  size_t i = 0;
+  while (i < t.size()) {
+    if (std::isspace(static_cast<unsigned char>(t[i]))) {
+      i++;
+      continue;
+    }
+    size_t fin = i;
+    while (fin < t.size() && !std::isspace(static_cast<unsigned char>(t[fin]))) fin++;
+    if (!Numeros_Tupla(t.substr(i, fin - i), numeros) || numeros.size() < 2) {
+      error = kErrorCoordenadas;
+      return false;
+    }
+    const TPuntoGrados g(numeros[0], numeros[1], numeros.size() > 2 ? numeros[2] : 0.0);
+    puntos.Inserta(&g, -1);
+    i = fin;
+  }
+  return true;
+}
+
+bool Lee_Placemark_KML(TItemXML& placemark, TBaliza*& baliza, TVolGPS*& track, DString& error) {
+  baliza = nullptr;
+  track = nullptr;
+  DString nombre;
+  bool con_punto = false;
+  TPuntoCoord punto;
+  bool con_color = false;
+  uint32_t color = 0;
+  std::unique_ptr<TVolGPS> t;
+  for (int i = 0; i < Numero_Items(placemark); i++) {
+    TItemXML* h = Hijo(placemark, i);
+    if (!h) continue;
+    if (Es(h, "name")) {
+      nombre = h->valor;
+    } else if (Es(h, "Point")) {
+      TItemXML* c = Hijo(*h, 0);
+      std::vector<double> n;
+      if (Es(c, "coordinates") && Numeros_Tupla(c->valor.c_str() ? c->valor.c_str() : "", n) && n.size() >= 2) {
+        punto = Posicion(n[0], n[1], n.size() > 2 ? n[2] : 0.0);
+        con_punto = true;
+      }
+    } else if (Es(h, "Style")) {
+      for (int k = 0; k < Numero_Items(*h); k++) {
+        TItemXML* estilo = Hijo(*h, k);
+        if (!Es(estilo, "LineStyle")) continue;
+        // "width" is read by KML viewers; the track keeps its own.
+        if (TItemXML* c = Primer_Hijo(*estilo, "color"); c && !c->valor.IsEmpty()) {
+          // aabbggrr: the colour word is 0x00bbggrr once the alpha byte goes.
+          color = static_cast<uint32_t>(c->valor.ahextoi()) & 0x00FFFFFFu;
+          con_color = true;
+        }
+      }
+    } else if (Es(h, "LineString")) {
+      for (int k = 0; k < Numero_Items(*h); k++) {
+        TItemXML* c = Hijo(*h, k);
+        if (!Es(c, "coordinates")) continue;
+        if (!t) t = std::make_unique<TVolGPS>(nullptr);
+        Vector<TPuntoGrados> puntos(1000, 1000);
+        if (!Lee_Coordenadas_KML(c->valor, puntos, error)) return false;
+        TCriticalSectionQOREntra bloqueo(t->Bloqueo_Puntos());
+        for (int p = 0; p < puntos.Numero(); p++) {
+          auto* q = new TPuntVol;
+          q->coord = Posicion(puntos[p].x, puntos[p].y, puntos[p].altura);
+          t->Anyade_Punto(q, -1, false);
+        }
+      }
+    }
+  }
+  if (t) {
+    t->nombre = TStringNomFitx(nombre.c_str());
+    if (con_color) t->color = color;
+    t->Recalculate();
+    track = t.release();
+    return true;
+  }
+  if (con_punto) {
+    baliza = new TBaliza(nullptr);
+    baliza->pos = punto;
+    baliza->nom = nombre;
+  }
+  return true;
+}
+
+bool Lee_Contenedor_KML(TItemXML& contenedor, VectorP<TElementoGPS>& out, const DString& nombre_lista,
+                        DString& error) {
+  auto lista = std::make_unique<TBalizas>(nullptr, BALIZAS_NORMAL);
+  lista->nombre = TStringNomFitx(nombre_lista.c_str());
+  for (int i = 0; i < Numero_Items(contenedor); i++) {
+    TItemXML* h = Hijo(contenedor, i);
+    if (!Es(h, "Placemark")) continue;
+    TBaliza* baliza = nullptr;
+    TVolGPS* track = nullptr;
+    if (!Lee_Placemark_KML(*h, baliza, track, error)) return false;
+    if (baliza) lista->Anyade(*baliza, -1, true);
+    if (track) {
+      track->Pon_Flag(ELEM_SIN_FICHERO);
+      out.Inserta_En_VectorP(track, -1);
+    }
+  }
+  if (lista->Numero() > 0) {
+    lista->extremos.Vacia();
+    lista->Incre_Extremos(lista->extremos);
+    lista->TeGuarde();
+    lista->Pon_Flag(ELEM_SIN_FICHERO);
+    out.Inserta_En_VectorP(lista.release(), -1);
+  }
+  for (int i = 0; i < Numero_Items(contenedor); i++) {
+    TItemXML* h = Hijo(contenedor, i);
+    if (!Es(h, "Folder")) continue;
+    const TItemXML* n = Primer_Hijo(*h, "name");
+    if (!Lee_Contenedor_KML(*h, out, n ? n->valor : DString(""), error)) return false;
+  }
+  return true;
+}
+
+bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& error) {
+  if (name.es_extension("KMZ")) return false;
+  TItemXML raiz("");
+  TDocumentoXML doc;
+  if (!doc.Lee_Documento_XML(name, raiz, error, nullptr)) return false;
+  if (name.es_extension("KML")) {
+    if (TItemXML* documento = Primer_Hijo(raiz, "Document")) {
+      return Lee_Contenedor_KML(*documento, out, DString(name.c_str()), error);
+    }
+  }
+  if (out.Numero() > 0) return true;
+  error = kSinDatos;
+  error += name.c_str();
+  return false;
+}

@@ -1,0 +1,258 @@
+// A recording track writes its new points to its file and keeps only its
+// tail in memory.
+//
+// The points' text is made under the points lock; the file is written
+// after the lock is left, so the fix-reading thread never waits for a disk.
+// A failed write leaves the file as it was before the call (an IGC file is
+// rewritten through a temporary file and renamed over the old one; a text
+// file is cut back to its old length), and nothing is dropped, so the next
+// call writes the same points once.
+#include <cstring>
+#include <string>
+
+#include "base/FicheroQOR.hpp"
+#include "base/Registra.hpp"
+#include "data/tracks/FicherosTrackInternal.hpp"
+#include "data/tracks/FirmaTrack.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "engine/Config.hpp"
+#include "platform/FileHandle.hpp"
+
+namespace {
+
+const char kErrorNombre[] = "Error name in GravateAppendReduciendo";
+const char kErrorRenombrar[] = "Error renaming the tmp file to igc";
+const char kErrorFirmaAjena[] = "The IGC file carries a G record of another program; no points are appended to ";
+const char kFirmaNoValida[] = "The signature of the IGC file does not match its body; points appended unsigned: ";
+const int kTrozo = 60000;
+
+// Writes bytes in pieces (the file object's token length is an int).
+void Escribe_Bytes(TFicheroQOR& f, const char* datos, size_t n) {
+  for (size_t hecho = 0; hecho < n;) {
+    const size_t trozo = n - hecho < static_cast<size_t>(kTrozo) ? n - hecho : static_cast<size_t>(kTrozo);
+    f.GuardaBytes(datos + hecho, static_cast<int>(trozo));
+    hecho += trozo;
+  }
+}
+
+// The whole file; false when it cannot be read.
+bool Lee_Entero(const TStringNomFitx& nombre, std::string& datos) {
+  TFicheroQOR f;
+  if (!f.Abre(nombre, FQ_READ | FQ_BINARY)) return false;
+  const int64_t n = f.FileSize64();
+  bool ok = n >= 0 && n < 0x7FFFFFFF;
+  if (ok) {
+    datos.assign(static_cast<size_t>(n), '\0');
+    ok = n == 0 || f.LeeBytesPos(0, datos.data(), static_cast<int>(n));
+  }
+  f.Cierra();
+  return ok;
+}
+
+// Where the trailing G lines of an IGC text start; the size when the text
+// does not end with G lines (line ends after them allowed).
+size_t Inicio_Registro_G(const std::string& datos) {
+  size_t inicio = datos.size();
+  size_t fin = datos.size();
+  for (;;) {
+    while (fin > 0 && (datos[fin - 1] == '\r' || datos[fin - 1] == '\n')) fin--;
+    if (fin == 0) return inicio;
+    const size_t salto = datos.find_last_of("\r\n", fin - 1);
+    const size_t linea = salto == std::string::npos ? 0 : salto + 1;
+    if (datos[linea] != 'G') return inicio;
+    inicio = linea;
+    fin = linea;
+  }
+}
+
+struct TEscrituraIGC {
+  const std::string* cuerpo;
+  const DString* linea_g;
+};
+
+bool Escribe_IGC(void* contexto, TFicheroQOR& f, DString&) {
+  auto* e = static_cast<TEscrituraIGC*>(contexto);
+  Escribe_Bytes(f, e->cuerpo->data(), e->cuerpo->size());
+  if (!e->linea_g->is_null()) Escribe_Bytes(f, e->linea_g->c_str(), static_cast<size_t>(e->linea_g->strlen()));
+  return true;
+}
+
+// Appends the IGC text of the new points to the flight record: the file
+// without its trailing own G line, then the records, then the G line made
+// again over the new body. A G line of another program refuses the append;
+// an own line that no longer matches its body is dropped (logged) rather
+// than made valid over changes it did not see.
+bool Anyade_IGC(TVolGPS& t, const DString& bloque, DString& error) {
+  std::string datos;
+  if (!Lee_Entero(t.nombre, datos)) {
+    ficheros_track::Texto_Error_Fichero(51, t.nombre, error);
+    return false;
+  }
+  const size_t g = Inicio_Registro_G(datos);
+  const std::string registro_g = datos.substr(g);
+  datos.resize(g);
+  bool firmar = false;
+  if (!registro_g.empty()) {
+    if (!Tiene_Firma_Track(registro_g.c_str())) {
+      error = kErrorFirmaAjena;
+      error << t.nombre;
+      return false;
+    }
+    firmar = Verifica_Firma_Track(datos.data(), static_cast<int>(datos.size()), registro_g.c_str());
+    if (!firmar) {
+      DString aviso(kFirmaNoValida);
+      aviso << t.nombre;
+      Registra_Log_Global(aviso.c_str());
+    }
+  }
+  if (!datos.empty() && datos.back() != '\n') datos += "\r\n";
+  datos.append(bloque.c_str(), static_cast<size_t>(bloque.strlen()));
+  DString linea;
+  if (firmar) {
+    TContextoMD5* contexto = Crea_Contexto_Firma();
+    for (size_t hecho = 0; hecho < datos.size(); hecho += kTrozo) {
+      const size_t trozo = datos.size() - hecho < static_cast<size_t>(kTrozo) ? datos.size() - hecho : kTrozo;
+      Anyade_Datos_Firma(contexto, datos.data() + hecho, static_cast<int>(trozo));
+    }
+    Firma_Track(contexto, linea);
+    delete contexto;
+  }
+  TEscrituraIGC e{&datos, &linea};
+  if (!ficheros_track::Guarda_Por_Temporal(t.nombre, false, error, kErrorRenombrar, Escribe_IGC, &e)) return false;
+  if (firmar) {
+    t.registro_g = linea;
+    t.tiene_g = 1;
+    t.firma_propia = 1;
+  } else {
+    t.registro_g.Vacia();
+    t.tiene_g = 0;
+    t.firma_propia = 0;
+  }
+  return true;
+}
+
+// Appends "T" lines to a text track file; a failed write cuts the file back
+// to its old length.
+bool Anyade_Texto(TVolGPS& t, const DString& bloque, DString& error) {
+  const std::string ruta(t.nombre.c_str());
+  char ultimo = '\n';
+  int64_t antes = 0;
+  bool leido = false;
+  {
+    // The old length, to cut back to; its last byte, not to glue a line on.
+    TFicheroQOR f;
+    if (f.Abre(t.nombre, FQ_READ | FQ_BINARY)) {
+      antes = f.FileSize64();
+      leido = antes >= 0 && (antes == 0 || f.LeeBytesPos(antes - 1, &ultimo, 1));
+      f.Cierra();
+    }
+  }
+  TFicheroQOR f;
+  if (!leido || !f.Abre(t.nombre, FQ_APPEND | FQ_TEXT)) {
+    ficheros_track::Texto_Error_Fichero(51, t.nombre, error);
+    return false;
+  }
+  f.separador = 0;
+  if (ultimo != '\n') Escribe_Bytes(f, "\r\n", 2);
+  Escribe_Bytes(f, bloque.c_str(), static_cast<size_t>(bloque.strlen()));
+  f.Flush();
+  const bool ok = !f.Error_Escritura();
+  f.Cierra();
+  if (ok) return true;
+  if (!kt_platform::TruncateFile(ruta, antes)) {
+    DString aviso("The track file could not be cut back after a failed write: ");
+    aviso << t.nombre;
+    Registra_Log_Global(aviso.c_str());
+  }
+  ficheros_track::Texto_Error_Fichero(51, t.nombre, error);
+  return false;
+}
+
+}  // namespace
+
+bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener) {
+  TCriticalSectionQOREntra fichero(bloqueo_fichero);
+  const bool igc = nombre.es_extension("IGC");
+  const bool texto = nombre.es_extension("TRK") || nombre.es_extension("PLE");
+  if (!igc && !texto) {
+    // Nothing can be appended to such a file: the whole track is saved,
+    // which the dropped points forbid.
+    if (eliminados > 0) {
+      error = kErrorNombre;
+      return false;
+    }
+    if (!Gravate(error, nullptr)) return false;
+  }
+
+  const TCriticalSectionQOR& puntos_bloqueo = Bloqueo_Puntos();
+  puntos_bloqueo.Entra();
+  // Leaves the points lock on every return below.
+  struct TSalida {
+    const TCriticalSectionQOR& b;
+    bool dentro = true;
+    ~TSalida() {
+      if (dentro) b.Sale();
+    }
+  } salida{puntos_bloqueo};
+
+  const int n = puntos.Numero();
+  if (n == 0) return true;
+  // Fixes may arrive while the file is written; these counted ones are
+  // the ones written.
+  const TTempsUTC primer_tiempo = puntos.Existe(0) ? puntos[0].tiempo : TTempsUTC();
+  const TTempsUTC ultimo_tiempo = puntos.Existe(n - 1) ? puntos[n - 1].tiempo : TTempsUTC();
+  if (igc || texto) {
+    if (nombre.Verifica_Existencia_Archivo() && !ultimo_anyadido.Es_NULL()) {
+      const int primero = Punto_En_Tiempo(ultimo_anyadido, true) + 1;
+      DString bloque;
+      TTempsUTC anterior = ultimo_anyadido;
+      const EProyeccion sistema = static_cast<EProyeccion>(static_cast<int>(config_global.Sistema_Guardar));
+      for (int i = primero; i < n; i++) {
+        if (!puntos.Existe(i)) continue;
+        DString linea;
+        if (igc) {
+          if (!puntos[i].Guarda_IGC(linea, layout, anterior, &error)) {
+            error << " >>np=" << i;
+            return false;
+          }
+          bloque << linea;
+        } else {
+          puntos[i].Graba_Linea_TRK(linea, sistema);
+          bloque << linea << "\r\n";
+        }
+      }
+      if (!bloque.is_null()) {
+        puntos_bloqueo.Sale();
+        salida.dentro = false;
+        const bool ok = igc ? Anyade_IGC(*this, bloque, error) : Anyade_Texto(*this, bloque, error);
+        puntos_bloqueo.Entra();
+        salida.dentro = true;
+        if (!ok) return false;
+      }
+    } else if (eliminados > 0) {
+      // The file held the dropped points: a whole save would keep the tail
+      // alone.
+      ficheros_track::Texto_Error_Fichero(50, nombre, error);
+      return false;
+    } else {
+      // The whole file: the points lock is held so that the last point
+      // written is the last point counted.
+      tiene_g = 0;
+      registro_g.Vacia();
+      texto_fichero.Vacia();
+      firma_propia = 0;
+      const TStringNomFitx propio(nombre);
+      if (!GravateComo(propio, error, nullptr)) return false;
+    }
+  }
+  if (!inicio_cabecera.Es_Valido()) inicio_cabecera = primer_tiempo;
+  ultimo_anyadido = ultimo_tiempo;
+  if (mantener < n) {
+    puntos.Elimina_Primeros(n - mantener);
+    eliminados += n - mantener;
+  }
+  salida.dentro = false;
+  puntos_bloqueo.Sale();
+  TeGuarde();
+  return true;
+}

@@ -1,0 +1,65 @@
+// Waypoint file drawing: two passes over the list, the first choosing the
+// waypoints that show in the view, the second drawing them, with fewer
+// labels and plainer symbols as the number shown grows.
+#include <vector>
+
+#include "data/waypoints/Balizas.hpp"
+#include "geodesy/RectCoord.hpp"
+#include "graphics/context/GeometriaIG.hpp"
+#include "graphics/context/IDCcoord.hpp"
+
+namespace {
+
+// Screen row of a waypoint that is not drawn.
+constexpr int kNoPintada = -10000;
+
+}  // namespace
+
+void TBalizas::Pinta_Elemento(IDCcoord& dc, int modo, int, TParamsSubTDib*) {
+  if (modo == 4) Pinta(dc, false, false);
+}
+
+void TBalizas::Pinta(IDCcoord& dc, bool rapido, bool solo_con_nombre) {
+  if (!Tiene_Flag(ELEM_VISIBLE)) return;
+  const int n = Numero();
+  // The view is moving (panned, turned or tilted): large lists wait.
+  if (dc.moviendo && n > 500) return;
+  bool etiquetas = !rapido;
+  if (dc.moviendo && n > 100) etiquetas = false;
+  if (rapido && n > 20) return;
+  bool completo = true;
+
+  // The screen points are kept apart from the context's point buffer, which
+  // each waypoint's proximity circle reuses.
+  std::vector<TPointIG> pts(static_cast<size_t>(n));
+  const TRectIG area = dc.GetClientRect();
+  TRectCoordf vista;
+  dc.GetRectProyView(vista);
+
+  int candidatas = 0;
+  for (int i = 0; i < n; i++) {
+    pts[i].y = kNoPintada;
+    if (!Existe(i)) continue;
+    TBaliza& w = balizas[i];
+    if (!w.Tiene_Flag(ELEM_VISIBLE) || !vista.Contiene(w.pos, 0.0)) continue;
+    TPointIG p;
+    if (!dc.cvar(w.pos, p)) continue;
+    const double escala = dc.EscalaPuntY(p.y);
+    if (!w.VisibleNivZoom(escala)) continue;
+    const int r = static_cast<int>(w.CalculaRadioPintar() * escala);
+    const bool dentro = r >= 3 ? area.Contains(TRectIG(p.x - r, p.y - r, p.x + r, p.y + r)) : area.Contains(p);
+    if (!dentro) continue;
+    pts[i] = p;
+    candidatas++;
+  }
+  if (candidatas > 10) etiquetas = false;
+  if (candidatas > 5000) completo = false;
+
+  for (int i = 0; i < n; i++) {
+    if (pts[i].y <= -9999) continue;
+    TBaliza& w = balizas[i];
+    const int r = static_cast<int>(w.CalculaRadioPintar());
+    if (solo_con_nombre && w.icono.IsEmpty() && w.nom.IsEmpty()) continue;
+    w.Pinta2(dc, pts[i], r, etiquetas, etiquetas, 0, completo);
+  }
+}

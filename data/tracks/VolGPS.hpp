@@ -202,8 +202,8 @@ public:
 
   // --- GPX 1.1 "trk" elements (VolGPSGPX.cpp) ---
   // Writes a GPX document (frame, metadata, one "trk") to the track's file
-  // name through a temporary file renamed over it; false with the writer's
-  // text.
+  // name through a temporary file renamed over it, then the track is saved
+  // (TeGuarde); false with the writer's text.
   bool Guarda_GPX_Trk_Archivo(DString& error);
   // Adds "name", "desc" (when set) and one "trkseg" per segment to trk.
   void Guarda_GPX_Trk(TItemXML& trk);

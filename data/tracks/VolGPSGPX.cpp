@@ -228,8 +228,11 @@ bool TVolGPS::Guarda_GPX_Trk_Archivo(DString& error) {
   Grava_Cabecera_GPX(raiz, ahora, limites);
   Anyade_Hijo_XML(raiz, trk);
   TEscrituraGPX e{&raiz};
-  return ficheros_track::Guarda_Por_Temporal(nombre, false, error, "Error renaming the tmp file to gpx", Escribe_GPX,
-                                             &e);
+  if (!ficheros_track::Guarda_Por_Temporal(nombre, false, error, "Error renaming the tmp file to gpx", Escribe_GPX,
+                                           &e))
+    return false;
+  TeGuarde();
+  return true;
 }
 
 bool TVolGPS::Lee_GPX_Trk_Archivo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) {

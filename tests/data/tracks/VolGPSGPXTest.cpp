@@ -236,6 +236,23 @@ TEST_F(VolGPSGPX, WrittenTrackElement) {
             kt_test::ReadFile(ruta));
 }
 
+// Open and save by extension reach the GPX reader and writer.
+TEST_F(VolGPSGPX, OpenAndSaveByExtension) {
+  TVolGPS t(nullptr);
+  Punto(t, 2.25, 41.5, 100, 0);
+  Punto(t, 2.26, 41.51, 101, 10);
+  t.TeModifique();
+  DString error;
+  ASSERT_TRUE(t.GravateComo(Nombre("saved.GPX"), error, nullptr)) << error.c_str();
+  EXPECT_FALSE(t.Modificado());
+  EXPECT_NE(Lee("saved.GPX").find("<name>saved</name>"), std::string::npos);
+  TVolGPS r(nullptr);
+  ASSERT_TRUE(r.Lee(Nombre("saved.GPX"), error, nullptr)) << error.c_str();
+  EXPECT_EQ(2, r.puntos.Numero());
+  EXPECT_TRUE(r.nombre.es_extension("gpx"));  // the file's name, not the trk name
+  EXPECT_FALSE(r.necesita_recalculo);
+}
+
 TEST_F(VolGPSGPX, SaveFailsWithTheWritersTextAndKeepsTheOldFile) {
   TVolGPS t(nullptr);
   Punto(t, 2.25, 41.5, 100, 0);

@@ -94,7 +94,19 @@ private:
   bool Lee_Marca_Exclamacion(Token& t, bool& saltada);
   bool Lee_Hasta_XML(std::string& out, const char* terminador);
   bool Salta_Declaracion_Tipo(const std::string& leido);
-  int Lee_Caracter_XML(bool colapsa);
+  // The next character that is not white space in the block is the common
+  // case: taken here, inline; everything else in the general form.
+  int Lee_Caracter_XML(bool colapsa) {
+    if (atras_.empty() && pos_ < fin_) {
+      const unsigned char c = static_cast<unsigned char>(bloque_[pos_]);
+      if (!Blanco(c)) {
+        ++pos_;
+        return c;
+      }
+    }
+    return Lee_Caracter_XML_General(colapsa);
+  }
+  int Lee_Caracter_XML_General(bool colapsa);
   void Salta_BOM();
 
   // The end is the file's end on every back end; bytes 0 and 0xFF are
@@ -190,7 +202,7 @@ private:
 
 // With collapsing, a run of white space gives one space; without, white
 // space is skipped. kFin is the end of the document.
-int TLectorXML::Lee_Caracter_XML(bool colapsa) {
+int TLectorXML::Lee_Caracter_XML_General(bool colapsa) {
   int c = Car();
   if (!Blanco(c)) return c;
   while (Blanco(c)) {

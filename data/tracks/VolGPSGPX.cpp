@@ -82,6 +82,7 @@ bool Lee_Trkpt(const TItemXML& trkpt, TValoresTrkpt& v) {
     if (!Existe_Hijo_XML(trkpt, i)) continue;
     const TItemXML& h = *Hijo_XML(trkpt, i);
     const char* n = h.nombre.c_str();
+    if (*n != 'l' && *n != 'e' && *n != 't') continue;  // none of the four
     if (std::strcmp(n, "lat") == 0) {
       v.lat = Numero_GPX(h.valor);
       v.con_lat = true;

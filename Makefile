@@ -32,7 +32,8 @@ run: deps
 	  echo "The program (pathmira) is not built yet: the library and its resources are in $(BUILD_REL)/bin."; \
 	fi
 
-bench: deps
+bench:
+	@tools/install-deps --bench
 	cmake -S . -B $(BUILD_BENCH) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DKARTOVEL_TESTS=OFF -DKARTOVEL_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS) --target run_benchmarks
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/DString.hpp"
 #include "base/FicheroQOR.hpp"
@@ -67,8 +68,14 @@ int Separa_Atributo_XML(const std::string& texto, std::string& nombre, std::stri
 // text); what is left there at the end is handed back to the file.
 class TLectorXML {
 public:
-  TLectorXML(TFicheroQOR& f, TMonitorProc* m, DString& error) : f_(f), monitor_(m), error_(error) {}
+  TLectorXML(TFicheroQOR& f, TMonitorProc* m, TOyenteXML* oyente, DString& error)
+      : f_(f), monitor_(m), oyente_(oyente), error_(error) {}
+  // What was read ahead goes back to the file: the unread rest of the
+  // block, then (in front of it) the characters given back.
   ~TLectorXML() {
+    for (TItemXML* i : libres_) delete i;
+    for (TItemsGPX* v : vectores_libres_) delete v;
+    f_.Devuelve_Bloque_Texto(bloque_ + pos_, fin_ - pos_);
     if (!atras_.empty()) f_.Unget(std::string(atras_.rbegin(), atras_.rend()).c_str());
   }
   TLectorXML(const TLectorXML&) = delete;
@@ -77,33 +84,103 @@ public:
   bool Lee_Raiz_XML(TItemXML& raiz);
 
 private:
-  bool Lee_Elemento_XML(TItemXML& item, int profundidad);
-  bool Lee_Etiqueta_XML(TItemXML& item, bool& cerrada);
+  // `nombre`: the name token after "<" when the caller has read it already.
+  bool Lee_Elemento_XML(TItemXML& item, int profundidad, const Token* nombre = nullptr);
+  bool Lee_Etiqueta_XML(TItemXML& item, bool& cerrada, const Token* nombre);
+  bool Lee_Atributos_XML(TItemXML& item, bool& cerrada);
   bool Lee_Atributo(TItemXML& item, std::string& texto);
   bool Lee_Token_XML(Token& t, bool etiqueta);
   bool Lee_Texto(Token& t, int c, bool etiqueta);
   bool Lee_Marca_Exclamacion(Token& t, bool& saltada);
   bool Lee_Hasta_XML(std::string& out, const char* terminador);
   bool Salta_Declaracion_Tipo(const std::string& leido);
-  int Lee_Caracter_XML(bool colapsa);
+  // The next character that is not white space in the block is the common
+  // case: taken here, inline; everything else in the general form.
+  int Lee_Caracter_XML(bool colapsa) {
+    if (atras_.empty() && pos_ < fin_) {
+      const unsigned char c = static_cast<unsigned char>(bloque_[pos_]);
+      if (!Blanco(c)) {
+        ++pos_;
+        return c;
+      }
+    }
+    return Lee_Caracter_XML_General(colapsa);
+  }
+  int Lee_Caracter_XML_General(bool colapsa);
   void Salta_BOM();
 
   // The end is the file's end on every back end; bytes 0 and 0xFF are
   // characters (0xFF is y with diaeresis in CP1252).
   int Car() {
     if (atras_.empty()) {
-      char c = 0;
-      return f_.Lee_Car_Texto(c) ? static_cast<unsigned char>(c) : kFin;
+      if (pos_ < fin_) return static_cast<unsigned char>(bloque_[pos_++]);
+      pos_ = 0;
+      fin_ = f_.Lee_Bloque_Texto(bloque_, sizeof bloque_);
+      return fin_ > 0 ? static_cast<unsigned char>(bloque_[pos_++]) : kFin;
     }
     const unsigned char c = static_cast<unsigned char>(atras_.back());
     atras_.pop_back();
     return c;
   }
+  // Characters given back that were the last ones taken from the block
+  // just step back in it.
   void Devuelve(int c) {
-    if (c != kFin) atras_.push_back(static_cast<char>(c));
+    if (c == kFin) return;
+    if (atras_.empty() && pos_ > 0 && bloque_[pos_ - 1] == static_cast<char>(c)) {
+      --pos_;
+      return;
+    }
+    atras_.push_back(static_cast<char>(c));
   }
   void Devuelve(const std::string& s) {
+    const int n = static_cast<int>(s.size());
+    if (atras_.empty() && pos_ >= n && std::memcmp(bloque_ + pos_ - n, s.data(), s.size()) == 0) {
+      pos_ -= n;
+      return;
+    }
     for (size_t i = s.size(); i-- > 0;) atras_.push_back(s[i]);
+  }
+  // Appends the run of characters at the read position for which
+  // ordinaria(c) holds, taken from the block at once (nothing while
+  // characters given back wait).
+  template <class F>
+  void Anyade_Corrida(std::string& s, F ordinaria) {
+    if (!atras_.empty()) return;
+    int i = pos_;
+    while (i < fin_ && ordinaria(static_cast<unsigned char>(bloque_[i]))) ++i;
+    s.append(bloque_ + pos_, static_cast<size_t>(i - pos_));
+    pos_ = i;
+  }
+  // Items the listener dropped are kept for reuse, their texts' and
+  // children vectors' room with them: a streaming read of a long document
+  // then allocates nearly nothing per element.
+  TItemXML* Nuevo_Item() {
+    if (libres_.empty()) return new TItemXML("");
+    TItemXML* i = libres_.back();
+    libres_.pop_back();
+    return i;
+  }
+  void Anyade_Hijo(TItemXML& item, TItemXML* hijo) {
+    if (!item.hijos && !vectores_libres_.empty()) {
+      item.hijos = vectores_libres_.back();
+      vectores_libres_.pop_back();
+    }
+    Anyade_Hijo_XML(item, hijo);
+  }
+  // Takes a dropped item and everything below it into the free lists, each
+  // item as a new one would be (no name, value or children).
+  void Recicla(TItemXML* item) {
+    if (!item) return;
+    if (item->hijos) {
+      while (item->hijos->Numero() > 0) Recicla(item->hijos->Extrae(item->hijos->Numero() - 1));
+      vectores_libres_.push_back(item->hijos);
+      item->hijos = nullptr;
+    }
+    item->nombre = "";
+    item->valor = "";
+    item->atributo = true;
+    item->declaracion = false;
+    libres_.push_back(item);
   }
   bool Falla(const char* texto) {
     error_ = texto;
@@ -112,16 +189,28 @@ private:
 
   TFicheroQOR& f_;
   TMonitorProc* monitor_;
+  TOyenteXML* oyente_;
+  std::vector<TItemXML*> camino_;  // the root and the open elements, for the listener
   DString& error_;
   std::string atras_;  // characters given back, the next one last
+  std::vector<TItemXML*> libres_;          // dropped items, for reuse
+  std::vector<TItemsGPX*> vectores_libres_;  // their emptied children vectors
+  char bloque_[16384];  // read ahead from the file
+  int pos_ = 0;         // next character of bloque_
+  int fin_ = 0;         // characters in bloque_
 };
 
 // With collapsing, a run of white space gives one space; without, white
 // space is skipped. kFin is the end of the document.
-int TLectorXML::Lee_Caracter_XML(bool colapsa) {
+int TLectorXML::Lee_Caracter_XML_General(bool colapsa) {
   int c = Car();
   if (!Blanco(c)) return c;
-  while (Blanco(c)) c = Car();
+  while (Blanco(c)) {
+    // The run of white space that lies in the block, skipped at once.
+    if (atras_.empty())
+      while (pos_ < fin_ && Blanco(static_cast<unsigned char>(bloque_[pos_]))) ++pos_;
+    c = Car();
+  }
   if (!colapsa) return c;
   Devuelve(c);
   return ' ';
@@ -253,6 +342,7 @@ bool TLectorXML::Lee_Texto(Token& t, int c, bool etiqueta) {
     if (comilla) {
       t.texto += static_cast<char>(c);
       if (c == comilla) comilla = 0;
+      else Anyade_Corrida(t.texto, [comilla](int d) { return d != comilla && !Blanco(d); });
     } else if (etiqueta && (c == '"' || c == '\'')) {
       comilla = c;
       t.texto += static_cast<char>(c);
@@ -280,6 +370,13 @@ bool TLectorXML::Lee_Texto(Token& t, int c, bool etiqueta) {
       return true;
     } else {
       t.texto += static_cast<char>(c);
+      // The characters the cases above treat as ordinary, in one run.
+      if (etiqueta)
+        Anyade_Corrida(t.texto, [](int d) {
+          return d > ' ' && d != '<' && d != '>' && d != '?' && d != '"' && d != '\'' && d != '/';
+        });
+      else
+        Anyade_Corrida(t.texto, [](int d) { return !Blanco(d) && d != '<' && d != '?'; });
     }
     c = Lee_Caracter_XML(true);
   }
@@ -301,15 +398,22 @@ bool TLectorXML::Lee_Atributo(TItemXML& item, std::string& texto) {
     fallo = Separa_Atributo_XML(texto, nombre, valor);
     if (fallo) return Falla(fallo == 7 ? "Err7" : "Err8");
   }
-  auto* atributo = new TItemXML(nombre.c_str());
-  Anyade_Hijo_XML(item, atributo);
+  TItemXML* atributo = Nuevo_Item();
+  atributo->nombre = nombre.c_str();
+  Anyade_Hijo(item, atributo);
   Pon_Valor_Texto_XML(*atributo, valor.c_str());
   return true;
 }
 
-bool TLectorXML::Lee_Etiqueta_XML(TItemXML& item, bool& cerrada) {
+bool TLectorXML::Lee_Etiqueta_XML(TItemXML& item, bool& cerrada, const Token* nombre) {
   cerrada = false;
   Token t;
+  if (nombre) {
+    item.declaracion = false;
+    if (!nombre->Es(TipoToken::kTexto) || nombre->texto == "\"") return Falla("Err1");
+    item.nombre = nombre->texto.c_str();
+    return Lee_Atributos_XML(item, cerrada);
+  }
   if (!Lee_Token_XML(t, false)) return false;
   if (!t.Es(TipoToken::kAbre) && !t.Es(TipoToken::kAbreDecl)) {
     if (!Lee_Token_XML(t, false)) return false;
@@ -328,6 +432,12 @@ bool TLectorXML::Lee_Etiqueta_XML(TItemXML& item, bool& cerrada) {
     std::string resto;
     return Lee_Hasta_XML(resto, "?>");
   }
+  return Lee_Atributos_XML(item, cerrada);
+}
+
+// The attributes of a start tag up to its ">" or "/>".
+bool TLectorXML::Lee_Atributos_XML(TItemXML& item, bool& cerrada) {
+  Token t;
   for (;;) {
     if (!Lee_Token_XML(t, true)) return false;
     if (t.Es(TipoToken::kBarra)) {
@@ -342,9 +452,9 @@ bool TLectorXML::Lee_Etiqueta_XML(TItemXML& item, bool& cerrada) {
   }
 }
 
-bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad) {
+bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad, const Token* nombre) {
   bool cerrada = false;
-  if (!Lee_Etiqueta_XML(item, cerrada)) return false;
+  if (!Lee_Etiqueta_XML(item, cerrada, nombre)) return false;
   if (cerrada || item.declaracion) return true;
   Token t;
   for (;;) {
@@ -359,11 +469,15 @@ bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad) {
         return t.Es(TipoToken::kMayor) ? true : Falla("Err5");
       }
       if (profundidad >= kProfundidadMaximaXML) return Falla("Err9");
-      Devuelve(t.texto);
-      Devuelve('<');
-      auto* hijo = new TItemXML("");
-      Anyade_Hijo_XML(item, hijo);
-      if (!Lee_Elemento_XML(*hijo, profundidad + 1)) return false;
+      TItemXML* hijo = Nuevo_Item();
+      Anyade_Hijo(item, hijo);
+      if (oyente_) camino_.push_back(hijo);
+      if (!Lee_Elemento_XML(*hijo, profundidad + 1, &t)) return false;
+      if (oyente_) {
+        const bool suelta = !hijo->declaracion && oyente_->Item_Completo_XML(camino_.data(), profundidad + 1);
+        camino_.pop_back();
+        if (suelta) Recicla(item.hijos->Extrae(item.hijos->Numero() - 1));
+      }
     } else if (t.Es(TipoToken::kAbreDecl)) {
       // A processing instruction inside an element: read and dropped.
       Devuelve("<?");
@@ -377,6 +491,7 @@ bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad) {
 
 bool TLectorXML::Lee_Raiz_XML(TItemXML& raiz) {
   if (monitor_) monitor_->Start(static_cast<int>(f_.FileSize()));
+  camino_.assign(1, &raiz);
   Salta_BOM();
   do {
     raiz.Borra_Hijos();
@@ -404,8 +519,10 @@ void Texto_Error_Fichero(int linea, const TStringNomFitx& nombre, DString& error
 
 }  // namespace
 
+TOyenteXML::~TOyenteXML() = default;
+
 bool TDocumentoXML::Lee_Raiz_XML(TFicheroQOR& fichero, TItemXML& raiz, DString& error) {
-  TLectorXML lector(fichero, monitor, error);
+  TLectorXML lector(fichero, monitor, oyente, error);
   return lector.Lee_Raiz_XML(raiz);
 }
 
@@ -463,6 +580,11 @@ void TDocumentoXML::Guarda_Item_XML(TFicheroQOR& f, TItemXML& item, int nivel) {
   f << linea.c_str();
 }
 
+void TDocumentoXML::Guarda_Documento_XML(TFicheroQOR& f, TItemXML& raiz) {
+  f << kDeclaracionXML;
+  Guarda_Item_XML(f, raiz, 0);
+}
+
 bool TDocumentoXML::Guarda_Cabecera_XML(const TStringNomFitx& nombre, TItemXML& raiz, DString& error) {
   TFicheroQOR f;
   if (!f.Abre(nombre, FQ_WRITE | FQ_TEXT)) {
@@ -470,8 +592,7 @@ bool TDocumentoXML::Guarda_Cabecera_XML(const TStringNomFitx& nombre, TItemXML& 
     return false;
   }
   f.separador = 0;
-  f << kDeclaracionXML;
-  Guarda_Item_XML(f, raiz, 0);
+  Guarda_Documento_XML(f, raiz);
   f.Flush();
   const bool ok = !f.Error_Escritura();
   f.Cierra();

@@ -20,6 +20,11 @@
 // where a start tag was expected), "Err7" (attribute without "=" or name),
 // "Err8" (attribute value not quoted), "Err9" (nesting too deep).
 //
+// Streaming: a listener (TOyenteXML, TDocumentoXML::oyente) is told of every
+// element as soon as the reader has read it whole, and may have it dropped
+// at once, so that a reader of long documents (a GPX track of a million
+// points) takes each item and never holds the whole tree.
+//
 // One document object serves one read or write at a time, on one thread.
 #pragma once
 
@@ -33,6 +38,18 @@ class TStringNomFitx;
 
 // Deepest element nesting the reader accepts (the root is level 0).
 constexpr int kProfundidadMaximaXML = 200;
+
+// The listener of a streaming read.
+class KT_API TOyenteXML {
+public:
+  virtual ~TOyenteXML();
+  // camino[0] is the root, camino[nivel] the element just read whole (its
+  // attributes, text and children), which its parent camino[nivel - 1]
+  // holds as its last child. Answer true to have the reader delete it from
+  // its parent at once; false keeps it in the tree. The root itself is not
+  // reported. Not called for declarations and processing instructions.
+  virtual bool Item_Completo_XML(TItemXML* const* camino, int nivel) = 0;
+};
 
 class KT_API TDocumentoXML {
 public:
@@ -53,6 +70,9 @@ public:
   // separator 0 (memory files, containers).
   bool Lee_Raiz_XML(TFicheroQOR& fichero, TItemXML& raiz, DString& error);
   void Guarda_Item_XML(TFicheroQOR& fichero, TItemXML& item, int nivel);
+  // The declaration line and raiz, as Guarda_Cabecera_XML writes them.
+  void Guarda_Documento_XML(TFicheroQOR& fichero, TItemXML& raiz);
 
   TMonitorProc* monitor;  // progress of the current read; null when none
+  TOyenteXML* oyente = nullptr;  // told of each element read; not owned
 };

@@ -168,6 +168,14 @@ public:
   // Next character (pushed-back text first); false at the end of the file on
   // every back end, where fgetc answers -1 or 0 like a byte 0xFF or 0.
   bool Lee_Car_Texto(char& c) { return LeeCar(c, false); }
+  // The same for up to n characters at once into buf (pushed-back text
+  // first, never mixed with the file's own in one block); the count, 0 at
+  // the end of the file.
+  int Lee_Bloque_Texto(char* buf, int n);
+  // Gives back the last n characters of the block Lee_Bloque_Texto handed
+  // out last, so that they are read again: a stdio file moves its position
+  // back; other back ends push them back as text.
+  void Devuelve_Bloque_Texto(const char* buf, int n);
   // Next non-empty, non-comment line (";" starts a comment), trailing blanks
   // removed, "VOID" read as empty; at most max-1 characters kept (max < 1:
   // 19999). Returns the number of line ends before the end of the line.
@@ -198,6 +206,7 @@ protected:
   bool LeeDirecto(void* data, int n);
 
   THookEscritura hook_ = nullptr;
+  bool bloque_directo_ = false;  // the last text block came from the stdio file
   void* hook_contexto_ = nullptr;
   FILE* fp_ = nullptr;
   int handle_ = -1;

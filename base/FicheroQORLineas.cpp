@@ -1,4 +1,5 @@
 // Text reading of the file object: characters, lines and push-back.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -40,6 +41,28 @@ bool TFicheroQOR::LeeCar(char& c, bool binario) {
   }
   c = fgetc_dir();
   return !eof();
+}
+
+int TFicheroQOR::Lee_Bloque_Texto(char* buf, int n) {
+  int hecho = 0;
+  bloque_directo_ = false;
+  if (n < 1) return 0;
+  if (!unget_str.IsEmpty()) {
+    while (hecho < n && !unget_str.IsEmpty()) buf[hecho++] = fgetc();
+    return hecho;
+  }
+  if (fp_) {
+    bloque_directo_ = true;
+    return static_cast<int>(std::fread(buf, 1, static_cast<size_t>(n), fp_));
+  }
+  while (hecho < n && LeeCar(buf[hecho], false)) ++hecho;
+  return hecho;
+}
+
+void TFicheroQOR::Devuelve_Bloque_Texto(const char* buf, int n) {
+  if (n < 1) return;
+  if (bloque_directo_ && fp_ && std::fseek(fp_, -static_cast<long>(n), SEEK_CUR) == 0) return;
+  Unget(std::string(buf, static_cast<size_t>(n)).c_str());
 }
 
 // Each carriage return ends a line; a line feed does unless it follows one.

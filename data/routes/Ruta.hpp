@@ -33,6 +33,8 @@
 #include "geodesy/PuntoCoord.hpp"
 #include "platform/Export.hpp"
 
+class TFicheroQOR;
+class TItemXML;
 class TPolilineaCoords;
 class TDifTemps;
 class TProyeccion;
@@ -161,6 +163,30 @@ public:
                          bool con_unidad) override;
   bool Sin_Datos_OnRoad() override;
 
+  // --- files (RutaFicheros.cpp) ---
+  // Only "RTE" files are routes; any other extension fails with "Unknown
+  // file format: " and the name.
+  bool LeeEx(const TStringNomFitx& name, DString& error, TMonitorProc* monitor, bool solo_extremos) override;
+  // Saves as "RTE" (a name without folder goes into the routes folder) and
+  // takes the name; false for any other extension or a route read from
+  // another program's format.
+  bool GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
+  bool Lee_RTE(const TStringNomFitx& name, DString& error, TMonitorProc* monitor, bool solo_extremos);
+  // True when every W and m record read; rejected points are dropped.
+  bool Lee_RTE_Fichero(TFicheroQOR& f, DString& error, TMonitorProc* monitor, bool solo_extremos);
+  bool Guarda_RTE(DString& error);
+  bool Graba_RTE(TFicheroQOR& f, DString& error);
+  // A GPX "rte" element: its first "name" while the route has none, its
+  // "rtept" children as route points.
+  using TBalizas::Lee_GPX;
+  bool Lee_GPX(TItemXML& rte, DString& error);
+  // The IGC C records of the route as a competition task (the header
+  // record with the declaration time, flight date, task number, point count
+  // and name, then one record per point), CR LF ended, appended to out.
+  void Guarda_Tarea_IGC(DString& out, const TTemps& fecha_vuelo) const;
+  // One C record; the first one of a file empties the route first.
+  void Lee_Linea_C_IGC(const DString& linea, bool primera);
+
   // --- route operations ---
   // Point fields of route point i.
   virtual bool Retorna_Val_Campo_Baliza(int punto, TEnumCampo campo, TValCampo& v, bool metrico, bool con_unidad);
@@ -191,7 +217,12 @@ private:
   bool Campo_Global(TEnumCampo campo, TValCampo& v, bool metrico, bool con_unidad);
   // Number of path points of leg i (m + 1, or 1 for a straight leg).
   int Cuenta_Tramo(int i) const;
+  // A "p" record: a point of the last route point's leg polyline.
+  void Lee_Punto_Tramo(const DString& linea, int datum, EProyeccion kind);
 };
+
+// Error of a route read from another program's format saved as "RTE".
+KT_API extern const char* const Texto_No_Guarda_Ruta_Ozi;
 
 // --- headings [rad] ---
 // pi/2 - a, both ways between a mathematical angle and a heading; not

@@ -32,6 +32,7 @@ class IDCcoord;
 class TColorIG;
 class TContenedor;
 class TFicheroQOR;
+class TItemXML;
 class TMonitorProc;
 class TTareaIGC;
 struct TPasoReproduccion;
@@ -198,6 +199,24 @@ public:
   // The track has no file of its own afterwards (saving asks a name). True
   // when every point line was read; the points before a bad line stay.
   bool Lee_PLT(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor);
+
+  // --- GPX 1.1 "trk" elements (VolGPSGPX.cpp) ---
+  // Writes a GPX document (frame, metadata, one "trk") to the track's file
+  // name through a temporary file renamed over it, then the track is saved
+  // (TeGuarde); false with the writer's text.
+  bool Guarda_GPX_Trk_Archivo(DString& error);
+  // Adds "name", "desc" (when set) and one "trkseg" per segment to trk.
+  void Guarda_GPX_Trk(TItemXML& trk);
+  // Appends one "trkpt" per point primero..ultimo (inclusive) to trkseg.
+  void Guarda_GPX_Trkpt(TItemXML& trkseg, int primero, int ultimo);
+  // Reads the first "trk" with children of a GPX file (streaming: points
+  // never wait in an item tree), then recalculates. False with the XML
+  // reader's text for a broken file, or "No trk sections in this GPS!";
+  // the track then keeps only the points it held before.
+  bool Lee_GPX_Trk_Archivo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor);
+  // Appends the points of a "trk" item, takes its name (when the track has
+  // none) and description, recalculates. True.
+  bool Lee_GPX_Trk(TItemXML& trk);
 
   // --- IGC flight records (VolGPSIGC.cpp, VolGPSIGCGuarda.cpp) ---
   bool Lee_IGC_Fichero(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,

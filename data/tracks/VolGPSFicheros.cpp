@@ -100,6 +100,8 @@ bool TVolGPS::LeeEx(const TStringNomFitx& name, DString& error, TMonitorProc* mo
     ok = Lee_PLT(name, error, monitor);
   } else if (name.es_extension("IGC") || name.es_extension("IGZ")) {
     ok = Lee_IGC_Fichero(name, error, monitor, solo_cabecera);
+  } else if (name.es_extension("GPX")) {
+    ok = Lee_GPX_Trk_Archivo(name, error, monitor);
   } else {
     error = kFormatoLectura;
     error << name;
@@ -126,6 +128,11 @@ bool TVolGPS::GravateComo(const TStringNomFitx& name, DString& error, TMonitorPr
     return ok;
   }
   switch (formato) {
+    case TFormato::GPX:
+      // The points are copied into the item tree under the points lock;
+      // the file is written without it.
+      nombre = name;
+      return Guarda_GPX_Trk_Archivo(error);
     case TFormato::PLT:
       // Read only: the track keeps the name (saving it offers "TRK"), and
       // the refusal says so.

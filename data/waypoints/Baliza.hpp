@@ -23,6 +23,7 @@
 
 class TDibIGyMask;
 class TIconIG;
+class TItemXML;
 class TRectIG;
 struct TSizeIG;
 struct TTrackPointPlugIn;
@@ -124,6 +125,11 @@ public:
   bool Lee_Linea_WPT_W_w(const DString& text, int datum, DString& error, EProyeccion kind);
   // True when a "w" record must be written.
   bool Presentacion_No_Defecto() const;
+
+  // --- GPX 1.1 (BalizasGPX.cpp) ---
+  // Adds the waypoint to xml as an element `elemento` ("wpt" in the form
+  // the GPX reader reads). True.
+  virtual bool Guarda_GPX(TItemXML& xml, const char* elemento, DString& error) const;
 
   // --- OziExplorer waypoint line (BalizaOzi.cpp) ---
   bool Lee_OZI(DString& linea, int datum, DString& error);

@@ -18,6 +18,7 @@
 
 class TContenedor;
 class TFicheroQOR;
+class TItemXML;
 struct TTrackPointPlugIn;
 
 // Kinds of waypoint list.
@@ -130,10 +131,20 @@ public:
   bool Lee_WPT(const TStringNomFitx& name, DString& error, TMonitorProc* monitor, bool solo_extremos);
   bool Lee_WPT(TFicheroQOR& f, DString& error, TMonitorProc* monitor, bool solo_extremos);
   bool Lee_Wpts_PlugIn(const TStringNomFitx& name, DString& error, TMonitorProc* monitor);
-  // Reads GPX and KMZ files; until the GPX reader is built it answers
-  // "Load: Command not implemented".
+  // GPX 1.1 (BalizasGPX.cpp). Reads the "wpt" elements of a GPX (or KMZ)
+  // file, appended to the list, which then takes the file's name; false
+  // with the XML reader's text for a file that cannot be read.
   virtual bool Lee_GPX(const TStringNomFitx& name, DString& error, TMonitorProc* monitor);
+  // Writes the list as a GPX document (frame, metadata, one "wpt" per
+  // waypoint) to name; false with the XML writer's text.
   virtual bool Guarda_GPX(const TStringNomFitx& name, DString& error, TMonitorProc* monitor);
+  // Every waypoint adds itself to xml as an element `elemento`; false as
+  // soon as one answers false.
+  bool Guarda_GPX(TItemXML& xml, const char* elemento, DString& error) const;
+  // Every child of xml named `elemento` read as a waypoint ("lat" and
+  // "lon" required, others skipped silently), appended; then the extent is
+  // recomputed. True.
+  bool Lee_GPX(TItemXML& xml, const char* elemento, DString& error);
   bool Leido_De_Ozi() const { return leido_ozi; }
 
   ETipoBalizas tipo_balizas;

@@ -86,16 +86,6 @@ bool TBalizas::GravateComo(const TStringNomFitx& name, DString& error, TMonitorP
   return false;
 }
 
-bool TBalizas::Lee_GPX(const TStringNomFitx&, DString& error, TMonitorProc*) {
-  error = Texto_Lee_No_Implementado;
-  return false;
-}
-
-bool TBalizas::Guarda_GPX(const TStringNomFitx&, DString& error, TMonitorProc*) {
-  error = Texto_Graba_No_Implementado;
-  return false;
-}
-
 bool TBalizas::Guarda_WPT(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) {
   TFicheroQOR f;
   if (!f.Abre(name, FQ_WRITE | FQ_TEXT | FQ_SAFE_SAVE)) {

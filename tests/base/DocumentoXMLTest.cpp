@@ -191,6 +191,39 @@ TEST_F(XML, EndOfFileOnEveryBackEnd) {
   Set_MultipleFiles_Manager(nullptr);
 }
 
+// The reader takes the file in blocks: what follows the root element stays
+// for the caller on every back end, also past the first block.
+TEST_F(XML, TextAfterTheRootStaysForTheCaller) {
+  std::string resto = "\r\n<b>next</b>\r\n";
+  while (resto.size() < 40000) resto += "more text after the document ";
+  const std::string xml = "<?xml version=\"1.0\"?>\r\n<a x=\"1\">t<c/></a>" + resto;
+  kt_test::WriteFile(dir_.file("doc.xml"), xml);
+  kt_test::WriteFile(dir_.file("p.hmap"), kt_test::BuildPacket({{"doc.xml", xml}}));
+  TArchivoMultipleReadR paquetes;
+  Set_MultipleFiles_Manager(&paquetes);
+  TFicheroQOR fichero;
+  ASSERT_TRUE(fichero.Abre(Nombre(dir_.file("doc.xml")), FQ_READ | FQ_TEXT));
+  TFicheroQOR entrada;
+  ASSERT_TRUE(entrada.Abre(Nombre(dir_.file("p.hmap") + "\\doc.xml"), FQ_READ | FQ_TEXT));
+  std::string copia = xml;
+  TFicheroQORdatos memoria(FQ_READ | FQ_TEXT, copia.data(), static_cast<int>(copia.size()));
+  const std::pair<const char*, TFicheroQOR*> back_ends[] = {
+      {"regular file", &fichero}, {"packet entry", &entrada}, {"memory file", &memoria}};
+  for (const auto& [nombre, f] : back_ends) {
+    SCOPED_TRACE(nombre);
+    TItemXML raiz("");
+    TDocumentoXML doc;
+    DString error;
+    ASSERT_TRUE(doc.Lee_Raiz_XML(*f, raiz, error)) << error.c_str();
+    EXPECT_EQ("a = [t]\n  x = [1]\n  c = []\n", Vuelca(raiz));
+    std::string leido;
+    char c = 0;
+    while (f->Lee_Car_Texto(c)) leido += c;
+    EXPECT_EQ(resto, leido);
+  }
+  Set_MultipleFiles_Manager(nullptr);
+}
+
 TEST_F(XML, DeepNestingFailsCleanlyKeepingWhatWasRead) {
   std::string xml;
   for (int i = 0; i < 100000; ++i) xml += "<a>";

@@ -366,10 +366,15 @@ TEST_F(VolGPSIGC, UnsignedSaveOfARecorderFileKeepsItsTaskAndHeaders) {
   ASSERT_TRUE(t.Guarda_IGC_Fichero(error, false, nullptr)) << error.c_str();
   const std::string original = kt_test::ReadFile(kt_test::DataPath("igc/1G_77fv6m71.igc"));
   const std::string bytes = Lee("sin_firma.IGC");
-  size_t c = original.find("\nC");
-  ASSERT_NE(std::string::npos, c);
-  const std::string primera_c = original.substr(c + 1, original.find('\n', c + 1) - c - 1);
-  EXPECT_NE(std::string::npos, bytes.find("\r\n" + primera_c + "\r\n")) << primera_c;
+  // The task is read as a route and written from it: the declaration date
+  // and time, task number and every named point stay; the flight date is
+  // the track's, and the all-zero take-off and landing records are no
+  // points of the route.
+  EXPECT_NE(std::string::npos, bytes.find("\r\nC150717085720"));
+  EXPECT_NE(std::string::npos, bytes.find("000206\r\n"));  // task number 0002, 6 points, no name
+  for (const char* punto : {"C5108483N00659117E006Langenfeld-Wiescheid", "C5105867N00702217E002Zielkreis"})
+    EXPECT_NE(std::string::npos, bytes.find(std::string("\r\n") + punto + "\r\n")) << punto;
+  EXPECT_NE(std::string::npos, original.find("\nC5108483N00659117E006Langenfeld-Wiescheid"));
   EXPECT_NE(std::string::npos, bytes.find("HFTZNTIMEZONE:0.0\r\n"));
   EXPECT_EQ(std::string::npos, bytes.find("\r\nG")) << "no G line without signing";
   TVolGPS r(nullptr);

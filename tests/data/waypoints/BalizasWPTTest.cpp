@@ -305,7 +305,7 @@ TEST_F(BalizasWPT, FileOnDiskAndErrors) {
   EXPECT_FALSE(r.GravateComo(plt, error, nullptr));
   const TStringNomFitx gpx(kt_platform::FromSystemPath(dir.file("a.gpx")).c_str());
   EXPECT_FALSE(r.LeeEx(gpx, error, nullptr, false));
-  EXPECT_STREQ(error.c_str(), Texto_Lee_No_Implementado);
+  EXPECT_NE(std::string(error.c_str()).find("a.gpx"), std::string::npos) << error.c_str();
 }
 
 TEST_F(BalizasWPT, TextBlockOfWaypointDialog) {

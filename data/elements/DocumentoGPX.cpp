@@ -1,0 +1,98 @@
+// GPX 1.1 document frame and date-time text.
+#include "data/elements/DocumentoGPX.hpp"
+
+#include <cstdio>
+
+#include "base/DString.hpp"
+#include "base/ItemXML.hpp"
+#include "base/Temps.hpp"
+
+const char* const kCreadorGPX = "Kartovel";
+const char* const kWebCreadorGPX = "https://kartovel.example/";
+const char* const kTextoCreadorGPX = "Kartovel GPS navigation";
+
+namespace {
+
+const char kEspacioGPX[] = "http://www.topografix.com/GPX/1/1";
+const char kEsquemaGPX[] = "http://www.topografix.com/GPX/1/1/gpx.xsd";
+const char kEspacioXsi[] = "http://www.w3.org/2001/XMLSchema-instance";
+
+TItemXML* Elemento(TItemXML& padre, const char* nombre, const char* valor = "") {
+  return Anyade_Atributo_XML(padre, nombre, valor, false);
+}
+
+void Atributo_Grados(TItemXML& item, const char* nombre, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6f", v);
+  Anyade_Atributo_XML(item, nombre, buf, true);
+}
+
+bool Digitos(const char* p, int n) {
+  for (int i = 0; i < n; ++i)
+    if (p[i] < '0' || p[i] > '9') return false;
+  return true;
+}
+
+int Numero(const char* p, int n) {
+  int v = 0;
+  for (int i = 0; i < n; ++i) v = v * 10 + (p[i] - '0');
+  return v;
+}
+
+// The form every GPX writer uses, "yyyy-mm-ddThh:mm:ss" followed by
+// anything but a digit, read without the general splitter (track files hold
+// a million of them). Answers false, time unchanged, for any other form.
+bool Lee_Fecha_Canonica(const char* s, TTemps& t, bool& ok) {
+  for (int i = 0; i < 19; ++i)
+    if (!s[i]) return false;
+  if (!Digitos(s, 4) || s[4] != '-' || !Digitos(s + 5, 2) || s[7] != '-' || !Digitos(s + 8, 2) ||
+      s[10] != 'T' || !Digitos(s + 11, 2) || s[13] != ':' || !Digitos(s + 14, 2) || s[16] != ':' ||
+      !Digitos(s + 17, 2) || (s[19] >= '0' && s[19] <= '9'))
+    return false;
+  t.anyo = Numero(s, 4);
+  t.mes = Numero(s + 5, 2);
+  t.dia = Numero(s + 8, 2);
+  ok = t.dia >= 1 && t.dia <= 31 && t.mes >= 1 && t.mes <= 12;
+  if (!ok) return true;
+  t.hora = Numero(s + 11, 2);
+  t.minuto = Numero(s + 14, 2);
+  t.segundos = static_cast<float>(Numero(s + 17, 2));
+  return true;
+}
+
+}  // namespace
+
+void Grava_Cabecera_GPX(TItemXML& raiz, const TTempsUTC& tiempo, const double limites[4]) {
+  Anyade_Atributo_XML(raiz, "xmlns", kEspacioGPX, true);
+  Anyade_Atributo_XML(raiz, "creator", kCreadorGPX, true);
+  Anyade_Atributo_XML(raiz, "version", "1.1", true);
+  Anyade_Atributo_XML(raiz, "xmlns:xsi", kEspacioXsi, true);
+  DString ubicacion(kEspacioGPX);
+  ubicacion << " " << kEsquemaGPX;
+  Anyade_Atributo_XML(raiz, "xsi:schemaLocation", ubicacion.c_str(), true);
+  TItemXML* metadata = Elemento(raiz, "metadata");
+  TItemXML* link = Elemento(*metadata, "link");
+  Anyade_Atributo_XML(*link, "href", kWebCreadorGPX, true);
+  Elemento(*link, "text", kTextoCreadorGPX);
+  DString texto;
+  Elemento(*metadata, "time", Texto_Fecha_GPX(texto, tiempo).c_str());
+  TItemXML* bounds = Elemento(*metadata, "bounds");
+  Atributo_Grados(*bounds, "maxlat", limites[2]);
+  Atributo_Grados(*bounds, "maxlon", limites[1]);
+  Atributo_Grados(*bounds, "minlat", limites[3]);
+  Atributo_Grados(*bounds, "minlon", limites[0]);
+}
+
+DString& Texto_Fecha_GPX(DString& texto, const TTemps& tiempo) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%d-%02d-%02dT%02d:%02d:%02dZ", tiempo.anyo, tiempo.mes, tiempo.dia,
+                tiempo.hora, tiempo.minuto, static_cast<int>(Segundos_Usables(tiempo.segundos)));
+  texto = buf;
+  return texto;
+}
+
+bool Lee_Fecha_GPX(const DString& texto, TTemps& tiempo) {
+  bool ok = false;
+  if (Lee_Fecha_Canonica(texto.c_str(), tiempo, ok)) return ok;
+  return tiempo.Lee_Fecha_aaaa_mm_dd_hora(texto.c_str(), "TZ:-");
+}

@@ -1,0 +1,270 @@
+// GPX tracks: real files of other programs (first track only, segments and
+// their colours, files without a declaration), the reader's edge cases and
+// failures, and our files read back with their segments.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "FicherosTrackPrueba.hpp"
+#include "base/DocumentoXML.hpp"
+#include "base/ItemXML.hpp"
+#include "platform/FileHandle.hpp"
+#include "platform/Reloj.hpp"
+
+namespace {
+
+// The default colour table set to known colours (no white), first one next.
+const char kColores[] = "000001,000002,000003,000004,000005,000006,000007,000008,000009,00000A,00000B";
+
+class VolGPSGPX : public kt_test::ConFicherosTrack {
+protected:
+  void SetUp() override {
+    ConFicherosTrack::SetUp();
+    TColoresIG::Lee_Predeterminados(kColores);
+    TColoresIG::num_predeterminado_select = 0;
+  }
+  void TearDown() override {
+    kt_platform::Anula_Correccion_Hora();
+    ConFicherosTrack::TearDown();
+  }
+  bool Lee_Texto(TVolGPS& t, const std::string& texto, DString& error) {
+    Escribe("leido.gpx", texto);
+    return t.Lee_GPX_Trk_Archivo(Nombre("leido.gpx"), error, nullptr);
+  }
+  bool Lee_Datos(TVolGPS& t, const char* fichero, DString& error) {
+    return t.Lee_GPX_Trk_Archivo(TStringNomFitx(kt_platform::FromSystemPath(kt_test::DataPath(fichero)).c_str()),
+                                 error, nullptr);
+  }
+};
+
+// Indexes of the points that start a segment (carry segment data).
+std::vector<int> Inicios_Tramo(TVolGPS& t) {
+  std::vector<int> r;
+  for (int i = 0; i < t.puntos.Numero(); ++i)
+    if (t.puntos[i].tramo) r.push_back(i);
+  return r;
+}
+
+TEST_F(VolGPSGPX, BlueHillsFirstTrackInNineSegments) {
+  TVolGPS t(nullptr);  // takes colour 1 of the table
+  DString error;
+  ASSERT_TRUE(Lee_Datos(t, "gpx/blue_hills.gpx", error)) << error.c_str();
+  EXPECT_STREQ("BIG LOOP", t.nombre.c_str());
+  EXPECT_STREQ("Big loop around the base of Great Blue Hill", t.descripcion.c_str());
+  ASSERT_EQ(309, t.puntos.Numero());
+  const std::vector<int> inicios = Inicios_Tramo(t);
+  ASSERT_EQ(8u, inicios.size());  // segments 2 to 9
+  for (size_t k = 0; k < inicios.size(); ++k) {
+    SCOPED_TRACE(k);
+    const TPuntVol& p = t.puntos[inicios[k]];
+    EXPECT_EQ(static_cast<uint32_t>(k + 2), p.tramo->color);
+    EXPECT_EQ(0, p.continua);
+    EXPECT_TRUE(p.tramo->nombre.IsEmpty());
+    EXPECT_EQ(-1, p.tramo->ancho);
+  }
+  EXPECT_NEAR(42.210009, t.puntos[0].coord.y, 1e-9);
+  EXPECT_NEAR(-71.096220, t.puntos[0].coord.x, 1e-9);
+  EXPECT_FALSE(t.necesita_recalculo);
+  EXPECT_GT(t.Distancia_Total(), 1000.0);
+}
+
+TEST_F(VolGPSGPX, MultitrackFileGivesTheFirstTrack) {
+  TVolGPS t(nullptr);
+  DString error;
+  ASSERT_TRUE(Lee_Datos(t, "gpx/multitrackgpx.gpx", error)) << error.c_str();
+  EXPECT_STREQ("Tag 1", t.nombre.c_str());
+  EXPECT_EQ(1966, t.puntos.Numero());
+}
+
+// Apple Watch: no XML declaration, two extensions per point, millisecond
+// times, three segments. Written by us and read back: the same segments.
+TEST_F(VolGPSGPX, FridayEveningRunAndOurFileOfIt) {
+  TVolGPS t(nullptr);
+  DString error;
+  ASSERT_TRUE(Lee_Datos(t, "gpx/Friday-Evening-Run.gpx", error)) << error.c_str();
+  ASSERT_EQ(17, t.puntos.Numero());
+  EXPECT_EQ(2u, Inicios_Tramo(t).size());
+  EXPECT_EQ(TTempsUTC(2025, 5, 2, 15, 51, 15), t.puntos[0].tiempo);
+  EXPECT_FLOAT_EQ(6.0f, t.puntos[0].altura_gps);
+  EXPECT_NEAR(4.0692787, t.puntos[0].coord.x, 1e-9);
+
+  t.nombre = Nombre("run.gpx");
+  kt_platform::Fija_Hora_UTC(kt_platform::FechaHora{2026, 12, 14, 12, 0, 0, 0});
+  ASSERT_TRUE(t.Guarda_GPX_Trk_Archivo(error)) << error.c_str();
+  const std::string texto = Lee("run.gpx");
+  EXPECT_EQ(0, std::system(("xmllint --noout '" + Ruta("run.gpx") + "'").c_str()));
+  EXPECT_NE(texto.find("<name>run</name>"), std::string::npos);
+  EXPECT_NE(texto.find("<time>2026-12-14T12:00:00Z</time>"), std::string::npos);
+  TVolGPS r(nullptr);
+  ASSERT_TRUE(r.Lee_GPX_Trk_Archivo(Nombre("run.gpx"), error, nullptr)) << error.c_str();
+  ASSERT_EQ(17, r.puntos.Numero());
+  EXPECT_EQ(Inicios_Tramo(t), Inicios_Tramo(r));
+  for (int i = 0; i < 17; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(t.puntos[i].coord.x, r.puntos[i].coord.x, 1e-6);
+    EXPECT_NEAR(t.puntos[i].coord.y, r.puntos[i].coord.y, 1e-6);
+    EXPECT_FLOAT_EQ(t.puntos[i].Altitud_Preferida(), r.puntos[i].altura_gps);
+    EXPECT_EQ(t.puntos[i].tiempo, r.puntos[i].tiempo);
+  }
+}
+
+TEST_F(VolGPSGPX, ReaderEdgeCases) {
+  TVolGPS t(nullptr);
+  DString error;
+  ASSERT_TRUE(Lee_Texto(t,
+                        "<gpx><wpt lat=\"9\" lon=\"9\"/><trk/>"
+                        "<trk><name>A</name><desc>line 1</desc><trkseg>"
+                        "<trkpt lat=\"41.5\" lon=\"2.25\"/>"
+                        "<trkpt lat=\"41.6\"><ele>5</ele></trkpt>"
+                        "<trkpt lon=\"2.3\" lat=\"41.7\"><ele>12.5</ele><time>2024-10-07T10:00:05Z</time></trkpt>"
+                        "</trkseg><trkseg><trkpt lat=\"1\"/><trkpt lat=\"41.8\" lon=\"2.4\"/></trkseg>"
+                        "<name>B</name></trk>"
+                        "<trk><name>Second</name><trkseg><trkpt lat=\"0\" lon=\"0\"/></trkseg></trk></gpx>",
+                        error))
+      << error.c_str();
+  EXPECT_STREQ("A", t.nombre.c_str());  // the first name; the second finds one set
+  EXPECT_STREQ("line 1", t.descripcion.c_str());
+  ASSERT_EQ(3, t.puntos.Numero());
+  EXPECT_FLOAT_EQ(0.0f, t.puntos[0].altura_gps);  // no "ele"
+  EXPECT_TRUE(t.puntos[0].tiempo.Es_NULL());
+  EXPECT_FLOAT_EQ(12.5f, t.puntos[1].altura_gps);
+  EXPECT_EQ(TTempsUTC(2024, 10, 7, 10, 0, 5), t.puntos[1].tiempo);
+  EXPECT_EQ(std::vector<int>{2}, Inicios_Tramo(t));  // after the point without lon
+  EXPECT_EQ(2u, t.puntos[2].tramo->color);
+
+  // Read into a track that holds points: the first segment starts a new one.
+  TVolGPS u(nullptr);
+  Punto(u, 1, 1, 1, 0);
+  ASSERT_TRUE(Lee_Texto(u, "<gpx><trk><trkseg><trkpt lat=\"2\" lon=\"2\"/></trkseg></trk></gpx>", error));
+  ASSERT_EQ(2, u.puntos.Numero());
+  EXPECT_EQ(std::vector<int>{1}, Inicios_Tramo(u));
+}
+
+// Numbers in every form read as the general number reader reads them.
+TEST_F(VolGPSGPX, NumbersReadAsTheGeneralReader) {
+  const char* textos[] = {"41.5",     "-0.000001", "-0",      "0.1",        "179.999999999999", "89.1234567890123",
+                          "12.34567890123456789", "+3.5", " 4.25", "1e1", "7.", ".5", "45", "-33.8571428571"};
+  std::string gpx = "<gpx><trk><trkseg>";
+  for (const char* t : textos) gpx += std::string("<trkpt lat=\"") + t + "\" lon=\"1\"><ele>" + t + "</ele></trkpt>";
+  gpx += "</trkseg></trk></gpx>";
+  TVolGPS t(nullptr);
+  DString error;
+  ASSERT_TRUE(Lee_Texto(t, gpx, error)) << error.c_str();
+  ASSERT_EQ(static_cast<int>(std::size(textos)), t.puntos.Numero());
+  for (int i = 0; i < t.puntos.Numero(); ++i) {
+    SCOPED_TRACE(textos[i]);
+    EXPECT_EQ(Datof(textos[i]), t.puntos[i].coord.y);  // bit for bit
+    EXPECT_EQ(static_cast<float>(Datof(textos[i])), t.puntos[i].altura_gps);
+  }
+}
+
+TEST_F(VolGPSGPX, FailuresKeepThePointsHeld) {
+  struct Caso {
+    const char* legend;
+    const char* texto;
+    const char* error;
+  } casos[] = {
+      {"waypoints only", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>", "No trk sections in this GPS!"},
+      {"empty trk", "<gpx><trk></trk><trk/></gpx>", "No trk sections in this GPS!"},
+      {"trk not under the root", "<gpx><x><trk><name>n</name></trk></x></gpx>", "No trk sections in this GPS!"},
+      {"broken nesting", "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trk></gpx>", "Err4"},
+      {"cut short", "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"/><trkpt lat=\"1\" lon=\"2\"/>", "EOF"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TVolGPS t(nullptr);
+    Punto(t, 3, 4, 5, 0);
+    DString error;
+    EXPECT_FALSE(Lee_Texto(t, c.texto, error));
+    EXPECT_STREQ(c.error, error.c_str());
+    ASSERT_EQ(1, t.puntos.Numero());
+    EXPECT_DOUBLE_EQ(3.0, t.puntos[0].coord.x);
+  }
+  TVolGPS t(nullptr);
+  DString error;
+  EXPECT_FALSE(t.Lee_GPX_Trk_Archivo(Nombre("none.gpx"), error, nullptr));
+  EXPECT_NE(std::string(error.c_str()).find("none.gpx"), std::string::npos) << error.c_str();
+}
+
+// Points without time get no "time"; segments (segment data or a broken
+// line) become trkseg elements; a point without altitude writes its value.
+TEST_F(VolGPSGPX, WrittenTrackElement) {
+  TVolGPS t(nullptr);
+  t.nombre = Nombre("folder.x/My Track.trk");
+  t.descripcion = "two\r\nlines";
+  Punto(t, 2.25, 41.5, 100, 0);
+  Punto(t, 2.26, 41.51, 101, 10).tiempo.Set_NULL();
+  Punto(t, 2.27, 41.52, 102, 20).continua = 0;
+  TPuntVol& sin_alt = Punto(t, 2.28, 41.53, 103, 30);
+  sin_alt.Set_Altitudes(-9000.0f);
+  auto* trk = new TItemXML("trk");
+  t.Guarda_GPX_Trk(*trk);
+  TItemXML raiz("gpx");
+  Anyade_Hijo_XML(raiz, trk);
+  const std::string ruta = Ruta("trk.xml");
+  TDocumentoXML doc;
+  DString error;
+  ASSERT_TRUE(doc.Guarda_Cabecera_XML(TStringNomFitx(kt_platform::FromSystemPath(ruta).c_str()), raiz, error));
+  EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\r\n"
+            "<gpx>\r\n"
+            "  <trk>\r\n"
+            "    <name>My Track</name>\r\n"
+            "    <desc>two\r\nlines</desc>\r\n"
+            "    <trkseg>\r\n"
+            "      <trkpt lat=\"41.500000\" lon=\"2.250000\">\r\n"
+            "        <ele>100.000</ele>\r\n"
+            "        <time>2024-10-07T10:00:00Z</time>\r\n"
+            "      </trkpt>\r\n"
+            "      <trkpt lat=\"41.510000\" lon=\"2.260000\">\r\n"
+            "        <ele>101.000</ele>\r\n"
+            "      </trkpt>\r\n"
+            "    </trkseg>\r\n"
+            "    <trkseg>\r\n"
+            "      <trkpt lat=\"41.520000\" lon=\"2.270000\">\r\n"
+            "        <ele>102.000</ele>\r\n"
+            "        <time>2024-10-07T10:00:20Z</time>\r\n"
+            "      </trkpt>\r\n"
+            "      <trkpt lat=\"41.530000\" lon=\"2.280000\">\r\n"
+            "        <ele>-9000.000</ele>\r\n"
+            "        <time>2024-10-07T10:00:30Z</time>\r\n"
+            "      </trkpt>\r\n"
+            "    </trkseg>\r\n"
+            "  </trk>\r\n"
+            "</gpx>\r\n",
+            kt_test::ReadFile(ruta));
+}
+
+// Open and save by extension reach the GPX reader and writer.
+TEST_F(VolGPSGPX, OpenAndSaveByExtension) {
+  TVolGPS t(nullptr);
+  Punto(t, 2.25, 41.5, 100, 0);
+  Punto(t, 2.26, 41.51, 101, 10);
+  t.TeModifique();
+  DString error;
+  ASSERT_TRUE(t.GravateComo(Nombre("saved.GPX"), error, nullptr)) << error.c_str();
+  EXPECT_FALSE(t.Modificado());
+  EXPECT_NE(Lee("saved.GPX").find("<name>saved</name>"), std::string::npos);
+  TVolGPS r(nullptr);
+  ASSERT_TRUE(r.Lee(Nombre("saved.GPX"), error, nullptr)) << error.c_str();
+  EXPECT_EQ(2, r.puntos.Numero());
+  EXPECT_TRUE(r.nombre.es_extension("gpx"));  // the file's name, not the trk name
+  EXPECT_FALSE(r.necesita_recalculo);
+}
+
+TEST_F(VolGPSGPX, SaveFailsWithTheWritersTextAndKeepsTheOldFile) {
+  TVolGPS t(nullptr);
+  Punto(t, 2.25, 41.5, 100, 0);
+  t.nombre = Nombre("no/such/dir/x.gpx");
+  DString error;
+  EXPECT_FALSE(t.Guarda_GPX_Trk_Archivo(error));
+  EXPECT_NE(std::string(error.c_str()).find("x.gpx"), std::string::npos) << error.c_str();
+  Escribe("old.gpx", "old");
+  t.nombre = Nombre("old.gpx");
+  kt_platform::FailNextReplaces(1);
+  EXPECT_FALSE(t.Guarda_GPX_Trk_Archivo(error));
+  EXPECT_EQ("old", Lee("old.gpx"));
+}
+
+}  // namespace

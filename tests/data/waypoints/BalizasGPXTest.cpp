@@ -1,0 +1,319 @@
+// Waypoint files in GPX 1.1: the document frame and its date-time text,
+// "wpt" elements read (edge cases, real files of other programs), our files
+// written, checked by xmllint, read back and read by GPSBabel.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BalizasPrueba.hpp"
+#include "base/DocumentoXML.hpp"
+#include "base/ItemXML.hpp"
+#include "data/elements/DocumentoGPX.hpp"
+#include "platform/Paths.hpp"
+#include "platform/Reloj.hpp"
+
+namespace {
+
+class BalizasGPX : public kt_test::ConBalizas {
+protected:
+  void TearDown() override {
+    kt_platform::Anula_Correccion_Hora();
+    ConBalizas::TearDown();
+  }
+  static TStringNomFitx Nombre(const std::string& ruta) {
+    return TStringNomFitx(kt_platform::FromSystemPath(ruta).c_str());
+  }
+  // Reads a GPX text (written to a file first) into a fresh list.
+  bool Lee_Texto_GPX(TBalizas& b, const std::string& texto, DString& error) {
+    const std::string ruta = dir_.file("in.gpx");
+    kt_test::WriteFile(ruta, texto);
+    return b.Lee_GPX(Nombre(ruta), error, nullptr);
+  }
+  // The list of the round trip and of the GPSBabel reference.
+  static void Lista_Referencia(TBalizas& b) {
+    TBaliza* w = Nueva(b, "Caf\xE9 <1> & \"2\"", 2.1234567, 41.3851, 512.25f);
+    w->descripcion = "Terrace \x80 5";
+    w->icono = "Blue Flag";  // GPX display name "Flag, Blue"
+    w->link = "http://example.org/?a=1&b=2";
+    w = Nueva(b, "Low", -0.5, -33.25, WPT_SIN_ALTURA);
+    w->icono = "Summit";
+    Nueva(b, "NoIcon", 139.6917, 35.6895, 40);
+  }
+  static void Fija_Reloj() { kt_platform::Fija_Hora_UTC(kt_platform::FechaHora{2026, 12, 14, 12, 30, 45, 0}); }
+  kt_test::TempDir dir_;
+};
+
+TEST_F(BalizasGPX, DateTimeTextWrittenAndRead) {
+  DString t;
+  TTemps fecha(2007, 3, 5, 8, 9, 10);
+  fecha.segundos = 10.7f;
+  EXPECT_STREQ("2007-03-05T08:09:10Z", Texto_Fecha_GPX(t, fecha).c_str());
+  EXPECT_STREQ("998-12-31T23:59:59Z", Texto_Fecha_GPX(t, TTemps(998, 12, 31, 23, 59, 59)).c_str());
+  struct Caso {
+    const char* legend;
+    const char* texto;
+    bool ok;
+    TTemps esperado;
+  } casos[] = {
+      {"canonical", "2007-03-05T08:09:10Z", true, TTemps(2007, 3, 5, 8, 9, 10)},
+      {"milliseconds", "2025-01-17T18:02:31.123Z", true, TTemps(2025, 1, 17, 18, 2, 31)},
+      {"zone offset", "2001-06-24T20:59:47+02:00", true, TTemps(2001, 6, 24, 20, 59, 47)},
+      {"no zone letter", "2001-06-24T20:59:47", true, TTemps(2001, 6, 24, 20, 59, 47)},
+      {"unpadded fields", "2007-3-5T8:9:10Z", true, TTemps(2007, 3, 5, 8, 9, 10)},
+      {"month 13", "2007-13-05T08:09:10Z", false, TTemps()},
+      {"day 0", "2007-03-00T08:09:10Z", false, TTemps()},
+      {"too few fields", "2007-03-05", false, TTemps()},
+      {"empty", "", false, TTemps()},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TTemps leido;
+    EXPECT_EQ(c.ok, Lee_Fecha_GPX(DString(c.texto), leido));
+    if (!c.ok) continue;
+    EXPECT_EQ(c.esperado, leido);
+    // The general parser the fast form stands in for gives the same time.
+    TTemps general;
+    EXPECT_TRUE(general.Lee_Fecha_aaaa_mm_dd_hora(c.texto, "TZ:-"));
+    EXPECT_EQ(general, leido);
+  }
+}
+
+TEST_F(BalizasGPX, HeaderAndMetadataBytes) {
+  TItemXML raiz("gpx");
+  raiz.atributo = false;
+  const double limites[4] = {2.0, 3.0, 42.0, 41.5};  // west, east, north, south
+  Grava_Cabecera_GPX(raiz, TTempsUTC(2007, 3, 5, 8, 9, 10), limites);
+  const std::string ruta = dir_.file("h.gpx");
+  TDocumentoXML doc;
+  DString error;
+  ASSERT_TRUE(doc.Guarda_Cabecera_XML(Nombre(ruta), raiz, error)) << error.c_str();
+  const std::string esperado = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\r\n") +
+                               "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" creator=\"" + kCreadorGPX +
+                               "\" version=\"1.1\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                               "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
+                               "http://www.topografix.com/GPX/1/1/gpx.xsd\">\r\n"
+                               "  <metadata>\r\n"
+                               "    <link href=\"" +
+                               kWebCreadorGPX + "\">\r\n      <text>" + kTextoCreadorGPX +
+                               "</text>\r\n    </link>\r\n"
+                               "    <time>2007-03-05T08:09:10Z</time>\r\n"
+                               "    <bounds maxlat=\"42.000000\" maxlon=\"3.000000\" minlat=\"41.500000\" "
+                               "minlon=\"2.000000\"/>\r\n"
+                               "  </metadata>\r\n"
+                               "</gpx>\r\n";
+  EXPECT_EQ(esperado, kt_test::ReadFile(ruta));
+}
+
+TEST_F(BalizasGPX, WptElementsEdgeCases) {
+  const std::string cabeza = "<gpx version=\"1.1\">";
+  TBalizas b;
+  DString error;
+  ASSERT_TRUE(Lee_Texto_GPX(
+      b,
+      cabeza +
+          "<wpt lat=\"41.5\" lon=\"2.25\"/>"
+          "<wpt lat=\"1\" lon=\"2\"><name>D</name><desc>only desc</desc><sym>No such symbol</sym></wpt>"
+          "<wpt lat=\"3\"><name>NoLon</name></wpt>"
+          "<wpt lon=\"3\"><name>NoLat</name></wpt>"
+          "<wpt lat=\"5\" lon=\"6\"><name>S</name><cmt>c</cmt><sym>flag, blue</sym><ele>12.5</ele>"
+          "<link href=\"http://x.org/a?b=1&amp;c=2\"><text>t</text></link></wpt>"
+          "<wpt><name>P</name><Point><coordinates>7.5,45.25,1200</coordinates></Point></wpt>"
+          "<wpt><Point><coordinates>,8.5,,46.5,</coordinates></Point></wpt>"
+          "<wpt><Point><coordinates>9</coordinates></Point></wpt>"
+          "<rte><rtept lat=\"0\" lon=\"0\"/></rte></gpx>",
+      error))
+      << error.c_str();
+  ASSERT_EQ(5, b.Numero());
+  struct Esperado {
+    const char* nombre;
+    const char* descripcion;
+    double lon, lat;
+    float altura;
+  } esperados[] = {
+      {"", "", 2.25, 41.5, 0}, {"D", "", 2, 1, 0}, {"S", "c", 6, 5, 12.5f}, {"P", "", 7.5, 45.25, 1200}, {"", "", 8.5, 46.5, 0}};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_STREQ(esperados[i].nombre, b[i].nom.c_str());
+    EXPECT_STREQ(esperados[i].descripcion, b[i].descripcion.c_str());
+    EXPECT_NEAR(esperados[i].lon, b[i].pos.x, 1e-9);
+    EXPECT_NEAR(esperados[i].lat, b[i].pos.y, 1e-9);
+    EXPECT_FLOAT_EQ(esperados[i].altura, b[i].pos.altura);
+  }
+  EXPECT_STREQ("No such symbol", b[1].icono.c_str());
+  EXPECT_STREQ("Blue Flag", b[2].icono.c_str());  // the icon of that GPX display name
+  EXPECT_STREQ("http://x.org/a?b=1&c=2", b[2].link.c_str());
+  EXPECT_TRUE(b.extremos.rellenado);
+  // Appended to what the list holds; the list takes the file's name.
+  ASSERT_TRUE(Lee_Texto_GPX(b, cabeza + "<wpt lat=\"1\" lon=\"1\"/></gpx>", error));
+  EXPECT_EQ(6, b.Numero());
+  EXPECT_TRUE(b.nombre.es_extension("gpx"));
+}
+
+TEST_F(BalizasGPX, BrokenAndMissingFilesFailWithTheReadersText) {
+  TBalizas b;
+  Nueva(b, "Kept", 1, 2, 3);
+  DString error;
+  EXPECT_FALSE(Lee_Texto_GPX(b, "<gpx><wpt lat=\"1\" lon=\"2\"></gpx>", error));
+  EXPECT_STREQ("Err4", error.c_str());
+  EXPECT_FALSE(Lee_Texto_GPX(b, "<gpx><wpt lat=\"1\" lon=\"2\">", error));
+  EXPECT_STREQ("EOF", error.c_str());
+  EXPECT_FALSE(b.Lee_GPX(Nombre(dir_.file("none.gpx")), error, nullptr));
+  EXPECT_NE(std::string(error.c_str()).find("none.gpx"), std::string::npos) << error.c_str();
+  ASSERT_EQ(1, b.Numero());
+  EXPECT_STREQ("Kept", b[0].nom.c_str());
+}
+
+// GPX 1.0 from ExpertGPS: CDATA texts, CR LF, a processing instruction,
+// no newline at the end; descriptions are "desc" only.
+TEST_F(BalizasGPX, BlueHillsWaypoints) {
+  TBalizas b;
+  DString error;
+  ASSERT_TRUE(b.Lee_GPX(Nombre(kt_test::DataPath("gpx/blue_hills.gpx")), error, nullptr)) << error.c_str();
+  ASSERT_EQ(46, b.Numero());
+  EXPECT_STREQ("LOOKOUT", b[0].nom.c_str());
+  EXPECT_NEAR(42.209547, b[0].pos.y, 1e-9);
+  EXPECT_NEAR(-71.119025, b[0].pos.x, 1e-9);
+  EXPECT_NEAR(86.2584, b[0].pos.altura, 1e-4);
+  EXPECT_STREQ("Summit", b[0].icono.c_str());
+  EXPECT_STREQ("", b[0].descripcion.c_str());
+  EXPECT_STREQ("TUCKER", b[45].nom.c_str());
+  EXPECT_NEAR(-71.0864, b[45].pos.x, 1e-9);
+}
+
+// GPSBabel's GPX: UTF-8 texts read as CP1252 (the CJK name has no CP1252
+// form), entities decoded once.
+TEST_F(BalizasGPX, GpsbabelWaypointTexts) {
+  TBalizas b;
+  DString error;
+  ASSERT_TRUE(b.Lee_GPX(Nombre(kt_test::DataPath("gpx/wpts_gpsbabel.gpx")), error, nullptr)) << error.c_str();
+  ASSERT_EQ(3, b.Numero());
+  EXPECT_STREQ("R\xEDo Ebro", b[0].nom.c_str());
+  EXPECT_STREQ("Orilla & puente <norte>", b[0].descripcion.c_str());
+  EXPECT_FLOAT_EQ(210.5f, b[0].pos.altura);
+  EXPECT_STREQ("Z\xFCrich HB", b[1].nom.c_str());
+  EXPECT_STREQ("Gleis 5 \"Ost\"", b[1].descripcion.c_str());
+  EXPECT_STREQ("??", b[2].nom.c_str());
+  EXPECT_STREQ("Tokyo \x80 100", b[2].descripcion.c_str());
+  EXPECT_NEAR(139.6917, b[2].pos.x, 1e-9);
+}
+
+// A file without an XML declaration reads as a document.
+TEST_F(BalizasGPX, DocumentWithoutDeclaration) {
+  TItemXML raiz("gpx");
+  TDocumentoXML doc;
+  DString error;
+  ASSERT_TRUE(doc.Lee_Documento_XML(Nombre(kt_test::DataPath("gpx/Friday-Evening-Run.gpx")), raiz, error, nullptr))
+      << error.c_str();
+  EXPECT_STREQ("gpx", raiz.nombre.c_str());
+  TBalizas b;
+  EXPECT_TRUE(b.Lee_GPX(raiz, "wpt", error));
+  EXPECT_EQ(0, b.Numero());
+}
+
+TEST_F(BalizasGPX, SavedWaypointsReadBackAndPassXmllint) {
+  TBalizas b;
+  Lista_Referencia(b);
+  b.TeModifique();
+  const std::string ruta = dir_.file("out.gpx");
+  DString error;
+  Fija_Reloj();
+  ASSERT_TRUE(b.GravateComo(Nombre(ruta), error, nullptr)) << error.c_str();
+  EXPECT_FALSE(b.Modificado());
+  EXPECT_TRUE(b.nombre.es_extension("gpx"));
+  const std::string texto = kt_test::ReadFile(ruta);
+  EXPECT_NE(texto.find("<time>2026-12-14T12:30:45Z</time>"), std::string::npos);
+  EXPECT_NE(texto.find("<bounds maxlat=\"41.385100\" maxlon=\"139.691700\" minlat=\"-33.250000\" minlon=\"-0.500000\"/>"),
+            std::string::npos)
+      << texto;
+  EXPECT_NE(texto.find("<name>Caf\xC3\xA9 &lt;1&gt; &amp; &quot;2&quot;</name>"), std::string::npos) << texto;
+  EXPECT_EQ(0, std::system(("xmllint --noout '" + ruta + "'").c_str()));
+  TBalizas r;
+  ASSERT_TRUE(r.Lee_GPX(Nombre(ruta), error, nullptr)) << error.c_str();
+  ASSERT_EQ(b.Numero(), r.Numero());
+  for (int i = 0; i < b.Numero(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_STREQ(b[i].nom.c_str(), r[i].nom.c_str());
+    EXPECT_STREQ(b[i].descripcion.c_str(), r[i].descripcion.c_str());
+    EXPECT_STREQ(b[i].link.c_str(), r[i].link.c_str());
+    EXPECT_NEAR(b[i].pos.x, r[i].pos.x, 1e-6);
+    EXPECT_NEAR(b[i].pos.y, r[i].pos.y, 1e-6);
+  }
+  EXPECT_NE(texto.find("<sym>Flag, Blue</sym>"), std::string::npos);
+  EXPECT_STREQ("Blue Flag", r[0].icono.c_str());
+  EXPECT_STREQ("Summit", r[1].icono.c_str());
+  EXPECT_STREQ("Waypoint", r[2].icono.c_str());  // no "sym": the default icon
+  EXPECT_FLOAT_EQ(512.25f, r[0].pos.altura);
+  EXPECT_FLOAT_EQ(0.0f, r[1].pos.altura);  // unknown altitude: no "ele", read as 0
+  // A file that cannot be created fails with the writer's text, marked unsaved.
+  b.TeModifique();
+  EXPECT_FALSE(b.GravateComo(Nombre(dir_.file("no/such/dir/x.gpx")), error, nullptr));
+  EXPECT_NE(std::string(error.c_str()).find("x.gpx"), std::string::npos) << error.c_str();
+  EXPECT_TRUE(b.Modificado());
+}
+
+// Rows "name,lat,lon,alt" of GPSBabel's unicsv output.
+std::vector<std::vector<std::string>> Filas_Csv(const std::string& texto) {
+  std::vector<std::vector<std::string>> filas;
+  std::istringstream in(texto);
+  std::string linea;
+  while (std::getline(in, linea)) {
+    if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+    std::vector<std::string> campos;
+    std::string campo;
+    bool comillas = false;
+    for (size_t i = 0; i < linea.size(); ++i) {
+      const char c = linea[i];
+      if (c == '"' && comillas && i + 1 < linea.size() && linea[i + 1] == '"') {
+        campo += '"';
+        ++i;
+      } else if (c == '"') {
+        comillas = !comillas;
+      } else if (c == ',' && !comillas) {
+        campos.push_back(campo);
+        campo.clear();
+      } else {
+        campo += c;
+      }
+    }
+    campos.push_back(campo);
+    filas.push_back(campos);
+  }
+  return filas;
+}
+
+// tests/data/gpx/kartovel-wpts.gpx is what this writer wrote (clock set),
+// kartovel-wpts.csv GPSBabel's reading of it (tools/gpx/make-own-reference).
+TEST_F(BalizasGPX, GpsbabelReadsOurFile) {
+  TBalizas b;
+  Lista_Referencia(b);
+  const char* destino = std::getenv("KARTOVEL_REFERENCIA_WPT");
+  const std::string ruta = destino && *destino ? destino : dir_.file("kartovel-wpts.gpx");
+  DString error;
+  Fija_Reloj();
+  ASSERT_TRUE(b.GravateComo(Nombre(ruta), error, nullptr)) << error.c_str();
+  EXPECT_EQ(kt_test::ReadFile(kt_test::DataPath("gpx/kartovel-wpts.gpx")), kt_test::ReadFile(ruta));
+  const auto filas = Filas_Csv(kt_test::ReadFile(kt_test::DataPath("gpx/kartovel-wpts.csv")));
+  ASSERT_EQ(4u, filas.size());  // header and three waypoints
+  const std::vector<std::string>& cab = filas[0];
+  auto columna = [&](const char* nombre) {
+    for (size_t i = 0; i < cab.size(); ++i)
+      if (cab[i] == nombre) return static_cast<int>(i);
+    return -1;
+  };
+  const int cn = columna("Name"), clat = columna("Latitude"), clon = columna("Longitude"), calt = columna("Altitude");
+  ASSERT_TRUE(cn >= 0 && clat >= 0 && clon >= 0 && calt >= 0);
+  EXPECT_EQ("Caf\xC3\xA9 <1> & \"2\"", filas[1][cn]);
+  EXPECT_EQ("NoIcon", filas[3][cn]);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(b[i].pos.y, std::atof(filas[i + 1][clat].c_str()), 1e-6);
+    EXPECT_NEAR(b[i].pos.x, std::atof(filas[i + 1][clon].c_str()), 1e-6);
+  }
+  EXPECT_NEAR(512.25, std::atof(filas[1][calt].c_str()), 0.06);  // GPSBabel prints one decimal
+}
+
+}  // namespace

@@ -1,11 +1,11 @@
 // A Magellan receiver played on the master of a pseudo-terminal: it answers
 // the "PMGNCMD" commands of a host with the sentences it was given and
-// keeps what the host sent. With handshake on (the receiver's default,
-// "HANDON") every waypoint, route or track sentence it sends waits for the
+// keeps what the host sent. With handshake on ("HANDON") every waypoint, route or track sentence it sends waits for the
 // host's "PMGNCSM" with that sentence's checksum characters before the next
 // one goes (a transfer whose acknowledgement does not come within 5 s
-// stops there, as the receiver would stall); sentences the host uploads are
-// acknowledged the same way. "HANDOFF" streams without acknowledgements.
+// stops there, as the receiver would stall), and the host's commands
+// ("HANDOFF" too) and uploaded sentences are acknowledged first. After
+// "HANDOFF" it streams without acknowledgements.
 #pragma once
 
 #include <poll.h>
@@ -36,7 +36,7 @@ class EmuladorMagellan {
   // repeats); the lists are whole sentences, CR LF included.
   std::vector<std::string> versiones;
   std::vector<std::string> track, balizas, rutas;
-  bool handshake = true;
+  bool handshake = false;  // as after HANDOFF; HANDON turns it on
 
   void Arranca() {
     hilo_ = std::thread([this] { Bucle(); });
@@ -117,9 +117,10 @@ class EmuladorMagellan {
   void Atiende(const std::string& l) {
     if (l.rfind("$PMGNCMD,", 0) == 0) {
       const std::string cmd = l.substr(9, l.find('*') - 9);
+      if (handshake && cmd != "HANDON") Escribe(Sentencia("PMGNCSM," + Checksum(l)));
       if (cmd == "HANDON") handshake = true;
-      else if (cmd == "HANDOFF") handshake = false;
-      else if (cmd == "VERSION" && !versiones.empty()) {
+      if (cmd == "HANDOFF") handshake = false;
+      if (cmd == "VERSION" && !versiones.empty()) {
         Escribe(versiones[std::min(version_++, versiones.size() - 1)]);
       } else if (cmd == "TRACK,2") Transfiere(track);
       else if (cmd == "WAYPOINT") Transfiere(balizas);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,8 +27,10 @@
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
 #include "gps/PuertoCom.hpp"
+#include "gps/nmea/BalizaNMEA.hpp"
 #include "gps/nmea/DispositivoNMEA.hpp"
 #include "gps/nmea/MensajeNMEA.hpp"
+#include "gps/nmea/RutaNMEA.hpp"
 
 namespace {
 
@@ -232,6 +235,7 @@ TEST_F(Magellan, TrackDownloadTable) {
 TEST_F(Magellan, WaypointDownloadWithHandshakeEqualsGpsBabel) {
   EmuladorMagellan emu(master());
   emu.balizas = Frases("wpt-rte.magellan", "PMGNWPL");
+  emu.handshake = true;  // as the identity's "HANDON" left it
   emu.Arranca();
   TBalizas balizas;
   std::string e = Error([&] { mag.Bajar_Balizas(sink, balizas, puerto, &cancela); });
@@ -270,12 +274,14 @@ TEST_F(Magellan, WaypointDownloadTable) {
     std::vector<std::string> frases;
     const char* error;
     int balizas;
+    bool handshake;
   } casos[] = {
-      {"a wrong checksum is still a waypoint, acknowledged with its own characters", {mala}, "", 1},
-      {"18 unexpected sentences among waypoints", dieciocho, "", 18},
+      {"a wrong checksum is still a waypoint, acknowledged with its own characters", {mala}, "", 1, true},
+      {"18 unexpected sentences among waypoints", dieciocho, "", 18, false},
       {"the 19th unexpected sentence, waypoints in between", diecinueve,
-       "Error reading waypoints, there are no messages of type PMGNWPL", 18},
-      {"UNABLE fails at once, keeping what came", {wpl, Sentencia("PMGNCMD,UNABLE"), wpl}, "PMGNCMD,UNABLE", 1},
+       "Error reading waypoints, there are no messages of type PMGNWPL", 18, false},
+      {"UNABLE fails at once, keeping what came", {wpl, Sentencia("PMGNCMD,UNABLE"), wpl}, "PMGNCMD,UNABLE", 1,
+       true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.leyenda);
@@ -286,6 +292,7 @@ TEST_F(Magellan, WaypointDownloadTable) {
     ASSERT_TRUE(p.Abre(4800, 0, 4800, motivo, registro));
     EmuladorMagellan emu(pty[0].master);
     emu.balizas = c.frases;
+    emu.handshake = c.handshake;
     emu.Arranca();
     TBalizas balizas;
     int codigo = -1;
@@ -304,6 +311,7 @@ TEST_F(Magellan, RouteDownloadJoinsItsSentences) {
   EmuladorMagellan emu(master());
   emu.balizas = Frases("wpt-rte.magellan", "PMGNWPL");
   emu.rutas = Frases("wpt-rte.magellan", "PMGNRTE");
+  emu.handshake = true;
   emu.Arranca();
   VectorP<TRuta> rutas(1, 1, true);
   mag.Bajar_Ruta(sink, rutas, puerto, &cancela);
@@ -434,6 +442,105 @@ TEST_F(Magellan, CancellingAnUploadFailsAfterTheWaypointInFlight) {
   EXPECT_EQ(Idioma_Comm[8], Error([&] { mag.Enviar_Balizas(sink, balizas, puerto, &cancela); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(1u, emu.Recibidas("PMGNWPL").size());
+}
+
+}  // namespace
+
+namespace {
+
+// GPSBabel's Magellan serial host against the emulator: each kind it
+// downloads equals its own reading of the file the emulator holds (the
+// readings our driver's downloads are compared with above), and what it
+// uploads reaches the emulator as sentences our readers take. Skipped
+// without gpsbabel.
+class MagellanGpsBabel : public kt_test::ConDatums {};
+
+int Ejecuta(const std::string& orden) { return std::system(orden.c_str()); }
+
+void Emulador_Con_Datos(EmuladorMagellan& emu) {
+  emu.versiones = {Sentencia("PMGNVER,33,3.21,MERIDIAN")};  // 33: a model GPSBabel knows
+  emu.track = Frases("trk.magellan", "PMGNTRK");
+  emu.balizas = Frases("wpt-rte.magellan", "PMGNWPL");
+  emu.rutas = Frases("wpt-rte.magellan", "PMGNRTE");
+  emu.Arranca();
+}
+
+TEST_F(MagellanGpsBabel, DownloadsEqualItsReadingOfTheFiles) {
+  if (Ejecuta("command -v gpsbabel >/dev/null 2>&1") != 0) GTEST_SKIP() << "gpsbabel not installed";
+  kt_test::TempDir tmp;
+  struct {
+    const char* opcion;
+    const char* referencia;
+  } casos[] = {{"-t", "nmea/trk.magellan.unicsv"}, {"-w", "nmea/wpt-rte.magellan.unicsv"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.opcion);
+    kt_test::PuertosPty pty{1};
+    EmuladorMagellan emu(pty[0].master);
+    Emulador_Con_Datos(emu);
+    const std::string salida = tmp.file("bajado.csv");
+    ASSERT_EQ(0, Ejecuta(std::string("timeout 60 gpsbabel ") + c.opcion + " -i magellan -f " + pty[0].path +
+                         " -o unicsv -F " + salida + " 2>/dev/null"));
+    EXPECT_EQ(kt_test::ReadFile(kt_test::DataPath(c.referencia)), kt_test::ReadFile(salida));
+  }
+}
+
+TEST_F(MagellanGpsBabel, UploadsReachTheEmulator) {
+  if (Ejecuta("command -v gpsbabel >/dev/null 2>&1") != 0) GTEST_SKIP() << "gpsbabel not installed";
+  kt_test::TempDir tmp;
+  const std::string gpx = tmp.file("datos.gpx");
+  ASSERT_EQ(0, Ejecuta("gpsbabel -w -i magellan -f " + kt_test::DataPath("nmea/wpt-rte.magellan") +
+                       " -o gpx -F " + gpx + " 2>/dev/null"));
+  kt_test::PuertosPty pty{1};
+  EmuladorMagellan emu(pty[0].master);
+  Emulador_Con_Datos(emu);
+  ASSERT_EQ(0, Ejecuta("timeout 60 gpsbabel -w -i gpx -f " + gpx + " -o magellan -F " + pty[0].path +
+                       " 2>/dev/null"));
+  const std::vector<std::string> wpl = emu.Recibidas("PMGNWPL");
+  const std::vector<std::string> original = Frases("wpt-rte.magellan", "PMGNWPL");
+  ASSERT_EQ(original.size(), wpl.size());
+  for (size_t i = 0; i < wpl.size(); ++i) {
+    SCOPED_TRACE(wpl[i]);
+    TMensajeNMEA a, b;
+    TErrorPr e;
+    ASSERT_TRUE(a.Lee_Mensaje_NMEA(wpl[i].c_str(), e));
+    ASSERT_TRUE(b.Lee_Mensaje_NMEA(original[i].c_str(), e));
+    EXPECT_TRUE(a.Checksum_Correcto);
+    TBaliza x, y;
+    Lee_WPL_Magellan(a, x);
+    Lee_WPL_Magellan(b, y);
+    EXPECT_STREQ(y.nom.c_str(), x.nom.c_str());
+    EXPECT_NEAR(y.pos.x, x.pos.x, 1e-6);
+    EXPECT_NEAR(y.pos.y, x.pos.y, 1e-6);
+  }
+  // The route: its sentences name the waypoints sent before them.
+  kt_test::PuertosPty pty_r{1};
+  EmuladorMagellan emu_r(pty_r[0].master);
+  Emulador_Con_Datos(emu_r);
+  const std::string ruta_gpx = tmp.file("ruta.gpx");
+  ASSERT_EQ(0, Ejecuta("gpsbabel -r -i magellan -f " + kt_test::DataPath("nmea/wpt-rte.magellan") +
+                       " -o gpx -F " + ruta_gpx + " 2>/dev/null"));
+  ASSERT_EQ(0, Ejecuta("timeout 60 gpsbabel -r -i gpx -f " + ruta_gpx + " -o magellan -F " + pty_r[0].path +
+                       " 2>/dev/null"));
+  TBalizas balizas;
+  for (const std::string& l : emu_r.Recibidas("PMGNWPL")) {
+    TMensajeNMEA m;
+    TErrorPr e;
+    ASSERT_TRUE(m.Lee_Mensaje_NMEA(l.c_str(), e));
+    auto* b = new TBaliza;
+    Lee_WPL_Magellan(m, *b);
+    balizas.Anyade(*b, -1, false);
+  }
+  TRuta ruta;
+  for (const std::string& l : emu_r.Recibidas("PMGNRTE")) {
+    TMensajeNMEA m;
+    TErrorPr e;
+    ASSERT_TRUE(m.Lee_Mensaje_NMEA(l.c_str(), e));
+    TRuta parte;
+    int total = 0, numero = 0;
+    Lee_RTE_Magellan(m, parte, balizas, false, total, numero);
+    ruta.Anyade(parte);
+  }
+  EXPECT_EQ(16, ruta.Numero_Balizas());
 }
 
 }  // namespace

@@ -37,6 +37,10 @@ int Bytes_Registro(char tipo) { return tipo == 'W' ? kBytesBalizaMLR : kBytesPun
 
 }  // namespace
 
+TFuenteBytesMLR::~TFuenteBytesMLR() = default;
+
+std::string TFuenteCanalMLR::Recibe(int n) { return Recibe_MLR(canal_, n); }
+
 std::string Recibe_MLR(TRscombase& canal, int n) {
   if (n <= 0) return std::string();
   DString tmp;
@@ -85,16 +89,16 @@ void Lee_Baliza_MLR(const std::string& r, TBaliza& baliza) {
   baliza.pos.altura = float(Altitud_MLR(Byte(r, 18), Byte(r, 19), Byte(r, 20)));
 }
 
-void TPaqueteMLR::Lee(TRscombase& canal, bool* cancela, bool resincroniza) {
+void TPaqueteMLR::Lee(TFuenteBytesMLR& canal, bool* cancela, bool resincroniza) {
   std::string h;
   for (;;) {
-    h = Recibe_MLR(canal, 6);
+    h = canal.Recibe(6);
     if (h.size() == 6 && Byte(h, 0) != kInicioPaquete) {
       if (!resincroniza) Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Error MLR-1", Bytes_Hex_MLR(h).c_str());
       // The start byte is looked for as in a text: not beyond a 0 byte.
       const size_t k = std::string(h.c_str()).find(char(kInicioPaquete));
       if (k != std::string::npos) {
-        const std::string resto = Recibe_MLR(canal, int(k));
+        const std::string resto = canal.Recibe(int(k));
         if (resto.size() < k) Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Error MLR-2", Bytes_Hex_MLR(h + resto).c_str());
         h = h.substr(k) + resto;
       }
@@ -119,9 +123,9 @@ void TPaqueteMLR::Lee(TRscombase& canal, bool* cancela, bool resincroniza) {
   }
 }
 
-void TPaqueteMLR::Lee_Datos(TRscombase& canal, int n) {
+void TPaqueteMLR::Lee_Datos(TFuenteBytesMLR& canal, int n) {
   const int tam = Bytes_Registro(TX);
-  const std::string bytes = Recibe_MLR(canal, n * tam + 4);
+  const std::string bytes = canal.Recibe(n * tam + 4);
   if (bytes.size() < size_t(n * tam + 4)) {
     DString detalle(Descripcion());
     detalle << " leidos=" << int(bytes.size());
@@ -131,14 +135,14 @@ void TPaqueteMLR::Lee_Datos(TRscombase& canal, int n) {
   for (int i = 0; i < n; ++i) Datos.Inserta_En_VectorP(new TDatoMLR{bytes.substr(size_t(i * tam), size_t(tam))}, -1);
 }
 
-void TPaqueteMLR::Espera_Inicio(TRscombase& canal, bool* cancela, char tipo) {
+void TPaqueteMLR::Espera_Inicio(TFuenteBytesMLR& canal, bool* cancela, char tipo) {
   bool primero = true;
   do {
     Lee(canal, cancela, primero);
     primero = false;
   } while (!(Tipo_Msg == MLR_INICIO && TX == tipo) && !(cancela && *cancela));
   if (cancela && *cancela) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
-  Recibe_MLR(canal, tipo == 'R' ? 12 : 4);
+  canal.Recibe(tipo == 'R' ? 12 : 4);
 }
 
 DString TPaqueteMLR::Descripcion() const {

@@ -28,6 +28,25 @@ constexpr int kEsperaPaqueteMLR = 3000;  // [ms]
 constexpr int kBytesPuntoMLR = 18;
 constexpr int kBytesBalizaMLR = 22;
 
+// Where packets come from: the port (TFuenteCanalMLR), or memory for the
+// fuzz target.
+class KT_API TFuenteBytesMLR {
+ public:
+  virtual ~TFuenteBytesMLR();
+  // Up to n bytes; fewer when no more come in time.
+  virtual std::string Recibe(int n) = 0;
+};
+
+// Reads the channel, each read waiting at most kEsperaPaqueteMLR.
+class KT_API TFuenteCanalMLR : public TFuenteBytesMLR {
+ public:
+  explicit TFuenteCanalMLR(TRscombase& canal) : canal_(canal) {}
+  std::string Recibe(int n) override;
+
+ private:
+  TRscombase& canal_;
+};
+
 // Message types of a packet.
 enum : int { MLR_INICIO = 1, MLR_DATOS = 2, MLR_FIN = 3 };
 
@@ -46,12 +65,12 @@ class KT_API TPaqueteMLR {
   // start at 0x8B is realigned on the first 0x8B among its bytes;
   // without it such a header is "Error MLR-1". Headers of an unknown kind
   // and short reads are read again until the cancel flag is set.
-  void Lee(TRscombase& canal, bool* cancela, bool resincroniza);
+  void Lee(TFuenteBytesMLR& canal, bool* cancela, bool resincroniza);
   // Reads packets (the first realigned) until a start packet of kind
   // `tipo`, then its trailing bytes (4; 12 for 'R').
-  void Espera_Inicio(TRscombase& canal, bool* cancela, char tipo);
+  void Espera_Inicio(TFuenteBytesMLR& canal, bool* cancela, char tipo);
   // Reads `n` records of the packet's kind and the 4 bytes after them.
-  void Lee_Datos(TRscombase& canal, int n);
+  void Lee_Datos(TFuenteBytesMLR& canal, int n);
   // "npaq=<n> TX=<kind> tipoMsg=<type> numdatos=<records>"
   DString Descripcion() const;
 

@@ -338,14 +338,14 @@ TProtocoloMLR::TProtocoloMLR() {
 
 int TProtocoloMLR::Valida_Baudios(int baudios) { return baudios == 19200 || baudios == 38400 ? baudios : 38400; }
 
-void TProtocoloMLR::Comprueba_Marca(TRscombase& canal, const std::string& cabecera, const char* palabra) {
+void TProtocoloMLR::Comprueba_Marca(TFuenteBytesMLR& canal, const std::string& cabecera, const char* palabra) {
   const auto falla = [](const char* error, const std::string& leidos) {
     Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], error, Bytes_Hex_MLR(leidos).c_str());
   };
   if (cabecera.size() < 6 || cabecera[4] == 0 || cabecera[5] == 0) falla("error MLR-6", cabecera);
   if (cabecera[5] != palabra[1]) falla("error MLR-7", cabecera);
   const size_t resto = strlen(palabra) - 2;
-  const std::string leidos = Recibe_MLR(canal, int(resto));
+  const std::string leidos = canal.Recibe(int(resto));
   if (leidos.size() < resto) falla("error MLR-8", leidos);
   if (leidos != palabra + 2) falla("error MLR-9", leidos);
 }
@@ -406,8 +406,9 @@ void TProtocoloMLR::Descarga_Track(TEventoGPS& sink, TVolGPS& track, TPuertoCom&
   }
   int inicio = 0;
   const int ms = Entra_Modo_Paquetes(sink, puerto, 'T', inicio);
+  TFuenteCanalMLR fuente(puerto);
   TPaqueteMLR paquete;
-  paquete.Espera_Inicio(puerto, cancela, 'T');
+  paquete.Espera_Inicio(fuente, cancela, 'T');
   if (paquete.Tipo_Msg != MLR_INICIO || paquete.TX != 'T') {
     DString texto("Error MLR-11 ");
     texto << ms;
@@ -415,7 +416,7 @@ void TProtocoloMLR::Descarga_Track(TEventoGPS& sink, TVolGPS& track, TPuertoCom&
   }
   int puntos = 0;
   for (;;) {
-    paquete.Lee(puerto, cancela, false);
+    paquete.Lee(fuente, cancela, false);
     if (paquete.Tipo_Msg == MLR_FIN) break;
     if (paquete.Tipo_Msg != MLR_DATOS)
       Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Error MLR-12", paquete.Descripcion().c_str());
@@ -451,8 +452,9 @@ void TProtocoloMLR::Descarga_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuert
   sink.Envia(WM_GPS_TOTAL, 10, 0);
   int inicio = 0;
   Entra_Modo_Paquetes(sink, puerto, 'W', inicio);
+  TFuenteCanalMLR fuente(puerto);
   TPaqueteMLR paquete;
-  paquete.Espera_Inicio(puerto, cancela, 'W');
+  paquete.Espera_Inicio(fuente, cancela, 'W');
   if (paquete.Tipo_Msg != MLR_INICIO || paquete.TX != 'W') {
     DString texto("Error MLR-14 ");
     texto << Transcurrido(uint32_t(inicio));
@@ -462,7 +464,7 @@ void TProtocoloMLR::Descarga_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuert
   texto << Transcurrido(uint32_t(inicio));
   Envia_Estado(sink, texto.c_str());
   for (;;) {
-    paquete.Lee(puerto, cancela, false);
+    paquete.Lee(fuente, cancela, false);
     if (paquete.Tipo_Msg == MLR_FIN) break;
     if (paquete.Tipo_Msg != MLR_DATOS)
       Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Error MLR-15", paquete.Descripcion().c_str());

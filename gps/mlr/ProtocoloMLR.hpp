@@ -17,6 +17,7 @@
 
 #include "gps/ProtocoloNMEA.hpp"
 
+class TFuenteBytesMLR;
 class TPuntVol;
 class TBaliza;
 class TPuntoCoord;
@@ -104,7 +105,7 @@ class KT_API TProtocoloMLR : public TProtocolo_MLR_Nmea {
   virtual int Valida_Baudios(int baudios);
   // The start ("DEBUT") or end ("FIN") word of a packet: header bytes 4
   // and 5, then the rest read from the channel.
-  static void Comprueba_Marca(TRscombase& canal, const std::string& cabecera, const char* palabra);
+  static void Comprueba_Marca(TFuenteBytesMLR& canal, const std::string& cabecera, const char* palabra);
   void Lee_Punto_Track(const std::string& registro, TPuntVol& punto);
   void Lee_Baliza(const std::string& registro, TBaliza& baliza);
 

@@ -206,9 +206,10 @@ TEST_F(MLR, PacketReaderTable) {
     SCOPED_TRACE(c.caso);
     Abre(4800);
     ptys.Escribe(0, c.bytes + std::string(40, '\0'));
+    TFuenteCanalMLR fuente(puerto);
     TPaqueteMLR p;
     try {
-      p.Lee(puerto, &cancela, c.resincroniza);
+      p.Lee(fuente, &cancela, c.resincroniza);
       EXPECT_EQ(nullptr, c.error);
       EXPECT_EQ(c.tipo, p.Tipo_Msg);
       if (c.tipo == MLR_DATOS) {
@@ -227,16 +228,17 @@ TEST_F(MLR, PacketReaderTable) {
 TEST_F(MLR, ShortDataPacketAndCancel) {
   Abre(4800);
   ptys.Escribe(0, Datos_MLR('T', {Punto_MLR(0, kT0, 40, -3, 100, 0)}).substr(0, 20));
+  TFuenteCanalMLR fuente(puerto);
   TPaqueteMLR p;
   try {
-    p.Lee(puerto, &cancela, false);
+    p.Lee(fuente, &cancela, false);
     ADD_FAILURE() << "read a short packet";
   } catch (const TErrorPr& e) {
     EXPECT_STREQ("Error MLR-10", e.Texto.c_str());
   }
   cancela = true;
   try {
-    p.Lee(puerto, &cancela, true);
+    p.Lee(fuente, &cancela, true);
     ADD_FAILURE() << "read without a device";
   } catch (const TErrorPr& e) {
     EXPECT_STREQ(Idioma_Comm[8], e.Texto.c_str());

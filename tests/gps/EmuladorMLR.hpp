@@ -70,6 +70,7 @@ class EmuladorMLR {
   std::string flujo_nmea;                    // sent once after a return to NMEA mode
   std::string ruido_previo;                  // sent before every answer
   int puntos_track = 0;                      // answer to "$PMLR,58,00,"
+  std::string respuesta_puntos;              // when set, the answer to "$PMLR,58,00," instead
   int num_tracks = -1;                       // answer to "$PMLR,58,01,0000,"; -1 none
   std::map<int, std::string> info_tracks;    // "$PMLR,58,02,n," answers by n
 
@@ -123,7 +124,9 @@ class EmuladorMLR {
     } else if (cuerpo == "$PMLR,26,01,01,") {
       Habla(ruido_previo + identidad);
     } else if (cuerpo == "$PMLR,58,00,") {
-      Habla(ruido_previo + Comando_MLR("$PMLR,NUMTRACKPOINTS," + std::to_string(puntos_track) + ","));
+      Habla(ruido_previo + (respuesta_puntos.empty()
+                                ? Comando_MLR("$PMLR,NUMTRACKPOINTS," + std::to_string(puntos_track) + ",")
+                                : respuesta_puntos));
     } else if (cuerpo == "$PMLR,58,01,0000,") {
       if (num_tracks >= 0) Habla(Comando_MLR("$PMLR,NUMTRACKS," + std::to_string(num_tracks) + ","));
     } else if (cuerpo.rfind("$PMLR,58,02,", 0) == 0) {

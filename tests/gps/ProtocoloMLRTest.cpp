@@ -520,3 +520,132 @@ TEST(CapacidadesMLR, Table) {
 }
 
 }  // namespace
+
+namespace {
+
+// The emulated receiver hears and answers only at its own rate, so a
+// driver that does not move the port never gets an answer.
+TEST_F(MLR, EmulatorSpeaksOnlyAtItsRate) {
+  DString motivo;
+  TConfigPuerto registro(config_global);
+  registro.puerto = 0;
+  ASSERT_TRUE(puerto.Abre(9600, 0, 9600, motivo, registro));
+  EmuladorMLR emu(ptys[0].master);
+  emu.identidad = Identidad("SP24XC 2.70");
+  DString respuesta;
+  puerto.Envia_Bytes(kComandoIdentidad_MLR, -1);
+  EXPECT_EQ(0, puerto.Recibe_Bytes(400, respuesta, 100, true));
+  EXPECT_GT(emu.Perdidos(), 0);
+  ASSERT_TRUE(puerto.Reabre_Puerto(4800, true));
+  puerto.Envia_Bytes(kComandoIdentidad_MLR, -1);
+  EXPECT_GT(puerto.Recibe_Bytes(600, respuesta, int(emu.identidad.size()), true), 0);
+  EXPECT_EQ(0, std::string(respuesta.c_str()).find("$PMLR,IDGPS,"));
+}
+
+TEST_F(MLR, AnswerErrorsTable) {
+  struct {
+    const char* caso;
+    std::string respuesta;
+    const char* error;
+  } casos[] = {
+      {"not the identity", Comando_MLR("$PMLR,IDXX,01,SP24,"), "Error MLR-16"},
+      {"identity too short", "$PMLR,IDGPS,01\r\n", "Error MLR-18 > 3"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    Abre(4800);
+    TProtocoloMLR mlr;
+    EmuladorMLR emu(ptys[0].master);
+    emu.identidad = c.respuesta;
+    DString identidad, t2, t3, t4;
+    int entero = 0;
+    try {
+      mlr.Pregunta_Version(sink, identidad, puerto, entero, &cancela, false, t2, t3, t4, 2);
+      ADD_FAILURE() << "accepted";
+    } catch (const TErrorPr& e) {
+      EXPECT_STREQ(c.error, e.Texto.c_str());
+      EXPECT_EQ(ERROR_PR_REINTENTABLE, e.Codigo);
+    }
+    puerto.Cierra_Puerto();
+  }
+  // The point count of a logger.
+  struct {
+    const char* caso;
+    int indice;
+    std::string respuesta;
+    const char* error;
+  } cuentas[] = {
+      {"whole log, wrong word", -1, Comando_MLR("$PMLR,NUMTRACKS,3,"), "Error MLR-76"},
+      {"whole log, short", -1, "$PMLR,NUMTRACKPOINTS\r\n", "Error MLR-78 > 2"},
+      {"one track, short", 2, Comando_MLR("$PMLR,TRACKINFO,0002,"), "Error MLR-79"},
+  };
+  for (const auto& c : cuentas) {
+    SCOPED_TRACE(c.caso);
+    Abre(4800);
+    TProtocoloMLR mlr;
+    mlr.Es_Logger = true;
+    EmuladorMLR emu(ptys[0].master);
+    emu.info_tracks[2] = c.respuesta;
+    emu.respuesta_puntos = c.respuesta;
+    try {
+      mlr.Num_Puntos_Track(&puerto, c.indice);
+      ADD_FAILURE() << "accepted";
+    } catch (const TErrorPr& error) {
+      EXPECT_STREQ(c.error, error.Texto.c_str());
+    }
+    puerto.Cierra_Puerto();
+  }
+}
+
+TEST_F(MLR, NmeaStreamsOfTheWrongKind) {
+  Abre(4800);
+  {
+    SCOPED_TRACE("no track points");
+    TProtocolo_MLR_Nmea nmea;
+    VectorP<TVolGPS> tracks(1, 1, true);
+    tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
+    std::string flujo;
+    for (int i = 0; i < 11; ++i) flujo += WPL(("W" + std::to_string(i)).c_str(), 40, -3);
+    EmuladorMLR emu(ptys[0].master);
+    emu.flujo_nmea = flujo;
+    try {
+      nmea.Bajar_Track(sink, tracks, puerto, &cancela, false, nullptr);
+      ADD_FAILURE() << "accepted";
+    } catch (const TErrorPr& e) {
+      EXPECT_STREQ("No TR points received.", e.Texto.c_str());
+    }
+  }
+  {
+    SCOPED_TRACE("track points in a route download");
+    puerto.Vacia_Recepcion();
+    TProtocoloMLR mlr;
+    VectorP<TRuta> rutas(2, 2, true);
+    kt_test::Emisor e(ptys[0].master, Punto_TR(0) + Punto_TR(1), 50);
+    try {
+      mlr.Bajar_Ruta(sink, rutas, puerto, &cancela);
+      ADD_FAILURE() << "accepted";
+    } catch (const TErrorPr& error) {
+      EXPECT_STREQ("Data not received. Put GPS in mode modo 'WPT+RUTAS'", error.Texto.c_str());
+    }
+  }
+}
+
+TEST_F(MLR, MapLinesGoAsCommands) {
+  Abre(4800);
+  TProtocolo_MLR_Nmea nmea;
+  const std::vector<std::vector<TPuntoCoord>> lineas = {
+      {TPuntoCoord(-3.0, 40.0, 0), TPuntoCoord(-3.1, 40.1, 0), TPuntoCoord(-3.2, 40.2, 0)},
+      {TPuntoCoord(2.0, 41.0, 0), TPuntoCoord(2.1, 41.1, 0)}};
+  nmea.Envia_Lineas_MLR(sink, puerto, lineas, &cancela);
+  const auto wpl = Sentencias(ptys.Lee(0, 300), "$GPWPL");
+  ASSERT_EQ(5u, wpl.size());
+  EXPECT_EQ(333, sink.total);
+  EXPECT_EQ(5, sink.pasos);
+  for (size_t i = 0; i < wpl.size(); ++i) {
+    SCOPED_TRACE(wpl[i]);
+    const bool primero = i == 0 || i == 3;
+    EXPECT_NE(std::string::npos, wpl[i].find(primero ? "EEEEEEFC" : "EEEEEEFA"));
+  }
+}
+
+}  // namespace

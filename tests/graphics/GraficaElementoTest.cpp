@@ -334,6 +334,53 @@ TEST_F(GraficaVuelo, StackedAltitudeAndVerticalSpeedGolden) {
 
 namespace {
 
+// A time window (fixes 50 to 150): a distance axis spans the window's
+// stretch of the path; on a time axis the curves and the window's filled
+// overlay stand between the window's start and end columns.
+TEST_F(GraficaVuelo, TimeWindowLimitsTheCurvesAndIsPaintedOver) {
+  TTemps ventana[2] = {track.Tiempo_UTC_Punto(50), track.Tiempo_UTC_Punto(150)};
+  {
+    TGraficaElemento g(&track, ventana, false);
+    g.tipo_x = GRAFICA_X_DISTANCIA;
+    ASSERT_TRUE(g.Rango_X());
+    EXPECT_DOUBLE_EQ(g.offset_x, track.Distancia_En_Indice(50));
+    EXPECT_DOUBLE_EQ(g.rango_x, track.Distancia_En_Indice(150) - track.Distancia_En_Indice(50));
+  }
+  const int w = 640, h = 240;
+  IDC destino;
+  destino.BeginPaintDib(TRectIG(0, 0, w, h), nullptr);
+  destino.Borra_Fondo(TColoresIG::F_White());
+  TGraficaElemento g(&track, ventana, false);
+  TCampos campos = Lista("6,");
+  g.Inicia_Series(false, false, &campos, nullptr);
+  g.tipo_x = GRAFICA_X_TIEMPO;
+  g.autosize = false;
+  g.estilo = 0;
+  TPointIG size;
+  g.Pinta(destino, size);
+  const kt_platform::PixelBuffer& px = destino.Obten_hdc()->Destino();
+  kt_test::GuardaPNG565("grafica_ventana.png", px);
+  const int x1 = static_cast<int>(g.Grafica_X_a_Pixel((track.Tiempo_UTC_Punto(50) - g.inicio).segundos));
+  const int x2 = static_cast<int>(g.Grafica_X_a_Pixel((track.Tiempo_UTC_Punto(150) - g.inicio).segundos));
+  ASSERT_LT(x1 + 100, x2);
+  const kt_platform::ColorRef azul = kt_platform::ColorDe565(kt_platform::Color565(TColoresIG::F_LtBlue().color));
+  int dentro = 0, fuera = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (kt_test::Pixel565(px, x, y) == azul) (x >= x1 && x <= x2 ? dentro : fuera)++;
+  EXPECT_GT(dentro, 1000);
+  EXPECT_EQ(fuera, 0);
+  // Left of the window, between the axis and its start, the band holds no
+  // curve (grid lines only).
+  const TVisualizacionY& s = g.series[0];
+  int curva = 0;
+  for (int y = static_cast<int>(g.Grafica_Valor_Y(s.maximo)) + 1; y < static_cast<int>(g.Grafica_Valor_Y(s.minimo)); ++y)
+    for (int x = static_cast<int>(g.Grafica_X_a_Pixel(0)) + 2; x < x1 - 1; ++x) curva += kt_test::Pixel565(px, x, y) == 0;
+  EXPECT_EQ(curva, 0);
+  TDibIG dib;
+  destino.EndPaintDib(dib);
+}
+
 // The moving map's bottom panel: a compact altitude graph against distance,
 // one shared band, no titles, fitted to 320 x 80 pixels.
 TEST_F(GraficaVuelo, CompactDistanceGraphHasNoTitles) {

@@ -5,6 +5,7 @@
 //
 //   settings store name "gps.ini", then the settings object (which fixes the
 //     executable folder from "Path_EXE")
+//   the folder of each file-dialog kind and the empty default folder
 //   the datum table link (the table itself is built empty on first use)
 //   the serial-port list, empty until first rebuilt
 //   the full-repaint request {1, 0}
@@ -23,6 +24,7 @@
 #include "engine/IdiomaDefGPS.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "engine/PuertosSerie.hpp"
+#include "engine/TiposArchivo.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
@@ -32,6 +34,10 @@
 // Settings.
 DString Nombre_Almacen_Config("gps.ini");
 TConfig config_global;
+
+// Folder memory of the file dialogs.
+DString Carpetas_Tipo_Archivo[kNumTiposDialogoArchivo];
+DString Carpeta_Defecto_Vacia;
 
 // The datum table (built on first use) reads and writes the configured
 // datum through the settings object.

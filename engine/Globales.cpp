@@ -13,6 +13,7 @@
 //     built-in captions of "Windows" until start-up reads the language file
 //   the language definition of "idioma.def" and its second pointer
 //   the projection catalogue, empty until engine start-up fills it
+//   the static slow-process slot
 //   the global log "kartovel_log.txt" (needs the executable folder)
 //   the packet-container manager, installed before any file is opened
 //
@@ -23,6 +24,7 @@
 #include "engine/Config.hpp"
 #include "engine/IdiomaDefGPS.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "engine/ProcesosLentos.hpp"
 #include "engine/PuertosSerie.hpp"
 #include "engine/TiposArchivo.hpp"
 #include "geodesy/ListaDatums.hpp"
@@ -142,6 +144,13 @@ public:
   }
 };
 TCatalogoGlobal lista_proyecciones_global;
+
+}  // namespace
+
+// The static slow-process slot: no task, a fresh monitor.
+TSlotProcesoLento Slot_Proceso_Lento;
+
+namespace {
 
 // The global log, published to Registra_Log_Global while it lives. At
 // unload it writes its end line once: the entry closes the file, so the

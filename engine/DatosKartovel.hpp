@@ -1,0 +1,105 @@
+// The engine's central document: it owns every open track, waypoint file
+// and route, the points of interest and the fleet control, answers
+// questions about them (find by identity, extents, emptiness, global data
+// fields), saves them on request, sends them to the GPS and makes new
+// elements for the data tree (it is the element factory).
+//
+// Application thread only.
+#pragma once
+
+#include "base/DString.hpp"
+#include "data/containers/VecBalizas.hpp"
+#include "data/containers/VecRutas.hpp"
+#include "data/containers/VecVuelos.hpp"
+#include "data/elements/FabricaElementos.hpp"
+// The containers own their elements: whoever builds the document needs
+// the elements' full types.
+#include "data/routes/Ruta.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "data/waypoints/Balizas.hpp"
+#include "movingmap/ControlFlota.hpp"
+#include "platform/Export.hpp"
+
+class TBaliza;
+class TEventoGPS;
+class TRectCoord;
+class TValCampo;
+
+// Message-box flag: ask the platform's own box instead of the engine's.
+inline constexpr unsigned kMB_Plataforma = 0x100;
+
+class KT_API TDatos_Kartovel : public TFabricaElementosGPS {
+public:
+  // Builds the containers and the fleet control under `padre`, and
+  // registers itself as the element factory.
+  explicit TDatos_Kartovel(TElementoGPS* padre);
+  // Deletes the points of interest, the fleet control, the routes, the
+  // waypoint files and the tracks, in that order; the event sink stays.
+  ~TDatos_Kartovel() override;
+  TDatos_Kartovel(const TDatos_Kartovel&) = delete;
+  TDatos_Kartovel& operator=(const TDatos_Kartovel&) = delete;
+
+  // --- virtual operations ---
+  // The pressed button: the engine's message dialog, or with
+  // kMB_Plataforma in the flags the platform's box (same answers here).
+  virtual int MessageBoxGPS(const char* texto, const char* titulo, unsigned flags);
+  virtual void Modificado_Objetos(bool flag, TElementoGPS* elemento) = 0;
+  virtual void Invalidate(unsigned tipo) = 0;
+  virtual void InvalidateAll(unsigned tipo) = 0;
+  virtual double GetEscalaPorcent();
+  virtual double GetEscalaMPix();
+  // True when the element still belongs to the document.
+  virtual bool Verifica_Objeto(TElementoGPS* elemento);
+
+  // A new element of that type with that parent: 0 track, 1 route,
+  // 2 waypoint, 3 waypoint file (kind 0), 7 polyline; null otherwise. Not
+  // added to the document.
+  TElementoGPS* CreaElementoGPS(TTipoObjetoGPS tipo, TElementoGPS* padre) override;
+
+  // --- adding ---
+  bool Anyade_Objeto(TElementoGPS* elemento);
+  bool Anyade_Archivo_Balizas(TBalizas* balizas);
+  // The open route of that file name, or one read from the file (errors
+  // shown); null when it cannot be read.
+  TRuta* Abrir_Ruta(const char* nombre_archivo);
+
+  // --- finding by identity (null when not found) ---
+  TRuta* Busca_Ruta(TElementoGPS* e);
+  TBalizas* Busca_Balizas(TElementoGPS* e);
+  TBaliza* Busca_Waypoint(TElementoGPS* e);
+  TVolGPS* Busca_Vuelo(TElementoGPS* e);
+  TBalizas* Busca_ArchivoBalizasDe(TBaliza* baliza);
+  // The user waypoint file: the first shown one, else the first; created
+  // empty when none is open.
+  TBalizas* BalizasUserN();
+
+  // --- saving (a cancel answers false) ---
+  bool Guarda_Vuelos_Preguntando(bool preguntar);
+  bool Guarda_Rutas_Preguntando(bool preguntar);
+  bool Guarda_Balizas_Preguntando(bool preguntar);
+  bool Guardar_Todo(bool preguntar);
+  // True when the document holds nothing worth keeping.
+  bool DatosVacio();
+
+  // --- sending to the GPS ---
+  void Envia_Ruta_GPS(TRuta& ruta);
+  void Enviar_Rutas();
+  void Enviar_Tracks();
+  void Enviar_Balizas();
+
+  // Document-wide data fields: 80 free memory, 98 battery, 603/604 the NMEA
+  // lines, 1502/1503 the scale; others are asked of the fleet control.
+  bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad);
+
+  // Grows the rectangle by the extents of the data (see the .cpp); true
+  // when it holds something afterwards.
+  bool Incre_Extremos(TRectCoord& rect, bool usar_config);
+
+  TVecVuelos vuelos;           // "Tracks", type 26
+  TVecBalizas balizas;         // "Balizas", type 27
+  TBalizas* pois = nullptr;    // points of interest, owned; null until found
+  TVecRutas rutas;             // "Rutas", type 28
+  TEventoGPS* evento = nullptr;  // the window event sink, not owned
+  TControlFlota control_flota;
+  int tolerancia_click = 10;   // [pixels]
+};

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../data/tracks/VolGPSPrueba.hpp"
+#include "DatumsTest.hpp"
+#include "DialogosGuion.hpp"
+#include "IdiomaMotor.hpp"
+#include "TestSupport.hpp"
+#include "base/Mensaje.hpp"
+#include "data/elements/FabricaElementos.hpp"
+#include "data/elements/ValCampo.hpp"
+#include "engine/Config.hpp"
+#include "engine/DatosKartovelQuivet.hpp"
+#include "engine/DialogosMotor.hpp"
+#include "engine/DispositivoDocumento.hpp"
+#include "engine/EventoGPShWin.hpp"
+#include "engine/IdiomaGPS.hpp"
+#include "geodesy/RectCoord.hpp"
+#include "platform/Dispositivo.hpp"
+#include "platform/Window.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The engine's input and message dialogs: scripted answers, recorded texts.
+class DialogosDocumento : public TDialogosMotor {
+public:
+  DialogosDocumento() { Set_Dialogos_Motor(this); }
+  ~DialogosDocumento() override { Set_Dialogos_Motor(nullptr); }
+  void Ejecuta_Dlg_Satelites(void*, void**) override {}
+  int Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) override { return 0; }
+  int Ejecuta_Dlg_MessageBox(const char* texto, const char*, unsigned flags) override {
+    mensajes.push_back(texto);
+    banderas.push_back(flags);
+    if (botones.empty()) return kIDCANCEL;
+    const int b = botones.front();
+    botones.pop_front();
+    return b;
+  }
+  bool Execute_Dialog_Input(const char* pregunta, const char*, DString& texto) override {
+    preguntas.push_back(pregunta);
+    propuestas.push_back(texto.c_str());
+    if (respuestas.empty()) return false;  // cancelled
+    texto = respuestas.front().c_str();
+    respuestas.pop_front();
+    return true;
+  }
+  std::deque<std::string> respuestas;
+  std::deque<int> botones;
+  std::vector<std::string> mensajes, preguntas, propuestas;
+  std::vector<unsigned> banderas;
+};
+
+// The device layer: records what was sent.
+class DispositivoFalso : public TDispositivoDocumento {
+public:
+  DispositivoFalso() { Set_Dispositivo_Documento(this); }
+  ~DispositivoFalso() override { Set_Dispositivo_Documento(nullptr); }
+  bool Pide_Numero_Ruta() override { return pide_numero; }
+  void Enviar_Ruta(TRuta& r, void**) override { rutas.push_back(r.numero_ruta); }
+  void Envia_Vuelos(TVecVuelos& v, void**) override { vuelos += v.vuelos.Numero(); }
+  void Enviar_Balizas(TBalizas& b, void**) override { balizas += b.Numero(); }
+  bool Activa_TiempoReal(void**) override { return true; }
+  void Lineas_NMEA(DString& erronea, DString& recibida) override {
+    erronea = "$GPGGA,bad*00";
+    recibida = "$GPRMC,good";
+  }
+  bool pide_numero = true;
+  std::vector<int> rutas;
+  int vuelos = 0;
+  int balizas = 0;
+};
+
+class Documento : public kt_test::ConDatums {
+protected:
+  static void SetUpTestSuite() {
+    DString error;
+    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
+  }
+  void TearDown() override {
+    kt_platform::Pon_Raiz_Dispositivo("/");
+    config_global.Multiples_WaypointFiles = false;
+    config_global.Centrar_Tracks = true;
+    config_global.Centrar_Waypoints = true;
+    ConDatums::TearDown();
+  }
+  TDatos_Kartovel_Quivet doc{nullptr};
+};
+
+TBaliza* Punto(double lon, double lat) {
+  auto* b = new TBaliza;
+  b->pos = TPuntoCoord(lon, lat, 100.0f);
+  return b;
+}
+
+// Adds a new waypoint at (lon, lat) [degrees] to the list; returns it.
+TBaliza* Anyade_Punto(TBalizas& lista, double lon, double lat) {
+  TBaliza* b = Punto(lon, lat);
+  lista.Anyade(*b, -1, false);
+  return b;
+}
+
+// A track of n points one second and about 111 m apart going north.
+TVolGPS* Track_Prueba(int n) {
+  auto* t = new TVolGPS(nullptr);
+  for (int i = 0; i < n; i++) t->Anyade_Punto(kt_test::Punto_Vol(2.0, 41.0 + 0.001 * i, 100.0f, 1000.0 + i), -1, false);
+  return t;
+}
+
+TEST_F(Documento, TheFactoryMakesTheElementsOfTheDataTree) {
+  struct {
+    TTipoObjetoGPS tipo;
+    bool hace;
+  } casos[] = {{TIPO_VUELO, true},      {TIPO_RUTA, true},      {TIPO_BALIZA, true},
+               {TIPO_BALIZAS, true},    {TIPO_POLILINEA, true}, {TIPO_BALIZA_LISTA2, false},
+               {TIPO_BALIZAS2, false},  {TIPO_MAPA, false},     {TIPO_RELIEVE, false}};
+  for (auto& c : casos) {
+    SCOPED_TRACE(static_cast<int>(c.tipo));
+    TElementoGPS* e = CreaElementoGPS(c.tipo, &doc.vuelos);  // through the registered factory
+    EXPECT_EQ(c.hace, e != nullptr);
+    if (e) {
+      EXPECT_EQ(c.tipo, e->tipo);
+      EXPECT_EQ(&doc.vuelos, e->padre);
+      EXPECT_EQ(0, doc.vuelos.vuelos.Numero());  // not added
+    }
+    delete e;
+  }
+}
+
+TEST_F(Documento, TheUserWaypointFileIsMadeOnceAndANamedFileReplacesIt) {
+  EXPECT_TRUE(doc.DatosVacio());
+  TBalizas* user = doc.BalizasUserN();
+  ASSERT_NE(nullptr, user);
+  EXPECT_EQ(user, doc.BalizasUserN());
+  EXPECT_EQ(1, doc.balizas.ficheros.Numero());
+  EXPECT_TRUE(doc.DatosVacio());
+
+  auto* nombrado = new TBalizas(nullptr);
+  nombrado->nombre = TStringNomFitx("c:\\w\\mine.wpt");
+  Anyade_Punto(*nombrado, 2.0, 41.0);
+  EXPECT_TRUE(doc.Anyade_Objeto(nombrado));
+  ASSERT_EQ(1, doc.balizas.ficheros.Numero());
+  EXPECT_EQ(nombrado, &doc.balizas.ficheros[0]);
+  EXPECT_EQ(&doc.balizas, nombrado->padre);
+  EXPECT_EQ(nombrado, doc.BalizasUserN());
+  EXPECT_FALSE(doc.DatosVacio());
+
+  // An unnamed file gets a name of its own; a second file is kept beside.
+  auto* otro = new TBalizas(nullptr);
+  EXPECT_TRUE(doc.Anyade_Objeto(otro));
+  EXPECT_EQ(2, doc.balizas.ficheros.Numero());
+  EXPECT_FALSE(otro->nombre.IsEmpty());
+  TBaliza* suelto = Punto(1, 1);
+  EXPECT_FALSE(doc.Anyade_Objeto(suelto));  // a single waypoint is not a document element
+  delete suelto;
+}
+
+TEST_F(Documento, WaypointFilesAreNotOpenedTwice) {
+  config_global.Multiples_WaypointFiles = true;
+  auto* a = new TBalizas(nullptr);
+  a->nombre = TStringNomFitx("c:\\w\\a.wpt");
+  Anyade_Punto(*a, 2.0, 41.0);
+  EXPECT_TRUE(doc.Anyade_Archivo_Balizas(a));
+  auto* a2 = new TBalizas(nullptr);
+  a2->nombre = TStringNomFitx("C:\\W\\A.WPT");
+  EXPECT_FALSE(doc.Anyade_Archivo_Balizas(a2));
+  delete a2;
+  EXPECT_EQ(1, doc.balizas.ficheros.Numero());
+  // With a single file allowed, the open one goes first.
+  config_global.Multiples_WaypointFiles = false;
+  auto* b = new TBalizas(nullptr);
+  b->nombre = TStringNomFitx("c:\\w\\b.wpt");
+  EXPECT_TRUE(doc.Anyade_Archivo_Balizas(b));
+  ASSERT_EQ(1, doc.balizas.ficheros.Numero());
+  EXPECT_EQ(b, &doc.balizas.ficheros[0]);
+}
+
+TEST_F(Documento, FindingByIdentity) {
+  TBalizas* user = doc.BalizasUserN();
+  TBaliza* w = Anyade_Punto(*user, 2.0, 41.0);
+  auto* r = new TRuta(nullptr);
+  TBaliza* rp = Anyade_Punto(*r, 2.1, 41.1);
+  ASSERT_TRUE(doc.Anyade_Objeto(r));
+  TVolGPS* t = Track_Prueba(3);
+  ASSERT_TRUE(doc.Anyade_Objeto(t));
+
+  EXPECT_EQ(user, doc.Busca_Balizas(user));
+  EXPECT_EQ(w, doc.Busca_Waypoint(w));
+  EXPECT_EQ(rp, doc.Busca_Waypoint(rp));
+  EXPECT_EQ(r, doc.Busca_Ruta(r));
+  EXPECT_EQ(t, doc.Busca_Vuelo(t));
+  EXPECT_EQ(nullptr, doc.Busca_Ruta(t));
+  EXPECT_EQ(nullptr, doc.Busca_Vuelo(r));
+  EXPECT_EQ(user, doc.Busca_ArchivoBalizasDe(rp));
+  for (TElementoGPS* e : std::vector<TElementoGPS*>{user, w, r, rp, t, &doc.vuelos, &doc.rutas, &doc.balizas}) {
+    EXPECT_TRUE(doc.Verifica_Objeto(e));
+  }
+  TBaliza suelta;
+  EXPECT_FALSE(doc.Verifica_Objeto(&suelta));
+  EXPECT_FALSE(doc.Verifica_Objeto(nullptr));
+}
+
+TEST_F(Documento, ExtentsTakeASecondPassAndGrowAPoint) {
+  config_global.Centrar_Tracks = false;
+  ASSERT_TRUE(doc.Anyade_Objeto(Track_Prueba(3)));
+  TRectCoord r;
+  EXPECT_TRUE(doc.Incre_Extremos(r, true));
+  EXPECT_GT(r.Alto(), 100.0);  // three points 111 m apart
+  EXPECT_LT(r.Alto(), 1000.0);
+
+  // A track of one point has a point extent.
+  TDatos_Kartovel_Quivet solo_un_punto(nullptr);
+  solo_un_punto.Anyade_Objeto(Track_Prueba(1));
+  TRectCoord p;
+  EXPECT_TRUE(solo_un_punto.Incre_Extremos(p, false));
+  // [m]: 5000 m on each side, as degrees of a 6 300 km sphere for a
+  // geographic rectangle (2 % off the ellipsoid's length north-south, and
+  // east-west shrunk by the cosine of 41 degrees).
+  EXPECT_NEAR(10000.0, p.Alto(), 200.0);
+  EXPECT_NEAR(10000.0 * 0.7547, p.Ancho(), 200.0);
+
+  TDatos_Kartovel_Quivet vacio(nullptr);
+  TRectCoord nada;
+  EXPECT_FALSE(vacio.Incre_Extremos(nada, true));
+}
+
+TEST_F(Documento, RouteNumbersOutsideOneToTwentyAreRefused) {
+  DialogosDocumento dlg;
+  DispositivoFalso gps;
+  TRuta r(nullptr);
+  dlg.respuestas = {"21"};
+  doc.Envia_Ruta_GPS(r);
+  EXPECT_TRUE(gps.rutas.empty());
+  ASSERT_EQ(1u, dlg.mensajes.size());
+  EXPECT_EQ(Idioma_Rutas[31], dlg.mensajes[0]);
+  EXPECT_EQ(16u, dlg.banderas[0]);
+  ASSERT_EQ(1u, dlg.preguntas.size());
+  EXPECT_EQ(std::string::npos, dlg.preguntas[0].find('&'));
+  EXPECT_EQ("", dlg.propuestas[0]);  // no number yet: nothing proposed
+
+  for (const char* mala : {"0", "abc", "7x", ""}) {
+    SCOPED_TRACE(mala);
+    dlg.respuestas = {mala};
+    doc.Envia_Ruta_GPS(r);
+    EXPECT_TRUE(gps.rutas.empty());
+  }
+  dlg.respuestas = {"7"};
+  doc.Envia_Ruta_GPS(r);
+  EXPECT_EQ(std::vector<int>{7}, gps.rutas);
+  doc.Envia_Ruta_GPS(r);  // cancelled: nothing sent
+  EXPECT_EQ("7", dlg.propuestas.back());
+  EXPECT_EQ(1u, gps.rutas.size());
+  gps.pide_numero = false;
+  doc.Envia_Ruta_GPS(r);
+  EXPECT_EQ(2u, gps.rutas.size());
+}
+
+TEST_F(Documento, SendingWaypointsAndTracks) {
+  DialogosDocumento dlg;
+  DispositivoFalso gps;
+  doc.Enviar_Balizas();
+  EXPECT_EQ(0, gps.balizas);
+  ASSERT_EQ(1u, dlg.mensajes.size());
+  EXPECT_EQ(Idioma_Balizas[1], dlg.mensajes[0]);
+  Anyade_Punto(*doc.BalizasUserN(), 2, 41);
+  doc.Enviar_Balizas();
+  EXPECT_EQ(1, gps.balizas);
+
+  doc.Enviar_Tracks();  // no track: nothing
+  EXPECT_EQ(0, gps.vuelos);
+  doc.Anyade_Objeto(Track_Prueba(2));
+  doc.Anyade_Objeto(Track_Prueba(2));
+  dlg.botones = {kIDNO};
+  doc.Enviar_Tracks();
+  EXPECT_EQ(0, gps.vuelos);
+  EXPECT_EQ(Idioma_Comm[46], dlg.mensajes.back());
+  dlg.botones = {kIDYES};
+  doc.Enviar_Tracks();
+  EXPECT_EQ(2, gps.vuelos);
+}
+
+void Escribe(const fs::path& f, const std::string& texto) {
+  fs::create_directories(f.parent_path());
+  kt_test::WriteFile(f.string(), texto);
+}
+
+TEST_F(Documento, MemoryAndBatteryFields) {
+  kt_test::TempDir raiz;
+  const fs::path r(raiz.path());
+  Escribe(r / "proc/meminfo", "MemTotal:  8000000 kB\nMemFree:  100 kB\nMemAvailable:  123456 kB\n");
+  Escribe(r / "sys/class/power_supply/BAT0/type", "Battery\n");
+  Escribe(r / "sys/class/power_supply/BAT0/capacity", "57\n");
+  Escribe(r / "sys/class/power_supply/BAT0/status", "Charging\n");
+  Escribe(r / "sys/class/power_supply/AC/type", "Mains\n");
+  Escribe(r / "sys/class/power_supply/AC/online", "1\n");
+  kt_platform::Pon_Raiz_Dispositivo(r.string());
+  TValCampo v;
+  EXPECT_TRUE(doc.Retorna_Val_Campo_Global(80, v, true, true));
+  EXPECT_DOUBLE_EQ(123456.0, v.numero);
+  EXPECT_STREQ("123456 Kb", v.texto.c_str());
+  EXPECT_TRUE(doc.Retorna_Val_Campo_Global(98, v, true, true));
+  EXPECT_DOUBLE_EQ(-57.0, v.numero);
+  EXPECT_STREQ("AC 57%", v.texto.c_str());
+  Escribe(r / "sys/class/power_supply/AC/online", "0\n");
+  EXPECT_TRUE(doc.Retorna_Val_Campo_Global(98, v, true, true));
+  EXPECT_DOUBLE_EQ(57.0, v.numero);
+  EXPECT_STREQ("57%", v.texto.c_str());
+  // No power status at all: 0 and no text.
+  kt_test::TempDir vacia;
+  kt_platform::Pon_Raiz_Dispositivo(vacia.path());
+  EXPECT_TRUE(doc.Retorna_Val_Campo_Global(98, v, true, true));
+  EXPECT_DOUBLE_EQ(0.0, v.numero);
+  EXPECT_TRUE(v.texto.IsEmpty());
+
+  DispositivoFalso gps;
+  EXPECT_TRUE(doc.Retorna_Val_Campo_Global(603, v, true, true));
+  EXPECT_STREQ("$GPGGA,bad*00", v.texto.c_str());
+  EXPECT_TRUE(doc.Retorna_Val_Campo_Global(604, v, true, true));
+  EXPECT_STREQ("$GPRMC,good", v.texto.c_str());
+}
+
+TEST_F(Documento, ACancelledSaveQuestionOpensNoWaypointFile) {
+  config_global.Multiples_WaypointFiles = false;
+  TBalizas* user = doc.BalizasUserN();
+  Anyade_Punto(*user, 2, 41);
+  user->TeModifique();
+  kt_test::CajaMensajesGuion caja({RESP_CANCELAR});
+  kt_test::SelectorArchivosGuion selector;  // fails the test when asked
+  doc.Click_Command_Waypoints_Abrir();
+  EXPECT_EQ(1u, caja.preguntas.size());
+  EXPECT_TRUE(selector.peticiones.empty());
+  EXPECT_EQ(1, user->Numero());
+}
+
+TEST_F(Documento, InitMakesTheWindowSinkOfTheDocument) {
+  kt_platform::VentanaHeadless v(10, 10);
+  doc.Init(&v, nullptr);
+  ASSERT_NE(nullptr, doc.evento);
+  EXPECT_EQ(&v, doc.hWnd);
+  EXPECT_EQ(1, doc.evento->Envia_Si_No_Pendiente(WM_POSTIEMPOREAL, 4, 0));
+  EXPECT_EQ(1, v.MensajesEnCola());
+  delete doc.evento;  // the document never frees it
+  EXPECT_EQ(0, doc.modo_edicion);
+}
+
+}  // namespace

@@ -4,9 +4,11 @@
 
 #include "base/RelojTierra.hpp"
 #include "base/StringNomFitx.hpp"
+#include "base/Temps.hpp"
 #include "data/elements/FicherosElemento.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "data/routes/Ruta.hpp"
+#include "data/tracks/PuntVol.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
@@ -357,4 +359,76 @@ bool TDatos_Kartovel::Incre_Extremos(TRectCoord& rect, bool usar_config) {
   }
   if (rect.rellenado && rect.Ancho() < 3.0 && rect.Alto() < 3.0) rect.Amplia(5000.0);
   return rect.rellenado;
+}
+
+// --- route to track ----------------------------------------------------------------------
+
+namespace {
+
+// A track point at `pos` and `tiempo`, opening a segment named `tramo`
+// when that is not null.
+TPuntVol* Punto_Track(const TPuntoCoord& pos, const TTempsUTC& tiempo, const char* tramo) {
+  auto* p = new TPuntVol;
+  p->coord = pos;
+  p->tiempo = tiempo;
+  if (tramo) {
+    p->tramo = new TDatosTramoTrack;
+    p->tramo->nombre = tramo;
+  }
+  return p;
+}
+
+bool Algun_Tramo(const TRuta& ruta) {
+  for (int i = 0; i < ruta.Numero_Balizas(); ++i)
+    if (ruta.Polilinea_Tramo(i)) return true;
+  return false;
+}
+
+}  // namespace
+
+void TDatos_Kartovel::Convierte_Ruta_a_Track(TRuta& ruta, TVolGPS& track, bool /*flag*/) {
+  const TStringNomFitx nombre_track = track.nombre;
+  track.Vacia();
+  track.nombre = nombre_track;
+  TTempsUTC inicio;
+  inicio.Set_Ahora();
+  TPolilineaCoords* camino = ruta.polilinea_ruta;
+  if (!camino || camino->Numero_Puntos() == 0 || Algun_Tramo(ruta)) {
+    double distancia = 0.0;  // [m] along the route
+    for (int i = 0; i < ruta.Numero_Balizas(); ++i) {
+      if (i > 0) distancia += ruta.Distancia_Entre(i - 1, i);
+      const TBaliza& b = ruta.Punto(i);
+      const TTempsUTC t = inicio + TDifTemps(0.1 * distancia);  // times are replaced below
+      track.Anyade_Punto(Punto_Track(b.pos, t, b.nombre.c_str()), -1, false);
+      if (const TPolilineaCoords* tramo = ruta.Polilinea_Tramo(i)) {
+        const int n = tramo->Numero_Puntos();
+        for (int k = 1; k + 1 < n; ++k)
+          track.Anyade_Punto(Punto_Track(tramo->puntos[k], t + TDifTemps(0.001 * k), nullptr), -1, false);
+      }
+    }
+  } else {
+    // A computed road path: its points, with the route point a path point
+    // stands for (index field 1000 + point number) opening a segment.
+    const TTempsUTC fijo(TTemps(1962, 3, 23, 23, 11, 23));
+    int ultimo = -1;
+    for (int k = 0; k < camino->Numero_Puntos(); ++k) {
+      const TPuntoCoord& pc = camino->puntos[k];
+      const char* tramo = nullptr;
+      const int indice = static_cast<int>(pc.aux);
+      if (indice > ultimo) {
+        ultimo = indice;
+        const int punto = indice - 1000;
+        if (punto >= 0 && punto < ruta.Numero_Balizas()) tramo = ruta.Punto(punto).nombre.c_str();
+      }
+      track.Anyade_Punto(Punto_Track(pc, fijo, tramo), -1, false);
+    }
+  }
+  track.color = ruta.color;
+  if (track.nombre.IsEmpty()) {
+    DString n = ruta.nombre.nom_fitx_sinext();
+    n << ".trk";
+    track.nombre = TStringNomFitx(n.c_str());
+  }
+  track.Asigna_Tiempos(inicio, 10.0);  // [m/s]
+  track.Recalculate();
 }

@@ -95,6 +95,12 @@ public:
   // when it holds something afterwards.
   bool Incre_Extremos(TRectCoord& rect, bool usar_config);
 
+  // Route to track: the track's points become the route's (its legs'
+  // points included, or its computed road path), at 10 m/s from now; the
+  // track takes the route's colour, and an unnamed track the route's name
+  // with ".trk". The flag is not used.
+  void Convierte_Ruta_a_Track(TRuta& ruta, TVolGPS& track, bool flag);
+
   TVecVuelos vuelos;           // "Tracks", type 26
   TVecBalizas balizas;         // "Balizas", type 27
   TBalizas* pois = nullptr;    // points of interest, owned; null until found

@@ -20,6 +20,7 @@
 #include "engine/EventoGPShWin.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "geodesy/RectCoord.hpp"
+#include "maps/vector/PolilineaCoords.hpp"
 #include "platform/Dispositivo.hpp"
 #include "platform/Window.hpp"
 
@@ -346,6 +347,51 @@ TEST_F(Documento, InitMakesTheWindowSinkOfTheDocument) {
   EXPECT_EQ(1, v.MensajesEnCola());
   delete doc.evento;  // the document never frees it
   EXPECT_EQ(0, doc.modo_edicion);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Documento, ARouteBecomesATrackNamedAfterIt) {
+  TRuta r(nullptr);
+  r.nombre = TStringNomFitx("c:\\rutas\\x.rte");
+  r.color = 0x00AB12;
+  Anyade_Punto(r, 2.0, 41.0)->nombre = TStringNomFitx("Start");
+  Anyade_Punto(r, 2.0, 41.01)->nombre = TStringNomFitx("End");  // about 1110 m north
+  // The first leg bends through three points of its own.
+  auto* tramo = new TPolilineaCoords(nullptr);
+  for (double lat : {41.0, 41.002, 41.004, 41.006, 41.01}) tramo->puntos.Inserta(new TPuntoCoord(2.001, lat), -1);
+  tramo->Calcula_Longitud();
+  r.Pon_Polilinea_Tramo(tramo, 0);
+  TVolGPS t(nullptr);
+  doc.Convierte_Ruta_a_Track(r, t, false);
+  // Start, the leg's points between its ends, End.
+  ASSERT_EQ(2 + r.Polilinea_Tramo(0)->Numero_Puntos() - 2, t.puntos.Numero());
+  const int fin = t.puntos.Numero() - 1;
+  EXPECT_STREQ("x.trk", t.nombre.c_str());
+  EXPECT_EQ(0x00ABu, t.color >> 8);
+  ASSERT_NE(nullptr, t.puntos[0].tramo);
+  EXPECT_STREQ("Start", t.puntos[0].tramo->nombre.c_str());
+  ASSERT_NE(nullptr, t.puntos[fin].tramo);
+  EXPECT_STREQ("End", t.puntos[fin].tramo->nombre.c_str());
+  // The leg starts 84 m east of Start, so the route put Start's copy in
+  // front of it: the track goes east, north along the leg, and back west.
+  EXPECT_EQ(nullptr, t.puntos[1].tramo);
+  EXPECT_DOUBLE_EQ(2.001, t.puntos[1].coord.x);
+  EXPECT_NEAR(41.002, t.puntos[2].coord.y, 1e-9);
+  // 10 m/s along the track: 84 m + 666 m + 452 m (Pythagoras on the
+  // local metres of a degree at 41 degrees north).
+  const double segundos = (t.puntos[fin].tiempo - t.puntos[0].tiempo).segundos;
+  EXPECT_NEAR(120.2, segundos, 2.0);
+
+  // A named track keeps its name; its old points go.
+  TVolGPS con_nombre(nullptr);
+  con_nombre.nombre = TStringNomFitx("c:\\t\\mine.trk");
+  con_nombre.Anyade_Punto(kt_test::Punto_Vol(3.0, 40.0, 0.0f, 5.0), -1, false);
+  doc.Convierte_Ruta_a_Track(r, con_nombre, true);
+  EXPECT_STREQ("c:\\t\\mine.trk", con_nombre.nombre.c_str());
+  EXPECT_EQ(t.puntos.Numero(), con_nombre.puntos.Numero());
 }
 
 }  // namespace

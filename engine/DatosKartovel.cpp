@@ -1,6 +1,8 @@
 #include "engine/DatosKartovel.hpp"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "base/RelojTierra.hpp"
 #include "base/StringNomFitx.hpp"
@@ -12,6 +14,11 @@
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
+#include "data/elements/VectorComandas.hpp"
+#include "data/tracks/ReducePuntos.hpp"
+#include "base/Mensaje.hpp"
+#include "base/MonitorProc.hpp"
+#include "engine/Comandas.hpp"
 #include "engine/Config.hpp"
 #include "engine/DialogosMotor.hpp"
 #include "engine/DispositivoDocumento.hpp"
@@ -20,6 +27,7 @@
 #include "geodesy/RectCoord.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
 #include "platform/Dispositivo.hpp"
+#include "platform/FileSystem.hpp"
 
 namespace {
 
@@ -71,7 +79,9 @@ TDatos_Kartovel::~TDatos_Kartovel() {
 }
 
 int TDatos_Kartovel::MessageBoxGPS(const char* texto, const char* titulo, unsigned flags) {
-  return Ejecuta_Dlg_MessageBox(texto, titulo, flags & ~kMB_Plataforma);
+  if (flags & kMB_Plataforma)
+    return Muestra_Mensaje(Ventana_Padre_Dialogos(), texto, titulo, flags & ~kMB_Plataforma);
+  return Ejecuta_Dlg_MessageBox(texto, titulo, flags);
 }
 
 double TDatos_Kartovel::GetEscalaPorcent() { return 0.0; }
@@ -431,4 +441,90 @@ void TDatos_Kartovel::Convierte_Ruta_a_Track(TRuta& ruta, TVolGPS& track, bool /
   }
   track.Asigna_Tiempos(inicio, 10.0);  // [m/s]
   track.Recalculate();
+}
+
+// --- more document operations ---------------------------------------------------------------
+
+TRuta* TDatos_Kartovel::Convierte_Track_a_Ruta(TVolGPS& track, int cuenta, double /*tolerancia*/) {
+  auto* r = new TRuta(&rutas);
+  Convierte_Track_a_Ruta_Reduce(track, *r, 0, cuenta);
+  r->TeModifique();
+  rutas.Inserta(r, -1);
+  return r;
+}
+
+TVolGPS* TDatos_Kartovel::Crea_Track_MovingMap(const char* nombre_archivo) {
+  const TStringNomFitx nombre(nombre_archivo ? nombre_archivo : "");
+  const int i = vuelos.Busca_Archivo(nombre);
+  if (i >= 0) return &vuelos.vuelos[i];
+  auto* t = new TVolGPS(&vuelos);
+  t->nombre = nombre;
+  t->ancho_linea_m = config_global.Espesor_m_Track_MovingMap;
+  if (nombre.Verifica_Existencia_Archivo()) {
+    DString error;
+    TMonitorProc monitor;
+    t->Lee(nombre, error, &monitor);
+  }
+  vuelos.Anyade(t, -1);
+  return t;
+}
+
+void TDatos_Kartovel::Cambia_Datums_Todo(int origen, int destino) {
+  for (int i = 0; i < balizas.ficheros.Numero(); ++i) balizas.ficheros[i].Cambia_Datums_Todo(origen, destino);
+  for (int i = 0; i < vuelos.vuelos.Numero(); ++i) vuelos.vuelos[i].Cambia_Datums_Todo(origen, destino);
+  for (int i = 0; i < rutas.rutas.Numero(); ++i) rutas.rutas[i].Cambia_Datums_Todo(origen, destino);
+}
+
+TElementoGPS* TDatos_Kartovel::Localiza_Zona_Proxima(int& indice) {
+  indice = -1;
+  return nullptr;
+}
+
+void TDatos_Kartovel::Abre_BalizasPoi() {
+  TStringNomFitx carpeta("POIS");
+  carpeta.Set_Path_Exe();
+  if (!kt_platform::DirectoryExists(carpeta.c_str())) return;
+  DString patron(carpeta.c_str());
+  patron << "\\*.*";
+  for (const kt_platform::DirEntry& f : kt_platform::ListDirectory(patron.c_str())) {
+    if (f.info.is_directory) continue;
+    DString ruta(carpeta.c_str());
+    ruta << "\\" << f.name.c_str();
+    TBalizas temporal(nullptr);
+    DString error;
+    if (!Abre_Elemento_Lento(temporal, TStringNomFitx(ruta.c_str()), error, -1, !control_flota.Activo()))
+      continue;
+    if (!pois) {
+      pois = new TBalizas(nullptr);
+      pois->nombre = TStringNomFitx(ruta.c_str());
+    }
+    pois->Devora(temporal);
+  }
+  if (pois) pois->TeModifique();
+}
+
+void TDatos_Kartovel::SetMenuPopupEditMapaVectorial(TVectorComandas& c, bool editando, int tipo) {
+  if (!editando) {
+    for (int id : {1602, 1603, 1604, 1605, 1606, 1637, 1638, 1639}) c.Anyade_Comanda(id, false, nullptr, nullptr);
+    return;
+  }
+  c.Anyade_Comanda(Command_Popup_Vistas_Ver_Propiedades, false, nullptr, nullptr);
+  if (tipo == 9) {
+    DString nombre;
+    NomComanda(1609, nombre);
+    c.Anyade_Comanda(1607, false, nombre.c_str(), nullptr);
+  } else {
+    c.Anyade_Comanda(1607, false, nullptr, nullptr);
+    c.Anyade_Comanda(1609, false, nullptr, nullptr);
+  }
+  c.Anyade_Comanda(1611, false, nullptr, nullptr);
+  if (tipo < 0 || tipo == 4) c.Anyade_Comanda(1612, false, nullptr, nullptr);
+}
+
+void TDatos_Kartovel::SetMenuPopupEditRelive(TVectorComandas& c, bool editando) {
+  SetMenuPopupEditMapaVectorial(c, editando, -1);
+}
+
+void TDatos_Kartovel::SetMenuPopupEditTrack(TVectorComandas& c, bool editando) {
+  SetMenuPopupEditMapaVectorial(c, editando, -1);
 }

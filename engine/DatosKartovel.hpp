@@ -24,6 +24,7 @@ class TBaliza;
 class TEventoGPS;
 class TRectCoord;
 class TValCampo;
+class TVectorComandas;
 
 // Message-box flag: ask the platform's own box instead of the engine's.
 inline constexpr unsigned kMB_Plataforma = 0x100;
@@ -40,8 +41,9 @@ public:
   TDatos_Kartovel& operator=(const TDatos_Kartovel&) = delete;
 
   // --- virtual operations ---
-  // The pressed button: the engine's message dialog, or with
-  // kMB_Plataforma in the flags the platform's box (same answers here).
+  // The pressed button: the engine's message dialog (167), or with
+  // kMB_Plataforma in the flags the platform's message box, owned by the
+  // dialog parent window, with the other flags.
   virtual int MessageBoxGPS(const char* texto, const char* titulo, unsigned flags);
   virtual void Modificado_Objetos(bool flag, TElementoGPS* elemento) = 0;
   virtual void Invalidate(unsigned tipo) = 0;
@@ -94,6 +96,24 @@ public:
   // Grows the rectangle by the extents of the data (see the .cpp); true
   // when it holds something afterwards.
   bool Incre_Extremos(TRectCoord& rect, bool usar_config);
+
+  // A new route (modified, appended) from the track by point reduction to
+  // `cuenta` points; the tolerance is that of the reduction's own rule.
+  TRuta* Convierte_Track_a_Ruta(TVolGPS& track, int cuenta, double tolerancia);
+  // The open track of that file name, or a new one of that name (read from
+  // the file when it exists) with the moving map's track width, appended.
+  TVolGPS* Crea_Track_MovingMap(const char* nombre_archivo);
+  // Hands the datum change to every waypoint file, track and route.
+  void Cambia_Datums_Todo(int datum_origen, int datum_destino);
+  // No zones here: null, index -1.
+  TElementoGPS* Localiza_Zona_Proxima(int& indice);
+  // Reads every file of the folder "POIS" of the executable folder into
+  // the points-of-interest list (made from the first file read).
+  void Abre_BalizasPoi();
+  // The commands of the vector-edit popup (ids of the command catalogue).
+  virtual void SetMenuPopupEditMapaVectorial(TVectorComandas& comandas, bool editando, int tipo_polilinea);
+  virtual void SetMenuPopupEditRelive(TVectorComandas& comandas, bool editando);
+  virtual void SetMenuPopupEditTrack(TVectorComandas& comandas, bool editando);
 
   // Route to track: the track's points become the route's (its legs'
   // points included, or its computed road path), at 10 m/s from now; the

@@ -395,3 +395,74 @@ TEST_F(Documento, ARouteBecomesATrackNamedAfterIt) {
 }
 
 }  // namespace
+
+#include "../data/elements/ComandasFalsas.hpp"
+
+namespace {
+
+std::vector<int> Ids(const kt_test::ComandasFalsas& c) {
+  std::vector<int> v;
+  for (const auto& e : c.entradas) v.push_back(e.id);
+  return v;
+}
+
+TEST_F(Documento, TheVectorEditPopup) {
+  struct {
+    bool editando;
+    int tipo;  // kind of the current polyline; -1 none
+    std::vector<int> ids;
+  } casos[] = {
+      {false, -1, {1602, 1603, 1604, 1605, 1606, 1637, 1638, 1639}},
+      {true, -1, {151, 1607, 1609, 1611, 1612}},
+      {true, 4, {151, 1607, 1609, 1611, 1612}},
+      {true, 2, {151, 1607, 1609, 1611}},
+      {true, 9, {151, 1607, 1611}},
+  };
+  for (auto& c : casos) {
+    SCOPED_TRACE(testing::Message() << c.editando << " " << c.tipo);
+    kt_test::ComandasFalsas lista;
+    doc.SetMenuPopupEditMapaVectorial(lista, c.editando, c.tipo);
+    EXPECT_EQ(c.ids, Ids(lista));
+    if (c.tipo == 9) {
+      EXPECT_EQ("!!!!", lista.entradas[1].texto);  // 1609 has no name of its own
+    }
+  }
+  kt_test::ComandasFalsas track;
+  doc.SetMenuPopupEditTrack(track, true);
+  EXPECT_EQ((std::vector<int>{151, 1607, 1609, 1611, 1612}), Ids(track));
+}
+
+TEST_F(Documento, TheMovingMapTrackIsFoundOrMade) {
+  config_global.Espesor_m_Track_MovingMap = 12.5;
+  TVolGPS* t = doc.Crea_Track_MovingMap("c:\\nowhere\\live.trk");
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(0, t->puntos.Numero());
+  EXPECT_DOUBLE_EQ(12.5, t->ancho_linea_m);
+  EXPECT_EQ(&doc.vuelos, t->padre);
+  EXPECT_EQ(t, doc.Crea_Track_MovingMap("C:\\NOWHERE\\LIVE.TRK"));
+  EXPECT_EQ(1, doc.vuelos.vuelos.Numero());
+}
+
+TEST_F(Documento, ATrackBecomesAModifiedRoute) {
+  TVolGPS* t = Track_Prueba(20);
+  doc.Anyade_Objeto(t);
+  TRuta* r = doc.Convierte_Track_a_Ruta(*t, 5, 0.0);
+  ASSERT_NE(nullptr, r);
+  EXPECT_EQ(r, doc.Busca_Ruta(r));
+  EXPECT_GE(r->Numero_Balizas(), 2);  // "Start" and "End" at least
+  EXPECT_NE(0u, r->flags.load() & ELEM_MODIFICADO);
+}
+
+TEST_F(Documento, PlatformMessageBoxesGoToTheBaseBox) {
+  DialogosDocumento dlg;
+  kt_test::CajaMensajesGuion caja({RESP_SI});
+  EXPECT_EQ(RESP_SI, doc.MessageBoxGPS("t", "c", kMB_Plataforma | 4));
+  ASSERT_EQ(1u, caja.preguntas.size());
+  EXPECT_EQ(4u, caja.preguntas[0].flags);
+  EXPECT_TRUE(dlg.mensajes.empty());
+  dlg.botones = {kIDNO};
+  EXPECT_EQ(kIDNO, doc.MessageBoxGPS("t", "c", 4));
+  EXPECT_EQ(1u, dlg.mensajes.size());
+}
+
+}  // namespace

@@ -22,6 +22,7 @@
 #include "geodesy/RectCoord.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
 #include "platform/Dispositivo.hpp"
+#include "platform/Paths.hpp"
 #include "platform/Window.hpp"
 
 namespace {
@@ -463,6 +464,46 @@ TEST_F(Documento, PlatformMessageBoxesGoToTheBaseBox) {
   dlg.botones = {kIDNO};
   EXPECT_EQ(kIDNO, doc.MessageBoxGPS("t", "c", 4));
   EXPECT_EQ(1u, dlg.mensajes.size());
+}
+
+}  // namespace
+
+namespace {
+
+int Puntos_Fichero(const std::string& nombre) {
+  TBalizas b(nullptr);
+  DString error;
+  EXPECT_TRUE(b.Lee(TStringNomFitx(kt_platform::FromSystemPath(kt_test::DataPath("ozi/" + nombre)).c_str()),
+                    error, nullptr))
+      << error.c_str();
+  return b.Numero();
+}
+
+TEST_F(Documento, PointsOfInterestGatherEveryFileOfThePoisFolder) {
+  kt_test::TempDir prog;
+  const DString exe = TStringNomFitx::Ret_Path_Exe();
+  TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(prog.path()) + "\\pathmira").c_str());
+  doc.Abre_BalizasPoi();  // no folder: nothing
+  EXPECT_EQ(nullptr, doc.pois);
+  fs::create_directories(prog.file("POIS/sub"));
+  fs::copy_file(kt_test::DataPath("ozi/blue_hills_gpsbabel.wpt"), prog.file("POIS/a.wpt"));
+  fs::copy_file(kt_test::DataPath("ozi/wpts_gpsbabel.wpt"), prog.file("POIS/b.wpt"));
+  kt_test::WriteFile(prog.file("POIS/broken.wpt"), "not a waypoint file\r\n");
+  doc.Abre_BalizasPoi();
+  TStringNomFitx::Set_Path_Exe((exe + "\\x").c_str());
+  ASSERT_NE(nullptr, doc.pois);
+  EXPECT_EQ(Puntos_Fichero("blue_hills_gpsbabel.wpt") + Puntos_Fichero("wpts_gpsbabel.wpt"), doc.pois->Numero());
+  EXPECT_STREQ("a.wpt", doc.pois->nombre.nom_fitx_ext());
+  EXPECT_NE(0u, doc.pois->flags.load() & ELEM_MODIFICADO);
+}
+
+TEST_F(Documento, ACancelledRouteChooserOpensNothing) {
+  kt_test::SelectorArchivosGuion selector({""});
+  doc.Click_Command_Rutas_Abrir();
+  ASSERT_EQ(1u, selector.peticiones.size());
+  EXPECT_EQ(ARCHIVO_RUTAS, selector.peticiones[0].tipo);
+  EXPECT_EQ(Idioma_Menu[18], selector.peticiones[0].titulo);
+  EXPECT_EQ(0, doc.rutas.rutas.Numero());
 }
 
 }  // namespace

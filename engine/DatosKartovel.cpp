@@ -1,5 +1,6 @@
 #include "engine/DatosKartovel.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@
 #include "engine/IdiomaGPS.hpp"
 #include "engine/KartovelEngineInterface.hpp"
 #include "geodesy/RectCoord.hpp"
+#include "graphics/context/GeometriaIG.hpp"
+#include "graphics/context/IDCcoord.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
 #include "platform/Dispositivo.hpp"
 #include "platform/FileSystem.hpp"
@@ -527,4 +530,33 @@ void TDatos_Kartovel::SetMenuPopupEditRelive(TVectorComandas& c, bool editando) 
 
 void TDatos_Kartovel::SetMenuPopupEditTrack(TVectorComandas& c, bool editando) {
   SetMenuPopupEditMapaVectorial(c, editando, -1);
+}
+
+// --- hit testing -----------------------------------------------------------------------------
+
+int TDatos_Kartovel::Compara_Punto_Balizas(TBalizas& lista, const TPuntoCoord& c, double& mejor,
+                                           const TPointIG& pantalla, IDCcoord& dc) {
+  const int k = lista.Localiza_Proxima(c);
+  if (k < 0) return -1;
+  TPointIG q;
+  if (!dc.cvar(lista[k].pos, q)) return -1;
+  const double d = std::abs(q.x - pantalla.x) + std::abs(q.y - pantalla.y);
+  if (mejor >= 0.0 && d >= mejor) return -1;
+  mejor = d;
+  return k;
+}
+
+TBaliza* TDatos_Kartovel::Localiza_Baliza(const TPointIG& pantalla, const TPuntoCoord& c,
+                                         double& distancia, IDCcoord& dc) {
+  distancia = -1.0;
+  auto prueba = [&](TBalizas& lista) -> TBaliza* {
+    if (!Visible(lista)) return nullptr;
+    const int k = Compara_Punto_Balizas(lista, c, distancia, pantalla, dc);
+    return (k >= 0 && distancia <= tolerancia_click) ? &lista[k] : nullptr;
+  };
+  for (int i = 0; i < rutas.rutas.Numero(); ++i)
+    if (TBaliza* b = prueba(rutas.rutas[i])) return b;
+  for (int i = 0; i < balizas.ficheros.Numero(); ++i)
+    if (TBaliza* b = prueba(balizas.ficheros[i])) return b;
+  return nullptr;  // the fleet control has no mobile with a Home waypoint
 }

@@ -21,7 +21,10 @@
 #include "platform/Export.hpp"
 
 class TBaliza;
+class IDCcoord;
 class TEventoGPS;
+class TPointIG;
+class TPuntoCoord;
 class TRectCoord;
 class TValCampo;
 class TVectorComandas;
@@ -92,6 +95,18 @@ public:
   // Document-wide data fields: 80 free memory, 98 battery, 603/604 the NMEA
   // lines, 1502/1503 the scale; others are asked of the fleet control.
   bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad);
+
+  // Hit testing at a tap (screen distance: horizontal plus vertical pixels).
+  // The list's waypoint nearest to `c`, kept when `mejor` is still negative
+  // or its screen distance is smaller (then `mejor` takes it): its index,
+  // else -1.
+  int Compara_Punto_Balizas(TBalizas& lista, const TPuntoCoord& c, double& mejor,
+                            const TPointIG& pantalla, IDCcoord& dc);
+  // The waypoint hit by a tap: the shown routes first, then the shown
+  // waypoint files; the first list whose nearest point lies within the tap
+  // tolerance answers. `distancia` gets the best screen distance [pixels].
+  TBaliza* Localiza_Baliza(const TPointIG& pantalla, const TPuntoCoord& c, double& distancia,
+                           IDCcoord& dc);
 
   // Grows the rectangle by the extents of the data (see the .cpp); true
   // when it holds something afterwards.

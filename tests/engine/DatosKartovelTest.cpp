@@ -507,3 +507,44 @@ TEST_F(Documento, ACancelledRouteChooserOpensNothing) {
 }
 
 }  // namespace
+
+#include "LienzoMapa.hpp"
+
+namespace {
+
+TEST_F(Documento, ATapHitsTheNearestWaypointWithinTheTolerance) {
+  kt_test::LienzoMapa lienzo(400, 400, 1.0);  // 1 pixel per metre
+  TBalizas* user = doc.BalizasUserN();
+  user->Pon_Flag(ELEM_VISIBLE);
+  TBaliza* a = Anyade_Punto(*user, 0, 0);
+  a->pos = lienzo.Posicion(100, 100);
+  auto* r = new TRuta(nullptr);
+  r->Pon_Flag(ELEM_VISIBLE);
+  TBaliza* rp = Anyade_Punto(*r, 0, 0);
+  rp->pos = lienzo.Posicion(300, 300);
+  TBaliza* junto = Anyade_Punto(*user, 0, 0);  // under the route point too
+  junto->pos = lienzo.Posicion(301, 300);
+  doc.Anyade_Objeto(r);
+
+  struct {
+    int x, y;
+    TBaliza* esperado;
+    double distancia;  // [pixels]; the pixel round trip truncates by up to 1 on each axis
+  } casos[] = {
+      {104, 103, a, 7.0},
+      {106, 100, a, 6.0},
+      {114, 100, nullptr, 14.0},
+      {302, 300, rp, 2.0},  // routes come first, even when a waypoint is nearer
+  };
+  for (auto& c : casos) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    double d = 0;
+    EXPECT_EQ(c.esperado, doc.Localiza_Baliza(TPointIG(c.x, c.y), lienzo.Posicion(c.x, c.y), d, lienzo.dc));
+    EXPECT_NEAR(c.distancia, d, 2.0);
+  }
+  r->Quita_Flag(ELEM_VISIBLE);  // a hidden route is not hit
+  double d = 0;
+  EXPECT_EQ(junto, doc.Localiza_Baliza(TPointIG(302, 300), lienzo.Posicion(302, 300), d, lienzo.dc));
+}
+
+}  // namespace

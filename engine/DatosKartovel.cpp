@@ -560,3 +560,11 @@ TBaliza* TDatos_Kartovel::Localiza_Baliza(const TPointIG& pantalla, const TPunto
     if (TBaliza* b = prueba(balizas.ficheros[i])) return b;
   return nullptr;  // the fleet control has no mobile with a Home waypoint
 }
+
+bool TDatos_Kartovel::Pregunta_Track_Editable(TElementoGPS& elemento, bool estricto) {
+  const int nivel = elemento.Nivel_Proteccion();
+  if (nivel == 0 || (nivel == 1 && !estricto)) return true;
+  DString pregunta(elemento.nombre.c_str());
+  pregunta << "\r\n" << Idioma_Vuelos[124];
+  return MessageBoxGPS(pregunta.c_str(), Idioma_GPS[1], kMB_YESNO) != kIDNO;
+}

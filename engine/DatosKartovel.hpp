@@ -96,6 +96,11 @@ public:
   // lines, 1502/1503 the scale; others are asked of the fleet control.
   bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad);
 
+  // Whether the element may be edited: at once for a free element (level
+  // 0), and for level 1 unless `estricto`; otherwise the user is asked
+  // (yes/no) and "No" answers false.
+  bool Pregunta_Track_Editable(TElementoGPS& elemento, bool estricto);
+
   // Hit testing at a tap (screen distance: horizontal plus vertical pixels).
   // The list's waypoint nearest to `c`, kept when `mejor` is still negative
   // or its screen distance is smaller (then `mejor` takes it): its index,

@@ -548,3 +548,45 @@ TEST_F(Documento, ATapHitsTheNearestWaypointWithinTheTolerance) {
 }
 
 }  // namespace
+
+namespace {
+
+// An element of a chosen protection level.
+class Protegido : public TElementoGPS {
+public:
+  explicit Protegido(int nivel) : TElementoGPS(TIPO_VUELO, nullptr), nivel_(nivel) {
+    nombre = TStringNomFitx("c:\\t\\old.igc");
+  }
+  int Nivel_Proteccion() override { return nivel_; }
+
+private:
+  int nivel_;
+};
+
+TEST_F(Documento, EditingAProtectedTrackIsAsked) {
+  DialogosDocumento dlg;
+  struct {
+    int nivel;
+    bool estricto;
+    std::deque<int> botones;  // empty: no question expected
+    bool editable;
+  } casos[] = {
+      {0, true, {}, true},        {1, false, {}, true},      {1, true, {kIDNO}, false},
+      {1, true, {kIDYES}, true},  {2, false, {kIDNO}, false}, {2, false, {kIDCANCEL}, true},
+  };
+  for (auto& c : casos) {
+    SCOPED_TRACE(testing::Message() << c.nivel << " " << c.estricto);
+    dlg.mensajes.clear();
+    dlg.botones = c.botones;
+    Protegido e(c.nivel);
+    EXPECT_EQ(c.editable, doc.Pregunta_Track_Editable(e, c.estricto));
+    EXPECT_EQ(c.botones.size(), dlg.mensajes.size());
+    if (!dlg.mensajes.empty()) {
+      EXPECT_EQ(0u, dlg.mensajes[0].find("c:\\t\\old.igc"));
+      EXPECT_NE(std::string::npos, dlg.mensajes[0].find(Idioma_Vuelos[124]));
+      EXPECT_EQ(static_cast<unsigned>(kMB_YESNO), dlg.banderas[0]);
+    }
+  }
+}
+
+}  // namespace

@@ -113,6 +113,15 @@ public:
   TBaliza* Localiza_Baliza(const TPointIG& pantalla, const TPuntoCoord& c, double& distancia,
                            IDCcoord& dc);
 
+  // The route hit by a tap at `c` (screen point `pantalla`): every output
+  // starts at -1. A route point within the tap tolerance wins (route and
+  // point set, leg -1); otherwise a shown route's leg polyline passing
+  // within 3 pixels' worth of metres of `c` (distance 0), else the straight
+  // leg nearest to `c` in UTM metres. A found distance is finally
+  // multiplied by the context's scale. True when a route was found.
+  bool Localiza_Ruta(const TPuntoCoord& c, double& distancia, int& ruta, int& punto,
+                     const TPointIG& pantalla, int& tramo, IDCcoord& dc);
+
   // Grows the rectangle by the extents of the data (see the .cpp); true
   // when it holds something afterwards.
   bool Incre_Extremos(TRectCoord& rect, bool usar_config);

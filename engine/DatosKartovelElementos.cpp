@@ -1,5 +1,6 @@
 #include "engine/DatosKartovel.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -38,6 +39,16 @@
 namespace {
 
 bool Visible(const TElementoGPS& e) { return (e.flags.load() & ELEM_VISIBLE) != 0; }
+
+// Distance [m] from the origin to the segment a-b (UTM metres relative to
+// the tapped point).
+double Distancia_Origen_Segmento(const vector2D& a, const vector2D& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double l2 = dx * dx + dy * dy;
+  double t = l2 > 0.0 ? -(a.x * dx + a.y * dy) / l2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(a.x + t * dx, a.y + t * dy);
+}
 
 }  // namespace
 
@@ -234,4 +245,51 @@ bool TDatos_Kartovel::Pregunta_Track_Editable(TElementoGPS& elemento, bool estri
   DString pregunta(elemento.nombre.c_str());
   pregunta << "\r\n" << Idioma_Vuelos[124];
   return MessageBoxGPS(pregunta.c_str(), Idioma_GPS[1], kMB_YESNO) != kIDNO;
+}
+
+bool TDatos_Kartovel::Localiza_Ruta(const TPuntoCoord& c, double& distancia, int& ruta, int& punto,
+                                    const TPointIG& pantalla, int& tramo, IDCcoord& dc) {
+  distancia = -1.0;
+  ruta = punto = tramo = -1;
+  for (int i = 0; i < rutas.rutas.Numero() && ruta < 0; ++i) {
+    TRuta& r = rutas.rutas[i];
+    if (!Visible(r)) continue;
+    double mejor = -1.0;
+    const int k = Compara_Punto_Balizas(r, c, mejor, pantalla, dc);
+    if (k >= 0 && mejor <= tolerancia_click) {
+      ruta = i;
+      punto = k;
+      distancia = mejor;
+    }
+  }
+  if (ruta < 0) {
+    const double radio = 3.0 * dc.EscalaMpix();  // [m]
+    for (int i = 0; i < rutas.rutas.Numero() && distancia != 0.0; ++i) {
+      TRuta& r = rutas.rutas[i];
+      if (!Visible(r)) continue;
+      for (int k = 0; k + 1 < r.Numero_Balizas(); ++k) {
+        if (TPolilineaCoords* guia = r.Polilinea_Tramo(k)) {
+          int primero = -1, p = -1, seg = -1;
+          if (guia->Localiza_Punto(c, primero, p, seg, radio, nullptr, nullptr, dc.Proyeccion(),
+                                   TPolilineaCoords::LOC_PUNTOS | TPolilineaCoords::LOC_SEGMENTOS)) {
+            ruta = i;
+            tramo = k;
+            distancia = 0.0;
+            break;
+          }
+          continue;
+        }
+        vector2D a, b;
+        if (!c.Diferencia_UTM(r.Punto(k).pos, a) || !c.Diferencia_UTM(r.Punto(k + 1).pos, b)) continue;
+        const double d = Distancia_Origen_Segmento(a, b);
+        if (distancia < 0.0 || d < distancia) {
+          ruta = i;
+          tramo = k;
+          distancia = d;
+        }
+      }
+    }
+  }
+  if (ruta >= 0) distancia *= dc.Escala();
+  return ruta >= 0;
 }

@@ -8,10 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/Temps.hpp"
 #include "data/elements/ElementoGPS.hpp"
 #include "platform/Export.hpp"
+
+class TColorVariableParams;
 
 class KT_API TTrackRutaBase : public TElementoGPS {
 public:
@@ -38,4 +41,8 @@ public:
 
   uint32_t color = 0;    // TColorIG word of the line
   uint32_t segundo = 0;  // not used by the base
+  // Colours the samples of the element's profile graph by the value of a
+  // field (setting "Colorear" of section "Campos"); null: plain curves.
+  // Shared by copies: a ramp carries its own lock.
+  std::shared_ptr<TColorVariableParams> rampa_color;
 };

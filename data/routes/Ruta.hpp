@@ -129,7 +129,29 @@ public:
   bool Calcula_Navegacion_Ruta(double& progreso, double& distancia, const TPuntoCoord& pos, bool& en_polilinea,
                                TPuntoCoord& cercano, TProyeccion* proyeccion);
 
+  // --- drawing (RutaPinta.cpp) ---
+  // Draws the legs from point `primero` to point `ultimo` (negative: the
+  // last point) and, with `con_puntos`, the points as waypoints. `resalte`
+  // is the point shown as selected and, when non-zero, widens the pen by
+  // 2; `otro` non-zero draws point 0 without selection. Up to 20 points and
+  // without guidance table the straight legs are arrows; a straight leg is
+  // drawn when its end is on screen or the leg before found its start on
+  // screen; an FAI triangle whose FAI distance is 2 m or more draws no
+  // straight legs. Nothing for a hidden route.
+  void Pinta(IDCcoord& dc, int resalte, int otro, int primero, int ultimo, bool con_puntos);
+  // An arrow along a leg on screen, its head 10 (a leg shorter than 20
+  // pixels) or 20 pixels long, times the context's size multiplier.
+  void Pinta_Flecha_Tramo(IDCcoord& dc, const TPointIG& desde, const TPointIG& hasta);
+  // Light red rings of 3, 6 and 9 pixels round point i and, when i is an
+  // inner point without a leg polyline, its leg in the route colour.
+  void Pinta_Punto_Seleccionado(IDCcoord& dc, int i);
+  // The legs behind a user at route progress `cuenta` (leg index plus
+  // fraction), in the route colour 1 pixel wide.
+  void Pinta_Tramos(IDCcoord& dc, double cuenta);
+
   // --- element operations ---
+  // Pinta of the whole route with its points.
+  void Pinta_Elemento(IDCcoord& dc, int resalte, int otro, TParamsSubTDib* params) override;
   void Hint_Elemento(DString& text, int modo) override;
   void Vacia() override;
   bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override;
@@ -215,6 +237,9 @@ private:
   void Vacia_OnRoad();
   bool Campo_Baliza(int punto, TEnumCampo campo, TValCampo& v, bool metrico, bool con_unidad);
   bool Campo_Global(TEnumCampo campo, TValCampo& v, bool metrico, bool con_unidad);
+  // The closed-triangle overlay: arrows round the turn points 1 .. n-2 and
+  // a line from start to finish.
+  void Pinta_Triangulo(IDCcoord& dc, int ancho);
   // Number of path points of leg i (m + 1, or 1 for a straight leg).
   int Cuenta_Tramo(int i) const;
   // A "p" record: a point of the last route point's leg polyline.

@@ -212,9 +212,8 @@ bool TRuta::Rango_Campo(TEnumCampo campo, double& minimo, double& maximo, bool, 
   if (campo != 6 || n == 0) return false;
   minimo = (*puntos)[0].pos.altura;
   bool alguno = false;
-  for (int i = 0; i < n; ++i) {
-    const double h = (*puntos)[i].pos.altura;
-    if (h <= kAlturaMinimaValida) continue;
+  auto Amplia = [&](double h) {
+    if (h <= kAlturaMinimaValida) return;
     if (!alguno) {
       minimo = maximo = h;
       alguno = true;
@@ -222,6 +221,13 @@ bool TRuta::Rango_Campo(TEnumCampo campo, double& minimo, double& maximo, bool, 
       minimo = std::fmin(minimo, h);
       maximo = std::fmax(maximo, h);
     }
+  };
+  // Every path point: the leg polylines' points answer their altitudes as
+  // path points too, so a profile fitted to this range holds them all.
+  for (int i = 0; i < n; ++i) {
+    Amplia((*puntos)[i].pos.altura);
+    if (TPolilineaCoords* t = Polilinea_Tramo(i))
+      for (int k = 0; k < t->Numero_Puntos(); ++k) Amplia(t->puntos[k].altura);
   }
   return alguno;
 }

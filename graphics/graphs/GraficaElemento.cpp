@@ -17,6 +17,9 @@ namespace {
 VectorP<TElementoGPS>* const kListaGlobal = nullptr;
 
 constexpr double kPeriodoCorto = 10 * 3600.0;  // [s]
+// [m] An altitude at or below this is unknown (a waypoint without one
+// holds -9999): the sample is left out, as the route's range leaves it out.
+constexpr double kAlturaDesconocida = -999.0;
 
 struct EscalaPaso {
   double escala, paso;
@@ -36,10 +39,13 @@ EscalaPaso Escala_Inicial(TEnumCampo campo) {
 
 }  // namespace
 
-double TGraficaElemento::Valor_Usuario(TTrackRutaBase& e, TEnumCampo campo, int i, int k) {
+bool TGraficaElemento::Valor_Usuario(TTrackRutaBase& e, TEnumCampo campo, int i, int k, double& valor) {
   TValCampo v;
-  e.Valor_Campo_Punto(campo, i, k, v, true, false);
-  return Unidades().Convierte_a_Usuario(v.numero, Tipo_Unidad_Campo(campo));
+  if (!e.Valor_Campo_Punto(campo, i, k, v, true, false)) return false;
+  const TEnumTipoMagnitudes mag = Tipo_Unidad_Campo(campo);
+  if (mag == MAG_ALTURA && v.numero <= kAlturaDesconocida) return false;
+  valor = Unidades().Convierte_a_Usuario(v.numero, mag);
+  return true;
 }
 
 TVisualizacionY::TVisualizacionY(TEnumCampo campo_, TFuenteGrafica* fuente_, TDefinicionX* x_)
@@ -162,7 +168,9 @@ bool TGraficaElemento::Rango_X() {
     bool alguno = false;
     for (int i = 0; i < n; ++i) {
       TTrackRutaBase* e = Ruta_Fuente(i);
-      if (!e || e->Numero_Puntos() < 1 || e->Sin_Tiempos()) continue;
+      if (!e) continue;
+      TCriticalSectionQOREntra bloqueo(e->Bloqueo_Puntos());  // the first and last point of one moment
+      if (e->Numero_Puntos() < 1 || e->Sin_Tiempos()) continue;
       const TTempsUTC a = e->Tiempo_UTC_Punto(0), b = e->Tiempo_UTC_Punto(e->Numero_Puntos() - 1);
       if (!alguno || a < inicio) inicio = a;
       if (!alguno || b > fin) fin = b;

@@ -91,8 +91,9 @@ public:
   void Rango_Serie(TVisualizacionY& serie);
   bool Rango_X();
   double Valor_X(TTrackRutaBase& e, int i, int k);
-  // A field's value at a path point in the user's units.
-  static double Valor_Usuario(TTrackRutaBase& e, TEnumCampo campo, int i, int k);
+  // A field's value at a path point in the user's units; false when the
+  // point has none (the element answers false, or an altitude is unknown).
+  static bool Valor_Usuario(TTrackRutaBase& e, TEnumCampo campo, int i, int k, double& valor);
   void Pinta_Serie(TVisualizacionY& serie, double x0, IDCgraficas& dc, int estilo_, bool compacto_,
                    bool base_compartida_);
 

@@ -1,6 +1,8 @@
 // Layout and painting of a track or route graph.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "base/DString.hpp"
@@ -9,6 +11,7 @@
 #include "data/elements/ValCampo.hpp"
 #include "engine/Config.hpp"
 #include "graphics/graphs/GraficaElemento.hpp"
+#include "maps/raster/ColorVariable.hpp"
 #include "platform/DeviceContext.hpp"
 #include "platform/LogFont.hpp"
 
@@ -45,6 +48,8 @@ TColorIG Color_Elemento(TTrackRutaBase& e) {
 void TGraficaElemento::Pinta_Serie(TVisualizacionY& s, double x0, IDCgraficas& g, int estilo_, bool compacto_,
                                    bool base_compartida_) {
   const int n_fuente = Numero_Elementos_Fuente();
+  // The field whose value colours the samples, when the element has a ramp.
+  const TEnumCampo campo_color = config_global.Colorear;
   for (int ie = 0; ie < n_fuente; ++ie) {
     TTrackRutaBase* e = Ruta_Fuente(ie);
     if (!e) continue;
@@ -79,30 +84,54 @@ void TGraficaElemento::Pinta_Serie(TVisualizacionY& s, double x0, IDCgraficas& g
       pluma = TColoresIG::F_Black();
       ancho = 1;
     }
-    // 2. Samples.
-    int primero = 0, ultimo = e->Numero_Puntos() - 1;
-    if (Ventana_Valida()) {
-      primero = std::max(0, e->Punto_En_Tiempo(TTempsUTC(ventana[0])));
-      ultimo = e->Punto_En_Tiempo(TTempsUTC(ventana[1]));
-    }
-    if (ultimo < primero) continue;
-    const int paso = std::max(1, (ultimo - primero) / kMaxMuestras);
+    // 2 to 4. Samples, their colours and the names of their path points,
+    // read under the element's point lock: a track being recorded grows on
+    // another thread.
     std::vector<vector2D> puntos;
-    std::vector<int> indices;
-    for (int p = primero; p <= ultimo; p += paso) {
-      int i = p, k = 0;
-      if (!e->Punto_De_Indice(p, i, k)) continue;
-      const double x = x0 + Valor_X(*e, i, k);
-      const double y = s.base - s.escala * (Valor_Usuario(*e, s.campo, i, k) - s.minimo);
-      puntos.emplace_back(x, y);
-      indices.push_back(i);
+    std::vector<TColorIG> colores;
+    std::vector<std::pair<size_t, DString>> nombres;  // sample, name
+    {
+      TThreadBlockElem uso(e, false);
+      TCriticalSectionQOREntra bloqueo(e->Bloqueo_Puntos());
+      int primero = 0, ultimo = e->Numero_Puntos() - 1;
+      if (Ventana_Valida()) {
+        primero = std::max(0, e->Punto_En_Tiempo(TTempsUTC(ventana[0])));
+        ultimo = e->Punto_En_Tiempo(TTempsUTC(ventana[1]));
+      }
+      if (ultimo < primero) continue;
+      TColorVariableParams* rampa = campo_color >= 0 ? e->rampa_color.get() : nullptr;
+      TCriticalSectionQOREntra bloqueo_rampa(rampa ? &rampa->bloqueo : nullptr);
+      const int paso = std::max(1, (ultimo - primero) / kMaxMuestras);
+      for (int p = primero; p <= ultimo; p += paso) {
+        // A route walks its legs from route point 0 on (the point given
+        // on entry is where the walk starts).
+        int i = 0, k = 0;
+        if (!e->Punto_De_Indice(p, i, k)) continue;
+        double valor = 0;
+        if (!Valor_Usuario(*e, s.campo, i, k, valor)) continue;  // no value here: the curve joins its neighbours
+        const double x = x0 + Valor_X(*e, i, k);
+        puntos.emplace_back(x, s.base - s.escala * (valor - s.minimo));
+        if (rampa) {
+          // The colour of the segment that ends at this sample: the field at
+          // the path point before it (internal units, as the ramp's extremes).
+          int ic = 0, kc = 0;
+          TValCampo v;
+          const bool hay = e->Punto_De_Indice(std::max(0, p - 1), ic, kc) &&
+                           e->Valor_Campo_Punto(campo_color, ic, kc, v, true, false);
+          colores.push_back(hay ? rampa->ColorParam(v.numero, pluma) : pluma);
+        }
+        // A route names its route points (offset 0), not its legs' points.
+        if (k == 0) {
+          const char* nombre = e->Nombre_Punto(i);
+          if (nombre && *nombre) nombres.emplace_back(puntos.size() - 1, DString(nombre));
+        }
+      }
     }
     if (puntos.empty()) continue;
-    // 4. Names of path points along the top edge.
-    int fin_nombre = -1000000;
-    for (size_t j = 0; j < puntos.size(); ++j) {
-      const char* nombre = e->Nombre_Punto(indices[j]);
-      if (!nombre || !*nombre) continue;
+    // Names of path points along the top edge, each joined to its sample; a
+    // name that would start inside the previous one is left out.
+    int fin_nombre = std::numeric_limits<int>::min();
+    for (const auto& [j, nombre] : nombres) {
       TPointIG q;
       g.cvar(puntos[j], q);
       if (q.x <= fin_nombre) continue;
@@ -112,13 +141,13 @@ void TGraficaElemento::Pinta_Serie(TVisualizacionY& s, double x0, IDCgraficas& g
       g.Line(TPointIG(q.x, fila), TPointIG(q.x + 3, fila));
       g.SetBkMode(kt_platform::kOpaco);
       g.SetBkColor(TColoresIG::F_White());
-      g.TextOut(q.x + 4, 1, nombre);
+      g.TextOut(q.x + 4, 1, nombre.c_str());
       g.SetBkMode(kt_platform::kTransparente);
-      fin_nombre = q.x + 4 + g.GetTextExtent(nombre).cx;
+      fin_nombre = q.x + 4 + g.GetTextExtent(nombre.c_str()).cx;
     }
     // 5. The curve, then its filled area down to the base line.
     g.SetPen(pluma, ancho, 0);
-    g.PolylineD(puntos.data(), static_cast<int>(puntos.size()), nullptr, ancho);
+    g.PolylineD(puntos.data(), static_cast<int>(puntos.size()), colores.empty() ? nullptr : colores.data(), ancho);
     if (rellena) {
       std::vector<vector2D> area = puntos;
       area.emplace_back(puntos.back().x, s.base);

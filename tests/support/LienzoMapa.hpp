@@ -34,10 +34,11 @@ public:
     dc.Centra_En(TPuntoCoord(2.17, 41.385), escala);
   }
 
-  // The position drawn at pixel (x, y).
+  // The position drawn at pixel (x, y): the pixel's centre, so that the
+  // way back lands on (x, y) whatever the rounding.
   TPuntoCoord Posicion(double x, double y) const {
     TPuntoCoord c;
-    EXPECT_TRUE(dc.cvar_inv(vector2D(x, y), c));
+    EXPECT_TRUE(dc.cvar_inv(vector2D(x + 0.5, y + 0.5), c));
     return c;
   }
 

@@ -1,0 +1,184 @@
+// An MLR receiver on the master of a pseudo-terminal, for the driver
+// tests. There is no public MLR peer: it follows the receiver's command
+// set. In NMEA mode (4800 baud) it answers the "$PMLR" commands; after a
+// packet-mode switch ("$PMLR,24,02,...") it moves to that rate, sends the
+// packets of that transfer and goes back to NMEA mode at 4800.
+//
+// It hears and speaks only at its own rate: bytes that arrive while the
+// port is set to another rate are lost (the pty master sees the slave's
+// rate through tcgetattr), and it waits for the port to be at its rate
+// before it speaks.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kt_test {
+
+// "$PMLR," body with the receiver's checksum: the sum of the signed bytes
+// from "$" through the last comma, "%04X", CR LF.
+inline std::string Comando_MLR(const std::string& cuerpo) {
+  int suma = 0;
+  for (char c : cuerpo) suma += static_cast<signed char>(c);
+  char cs[16];
+  std::snprintf(cs, sizeof cs, "%04X\r\n", unsigned(suma));
+  return cuerpo + cs;
+}
+
+inline int Baudios_Pty(int fd) {
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) return 0;
+  switch (cfgetospeed(&t)) {
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    default: return -1;
+  }
+}
+
+class EmuladorMLR {
+ public:
+  explicit EmuladorMLR(int master) : master_(master) {
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    hilo_ = std::thread([this] { Bucle(); });
+  }
+  ~EmuladorMLR() {
+    fin_ = true;
+    hilo_.join();
+  }
+  EmuladorMLR(const EmuladorMLR&) = delete;
+  EmuladorMLR& operator=(const EmuladorMLR&) = delete;
+
+  // What the receiver answers (set before the driver runs).
+  std::string identidad;                     // the "$PMLR,IDGPS,..." line
+  std::string paquetes_track;                // bytes of a track transfer
+  std::string paquetes_balizas;              // bytes of a waypoint transfer
+  std::string flujo_nmea;                    // sent once after a return to NMEA mode
+  std::string ruido_previo;                  // sent before every answer
+  int puntos_track = 0;                      // answer to "$PMLR,58,00,"
+  std::string respuesta_puntos;              // when set, the answer to "$PMLR,58,00," instead
+  int num_tracks = -1;                       // answer to "$PMLR,58,01,0000,"; -1 none
+  std::map<int, std::string> info_tracks;    // "$PMLR,58,02,n," answers by n
+
+  // Every command line heard (CR LF removed), with the rate it came at.
+  std::vector<std::pair<std::string, int>> Comandos() {
+    std::lock_guard<std::mutex> g(m_);
+    return comandos_;
+  }
+  // Bytes lost because the port was at another rate.
+  int Perdidos() const { return perdidos_; }
+  int Baudios() const { return baudios_; }
+  bool Modo_NMEA() const { return nmea_; }
+
+ private:
+  void Bucle() {
+    std::string linea;
+    while (!fin_) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 10) <= 0) continue;
+      char buf[512];
+      const ssize_t k = read(master_, buf, sizeof buf);
+      if (k <= 0) continue;
+      if (Baudios_Pty(master_) != baudios_) {
+        perdidos_ += int(k);
+        continue;
+      }
+      linea.append(buf, size_t(k));
+      size_t fin;
+      while ((fin = linea.find("\r\n")) != std::string::npos) {
+        const std::string orden = linea.substr(0, fin);
+        linea.erase(0, fin + 2);
+        Atiende(orden);
+      }
+    }
+  }
+
+  void Atiende(const std::string& orden) {
+    {
+      std::lock_guard<std::mutex> g(m_);
+      comandos_.emplace_back(orden, baudios_);
+    }
+    if (orden.rfind("$PMLR,", 0) != 0) return;
+    const std::string cuerpo = orden.substr(0, orden.rfind(',') + 1);
+    if (orden != Comando_MLR(cuerpo).substr(0, orden.size()) || orden.size() != cuerpo.size() + 4) return;
+    if (cuerpo == "$PMLR,06,00,") {
+      nmea_ = true;
+      if (!flujo_nmea.empty() && !flujo_enviado_) {
+        flujo_enviado_ = true;
+        Habla(flujo_nmea);
+      }
+    } else if (cuerpo == "$PMLR,26,01,01,") {
+      Habla(ruido_previo + identidad);
+    } else if (cuerpo == "$PMLR,58,00,") {
+      Habla(ruido_previo + (respuesta_puntos.empty()
+                                ? Comando_MLR("$PMLR,NUMTRACKPOINTS," + std::to_string(puntos_track) + ",")
+                                : respuesta_puntos));
+    } else if (cuerpo == "$PMLR,58,01,0000,") {
+      if (num_tracks >= 0) Habla(Comando_MLR("$PMLR,NUMTRACKS," + std::to_string(num_tracks) + ","));
+    } else if (cuerpo.rfind("$PMLR,58,02,", 0) == 0) {
+      const auto i = info_tracks.find(std::atoi(cuerpo.c_str() + 12));
+      if (i != info_tracks.end()) Habla(i->second);
+    } else if (cuerpo.rfind("$PMLR,24,02,", 0) == 0 && cuerpo.size() == 17) {
+      Transfiere(cuerpo.substr(12, 4));
+    }
+  }
+
+  void Transfiere(const std::string& modo) {
+    static const std::map<std::string, int> kRates = {{"0100", 19200}, {"0101", 38400}, {"0102", 57600},
+                                                      {"0103", 115200}, {"0110", 4800}, {"0300", 19200},
+                                                      {"0301", 38400}};
+    const auto r = kRates.find(modo);
+    if (r == kRates.end()) return;
+    nmea_ = false;
+    baudios_ = r->second;
+    // A receiver needs a moment to change its rate.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Habla(modo[1] == '1' ? paquetes_track : paquetes_balizas);
+    baudios_ = 4800;
+  }
+
+  // Waits (up to 3 s) for the port to be at the receiver's rate, then
+  // writes; nothing is written when it never is.
+  void Habla(const std::string& bytes) {
+    const auto t0 = std::chrono::steady_clock::now();
+    while (Baudios_Pty(master_) != baudios_) {
+      if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(3) || fin_) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    size_t hecho = 0;
+    while (hecho < bytes.size() && !fin_) {
+      if (Baudios_Pty(master_) != baudios_) return;  // the port left the rate: the rest is lost
+      const size_t n = std::min<size_t>(256, bytes.size() - hecho);
+      const ssize_t k = write(master_, bytes.data() + hecho, n);
+      if (k > 0) hecho += size_t(k);
+      std::this_thread::sleep_for(std::chrono::milliseconds(k > 0 ? 2 : 5));
+    }
+  }
+
+  int master_;
+  std::atomic<bool> fin_{false};
+  std::atomic<int> baudios_{4800};
+  std::atomic<bool> nmea_{true};
+  std::atomic<int> perdidos_{0};
+  bool flujo_enviado_ = false;
+  std::mutex m_;
+  std::vector<std::pair<std::string, int>> comandos_;
+  std::thread hilo_;
+};
+
+}  // namespace kt_test

@@ -375,6 +375,24 @@ TEST_F(VolGPSAnyadeFichero, SaveAsAfterDropsWritesTheWholeTrack) {
   }
 }
 
+TEST_F(VolGPSAnyadeFichero, GpxExportAfterDropsHoldsTheWholeTrackAndRecordingGoesOn) {
+  TVolGPS t(nullptr);
+  Graba_Inicial(t, "vuelo.IGC", 10, 4);
+  Punto_I(t, 10);
+  Punto_I(t, 11);  // pending
+  DString error;
+  ASSERT_TRUE(t.GravateComo(Nombre("todo.gpx"), error, nullptr)) << error.c_str();
+  Comprueba_Puntos("todo.gpx", 12);
+  Comprueba_Puntos("vuelo.IGC", 12);
+  // Nothing is appended to a GPX file: the track goes on recording into its
+  // own file.
+  EXPECT_STREQ(Nombre("vuelo.IGC").c_str(), t.nombre.c_str());
+  Punto_I(t, 12);
+  ASSERT_TRUE(t.GravateAppendReduciendo(error, 4)) << error.c_str();
+  Comprueba_Puntos("vuelo.IGC", 13);
+  EXPECT_TRUE(Firmado(Lee("vuelo.IGC")));
+}
+
 TEST_F(VolGPSAnyadeFichero, SaveAsAfterDropsRefusesWhatItCannotWriteWhole) {
   TVolGPS t(nullptr);
   Graba_Inicial(t, "grabando.IGC", 10, 4);

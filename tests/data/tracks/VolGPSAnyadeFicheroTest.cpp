@@ -208,6 +208,26 @@ TEST_F(VolGPSAnyadeFichero, WholeSaveWhileRecordingIsNotAppendedAgain) {
   }
 }
 
+TEST_F(VolGPSAnyadeFichero, TextLinesFollowTheCoordinateSystemTheyAreWrittenIn) {
+  const int antes = config_global.Sistema_Guardar;
+  TVolGPS t(nullptr);
+  config_global.Sistema_Guardar = PROY_LATLON;
+  Graba_Inicial(t, "sistema.TRK", 5);
+  // The setting changes during the recording: the new lines are in UTM.
+  config_global.Sistema_Guardar = PROY_UTM;
+  for (int i = 5; i < 8; i++) Punto_I(t, i);
+  DString error;
+  const bool ok = t.GravateAppendReduciendo(error, 3000);
+  Punto_I(t, 8);
+  const bool ok2 = ok && t.GravateAppendReduciendo(error, 3000);
+  config_global.Sistema_Guardar = antes;
+  ASSERT_TRUE(ok2) << error.c_str();
+  const std::string bytes = Lee("sistema.TRK");
+  EXPECT_EQ(2, Lineas(bytes, "U  ")) << "one new header, only when the system changed";
+  EXPECT_EQ(9, Lineas(bytes, "T "));
+  Comprueba_Puntos("sistema.TRK", 9);
+}
+
 TEST_F(VolGPSAnyadeFichero, KeepCountDropsTheOldestPoints) {
   TVolGPS t(nullptr);
   Graba_Inicial(t, "mantiene.TRK", 3004, 3000);

@@ -29,10 +29,17 @@ void Lee_Linea(const std::string& l) {
   TPuntVol p;
   TVientoTOP v;
   switch (Tipo_Linea_TNCOM(int(l.size()))) {
-    case TNCOM_CABECERA: Lee_Cabecera_TNCOM(l, c); break;
-    case TNCOM_POSICION: Lee_Posicion_TNCOM(l, p); break;
-    case TNCOM_HORA_VIENTO: Lee_Hora_Viento_TNCOM(l, v); break;
-    default: break;
+    case TNCOM_CABECERA:
+      Lee_Cabecera_TNCOM(l, c);
+      break;
+    case TNCOM_POSICION:
+      Lee_Posicion_TNCOM(l, p);
+      break;
+    case TNCOM_HORA_VIENTO:
+      Lee_Hora_Viento_TNCOM(l, v);
+      break;
+    default:
+      break;
   }
   // Every reader also on any length: none may read past the line.
   Lee_Cabecera_TNCOM(l, c);

@@ -30,7 +30,9 @@ bool Cancelado(const bool* cancela) { return cancela && *cancela; }
 
 [[noreturn]] void Lanza_Cancelado() { Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], ""); }
 
-bool Es_Descarga_Track(int operacion) { return operacion == 2 || operacion == 8 || operacion == 20; }
+bool Es_Descarga_Track(int operacion) {
+  return operacion == 2 || operacion == 8 || operacion == 20;
+}
 
 void Quita_Saltos(std::string& linea) { std::erase(linea, '\n'); }
 
@@ -38,15 +40,17 @@ void Quita_Saltos(std::string& linea) { std::erase(linea, '\n'); }
 
 // --- TProtocoloTOP ---
 
-TProtocoloTOP::TProtocoloTOP() : TProtocolo_Terminal("Aircotec TOP Navigator TNCOM", 0, 600, "ATN") {
+TProtocoloTOP::TProtocoloTOP()
+    : TProtocolo_Terminal("Aircotec TOP Navigator TNCOM", 0, 600, "ATN") {
   Caracter_Fin = 10;
 }
 
-int TProtocoloTOP::Lee_Pieza(TPuertoCom& puerto, std::string& pieza, bool& con_fin, int max_vacias, int max_bytes,
-                             bool falla) {
-  const bool fin_antes = puerto.num_recibidos > 0 &&
-                         std::string(puerto.buffer_recepcion.c_str(), size_t(puerto.num_recibidos)).find('\n') !=
-                             std::string::npos;
+int TProtocoloTOP::Lee_Pieza(TPuertoCom& puerto, std::string& pieza, bool& con_fin, int max_vacias,
+                             int max_bytes, bool falla) {
+  const bool fin_antes =
+      puerto.num_recibidos > 0 &&
+      std::string(puerto.buffer_recepcion.c_str(), size_t(puerto.num_recibidos)).find('\n') !=
+          std::string::npos;
   const int lineas = Lineas;
   DString texto;
   const int n = Lee_Trozo(puerto, texto, falla, max_vacias, max_bytes);
@@ -55,18 +59,20 @@ int TProtocoloTOP::Lee_Pieza(TPuertoCom& puerto, std::string& pieza, bool& con_f
   return n;
 }
 
-std::string TProtocoloTOP::Envia_Espera(TEventoGPS& sink, TPuertoCom& puerto, const std::string& mensaje,
-                                        bool* cancela) {
+std::string TProtocoloTOP::Envia_Espera(TEventoGPS& sink, TPuertoCom& puerto,
+                                        const std::string& mensaje, bool* cancela) {
   for (int intento = 1;; ++intento) {
     DString respuesta;
-    const int n = puerto.Envia_Recibe_Bytes(mensaje.data(), respuesta, 1000, int(mensaje.size()), kLongAcuseTOP);
+    const int n = puerto.Envia_Recibe_Bytes(mensaje.data(), respuesta, 1000, int(mensaje.size()),
+                                            kLongAcuseTOP);
     if (n > 0) return std::string(respuesta.c_str(), size_t(n));
     if (intento == kIntentosSinAviso) Envia_Texto(sink, WM_GPS_ESTADO_TIEMPO_REAL, Idioma_Comm[39]);
     if (Cancelado(cancela)) Lanza_Cancelado();
   }
 }
 
-bool TProtocoloTOP::Recibe_Baliza(TEventoGPS&, TPuertoCom& puerto, TBaliza& baliza, bool* cancela, bool& fin) {
+bool TProtocoloTOP::Recibe_Baliza(TEventoGPS&, TPuertoCom& puerto, TBaliza& baliza, bool* cancela,
+                                  bool& fin) {
   std::string datos, pieza;
   bool con_fin = false;
   // A line feed that ended a piece is a byte of the message.
@@ -85,7 +91,8 @@ bool TProtocoloTOP::Recibe_Baliza(TEventoGPS&, TPuertoCom& puerto, TBaliza& bali
   anyade();
   for (int piezas = 0; datos.size() < kMinBaliza; ++piezas) {
     if (piezas == kPiezasBaliza)
-      Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], "Mensaje de balizas corto", datos.c_str());
+      Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], "Mensaje de balizas corto",
+                    datos.c_str());
     if (Lee_Pieza(puerto, pieza, con_fin, 2, 30, false) == 0 && !con_fin) {
       if (cancela) *cancela = true;
       return false;
@@ -103,7 +110,8 @@ bool TProtocoloTOP::Recibe_Baliza(TEventoGPS&, TPuertoCom& puerto, TBaliza& bali
     anyade();
   }
   if (datos.size() < kMinBaliza)
-    Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], "Mensaje de balizas corto (2)", datos.c_str());
+    Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], "Mensaje de balizas corto (2)",
+                  datos.c_str());
   Lee_Baliza_TOP(datos, baliza);
   puerto.Vacia_Recepcion();
   const std::string acuse = Compone_Acuse_TOP();
@@ -111,17 +119,19 @@ bool TProtocoloTOP::Recibe_Baliza(TEventoGPS&, TPuertoCom& puerto, TBaliza& bali
   return true;
 }
 
-void TProtocoloTOP::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloTOP::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto,
+                                   bool* cancela) {
   sink.Envia(WM_GPS_TOTAL, uintptr_t(balizas.Numero()), 0);
   for (int i = 0; i < balizas.Numero(); ++i) {
     if (!balizas.Existe(i)) continue;
     const TBaliza& b = balizas[i];
     TPuntoGrados g;
     if (!b.pos.A_Grados(g, -1)) Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "errutm", "");
-    const std::string respuesta = Envia_Espera(sink, puerto, Compone_Baliza_TOP(b, g.x, g.y), cancela);
+    const std::string respuesta =
+        Envia_Espera(sink, puerto, Compone_Baliza_TOP(b, g.x, g.y), cancela);
     if (respuesta.compare(0, 4, "@@OK") != 0)
-      Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], "Error en la recepci\xF3n 0x1B al enviar balizas.",
-                    respuesta.c_str());
+      Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1],
+                    "Error en la recepci\xF3n 0x1B al enviar balizas.", respuesta.c_str());
     sink.Envia(WM_GPS_PROGRESO, 2, -1);
     if (Cancelado(cancela)) break;
   }
@@ -131,12 +141,13 @@ void TProtocoloTOP::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puert
   const std::string respuesta =
       Envia_Espera(sink, puerto, Compone_Cabecera_Ruta_TOP(ruta.Numero_Balizas()), cancela);
   if (respuesta.compare(0, 4, "@@OK") != 0)
-    Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], "Error en la recepci\xF3n de OK al enviar ruta.",
-                  respuesta.c_str());
+    Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1],
+                  "Error en la recepci\xF3n de OK al enviar ruta.", respuesta.c_str());
   Enviar_Balizas(sink, *ruta.puntos, puerto, cancela);
 }
 
-void TProtocoloTOP::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloTOP::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto,
+                                  bool* cancela) {
   bool fin = false;
   for (;;) {
     auto b = std::make_unique<TBaliza>();
@@ -153,7 +164,8 @@ void TProtocoloTOP::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCo
   }
 }
 
-void TProtocoloTOP::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloTOP::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto,
+                               bool* cancela) {
   std::string linea;
   bool con_fin = false;
   for (;;) {
@@ -166,8 +178,10 @@ void TProtocoloTOP::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoC
   }
   // A count of 10 is the line feed byte, where the reader cut the header.
   if (con_fin && linea == "@@RT") linea += '\n';
-  if (linea.size() < 5) Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], "Short route message", linea.c_str());
-  if (linea.compare(0, 4, "@@RT") != 0) Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], linea.c_str());
+  if (linea.size() < 5)
+    Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], "Short route message", linea.c_str());
+  if (linea.compare(0, 4, "@@RT") != 0)
+    Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], linea.c_str());
   const int n = int8_t(linea[4]);
   puerto.Vacia_Recepcion();
   kt_platform::Pausa(50);
@@ -194,7 +208,8 @@ int TProtocoloTOP::Pon_Cabecera(TVolGPS& track, const TCabeceraTOP& c) {
   track.Set_Dif_Horaria(hora_local_global);
   DString version("Ver:");
   version << c.version;
-  track.Set_Datos_Descarga(nombre_largo.c_str(), version.c_str(), c.serie.c_str(), "", nombre_corto.c_str());
+  track.Set_Datos_Descarga(nombre_largo.c_str(), version.c_str(), c.serie.c_str(), "",
+                           nombre_corto.c_str());
   return Lista_Datums().Datum_Top_a_QOR(c.datum_top);
 }
 
@@ -202,14 +217,15 @@ void TProtocoloTOP::Anyade_Punto(TVolGPS& track, TPuntVol* p, int datum) {
   std::unique_ptr<TPuntVol> punto(p);
   TPuntoGrados g(p->coord.x, p->coord.y);
   DString error;
-  if (!Transforma_Grados_Datum(g, datum, -1, error)) Lanza_ErrorPr(ERROR_PR_REINTENTABLE, error.c_str(), "");
+  if (!Transforma_Grados_Datum(g, datum, -1, error))
+    Lanza_ErrorPr(ERROR_PR_REINTENTABLE, error.c_str(), "");
   p->coord.x = g.x;
   p->coord.y = g.y;
   if (track.Anyade_Punto_Bloqueando(p, false)) punto.release();
 }
 
-void TProtocoloTOP::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela,
-                                bool, TVectorTracksDisp*) {
+void TProtocoloTOP::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto,
+                                bool* cancela, bool, TVectorTracksDisp*) {
   TVolGPS& track = tracks[0];
   // The thread's priority stays as it is: this system gives the receiving
   // thread no higher one.
@@ -225,7 +241,8 @@ void TProtocoloTOP::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPue
     switch (Tipo_Linea_TNCOM(n)) {
       case TNCOM_CABECERA: {
         if (!primera)
-          Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], " Header recibido no en primer lugar", linea.c_str());
+          Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1],
+                        " Header recibido no en primer lugar", linea.c_str());
         TCabeceraTOP c;
         Lee_Cabecera_TNCOM(linea, c);
         datum = Pon_Cabecera(track, c);
@@ -249,8 +266,8 @@ void TProtocoloTOP::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPue
       }
       case TNCOM_POSICION: {
         if (primera)
-          Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], "Paquete de posici\xF3n recibido el primero",
-                        linea.c_str());
+          Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1],
+                        "Paquete de posici\xF3n recibido el primero", linea.c_str());
         auto p = std::make_unique<TPuntVol>();
         Lee_Posicion_TNCOM(linea, *p);
         p->tiempo = corriendo;
@@ -262,8 +279,8 @@ void TProtocoloTOP::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPue
       }
       case TNCOM_HORA_VIENTO: {
         if (primera)
-          Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], "Paquete de hora & viento recibido el primero",
-                        linea.c_str());
+          Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1],
+                        "Paquete de hora & viento recibido el primero", linea.c_str());
         TVientoTOP v;
         Lee_Hora_Viento_TNCOM(linea, v);
         corriendo.hora = v.hora;
@@ -302,8 +319,8 @@ void TProtocoloTOP::Envia_Vuelos(TEventoGPS&, VectorP<TVolGPS>&, TPuertoCom&, bo
   Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[30], "");
 }
 
-void TProtocoloTOP::Pregunta_Version(TEventoGPS&, DString&, TPuertoCom&, int&, bool*, bool, DString&, DString&,
-                                     DString&, int) {
+void TProtocoloTOP::Pregunta_Version(TEventoGPS&, DString&, TPuertoCom&, int&, bool*, bool,
+                                     DString&, DString&, DString&, int) {
   Lanza_ErrorPr(ERROR_PR_FINAL, "NOP", "");
 }
 
@@ -320,15 +337,20 @@ void TProtocoloTOP::Lista_Baudios(Vector<int>& baudios, int& defecto, DString&) 
 
 bool TProtocoloTOP::Aviso_Operacion(TPuertoCom&, int operacion, DString& texto) {
   switch (operacion) {
-    case 1: texto = Idioma_Comm[38]; return true;
-    case 5: texto = Idioma_Comm[37]; return true;
+    case 1:
+      texto = Idioma_Comm[38];
+      return true;
+    case 5:
+      texto = Idioma_Comm[37];
+      return true;
     case 2:
     case 8:
     case 20:
       texto = Idioma_Comm[34];
       texto << Idioma_Comm[35];
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -343,8 +365,9 @@ bool TProtocoloTOP::Admite_Bajar_Rutas(TPuertoCom&) { return true; }
 
 TProtocoloTOP_Rapido::TProtocoloTOP_Rapido() { nombre_largo = "Aircotec Top Navigator PWC"; }
 
-void TProtocoloTOP_Rapido::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto,
-                                       bool* cancela, bool, TVectorTracksDisp*) {
+void TProtocoloTOP_Rapido::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks,
+                                       TPuertoCom& puerto, bool* cancela, bool,
+                                       TVectorTracksDisp*) {
   TVolGPS& track = tracks[0];
   std::string linea;
   bool con_fin;
@@ -365,7 +388,8 @@ void TProtocoloTOP_Rapido::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& track
   for (int i = 0; i < c.puntos; ++i) {
     if (Cancelado(cancela)) break;
     if (Lee_Pieza(puerto, linea, con_fin, 8, 1000, false) == 0 && !con_fin) {
-      if (i < c.puntos - 10) Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], " Se han dejado de recibir paquetes");
+      if (i < c.puntos - 10)
+        Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], " Se han dejado de recibir paquetes");
       break;
     }
     Quita_Saltos(linea);
@@ -390,7 +414,8 @@ void TProtocoloTOP_Rapido::Lista_Baudios(Vector<int>& baudios, int& defecto, DSt
 }
 
 bool TProtocoloTOP_Rapido::Aviso_Operacion(TPuertoCom& puerto, int operacion, DString& texto) {
-  if (!Es_Descarga_Track(operacion)) return TProtocoloTOP::Aviso_Operacion(puerto, operacion, texto);
+  if (!Es_Descarga_Track(operacion))
+    return TProtocoloTOP::Aviso_Operacion(puerto, operacion, texto);
   texto = Idioma_Comm[34];
   texto << Idioma_Comm[40];
   return true;

@@ -24,17 +24,22 @@ class KT_API TProtocoloTOP : public TProtocolo_Terminal {
   TProtocoloTOP();
 
   // TNCOM download into the first track of the vector.
-  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela, bool marca,
-                   TVectorTracksDisp* lista) override;
-  void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
+  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela,
+                   bool marca, TVectorTracksDisp* lista) override;
+  void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto,
+                      bool* cancela) override;
   // Until the instrument stops sending (or the user cancels, which fails
   // only when nothing came).
-  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
+  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto,
+                     bool* cancela) override;
   void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool* cancela) override;
-  void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela) override;
-  void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela) override;
-  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, bool* cancela,
-                        bool espera, DString& t2, DString& t3, DString& t4, int operacion) override;
+  void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto,
+                  bool* cancela) override;
+  void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto,
+                    bool* cancela) override;
+  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero,
+                        bool* cancela, bool espera, DString& t2, DString& t3, DString& t4,
+                        int operacion) override;
   void Apagar_GPS(TPuertoCom& puerto) override;
   // -1 (the port record's rate) for the track downloads 2, 8 and 20, else
   // 9600 [baud].
@@ -54,8 +59,8 @@ class KT_API TProtocoloTOP : public TProtocolo_Terminal {
  protected:
   // A piece of the line reader and whether the line feed ended it (binary
   // messages carry that byte as data).
-  int Lee_Pieza(TPuertoCom& puerto, std::string& pieza, bool& con_fin, int max_vacias, int max_bytes,
-                bool falla);
+  int Lee_Pieza(TPuertoCom& puerto, std::string& pieza, bool& con_fin, int max_vacias,
+                int max_bytes, bool falla);
   // The device texts and local-time offset of a downloaded track, and the
   // datum index of the header's TOP number (-1 when none).
   int Pon_Cabecera(TVolGPS& track, const TCabeceraTOP& cabecera);
@@ -66,9 +71,11 @@ class KT_API TProtocoloTOP : public TProtocolo_Terminal {
  private:
   // One send of `mensaje` until something comes back (5 unanswered tries
   // post F39 once; a cancel between tries fails): the reply.
-  std::string Envia_Espera(TEventoGPS& sink, TPuertoCom& puerto, const std::string& mensaje, bool* cancela);
+  std::string Envia_Espera(TEventoGPS& sink, TPuertoCom& puerto, const std::string& mensaje,
+                           bool* cancela);
   // Receives one waypoint message into `baliza`: true when received.
-  bool Recibe_Baliza(TEventoGPS& sink, TPuertoCom& puerto, TBaliza& baliza, bool* cancela, bool& fin);
+  bool Recibe_Baliza(TEventoGPS& sink, TPuertoCom& puerto, TBaliza& baliza, bool* cancela,
+                     bool& fin);
 };
 
 class KT_API TProtocoloTOP_Rapido : public TProtocoloTOP {
@@ -77,8 +84,8 @@ class KT_API TProtocoloTOP_Rapido : public TProtocoloTOP {
 
   // Fast download: a header announcing the points, then one line each; the
   // last ten may be missing.
-  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela, bool marca,
-                   TVectorTracksDisp* lista) override;
+  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela,
+                   bool marca, TVectorTracksDisp* lista) override;
   void Lista_Baudios(Vector<int>& baudios, int& defecto, DString& nota) override;
   bool Aviso_Operacion(TPuertoCom& puerto, int operacion, DString& texto) override;
 };

@@ -12,25 +12,30 @@
 namespace {
 
 const TUnidades kUnidades;
-const double kKmh = kUnidades.KmH_a_ms(1.0);  // [m/s]
-constexpr double kCentesimaMinuto = 0.01 / 60.0;   // [degrees]
+const double kKmh = kUnidades.KmH_a_ms(1.0);      // [m/s]
+constexpr double kCentesimaMinuto = 0.01 / 60.0;  // [degrees]
 constexpr double kCuatrocientosMinuto = 0.0025 / 60.0;
 
 std::string Trozo(const std::string& s, size_t desde, size_t n) {
   return desde < s.size() ? s.substr(desde, n) : std::string();
 }
 
-int Hex(const std::string& s, size_t desde, size_t n) { return Hex_a_Entero(Trozo(s, desde, n).c_str()); }
+int Hex(const std::string& s, size_t desde, size_t n) {
+  return Hex_a_Entero(Trozo(s, desde, n).c_str());
+}
 int Hex00(const std::string& s, size_t desde, size_t n) {
   return Hex_a_Entero(("00" + Trozo(s, desde, n)).c_str());
 }
-int Dec(const std::string& s, size_t desde, size_t n) { return std::atoi(Trozo(s, desde, n).c_str()); }
+int Dec(const std::string& s, size_t desde, size_t n) {
+  return std::atoi(Trozo(s, desde, n).c_str());
+}
 
 // Two-digit years: above 90 the 1900s, else the 2000s.
 int Anyo(int yy) { return yy > 90 ? 1900 + yy : 2000 + yy; }
 
 int32_t Lee_24(const std::string& m, size_t i) {
-  const uint32_t v = uint32_t(uint8_t(m[i])) | uint32_t(uint8_t(m[i + 1])) << 8 | uint32_t(uint8_t(m[i + 2])) << 16;
+  const uint32_t v = uint32_t(uint8_t(m[i])) | uint32_t(uint8_t(m[i + 1])) << 8 |
+                     uint32_t(uint8_t(m[i + 2])) << 16;
   return (v & 0x800000u) ? int32_t(v | 0xFF000000u) : int32_t(v);
 }
 
@@ -97,7 +102,8 @@ void Lee_Baliza_TOP(const std::string& m, TBaliza& baliza) {
   const double lat = Lee_24(m, 22) * kCentesimaMinuto;
   const double lon = Lee_24(m, 25) * kCentesimaMinuto;
   if (lat > 100.0 || nombre.find('X', 1) != std::string::npos)
-    Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], "Wrong coordinates received. y>90\xBA ! ", m.c_str());
+    Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], "Wrong coordinates received. y>90\xBA ! ",
+                  m.c_str());
   baliza.nom = nombre.c_str();
   baliza.pos = TPuntoCoord(lon, lat, float(alt));
 }
@@ -105,12 +111,18 @@ void Lee_Baliza_TOP(const std::string& m, TBaliza& baliza) {
 ETipoLineaTNCOM Tipo_Linea_TNCOM(int n) {
   switch (n) {
     case 78:
-    case 79: return TNCOM_CABECERA;
-    case 31: return TNCOM_POSICION;
-    case 15: return TNCOM_HORA_VIENTO;
-    case 5: return TNCOM_FIN;
-    case 0: return TNCOM_VACIA;
-    default: return TNCOM_OTRA;
+    case 79:
+      return TNCOM_CABECERA;
+    case 31:
+      return TNCOM_POSICION;
+    case 15:
+      return TNCOM_HORA_VIENTO;
+    case 5:
+      return TNCOM_FIN;
+    case 0:
+      return TNCOM_VACIA;
+    default:
+      return TNCOM_OTRA;
   }
 }
 
@@ -185,7 +197,8 @@ void Lee_Cabecera_Rapida(const std::string& l, bool modelo, TCabeceraTOP& c) {
 }
 
 bool Lee_Posicion_Rapida(const std::string& l, TPuntVol& p, int& segundos) {
-  if (l.size() < 23) Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Error en la longitud del paquete", l.c_str());
+  if (l.size() < 23)
+    Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Error en la longitud del paquete", l.c_str());
   const bool largo = l.size() > 25;
   double lat, lon;
   int alt;

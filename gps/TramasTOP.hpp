@@ -48,21 +48,28 @@ KT_API void Lee_Baliza_TOP(const std::string& mensaje, TBaliza& baliza);
 
 // What a track header carries.
 struct KT_API TCabeceraTOP {
-  DString serie;           // serial number as decimal text
+  DString serie;  // serial number as decimal text
   DString version;
   int byte_instrumento = 0;
-  TTemps inicio;           // as the instrument keeps it (local time)
-  TTemps fin;              // TNCOM only
-  int datum_top = 0;       // the instrument's datum number
-  DString sitio;           // TNCOM only
-  int palabra_instrumento = 0;    // TNCOM only
-  double valores[2] = {0, 0};     // TNCOM only
-  int puntos = 0;          // fast only: points announced
-  bool tn = false;         // fast only: an "@tn" header
+  TTemps inicio;                // as the instrument keeps it (local time)
+  TTemps fin;                   // TNCOM only
+  int datum_top = 0;            // the instrument's datum number
+  DString sitio;                // TNCOM only
+  int palabra_instrumento = 0;  // TNCOM only
+  double valores[2] = {0, 0};   // TNCOM only
+  int puntos = 0;               // fast only: points announced
+  bool tn = false;              // fast only: an "@tn" header
 };
 
 // Line kinds of the TNCOM download, by length (line feeds removed).
-enum ETipoLineaTNCOM { TNCOM_CABECERA, TNCOM_POSICION, TNCOM_HORA_VIENTO, TNCOM_FIN, TNCOM_VACIA, TNCOM_OTRA };
+enum ETipoLineaTNCOM {
+  TNCOM_CABECERA,
+  TNCOM_POSICION,
+  TNCOM_HORA_VIENTO,
+  TNCOM_FIN,
+  TNCOM_VACIA,
+  TNCOM_OTRA
+};
 KT_API ETipoLineaTNCOM Tipo_Linea_TNCOM(int longitud);
 
 // A TNCOM header line (78 or 79 characters).

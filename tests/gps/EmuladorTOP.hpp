@@ -59,8 +59,10 @@ class EmuladorTOP {
     size_t hecho = 0;
     while (hecho < bytes.size() && !fin_) {
       const ssize_t k = write(master_, bytes.data() + hecho, bytes.size() - hecho);
-      if (k > 0) hecho += size_t(k);
-      else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (k > 0)
+        hecho += size_t(k);
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
   static size_t Longitud(const std::string& b) {

@@ -3,8 +3,6 @@
 // waypoint and route messages and the text lines of the TNCOM and fast
 // track downloads. The lines are built field by field from the instrument
 // formats; a datum of the test table is given a TOP number.
-#include "gps/ProtocoloTOP.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,6 +25,7 @@
 #include "geodesy/ListaDatums.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
+#include "gps/ProtocoloTOP.hpp"
 #include "gps/PuertoCom.hpp"
 #include "gps/TramasTOP.hpp"
 
@@ -34,8 +33,8 @@ namespace {
 
 using kt_test::EmuladorTOP;
 
-constexpr int kTop = 5;        // the TOP number the fixture gives WGS 84
-constexpr int kOffset = -3600; // UTC minus local [s]: the instrument keeps UTC+1
+constexpr int kTop = 5;         // the TOP number the fixture gives WGS 84
+constexpr int kOffset = -3600;  // UTC minus local [s]: the instrument keeps UTC+1
 
 std::string Hex(int v, int digitos) {
   char t[16];
@@ -47,8 +46,8 @@ std::string Hex(int v, int digitos) {
 // 0x2A, 2024-07-15 10:30 to 12:00, the datum number, site "ANDORRA",
 // word 3000, values 5.0 and -3.0.
 std::string Cabecera_TNCOM(int datum = kTop) {
-  std::string l = "TNHDR" + Hex(1234, 4) + "21" + "00" + "2A" + "240715" + "1030" + "1200" + Hex(datum, 2) +
-                  "ANDORRA.0000";
+  std::string l = "TNHDR" + Hex(1234, 4) + "21" + "00" + "2A" + "240715" + "1030" + "1200" +
+                  Hex(datum, 2) + "ANDORRA.0000";
   l += std::string(54 - l.size(), '0') + Hex(3000, 4) + std::string(8, '0') + "32" + "E2";
   l += std::string(78 - l.size(), '0');
   return l + "\n";
@@ -58,7 +57,8 @@ std::string Cabecera_TNCOM(int datum = kTop) {
 // signed], indicated and ground speed codes, heading code.
 std::string Posicion_TNCOM(double lat, double lon, int alt, int vario, int ias, int gs, int rumbo) {
   std::string l = Hex(int(lat * 6000.0), 6) + Hex(int(lon * 6000.0), 6) + Hex(alt, 4) +
-                  Hex(vario < 0 ? -vario : vario, 2) + Hex(ias, 2) + Hex(gs, 2) + "00" + Hex(rumbo, 3) + "00";
+                  Hex(vario < 0 ? -vario : vario, 2) + Hex(ias, 2) + Hex(gs, 2) + "00" +
+                  Hex(rumbo, 3) + "00";
   l += vario < 0 ? "00" : "20";  // bit 1 of character 29: climbing
   return l + "\n";
 }
@@ -83,8 +83,8 @@ std::string Corto(double lat, double lon, int alt) {
 }
 
 std::string Largo(int segundos, double lat, double lon, int alt) {
-  return "0000" + Hex(segundos, 4) + "00" + Hex(int(lat * 24000.0), 6) + Hex(int(lon * 24000.0), 6) +
-         Hex(alt, 4) + "\n";
+  return "0000" + Hex(segundos, 4) + "00" + Hex(int(lat * 24000.0), 6) +
+         Hex(int(lon * 24000.0), 6) + Hex(alt, 4) + "\n";
 }
 
 TBaliza* Baliza(const char* nombre, double lat, double lon, float alt) {
@@ -134,8 +134,9 @@ class TOP : public kt_test::ConDatums {
     Lista_Datums()[0].num_top = kTop;
     offset_antes_ = hora_local_global;
     hora_local_global = TDifTemps(kOffset);
-    for (TProtocoloTOP* p : {static_cast<TProtocoloTOP*>(&tncom), static_cast<TProtocoloTOP*>(&rapido),
-                             static_cast<TProtocoloTOP*>(&xc)})
+    for (TProtocoloTOP* p :
+         {static_cast<TProtocoloTOP*>(&tncom), static_cast<TProtocoloTOP*>(&rapido),
+          static_cast<TProtocoloTOP*>(&xc)})
       p->Tiempo_Lectura = 100;  // [ms]: silences end reads sooner
     Abre();
   }
@@ -156,7 +157,8 @@ class TOP : public kt_test::ConDatums {
     try {
       f();
     } catch (const TErrorPr& e) {
-      return std::string(e.Texto.c_str()) + "|" + e.Detalle.c_str() + "|" + std::to_string(e.Codigo);
+      return std::string(e.Texto.c_str()) + "|" + e.Detalle.c_str() + "|" +
+             std::to_string(e.Codigo);
     }
     return "";
   }
@@ -246,7 +248,8 @@ TEST_F(TOP, UnansweredUploadCancelledFailsWithF8) {
   TBalizas balizas;
   balizas.Anyade(*Baliza("A", 1, 1, 0), -1, false);
   cancela = true;
-  EXPECT_EQ(E(Idioma_Comm[8], "", 0), Error([&] { tncom.Enviar_Balizas(sink, balizas, puerto, &cancela); }));
+  EXPECT_EQ(E(Idioma_Comm[8], "", 0),
+            Error([&] { tncom.Enviar_Balizas(sink, balizas, puerto, &cancela); }));
   EXPECT_EQ(1u, emu.Recibidos("@@WP").size());
 }
 
@@ -254,7 +257,8 @@ TEST_F(TOP, RouteUploadSendsItsHeaderThenItsWaypoints) {
   EmuladorTOP emu(master());
   emu.Arranca();
   TRuta ruta;
-  for (int i = 0; i < 3; ++i) ruta.Anyade(*Baliza(("R" + std::to_string(i)).c_str(), 45, 6 + i, 1000), -1, false);
+  for (int i = 0; i < 3; ++i)
+    ruta.Anyade(*Baliza(("R" + std::to_string(i)).c_str(), 45, 6 + i, 1000), -1, false);
   rapido.Enviar_Ruta(sink, ruta, puerto, &cancela);
   const std::vector<std::string> r = emu.Recibidos();
   ASSERT_EQ(4u, r.size());
@@ -270,20 +274,35 @@ TEST_F(TOP, WaypointDownloadTable) {
   struct Caso {
     const char* leyenda;
     std::vector<std::string> envio;
-    int corte;            // cancel after this many waypoints (-1: never)
+    int corte;  // cancel after this many waypoints (-1: never)
     std::string error;
     std::vector<std::string> nombres;
   } casos[] = {
       {"names of 11 characters; a repeated one dropped; the end",
-       {Mensaje("CASA", 42.5, 1.5, 1200), Mensaje("XOLA", 42.25, 1.25, 900), Mensaje("CASA", 42.5, 1.5, 1200),
-        basura},
-       -1, "", {"CASA       ", "XOLA       "}},
+       {Mensaje("CASA", 42.5, 1.5, 1200), Mensaje("XOLA", 42.25, 1.25, 900),
+        Mensaje("CASA", 42.5, 1.5, 1200), basura},
+       -1,
+       "",
+       {"CASA       ", "XOLA       "}},
       {"a line feed byte inside the message (altitude 10 m) is data",
-       {Mensaje("RIO", 40.0, -3.0, 10), basura}, -1, "", {"RIO        "}},
+       {Mensaje("RIO", 40.0, -3.0, 10), basura},
+       -1,
+       "",
+       {"RIO        "}},
       {"an X after the first character is refused, keeping what came",
-       {Mensaje("CASA", 42.5, 1.5, 0), Mensaje("AXE", 42.5, 1.5, 0)}, -1, "Wrong coordinates received.", {"CASA       "}},
-      {"a latitude above 100 degrees", {Mensaje("LEJOS", 100.5, 1.5, 0)}, -1, "Wrong coordinates received.", {}},
-      {"cancelled after two keeps them", {Mensaje("A", 1, 1, 0), Mensaje("B", 2, 2, 0)}, 2, "",
+       {Mensaje("CASA", 42.5, 1.5, 0), Mensaje("AXE", 42.5, 1.5, 0)},
+       -1,
+       "Wrong coordinates received.",
+       {"CASA       "}},
+      {"a latitude above 100 degrees",
+       {Mensaje("LEJOS", 100.5, 1.5, 0)},
+       -1,
+       "Wrong coordinates received.",
+       {}},
+      {"cancelled after two keeps them",
+       {Mensaje("A", 1, 1, 0), Mensaje("B", 2, 2, 0)},
+       2,
+       "",
        {"A          ", "B          "}},
   };
   for (const Caso& c : casos) {
@@ -315,7 +334,8 @@ TEST_F(TOP, WaypointDownloadTable) {
 
 TEST_F(TOP, WaypointDownloadPositionsAndAcknowledgements) {
   EmuladorTOP emu(master());
-  emu.envio = {Mensaje("RIO", 40.25, -3.5, 10), Mensaje("PICO", -12.5, 77.75, 6768), std::string(30, 'Z') + "\n"};
+  emu.envio = {Mensaje("RIO", 40.25, -3.5, 10), Mensaje("PICO", -12.5, 77.75, 6768),
+               std::string(30, 'Z') + "\n"};
   emu.Arranca();
   TBalizas balizas;
   tncom.Bajar_Balizas(sink, balizas, puerto, &cancela);
@@ -333,19 +353,24 @@ TEST_F(TOP, WaypointDownloadPositionsAndAcknowledgements) {
 TEST_F(TOP, WaypointDownloadCancelledBeforeAnyFailsWithF8) {
   cancela = true;
   TBalizas balizas;
-  EXPECT_EQ(E(Idioma_Comm[8], "", 0), Error([&] { tncom.Bajar_Balizas(sink, balizas, puerto, &cancela); }));
+  EXPECT_EQ(E(Idioma_Comm[8], "", 0),
+            Error([&] { tncom.Bajar_Balizas(sink, balizas, puerto, &cancela); }));
 }
 
 TEST_F(TOP, RouteDownloadTable) {
   std::vector<std::string> diez = {Compone_Cabecera_Ruta_TOP(10)};
-  for (int i = 0; i < 10; ++i) diez.push_back(Mensaje(("W" + std::to_string(i)).c_str(), 1 + i, 1, 0));
+  for (int i = 0; i < 10; ++i)
+    diez.push_back(Mensaje(("W" + std::to_string(i)).c_str(), 1 + i, 1, 0));
   struct Caso {
     const char* leyenda;
     std::vector<std::string> envio;
     std::string error;
     int puntos;  // -1: no route
   } casos[] = {
-      {"two waypoints", {Compone_Cabecera_Ruta_TOP(2), Mensaje("A", 1, 1, 0), Mensaje("B", 2, 2, 0)}, "", 2},
+      {"two waypoints",
+       {Compone_Cabecera_Ruta_TOP(2), Mensaje("A", 1, 1, 0), Mensaje("B", 2, 2, 0)},
+       "",
+       2},
       {"a count of 10, the line feed byte", diez, "", 10},
       {"a count of 0", {Compone_Cabecera_Ruta_TOP(0)}, "", -1},
       {"a count of 200, negative as a signed byte", {Compone_Cabecera_Ruta_TOP(200)}, "", -1},
@@ -393,16 +418,32 @@ struct CasoTrack {
 TEST_F(TOP, TncomDownloadTable) {
   const std::string pos = Posicion_TNCOM(42.5, 1.5, 2100, 15, 80, 144, 45);
   const CasoTrack casos[] = {
-      {"a position packet first", {pos}, E(Idioma_Comm[1], "Paquete de posici\xF3n recibido el primero " + pos.substr(0, 31), 1), 0},
-      {"a time-and-wind packet first", {Hora_Viento("103000", 1, 1)},
-       E(Idioma_Comm[1], "Paquete de hora & viento recibido el primero 103000010100000", 1), 0},
+      {"a position packet first",
+       {pos},
+       E(Idioma_Comm[1], "Paquete de posici\xF3n recibido el primero " + pos.substr(0, 31), 1),
+       0},
+      {"a time-and-wind packet first",
+       {Hora_Viento("103000", 1, 1)},
+       E(Idioma_Comm[1], "Paquete de hora & viento recibido el primero 103000010100000", 1),
+       0},
       {"a header then the end: an empty track", {Cabecera_TNCOM(), kFin}, "", 0},
-      {"two headers", {Cabecera_TNCOM(), Cabecera_TNCOM()},
-       E(Idioma_Comm[1], " Header recibido no en primer lugar " + Cabecera_TNCOM().substr(0, 78), 1), 0},
-      {"an unknown datum number", {Cabecera_TNCOM(0x7E)}, E("Datum No reconocido por Kartovel", "126", 1), 0},
-      {"an empty line keeps the points", {Cabecera_TNCOM(), pos, "\n"}, E(Idioma_Comm[24], "", 1), 1},
-      {"a line of another length", {Cabecera_TNCOM(), "1234567\n"},
-       E((std::string(Idioma_Comm[59]) + "\r\n Data: 7").c_str(), "1234567", 1), 0},
+      {"two headers",
+       {Cabecera_TNCOM(), Cabecera_TNCOM()},
+       E(Idioma_Comm[1], " Header recibido no en primer lugar " + Cabecera_TNCOM().substr(0, 78),
+         1),
+       0},
+      {"an unknown datum number",
+       {Cabecera_TNCOM(0x7E)},
+       E("Datum No reconocido por Kartovel", "126", 1),
+       0},
+      {"an empty line keeps the points",
+       {Cabecera_TNCOM(), pos, "\n"},
+       E(Idioma_Comm[24], "", 1),
+       1},
+      {"a line of another length",
+       {Cabecera_TNCOM(), "1234567\n"},
+       E((std::string(Idioma_Comm[59]) + "\r\n Data: 7").c_str(), "1234567", 1),
+       0},
       {"points then the end", {Cabecera_TNCOM(), pos, pos, pos, kFin}, "", 3},
   };
   for (const CasoTrack& c : casos) {
@@ -417,7 +458,8 @@ TEST_F(TOP, TncomDownloadTable) {
     kt_test::Emisor emisor(pty[0].master, bytes);
     VectorP<TVolGPS> tracks(1, 1, true);
     tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
-    EXPECT_EQ(c.error, Error([&] { tncom.Bajar_Track(sink, tracks, p, &cancela, false, nullptr); }));
+    EXPECT_EQ(c.error,
+              Error([&] { tncom.Bajar_Track(sink, tracks, p, &cancela, false, nullptr); }));
     EXPECT_EQ(c.puntos, tracks[0].Numero_Puntos());
   }
 }
@@ -429,7 +471,8 @@ TEST_F(TOP, TncomHeaderPointsAndWind) {
   const std::string lineas = Cabecera_TNCOM() + Hora_Viento("103005", 20, 45) +
                              Posicion_TNCOM(42.5, 1.5, 2100, 15, 80, 144, 45) +
                              Posicion_TNCOM(42.5, -1.5, 2090, -12, 40, 100, 0x0B4) +
-                             Posicion_TNCOM(42.5, -1.5, 2080, 0, 40, 100, 0) + Hora_Viento("103005", 20, 45) + kFin;
+                             Posicion_TNCOM(42.5, -1.5, 2080, 0, 40, 100, 0) +
+                             Hora_Viento("103005", 20, 45) + kFin;
   kt_test::Emisor emisor(master(), lineas);
   VectorP<TVolGPS> tracks(1, 1, true);
   tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
@@ -456,13 +499,13 @@ TEST_F(TOP, TncomHeaderPointsAndWind) {
   EXPECT_FLOAT_EQ(2100.0f, a.coord.altura);
   EXPECT_FLOAT_EQ(2100.0f, a.altura_baro);
   EXPECT_FLOAT_EQ(1.5f, a.vario);
-  EXPECT_NEAR(40.0 / 3.6, a.velocidad_aire, 1e-5);   // 80 x 0.5 km/h
-  EXPECT_NEAR(81.0 / 3.6, a.velocidad, 1e-5);        // 144 - 63 km/h
+  EXPECT_NEAR(40.0 / 3.6, a.velocidad_aire, 1e-5);  // 80 x 0.5 km/h
+  EXPECT_NEAR(81.0 / 3.6, a.velocidad, 1e-5);       // 144 - 63 km/h
   EXPECT_FLOAT_EQ(90.0f, a.rumbo);
-  EXPECT_FLOAT_EQ(0.0f, a.velocidad_viento);         // the first wind packet set none
+  EXPECT_FLOAT_EQ(0.0f, a.velocidad_viento);  // the first wind packet set none
   const TPuntVol& b = t.puntos[1];
   EXPECT_FLOAT_EQ(-1.2f, b.vario);
-  EXPECT_NEAR(50.0 / 3.6, b.velocidad, 1e-5);        // 100 x 0.5 km/h
+  EXPECT_NEAR(50.0 / 3.6, b.velocidad, 1e-5);  // 100 x 0.5 km/h
   EXPECT_FLOAT_EQ(360.0f, b.rumbo);
   EXPECT_DOUBLE_EQ(9 * 3600 + 30 * 60 + 5, Segundos(b.tiempo));  // pulled back from :06
   const TPuntVol& c = t.puntos[2];
@@ -492,14 +535,20 @@ TEST_F(TOP, FastDownloadTable) {
        E(Idioma_Comm[1], " Se han dejado de recibir paquetes", 1), 9},
       {"a short line", con_cabecera(Cabecera_Rapida(2), {"0000123\n"}),
        E("Error en la longitud del paquete", "0000123", 1), 0},
-      {"an unknown datum", {Cabecera_Rapida(2, 0x33)},
-       E((std::string(Idioma_GPS[56]) + "51").c_str(), std::string(Idioma_GPS[56]) + "51", 1), 0},
-      {"a header of 34 characters", {"@tn" + std::string(31, '0') + "\n"},
-       E((std::string(Idioma_Comm[59]) + "\r\n Len: 34\r\n Data: @tn" + std::string(31, '0')).c_str(),
+      {"an unknown datum",
+       {Cabecera_Rapida(2, 0x33)},
+       E((std::string(Idioma_GPS[56]) + "51").c_str(), std::string(Idioma_GPS[56]) + "51", 1),
+       0},
+      {"a header of 34 characters",
+       {"@tn" + std::string(31, '0') + "\n"},
+       E((std::string(Idioma_Comm[59]) + "\r\n Len: 34\r\n Data: @tn" + std::string(31, '0'))
+             .c_str(),
          "@tn" + std::string(31, '0'), 1),
        0},
-      {"a header not beginning @tn or @xc", {"@ab" + std::string(30, '0') + "\n"},
-       E("Error en el inicio del header", "@ab" + std::string(30, '0'), 1), 0},
+      {"a header not beginning @tn or @xc",
+       {"@ab" + std::string(30, '0') + "\n"},
+       E("Error en el inicio del header", "@ab" + std::string(30, '0'), 1),
+       0},
   };
   for (const CasoTrack& c : casos) {
     SCOPED_TRACE(c.leyenda);
@@ -513,7 +562,8 @@ TEST_F(TOP, FastDownloadTable) {
     kt_test::Emisor emisor(pty[0].master, bytes);
     VectorP<TVolGPS> tracks(1, 1, true);
     tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
-    EXPECT_EQ(c.error, Error([&] { rapido.Bajar_Track(sink, tracks, pu, &cancela, false, nullptr); }));
+    EXPECT_EQ(c.error,
+              Error([&] { rapido.Bajar_Track(sink, tracks, pu, &cancela, false, nullptr); }));
     EXPECT_EQ(c.puntos, tracks[0].Numero_Puntos());
   }
 }
@@ -521,8 +571,9 @@ TEST_F(TOP, FastDownloadTable) {
 TEST_F(TOP, FastPacketsTimesAndPositions) {
   // "@tn": local time, 10:30:00 is 09:30:00 UTC. Short packets 10 s apart
   // from the header time; a long one at its seconds from it ("FFFF" = -1).
-  const std::string lineas = Cabecera_Rapida(4) + Corto(42.5, 1.5, 1500) + Corto(-42.5, -1.5, 1400) +
-                             Largo(-1, 42.25, -1.25, 1300) + Largo(100, 42.25, -1.25, 1300);
+  const std::string lineas = Cabecera_Rapida(4) + Corto(42.5, 1.5, 1500) +
+                             Corto(-42.5, -1.5, 1400) + Largo(-1, 42.25, -1.25, 1300) +
+                             Largo(100, 42.25, -1.25, 1300);
   kt_test::Emisor emisor(master(), lineas);
   VectorP<TVolGPS> tracks(1, 1, true);
   tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
@@ -584,7 +635,9 @@ TEST_F(TOP, NoticesRatesAndUnsupportedOperations) {
     TProtocoloTOP* p;
     std::vector<int> lista;
     int defecto;
-  } baudios[] = {{&tncom, {9600, 57600}, 9600}, {&rapido, {19200, 57600, 115200}, 19200}, {&xc, {19200, 57600}, 19200}};
+  } baudios[] = {{&tncom, {9600, 57600}, 9600},
+                 {&rapido, {19200, 57600, 115200}, 19200},
+                 {&xc, {19200, 57600}, 19200}};
   TConfigPuerto registro(config_global);
   for (const Baudios& b : baudios) {
     SCOPED_TRACE(b.p->Nombre_Largo().c_str());
@@ -601,7 +654,8 @@ TEST_F(TOP, NoticesRatesAndUnsupportedOperations) {
     EXPECT_STREQ("ATN", b.p->Nombre_Corto().c_str());
   }
   VectorP<TVolGPS> tracks(1, 1, true);
-  EXPECT_EQ(E(Idioma_Comm[30], "", 0), Error([&] { xc.Envia_Vuelos(sink, tracks, puerto, &cancela); }));
+  EXPECT_EQ(E(Idioma_Comm[30], "", 0),
+            Error([&] { xc.Envia_Vuelos(sink, tracks, puerto, &cancela); }));
   EXPECT_EQ(E("NOP", "", 0), Error([&] { xc.Apagar_GPS(puerto); }));
   EXPECT_FALSE(tncom.Admite_Tiempo_Real(puerto));
   EXPECT_TRUE(tncom.Admite_Bajar_Rutas(puerto));

@@ -127,6 +127,18 @@ TEST_F(Magellan, IdentityIsAskedAgainUntilThreeFieldsAndAcknowledgedOnce) {
   EXPECT_EQ(Sentencia("PMGNCMD,HANDON"), r[1] + "\r\n");
 }
 
+TEST_F(Magellan, ConnectingIdentifiesTheReceiver) {
+  EmuladorMagellan emu(master());
+  emu.versiones = {Sentencia("PMGNVER,33,3.21,MERIDIAN")};
+  emu.Arranca();
+  DString identidad, a, b, c;
+  int entero = 0;
+  TErrorPr error;
+  EXPECT_TRUE(mag.ConectaP(sink, puerto, identidad, &cancela, entero, 5, a, b, c, true, error));
+  EXPECT_STREQ("3.21 MERIDIAN", identidad.c_str());
+  EXPECT_STREQ("", error.Texto.c_str());
+}
+
 TEST_F(Magellan, IdentityCancelledFailsWithTheCancelText) {
   cancela = true;
   DString identidad, t2, t3, t4;

@@ -114,9 +114,19 @@ bool TMapa::Crea_Matriz_Transformacion() {
     destino.push_back(p.pixel_ajuste);
   }
   if (origen.size() < 2) return false;
+  // Projected coordinates run to millions of metres: the least-squares fit
+  // loses a good part of a pixel to rounding unless they are centred first.
+  vector2D c(0.0, 0.0);
+  for (const vector2D& o : origen) c = vector2D(c.x + o.x, c.y + o.y);
+  c = vector2D(c.x / origen.size(), c.y / origen.size());
+  for (vector2D& o : origen) o = vector2D(o.x - c.x, o.y - c.y);
+  TMatriz3 m = matriz_proy_pixel;
   if (!Calcula_Matriz_Transformacion(static_cast<int>(origen.size()), origen.data(), destino.data(),
-                                     escalas_separadas != 0, matriz_proy_pixel))
+                                     escalas_separadas != 0, m))
     return false;
+  m.m[0][2] -= m.m[0][0] * c.x + m.m[0][1] * c.y;
+  m.m[1][2] -= m.m[1][0] * c.x + m.m[1][1] * c.y;
+  matriz_proy_pixel = m;
   return matriz_proy_pixel.Inversa(matriz_pixel_proy);
 }
 

@@ -182,6 +182,16 @@ private:
     item->declaracion = false;
     libres_.push_back(item);
   }
+  // "/name>" of the element's own end tag lying in the block, taken at once
+  // (the tokens would give the same); false, nothing taken, otherwise.
+  bool Cierre_En_Bloque(const DString& nombre) {
+    const int n = nombre.strlen();
+    if (!atras_.empty() || n == 0 || pos_ + n + 2 > fin_) return false;
+    if (bloque_[pos_] != '/' || bloque_[pos_ + 1 + n] != '>') return false;
+    if (std::memcmp(bloque_ + pos_ + 1, nombre.c_str(), static_cast<size_t>(n)) != 0) return false;
+    pos_ += n + 2;
+    return true;
+  }
   bool Falla(const char* texto) {
     error_ = texto;
     return false;
@@ -460,6 +470,7 @@ bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad, const Token* 
   for (;;) {
     if (!Lee_Token_XML(t, false)) return false;
     if (t.Es(TipoToken::kAbre)) {
+      if (Cierre_En_Bloque(item.nombre)) return true;
       if (!Lee_Token_XML(t, true)) return false;
       if (t.Es(TipoToken::kBarra)) {
         if (!Lee_Token_XML(t, true)) return false;

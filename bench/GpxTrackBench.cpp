@@ -4,7 +4,8 @@
 //
 // Both run as child processes of the benchmark, each measured the same way:
 // wall time from fork to exit, peak resident size from the child's rusage
-// (wait4). Counters:
+// (wait4); each three times, alternating, the fastest run of each counted.
+// Counters:
 //   ours_s, gpsbabel_s    wall time [s]; ratio = gpsbabel_s / ours_s
 //   ours_cpu_s, gpsbabel_cpu_s, cpu_ratio   the same in processor time
 //                         (user + system), steadier on a loaded machine
@@ -22,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +83,20 @@ struct Medida {
   double cpu_s = 0;  // user + system time of the child
 };
 
+constexpr int kVeces = 3;
+
+// The fastest of the runs so far (times each at their minimum, the peak at
+// its maximum); a failed run makes the result failed.
+Medida Mejor(const Medida& hasta_ahora, const Medida& m, int vez) {
+  if (vez == 0) return m;
+  Medida r;
+  r.ok = hasta_ahora.ok && m.ok;
+  r.segundos = std::min(hasta_ahora.segundos, m.segundos);
+  r.cpu_s = std::min(hasta_ahora.cpu_s, m.cpu_s);
+  r.pico_MiB = std::max(hasta_ahora.pico_MiB, m.pico_MiB);
+  return r;
+}
+
 // Runs hijo() in a child process; its exit status 0 is success.
 template <class F>
 Medida En_Hijo(F hijo) {
@@ -112,26 +128,32 @@ void BM_GpxTrackMillonVsGpsbabel(benchmark::State& state) {
   Medida nuestra, gpsbabel;
   double base = 0;
   for (auto _ : state) {
-    if (pipe(pipefd) != 0) break;
-    nuestra = En_Hijo([&] {
+    // Each program runs kVeces times, alternating, on the shared machine;
+    // the fastest run of each counts (the least disturbed by other load).
+    for (int vez = 0; vez < kVeces; ++vez) {
+      if (pipe(pipefd) != 0) break;
+      const Medida m = En_Hijo([&] {
+        close(pipefd[0]);
+        const double antes = Residente_MiB();
+        if (write(pipefd[1], &antes, sizeof antes) != sizeof antes) return 3;
+        // Left for the end of the process to reclaim, as GPSBabel's data
+        // is: the opening is measured, not the freeing of a million points.
+        auto* t = new TVolGPS(nullptr);
+        DString e;
+        if (!t->Lee_GPX_Trk_Archivo(nombre, e, nullptr)) return 1;
+        return t->puntos.Numero() == kPuntos ? 0 : 2;
+      });
+      close(pipefd[1]);
+      if (read(pipefd[0], &base, sizeof base) != sizeof base) base = 0;
       close(pipefd[0]);
-      const double antes = Residente_MiB();
-      if (write(pipefd[1], &antes, sizeof antes) != sizeof antes) return 3;
-      // Left for the end of the process to reclaim, as GPSBabel's data is:
-      // the opening is measured, not the freeing of a million points.
-      auto* t = new TVolGPS(nullptr);
-      DString e;
-      if (!t->Lee_GPX_Trk_Archivo(nombre, e, nullptr)) return 1;
-      return t->puntos.Numero() == kPuntos ? 0 : 2;
-    });
-    close(pipefd[1]);
-    if (read(pipefd[0], &base, sizeof base) != sizeof base) base = 0;
-    close(pipefd[0]);
-    gpsbabel = En_Hijo([&] {
-      execlp("gpsbabel", "gpsbabel", "-i", "gpx", "-f", ruta.c_str(), "-o", "gpx", "-F", "/dev/null",
-             static_cast<char*>(nullptr));
-      return 127;
-    });
+      nuestra = Mejor(nuestra, m, vez);
+      gpsbabel = Mejor(gpsbabel, En_Hijo([&] {
+                         execlp("gpsbabel", "gpsbabel", "-i", "gpx", "-f", ruta.c_str(), "-o", "gpx", "-F", "/dev/null",
+                                static_cast<char*>(nullptr));
+                         return 127;
+                       }),
+                       vez);
+    }
   }
   std::remove(ruta.c_str());
   if (!nuestra.ok) state.SkipWithError("our reader failed");

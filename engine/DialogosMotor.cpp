@@ -27,6 +27,31 @@ int Ejecuta_Dlg_Modo_Log(TVolGPS* track, DString& nombre) {
   return 0;
 }
 
+bool TDialogosMotor::Ejecuta_Dlg_Proceso_Lento(TMonitorProc&, const char*, const char*, bool&, void*) {
+  return false;
+}
+
+int TDialogosMotor::Ejecuta_Dlg_MessageBox(const char*, const char*, unsigned) { return kIDCANCEL; }
+
+bool TDialogosMotor::Execute_Dialog_Input(const char*, const char*, DString&) { return false; }
+
+bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const char* texto,
+                               bool& cancelado, void* padre) {
+  if (TDialogosMotor* d = dialogos_motor.load())
+    return d->Ejecuta_Dlg_Proceso_Lento(monitor, titulo, texto, cancelado, padre);
+  return false;
+}
+
+int Ejecuta_Dlg_MessageBox(const char* texto, const char* titulo, unsigned flags) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_MessageBox(texto, titulo, flags);
+  return kIDCANCEL;
+}
+
+bool Execute_Dialog_Input(const char* pregunta, const char* titulo, DString& texto) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Execute_Dialog_Input(pregunta, titulo, texto);
+  return false;
+}
+
 void Nombre_Modo_Log(TVolGPS* track, int boton, DString& nombre) {
   if (boton == 2 && track) {
     nombre = track->nombre.nom_fitx_sinext();

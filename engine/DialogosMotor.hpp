@@ -10,6 +10,7 @@
 #include "platform/Export.hpp"
 
 class DString;
+class TMonitorProc;
 class TVolGPS;
 
 // Implemented by the user interface, which registers it once at start-up.
@@ -23,6 +24,19 @@ class KT_API TDialogosMotor {
   // is "ACTIVE LOG" (first choice) or the track's file name without
   // extension (second choice, selected at start; see Nombre_Modo_Log).
   virtual int Ejecuta_Dlg_Modo_Log(TVolGPS* track, DString& nombre) = 0;
+  // The progress dialog of a slow task (dialog 113), owned by `padre`:
+  // shows the title, caption and the monitor's progress and returns once
+  // the monitor's finished flag is set (true), or sets `cancelado` when the
+  // user gives up waiting (true). Default: false at once, so that the
+  // runner waits by itself.
+  virtual bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo,
+                                         const char* texto, bool& cancelado, void* padre);
+  // The message dialog (167) with up to three buttons: the code of the
+  // button pressed. Default: IDCANCEL (2), as if closed.
+  virtual int Ejecuta_Dlg_MessageBox(const char* texto, const char* titulo, unsigned flags);
+  // The one-line text input dialog (125): true on OK with `texto`
+  // changed. Default: false, `texto` untouched.
+  virtual bool Execute_Dialog_Input(const char* pregunta, const char* titulo, DString& texto);
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -33,6 +47,14 @@ KT_API void Set_Dialogos_Motor(TDialogosMotor* dialogos);
 // stays null; the log mode answers 0 and leaves the name).
 KT_API void Ejecuta_Dlg_Satelites(void* ignorado, void** ventana);
 KT_API int Ejecuta_Dlg_Modo_Log(TVolGPS* track, DString& nombre);
+KT_API bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const char* texto,
+                                      bool& cancelado, void* padre);
+KT_API int Ejecuta_Dlg_MessageBox(const char* texto, const char* titulo, unsigned flags);
+KT_API bool Execute_Dialog_Input(const char* pregunta, const char* titulo, DString& texto);
+
+// Message-box flags and end codes the engine uses.
+inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;
+inline constexpr int kIDOK = 1, kIDCANCEL = 2, kIDYES = 6, kIDNO = 7;
 
 // The name the log-mode dialog gives for the chosen button (1 or 2).
 KT_API void Nombre_Modo_Log(TVolGPS* track, int boton, DString& nombre);

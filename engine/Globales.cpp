@@ -5,6 +5,7 @@
 //
 //   settings store name "gps.ini", then the settings object (which fixes the
 //     executable folder from "Path_EXE")
+//   the folder of each file-dialog kind and the empty default folder
 //   the datum table link (the table itself is built empty on first use)
 //   the serial-port list, empty until first rebuilt
 //   the full-repaint request {1, 0}
@@ -12,6 +13,7 @@
 //     built-in captions of "Windows" until start-up reads the language file
 //   the language definition of "idioma.def" and its second pointer
 //   the projection catalogue, empty until engine start-up fills it
+//   the static slow-process slot
 //   the global log "kartovel_log.txt" (needs the executable folder)
 //   the packet-container manager, installed before any file is opened
 //
@@ -22,7 +24,9 @@
 #include "engine/Config.hpp"
 #include "engine/IdiomaDefGPS.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "engine/ProcesosLentos.hpp"
 #include "engine/PuertosSerie.hpp"
+#include "engine/TiposArchivo.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
@@ -32,6 +36,10 @@
 // Settings.
 DString Nombre_Almacen_Config("gps.ini");
 TConfig config_global;
+
+// Folder memory of the file dialogs.
+DString Carpetas_Tipo_Archivo[kNumTiposDialogoArchivo];
+DString Carpeta_Defecto_Vacia;
 
 // The datum table (built on first use) reads and writes the configured
 // datum through the settings object.
@@ -136,6 +144,13 @@ public:
   }
 };
 TCatalogoGlobal lista_proyecciones_global;
+
+}  // namespace
+
+// The static slow-process slot: no task, a fresh monitor.
+TSlotProcesoLento Slot_Proceso_Lento;
+
+namespace {
 
 // The global log, published to Registra_Log_Global while it lives. At
 // unload it writes its end line once: the entry closes the file, so the

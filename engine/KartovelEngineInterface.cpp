@@ -1,5 +1,7 @@
 #include "engine/KartovelEngineInterface.hpp"
 
+#include "engine/DatosKartovelQuivet.hpp"
+
 #include <atomic>
 #include <new>
 
@@ -82,16 +84,20 @@ bool TKartovelEngineInterface::Inicializa1(DString& error) {
   config->Crea_Carpetas();
   TColoresIG::Lee_Predeterminados(config->Basic_Colors.c_str());
   Calcula_Hora_Local();
+  // The document, under the view's element part (the view joins later:
+  // no parent), linked to the view (none yet). Never deleted.
+  if (!datos) datos = new (std::nothrow) TDatos_Kartovel_Quivet(nullptr);
   TStringNomFitx recursos(kLibreriaRecursos);
   recursos.Set_Path_Exe();
   instancia_recursos.store(kt_platform::Carga_Modulo(recursos.c_str()));
   return true;
 }
 
-bool TKartovelEngineInterface::Inicializa2(void* ventana_principal, void* /*instancia*/,
+bool TKartovelEngineInterface::Inicializa2(void* ventana_principal, void* instancia,
                                            void* /*ventana_vista*/) {
   ventana_mensajes.store(ventana_principal);
   ventana_padre.store(ventana_principal);
+  if (datos) static_cast<TDatos_Kartovel_Quivet*>(datos)->Init(ventana_principal, instancia);
   ::celda_ventana_principal = new (std::nothrow) void*(ventana_principal);
   return true;
 }

@@ -60,7 +60,7 @@ public:
   bool HayMapasGeocodes() const;
 
   void* visor = nullptr;                          // 1 the main view (not built yet)
-  void* datos = nullptr;                          // 2 the document (not built yet)
+  void* datos = nullptr;                          // 2 the document (TDatos_Kartovel_Quivet, by Inicializa1)
   TConfig* config;                                // 3
   TRegistra* log;                                 // 4 "kartovel_log.txt"
   TIdiomaDefGPS* idioma_def;                      // 5

@@ -140,6 +140,20 @@ void Pon_Raiz_Dispositivo(const std::string& raiz) {
   while (!Raiz().empty() && Raiz().back() == '/') Raiz().pop_back();
 }
 
+bool Lee_Memoria_Disponible(uint64_t& kib) {
+  std::ifstream in(Ruta("/proc/meminfo"));
+  std::string clave, unidad;
+  unsigned long long valor = 0;
+  while (in >> clave >> valor) {
+    std::getline(in, unidad);
+    if (clave == "MemAvailable:") {
+      kib = valor;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Hay_Tabla_Montajes() { return std::ifstream(Ruta("/proc/self/mounts")).good(); }
 
 std::vector<std::string> Almacenamiento_Extraible() {

@@ -54,6 +54,10 @@ KT_API bool Hay_Estado_Energia();
 // False when the class folder cannot be read.
 KT_API bool Lee_Estado_Energia(EstadoEnergia& estado);
 
+// Physical memory available to new programs [KiB]: MemAvailable of
+// <root>/proc/meminfo. False when it cannot be read.
+KT_API bool Lee_Memoria_Disponible(uint64_t& kib);
+
 // Whether the display can be switched off by the program (never on Linux:
 // the desktop owns display power).
 KT_API bool Pantalla_Admite_Apagado();

@@ -65,6 +65,17 @@ bool VentanaHeadless::HayMensaje(uint32_t mensaje) const {
   return std::any_of(cola_.begin(), cola_.end(), [mensaje](const MensajeVentana& m) { return m.mensaje == mensaje; });
 }
 
+bool VentanaHeadless::PostMessageSiNoPendiente(uint32_t mensaje, uintptr_t wParam, intptr_t lParam) {
+  {
+    std::lock_guard<std::mutex> l(cola_mutex_);
+    if (std::any_of(cola_.begin(), cola_.end(), [mensaje](const MensajeVentana& m) { return m.mensaje == mensaje; }))
+      return false;
+    cola_.push_back(MensajeVentana{mensaje, wParam, lParam});
+  }
+  cola_cv_.notify_all();
+  return true;
+}
+
 bool VentanaHeadless::PeekMessage(MensajeVentana& m, bool quita) {
   std::lock_guard<std::mutex> l(cola_mutex_);
   if (cola_.empty()) return false;

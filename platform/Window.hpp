@@ -103,6 +103,10 @@ class KT_API VentanaHeadless {
   void PostMessage(uint32_t mensaje, uintptr_t wParam, intptr_t lParam);
   // Any thread: whether a message of this number is waiting in the queue.
   bool HayMensaje(uint32_t mensaje) const;
+  // Any thread: queues the message unless one of that number is already
+  // waiting, in one step (two threads never both queue one); true when it
+  // queued it.
+  bool PostMessageSiNoPendiente(uint32_t mensaje, uintptr_t wParam, intptr_t lParam);
   // Any thread: the oldest message, removed with quita; false when none.
   bool PeekMessage(MensajeVentana& m, bool quita);
   // The oldest message, waiting up to timeout_ms for one (< 0: for ever);

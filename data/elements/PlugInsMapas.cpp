@@ -13,6 +13,27 @@ TConsultaPlugInsMapas::~TConsultaPlugInsMapas() = default;
 
 void Set_Consulta_PlugIns_Mapas(TConsultaPlugInsMapas* lista) { lista_registrada = lista; }
 
+TConsultaPlugInsMapas* Consulta_PlugIns_Mapas() { return lista_registrada; }
+
+bool TConsultaPlugInsMapas::EsFicheroMapa(const TStringNomFitx&) { return false; }
+bool TConsultaPlugInsMapas::EsFicheroDEM(const TStringNomFitx&) { return false; }
+void TConsultaPlugInsMapas::GetListaFormatosMapas(TVecDatosSubtipo&, DString&) {}
+void TConsultaPlugInsMapas::GetListaFormatosDEM(TVecDatosSubtipo&, DString&) {}
+void TConsultaPlugInsMapas::GetListaFormatosTrack(TVecDatosSubtipo&, DString&) {}
+void TConsultaPlugInsMapas::GetListaFormatosWpts(TVecDatosSubtipo&, DString&) {}
+void TConsultaPlugInsMapas::GetListaFormatosMapasVectImport(TVecDatosSubtipo&, DString&) {}
+void TConsultaPlugInsMapas::GetListaFormatosRaster(TVecDatosSubtipo&, DString&, bool) {}
+
+bool EsFicheroMapa_PlugIn(const TStringNomFitx& nombre) {
+  TConsultaPlugInsMapas* l = lista_registrada;
+  return l && l->EsFicheroMapa(nombre);
+}
+
+bool EsFicheroDEM_PlugIn(const TStringNomFitx& nombre) {
+  TConsultaPlugInsMapas* l = lista_registrada;
+  return l && l->EsFicheroDEM(nombre);
+}
+
 bool EsFicheroTrack_PlugIn(const TStringNomFitx& nombre) {
   TConsultaPlugInsMapas* l = lista_registrada;
   return l && l->EsFicheroTrack(nombre);

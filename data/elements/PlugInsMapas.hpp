@@ -8,6 +8,7 @@
 
 class DString;
 class TStringNomFitx;
+class TVecDatosSubtipo;  // a file dialog's format list (engine/TiposArchivo.hpp)
 
 // A waypoint as a map plug-in delivers it: position in datum 0 and three
 // texts (name, description, icon name), owned by the plug-in.
@@ -42,7 +43,23 @@ public:
   // error, on failure. Default: false with "Unknown file format: " + name.
   virtual bool Lee_Wpts(const TStringNomFitx& nombre, DString& texto, DString& error,
                         TCallbackPuntosPlugIn* callback);
+  // True when a loaded plug-in declares the file a map, or an elevation
+  // model, of its own. Default: none does.
+  virtual bool EsFicheroMapa(const TStringNomFitx& nombre);
+  virtual bool EsFicheroDEM(const TStringNomFitx& nombre);
+  // Append every plug-in format of one list to a file dialog's format list
+  // and filter text. Default: no formats.
+  virtual void GetListaFormatosMapas(TVecDatosSubtipo& formatos, DString& filtro);
+  virtual void GetListaFormatosDEM(TVecDatosSubtipo& formatos, DString& filtro);
+  virtual void GetListaFormatosTrack(TVecDatosSubtipo& formatos, DString& filtro);
+  virtual void GetListaFormatosWpts(TVecDatosSubtipo& formatos, DString& filtro);
+  virtual void GetListaFormatosMapasVectImport(TVecDatosSubtipo& formatos, DString& filtro);
+  // Raster formats; with solo_listados only those the plug-in lists.
+  virtual void GetListaFormatosRaster(TVecDatosSubtipo& formatos, DString& filtro, bool solo_listados);
 };
+
+// The registered list, or null. Its queries run on the caller's thread.
+KT_API TConsultaPlugInsMapas* Consulta_PlugIns_Mapas();
 
 // Registers the plug-in list; null removes it. The caller keeps ownership
 // and unregisters before destroying it.
@@ -51,6 +68,8 @@ KT_API void Set_Consulta_PlugIns_Mapas(TConsultaPlugInsMapas* lista);
 // The registered list's answer; false without one.
 KT_API bool EsFicheroTrack_PlugIn(const TStringNomFitx& nombre);
 KT_API bool EsFicheroWpts_PlugIn(const TStringNomFitx& nombre);
+KT_API bool EsFicheroMapa_PlugIn(const TStringNomFitx& nombre);
+KT_API bool EsFicheroDEM_PlugIn(const TStringNomFitx& nombre);
 // The registered list's Lee_Wpts; without one, false as the default.
 KT_API bool Lee_Wpts_PlugIn(const TStringNomFitx& nombre, DString& texto, DString& error,
                             TCallbackPuntosPlugIn* callback);

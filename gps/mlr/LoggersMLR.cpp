@@ -12,13 +12,14 @@
 
 namespace {
 
-// The "PMLR" answer of a read sentence, or false (also when the device
-// says nothing: its entry is then listed unnamed).
-bool Lee_Respuesta(TProtocolo_Terminal& p, TPuertoCom& puerto, TMensajeNMEA& m) {
+// Reads one sentence: true when it is a "PMLR" answer. With `silencio`
+// a device that says nothing gives false instead of the read's error.
+bool Lee_Respuesta(TProtocolo_Terminal& p, TPuertoCom& puerto, TMensajeNMEA& m, bool silencio) {
   DString s;
   try {
     p.Lee_Sentencia(puerto, s, false, true, 1);
   } catch (const TErrorPr&) {
+    if (!silencio) throw;
     return false;
   }
   TErrorPr error;
@@ -119,7 +120,7 @@ void TProtocolo_MuzzyLogger::Lista_Tracks_Disp(TPuertoCom& puerto, TVectorTracks
   int tracks = -1;
   for (int i = 0; i < 3 && tracks < 0; ++i) {
     TMensajeNMEA m;
-    if (Lee_Respuesta(*this, puerto, m) && m.Numero_Campos() >= 3 && std::strcmp(m.Campo(1), "NUMTRACKS") == 0)
+    if (Lee_Respuesta(*this, puerto, m, false) && m.Numero_Campos() >= 3 && std::strcmp(m.Campo(1), "NUMTRACKS") == 0)
       tracks = DString(m.Campo(2)).atoi();
   }
   if (tracks < 2) return;
@@ -131,7 +132,8 @@ void TProtocolo_MuzzyLogger::Lista_Tracks_Disp(TPuertoCom& puerto, TVectorTracks
     puerto.Envia_Bytes(pregunta.c_str(), -1);
     TMensajeNMEA m;
     DString nombre("?????");
-    if (Lee_Respuesta(*this, puerto, m) && m.Numero_Campos() >= 5 && std::strcmp(m.Campo(1), "TRACKINFO") == 0) {
+    // A track the device does not describe is still listed, unnamed.
+    if (Lee_Respuesta(*this, puerto, m, true) && m.Numero_Campos() >= 5 && std::strcmp(m.Campo(1), "TRACKINFO") == 0) {
       DString fecha;
       if (Inicio_Track(m.Campo(4), fecha)) nombre = fecha;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/ErrorQOR.hpp"
 #include "base/Registra.hpp"
 #include "base/Rscombase.hpp"
 #include "data/routes/Ruta.hpp"
@@ -58,6 +59,18 @@ void Envia_Estado(TEventoGPS& sink, const char* texto) { Envia_Texto(sink, WM_GP
 int Transcurrido(uint32_t desde) { return int(kt_platform::Milisegundos_Tick() - desde); }
 
 }  // namespace
+
+// The return to NMEA mode after a failed transfer: its own failure is
+// logged, so that the transfer's error is the one reported.
+void TProtocoloMLR::Vuelve_A_NMEA(TPuertoCom& puerto) {
+  try {
+    Sale_Modo_Transferencia(puerto);
+  } catch (const TErrorQOR&) {
+    throw;
+  } catch (...) {
+    Registra("MLR: the receiver could not be put back in NMEA mode");
+  }
+}
 
 void Anyade_Checksum_MLR(DString& comando) {
   int suma = 0;
@@ -388,8 +401,10 @@ void TProtocoloMLR::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPue
   const int indice = elegido >= 0 && elegido < lista->Numero() && lista->Ocupado(elegido) ? (*lista)[elegido].Numero : -1;
   try {
     Descarga_Track(sink, tracks[0], puerto, cancela, indice);
+  } catch (const TErrorQOR&) {
+    throw;
   } catch (...) {
-    Sale_Modo_Transferencia(puerto);
+    Vuelve_A_NMEA(puerto);
     throw;
   }
 }
@@ -444,8 +459,10 @@ void TProtocoloMLR::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoC
 void TProtocoloMLR::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
   try {
     Descarga_Balizas(sink, balizas, puerto, cancela);
+  } catch (const TErrorQOR&) {
+    throw;
   } catch (...) {
-    Sale_Modo_Transferencia(puerto);
+    Vuelve_A_NMEA(puerto);
     throw;
   }
 }

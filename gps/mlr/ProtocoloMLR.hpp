@@ -115,4 +115,5 @@ class KT_API TProtocoloMLR : public TProtocolo_MLR_Nmea {
   int Entra_Modo_Paquetes(TEventoGPS& sink, TPuertoCom& puerto, char tipo, int& inicio_ms);
   void Descarga_Track(TEventoGPS& sink, TVolGPS& track, TPuertoCom& puerto, bool* cancela, int indice);
   void Descarga_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela);
+  void Vuelve_A_NMEA(TPuertoCom& puerto);
 };

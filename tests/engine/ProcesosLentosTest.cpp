@@ -7,7 +7,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "IdiomaMotor.hpp"
 #include "base/MonitorProc.hpp"
+#include "engine/DialogosMotor.hpp"
+#include "engine/IdiomaGPS.hpp"
 
 namespace {
 
@@ -36,11 +39,12 @@ struct Visto {
 };
 Visto visto;
 
-bool Espera(TMonitorProc& m, const char* titulo, const char*, bool& hecho) {
+bool Espera(TMonitorProc& m, const char* titulo, const char*, bool& cancelado) {
   visto.llamado = true;
   visto.texto = titulo;
+  EXPECT_FALSE(cancelado);
   while (!m.finalizado) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  visto.fin_visto = hecho;
+  visto.fin_visto = m.finalizado;
   visto.porcentaje_final = m.Porcentaje();
   return true;
 }
@@ -195,4 +199,177 @@ TEST(ProcesosLentos, AnExceptionOfTheTaskBecomesItsErrorText) {
   EXPECT_STREQ("Exception TTareaProcesosLentos::Execute disk gone", error.c_str());
   EXPECT_FALSE(Ejecuta_Proceso_Lento(LanzaOtraCosa, nullptr, error, "", ""));
   EXPECT_STREQ("Undefined error in TTareaProcesosLentos::Execute", error.c_str());
+}
+
+namespace {
+
+// The engine's progress dialog: counts its runs and answers as told.
+class DialogoProceso : public TDialogosMotor {
+public:
+  DialogoProceso() { Set_Dialogos_Motor(this); }
+  ~DialogoProceso() override { Set_Dialogos_Motor(nullptr); }
+  void Ejecuta_Dlg_Satelites(void*, void**) override {}
+  int Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) override { return 0; }
+  bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& m, const char* titulo, const char*, bool& cancelado,
+                                 void*) override {
+    ++veces;
+    titulo_visto = titulo;
+    if (cancela) {
+      while (m.pos < 1 && !m.finalizado) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      cancelado = true;
+      return true;
+    }
+    return espera && (Espera_Fin(m), true);
+  }
+  static void Espera_Fin(TMonitorProc& m) {
+    while (!m.finalizado) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  int veces = 0;
+  bool espera = false;  // false: answers false at once
+  bool cancela = false;
+  DString titulo_visto;
+};
+
+int llamadas_callback = 0;
+bool Cuenta(TMonitorProc& m, const char*, const char*, bool&) {
+  ++llamadas_callback;
+  while (!m.finalizado) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return true;
+}
+
+bool Rapida(void*, DString&, TMonitorProc*) { return true; }
+
+// Stops itself through its monitor and says nothing.
+bool ParadaMuda(void*, DString&, TMonitorProc* m) {
+  m->Cancelar();
+  return false;
+}
+
+// Runs until it sees the stop request, then writes to its monitor and data
+// as an abandoned task would.
+struct Terca {
+  std::atomic<bool> vio_stop{false};
+  std::atomic<bool> termina{false};
+  std::atomic<bool> fuera{false};
+};
+bool Tercamente(void* datos, DString& error, TMonitorProc* m) {
+  auto* t = static_cast<Terca*>(datos);
+  m->Start(10);
+  m->Incre(1);
+  while (!m->HayStop()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  t->vio_stop = true;
+  while (!t->termina) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  m->texto_proceso = "still writing";
+  m->Incre(1);
+  error = "late";
+  t->fuera = true;
+  return false;
+}
+
+class ProcesosLentosMotor : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    DString error;
+    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
+  }
+  void SetUp() override { llamadas_callback = 0; }
+  void TearDown() override { SetCallbackProcesosLentos(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(ProcesosLentosMotor, WithoutCallbackTheEngineDialogShowsEveryTaskOnAThread) {
+  DialogoProceso dlg;
+  Llamadas l;
+  DString error;
+  EXPECT_TRUE(Ejecuta_Proceso_Lento(Anota, &l, error, "Index", "maps"));
+  EXPECT_TRUE(Ejecuta_Proceso_Lento(Anota, &l, error, "Index", "maps"));
+  EXPECT_EQ(2, dlg.veces);
+  EXPECT_STREQ("Index", dlg.titulo_visto.c_str());
+  EXPECT_EQ(2, l.veces);
+  EXPECT_NE(std::this_thread::get_id(), l.hilo);
+  // Off thread: no display, no slot.
+  EXPECT_TRUE(Ejecuta_Proceso_Lento(Anota, &l, error, "Index", "maps", false));
+  EXPECT_EQ(2, dlg.veces);
+}
+
+TEST_F(ProcesosLentosMotor, AnOwnSlotTaskEndingWithinThePollsShowsNothing) {
+  DialogoProceso dlg;
+  DString error;
+  EXPECT_TRUE(Ejecuta_Proceso_Lento(Rapida, nullptr, error, "", "", true, nullptr, true));
+  EXPECT_EQ(0, dlg.veces);
+  SetCallbackProcesosLentos(Cuenta);
+  EXPECT_TRUE(Ejecuta_Proceso_Lento(Rapida, nullptr, error, "", "", true, nullptr, true));
+  EXPECT_EQ(0, llamadas_callback);
+  // Without an own slot the display always runs, even for a task done at once.
+  EXPECT_TRUE(Ejecuta_Proceso_Lento(Rapida, nullptr, error, "", ""));
+  EXPECT_EQ(1, llamadas_callback);
+  EXPECT_FALSE(Hay_Proceso_Lento());
+}
+
+TEST_F(ProcesosLentosMotor, AnOwnSlotTaskOutlastingThePollsIsShown) {
+  SetCallbackProcesosLentos(Cuenta);
+  DString error;
+  // Held well past the one poll of 100 ms the callback display allows.
+  Bloqueo b;
+  std::thread suelta([&] {
+    while (!b.dentro) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    b.suelta = true;
+  });
+  EXPECT_TRUE(Ejecuta_Proceso_Lento(Espera_Suelta, &b, error, "", "", true, nullptr, true));
+  suelta.join();
+  EXPECT_EQ(1, llamadas_callback);
+}
+
+TEST_F(ProcesosLentosMotor, AStopWithoutATextGivesTheStopText) {
+  DString error;
+  EXPECT_FALSE(Ejecuta_Proceso_Lento(ParadaMuda, nullptr, error, "", ""));
+  EXPECT_STREQ(Idioma_GPS[81], error.c_str());
+  EXPECT_STRNE("", error.c_str());
+  // The next task starts with a clean monitor.
+  Llamadas l;
+  EXPECT_TRUE(Ejecuta_Proceso_Lento(Anota, &l, error, "", ""));
+  EXPECT_STREQ("monitor", error.c_str());
+}
+
+TEST_F(ProcesosLentosMotor, ACancelAbandonsTheTaskWhichSeesTheStopAndIsFreedOnceItEnds) {
+  for (bool propio : {false, true}) {
+    SCOPED_TRACE(propio ? "own slot" : "static slot");
+    DialogoProceso dlg;
+    dlg.cancela = true;
+    Terca t;
+    TMonitorProc* monitor_antes = Slot_Proceso_Lento.monitor;
+    DString error("caller's text");
+    EXPECT_FALSE(Ejecuta_Proceso_Lento(Tercamente, &t, error, "", "", true, nullptr, propio));
+    EXPECT_STREQ(kTextoThreadNoResponde, error.c_str());
+    EXPECT_FALSE(Hay_Proceso_Lento());
+    while (!t.vio_stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(1, Procesos_Lentos_Abandonados());
+    if (!propio) {
+      EXPECT_NE(monitor_antes, Slot_Proceso_Lento.monitor);  // a fresh monitor
+    }
+    // A new task runs beside the abandoned one, with a monitor of its own.
+    dlg.cancela = false;
+    Llamadas l;
+    DString otro;
+    EXPECT_TRUE(Ejecuta_Proceso_Lento(Anota, &l, otro, "", ""));
+    EXPECT_TRUE(Slot_Proceso_Lento.monitor->texto_proceso.IsEmpty());
+    t.termina = true;
+    while (!t.fuera) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 1000 && Procesos_Lentos_Abandonados() > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(0, Procesos_Lentos_Abandonados());
+    EXPECT_STREQ(kTextoThreadNoResponde, error.c_str());  // the late text never reaches the caller
+  }
+}
+
+TEST_F(ProcesosLentosMotor, TheCallbackIsUsedWhileTheMessageWindowIsUnset) {
+  DialogoProceso dlg;
+  SetCallbackProcesosLentos(Cuenta);
+  TPropietarioDialogos propietario(reinterpret_cast<void*>(0x1234));
+  DString error;
+  EXPECT_TRUE(Ejecuta_Proceso_Lento(Rapida, nullptr, error, "", ""));
+  EXPECT_EQ(1, llamadas_callback);
+  EXPECT_EQ(0, dlg.veces);
 }

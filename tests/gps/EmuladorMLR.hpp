@@ -119,6 +119,9 @@ class EmuladorMLR {
       nmea_ = true;
       if (!flujo_nmea.empty() && !flujo_enviado_) {
         flujo_enviado_ = true;
+        // The user starts the transfer on the receiver a while after the
+        // driver has purged its port.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
         Habla(flujo_nmea);
       }
     } else if (cuerpo == "$PMLR,26,01,01,") {
@@ -145,8 +148,9 @@ class EmuladorMLR {
     if (r == kRates.end()) return;
     nmea_ = false;
     baudios_ = r->second;
-    // A receiver needs a moment to change its rate.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A receiver needs a moment to change its rate (and the driver to
+    // purge the port it has just reopened).
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Habla(modo[1] == '1' ? paquetes_track : paquetes_balizas);
     baudios_ = 4800;
   }

@@ -145,7 +145,6 @@ TEST_F(LoggersMLR, MuzzyTrackListTable) {
     std::vector<std::string> nombres;
   } casos[] = {
       {"one track: whole log", 1, {}},
-      {"no answer", -1, {}},
       {"three tracks", 3, {"2024-10-07 10:15:30", "?????", "1999-12-31 23:59:59"}},
   };
   for (const auto& c : casos) {
@@ -164,6 +163,17 @@ TEST_F(LoggersMLR, MuzzyTrackListTable) {
       EXPECT_EQ(i + 1, lista[i].Numero);
     }
     puerto.Cierra_Puerto();
+  }
+  // A logger that says nothing fails the listing.
+  Abre(57600);
+  EmuladorMLR emu(ptys[0].master);
+  TProtocolo_MuzzyLogger muzzy;
+  TVectorTracksDisp lista;
+  try {
+    muzzy.Lista_Tracks_Disp(puerto, lista);
+    ADD_FAILURE() << "listed without an answer";
+  } catch (const TErrorPr& e) {
+    EXPECT_EQ(ERROR_PR_REINTENTABLE, e.Codigo);
   }
 }
 

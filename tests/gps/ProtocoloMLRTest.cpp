@@ -253,16 +253,17 @@ TEST_F(MLR, PacketTrackDownloadTable) {
     std::string paquetes;
     const char* cabecera;
     const char* error;
+    int puntos;
   } casos[] = {
-      {"9600 becomes 38400, first header realigned", 9600, Paquetes_Track(6, "\x05\x06"), "", nullptr},
-      {"19200 kept", 19200, Paquetes_Track(4), "", nullptr},
+      {"9600 becomes 38400, first header realigned", 9600, Paquetes_Track(6, "\x05\x06"), "", nullptr, 6},
+      {"19200 kept", 19200, Paquetes_Track(4), "", nullptr, 4},
       {"later header misaligned", 38400,
        Inicio_MLR('T') + "\x01" + Datos_MLR('T', {Punto_MLR(0, kT0, 40, -3, 0, 0)}) + Fin_MLR('T'), "",
-       "Error MLR-1"},
+       "Error MLR-1", 0},
       {"recorder of the 13 s fault", 38400, Paquetes_Track(4), "MLR  SP24XC 2.70  VL1  21/01/02   VOL LIBRE",
-       nullptr},
+       nullptr, 4},
       {"a data packet first", 38400, Datos_MLR('T', {}) + Inicio_MLR('T') + Datos_MLR('T', {}) + Fin_MLR('T'), "",
-       nullptr},
+       nullptr, 0},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
@@ -286,7 +287,7 @@ TEST_F(MLR, PacketTrackDownloadTable) {
     EXPECT_TRUE(Oido(emu, esperado.substr(0, esperado.size() - 2), 4800)) << esperado;
     EXPECT_EQ(8000, sink.total);
     if (!c.error) {
-      const int n = std::string(c.cabecera).empty() && c.baudios_config == 9600 ? 6 : c.paquetes.size() > 100 ? 4 : 0;
+      const int n = c.puntos;
       ASSERT_EQ(n, track->Numero_Puntos());
       const double atras = std::string(c.cabecera).empty() ? 0 : 13;
       for (int i = 0; i < n; ++i) {

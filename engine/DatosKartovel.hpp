@@ -1,0 +1,160 @@
+// The engine's central document: it owns every open track, waypoint file
+// and route, the points of interest and the fleet control, answers
+// questions about them (find by identity, extents, emptiness, global data
+// fields), saves them on request, sends them to the GPS and makes new
+// elements for the data tree (it is the element factory).
+//
+// Application thread only.
+#pragma once
+
+#include "base/DString.hpp"
+#include "data/containers/VecBalizas.hpp"
+#include "data/containers/VecRutas.hpp"
+#include "data/containers/VecVuelos.hpp"
+#include "data/elements/FabricaElementos.hpp"
+// The containers own their elements: whoever builds the document needs
+// the elements' full types.
+#include "data/routes/Ruta.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "data/waypoints/Balizas.hpp"
+#include "movingmap/ControlFlota.hpp"
+#include "platform/Export.hpp"
+
+class TBaliza;
+class IDCcoord;
+class TEventoGPS;
+class TPointIG;
+class TPuntoCoord;
+class TRectCoord;
+class TValCampo;
+class TVectorComandas;
+
+// Message-box flag: ask the platform's own box instead of the engine's.
+inline constexpr unsigned kMB_Plataforma = 0x100;
+
+class KT_API TDatos_Kartovel : public TFabricaElementosGPS {
+public:
+  // Builds the containers and the fleet control under `padre`, and
+  // registers itself as the element factory.
+  explicit TDatos_Kartovel(TElementoGPS* padre);
+  // Deletes the points of interest, the fleet control, the routes, the
+  // waypoint files and the tracks, in that order; the event sink stays.
+  ~TDatos_Kartovel() override;
+  TDatos_Kartovel(const TDatos_Kartovel&) = delete;
+  TDatos_Kartovel& operator=(const TDatos_Kartovel&) = delete;
+
+  // --- virtual operations ---
+  // The pressed button: the engine's message dialog (167), or with
+  // kMB_Plataforma in the flags the platform's message box, owned by the
+  // dialog parent window, with the other flags.
+  virtual int MessageBoxGPS(const char* texto, const char* titulo, unsigned flags);
+  virtual void Modificado_Objetos(bool flag, TElementoGPS* elemento) = 0;
+  virtual void Invalidate(unsigned tipo) = 0;
+  virtual void InvalidateAll(unsigned tipo) = 0;
+  virtual double GetEscalaPorcent();
+  virtual double GetEscalaMPix();
+  // True when the element still belongs to the document.
+  virtual bool Verifica_Objeto(TElementoGPS* elemento);
+
+  // A new element of that type with that parent: 0 track, 1 route,
+  // 2 waypoint, 3 waypoint file (kind 0), 7 polyline; null otherwise. Not
+  // added to the document.
+  TElementoGPS* CreaElementoGPS(TTipoObjetoGPS tipo, TElementoGPS* padre) override;
+
+  // --- adding ---
+  bool Anyade_Objeto(TElementoGPS* elemento);
+  bool Anyade_Archivo_Balizas(TBalizas* balizas);
+  // The open route of that file name, or one read from the file (errors
+  // shown); null when it cannot be read.
+  TRuta* Abrir_Ruta(const char* nombre_archivo);
+
+  // --- finding by identity (null when not found) ---
+  TRuta* Busca_Ruta(TElementoGPS* e);
+  TBalizas* Busca_Balizas(TElementoGPS* e);
+  TBaliza* Busca_Waypoint(TElementoGPS* e);
+  TVolGPS* Busca_Vuelo(TElementoGPS* e);
+  TBalizas* Busca_ArchivoBalizasDe(TBaliza* baliza);
+  // The user waypoint file: the first shown one, else the first; created
+  // empty when none is open.
+  TBalizas* BalizasUserN();
+
+  // --- saving (a cancel answers false) ---
+  bool Guarda_Vuelos_Preguntando(bool preguntar);
+  bool Guarda_Rutas_Preguntando(bool preguntar);
+  bool Guarda_Balizas_Preguntando(bool preguntar);
+  bool Guardar_Todo(bool preguntar);
+  // True when the document holds nothing worth keeping.
+  bool DatosVacio();
+
+  // --- sending to the GPS ---
+  void Envia_Ruta_GPS(TRuta& ruta);
+  void Enviar_Rutas();
+  void Enviar_Tracks();
+  void Enviar_Balizas();
+
+  // Document-wide data fields: 80 free memory, 98 battery, 603/604 the NMEA
+  // lines, 1502/1503 the scale; others are asked of the fleet control.
+  bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad);
+
+  // Whether the element may be edited: at once for a free element (level
+  // 0), and for level 1 unless `estricto`; otherwise the user is asked
+  // (yes/no) and "No" answers false.
+  bool Pregunta_Track_Editable(TElementoGPS& elemento, bool estricto);
+
+  // Hit testing at a tap (screen distance: horizontal plus vertical pixels).
+  // The list's waypoint nearest to `c`, kept when `mejor` is still negative
+  // or its screen distance is smaller (then `mejor` takes it): its index,
+  // else -1.
+  int Compara_Punto_Balizas(TBalizas& lista, const TPuntoCoord& c, double& mejor,
+                            const TPointIG& pantalla, IDCcoord& dc);
+  // The waypoint hit by a tap: the shown routes first, then the shown
+  // waypoint files; the first list whose nearest point lies within the tap
+  // tolerance answers. `distancia` gets the best screen distance [pixels].
+  TBaliza* Localiza_Baliza(const TPointIG& pantalla, const TPuntoCoord& c, double& distancia,
+                           IDCcoord& dc);
+
+  // The route hit by a tap at `c` (screen point `pantalla`): every output
+  // starts at -1. A route point within the tap tolerance wins (route and
+  // point set, leg -1); otherwise a shown route's leg polyline passing
+  // within 3 pixels' worth of metres of `c` (distance 0), else the straight
+  // leg nearest to `c` in UTM metres. A found distance is finally
+  // multiplied by the context's scale. True when a route was found.
+  bool Localiza_Ruta(const TPuntoCoord& c, double& distancia, int& ruta, int& punto,
+                     const TPointIG& pantalla, int& tramo, IDCcoord& dc);
+
+  // Grows the rectangle by the extents of the data (see the .cpp); true
+  // when it holds something afterwards.
+  bool Incre_Extremos(TRectCoord& rect, bool usar_config);
+
+  // A new route (modified, appended) from the track by point reduction to
+  // `cuenta` points; the tolerance is that of the reduction's own rule.
+  TRuta* Convierte_Track_a_Ruta(TVolGPS& track, int cuenta, double tolerancia);
+  // The open track of that file name, or a new one of that name (read from
+  // the file when it exists) with the moving map's track width, appended.
+  TVolGPS* Crea_Track_MovingMap(const char* nombre_archivo);
+  // Hands the datum change to every waypoint file, track and route.
+  void Cambia_Datums_Todo(int datum_origen, int datum_destino);
+  // No zones here: null, index -1.
+  TElementoGPS* Localiza_Zona_Proxima(int& indice);
+  // Reads every file of the folder "POIS" of the executable folder into
+  // the points-of-interest list (made from the first file read).
+  void Abre_BalizasPoi();
+  // The commands of the vector-edit popup (ids of the command catalogue).
+  virtual void SetMenuPopupEditMapaVectorial(TVectorComandas& comandas, bool editando, int tipo_polilinea);
+  virtual void SetMenuPopupEditRelive(TVectorComandas& comandas, bool editando);
+  virtual void SetMenuPopupEditTrack(TVectorComandas& comandas, bool editando);
+
+  // Route to track: the track's points become the route's (its legs'
+  // points included, or its computed road path), at 10 m/s from now; the
+  // track takes the route's colour, and an unnamed track the route's name
+  // with ".trk". The flag is not used.
+  void Convierte_Ruta_a_Track(TRuta& ruta, TVolGPS& track, bool flag);
+
+  TVecVuelos vuelos;           // "Tracks", type 26
+  TVecBalizas balizas;         // "Balizas", type 27
+  TBalizas* pois = nullptr;    // points of interest, owned; null until found
+  TVecRutas rutas;             // "Rutas", type 28
+  TEventoGPS* evento = nullptr;  // the window event sink, not owned
+  TControlFlota control_flota;
+  int tolerancia_click = 10;   // [pixels]
+};

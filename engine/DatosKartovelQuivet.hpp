@@ -1,0 +1,44 @@
+// The document the handheld engine creates: the central document bound to
+// the application's main window (through a window event sink the
+// real-time threads post to), linked to the main view, with the commands
+// that open routes and waypoint files.
+//
+// Application thread only.
+#pragma once
+
+#include "engine/DatosKartovel.hpp"
+
+class TVisor_KartovelQuivet;
+
+class KT_API TDatos_Kartovel_Quivet : public TDatos_Kartovel {
+public:
+  explicit TDatos_Kartovel_Quivet(TElementoGPS* padre);
+  ~TDatos_Kartovel_Quivet() override;
+
+  // Keeps the window and the instance and makes the window event sink the
+  // document's (the sink is never freed; with no memory it stays null).
+  void Init(void* ventana, void* instancia);
+
+  // Handed to the view when there is one; nothing otherwise.
+  void Modificado_Objetos(bool flag, TElementoGPS* elemento) override;
+  void Invalidate(unsigned tipo) override;
+  void InvalidateAll(unsigned tipo) override;
+  // 0.0 while no view shows anything.
+  double GetEscalaPorcent() override;
+  double GetEscalaMPix() override;
+  // An added hook; nothing here.
+  virtual void Hook_Quivet() {}
+
+  bool SaveAll() { return Guardar_Todo(true); }
+  // Asks a route file and opens it.
+  void Click_Command_Rutas_Abrir();
+  // Asks a waypoint file and reads it: into the user waypoint file (offered
+  // for saving first) while "Multiples_WaypointFiles" is off, into a new
+  // waypoint file added beside the others while it is on.
+  void Click_Command_Waypoints_Abrir();
+
+  void* hWnd = nullptr;
+  void* hInstance = nullptr;
+  TVisor_KartovelQuivet* visor = nullptr;  // the main view, not owned; null until it exists
+  int modo_edicion = 0;                    // read by the command states; never written
+};

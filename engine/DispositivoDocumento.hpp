@@ -1,0 +1,33 @@
+// What the document asks of the GPS device layer: the current protocol's
+// operations that send the document's data to the receiver, switch it to
+// real time, and its last NMEA lines. Each send runs the device operation
+// with the main-window cell as the window that receives its progress.
+// The device layer implements it and registers itself at start-up; without
+// one nothing is sent (tests register a fake).
+#pragma once
+
+#include "platform/Export.hpp"
+
+class DString;
+class TBalizas;
+class TRuta;
+class TVecVuelos;
+
+class KT_API TDispositivoDocumento {
+public:
+  virtual ~TDispositivoDocumento();
+  // Whether the current protocol asks a number for each route sent.
+  virtual bool Pide_Numero_Ruta();
+  // Sends one route, all open tracks, one waypoint file.
+  virtual void Enviar_Ruta(TRuta& ruta, void** ventana) = 0;
+  virtual void Envia_Vuelos(TVecVuelos& vuelos, void** ventana) = 0;
+  virtual void Enviar_Balizas(TBalizas& balizas, void** ventana) = 0;
+  // Switches the receiver to real-time mode; false when it refuses.
+  virtual bool Activa_TiempoReal(void** ventana) = 0;
+  // The last erroneous and the last received NMEA line.
+  virtual void Lineas_NMEA(DString& erronea, DString& recibida);
+};
+
+// Registers the device layer; null removes it. The caller keeps ownership.
+KT_API void Set_Dispositivo_Documento(TDispositivoDocumento* dispositivo);
+KT_API TDispositivoDocumento* Dispositivo_Documento();

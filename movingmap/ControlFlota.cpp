@@ -1,0 +1,9 @@
+#include "movingmap/ControlFlota.hpp"
+
+TControlFlota::TControlFlota(TElementoGPS* padre_) : TElementoGPS(TIPO_CONTROL_FLOTA, padre_) {}
+
+TControlFlota::~TControlFlota() = default;
+
+bool TControlFlota::Incre_Extremos(TRectCoord&) { return false; }
+
+bool TControlFlota::Retorna_Val_Campo_Global(TEnumCampo, TValCampo&, bool, bool) { return false; }

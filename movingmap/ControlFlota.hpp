@@ -1,0 +1,28 @@
+// The fleet control: the tracked mobiles of the moving map and the
+// real-time ports that feed them. The document builds one with itself.
+// This form holds no mobile and opens no port: it is never active, has no
+// extent and answers no field.
+#pragma once
+
+#include "data/elements/ElementoGPS.hpp"
+#include "platform/Export.hpp"
+
+class TEventoGPS;
+
+class KT_API TControlFlota : public TElementoGPS {
+public:
+  explicit TControlFlota(TElementoGPS* padre_);
+  ~TControlFlota() override;
+  TControlFlota(const TControlFlota&) = delete;
+  TControlFlota& operator=(const TControlFlota&) = delete;
+
+  // True while some port or mobile is live.
+  bool Activo() const { return false; }
+  // Whether the port feeds a mobile now.
+  bool Activo_Puerto(int /*puerto*/) const { return false; }
+  int Numero_Moviles() const { return 0; }
+  // No mobile: the rectangle is not grown.
+  bool Incre_Extremos(TRectCoord& rect) override;
+  // No mobile: no field (false, value untouched).
+  bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override;
+};

@@ -113,6 +113,37 @@ bool Trama_Binaria_MLP(const TPuntoMLP* puntos, int n, uint32_t dispositivo, std
   return true;
 }
 
+bool Lee_Respuesta_Login_MLP(const char* respuesta, const char* identificador, uint32_t& dispositivo,
+                             std::string& motivo) {
+  // Words at '&', CR and LF; each "key=value". The last known key decides.
+  const std::string texto = respuesta ? respuesta : "";
+  const std::string id = identificador ? identificador : "";
+  bool bueno = false;
+  std::size_t i = 0;
+  while (i <= texto.size()) {
+    std::size_t f = texto.find_first_of("&\r\n", i);
+    if (f == std::string::npos) f = texto.size();
+    const std::string palabra = Recorta(texto.substr(i, f - i));
+    i = f + 1;
+    const std::size_t igual = palabra.find('=');
+    const std::string clave = Recorta(palabra.substr(0, igual));
+    const std::string valor = igual == std::string::npos ? std::string() : Recorta(palabra.substr(igual + 1));
+    if (clave == "imei") {
+      dispositivo = uint32_t(std::strtoul(valor.c_str(), nullptr, 10));
+      bueno = true;
+    } else if (clave == "id") {
+      if (valor != id) motivo = "id not equal";
+      bueno = true;
+    } else if (clave == "login") {
+      bueno = true;
+    } else if (clave == "ERROR") {
+      motivo = valor;
+      bueno = false;
+    }
+  }
+  return bueno;
+}
+
 // --- the thread -----------------------------------------------------------
 
 TThreadEnvioPuntosMLP::TThreadEnvioPuntosMLP()
@@ -286,31 +317,10 @@ void TThreadEnvioPuntosMLP::Login() {
     Para_Por_Error(error.c_str());
     return;
   }
-  // Words at '&', CR and LF; each "key=value". The last known key decides.
-  std::string texto = respuesta.c_str(), motivo;
-  bool bueno = false;
-  std::size_t i = 0;
-  while (i <= texto.size()) {
-    std::size_t f = texto.find_first_of("&\r\n", i);
-    if (f == std::string::npos) f = texto.size();
-    const std::string palabra = Recorta(texto.substr(i, f - i));
-    i = f + 1;
-    const std::size_t igual = palabra.find('=');
-    const std::string clave = Recorta(palabra.substr(0, igual));
-    const std::string valor = igual == std::string::npos ? std::string() : Recorta(palabra.substr(igual + 1));
-    if (clave == "imei") {
-      dispositivo.store(uint32_t(std::strtoul(valor.c_str(), nullptr, 10)));
-      bueno = true;
-    } else if (clave == "id") {
-      if (valor != identificador.c_str()) motivo = "id not equal";
-      bueno = true;
-    } else if (clave == "login") {
-      bueno = true;
-    } else if (clave == "ERROR") {
-      motivo = valor;
-      bueno = false;
-    }
-  }
+  std::string motivo;
+  uint32_t numero = dispositivo.load();
+  const bool bueno = Lee_Respuesta_Login_MLP(respuesta.c_str(), identificador.c_str(), numero, motivo);
+  dispositivo.store(numero);
   if (!bueno) Para_Por_Error(motivo.empty() ? "Error parsing Kartovel login." : motivo.c_str());
 }
 

@@ -56,6 +56,13 @@ KT_API std::string Trama_Texto_MLP(const TPuntoMLP* puntos, int n, uint32_t disp
 KT_API bool Trama_Binaria_MLP(const TPuntoMLP* puntos, int n, uint32_t dispositivo, std::string& paquete,
                               DString& error);
 
+// Reads the login answer: words at '&', CR and LF, each "key=value".
+// "imei" gives the device number, "id" must equal identificador (else the
+// cause "id not equal"), "login" is accepted, "ERROR" gives the cause. True
+// when the last of these words was imei, id or login.
+KT_API bool Lee_Respuesta_Login_MLP(const char* respuesta, const char* identificador, uint32_t& dispositivo,
+                                    std::string& motivo);
+
 class KT_API TThreadEnvioPuntosMLP : public TThreadQOR {
 public:
   TThreadEnvioPuntosMLP();

@@ -63,6 +63,32 @@ TEST(TramasMLP, TextFrames) {
   }
 }
 
+TEST(TramasMLP, LoginAnswers) {
+  struct {
+    const char* legend;
+    const char* respuesta;
+    bool bueno;
+    uint32_t dispositivo;
+    const char* motivo;
+  } cases[] = {
+      {"device number", " imei = 4711 &login=ok\r\n", true, 4711, ""},
+      {"own identifier", "id=AB12", true, 0, ""},
+      {"another identifier still counts as good", "imei=5\nid=ZZ", true, 5, "id not equal"},
+      {"ERROR last decides", "imei=6&ERROR=locked", false, 6, "locked"},
+      {"a good word after ERROR decides", "ERROR=locked\r\nlogin=1", true, 0, "locked"},
+      {"nothing known", "<html>busy</html>", false, 0, ""},
+      {"empty", "", false, 0, ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.legend);
+    uint32_t dispositivo = 0;
+    std::string motivo;
+    EXPECT_EQ(c.bueno, Lee_Respuesta_Login_MLP(c.respuesta, "AB12", dispositivo, motivo));
+    EXPECT_EQ(c.dispositivo, dispositivo);
+    EXPECT_EQ(c.motivo, motivo);
+  }
+}
+
 uint32_t BE(const std::string& s, size_t at, int n) {
   uint32_t v = 0;
   for (int i = 0; i < n; ++i) v = (v << 8) | static_cast<unsigned char>(s[at + i]);

@@ -226,13 +226,14 @@ void TThreadEnvioPuntosMLP::Texto_Estado(DString& texto) {
 
 void TThreadEnvioPuntosMLP::Para_Por_Error(const char* causa) {
   config_global.GPRS_Sending_Enabled = false;
+  DString texto("MLP sending err: ");
+  texto << (causa ? causa : "");
   {
     std::lock_guard<std::mutex> l(cerrojo);
     estado = "Log Err.";
-    texto_error = "MLP sending err: ";
-    texto_error << (causa ? causa : "");
-    Registra_Log_Global(texto_error.c_str());
+    texto_error = texto;
   }
+  Registra_Log_Global(texto.c_str());
   error_flag.store(true);
   parar.store(true);
   evento.SetEvent();

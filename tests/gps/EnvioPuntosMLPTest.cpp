@@ -174,6 +174,8 @@ class Servicio {
   std::vector<std::string> Textos() { return Copia(textos_); }
   std::vector<std::string> Paquetes() { return Copia(paquetes_); }
   int Conexiones_Tcp() const { return tcp_.connections(); }
+  int Puerto_Http() const { return http_.port(); }
+  int Tls() const { return tls_.load(); }
   std::string Log() { return kt_test::ReadFile(dir_.file("mlp_log.txt")); }
 
  private:
@@ -182,6 +184,13 @@ class Servicio {
     return v;
   }
   void Http(int fd) {
+    // A TLS handshake (a host written with "https://") gets no answer.
+    unsigned char primero = 0;
+    pollfd pf{fd, POLLIN, 0};
+    if (::poll(&pf, 1, 5000) > 0 && ::recv(fd, &primero, 1, MSG_PEEK) == 1 && primero == 0x16) {
+      ++tls_;
+      return;
+    }
     const std::string req = LoopbackServer::ReadRequest(fd);
     const size_t a = req.find(' '), b = req.find(' ', a + 1);
     const std::string destino = a == std::string::npos ? "" : req.substr(a + 1, b - a - 1);
@@ -219,6 +228,7 @@ class Servicio {
     if (tcp_responde) LoopbackServer::Send(fd, "ACK");
   }
 
+  std::atomic<int> tls_{0};
   kt_test::TempDir dir_;
   DString exe_;
   TRegistra* log_ = nullptr;
@@ -325,6 +335,26 @@ TEST(EnvioPuntosMLP, TextFramesGoAsPlainGets) {
   ASSERT_TRUE(Espera([&] { return s.Textos().size() == 1 && t->Puntos_Pendientes() == 0; }));
   EXPECT_EQ("dtp=00000047110000000009S0000034E00000012-005", s.Textos()[0]);
   EXPECT_EQ(0, s.Conexiones_Tcp());
+  config_global.GPRS_Envia_por_web = 0;
+}
+
+TEST(EnvioPuntosMLP, AnHttpsHostNeverGetsThePlainSocketFrame) {
+  Servicio s;
+  TThreadEnvioPuntosMLP* t = Nuevo();
+  const auto puntos = Puntos(1, 3);
+  t->Envia(puntos.data(), 1);  // logs in over http and sends a packet
+  ASSERT_TRUE(Espera([&] { return s.Paquetes().size() == 1 && t->Puntos_Pendientes() == 0; }));
+  config_global.GPRS_Envia_por_web = 1;
+  config_global.GPRS_Sending_Timing = 0;
+  config_global.GPRS_Sending_Host = ("https://127.0.0.1:" + std::to_string(s.Puerto_Http())).c_str();
+  ASSERT_TRUE(Espera([&] { return t->Toca_Enviar(); }));
+  t->Envia(puntos.data(), 1);
+  ASSERT_TRUE(Espera([&] { return s.Tls() == 1 && t->Toca_Enviar(); }));
+  EXPECT_TRUE(s.Textos().empty());
+  EXPECT_EQ(1, t->Puntos_Pendientes());
+  DString estado;
+  t->Texto_Estado(estado);
+  EXPECT_EQ(0u, std::string(estado.c_str()).rfind("Err", 0)) << estado.c_str();
   config_global.GPRS_Envia_por_web = 0;
 }
 

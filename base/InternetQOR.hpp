@@ -85,6 +85,9 @@ class KT_API TInternetQOR {
   bool InitProxy(DString& error);
 
   bool Modo_Sockets() const { return modo_sockets; }
+  // Sends every later GET through the plain-socket path (a plain HTTP/1.1
+  // GET on the fixed port 80): for "http://" URLs only.
+  void Pon_Modo_Sockets(bool activo) { modo_sockets = activo; }
 
   // Tests only: the port that stands for the fixed port 80 of the
   // plain-socket GET and of the POST (0 restores 80).

@@ -287,6 +287,13 @@ double TDatosMovilMovingMap::Calcula_Velocidad_Aire() {
 
 // --- per-fix update ---
 
+int TDatosMovilMovingMap::Estado_Giro(double r0, double r1, double r2) {
+  if (std::fabs(r0) > 2000.0 && std::fabs(r1) > 2000.0 && std::fabs(r2) > 2000.0) return 0;
+  if (r0 > 0 && r1 > 0 && r2 > 0) return -1;
+  if (r0 < 0 && r1 < 0 && r2 < 0) return 1;
+  return 0;
+}
+
 bool TDatosMovilMovingMap::Verifica_NoAberrante(TPuntVol& q) {
   if (!q.coord.Verifica_NoAberrante()) return false;
   if (!posicion_valida) return true;
@@ -319,8 +326,14 @@ void TDatosMovilMovingMap::Calcula_Odometro_Ultimo_Punto() {
   TPuntVol& ant = buffer.puntos[n - 2];
   TPuntVol& ult = buffer.puntos[n - 1];
   ult.distancia = ant.distancia;
-  if (velocidad >= 0.5) {
-    const double d = ant.coord.Distancia(ult.coord, 1);
+  const double d = ant.coord.Distancia(ult.coord, 1);
+  // The speed comes from these distances unless the fix carries its own:
+  // without one, the speed between the two points opens the gate, or a
+  // receiver that sends no speed would stay at 0 for ever.
+  double v = velocidad;
+  const double dt = Segs(ult.tiempo) - Segs(ant.tiempo);
+  if (!(ult.velocidad > 0) && dt > 0 && !ant.tiempo.Es_NULL()) v = std::fmax(v, d / dt);
+  if (v >= 0.5) {
     ult.distancia = static_cast<float>(ant.distancia + d);
     if (!(d > 10000.0)) {
       odometro_total += d;
@@ -469,13 +482,7 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {
       vector3D media(0, 0, 0);
       buffer.Aceleraciones(i, radio_giro, acel_lateral, acel_longitudinal, true, media);
     }
-    if (std::fabs(radio_giro) > 2000.0 && std::fabs(radio_giro_ant) > 2000.0 && std::fabs(radio_giro_ant2) > 2000.0) {
-      estado_giro = 0;
-    } else {
-      estado_giro = 0;
-      if (radio_giro > 0 && radio_giro_ant > 0 && radio_giro_ant2 > 0) estado_giro = -1;
-      if (radio_giro < 0 && radio_giro_ant < 0 && radio_giro_ant2 < 0) estado_giro = 1;
-    }
+    estado_giro = Estado_Giro(radio_giro, radio_giro_ant, radio_giro_ant2);
     // 15. Wind.
     paso = 15;
     if (EsPrimario()) {

@@ -121,6 +121,10 @@ public:
   // for its minute save; nothing when none waits. Run by the caller after
   // it released the fleet lock.
   void Guarda_Track_Pendiente();
+  // The turn state of three signed turn radii (now, before, two before):
+  // 0 when all are above 2000 m in magnitude, -1 when all are positive, 1
+  // when all are negative, else 0.
+  static int Estado_Giro(double r0, double r1, double r2);
   bool Guardado_Pendiente() const { return pendiente_ != nullptr; }
 
   // --- on-demand quantities of the buffer ---

@@ -348,7 +348,7 @@ void TDatosMovilMovingMap::Prepara_Guardado() {
   ahora.Set_Ahora();
   if (!ultimo_guardado_track.Es_NULL() && !(Segs(ahora) - Segs(ultimo_guardado_track) > 60.0)) return;
   if (!pendiente_) pendiente_ = new TGuardadoPendiente;
-  pendiente_->copia.Copia_Puntos(*vuelo, 0, -1);
+  pendiente_->copia.Copia_Puntos(*vuelo, 0, vuelo->puntos.Numero() - 1);
   pendiente_->copia.nombre = vuelo->nombre;
   pendiente_->n = pendiente_->copia.Numero_Puntos();
   ultimo_guardado_track = ahora;

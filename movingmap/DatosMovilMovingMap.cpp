@@ -72,7 +72,7 @@ TDatosMovilMovingMap::TDatosMovilMovingMap(TDatos_Kartovel* doc, TElementoGPS* p
 TDatosMovilMovingMap::~TDatosMovilMovingMap() {
   puerto = -1;
   config_global.Total_Odometer = odometro_total;
-  delete pendiente_;
+  delete pendiente_.exchange(nullptr);
   if (corte.ruta) delete corte.ruta;
   if (baliza_objetivo == baliza_seguir || baliza_objetivo == baliza_home) baliza_objetivo = nullptr;
   delete baliza_seguir;
@@ -347,17 +347,18 @@ void TDatosMovilMovingMap::Prepara_Guardado() {
   TTempsUTC ahora;
   ahora.Set_Ahora();
   if (!ultimo_guardado_track.Es_NULL() && !(Segs(ahora) - Segs(ultimo_guardado_track) > 60.0)) return;
-  if (!pendiente_) pendiente_ = new TGuardadoPendiente;
-  pendiente_->copia.Copia_Puntos(*vuelo, 0, vuelo->puntos.Numero() - 1);
-  pendiente_->copia.nombre = vuelo->nombre;
-  pendiente_->n = pendiente_->copia.Numero_Puntos();
+  auto* g = new TGuardadoPendiente;
+  g->copia.Copia_Puntos(*vuelo, 0, vuelo->puntos.Numero() - 1);
+  g->copia.nombre = vuelo->nombre;
+  g->n = g->copia.Numero_Puntos();
+  // A copy nobody wrote yet is replaced by the newer one.
+  delete pendiente_.exchange(g);
   ultimo_guardado_track = ahora;
 }
 
 void TDatosMovilMovingMap::Guarda_Track_Pendiente() {
-  // Taken out under the fleet lock by the caller's thread alone.
-  TGuardadoPendiente* g = pendiente_;
-  pendiente_ = nullptr;
+  // The copy is taken over whole: a later Anyade prepares a new one.
+  TGuardadoPendiente* g = pendiente_.exchange(nullptr);
   if (!g) return;
   char texto[64];
   std::snprintf(texto, sizeof texto, " n=%d ", g->n);

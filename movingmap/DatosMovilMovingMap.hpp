@@ -15,6 +15,7 @@
 // (Guarda_Track_Pendiente).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/DString.hpp"
@@ -213,7 +214,7 @@ private:
   void Calcula_Odometro_Ultimo_Punto();
   void Envia_Puntos_Servidor(TPuntVol&, int&) {}
   void Prepara_Guardado();
-  TGuardadoPendiente* pendiente_ = nullptr;
+  std::atomic<TGuardadoPendiente*> pendiente_{nullptr};
 };
 
 // The identifier made safe for a file name: folder separators, characters

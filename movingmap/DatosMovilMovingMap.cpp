@@ -531,6 +531,7 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {
       const int k = t.puntos.Numero();
       if (k == 0) {
         t.Anyade_Punto(punto.release(), -1, false);
+        t.sin_tiempos = 0;  // the "E" record's flag: the points carry times
         t.TeModifique();
       } else {
         const double dt = Segs(p->tiempo) - Segs(t.puntos[k - 1].tiempo);
@@ -553,6 +554,7 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {
         }
         if (commit) {
           indice = t.Anyade_Punto_Tiempo_Real(p, g);
+          t.sin_tiempos = 0;
           if (indice >= 0) {
             punto.release();
             confirmado = true;
@@ -568,9 +570,16 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {
     } else {
       nuevo_tramo = true;
     }
-    // 21. Reverse geocoding happens outside the lock (the document's).
-    (void)confirmado;
-    (void)indice;
+    // 21. Reverse geocoding is asked for here and runs outside the lock.
+    paso = 21;
+    if (resultado && copia.Pide_Geocode) {
+      bool ultimo_confirmado = false;
+      if (vuelo && confirmado) {
+        TCriticalSectionQOREntra bloqueo(vuelo->Bloqueo_Puntos());
+        ultimo_confirmado = indice > 0 && indice == vuelo->puntos.Numero() - 1;
+      }
+      if (!vuelo || ultimo_confirmado) geocode_pendiente = true;
+    }
     return resultado;
   } catch (const TErrorQOR&) {
     throw;

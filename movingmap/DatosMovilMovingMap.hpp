@@ -126,6 +126,10 @@ public:
   // 0 when all are above 2000 m in magnitude, -1 when all are positive, 1
   // when all are negative, else 0.
   static int Estado_Giro(double r0, double r1, double r2);
+  // Set by Anyade when the fix asked for the place of a new position; the
+  // caller runs the reverse geocoding outside the fleet lock and stores the
+  // place under it.
+  std::atomic<bool> geocode_pendiente{false};
   bool Guardado_Pendiente() const { return pendiente_ != nullptr; }
 
   // --- on-demand quantities of the buffer ---

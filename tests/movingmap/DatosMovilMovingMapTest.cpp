@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "DatumsTest.hpp"
 #include "base/Temps.hpp"
+#include "data/elements/VectorComandas.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "engine/Config.hpp"
 #include "gps/DatosGPSActual.hpp"
@@ -275,4 +277,47 @@ TEST_F(Movil_Test, AtributosYNombres) {
   EXPECT_EQ(std::string(nombre.c_str()).find("\\x"), std::string::npos);
   EXPECT_NE(std::string(nombre.c_str()).find("TrackMovingMap- .._x_y_z-"), std::string::npos);
   EXPECT_EQ(Identificador_Nombre_Fichero(".."), DString("_"));
+}
+
+namespace {
+
+struct Comandas : TVectorComandas {
+  std::vector<int> ids;
+  void Anyade_Comanda(int id, bool, const char*, const char*) override { ids.push_back(id); }
+  void Anyade_Popup(const char*, TVectorComandas*) override {}
+  TVectorComandas* Nueva_Sublista() override { return nullptr; }
+};
+
+}  // namespace
+
+TEST_F(Movil_Test, OdometroMenuYLugar) {
+  Movil v(false);
+  const double t = Ahora() - 600;
+  // At 1 Hz on one spot: buffered, speed 0, the odometer still.
+  for (int i = 0; i < 4; i++) EXPECT_TRUE(v.m.Anyade(true, Fix(0, 0, t + i)));
+  EXPECT_DOUBLE_EQ(v.m.velocidad, 0);
+  EXPECT_DOUBLE_EQ(v.m.odometro_parcial, 0);
+  // Moving north 10 m a second.
+  for (int i = 4; i < 10; i++) v.m.Anyade(true, Fix(0, 10.0 * (i - 3), t + i));
+  EXPECT_NEAR(v.m.odometro_parcial, 60, 1);
+  EXPECT_NEAR(v.m.velocidad, 10, 0.5);
+  v.m.Reset_Odometro_Parcial();
+  EXPECT_DOUBLE_EQ(v.m.odometro_parcial, 0);
+  v.m.Reset_Odometro_Total();
+  EXPECT_DOUBLE_EQ(static_cast<double>(config_global.Total_Odometer), 0.0);
+
+  Comandas c;
+  v.m.SetMenuPopup(c, false, false, -1);
+  EXPECT_EQ(c.ids, std::vector<int>({282}));
+  v.m.identificador = "EB3ABC";
+  c.ids.clear();
+  v.m.SetMenuPopup(c, false, false, -1);
+  EXPECT_EQ(c.ids, std::vector<int>({282, 286}));
+
+  // A new position that asks for its place is flagged.
+  TDatosGPSActual d = Fix(0, 80, t + 11);
+  d.Pide_Geocode = true;
+  EXPECT_FALSE(v.m.geocode_pendiente);
+  EXPECT_TRUE(v.m.Anyade(true, d));
+  EXPECT_TRUE(v.m.geocode_pendiente);
 }

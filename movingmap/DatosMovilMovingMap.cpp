@@ -13,6 +13,7 @@
 #include "data/routes/Ruta.hpp"
 #include "engine/Config.hpp"
 #include "geodesy/GeoCode.hpp"
+#include "graphics/bitmaps/DibIGformat.hpp"
 #include "geodesy/PuntoUTM.hpp"
 #include "geodesy/RectCoord.hpp"
 #include "gps/vtr/RegistrosVTR.hpp"
@@ -80,7 +81,7 @@ TDatosMovilMovingMap::~TDatosMovilMovingMap() {
   delete campos_extra;
   delete calculo_viento;
   delete lugar;
-  foto = nullptr;  // pictures are read by the mobile's fields; none is held here
+  delete foto;
   if (vuelo) vuelo->movil_grabando.Olvida();
 }
 

@@ -321,3 +321,24 @@ TEST_F(Movil_Test, OdometroMenuYLugar) {
   EXPECT_TRUE(v.m.Anyade(true, d));
   EXPECT_TRUE(v.m.geocode_pendiente);
 }
+
+TEST_F(Movil_Test, TrackDePintadoYExtension) {
+  Movil v(false);
+  TVolGPS pintar(nullptr);
+  v.m.vuelo_pintar = &pintar;
+  const double t = Ahora() - 600;
+  for (int i = 0; i < 5; i++) v.m.Anyade(true, Fix(0, 10.0 * i, t + i));
+  // A repeated time is no new point for the plotting track either.
+  v.m.Anyade(true, Fix(0, 40, t + 4));
+  EXPECT_EQ(pintar.Numero_Puntos(), 5);
+  EXPECT_TRUE(v.m.Requiere_Repintar());
+  v.m.ultimo_pintado = v.m.UltimoV().tiempo;
+  EXPECT_FALSE(v.m.Requiere_Repintar());
+  TRectCoord r;
+  EXPECT_TRUE(v.m.Incre_Extremos(r));
+  EXPECT_TRUE(r.rellenado);
+  TDatosMovilMovingMap sin_activar(nullptr, nullptr);
+  TRectCoord r2;
+  EXPECT_FALSE(sin_activar.Incre_Extremos(r2));
+  EXPECT_FALSE(r2.rellenado);
+}

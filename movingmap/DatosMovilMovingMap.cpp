@@ -82,7 +82,6 @@ TDatosMovilMovingMap::~TDatosMovilMovingMap() {
   delete calculo_viento;
   delete lugar;
   delete foto;
-  if (vuelo) vuelo->movil_grabando.Olvida();
 }
 
 // --- element slots ---

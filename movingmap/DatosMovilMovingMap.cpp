@@ -13,6 +13,7 @@
 #include "data/routes/Ruta.hpp"
 #include "engine/Config.hpp"
 #include "geodesy/GeoCode.hpp"
+#include "graphics/bitmaps/DibIGformat.hpp"
 #include "geodesy/PuntoUTM.hpp"
 #include "geodesy/RectCoord.hpp"
 #include "gps/vtr/RegistrosVTR.hpp"
@@ -72,7 +73,7 @@ TDatosMovilMovingMap::TDatosMovilMovingMap(TDatos_Kartovel* doc, TElementoGPS* p
 TDatosMovilMovingMap::~TDatosMovilMovingMap() {
   puerto = -1;
   config_global.Total_Odometer = odometro_total;
-  delete pendiente_;
+  delete pendiente_.exchange(nullptr);
   if (corte.ruta) delete corte.ruta;
   if (baliza_objetivo == baliza_seguir || baliza_objetivo == baliza_home) baliza_objetivo = nullptr;
   delete baliza_seguir;
@@ -80,8 +81,7 @@ TDatosMovilMovingMap::~TDatosMovilMovingMap() {
   delete campos_extra;
   delete calculo_viento;
   delete lugar;
-  foto = nullptr;  // pictures are read by the mobile's fields; none is held here
-  if (vuelo) vuelo->movil_grabando.Olvida();
+  delete foto;
 }
 
 // --- element slots ---
@@ -287,6 +287,13 @@ double TDatosMovilMovingMap::Calcula_Velocidad_Aire() {
 
 // --- per-fix update ---
 
+int TDatosMovilMovingMap::Estado_Giro(double r0, double r1, double r2) {
+  if (std::fabs(r0) > 2000.0 && std::fabs(r1) > 2000.0 && std::fabs(r2) > 2000.0) return 0;
+  if (r0 > 0 && r1 > 0 && r2 > 0) return -1;
+  if (r0 < 0 && r1 < 0 && r2 < 0) return 1;
+  return 0;
+}
+
 bool TDatosMovilMovingMap::Verifica_NoAberrante(TPuntVol& q) {
   if (!q.coord.Verifica_NoAberrante()) return false;
   if (!posicion_valida) return true;
@@ -319,8 +326,14 @@ void TDatosMovilMovingMap::Calcula_Odometro_Ultimo_Punto() {
   TPuntVol& ant = buffer.puntos[n - 2];
   TPuntVol& ult = buffer.puntos[n - 1];
   ult.distancia = ant.distancia;
-  if (velocidad >= 0.5) {
-    const double d = ant.coord.Distancia(ult.coord, 1);
+  const double d = ant.coord.Distancia(ult.coord, 1);
+  // The speed comes from these distances unless the fix carries its own:
+  // without one, the speed between the two points opens the gate, or a
+  // receiver that sends no speed would stay at 0 for ever.
+  double v = velocidad;
+  const double dt = Segs(ult.tiempo) - Segs(ant.tiempo);
+  if (!(ult.velocidad > 0) && dt > 0 && !ant.tiempo.Es_NULL()) v = std::fmax(v, d / dt);
+  if (v >= 0.5) {
     ult.distancia = static_cast<float>(ant.distancia + d);
     if (!(d > 10000.0)) {
       odometro_total += d;
@@ -334,17 +347,18 @@ void TDatosMovilMovingMap::Prepara_Guardado() {
   TTempsUTC ahora;
   ahora.Set_Ahora();
   if (!ultimo_guardado_track.Es_NULL() && !(Segs(ahora) - Segs(ultimo_guardado_track) > 60.0)) return;
-  if (!pendiente_) pendiente_ = new TGuardadoPendiente;
-  pendiente_->copia.Copia_Puntos(*vuelo, 0, -1);
-  pendiente_->copia.nombre = vuelo->nombre;
-  pendiente_->n = pendiente_->copia.Numero_Puntos();
+  auto* g = new TGuardadoPendiente;
+  g->copia.Copia_Puntos(*vuelo, 0, vuelo->puntos.Numero() - 1);
+  g->copia.nombre = vuelo->nombre;
+  g->n = g->copia.Numero_Puntos();
+  // A copy nobody wrote yet is replaced by the newer one.
+  delete pendiente_.exchange(g);
   ultimo_guardado_track = ahora;
 }
 
 void TDatosMovilMovingMap::Guarda_Track_Pendiente() {
-  // Taken out under the fleet lock by the caller's thread alone.
-  TGuardadoPendiente* g = pendiente_;
-  pendiente_ = nullptr;
+  // The copy is taken over whole: a later Anyade prepares a new one.
+  TGuardadoPendiente* g = pendiente_.exchange(nullptr);
   if (!g) return;
   char texto[64];
   std::snprintf(texto, sizeof texto, " n=%d ", g->n);
@@ -469,13 +483,7 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {
       vector3D media(0, 0, 0);
       buffer.Aceleraciones(i, radio_giro, acel_lateral, acel_longitudinal, true, media);
     }
-    if (std::fabs(radio_giro) > 2000.0 && std::fabs(radio_giro_ant) > 2000.0 && std::fabs(radio_giro_ant2) > 2000.0) {
-      estado_giro = 0;
-    } else {
-      estado_giro = 0;
-      if (radio_giro > 0 && radio_giro_ant > 0 && radio_giro_ant2 > 0) estado_giro = -1;
-      if (radio_giro < 0 && radio_giro_ant < 0 && radio_giro_ant2 < 0) estado_giro = 1;
-    }
+    estado_giro = Estado_Giro(radio_giro, radio_giro_ant, radio_giro_ant2);
     // 15. Wind.
     paso = 15;
     if (EsPrimario()) {
@@ -523,6 +531,7 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {
       const int k = t.puntos.Numero();
       if (k == 0) {
         t.Anyade_Punto(punto.release(), -1, false);
+        t.sin_tiempos = 0;  // the "E" record's flag: the points carry times
         t.TeModifique();
       } else {
         const double dt = Segs(p->tiempo) - Segs(t.puntos[k - 1].tiempo);
@@ -545,6 +554,7 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {
         }
         if (commit) {
           indice = t.Anyade_Punto_Tiempo_Real(p, g);
+          t.sin_tiempos = 0;
           if (indice >= 0) {
             punto.release();
             confirmado = true;
@@ -560,9 +570,16 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {
     } else {
       nuevo_tramo = true;
     }
-    // 21. Reverse geocoding happens outside the lock (the document's).
-    (void)confirmado;
-    (void)indice;
+    // 21. Reverse geocoding is asked for here and runs outside the lock.
+    paso = 21;
+    if (resultado && copia.Pide_Geocode) {
+      bool ultimo_confirmado = false;
+      if (vuelo && confirmado) {
+        TCriticalSectionQOREntra bloqueo(vuelo->Bloqueo_Puntos());
+        ultimo_confirmado = indice > 0 && indice == vuelo->puntos.Numero() - 1;
+      }
+      if (!vuelo || ultimo_confirmado) geocode_pendiente = true;
+    }
     return resultado;
   } catch (const TErrorQOR&) {
     throw;

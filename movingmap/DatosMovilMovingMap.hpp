@@ -15,6 +15,7 @@
 // (Guarda_Track_Pendiente).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/DString.hpp"
@@ -28,6 +29,9 @@
 #include "geodesy/Proyeccion.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "gps/DatosGPSActual.hpp"
+#include "graphics/bitmaps/DibIGyMask.hpp"
+#include "graphics/context/GeometriaIG.hpp"
+#include "graphics/context/IDC.hpp"
 #include "platform/Export.hpp"
 
 class TCalculoViento;
@@ -121,6 +125,14 @@ public:
   // for its minute save; nothing when none waits. Run by the caller after
   // it released the fleet lock.
   void Guarda_Track_Pendiente();
+  // The turn state of three signed turn radii (now, before, two before):
+  // 0 when all are above 2000 m in magnitude, -1 when all are positive, 1
+  // when all are negative, else 0.
+  static int Estado_Giro(double r0, double r1, double r2);
+  // Set by Anyade when the fix asked for the place of a new position; the
+  // caller runs the reverse geocoding outside the fleet lock and stores the
+  // place under it.
+  std::atomic<bool> geocode_pendiente{false};
   bool Guardado_Pendiente() const { return pendiente_ != nullptr; }
 
   // --- on-demand quantities of the buffer ---
@@ -141,6 +153,7 @@ public:
   TVolGPS* vuelo = nullptr;           // recording track, not owned
   TVolGPS* vuelo_pintar = nullptr;    // plotting track, not owned
   bool activo = false;
+  TDibIGyMask icono;                  // turned to the heading when drawn
   double velocidad = 0;               // [m/s]
   double rumbo = 0;                   // [rad]
   double rumbo_proa = -1.0;           // heading [rad]; -1 none
@@ -150,9 +163,9 @@ public:
   double viento_direccion = 0;        // [rad], where it blows from
   double viento_velocidad = 0;        // [m/s]
   TPuntoCoord pos_referencia;         // empty; filled by no operation
-  int pant_ant_x = 0, pant_ant_y = 0; // previous screen point
+  TPointIG pant_anterior{0, 0};       // pixel of the elastic point
   TVolGPS buffer;                     // recent-fix buffer, 8 points
-  int pant_x = 0, pant_y = 0;         // screen point
+  TPointIG pant{0, 0};                // where the mobile is drawn now
   vector3D punto_mundo{0, 0, 0};
   DString identificador;              // empty for the own receiver
   DString mensaje;                    // field 606
@@ -194,7 +207,9 @@ public:
   TCalculoViento* calculo_viento = nullptr;  // owned
   bool sospechoso_pendiente = false;
   TPuntVol punto_sospechoso;
-  double rotacion_icono = 0;          // drawing state
+  TMetafileIG metafile;               // drawing state: overlays
+  double rotacion_icono = 0;          // angle the icon is turned to
+  TDibIGyMask bitmap_colision;        // drawn at the terrain contact point
   DString path_icono;
   bool nuevo_tramo = true;
   bool posicion_valida = false;
@@ -209,7 +224,7 @@ private:
   void Calcula_Odometro_Ultimo_Punto();
   void Envia_Puntos_Servidor(TPuntVol&, int&) {}
   void Prepara_Guardado();
-  TGuardadoPendiente* pendiente_ = nullptr;
+  std::atomic<TGuardadoPendiente*> pendiente_{nullptr};
 };
 
 // The identifier made safe for a file name: folder separators, characters

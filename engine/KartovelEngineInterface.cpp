@@ -16,6 +16,7 @@
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/Unidades.hpp"
 #include "graphics/context/ColorIG.hpp"
+#include "gps/ListaProtocolos.hpp"
 #include "platform/AbreDocumento.hpp"
 #include "platform/Paths.hpp"
 
@@ -79,6 +80,7 @@ bool TKartovelEngineInterface::Inicializa1(DString& error) {
   // back to the base datum before the projections read it.
   datums->Verifica_Configurado();
   if (proyecciones) proyecciones->Init();
+  LProtocolos.Init();
   config->Crea_Carpetas();
   TColoresIG::Lee_Predeterminados(config->Basic_Colors.c_str());
   Calcula_Hora_Local();

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "base/CriticalSectionQOR.hpp"
+#include "gps/Protocolo.hpp"
 #include "base/Registra.hpp"
 #include "base/StringNomFitx.hpp"
 #include "engine/Config.hpp"

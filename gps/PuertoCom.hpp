@@ -10,13 +10,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/DString.hpp"
 #include "base/Rscombase.hpp"
+#include "base/VectorI.hpp"
 #include "engine/ConfigPuertos.hpp"
 #include "platform/Export.hpp"
 
 class TEventoGPS;
+class TProtocolo;
 class TRegistra;
 
 class KT_API TPuertoCom : public TRscombase {
@@ -54,6 +57,8 @@ class KT_API TPuertoCom : public TRscombase {
 
   int Baudios_Config = 0;          // the port record's rate [baud]
   int Candidato = 0;               // protocol chosen by auto-detection
+  // The auto-detection candidates of this port (built at each connection).
+  std::unique_ptr<VectorP<TProtocolo>> Candidatos;
   DString Nombre_Dispositivo;      // identity of the device found
   int Num_Puerto = 0;              // COM index from 0, or PUERTO_USB...
   TConfigPuerto Config;            // the record the port was opened with

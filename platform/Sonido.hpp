@@ -1,0 +1,29 @@
+// Plays a WAV file to its end on the default audio output (SDL2 audio).
+//
+// Every play goes through the installed player; the system one is used
+// when none is installed (tests install a recording one). Without an audio
+// device, or for a file that cannot be read, a play returns at once.
+#pragma once
+
+#include "platform/Export.hpp"
+
+namespace kt_platform {
+
+class KT_API ReproductorSonido {
+public:
+  virtual ~ReproductorSonido();
+  // Returns when the sound has finished (or at once when it cannot play).
+  virtual void Reproduce(const char* fichero) = 0;
+};
+
+// Installs a player (null: the system one); answers the one installed
+// before. The player is not owned and must outlive its installation.
+KT_API ReproductorSonido* Instala_Reproductor(ReproductorSonido* reproductor);
+
+// Plays through the installed player; `fichero` is a system path.
+KT_API void Reproduce_Wav(const char* fichero);
+
+// The system player's own play (SDL2), whatever player is installed.
+KT_API void Reproduce_Wav_Sistema(const char* fichero);
+
+}  // namespace kt_platform

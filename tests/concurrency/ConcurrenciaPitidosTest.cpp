@@ -1,0 +1,172 @@
+// The sound thread with a recording player: the order in which requests
+// play while a list is playing or repeating, the state sounds by language,
+// and stopping.
+#include "gps/ThreadPitidos.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.hpp"
+#include "base/StringNomFitx.hpp"
+#include "engine/Config.hpp"
+#include "platform/Pausa.hpp"
+#include "platform/Paths.hpp"
+#include "platform/Sonido.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records every play; each lasts `duracion`.
+class ReproductorFalso : public kt_platform::ReproductorSonido {
+ public:
+  explicit ReproductorFalso(std::chrono::milliseconds duracion) : duracion_(duracion) {
+    antes_ = kt_platform::Instala_Reproductor(this);
+  }
+  ~ReproductorFalso() override { kt_platform::Instala_Reproductor(antes_); }
+  void Reproduce(const char* fichero) override {
+    {
+      std::lock_guard<std::mutex> g(m_);
+      std::string f(fichero);
+      const size_t barra = f.find_last_of("/\\");
+      tocados_.push_back({barra == std::string::npos ? f : f.substr(barra + 1), std::chrono::steady_clock::now()});
+    }
+    cv_.notify_all();
+    std::this_thread::sleep_for(duracion_);
+  }
+  // Waits until `n` plays were recorded (at most 10 s).
+  bool Espera(size_t n) {
+    std::unique_lock<std::mutex> g(m_);
+    return cv_.wait_for(g, 10s, [&] { return tocados_.size() >= n; });
+  }
+  std::vector<std::string> Nombres() {
+    std::lock_guard<std::mutex> g(m_);
+    std::vector<std::string> r;
+    for (const auto& t : tocados_) r.push_back(t.nombre);
+    return r;
+  }
+  long Ms_Entre(size_t a, size_t b) {
+    std::lock_guard<std::mutex> g(m_);
+    return long(std::chrono::duration_cast<std::chrono::milliseconds>(tocados_[b].hora - tocados_[a].hora).count());
+  }
+
+ private:
+  struct Tocado {
+    std::string nombre;
+    std::chrono::steady_clock::time_point hora;
+  };
+  std::chrono::milliseconds duracion_;
+  kt_platform::ReproductorSonido* antes_ = nullptr;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<Tocado> tocados_;
+};
+
+std::unique_ptr<Vector<TStringNomFitx>> Lista(std::initializer_list<const char*> nombres) {
+  auto lista = std::make_unique<Vector<TStringNomFitx>>(10, 10);
+  for (const char* n : nombres) *lista->Inserta_Nuevo_En_VectorP(-1) = n;
+  return lista;
+}
+
+TEST(SoundThread, RequestsWhilePlayingPlayTheLatestListAfterThePass) {
+  ReproductorFalso falso(60ms);
+  TThreadPitidos pitidos;
+  pitidos.Pon_Lista_Sonidos(*Lista({"a1.wav", "a2.wav", "a3.wav"}), false);
+  ASSERT_TRUE(falso.Espera(1));
+  pitidos.Pon_Lista_Sonidos(*Lista({"b1.wav"}), false);
+  pitidos.Pon_Lista_Sonidos(*Lista({"c1.wav", "c2.wav"}), false);
+  ASSERT_TRUE(falso.Espera(5));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ((std::vector<std::string>{"a1.wav", "a2.wav", "a3.wav", "c1.wav", "c2.wav"}), falso.Nombres());
+}
+
+TEST(SoundThread, RepeatingListUntilARequestWithoutRepeat) {
+  kt_platform::Fija_Escala_Pausas(0.1);  // 2000 ms become 200 ms
+  ReproductorFalso falso(30ms);
+  TThreadPitidos pitidos;
+  pitidos.Pon_Lista_Sonidos(*Lista({"alarm1.wav", "alarm2.wav"}), true);
+  ASSERT_TRUE(falso.Espera(6));
+  // The pause runs from the end of a pass's last file.
+  EXPECT_GE(falso.Ms_Entre(1, 2), 200 + 30 - 5);
+  EXPECT_GE(falso.Ms_Entre(3, 4), 200 + 30 - 5);
+  // A request without repeat arrives during a pass; its sound follows
+  // that pass and the alarm stops.
+  ASSERT_TRUE(falso.Espera(7));
+  pitidos.Anyade_Sonido("conngps_uk.wav", false);
+  ASSERT_TRUE(falso.Espera(9));
+  std::this_thread::sleep_for(600ms);
+  const auto n = falso.Nombres();
+  EXPECT_EQ("conngps_uk.wav", n.back());
+  EXPECT_EQ("alarm2.wav", n[n.size() - 2]);
+  EXPECT_EQ(1, std::count(n.begin(), n.end(), "conngps_uk.wav"));
+  kt_platform::Fija_Escala_Pausas(1.0);
+}
+
+TEST(SoundThread, StateSoundByLanguageAndMissingFile) {
+  kt_test::TempDir exe;
+  const std::string carpeta = exe.path() + "/symbols/sounds";
+  std::filesystem::create_directories(carpeta);
+  std::ofstream(carpeta + "/conngps_es.wav") << "RIFF";
+  const DString antes_exe = TStringNomFitx::Ret_Path_Exe();
+  TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(exe.path()) + "\\prog").c_str());
+  const int idioma = config_global.num_idioma;
+
+  ReproductorFalso falso(10ms);
+  TThreadPitidos pitidos;
+  config_global.num_idioma = 8;
+  EXPECT_NE(std::string::npos, std::string(TThreadPitidos::Fichero_Estado_GPS(2).c_str()).find("conngps_es.wav"));
+  pitidos.Pitido_Estado_GPS(2);
+  ASSERT_TRUE(falso.Espera(1));
+  config_global.num_idioma = 2;
+  EXPECT_NE(std::string::npos, std::string(TThreadPitidos::Fichero_Estado_GPS(2).c_str()).find("conngps_uk.wav"));
+  pitidos.Pitido_Estado_GPS(2);  // no "_uk" file: nothing
+  EXPECT_EQ(std::string::npos, std::string(TThreadPitidos::Fichero_Estado_GPS(9).c_str()).find("gps_"));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(std::vector<std::string>{"conngps_es.wav"}, falso.Nombres());
+
+  config_global.num_idioma = idioma;
+  TStringNomFitx::Set_Path_Exe(antes_exe.c_str());
+}
+
+TEST(SoundThread, StoppingNeverStartedAndPlaying) {
+  const auto t0 = std::chrono::steady_clock::now();
+  { TThreadPitidos nunca; }
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 50ms);
+
+  ReproductorFalso falso(50ms);
+  auto pitidos = std::make_unique<TThreadPitidos>();
+  pitidos->Pon_Lista_Sonidos(*Lista({"x1.wav", "x2.wav", "x3.wav", "x4.wav"}), true);
+  ASSERT_TRUE(falso.Espera(1));
+  pitidos.reset();  // the rest of the list is skipped
+  const size_t n = falso.Nombres().size();
+  EXPECT_LE(n, 2u);
+  std::this_thread::sleep_for(150ms);
+  EXPECT_EQ(n, falso.Nombres().size());
+}
+
+TEST(SoundThread, GuidancePromptsReachTheGlobalQueue) {
+  ReproductorFalso falso(5ms);
+  EXPECT_TRUE(Reproduce_Sonidos(*Lista({"turn.wav", "100.wav"})));
+  ASSERT_TRUE(falso.Espera(2));
+  EXPECT_EQ((std::vector<std::string>{"turn.wav", "100.wav"}), falso.Nombres());
+}
+
+// Without an audio device the system player returns at once.
+TEST(SoundThread, SystemPlayerWithoutDevice) {
+  kt_test::ScopedEnv sin_audio("SDL_AUDIODRIVER", "none_such_driver");
+  const auto t0 = std::chrono::steady_clock::now();
+  kt_platform::Reproduce_Wav_Sistema(kt_test::ResourcePath("symbols/sounds/conngps_uk.wav").c_str());
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 500ms);
+}
+
+}  // namespace

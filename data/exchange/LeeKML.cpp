@@ -12,6 +12,7 @@
 #include "base/DocumentoXML.hpp"
 #include "base/ItemXML.hpp"
 #include "base/StringNomFitx.hpp"
+#include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "geodesy/PuntoCoord.hpp"
@@ -66,6 +67,28 @@ TItemXML* Primer_Hijo(TItemXML& item, const char* nombre) {
     if (Es(h, nombre)) return h;
   }
   return nullptr;
+}
+
+// GPX 1.1: the "wpt" elements into one waypoint file, then a track of every
+// "trk" and a route of every "rte" element that has children, in document
+// order; a reader that fails ends the reading (what was made stays in out).
+bool Lee_Elementos_GPX(TItemXML& raiz, VectorP<TElementoGPS>& out, DString& error) {
+  auto lista = std::make_unique<TBalizas>(nullptr, BALIZAS_NORMAL);
+  if (lista->Lee_GPX(raiz, "wpt", error) && lista->Numero() > 0) out.Inserta_En_VectorP(lista.release(), -1);
+  for (int i = 0; i < Numero_Items(raiz); i++) {
+    TItemXML* h = Hijo(raiz, i);
+    if (!h || Numero_Items(*h) == 0) continue;
+    if (Es(h, "trk")) {
+      auto t = std::make_unique<TVolGPS>(nullptr);
+      if (!t->Lee_GPX_Trk(*h)) return false;
+      out.Inserta_En_VectorP(t.release(), -1);
+    } else if (Es(h, "rte")) {
+      auto r = std::make_unique<TRuta>(nullptr);
+      if (!r->Lee_GPX(*h, error)) return false;
+      out.Inserta_En_VectorP(r.release(), -1);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -196,6 +219,8 @@ bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& er
     if (TItemXML* documento = Primer_Hijo(raiz, "Document")) {
       return Lee_Contenedor_KML(*documento, out, DString(name.c_str()), error);
     }
+  } else if (!Lee_Elementos_GPX(raiz, out, error)) {
+    return false;
   }
   if (out.Numero() > 0) return true;
   error = kSinDatos;

@@ -15,6 +15,7 @@
 #include "base/ItemXML.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/exchange/LeeKML.hpp"
+#include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "geodesy/PuntoGrados.hpp"
@@ -229,6 +230,50 @@ TEST_F(LeeKML, FailuresAnswerFalseWithTheirText) {
       EXPECT_EQ(Error(), c.error + nombre.c_str());
     }
   }
+}
+
+TEST_F(LeeKML, WholeGpxFilesGiveWaypointsTracksAndRoutes) {
+  // ExpertGPS 1.1.1: 46 waypoints and 3 tracks (tests/data/gpx/README.md).
+  ASSERT_TRUE(Lee(Dato("gpx/blue_hills.gpx"))) << Error();
+  ASSERT_EQ(out_.Numero(), 4);
+  ASSERT_NE(Fichero(0), nullptr);
+  EXPECT_EQ(Fichero(0)->Numero(), 46);
+  for (int i = 1; i < 4; i++) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(Track(i), nullptr);
+    EXPECT_GT(Track(i)->Numero_Puntos(), 10);
+    EXPECT_EQ(out_[i].padre, nullptr);
+  }
+  // OpenCPN: one route of 16 points, no waypoints.
+  ASSERT_TRUE(Lee(Dato("gpx/opencpn.gpx"))) << Error();
+  ASSERT_EQ(out_.Numero(), 1);
+  TRuta* r = dynamic_cast<TRuta*>(&out_[0]);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Numero_Balizas(), 16);
+
+  // Document order after the waypoint file; elements without children are
+  // left out.
+  const std::string gpx = R"(<?xml version="1.0"?>
+<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">
+  <rte><name>R1</name><rtept lat="41.0" lon="2.0"/><rtept lat="41.1" lon="2.1"/></rte>
+  <wpt lat="41.5" lon="2.5"><name>A</name></wpt>
+  <trk/>
+  <trk><name>T1</name><trkseg><trkpt lat="41.0" lon="2.0"/><trkpt lat="41.01" lon="2.0"/></trkseg></trk>
+  <wpt lat="41.6" lon="2.6"><name>B</name></wpt>
+</gpx>
+)";
+  ASSERT_TRUE(Lee(Escribe("mezcla.gpx", gpx))) << Error();
+  ASSERT_EQ(out_.Numero(), 3);
+  ASSERT_NE(Fichero(0), nullptr);
+  EXPECT_EQ(Fichero(0)->Numero(), 2);
+  EXPECT_NE(dynamic_cast<TRuta*>(&out_[1]), nullptr);
+  EXPECT_EQ(dynamic_cast<TRuta*>(&out_[1])->Numero_Balizas(), 2);
+  ASSERT_NE(Track(2), nullptr);
+  EXPECT_EQ(Track(2)->Numero_Puntos(), 2);
+
+  const TStringNomFitx vacio = Escribe("vacio.gpx", "<gpx version=\"1.1\"><metadata/></gpx>");
+  EXPECT_FALSE(Lee(vacio));
+  EXPECT_EQ(Error(), std::string("Kartovel could not read any usefull data from ") + vacio.c_str());
 }
 
 TEST(LeeCoordenadasKML, TuplesSplitAtBlanksAndCommas) {

@@ -165,7 +165,40 @@ TEST_F(PintaRuta, SelectedPoint) {
   EXPECT_EQ(lienzo_->Pintados(), 0);
 }
 
+// The waypoint settings the picture depends on, held at their defaults for
+// the test (other test programs change them in the shared store for their
+// own scope).
+class AjustesBalizas {
+public:
+  AjustesBalizas()
+      : fuente_(config_global.Fuente_Balizas.f()), circulo_(config_global.Draw_Circle),
+        color_(config_global.Circle_Color), grosor_(config_global.Circle_Thinkness),
+        miniatura_(config_global.Ver_Mapa_Miniatura) {
+    config_global.Fuente_Balizas = TLogFont();
+    config_global.Draw_Circle = true;
+    config_global.Circle_Color = 0xFF0000;
+    config_global.Circle_Thinkness = 1;
+    config_global.Ver_Mapa_Miniatura = false;
+  }
+  ~AjustesBalizas() {
+    config_global.Fuente_Balizas = fuente_;
+    config_global.Draw_Circle = circulo_;
+    config_global.Circle_Color = color_;
+    config_global.Circle_Thinkness = grosor_;
+    config_global.Ver_Mapa_Miniatura = miniatura_;
+  }
+  AjustesBalizas(const AjustesBalizas&) = delete;
+  AjustesBalizas& operator=(const AjustesBalizas&) = delete;
+
+private:
+  TLogFont fuente_;
+  bool circulo_;
+  int color_, grosor_;
+  bool miniatura_;
+};
+
 TEST_F(PintaRuta, TriangleRouteMatchesTheGoldenImage) {
+  AjustesBalizas ajustes;
   kt_test::LienzoMapa lienzo(320, 240, 0.2);
   auto r = std::make_unique<TRuta>();
   const vector2D px[] = {{60, 200}, {150, 30}, {280, 190}, {40, 150}, {90, 215}};

@@ -44,6 +44,7 @@ class ReproductorFalso : public kt_platform::ReproductorSonido {
     cv_.notify_all();
     std::this_thread::sleep_for(duracion_);
   }
+  void Pitido() override { Reproduce("beep"); }
   // Waits until `n` plays were recorded (at most 10 s).
   bool Espera(size_t n) {
     std::unique_lock<std::mutex> g(m_);

@@ -101,6 +101,14 @@ void TTareaProcesosLentos::Run() {
     r = funcion_ ? funcion_(datos_, error_, monitor_) : false;
   } catch (const TErrorQOR&) {
     throw;
+  } catch (const DString& texto) {
+    error_ = "Exception TTareaProcesosLentos::Execute ";
+    error_ << texto.c_str();
+    r = false;
+  } catch (const char* texto) {
+    error_ = "Exception TTareaProcesosLentos::Execute ";
+    error_ << (texto ? texto : "");
+    r = false;
   } catch (const std::exception& e) {
     error_ = "Exception TTareaProcesosLentos::Execute ";
     error_ << e.what();

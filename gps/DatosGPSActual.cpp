@@ -65,6 +65,10 @@ TDatosGPSActual& TDatosGPSActual::operator=(const TDatosGPSActual& o) {
   Hay_Profundidad = o.Hay_Profundidad;
   Hay_Viento_Rel = o.Hay_Viento_Rel;
   Hay_Rumbo_Proa = o.Hay_Rumbo_Proa;
+  Con_Posicion = o.Con_Posicion;
+  Pide_Geocode = o.Pide_Geocode;
+  Fineza = o.Fineza;
+  Hay_Fineza = o.Hay_Fineza;
   return *this;
 }
 

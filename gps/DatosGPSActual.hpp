@@ -96,6 +96,11 @@ public:
   bool Hay_Profundidad = false;
   bool Hay_Viento_Rel = false;    // guards both relative-wind values
   bool Hay_Rumbo_Proa = false;
+  // Cleared by a live-tracking record that carries only an attribute.
+  bool Con_Posicion = true;
+  bool Pide_Geocode = false;      // the mobile's place is wanted
+  double Fineza = 0.0;            // glide ratio delivered by the instrument
+  bool Hay_Fineza = false;
 };
 
 // The batch of one real-time read: an owning vector that always holds at

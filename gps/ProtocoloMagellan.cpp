@@ -22,7 +22,8 @@
 
 namespace {
 
-const char kTextoUSB[] = "This protocol does not admit USB connections. Try a serial COM port connection.";
+const char kTextoUSB[] =
+    "This protocol does not admit USB connections. Try a serial COM port connection.";
 constexpr double kSaltoTramo = 600.0;  // [s] between points of one segment
 constexpr int kOtrasTrack = 20;        // other sentences in a row a track download bears
 constexpr int kOtrasBalizas = 18;      // unexpected sentences a waypoint download bears
@@ -40,7 +41,9 @@ void Comprueba_Cancelado(const bool* cancela) {
   if (cancela && *cancela) Lanza_Cancelado();
 }
 
-bool Es(TMensajeNMEA& m, const char* identificador) { return m.Identificador_Completo == identificador; }
+bool Es(TMensajeNMEA& m, const char* identificador) {
+  return m.Identificador_Completo == identificador;
+}
 
 bool Es_Comando(TMensajeNMEA& m, const char* palabra) {
   return Es(m, "PMGNCMD") && std::strcmp(m.Campo(1), palabra) == 0;
@@ -50,7 +53,8 @@ bool Es_Comando(TMensajeNMEA& m, const char* palabra) {
 
 TProtocoloMagellan::TProtocoloMagellan() : TProtocolo_Terminal("Magellan", '$', 500, "MAG") {}
 
-void TProtocoloMagellan::Envia_Comando(TPuertoCom& puerto, const char* palabra, const char* argumento) {
+void TProtocoloMagellan::Envia_Comando(TPuertoCom& puerto, const char* palabra,
+                                       const char* argumento) {
   TMensajeNMEA m("CMD", "PMGN");
   m.Anyade_Campo(palabra);
   if (argumento) m.Anyade_Campo(argumento);
@@ -70,28 +74,30 @@ void TProtocoloMagellan::Envia_Baliza(TPuertoCom& puerto, const TBaliza& baliza)
   kt_platform::Pausa(500);
 }
 
-void TProtocoloMagellan::Lee_Frase(TPuertoCom& puerto, TMensajeNMEA& m, DString& trozo, int max_vacias) {
+void TProtocoloMagellan::Lee_Frase(TPuertoCom& puerto, TMensajeNMEA& m, DString& trozo,
+                                   int max_vacias) {
   Lee_Trozo(puerto, trozo, true, max_vacias, 1000);
   TErrorPr error;
   if (!m.Lee_Mensaje_NMEA(trozo.c_str(), error)) Lanza_Error(error);
 }
 
-bool TProtocoloMagellan::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, bool* cancela,
-                                  int& entero, int operacion, DString& id2, DString& id3, DString& id4,
-                                  bool espera, TErrorPr& error) {
+bool TProtocoloMagellan::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad,
+                                  bool* cancela, int& entero, int operacion, DString& id2,
+                                  DString& id3, DString& id4, bool espera, TErrorPr& error) {
   if (puerto.Num_Puerto == PUERTO_USB) {
     // The user would otherwise see a failure without any text.
     error = TErrorPr(ERROR_PR_FINAL, kTextoUSB, "");
     return false;
   }
-  const bool ok =
-      TProtocolo::ConectaP(sink, puerto, identidad, cancela, entero, operacion, id2, id3, id4, espera, error);
+  const bool ok = TProtocolo::ConectaP(sink, puerto, identidad, cancela, entero, operacion, id2,
+                                       id3, id4, espera, error);
   puerto.Escape_Com(5);  // DTR on
   return ok;
 }
 
 void TProtocoloMagellan::Pregunta_Version(TEventoGPS&, DString& identidad, TPuertoCom& puerto, int&,
-                                          bool* cancela, bool espera, DString&, DString&, DString&, int) {
+                                          bool* cancela, bool espera, DString&, DString&, DString&,
+                                          int) {
   auto cancelado = [cancela] { return cancela && *cancela; };
   do {
     Envia_Comando(puerto, "STOP");
@@ -145,7 +151,8 @@ void TProtocoloMagellan::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks,
         TThreadBlockElem uso(&track, true);
         TCriticalSectionQOREntra g(track.Bloqueo_Puntos());
         const int n = track.puntos.Numero();
-        if (n > 0 && std::fabs((p->tiempo - track.puntos[n - 1].tiempo).segundos) > kSaltoTramo) p->continua = 0;
+        if (n > 0 && std::fabs((p->tiempo - track.puntos[n - 1].tiempo).segundos) > kSaltoTramo)
+          p->continua = 0;
         track.Anyade_Punto(p, -1, false);
         numero = track.puntos.Numero();
       }
@@ -154,12 +161,14 @@ void TProtocoloMagellan::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks,
     } else if (Es_Comando(m, "END")) {
       return;
     } else if (++otras > kOtrasTrack) {
-      Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Error reading tracks, there are no PMGNTRK messages", trozo.c_str());
+      Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Error reading tracks, there are no PMGNTRK messages",
+                    trozo.c_str());
     }
   }
 }
 
-void TProtocoloMagellan::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloMagellan::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto,
+                                       bool* cancela) {
   sink.Envia(WM_GPS_TOTAL, 100, 0);
   Envia_Comando(puerto, "WAYPOINT");
   int otras = 0;
@@ -187,13 +196,15 @@ void TProtocoloMagellan::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPue
     } else {
       Envia_Texto(sink, WM_GPS_ESTADO, trozo.c_str());
       if (++otras > kOtrasBalizas)
-        Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Error reading waypoints, there are no messages of type PMGNWPL",
+        Lanza_ErrorPr(ERROR_PR_REINTENTABLE,
+                      "Error reading waypoints, there are no messages of type PMGNWPL",
                       trozo.c_str());
     }
   }
 }
 
-void TProtocoloMagellan::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloMagellan::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto,
+                                    bool* cancela) {
   TBalizas balizas;
   Bajar_Balizas(sink, balizas, puerto, cancela);
   Envia_Comando(puerto, "ROUTE");
@@ -226,12 +237,14 @@ void TProtocoloMagellan::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPu
     } else if (Es_Comando(m, "END")) {
       return;
     } else if (++otras > kOtrasRutas) {
-      Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Error reading tracks, no PMGNRTE are arriving", trozo.c_str());
+      Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Error reading tracks, no PMGNRTE are arriving",
+                    trozo.c_str());
     }
   }
 }
 
-void TProtocoloMagellan::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloMagellan::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto,
+                                        bool* cancela) {
   sink.Envia(WM_GPS_TOTAL, uintptr_t(balizas.Numero()), 0);
   for (int i = 0; i < balizas.Numero(); ++i) {
     if (!balizas.Existe(i)) continue;
@@ -241,7 +254,8 @@ void TProtocoloMagellan::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPu
   }
 }
 
-void TProtocoloMagellan::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloMagellan::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto,
+                                     bool* cancela) {
   Enviar_Balizas(sink, ruta, puerto, cancela);
   TMensajeNMEA m("RTE", "PMGN");
   Compone_RTE_Magellan(m, ruta, 1, 1);
@@ -249,7 +263,8 @@ void TProtocoloMagellan::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& 
   kt_platform::Pausa(500);
 }
 
-void TProtocoloMagellan::Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool*) {
+void TProtocoloMagellan::Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks,
+                                      TPuertoCom& puerto, bool*) {
   for (int t = 0; t < tracks.Numero(); ++t) {
     if (!tracks.Ocupado(t)) continue;
     TVolGPS& track = tracks[t];
@@ -273,9 +288,15 @@ void TProtocoloMagellan::Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks
   }
 }
 
-void TProtocoloMagellan::Borra_Track(TPuertoCom& puerto) { Envia_Comando(puerto, "DELETE", "TRACK"); }
-void TProtocoloMagellan::Borra_Waypoints(TPuertoCom& puerto) { Envia_Comando(puerto, "DELETE", "WAYPOINT"); }
-void TProtocoloMagellan::Borra_Rutas(TPuertoCom& puerto) { Envia_Comando(puerto, "DELETE", "ROUTE"); }
+void TProtocoloMagellan::Borra_Track(TPuertoCom& puerto) {
+  Envia_Comando(puerto, "DELETE", "TRACK");
+}
+void TProtocoloMagellan::Borra_Waypoints(TPuertoCom& puerto) {
+  Envia_Comando(puerto, "DELETE", "WAYPOINT");
+}
+void TProtocoloMagellan::Borra_Rutas(TPuertoCom& puerto) {
+  Envia_Comando(puerto, "DELETE", "ROUTE");
+}
 
 int TProtocoloMagellan::Baudios_Defecto(TPuertoCom&, int, const TConfigPuerto&) { return -1; }
 

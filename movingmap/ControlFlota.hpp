@@ -2,8 +2,14 @@
 // real-time ports that feed them. The document builds one with itself.
 // This form holds no mobile and opens no port: it is never active, has no
 // extent and answers no field.
+//
+// The fleet lock: one recursive lock over the fleet and its mobiles. The
+// per-fix update of a mobile runs under it on a port thread; user-interface
+// readers of a mobile (painting, fields, panels) hold it too (TBloqueoFlota).
+// No file is written under it.
 #pragma once
 
+#include "base/CriticalSectionQOR.hpp"
 #include "data/elements/ElementoGPS.hpp"
 #include "platform/Export.hpp"
 
@@ -31,4 +37,21 @@ public:
   bool Incre_Extremos(TRectCoord& rect) override;
   // No mobile: no field (false, value untouched).
   bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override;
+
+  TCriticalSectionQOR& Bloqueo() const { return bloqueo_; }
+
+private:
+  mutable TCriticalSectionQOR bloqueo_;
+};
+
+// Holds the fleet lock for its scope.
+class KT_API TBloqueoFlota {
+public:
+  explicit TBloqueoFlota(const TControlFlota& flota) : entra_(flota.Bloqueo()) {}
+  TBloqueoFlota(const TBloqueoFlota&) = delete;
+  TBloqueoFlota& operator=(const TBloqueoFlota&) = delete;
+  void Sale() { entra_.Sale(); }
+
+private:
+  TCriticalSectionQOREntra entra_;
 };

@@ -7,6 +7,7 @@
 // rewritten through a temporary file and renamed over the old one; a text
 // file is cut back to its old length), and nothing is dropped, so the next
 // call writes the same points once.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "data/tracks/FirmaTrack.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "engine/Config.hpp"
+#include "geodesy/ListaDatums.hpp"
 #include "platform/FileHandle.hpp"
 
 namespace {
@@ -131,35 +133,57 @@ bool Anyade_IGC(TVolGPS& t, const DString& bloque, DString& error) {
   return true;
 }
 
-// Appends "T" lines to a text track file; a failed write cuts the file back
-// to its old length.
-bool Anyade_Texto(TVolGPS& t, const DString& bloque, DString& error) {
-  const std::string ruta(t.nombre.c_str());
-  char ultimo = '\n';
-  int64_t antes = 0;
-  bool leido = false;
-  {
-    // The old length, to cut back to; its last byte, not to glue a line on.
-    TFicheroQOR f;
-    if (f.Abre(t.nombre, FQ_READ | FQ_BINARY)) {
-      antes = f.FileSize64();
-      leido = antes >= 0 && (antes == 0 || f.LeeBytesPos(antes - 1, &ultimo, 1));
-      f.Cierra();
-    }
+// The datum and coordinate system the last "G" and "U" records of a text
+// track file give, as its reader takes them ("" and -1 when it has none).
+void Cabecera_Texto(const std::string& datos, std::string& datum, int& sistema) {
+  datum.clear();
+  sistema = -1;
+  for (size_t k = 0; k < datos.size();) {
+    size_t fin = datos.find('\n', k);
+    if (fin == std::string::npos) fin = datos.size();
+    std::string linea = datos.substr(k, fin - k);
+    k = fin + 1;
+    if (linea.empty() || (linea[0] != 'G' && linea[0] != 'U')) continue;
+    const char clave = linea[0];
+    linea = linea.size() > 2 ? linea.substr(2) : std::string();
+    const size_t a = linea.find_first_not_of(" \t\r");
+    const size_t b = linea.find_last_not_of(" \t\r");
+    linea = a == std::string::npos ? std::string() : linea.substr(a, b - a + 1);
+    if (clave == 'G') datum = linea;
+    else sistema = static_cast<int>(std::strtol(linea.c_str(), nullptr, 10));
   }
+}
+
+// Appends "T" lines, written in coordinate system `sistema` and the working
+// datum, to a text track file; when the file's own "G" or "U" records say
+// otherwise (the setting changed during the recording), new ones come
+// first, so that the reader takes the lines as written. A failed write
+// cuts the file back to its old length.
+bool Anyade_Texto(TVolGPS& t, const DString& bloque, int sistema, DString& error) {
+  const std::string ruta(t.nombre.c_str());
+  std::string datos;
   TFicheroQOR f;
-  if (!leido || !f.Abre(t.nombre, FQ_APPEND | FQ_TEXT)) {
+  if (!Lee_Entero(t.nombre, datos) || !f.Abre(t.nombre, FQ_APPEND | FQ_TEXT)) {
     ficheros_track::Texto_Error_Fichero(51, t.nombre, error);
     return false;
   }
+  DString cabecera;
+  if (!datos.empty() && datos.back() != '\n') cabecera << "\r\n";
+  std::string datum_fichero;
+  int sistema_fichero;
+  Cabecera_Texto(datos, datum_fichero, sistema_fichero);
+  DString datum;
+  Lista_Datums().Obten_Str(datum, -1);
+  if (datum_fichero != datum.c_str() || sistema_fichero != sistema)
+    cabecera << "G  " << datum << "\r\n" << "U  " << sistema << "\r\n";
   f.separador = 0;
-  if (ultimo != '\n') Escribe_Bytes(f, "\r\n", 2);
+  Escribe_Bytes(f, cabecera.c_str(), static_cast<size_t>(cabecera.strlen()));
   Escribe_Bytes(f, bloque.c_str(), static_cast<size_t>(bloque.strlen()));
   f.Flush();
   const bool ok = !f.Error_Escritura();
   f.Cierra();
   if (ok) return true;
-  if (!kt_platform::TruncateFile(ruta, antes)) {
+  if (!kt_platform::TruncateFile(ruta, static_cast<int64_t>(datos.size()))) {
     DString aviso("The track file could not be cut back after a failed write: ");
     aviso << t.nombre;
     Registra_Log_Global(aviso.c_str());
@@ -206,7 +230,7 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener) {
       const int primero = Punto_En_Tiempo(ultimo_anyadido, true) + 1;
       DString bloque;
       TTempsUTC anterior = ultimo_anyadido;
-      const EProyeccion sistema = static_cast<EProyeccion>(static_cast<int>(config_global.Sistema_Guardar));
+      const int sistema = config_global.Sistema_Guardar;
       for (int i = primero; i < n; i++) {
         if (!puntos.Existe(i)) continue;
         DString linea;
@@ -217,14 +241,14 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener) {
           }
           bloque << linea;
         } else {
-          puntos[i].Graba_Linea_TRK(linea, sistema);
+          puntos[i].Graba_Linea_TRK(linea, static_cast<EProyeccion>(sistema));
           bloque << linea << "\r\n";
         }
       }
       if (!bloque.is_null()) {
         puntos_bloqueo.Sale();
         salida.dentro = false;
-        const bool ok = igc ? Anyade_IGC(*this, bloque, error) : Anyade_Texto(*this, bloque, error);
+        const bool ok = igc ? Anyade_IGC(*this, bloque, error) : Anyade_Texto(*this, bloque, sistema, error);
         puntos_bloqueo.Entra();
         salida.dentro = true;
         if (!ok) return false;

@@ -51,6 +51,8 @@ public:
   virtual bool Cabe_Entero() const;
   virtual bool Pregunta_05() const { return false; }
   virtual int Bits_Per_Pixel() const = 0;
+  // 0 local, 2 declared remote, 3 fetched over HTTP; a local viewer answers 0.
+  virtual int Tipo_Remoto() const { return 0; }
   virtual TColorIG GetPixel(int x, int y);
   // Through the strip (see Strip); `params` is reused for the rendering.
   virtual TColorIG GetPixel_Ex(int x, int y, TParamsSubTDib& params);

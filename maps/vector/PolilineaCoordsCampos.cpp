@@ -31,15 +31,15 @@ uint32_t Color_De_Texto(const char* text) {
 }
 
 // The layer of a category code: the parent's choice list for field 2313
-// (a layer set lists its layers, each value carrying the layer's address in
-// its picture pointer), the last entry whose number is the code.
+// (a layer set lists its layers, each value carrying the layer in its record
+// pointer), the last entry whose number is the code.
 TCapaPolilineas* Capa_De_Categoria(TElementoGPS* padre, int codigo) {
   if (!padre) return nullptr;
   VectorP<TValCampo> lista(100, 100, true);
   if (!padre->Get_Lista_Campo(CAMPO_POLI_CATEGORIA, lista)) return nullptr;
   TCapaPolilineas* capa = nullptr;
   for (int i = 0; i < lista.Numero(); ++i)
-    if (lista.Ocupado(i) && lista[i].AsInteger() == codigo) capa = reinterpret_cast<TCapaPolilineas*>(lista[i].dib);
+    if (lista.Ocupado(i) && lista[i].AsInteger() == codigo) capa = static_cast<TCapaPolilineas*>(lista[i].registro);
   return capa;
 }
 

@@ -193,6 +193,49 @@ bool Lanza(void*, DString&, TMonitorProc*) { throw std::runtime_error("disk gone
 bool LanzaOtraCosa(void*, DString&, TMonitorProc*) { throw 7; }
 }  // namespace
 
+namespace {
+bool LanzaTexto(void*, DString&, TMonitorProc*) { throw DString("card removed"); }
+bool LanzaCadena(void*, DString&, TMonitorProc*) { throw "index damaged"; }
+bool Cierto(void* datos, DString&, TMonitorProc* m) {
+  *static_cast<bool*>(datos) = (m == nullptr);
+  return true;
+}
+}  // namespace
+
+TEST(ProcesosLentos, ATaskBodyCatchesEveryThrownObjectAndStillFinishes) {
+  struct {
+    const char* legend;
+    TFuncProcesoLento funcion;
+    const char* texto;
+  } cases[] = {
+      {"text object", LanzaTexto, "Exception TTareaProcesosLentos::Execute card removed"},
+      {"C string", LanzaCadena, "Exception TTareaProcesosLentos::Execute index damaged"},
+      {"other object", LanzaOtraCosa, "Undefined error in TTareaProcesosLentos::Execute"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.legend);
+    TMonitorProc m;
+    m.finalizado = false;
+    TTareaProcesosLentos t(c.funcion, nullptr, &m, DString("before"));
+    t.Run();
+    EXPECT_TRUE(t.Hecho());
+    EXPECT_TRUE(m.finalizado);
+    EXPECT_FALSE(t.Resultado());
+    EXPECT_STREQ(c.texto, t.Error().c_str());
+  }
+}
+
+TEST(ProcesosLentos, ATaskWithoutAMonitorFinishesOnItsThread) {
+  bool sin_monitor = false;
+  TTareaProcesosLentos t(Cierto, &sin_monitor, nullptr);
+  ASSERT_TRUE(t.Start());
+  for (int i = 0; i < 5000 && !t.Hecho(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(t.Hecho());
+  EXPECT_TRUE(t.Resultado());
+  EXPECT_TRUE(sin_monitor);
+  while (t.Estado() != 0) std::this_thread::yield();
+}
+
 TEST(ProcesosLentos, AnExceptionOfTheTaskBecomesItsErrorText) {
   DString error;
   EXPECT_FALSE(Ejecuta_Proceso_Lento(Lanza, nullptr, error, "", ""));

@@ -1,9 +1,9 @@
 // A Magellan receiver played on the master of a pseudo-terminal: it answers
 // the "PMGNCMD" commands of a host with the sentences it was given and
-// keeps what the host sent. With handshake on ("HANDON") every waypoint, route or track sentence it sends waits for the
-// host's "PMGNCSM" with that sentence's checksum characters before the next
-// one goes (a transfer whose acknowledgement does not come within 5 s
-// stops there, as the receiver would stall), and the host's commands
+// keeps what the host sent. With handshake on ("HANDON") every waypoint, route or track sentence it
+// sends waits for the host's "PMGNCSM" with that sentence's checksum characters before the next one
+// goes (a transfer whose acknowledgement does not come within 5 s stops there, as the receiver
+// would stall), and the host's commands
 // ("HANDOFF" too) and uploaded sentences are acknowledged first. After
 // "HANDOFF" it streams without acknowledgements.
 #pragma once
@@ -67,8 +67,10 @@ class EmuladorMagellan {
     size_t hecho = 0;
     while (hecho < bytes.size() && !fin_) {
       const ssize_t k = write(master_, bytes.data() + hecho, bytes.size() - hecho);
-      if (k > 0) hecho += size_t(k);
-      else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (k > 0)
+        hecho += size_t(k);
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
   // The next sentence of the host within ms [ms]; false when none came.
@@ -122,9 +124,12 @@ class EmuladorMagellan {
       if (cmd == "HANDOFF") handshake = false;
       if (cmd == "VERSION" && !versiones.empty()) {
         Escribe(versiones[std::min(version_++, versiones.size() - 1)]);
-      } else if (cmd == "TRACK,2") Transfiere(track);
-      else if (cmd == "WAYPOINT") Transfiere(balizas);
-      else if (cmd == "ROUTE") Transfiere(rutas);
+      } else if (cmd == "TRACK,2")
+        Transfiere(track);
+      else if (cmd == "WAYPOINT")
+        Transfiere(balizas);
+      else if (cmd == "ROUTE")
+        Transfiere(rutas);
       return;
     }
     if (handshake && l.rfind("$PMGN", 0) == 0 && l.rfind("$PMGNCSM", 0) != 0)

@@ -2,8 +2,6 @@
 // emulator (tests/gps/EmuladorMagellan.hpp) speaking with and without
 // handshake, with data GPSBabel 1.8.0 wrote (tests/data/nmea/*.magellan) and
 // GPSBabel's own reading of it (*.unicsv).
-#include "gps/ProtocoloMagellan.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,6 +24,7 @@
 #include "engine/IdiomaGPS.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
+#include "gps/ProtocoloMagellan.hpp"
 #include "gps/PuertoCom.hpp"
 #include "gps/nmea/BalizaNMEA.hpp"
 #include "gps/nmea/DispositivoNMEA.hpp"
@@ -51,7 +50,8 @@ std::vector<std::string> Lineas(const std::string& texto) {
 // The sentences of a GPSBabel file that begin with `id`, CR LF ended.
 std::vector<std::string> Frases(const char* fichero, const std::string& id) {
   std::vector<std::string> r;
-  for (const std::string& l : Lineas(kt_test::ReadFile(kt_test::DataPath(std::string("nmea/") + fichero))))
+  for (const std::string& l :
+       Lineas(kt_test::ReadFile(kt_test::DataPath(std::string("nmea/") + fichero))))
     if (l.rfind("$" + id, 0) == 0) r.push_back(l + "\r\n");
   return r;
 }
@@ -62,7 +62,9 @@ std::string Punto(int hhmmss, const char* fecha = "020525") {
   return Sentencia(t);
 }
 
-std::vector<std::string> Repite(const std::string& s, int n) { return std::vector<std::string>(size_t(n), s); }
+std::vector<std::string> Repite(const std::string& s, int n) {
+  return std::vector<std::string>(size_t(n), s);
+}
 
 class Magellan : public kt_test::ConDatums {
  protected:
@@ -125,6 +127,18 @@ TEST_F(Magellan, IdentityIsAskedAgainUntilThreeFieldsAndAcknowledgedOnce) {
   EXPECT_EQ(Sentencia("PMGNCMD,HANDON"), r[1] + "\r\n");
 }
 
+TEST_F(Magellan, ConnectingIdentifiesTheReceiver) {
+  EmuladorMagellan emu(master());
+  emu.versiones = {Sentencia("PMGNVER,33,3.21,MERIDIAN")};
+  emu.Arranca();
+  DString identidad, a, b, c;
+  int entero = 0;
+  TErrorPr error;
+  EXPECT_TRUE(mag.ConectaP(sink, puerto, identidad, &cancela, entero, 5, a, b, c, true, error));
+  EXPECT_STREQ("3.21 MERIDIAN", identidad.c_str());
+  EXPECT_STREQ("", error.Texto.c_str());
+}
+
 TEST_F(Magellan, IdentityCancelledFailsWithTheCancelText) {
   cancela = true;
   DString identidad, t2, t3, t4;
@@ -155,15 +169,16 @@ TEST_F(Magellan, TrackDownloadEqualsGpsBabel) {
   tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
   tracks[0].Anyade_Punto(new TPuntVol, -1, false);  // an old point goes
   mag.Bajar_Track(sink, tracks, puerto, &cancela, false, nullptr);
-  const std::vector<std::string> csv = Lineas(kt_test::ReadFile(kt_test::DataPath("nmea/trk.magellan.unicsv")));
+  const std::vector<std::string> csv =
+      Lineas(kt_test::ReadFile(kt_test::DataPath("nmea/trk.magellan.unicsv")));
   TVolGPS& t = tracks[0];
   ASSERT_EQ(int(csv.size()) - 1, t.puntos.Numero());
   for (int i = 0; i < t.puntos.Numero(); ++i) {
     SCOPED_TRACE(csv[size_t(i) + 1]);
     int no, y, mo, d, h, mi;
     double lat, lon, alt, s;
-    ASSERT_EQ(10, std::sscanf(csv[size_t(i) + 1].c_str(), "%d,%lf,%lf,%lf,%d/%d/%d,%d:%d:%lf", &no, &lat, &lon,
-                              &alt, &y, &mo, &d, &h, &mi, &s));
+    ASSERT_EQ(10, std::sscanf(csv[size_t(i) + 1].c_str(), "%d,%lf,%lf,%lf,%d/%d/%d,%d:%d:%lf", &no,
+                              &lat, &lon, &alt, &y, &mo, &d, &h, &mi, &s));
     const TPuntVol& p = t.puntos[i];
     EXPECT_NEAR(lat, p.coord.y, 1e-6);
     EXPECT_NEAR(lon, p.coord.x, 1e-6);
@@ -171,7 +186,8 @@ TEST_F(Magellan, TrackDownloadEqualsGpsBabel) {
     EXPECT_EQ(y, p.tiempo.anyo);
     EXPECT_EQ(mo, p.tiempo.mes);
     EXPECT_EQ(d, p.tiempo.dia);
-    EXPECT_NEAR(h * 3600 + mi * 60 + s, p.tiempo.hora * 3600 + p.tiempo.minuto * 60 + p.tiempo.segundos, 0.005);
+    EXPECT_NEAR(h * 3600 + mi * 60 + s,
+                p.tiempo.hora * 3600 + p.tiempo.minuto * 60 + p.tiempo.segundos, 0.005);
   }
   EXPECT_EQ(1, t.sin_tiempos);
   EXPECT_EQ(0, emu.Acuses_Fallidos());
@@ -186,7 +202,7 @@ TEST_F(Magellan, TrackDownloadTable) {
   struct Caso {
     const char* leyenda;
     std::vector<std::string> frases;
-    const char* error;
+    const char* error;          // "*": any
     std::vector<int> continua;  // of the points downloaded
   };
   std::vector<std::string> veinte = Repite(otra, 20);
@@ -199,12 +215,20 @@ TEST_F(Magellan, TrackDownloadTable) {
   mezcla.push_back(Punto(120001));
   const Caso casos[] = {
       {"600 s keep the segment, 601 s start one, also backwards",
-       {Punto(120000), Punto(121000), Punto(122001), Punto(121000)}, "", {1, 1, 0, 0}},
-      {"across midnight the date counts", {Punto(235959, "020525"), Punto(1, "030525")}, "", {1, 1}},
+       {Punto(120000), Punto(121000), Punto(122001), Punto(121000)},
+       "",
+       {1, 1, 0, 0}},
+      {"across midnight the date counts",
+       {Punto(235959, "020525"), Punto(1, "030525")},
+       "",
+       {1, 1}},
       {"20 other sentences then a point", veinte, "", {1}},
       {"the count restarts at each point", mezcla, "", {1, 1}},
-      {"21 other sentences in a row", veintiuna, "Error reading tracks, there are no PMGNTRK messages", {}},
-      {"a sentence without checksum characters", {"$PMGNTRK,5154.123,N*1\r\n"}, "", {}},
+      {"21 other sentences in a row",
+       veintiuna,
+       "Error reading tracks, there are no PMGNTRK messages",
+       {}},
+      {"a malformed checksum part fails the parse", {"$PMGNTRK,5154.123,N*1\r\n"}, "*", {}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.leyenda);
@@ -218,14 +242,16 @@ TEST_F(Magellan, TrackDownloadTable) {
     emu.Arranca();
     VectorP<TVolGPS> tracks(1, 1, true);
     tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
-    const std::string e = Error([&] { mag.Bajar_Track(sink, tracks, p, &cancela, false, nullptr); });
-    if (std::string(c.leyenda).find("checksum") != std::string::npos) {
-      EXPECT_NE("", e);  // a malformed checksum part fails the parse
-      continue;
+    const std::string e =
+        Error([&] { mag.Bajar_Track(sink, tracks, p, &cancela, false, nullptr); });
+    if (std::string(c.error) == "*") {
+      EXPECT_NE("", e);
+    } else {
+      EXPECT_EQ(c.error, e);
     }
-    EXPECT_EQ(c.error, e);
     std::vector<int> continua;
-    for (int i = 0; i < tracks[0].puntos.Numero(); ++i) continua.push_back(tracks[0].puntos[i].continua);
+    for (int i = 0; i < tracks[0].puntos.Numero(); ++i)
+      continua.push_back(tracks[0].puntos[i].continua);
     EXPECT_EQ(c.continua, continua);
   }
 }
@@ -247,7 +273,8 @@ TEST_F(Magellan, WaypointDownloadWithHandshakeEqualsGpsBabel) {
     int no;
     double lat, lon;
     char nombre[32] = {};
-    ASSERT_EQ(4, std::sscanf(csv[size_t(i) + 1].c_str(), "%d,%lf,%lf,\"%31[^\"]", &no, &lat, &lon, nombre));
+    ASSERT_EQ(4, std::sscanf(csv[size_t(i) + 1].c_str(), "%d,%lf,%lf,\"%31[^\"]", &no, &lat, &lon,
+                             nombre));
     EXPECT_NEAR(lat, balizas[i].pos.y, 1e-6);
     EXPECT_NEAR(lon, balizas[i].pos.x, 1e-6);
     EXPECT_STREQ(nombre, balizas[i].nom.c_str());
@@ -276,11 +303,18 @@ TEST_F(Magellan, WaypointDownloadTable) {
     int balizas;
     bool handshake;
   } casos[] = {
-      {"a wrong checksum is still a waypoint, acknowledged with its own characters", {mala}, "", 1, true},
+      {"a wrong checksum is still a waypoint, acknowledged with its own characters",
+       {mala},
+       "",
+       1,
+       true},
       {"18 unexpected sentences among waypoints", dieciocho, "", 18, false},
       {"the 19th unexpected sentence, waypoints in between", diecinueve,
        "Error reading waypoints, there are no messages of type PMGNWPL", 18, false},
-      {"UNABLE fails at once, keeping what came", {wpl, Sentencia("PMGNCMD,UNABLE"), wpl}, "PMGNCMD,UNABLE", 1,
+      {"UNABLE fails at once, keeping what came",
+       {wpl, Sentencia("PMGNCMD,UNABLE"), wpl},
+       "PMGNCMD,UNABLE",
+       1,
        true},
   };
   for (const Caso& c : casos) {
@@ -336,14 +370,23 @@ TEST_F(Magellan, RouteDownloadErrorsTable) {
     int codigo;
     int numero_rutas;
   } casos[] = {
-      {"sentences 1 and 2 become one route", {Sentencia("PMGNRTE,2,1,c,3,A1,a"), Sentencia("PMGNRTE,2,2,c,3,A2,a")},
-       "", 0, 1},
-      {"a waypoint missing from the download", {Sentencia("PMGNRTE,1,1,c,3,A1,a,ZZ,a")},
-       "NMEA-Mag: Baliza de ruta no encontrada", ERROR_PR_FINAL, 0},
-      {"a continuation before any first sentence", {Sentencia("PMGNRTE,2,2,c,3,A2,a")}, Idioma_Comm[1],
-       ERROR_PR_REINTENTABLE, 0},
-      {"9 other sentences", Repite(Sentencia("GPGSA,A,3"), 9), "Error reading tracks, no PMGNRTE are arriving",
-       ERROR_PR_REINTENTABLE, 0},
+      {"sentences 1 and 2 become one route",
+       {Sentencia("PMGNRTE,2,1,c,3,A1,a"), Sentencia("PMGNRTE,2,2,c,3,A2,a")},
+       "",
+       0,
+       1},
+      {"a waypoint missing from the download",
+       {Sentencia("PMGNRTE,1,1,c,3,A1,a,ZZ,a")},
+       "NMEA-Mag: Baliza de ruta no encontrada",
+       ERROR_PR_FINAL,
+       0},
+      {"a continuation before any first sentence",
+       {Sentencia("PMGNRTE,2,2,c,3,A2,a")},
+       Idioma_Comm[1],
+       ERROR_PR_REINTENTABLE,
+       0},
+      {"9 other sentences", Repite(Sentencia("GPGSA,A,3"), 9),
+       "Error reading tracks, no PMGNRTE are arriving", ERROR_PR_REINTENTABLE, 0},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.leyenda);
@@ -478,8 +521,8 @@ TEST_F(MagellanGpsBabel, DownloadsEqualItsReadingOfTheFiles) {
     EmuladorMagellan emu(pty[0].master);
     Emulador_Con_Datos(emu);
     const std::string salida = tmp.file("bajado.csv");
-    ASSERT_EQ(0, Ejecuta(std::string("timeout 60 gpsbabel ") + c.opcion + " -i magellan -f " + pty[0].path +
-                         " -o unicsv -F " + salida + " 2>/dev/null"));
+    ASSERT_EQ(0, Ejecuta(std::string("timeout 60 gpsbabel ") + c.opcion + " -i magellan -f " +
+                         pty[0].path + " -o unicsv -F " + salida + " 2>/dev/null"));
     EXPECT_EQ(kt_test::ReadFile(kt_test::DataPath(c.referencia)), kt_test::ReadFile(salida));
   }
 }
@@ -493,8 +536,8 @@ TEST_F(MagellanGpsBabel, UploadsReachTheEmulator) {
   kt_test::PuertosPty pty{1};
   EmuladorMagellan emu(pty[0].master);
   Emulador_Con_Datos(emu);
-  ASSERT_EQ(0, Ejecuta("timeout 60 gpsbabel -w -i gpx -f " + gpx + " -o magellan -F " + pty[0].path +
-                       " 2>/dev/null"));
+  ASSERT_EQ(0, Ejecuta("timeout 60 gpsbabel -w -i gpx -f " + gpx + " -o magellan -F " +
+                       pty[0].path + " 2>/dev/null"));
   const std::vector<std::string> wpl = emu.Recibidas("PMGNWPL");
   const std::vector<std::string> original = Frases("wpt-rte.magellan", "PMGNWPL");
   ASSERT_EQ(original.size(), wpl.size());
@@ -519,8 +562,8 @@ TEST_F(MagellanGpsBabel, UploadsReachTheEmulator) {
   const std::string ruta_gpx = tmp.file("ruta.gpx");
   ASSERT_EQ(0, Ejecuta("gpsbabel -r -i magellan -f " + kt_test::DataPath("nmea/wpt-rte.magellan") +
                        " -o gpx -F " + ruta_gpx + " 2>/dev/null"));
-  ASSERT_EQ(0, Ejecuta("timeout 60 gpsbabel -r -i gpx -f " + ruta_gpx + " -o magellan -F " + pty_r[0].path +
-                       " 2>/dev/null"));
+  ASSERT_EQ(0, Ejecuta("timeout 60 gpsbabel -r -i gpx -f " + ruta_gpx + " -o magellan -F " +
+                       pty_r[0].path + " 2>/dev/null"));
   TBalizas balizas;
   for (const std::string& l : emu_r.Recibidas("PMGNWPL")) {
     TMensajeNMEA m;

@@ -342,10 +342,11 @@ TEST_F(OnRoad, ARoutedRouteCarriesIconsPromptsAndTimes) {
   Genera_Aviso_Distancia(restante, aviso);
   Genera_Aviso_Voz_Rotonda(r.Punto(1).simbolo, aviso);
   EXPECT_TRUE(Reproduce_Sonidos(aviso));
+  Registra_Cola_Sonidos(nullptr);
+  EXPECT_FALSE(Reproduce_Sonidos(aviso)) << "no queue registered";
   Registra_Cola_Sonidos(cola_antes);
   const std::vector<std::string> esperado = {"after.wav", "1Km.wav", "TurnRight.wav"};
   EXPECT_EQ(cola.oidos, esperado);
-  EXPECT_FALSE(Reproduce_Sonidos(aviso)) << "no queue registered";
   // On leg 1's road the leg changes.
   EXPECT_TRUE(r.Calcula_Navegacion_Ruta(p, d, r.Polilinea_Tramo(1)->puntos[1], en_linea, cercano, &tm));
   EXPECT_DOUBLE_EQ(p, 1.5);

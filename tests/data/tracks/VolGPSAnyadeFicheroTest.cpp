@@ -208,6 +208,26 @@ TEST_F(VolGPSAnyadeFichero, WholeSaveWhileRecordingIsNotAppendedAgain) {
   }
 }
 
+TEST_F(VolGPSAnyadeFichero, TextLinesFollowTheCoordinateSystemTheyAreWrittenIn) {
+  const int antes = config_global.Sistema_Guardar;
+  TVolGPS t(nullptr);
+  config_global.Sistema_Guardar = PROY_LATLON;
+  Graba_Inicial(t, "sistema.TRK", 5);
+  // The setting changes during the recording: the new lines are in UTM.
+  config_global.Sistema_Guardar = PROY_UTM;
+  for (int i = 5; i < 8; i++) Punto_I(t, i);
+  DString error;
+  const bool ok = t.GravateAppendReduciendo(error, 3000);
+  Punto_I(t, 8);
+  const bool ok2 = ok && t.GravateAppendReduciendo(error, 3000);
+  config_global.Sistema_Guardar = antes;
+  ASSERT_TRUE(ok2) << error.c_str();
+  const std::string bytes = Lee("sistema.TRK");
+  EXPECT_EQ(2, Lineas(bytes, "U  ")) << "one new header, only when the system changed";
+  EXPECT_EQ(9, Lineas(bytes, "T "));
+  Comprueba_Puntos("sistema.TRK", 9);
+}
+
 TEST_F(VolGPSAnyadeFichero, KeepCountDropsTheOldestPoints) {
   TVolGPS t(nullptr);
   Graba_Inicial(t, "mantiene.TRK", 3004, 3000);
@@ -373,6 +393,24 @@ TEST_F(VolGPSAnyadeFichero, SaveAsAfterDropsWritesTheWholeTrack) {
     Comprueba_Puntos(c.viejo, 12);
     if (t.nombre.es_extension("IGC")) EXPECT_TRUE(Firmado(Lee(c.tomado)));
   }
+}
+
+TEST_F(VolGPSAnyadeFichero, GpxExportAfterDropsHoldsTheWholeTrackAndRecordingGoesOn) {
+  TVolGPS t(nullptr);
+  Graba_Inicial(t, "vuelo.IGC", 10, 4);
+  Punto_I(t, 10);
+  Punto_I(t, 11);  // pending
+  DString error;
+  ASSERT_TRUE(t.GravateComo(Nombre("todo.gpx"), error, nullptr)) << error.c_str();
+  Comprueba_Puntos("todo.gpx", 12);
+  Comprueba_Puntos("vuelo.IGC", 12);
+  // Nothing is appended to a GPX file: the track goes on recording into its
+  // own file.
+  EXPECT_STREQ(Nombre("vuelo.IGC").c_str(), t.nombre.c_str());
+  Punto_I(t, 12);
+  ASSERT_TRUE(t.GravateAppendReduciendo(error, 4)) << error.c_str();
+  Comprueba_Puntos("vuelo.IGC", 13);
+  EXPECT_TRUE(Firmado(Lee("vuelo.IGC")));
 }
 
 TEST_F(VolGPSAnyadeFichero, SaveAsAfterDropsRefusesWhatItCannotWriteWhole) {

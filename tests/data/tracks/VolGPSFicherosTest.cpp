@@ -54,6 +54,8 @@ TEST_F(VolGPSFicheros, TracksReadBackFromEveryWritableFormat) {
       {"b.PLE", "b.PLE"},
       {"c.igc", "c.IGC"},
       {"d.Igc", "d.IGC"},
+      {"e.gpx", "e.gpx"},
+      {"f.GPX", "f.GPX"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.fichero);
@@ -71,7 +73,8 @@ TEST_F(VolGPSFicheros, TracksReadBackFromEveryWritableFormat) {
       ASSERT_TRUE(ok) << error.c_str();
       EXPECT_EQ(0, r.necesita_recalculo) << "recalculated after reading";
       EXPECT_STREQ(Nombre(c.leido).c_str(), r.nombre.c_str());
-      EXPECT_STREQ("Ana", r.piloto.c_str());
+      // GPX carries no pilot.
+      if (!r.nombre.es_extension("GPX")) EXPECT_STREQ("Ana", r.piloto.c_str());
       ASSERT_EQ(5, r.Numero_Puntos());
       for (int i = 0; i < 5; i++) {
         EXPECT_NEAR(t.puntos[i].coord.x, r.puntos[i].coord.x, 1e-5);
@@ -99,6 +102,22 @@ TEST_F(VolGPSFicheros, OtherExtensionsOpen) {
     EXPECT_EQ(c.puntos, t.Numero_Puntos());
     EXPECT_EQ(0, t.necesita_recalculo);
   }
+}
+
+TEST_F(VolGPSFicheros, GpxNameWritesGpxWhateverTheTrackWasReadFrom) {
+  TVolGPS t(nullptr);
+  Rellena(t);
+  DString error;
+  ASSERT_TRUE(t.GravateComo(Nombre("ruta.PLE"), error, nullptr)) << error.c_str();
+  TVolGPS r(nullptr);
+  ASSERT_TRUE(r.LeeEx(Nombre("ruta.PLE"), error, nullptr, false)) << error.c_str();
+  ASSERT_TRUE(r.GravateComo(Nombre("ruta.Gpx"), error, nullptr)) << error.c_str();
+  EXPECT_STREQ(Nombre("ruta.Gpx").c_str(), r.nombre.c_str());
+  const std::string gpx = Lee("ruta.Gpx");
+  EXPECT_NE(std::string::npos, gpx.find("<gpx")) << gpx;
+  TVolGPS g(nullptr);
+  ASSERT_TRUE(g.LeeEx(Nombre("ruta.Gpx"), error, nullptr, false)) << error.c_str();
+  EXPECT_EQ(5, g.Numero_Puntos());
 }
 
 TEST_F(VolGPSFicheros, HeaderOnlyFlagReachesTheReaders) {

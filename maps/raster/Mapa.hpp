@@ -1,0 +1,141 @@
+// The map element: every map the engine shows (raster images, remote
+// images, vector maps, hipermaps of layers) is one TMapa; what differs is
+// which owned objects are present.
+//
+// Threads: user-interface thread, except EvEndChart, which image viewers
+// call from their loader threads (it stores two lock-free values and posts a
+// window message).
+#pragma once
+
+#include <atomic>
+
+#include "maps/raster/ChartBase.hpp"
+
+class TDibIGformat;
+class TDibIG;
+class TMapaVectorialBase;
+class IDCcoord;
+class TFicheroQOR;
+
+// Window message number of the repaint request EvEndChart posts; its first
+// parameter addresses the process-wide completion float.
+enum : unsigned int { WM_CHART_REPINTAR_REMOTE = 4 };
+
+class TMapa;
+
+// The end-of-load callback record handed with each image request.
+struct TCallbackFinCarga {
+  int (*funcion)(TMapa* mapa, float valor) = nullptr;
+  TMapa* mapa = nullptr;
+};
+
+class KT_API TMapa : public TChartBase {
+public:
+  explicit TMapa(TElementoGPS* padre);
+  ~TMapa() override;
+
+  // --- element operations ---
+  void Hint_Elemento(DString& text, int indice) override;
+  void Nom__Elemento(DString& text) override;
+  TContenedor* GetContenedor(int) override { return nullptr; }
+  bool Esta_Vacio() override;
+  bool Valida(DString&) override { return true; }
+  TStringNomFitx Nombre_Fichero() override;
+  bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override;
+  bool Incre_Extremos(TRectCoord& rect) override;
+  bool Clonate(TTipoObjetoGPS, void*) const override { return false; }
+  void ObtenHijos(VectorP<TElementoGPS>&) override {}
+  int TieneHijos() const override { return 0; }
+  void GetIcon(int& icono, TStringNomFitx& fichero) override;
+  bool NombreElemNatural() const override;
+  void Obten_Campos_Props(TCampos& campos) override;
+  bool Campo_Global_Editable(TEnumCampo campo) const override;
+  bool Modifica_Campo_Global2(TEnumCampo, TValCampo&, DString&) override { return true; }
+  bool Desplaza_Orden_hijo(TElementoGPS* hijo, int pasos) override;
+  bool Busca_Elemento_GPS(const TElementoGPS& element) const override { return &element == this; }
+  void TeModifique() override;
+  int Dragable(int) const override { return 0; }
+  bool Aceptas_Drag(TElementoGPS& arrastrado, bool soltar) override;
+  bool Inserta_Hijo(TElementoGPS&, TElementoGPS*, DString&) override { return false; }
+  bool Saca_Hijo(TElementoGPS& hijo) override;
+  int PuedeCopiarCortarPegarBorrar() override { return 15; }
+  bool SetMenuPopup(TVectorComandas& comandas, bool sin_guardar, bool extra, int punto) override;
+  void Calcula_Flags_Tipo() override;
+  // 68, 69
+  virtual bool Reservado_68() { return false; }
+  virtual bool Es_Chart_Index() const { return false; }
+
+  // --- state ---
+  // Empties the map in place and records it as saved.
+  void Cierra();
+  uint32_t Get_Flags_Tipo() const { return flags_tipo; }
+  // 0 local, 2 declared remote, 3 downloaded over HTTP (or the viewer's answer).
+  int Tipo_Remoto() const;
+  bool Es_Vectorial() const { return vectorial != nullptr; }
+  bool Tiene_Imagen() const { return imagen != nullptr; }
+  // Creates the vector map for an mpvf or vmap name when none is held.
+  void Crea_Vectorial();
+  void Revisa_Bits_Per_Pixel();
+  // Memory estimate [bytes].
+  int64_t Memoria_Uso();
+  // Memory in use [bytes]; con_estimacion adds the estimate for a map without image.
+  int64_t Memoria_Usada(bool con_estimacion);
+  void Detecta_Mundo();
+  void Modo_Transparencia(bool& transparente, bool& vectorial_, bool& tercero, double& opacidad_) const;
+  // The view's metres per pixel.
+  bool Visible_en_Escala(double m_pixel) const;
+  // The view's rotation [radians].
+  bool Giro_Valido(double angulo);
+  bool Coords_a_Geocode(const TPuntoCoord& p, DString& geocode, int precision);
+  bool Geocode_a_Coords(const char* geocode, TPuntoCoord& p);
+
+  // --- calibration ---
+  bool Crea_Matriz_Transformacion();
+  bool Calcula_Error_Calibracion(DString& error);
+  bool Coords_a_Pixel(const TPuntoCoordE& c, vector2D& pixel) const;
+  bool Pixel_a_Coords(const vector2D& pixel, TPuntoCoord& c) const;
+  bool Esquinas_Coords(TPuntoCoord esquinas[4]) const;
+  bool Puntos_Medios_Coords(TPuntoCoord medios[4]) const;
+  // [pixels per metre]
+  double Calcula_Escala() const;
+  double Escala() const;
+  // [metres per pixel]
+  double Escala_MPix() const;
+  bool Contiene_Punto(const TPuntoCoord& p, int nivel);
+  void Poligono_Coords_a_Pixel();
+  void Poligono_Pixel_a_Coords();
+
+  // --- binary calibration record ---
+  bool Graba_IMP_Binario(TFicheroQOR& f);
+
+  TMapaVectorialBase* vectorial = nullptr;   // owned
+  unsigned char transparente = 0;
+  int32_t color_transparente = 8995607;      // TransparentColor key; -1 none
+  unsigned char tol_transparente = 0;
+  double opacidad = 1.0;
+  double periodo_recarga = 0.0;              // ReloadTime key [s]
+  TTempsUTC ultimo_uso;
+  TDibIGformat* imagen = nullptr;            // owned
+  TDibIG* imagen_pintada = nullptr;          // the image itself or null
+  double giro_pantalla = 0.0;                // [radians]
+  unsigned char anyadido = 0;
+  unsigned char flag_indice = 0;
+  int32_t valor_vista = 0;
+  int32_t puntos_proyectados = 0;
+  IDCcoord* contexto_aviso = nullptr;    // not owned
+  std::atomic<double> completado{1.0};       // written by loader threads
+  double ultima_zona = -1.0;
+  unsigned char no_cargado = 0;
+  TVectorComandas* menu_contexto = nullptr;  // owned
+  float zoom_max = -1.0f, zoom_min = -1.0f;  // MaxZoomLevel, MinZoomLevel [m/pixel]
+  unsigned char capas_cargadas = 0;
+  TCallbackFinCarga callback_fin;
+};
+
+// The end-of-load notification (image viewers, any thread); always 0.
+KT_API int EvEndChart(TMapa* mapa, float valor);
+// The process-wide value whose address message 4 carries.
+KT_API std::atomic<float>& Valor_EvEndChart();
+
+// Reads one binary calibration record into the map; true on success.
+KT_API bool Lee_IMP_Binario(TMapa& mapa, TFicheroQOR& f, DString& error);

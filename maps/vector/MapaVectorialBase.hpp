@@ -1,0 +1,49 @@
+// The vector map a map element owns: the operations the raster-map code asks
+// of it. The fast vector map (.mpvf, .vmap files) implements it; until it is
+// registered, the factory below answers no object and such maps stay empty.
+#pragma once
+
+#include "data/elements/EnumCampo.hpp"
+#include "platform/Export.hpp"
+
+class DString;
+class TElementoGPS;
+class TPuntoCoord;
+class TRectCoord;
+class TCapaPolilineas;
+class TDadesCamiCurt;
+template <class T>
+class VectorP;
+
+class KT_API TMapaVectorialBase {
+public:
+  virtual ~TMapaVectorialBase();
+
+  // The tooltip text (same arguments as TElementoGPS::Hint_Elemento).
+  virtual void Hint_Elemento(DString& text, int indice) = 0;
+  // Grows the rectangle by the map's extent; true when it added anything.
+  virtual bool Incre_Extremos(TRectCoord& rect) = 0;
+  virtual bool Campo_Global_Editable(TEnumCampo campo) const = 0;
+  // True when the map gives its own scale; metres_pixel then holds it [m/pixel].
+  virtual bool ScaleMpix(double& metres_pixel) const = 0;
+  virtual bool Contiene_Punto(const TPuntoCoord& p, int nivel) = 0;
+  virtual bool Coords_a_Geocode(const TPuntoCoord& p, DString& geocode, int precision) = 0;
+  virtual bool Geocode_a_Coords(const char* geocode, TPuntoCoord& p) = 0;
+  // Appends the points of interest near p within radius [m].
+  virtual void POIs_Cercanos(const TPuntoCoord& p, double radio, VectorP<TElementoGPS>& lista) = 0;
+  virtual bool Tiene_Red_Viaria() const = 0;
+  // Appends its point-of-interest layers.
+  virtual void Obten_Capas_POIs(VectorP<TCapaPolilineas>& lista) = 0;
+  // Computes a route on its road network; true on success.
+  virtual bool Calcula_Ruta(TDadesCamiCurt& peticion) = 0;
+  // The name of its datum (the map's property 816 of a vector map).
+  virtual void Nombre_Datum(DString& nombre) const = 0;
+};
+
+// Builds the vector map for a map element (its parent); null when no
+// implementation is registered or the object cannot be made.
+typedef TMapaVectorialBase* (*TFabricaMapaVectorial)(TElementoGPS* padre);
+
+// Installs the factory (null removes it); answers the previous one.
+KT_API TFabricaMapaVectorial Pon_Fabrica_Mapa_Vectorial(TFabricaMapaVectorial fabrica);
+KT_API TMapaVectorialBase* Crea_Mapa_Vectorial(TElementoGPS* padre);

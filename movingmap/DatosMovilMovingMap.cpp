@@ -1,0 +1,575 @@
+#include "movingmap/DatosMovilMovingMap.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <cstdio>
+#include <new>
+
+#include "base/ErrorQOR.hpp"
+#include "base/Registra.hpp"
+#include "data/elements/VectorComandas.hpp"
+#include "data/routes/Ruta.hpp"
+#include "engine/Config.hpp"
+#include "geodesy/GeoCode.hpp"
+#include "geodesy/PuntoUTM.hpp"
+#include "geodesy/RectCoord.hpp"
+#include "gps/vtr/RegistrosVTR.hpp"
+#include "movingmap/CalculoViento.hpp"
+#include "platform/Reloj.hpp"
+
+namespace {
+
+const double kRadAGrados = 57.29577951308232;
+// A fix older than the handheld clock by more than this [s] (93 days) has
+// a wrong device date.
+const double kMaxAtraso = 8035200.0;
+
+double Segs(const TTemps& t) { return t.SegsTot().segundos; }
+
+}  // namespace
+
+// The copy of the recording track that a minute save writes.
+struct TGuardadoPendiente {
+  TVolGPS copia{nullptr};
+  int n = 0;
+};
+
+DString Identificador_Nombre_Fichero(const DString& id) {
+  DString r;
+  for (const char* s = id.c_str(); *s; s++) {
+    const unsigned char c = static_cast<unsigned char>(*s);
+    const bool malo = c < 32 || c == 127 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' ||
+                      c == '"' || c == '<' || c == '>' || c == '|';
+    r += malo ? '_' : *s;
+  }
+  // A name of dots alone would name a folder.
+  bool solo_puntos = r.strlen() > 0;
+  for (const char* s = r.c_str(); *s; s++)
+    if (*s != '.') solo_puntos = false;
+  if (solo_puntos) r = "_";
+  return r;
+}
+
+TDatosMovilMovingMap::TDatosMovilMovingMap(TDatos_Kartovel* doc, TElementoGPS* padre_)
+    : TElementoGPS(TIPO_MOVIL, padre_), buffer(nullptr) {
+  Quita_Flag(2 | 8 | 16 | 32);
+  Pon_Flag(ELEM_VISIBLE);
+  datos = doc;
+  proyeccion.SetTipo(PROY_MERCATOR);
+  buffer.padre = nullptr;
+  for (int i = 0; i < 8; i++) {
+    auto* p = new TPuntVol;
+    p->distancia = 0.0f;
+    buffer.Anyade_Punto(p, -1, false);
+  }
+  buffer.proyeccion = proyeccion;
+  odometro_total = config_global.Total_Odometer;
+  lugar = new TGeoCode;
+}
+
+TDatosMovilMovingMap::~TDatosMovilMovingMap() {
+  puerto = -1;
+  config_global.Total_Odometer = odometro_total;
+  delete pendiente_;
+  if (corte.ruta) delete corte.ruta;
+  if (baliza_objetivo == baliza_seguir || baliza_objetivo == baliza_home) baliza_objetivo = nullptr;
+  delete baliza_seguir;
+  delete baliza_home;
+  delete campos_extra;
+  delete calculo_viento;
+  delete lugar;
+  foto = nullptr;  // pictures are read by the mobile's fields; none is held here
+  if (vuelo) vuelo->movil_grabando.Olvida();
+}
+
+// --- element slots ---
+
+void TDatosMovilMovingMap::Pinta_Elemento(IDCcoord& dc, int resalte, int otro, TParamsSubTDib* params) {
+  TElementoGPS::Pinta_Elemento(dc, resalte, otro, params);
+}
+
+void TDatosMovilMovingMap::Nom__Elemento(DString& text) { TElementoGPS::Nom__Elemento(text); }
+
+bool TDatosMovilMovingMap::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico,
+                                                    bool con_unidad) {
+  return TElementoGPS::Retorna_Val_Campo_Global(campo, valor, metrico, con_unidad);
+}
+
+bool TDatosMovilMovingMap::Incre_Extremos(TRectCoord& r) {
+  if (!activo || !posicion_valida) return false;
+  r.Incre_Punto(Ultimo(), 0.0, false);
+  return true;
+}
+
+void TDatosMovilMovingMap::GetIcon(int& icono, TStringNomFitx& fichero) { TElementoGPS::GetIcon(icono, fichero); }
+
+void TDatosMovilMovingMap::Obten_Campos_Props(TCampos& campos) { TElementoGPS::Obten_Campos_Props(campos); }
+
+bool TDatosMovilMovingMap::Campo_Global_Editable(TEnumCampo campo) const {
+  return TElementoGPS::Campo_Global_Editable(campo);
+}
+
+void TDatosMovilMovingMap::Modifica_Campo_Global(TEnumCampo campo, const char* text, double valor) {
+  TElementoGPS::Modifica_Campo_Global(campo, text, valor);
+}
+
+bool TDatosMovilMovingMap::SetMenuPopup(TVectorComandas& comandas, bool, bool, int) {
+  comandas.Anyade_Comanda(282, false, nullptr, nullptr);
+  if (!EsPrimario()) comandas.Anyade_Comanda(286, false, nullptr, nullptr);
+  return false;
+}
+
+// --- lifecycle ---
+
+void TDatosMovilMovingMap::Activate(int puerto_, TVolGPS* track) {
+  if (vuelo) vuelo = nullptr;
+  puerto = puerto_;
+  rumbo_proa = -1.0;
+  velocidad = rumbo = 0;
+  radio_giro = radio_giro_ant = radio_giro_ant2 = 0;
+  acel_longitudinal = acel_lateral = 0;
+  viento_direccion = viento_velocidad = 0;
+  activo = true;
+  if (track) Configura_Vuelo_Moving_Map(track);
+}
+
+void TDatosMovilMovingMap::Desactivate(IDCcoord&) {
+  activo = false;
+  ruta_navegada = nullptr;
+  baliza_objetivo = nullptr;
+}
+
+void TDatosMovilMovingMap::Configura_Vuelo_Moving_Map(TVolGPS* track) {
+  vuelo = track;
+  if (!track) return;
+  track->color = static_cast<uint32_t>(config_global.ColorInicial__Movingmap.GetValor());
+  if (track->nombre.es_extension("PLT")) track->nombre.Cambia_Ext("TRK");
+  track->Quita_Flag(ELEM_SIN_FICHERO);
+  if (EsPrimario())
+    track->Pon_Flag(ELEM_GUARDA_SIN_PREGUNTAR);
+  else
+    track->Quita_Flag(ELEM_GUARDA_SIN_PREGUNTAR);
+  TMovilGrabacion::Configura_Vuelo_Moving_Map(*track);
+  {
+    TCriticalSectionQOREntra bloqueo(track->Bloqueo_Puntos());
+    track->flag_movingmap = 0;
+  }
+  nuevo_tramo = true;
+}
+
+void TDatosMovilMovingMap::SetNomTrackAPRS(TStringNomFitx& name) {
+  const DString carpeta = config_global.Vuelos_moving_map.Copia();
+  if (!EsPrimario()) {
+    TTempsLocal hoy;
+    hoy.Set_Ahora();
+    char fecha[32];
+    std::snprintf(fecha, sizeof fecha, "%04d-%02d-%02d", hoy.anyo, hoy.mes, hoy.dia);
+    DString fichero = DString("TrackMovingMap-") + " " + Identificador_Nombre_Fichero(identificador) + "-" + fecha +
+                      ".trk";
+    name.Set_Path_y_Fitx(carpeta.c_str(), fichero.c_str());
+    return;
+  }
+  DString libre;
+  TVolGPS::Nombre_Track_APRS(libre, carpeta.c_str());
+  name = libre.c_str();
+}
+
+bool TDatosMovilMovingMap::Gravar_Track_MovingMap() const {
+  return config_global.GravarTrack_MovingMap && config_global.Modo_Intervalo_Grabacion.GetValor() != 3;
+}
+
+void TDatosMovilMovingMap::Lee_Atributos(const DString& texto) {
+  int numero = 0;
+  DString valor;
+  Lee_Atributo_PRMLP(texto.c_str(), numero, valor);
+  switch (numero) {
+    case 87:
+      Modifica_Campo_Global(87, valor.c_str(), 0);
+      break;
+    case 170:
+      if (vuelo) vuelo->Modifica_Campo_Global(170, valor.c_str(), 0);
+      break;
+    case 611: canal = valor; break;
+    case 612: flota = valor; break;
+    case 903: fichero_icono = valor.c_str(); break;
+    case 904:
+      nombre_mostrado = valor;
+      if (vuelo) vuelo->piloto = valor;
+      break;
+    case 905: matricula = valor; break;
+    case 906:
+      if (vuelo) vuelo->color = static_cast<uint32_t>(std::atoi(valor.c_str()));
+      break;
+    case 907: email = valor; break;
+    default: break;
+  }
+}
+
+void TDatosMovilMovingMap::Reset_Odometro_Total() {
+  config_global.Total_Odometer = 0.0;
+  odometro_total = 0;
+}
+
+void TDatosMovilMovingMap::Reset_Navegacion() {
+  indice_tramo_ruta = distancia_en_ruta = distancia_fuera_ruta = distancia_objetivo = distancia_total = -1.0;
+  tiempo_objetivo = tiempo_fin_ruta = velocidad_aproximacion = rumbo_objetivo = -1.0;
+}
+
+// --- position and state ---
+
+TPuntoCoord TDatosMovilMovingMap::Ultimo(bool, TTempsUTC*) const {
+  TThreadBlockElem uso(const_cast<TVolGPS*>(&buffer), true);
+  TCriticalSectionQOREntra bloqueo(buffer.Bloqueo_Puntos());
+  const int n = buffer.puntos.Numero();
+  if (n == 0) return TPuntoCoord();
+  return buffer.puntos[n - 1].coord;
+}
+
+const TPuntVol& TDatosMovilMovingMap::UltimoV() const {
+  TThreadBlockElem uso(const_cast<TVolGPS*>(&buffer), true);
+  TCriticalSectionQOREntra bloqueo(buffer.Bloqueo_Puntos());
+  const int n = buffer.puntos.Numero();
+  if (n == 0) Error_Vectores_DG(9);
+  return buffer.puntos[n - 1];
+}
+
+TPuntoCoord TDatosMovilMovingMap::Punto_Avanzado(double distancia, TTempsUTC*) const {
+  TPuntoCoord r = Ultimo();
+  if (!(distancia > 0.1)) return r;
+  TPuntoUTM u;
+  r.A_UTM(u, config_global.Datum.GetValor());
+  if (distancia > 300000.0) distancia = 300000.0;
+  if (velocidad > 0.1) {
+    const double a = AnguloMat_a_Rumbo(rumbo);
+    u.x += distancia * std::cos(a);
+    u.y += distancia * std::sin(a);
+  }
+  r = u;
+  return r;
+}
+
+bool TDatosMovilMovingMap::VariosMoviles() { return padre && padre->TieneHijos() >= 2; }
+
+bool TDatosMovilMovingMap::Requiere_Repintar() { return UltimoV().tiempo > ultimo_pintado; }
+
+// --- on-demand quantities ---
+
+double TDatosMovilMovingMap::Calcula_Fineza_Media() {
+  if (ultimo_dato.Hay_Fineza) return ultimo_dato.Fineza;
+  const int i = buffer.Numero_Puntos() - 1;
+  return buffer.Fineza_Media(i, 0);
+}
+
+double TDatosMovilMovingMap::Calcula_Fineza_Inst() {
+  if (ultimo_dato.Hay_Fineza) return ultimo_dato.Fineza;
+  return buffer.Fineza_Instantanea(buffer.Numero_Puntos() - 1);
+}
+
+double TDatosMovilMovingMap::Calcula_Pendiente() { return buffer.Pendiente(buffer.Numero_Puntos() - 1); }
+
+double TDatosMovilMovingMap::Vario() const {
+  TVolGPS& b = const_cast<TVolGPS&>(buffer);
+  return b.Vario(b.Numero_Puntos() - 1);
+}
+
+double TDatosMovilMovingMap::Calcula_Velocidad_Media_UltimosSegs(double) {
+  const int n = buffer.Numero_Puntos();
+  if (n < 5) return 0;
+  return buffer.Velocidad_Media(n - 1, 5);
+}
+
+double TDatosMovilMovingMap::Calcula_Velocidad_Aire() {
+  const double v = UltimoV().velocidad;
+  return v > -1.0 ? v : -1.0;
+}
+
+// --- per-fix update ---
+
+bool TDatosMovilMovingMap::Verifica_NoAberrante(TPuntVol& q) {
+  if (!q.coord.Verifica_NoAberrante()) return false;
+  if (!posicion_valida) return true;
+  auto salto = [](const TPuntVol& p, const TPuntVol& n) {
+    const double d = p.coord.Distancia(n.coord, 1);
+    const double dt = Segs(n.tiempo) - Segs(p.tiempo);
+    return d > 100000.0 || (dt > 0 && d / dt > 500.0);
+  };
+  if (!salto(UltimoV(), q)) {
+    sospechoso_pendiente = false;
+    return true;
+  }
+  if (!sospechoso_pendiente) {
+    punto_sospechoso = q;
+    sospechoso_pendiente = true;
+    return false;
+  }
+  if (!salto(punto_sospechoso, q)) {
+    sospechoso_pendiente = false;
+    return true;
+  }
+  punto_sospechoso = q;
+  return false;
+}
+
+void TDatosMovilMovingMap::Calcula_Odometro_Ultimo_Punto() {
+  TCriticalSectionQOREntra bloqueo(buffer.Bloqueo_Puntos());
+  const int n = buffer.puntos.Numero();
+  if (n < 2) return;
+  TPuntVol& ant = buffer.puntos[n - 2];
+  TPuntVol& ult = buffer.puntos[n - 1];
+  ult.distancia = ant.distancia;
+  if (velocidad >= 0.5) {
+    const double d = ant.coord.Distancia(ult.coord, 1);
+    ult.distancia = static_cast<float>(ant.distancia + d);
+    if (!(d > 10000.0)) {
+      odometro_total += d;
+      odometro_parcial += d;
+      if (odometro_total - config_global.Total_Odometer > 5000.0) config_global.Total_Odometer = odometro_total;
+    }
+  }
+}
+
+void TDatosMovilMovingMap::Prepara_Guardado() {
+  TTempsUTC ahora;
+  ahora.Set_Ahora();
+  if (!ultimo_guardado_track.Es_NULL() && !(Segs(ahora) - Segs(ultimo_guardado_track) > 60.0)) return;
+  if (!pendiente_) pendiente_ = new TGuardadoPendiente;
+  pendiente_->copia.Copia_Puntos(*vuelo, 0, -1);
+  pendiente_->copia.nombre = vuelo->nombre;
+  pendiente_->n = pendiente_->copia.Numero_Puntos();
+  ultimo_guardado_track = ahora;
+}
+
+void TDatosMovilMovingMap::Guarda_Track_Pendiente() {
+  // Taken out under the fleet lock by the caller's thread alone.
+  TGuardadoPendiente* g = pendiente_;
+  pendiente_ = nullptr;
+  if (!g) return;
+  char texto[64];
+  std::snprintf(texto, sizeof texto, " n=%d ", g->n);
+  Registra_Log_Global((DString("Starts recording MovingMap track") + texto + g->copia.nombre.c_str()).c_str());
+  const uint32_t t0 = kt_platform::Milisegundos_Tick();
+  DString error;
+  bool ok = false;
+  try {
+    ok = g->copia.Gravate(error, nullptr);
+  } catch (const TErrorQOR&) {
+    throw;
+  } catch (...) {
+    error = DString("Catch... vuelo->Gravate ") + g->copia.nombre.c_str();
+    ok = false;
+  }
+  std::snprintf(texto, sizeof texto, " t=%ums, n=%d", static_cast<unsigned>(kt_platform::Milisegundos_Tick() - t0), g->n);
+  DString linea = DString("Gravado Track MovingMap") + texto;
+  if (!ok && error.strlen() > 0) linea += DString("error= ") + error;
+  Registra_Log_Global(linea.c_str());
+  delete g;
+}
+
+bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {
+  int paso = 0;
+  try {
+    // 1. Local copy; RMC inherits the altitude of the previous sentence.
+    paso = 1;
+    TDatosGPSActual copia(dato);
+    if (copia.Punto.altura < -1000.0f && ultimo_dato.Punto.altura > -1000.0f &&
+        std::strncmp(copia.Sentencia_Posicion.c_str(), "GPRMC", 5) == 0)
+      copia.Punto.altura = ultimo_dato.Punto.altura;
+    // 2. The point.
+    paso = 2;
+    TPuntVol* p = new (std::nothrow) TPuntVol;
+    if (!p) {
+      Registra_Log_Global("Error en newTPuntVol, en TDatosMovilMovingMap::Anyade");
+      return false;
+    }
+    std::unique_ptr<TPuntVol> punto(p);
+    copia.Copia_A_Punto(*p);
+    p->tiempo.Normalizate();
+    // 3. A device clock with a wrong date.
+    paso = 3;
+    TTempsUTC ahora;
+    ahora.Set_Ahora();
+    if (Segs(ahora) - Segs(p->tiempo) > kMaxAtraso) p->tiempo = ahora;
+    // 4, 5.
+    paso = 4;
+    ultimo_dato = copia;
+    if (copia.Texto_Evento.strlen() > 0) Lee_Atributos(copia.Texto_Evento);
+    if (copia.Texto_GGAM.strlen() > 0) mensaje = copia.Texto_GGAM;
+    // 6. Aberrant fixes.
+    paso = 6;
+    if (!Verifica_NoAberrante(*p) || !copia.Con_Posicion) return false;
+    // 7. Upload.
+    paso = 7;
+    Envia_Puntos_Servidor(*p, paso);
+    // 8. Repeated time.
+    paso = 8;
+    const bool repetido = buffer.Completa_Ultimo_Punto(*p);
+    posicion_valida = true;
+    activo = true;
+    bool resultado = true;
+    if (repetido) {
+      // 10.
+      paso = 10;
+      if (config_global.GravarTrack_MovingMap && vuelo && Gravar_Track_MovingMap()) vuelo->Completa_Ultimo_Punto(*p);
+      resultado = false;
+    } else {
+      // 11.
+      paso = 11;
+      {
+        const TPuntVol& u = UltimoV();
+        if (u.coord.altura > 0 && p->coord.altura < -9998.0f) {
+          p->coord.altura = u.coord.altura;
+          p->altura_gps = u.coord.altura;
+        }
+      }
+      if (p->tiempo.minuto != ultimo_minuto_guardado && EsPrimario()) {
+        ultimo_minuto_guardado = p->tiempo.minuto;
+        DString texto;
+        p->coord.Graba_Str(texto, ",", PROY_LATLON);
+        config_global.LastGPSPosition = texto.c_str();
+      }
+      paso = 113;
+      if (std::fabs(p->tiempo.segundos - UltimoV().tiempo.segundos) > 0.05f || forzar) {
+        TThreadBlockElem uso(&buffer, true);
+        TCriticalSectionQOREntra bloqueo(buffer.Bloqueo_Puntos());
+        buffer.Anyade_Punto(new TPuntVol(*p), -1, true);
+        if (buffer.puntos.Numero() > 8) buffer.puntos.Elimina(0);
+        corte.viejo = true;
+      } else {
+        resultado = false;
+      }
+      paso = 114;
+      Calcula_Odometro_Ultimo_Punto();
+      if (baliza_seguir) baliza_seguir->pos = Ultimo();
+      if (!baliza_home && config_global.Mark_Home_WPT) Crea_Wpt_Home();
+    }
+    // 12. Speed, course, maxima.
+    paso = 12;
+    const int i = buffer.Numero_Puntos() - 1;
+    velocidad = buffer.Velocidad(i);
+    if (velocidad > 0.2) rumbo = config_global.Use_GPS_bearing ? buffer.Rumbo(i) : buffer.Rumbo_Calculado(i);
+    if (ultimo_dato.Hay_Rumbo_Proa) rumbo_proa = ultimo_dato.Rumbo_Proa;
+    if (velocidad > velocidad_maxima) velocidad_maxima = velocidad;
+    if (p->Altitud_Preferida() > altura_maxima) altura_maxima = p->Altitud_Preferida();
+    // 13. Mean speed of the recording.
+    paso = 13;
+    if (!baliza_objetivo && vuelo) {
+      const double longitud = vuelo->Longitud();
+      double duracion = vuelo->Duracion().segundos;
+      const double parado = vuelo->tiempo_parado.segundos;
+      if (parado < duracion) duracion -= parado;
+      if (duracion > 1.0) velocidad_aproximacion = longitud / duracion;
+    }
+    // 14. Turn radius and state.
+    paso = 14;
+    radio_giro_ant2 = radio_giro_ant;
+    radio_giro_ant = radio_giro;
+    {
+      vector3D media(0, 0, 0);
+      buffer.Aceleraciones(i, radio_giro, acel_lateral, acel_longitudinal, true, media);
+    }
+    if (std::fabs(radio_giro) > 2000.0 && std::fabs(radio_giro_ant) > 2000.0 && std::fabs(radio_giro_ant2) > 2000.0) {
+      estado_giro = 0;
+    } else {
+      estado_giro = 0;
+      if (radio_giro > 0 && radio_giro_ant > 0 && radio_giro_ant2 > 0) estado_giro = -1;
+      if (radio_giro < 0 && radio_giro_ant < 0 && radio_giro_ant2 < 0) estado_giro = 1;
+    }
+    // 15. Wind.
+    paso = 15;
+    if (EsPrimario()) {
+      if (ultimo_dato.Hay_Viento_Rel) {
+        viento_velocidad = ultimo_dato.Viento_Rel_Velocidad;
+        viento_direccion = ultimo_dato.Viento_Rel_Angulo + Rumbo_Aparente();
+      } else {
+        if (!calculo_viento) calculo_viento = new TCalculoViento;
+        calculo_viento->Calcula(velocidad, rumbo, viento_velocidad, viento_direccion, p->tiempo);
+        p->velocidad_viento = static_cast<float>(viento_velocidad);
+        p->direccion_viento = static_cast<int32_t>(viento_direccion * kRadAGrados);
+        if (vuelo) {
+          TCriticalSectionQOREntra bloqueo(vuelo->Bloqueo_Puntos());
+          Anyade_Campo_IGC(vuelo->layout, 8, 3);
+          Anyade_Campo_IGC(vuelo->layout, 9, 3);
+        }
+      }
+    }
+    // 16.
+    if (ultimo_dato.Num_Satelites > 0 && vuelo) {
+      TCriticalSectionQOREntra bloqueo(vuelo->Bloqueo_Puntos());
+      Anyade_Campo_IGC(vuelo->layout, 13, 2);
+    }
+    // 17.
+    paso = 17;
+    Calcula_Navegacion();
+    // 18.
+    if (repetido) return resultado;
+    // 19. Plotting.
+    paso = 19;
+    if (vuelo_pintar) {
+      auto* c = new TPuntVol(*p);
+      if (vuelo_pintar->Anyade_Punto_Tiempo_Real(c, 120) < 0) delete c;
+    }
+    // 20. Recording.
+    paso = 20;
+    bool confirmado = false;
+    int indice = -1;
+    if (config_global.Modo_Intervalo_Grabacion.GetValor() != 3 && config_global.GravarTrack_MovingMap && vuelo) {
+      p->continua = !nuevo_tramo;
+      nuevo_tramo = false;
+      TVolGPS& t = *vuelo;
+      TThreadBlockElem uso(&t, true);
+      TCriticalSectionQOREntra bloqueo(t.Bloqueo_Puntos());
+      const int k = t.puntos.Numero();
+      if (k == 0) {
+        t.Anyade_Punto(punto.release(), -1, false);
+        t.TeModifique();
+      } else {
+        const double dt = Segs(p->tiempo) - Segs(t.puntos[k - 1].tiempo);
+        bool commit = false;
+        int g = 120;
+        switch (config_global.Modo_Intervalo_Grabacion.GetValor()) {
+          case 0:
+            g = config_global.Intervalo_Grabacion.GetValor() * 30;
+            commit = k < 2 || std::fabs(Segs(p->tiempo) - Segs(t.puntos[k - 2].tiempo)) >
+                                  config_global.Intervalo_Grabacion.GetValor();
+            break;
+          case 1:
+            commit = k < 2 || t.puntos[k - 2].coord.Distancia(p->coord, 1) >
+                                  static_cast<double>(config_global.Intervalo_Grabacion_Dist);
+            break;
+          case 2:
+            commit = std::fabs(t.Rumbo_Calculado(k - 3) - rumbo) * kRadAGrados > 7.5;
+            break;
+          default: break;
+        }
+        if (commit) {
+          indice = t.Anyade_Punto_Tiempo_Real(p, g);
+          if (indice >= 0) {
+            punto.release();
+            confirmado = true;
+            Prepara_Guardado();
+          }
+        } else if (dt > 0) {
+          if (t.puntos.Existe(k - 1) && t.puntos[k - 1].continua) t.puntos.Elimina(k - 1);
+          t.Anyade_Punto(punto.release(), -1, false);
+          if (t.extension.rellenado) t.extension.Incre_Punto(t.puntos[t.puntos.Numero() - 1].coord, 0.0, false);
+          t.TeModifique();
+        }
+      }
+    } else {
+      nuevo_tramo = true;
+    }
+    // 21. Reverse geocoding happens outside the lock (the document's).
+    (void)confirmado;
+    (void)indice;
+    return resultado;
+  } catch (const TErrorQOR&) {
+    throw;
+  } catch (...) {
+    char texto[96];
+    std::snprintf(texto, sizeof texto, "catch(...) => TDatosMovilMovingMap::Anyade => %d", paso);
+    Registra_Log_Global(texto);
+    return false;
+  }
+}

@@ -1,0 +1,217 @@
+// One tracked mobile of the moving map: the own receiver (empty identifier),
+// a fleet member or channel unit of a live-tracking service, an APRS station
+// or the mobile of the track replay.
+//
+// It keeps the newest 8 fixes (the recent-fix buffer), the kinematic state
+// (speed, course, heading, turn radius, wind), odometers and maxima, the
+// track it records into, its navigation and terrain-cut state and its
+// descriptive texts. The fleet control creates, activates and deletes it.
+//
+// Threads: Anyade runs on a port's real-time thread while the user-interface
+// thread paints the mobile and reads its fields. Both sides hold the fleet's
+// lock (TBloqueoFlota, ControlFlota.hpp) around their whole use of a mobile;
+// the buffer and the recording track are walked under their own points
+// locks as well. The file save of the recording runs outside the fleet lock
+// (Guarda_Track_Pendiente).
+#pragma once
+
+#include <cstdint>
+
+#include "base/DString.hpp"
+#include "base/StringNomFitx.hpp"
+#include "base/Temps.hpp"
+#include "base/vector2D.hpp"
+#include "data/tracks/MovilGrabacion.hpp"
+#include "data/tracks/PuntVol.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "data/waypoints/Baliza.hpp"
+#include "geodesy/Proyeccion.hpp"
+#include "geodesy/PuntoCoord.hpp"
+#include "gps/DatosGPSActual.hpp"
+#include "platform/Export.hpp"
+
+class TCalculoViento;
+class TDatos_Kartovel;
+class TDibIGformat;
+class TGeoCode;
+class TRuta;
+class TRectCoord;
+struct TDatosPuntoTrack;
+
+// The terrain cut ahead of the mobile (filled by the terrain clearance).
+struct TCorteTerreno {
+  TRuta* ruta = nullptr;          // the cut, owned
+  double paso = 0;                // [m]
+  double rumbo = 0;               // course of the last cut [rad]
+  TTempsUTC tiempo;               // time of the last cut
+  double altura_llegada = -1.0;   // glide results [m]
+  double distancia_llegada = -1.0;
+  double distancia_contacto = -1.0;
+  bool con_contacto = false;
+  bool viejo = true;              // a new fix came since the last cut
+};
+
+// A copy of the recording track's points that waits to be written to the
+// file outside every lock.
+struct TGuardadoPendiente;
+
+class KT_API TDatosMovilMovingMap : public TElementoGPS, public TMovilGrabacion {
+public:
+  TDatosMovilMovingMap(TDatos_Kartovel* doc, TElementoGPS* padre_);
+  ~TDatosMovilMovingMap() override;
+  TDatosMovilMovingMap(const TDatosMovilMovingMap&) = delete;
+  TDatosMovilMovingMap& operator=(const TDatosMovilMovingMap&) = delete;
+
+  // --- element slots ---
+  // Painted by the moving map's drawing; not here yet.
+  void Pinta_Elemento(IDCcoord& dc, int resalte, int otro, TParamsSubTDib* params) override;
+  void Nom__Elemento(DString& text) override;
+  bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override;
+  // Active with a valid position: r grows to include Ultimo; true.
+  bool Incre_Extremos(TRectCoord& r) override;
+  void GetIcon(int& icono, TStringNomFitx& fichero) override;
+  void Obten_Campos_Props(TCampos& campos) override;
+  bool Campo_Global_Editable(TEnumCampo campo) const override;
+  bool Visible_Modificable() override { return true; }
+  // Command 282, and 286 for a mobile with an identifier; false.
+  bool SetMenuPopup(TVectorComandas& comandas, bool primero, bool segundo, int punto) override;
+  void Modifica_Campo_Global(TEnumCampo campo, const char* text, double valor) override;
+  bool Aceptas_Drag(TElementoGPS&, bool) override { return false; }
+  bool Color_Campo_en_Lista(TEnumCampo, TColorIG&, TColorIG&) override { return false; }
+  bool Inserta_Hijo(TElementoGPS&, TElementoGPS*, DString&) override { return false; }
+  int TieneHijos() const override { return 0; }
+  void ObtenHijos(VectorP<TElementoGPS>&) override {}
+
+  // --- lifecycle ---
+  void Activate(int puerto_, TVolGPS* track);
+  void Desactivate(IDCcoord& dc);
+  bool EsActivo() const { return activo; }
+  // The file name under which this mobile's track is recorded.
+  void SetNomTrackAPRS(TStringNomFitx& name);
+  bool Gravar_Track_MovingMap() const;
+  // One attribute text "PRMLP:X<field>=<value>" received with a fix.
+  void Lee_Atributos(const DString& texto);
+  void Lee_Entradas(const DString&) {}
+  void Verifica_Track_Logbook_Flotas(const TTempsUTC&) {}
+  bool Datos_Tiempo_Retardado(TDatosPuntoTrack&, TTempsUTC*) { return false; }
+  bool Requiere_DEM() { return true; }
+
+  // --- odometers and maxima ---
+  void Reset_Odometro_Parcial() { odometro_parcial = 0; }
+  void Reset_Odometro_Total();
+  void Reset_Altura_Maxima() { altura_maxima = 0; }
+  void Reset_Velocidad_Maxima() { velocidad_maxima = 0; }
+
+  // --- position and state ---
+  TPuntoCoord Ultimo(bool quiero = true, TTempsUTC* tiempo = nullptr) const;
+  // The newest buffered point; container error 9 for an empty buffer.
+  const TPuntVol& UltimoV() const;
+  // The point `distancia` metres ahead along the course (at most 300 km).
+  TPuntoCoord Punto_Avanzado(double distancia, TTempsUTC* tiempo = nullptr) const;
+  bool Posicion_Ok() const { return posicion_valida; }
+  bool EsPrimario() const { return identificador.strlen() == 0; }
+  bool VariosMoviles();
+  bool Requiere_Repintar();
+  double Rumbo_Aparente() const { return rumbo_proa >= 0 ? rumbo_proa : rumbo; }
+
+  // --- per-fix update ---
+  // True when the fix brought a new point. Under the fleet lock.
+  bool Anyade(bool forzar, const TDatosGPSActual& dato);
+  // Writes the copy of the recording track that the last Anyade prepared
+  // for its minute save; nothing when none waits. Run by the caller after
+  // it released the fleet lock.
+  void Guarda_Track_Pendiente();
+  bool Guardado_Pendiente() const { return pendiente_ != nullptr; }
+
+  // --- on-demand quantities of the buffer ---
+  double Calcula_Fineza_Media();
+  double Calcula_Fineza_Inst();
+  double Calcula_Pendiente();
+  double Vario() const;
+  double Calcula_Velocidad_Media_UltimosSegs(double segundos);
+  double Calcula_Velocidad_Aire();
+
+  // --- navigation (worked out by the navigation of the mobile) ---
+  void Calcula_Navegacion() {}
+  void Crea_Wpt_Home() {}
+  void Reset_Navegacion();
+
+  // Members, in declaration order.
+  int puerto = 0;
+  TVolGPS* vuelo = nullptr;           // recording track, not owned
+  TVolGPS* vuelo_pintar = nullptr;    // plotting track, not owned
+  bool activo = false;
+  double velocidad = 0;               // [m/s]
+  double rumbo = 0;                   // [rad]
+  double rumbo_proa = -1.0;           // heading [rad]; -1 none
+  double radio_giro = 0, radio_giro_ant = 0, radio_giro_ant2 = 0;  // [m], signed
+  int estado_giro = 0;                // -1, 0, 1
+  double acel_longitudinal = 0, acel_lateral = 0;  // [m/s2]
+  double viento_direccion = 0;        // [rad], where it blows from
+  double viento_velocidad = 0;        // [m/s]
+  TPuntoCoord pos_referencia;         // empty; filled by no operation
+  int pant_ant_x = 0, pant_ant_y = 0; // previous screen point
+  TVolGPS buffer;                     // recent-fix buffer, 8 points
+  int pant_x = 0, pant_y = 0;         // screen point
+  vector3D punto_mundo{0, 0, 0};
+  DString identificador;              // empty for the own receiver
+  DString mensaje;                    // field 606
+  TStringNomFitx fichero_icono;       // field 903
+  TDatosGPSActual ultimo_dato;        // last fix as delivered
+  TGeoCode* lugar = nullptr;          // owned
+  TTempsUTC hora_ultimo_envio;        // of the last position report
+  DString matricula;                  // field 905
+  DString nombre_mostrado;            // field 904
+  DString email;                      // field 907
+  DString flota;                      // field 612
+  DString canal;                      // field 611
+  TElementoGPS* campos_extra = nullptr;  // owned
+  TStringNomFitx fichero_foto;        // field 87
+  TDibIGformat* foto = nullptr;       // owned
+  double odometro_total = 0;          // [m]
+  double odometro_parcial = 0;
+  double altura_maxima = 0;           // [m]
+  double velocidad_maxima = 0;        // [m/s]
+  int ultimo_minuto_guardado = -1;    // of "LastGPSPosition"; -1 none
+  TRuta* ruta_navegada = nullptr;     // not owned
+  TBaliza* baliza_objetivo = nullptr; // not owned unless one of the two below
+  TBaliza siguiente_baliza_ruta;
+  TBaliza* baliza_home = nullptr;     // owned
+  TBaliza* baliza_seguir = nullptr;   // owned
+  double indice_tramo_ruta = -1.0;
+  double distancia_en_ruta = -1.0;
+  int cuenta_fuera_ruta = 0;
+  bool opcion_en_carretera = false;
+  TTempsUTC tiempo_fuera_ruta;
+  double distancia_fuera_ruta = -1.0;
+  double distancia_objetivo = -1.0;
+  double distancia_total = -1.0;
+  double tiempo_objetivo = -1.0;
+  double tiempo_fin_ruta = -1.0;
+  double velocidad_aproximacion = -1.0;
+  double rumbo_objetivo = -1.0;
+  TCorteTerreno corte;
+  TCalculoViento* calculo_viento = nullptr;  // owned
+  bool sospechoso_pendiente = false;
+  TPuntVol punto_sospechoso;
+  double rotacion_icono = 0;          // drawing state
+  DString path_icono;
+  bool nuevo_tramo = true;
+  bool posicion_valida = false;
+  TDatos_Kartovel* datos = nullptr;   // not owned
+  TTempsUTC ultimo_pintado;
+  TTempsUTC ultimo_guardado_track;
+  TProyeccion proyeccion;
+
+private:
+  void Configura_Vuelo_Moving_Map(TVolGPS* track);
+  bool Verifica_NoAberrante(TPuntVol& p);
+  void Calcula_Odometro_Ultimo_Punto();
+  void Envia_Puntos_Servidor(TPuntVol&, int&) {}
+  void Prepara_Guardado();
+  TGuardadoPendiente* pendiente_ = nullptr;
+};
+
+// The identifier made safe for a file name: folder separators, characters
+// not allowed in file names and control bytes become "_".
+KT_API DString Identificador_Nombre_Fichero(const DString& id);

@@ -16,6 +16,7 @@
 #include "gps/ProtocoloMagellan.hpp"
 #include "gps/ProtocoloNMEA.hpp"
 #include "gps/ProtocoloSirf.hpp"
+#include "gps/ProtocoloTOP.hpp"
 #include "gps/PuertoCom.hpp"
 #include "gps/garmin/ProtocoloGarmin.hpp"
 #include "gps/mlr/LoggersMLR.hpp"
@@ -68,6 +69,9 @@ void TListaProtocolos::Init() {
   Inserta(*this, new (std::nothrow) TProtocolo_Sirf());
   Inserta(*this, new (std::nothrow) TProtocolo_MuzzyLogger());
   Inserta(*this, new (std::nothrow) TProtocolo_Tracklogger());
+  Inserta(*this, new (std::nothrow) TProtocoloTOP());
+  Inserta(*this, new (std::nothrow) TProtocoloTOP_Rapido());
+  Inserta(*this, new (std::nothrow) TProtocoloAircotec_XC_MXP());
   Inserta(*this, new (std::nothrow) TProtocolo_Log_It());
   Inserta(*this, new (std::nothrow) TProtocolo_Renschler());
   Inserta(*this, new (std::nothrow) TProtocoloGalileo());

@@ -174,7 +174,7 @@ bool TListaProtocolos::ConectaL(TEventoGPS* sink, DString& identidad, bool* canc
       if (!busqueda) return false;
     } catch (...) {
       p->Desconecta();
-      if (!busqueda || (cancela && *cancela)) throw;
+      if (!busqueda || Esta_Cancelado(cancela)) throw;
     }
     const int siguiente = Siguiente_Puerto_Serie(puerto);
     if (siguiente < 0 || siguiente == Puerto_Serie_Valido(registro.ultimo_puerto)) {
@@ -189,7 +189,7 @@ bool TListaProtocolos::ConectaL(TEventoGPS* sink, DString& identidad, bool* canc
     DString estado;
     estado.Dsprintf(Texto_Formato(Idioma_Comm, 12, "s", "Searching %s..."), nombre.c_str());
     Envia_Texto(destino, WM_GPS_ESTADO, estado.c_str());
-    if (cancela && *cancela) {
+    if (Esta_Cancelado(cancela)) {
       p->Desconecta();
       return false;
     }

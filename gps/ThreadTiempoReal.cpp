@@ -24,8 +24,8 @@ constexpr int kIntentosInternet = 200;    // of a live-tracking protocol, 2 s ap
 constexpr int kPausaInternet = 2000;      // [ms]
 constexpr int kPausaNoPrioritario = 300;  // [ms] after every batch on old systems
 
-bool Lee(const bool& b) { return __atomic_load_n(&b, __ATOMIC_SEQ_CST); }
-void Pon(bool& b, bool v) { __atomic_store_n(&b, v, __ATOMIC_SEQ_CST); }
+bool Lee(const bool& b) { return Esta_Cancelado(&b); }
+void Pon(bool& b, bool v) { Pon_Cancelado(&b, v); }
 
 }  // namespace
 
@@ -57,7 +57,6 @@ void TThreadTiempoReal::Inicia(TEventoGPS* sink) {
 void TThreadTiempoReal::Parate() {
   Log("Orden MovingMap thread Parate");
   Pon(parar_, true);
-  Monitor.stop = true;
   if (!iniciado_.load()) return;
   while (!terminado_.load()) {
     Pon(parar_, true);

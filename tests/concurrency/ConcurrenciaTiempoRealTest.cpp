@@ -194,7 +194,9 @@ TEST_F(TiempoReal, PowerUpToFirstFixSoundsAndFixesInOrder) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(flota.fijos[i].Posicion_Valida);
     EXPECT_EQ(0, flota.puertos[i]);
-    if (i > 0) EXPECT_FALSE(flota.fijos[i].Hora < flota.fijos[i - 1].Hora);
+    if (i > 0) {
+      EXPECT_FALSE(flota.fijos[i].Hora < flota.fijos[i - 1].Hora);
+    }
   }
   EXPECT_EQ(ESTADO_GPS_SIN_CONEXION, flota.estados.front());
   EXPECT_TRUE(hilo.Copia_Dato_Actual().Posicion_Valida);
@@ -256,7 +258,9 @@ TEST_F(TiempoReal, ScriptedProtocolPaths) {
       else
         ASSERT_TRUE(Espera([&] { return hilo.Terminado(); }));
       hilo.Parate();
-      if (!c.usa_puerto && c.lecturas_minimas == 0) EXPECT_EQ(200, p->lecturas_.load());
+      if (!c.usa_puerto && c.lecturas_minimas == 0) {
+        EXPECT_EQ(200, p->lecturas_.load());
+      }
     }
     int errores = 0;
     for (const auto& m : avisos.mensajes) errores += m.numero == WM_POSTIEMPOREAL && m.w == 1;

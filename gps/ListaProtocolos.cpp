@@ -16,6 +16,7 @@
 #include "gps/ProtocoloMagellan.hpp"
 #include "gps/ProtocoloNMEA.hpp"
 #include "gps/ProtocoloSirf.hpp"
+#include "gps/ProtocoloTOP.hpp"
 #include "gps/PuertoCom.hpp"
 #include "gps/garmin/ProtocoloGarmin.hpp"
 #include "gps/mlr/LoggersMLR.hpp"
@@ -68,6 +69,9 @@ void TListaProtocolos::Init() {
   Inserta(*this, new (std::nothrow) TProtocolo_Sirf());
   Inserta(*this, new (std::nothrow) TProtocolo_MuzzyLogger());
   Inserta(*this, new (std::nothrow) TProtocolo_Tracklogger());
+  Inserta(*this, new (std::nothrow) TProtocoloTOP());
+  Inserta(*this, new (std::nothrow) TProtocoloTOP_Rapido());
+  Inserta(*this, new (std::nothrow) TProtocoloAircotec_XC_MXP());
   Inserta(*this, new (std::nothrow) TProtocolo_Log_It());
   Inserta(*this, new (std::nothrow) TProtocolo_Renschler());
   Inserta(*this, new (std::nothrow) TProtocoloGalileo());
@@ -170,7 +174,7 @@ bool TListaProtocolos::ConectaL(TEventoGPS* sink, DString& identidad, bool* canc
       if (!busqueda) return false;
     } catch (...) {
       p->Desconecta();
-      if (!busqueda || (cancela && *cancela)) throw;
+      if (!busqueda || Esta_Cancelado(cancela)) throw;
     }
     const int siguiente = Siguiente_Puerto_Serie(puerto);
     if (siguiente < 0 || siguiente == Puerto_Serie_Valido(registro.ultimo_puerto)) {
@@ -185,7 +189,7 @@ bool TListaProtocolos::ConectaL(TEventoGPS* sink, DString& identidad, bool* canc
     DString estado;
     estado.Dsprintf(Texto_Formato(Idioma_Comm, 12, "s", "Searching %s..."), nombre.c_str());
     Envia_Texto(destino, WM_GPS_ESTADO, estado.c_str());
-    if (cancela && *cancela) {
+    if (Esta_Cancelado(cancela)) {
       p->Desconecta();
       return false;
     }

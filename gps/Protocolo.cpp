@@ -37,8 +37,8 @@ bool TProtocolo::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identid
         return false;
       }
     }
-  } while (identidad.is_null() && !(cancela && *cancela) && espera);
-  if (cancela && *cancela) {
+  } while (identidad.is_null() && !Esta_Cancelado(cancela) && espera);
+  if (Esta_Cancelado(cancela)) {
     error = TErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
     return false;
   }

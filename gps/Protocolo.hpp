@@ -37,6 +37,11 @@ class TVecDatosGPSActual;
 class TVectorTracksDisp;
 class TVolGPS;
 
+// Whether the cancel flag (set by another thread) is set; null: never.
+inline bool Esta_Cancelado(const bool* cancela) { return cancela && __atomic_load_n(cancela, __ATOMIC_ACQUIRE); }
+// Sets a cancel flag that a worker polls.
+inline void Pon_Cancelado(bool* cancela, bool valor) { __atomic_store_n(cancela, valor, __ATOMIC_RELEASE); }
+
 // The text thrown by an operation that a protocol does not have ("NOP").
 struct KT_API TExcepcionTexto {
   DString Texto;

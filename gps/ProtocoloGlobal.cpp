@@ -98,9 +98,9 @@ bool TProtocoloGlobal::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& i
       }
     }
     primero = false;
-  } while (identidad.is_null() && !(cancela && *cancela) && sigue);
+  } while (identidad.is_null() && !Esta_Cancelado(cancela) && sigue);
 
-  if (cancela && *cancela) {
+  if (Esta_Cancelado(cancela)) {
     error = TErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
     return false;
   }

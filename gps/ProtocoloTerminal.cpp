@@ -68,7 +68,7 @@ TProtocolo_Terminal::TProtocolo_Terminal(const char* largo, char inicio, int tie
 bool TProtocolo_Terminal::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString&, bool* cancela, int&,
                                    int operacion, DString&, DString&, DString&, bool espera, TErrorPr& error) {
   int paso = 1;
-  auto cancelado = [cancela] { return cancela && *cancela; };
+  auto cancelado = [cancela] { return Esta_Cancelado(cancela); };
   try {
     puerto.buffer_recepcion = "";
     paso = 2;

@@ -42,7 +42,8 @@ TThreadPitidos::~TThreadPitidos() {
   if (arrancado_.load()) {
     parar_ = true;
     evento_.SetEvent();
-    for (int i = 0; i < 100 && !terminado_.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The state word drops to 0 after the body's last touch of this object.
+    for (int i = 0; i < 100 && Estado() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   TCriticalSectionQOREntra g(lock_);
   cola_.Borra_Todo(true);
@@ -70,16 +71,16 @@ bool TThreadPitidos::Anyade_Sonido(const char* fichero, bool repite) {
   return true;
 }
 
-TStringNomFitx TThreadPitidos::Fichero_Estado_GPS(int estado) {
+TStringNomFitx TThreadPitidos::Fichero_Estado_GPS(int estado_gps) {
   const int idioma = config_global.num_idioma;
   DString ruta(TStringNomFitx::Ret_Path_Exe());
   if (!ruta.IsEmpty() && ruta.Ultimo_Caracter() != '\\') ruta << "\\";
-  ruta << "symbols\\sounds\\" << Nombre_Estado(estado) << (idioma == 1 || idioma == 8 ? "_es" : "_uk") << ".wav";
+  ruta << "symbols\\sounds\\" << Nombre_Estado(estado_gps) << (idioma == 1 || idioma == 8 ? "_es" : "_uk") << ".wav";
   return TStringNomFitx(ruta.c_str());
 }
 
-void TThreadPitidos::Pitido_Estado_GPS(int estado) {
-  const TStringNomFitx fichero = Fichero_Estado_GPS(estado);
+void TThreadPitidos::Pitido_Estado_GPS(int estado_gps) {
+  const TStringNomFitx fichero = Fichero_Estado_GPS(estado_gps);
   if (!fichero.Verifica_Existencia_Archivo()) return;
   Anyade_Sonido(fichero.c_str(), false);
 }
@@ -135,7 +136,7 @@ TThreadPitidos& Pitidos() {
   return pitidos;
 }
 
-void Pitido_Estado_GPS(int estado) { Pitidos().Pitido_Estado_GPS(estado); }
+void Pitido_Estado_GPS(int estado_gps) { Pitidos().Pitido_Estado_GPS(estado_gps); }
 
 namespace {
 TRegistroCola registro_cola;

@@ -41,10 +41,10 @@ class KT_API TThreadPitidos : public TThreadQOR, public TColaSonidos {
   bool Anyade_Sonido(const char* fichero, bool repite);
   // Plays the sound of a GPS state once, when its file exists; a missing
   // file changes nothing.
-  void Pitido_Estado_GPS(int estado);
+  void Pitido_Estado_GPS(int estado_gps);
   // "<program folder>\symbols\sounds\<name>_uk.wav" ("_es" for the
   // languages 1 and 8); the name is empty for a state outside 1 to 5.
-  static TStringNomFitx Fichero_Estado_GPS(int estado);
+  static TStringNomFitx Fichero_Estado_GPS(int estado_gps);
 
   // Route guidance's prompts: played once.
   void Reproduce(const TListaSonidos& lista) override;
@@ -73,4 +73,4 @@ class KT_API TThreadPitidos : public TThreadQOR, public TColaSonidos {
 // The global sound thread.
 KT_API TThreadPitidos& Pitidos();
 // Pitidos().Pitido_Estado_GPS(estado).
-KT_API void Pitido_Estado_GPS(int estado);
+KT_API void Pitido_Estado_GPS(int estado_gps);

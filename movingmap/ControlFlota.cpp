@@ -7,3 +7,7 @@ TControlFlota::~TControlFlota() = default;
 bool TControlFlota::Incre_Extremos(TRectCoord&) { return false; }
 
 bool TControlFlota::Retorna_Val_Campo_Global(TEnumCampo, TValCampo&, bool, bool) { return false; }
+
+bool TControlFlota::AnyadePuntos(int, const TDatosGPSActual&) { return false; }
+
+void TControlFlota::NuevoEstadoGPS(const TDatosGPSActual&) {}

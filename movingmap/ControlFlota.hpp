@@ -13,6 +13,7 @@
 #include "data/elements/ElementoGPS.hpp"
 #include "platform/Export.hpp"
 
+class TDatosGPSActual;
 class TEventoGPS;
 
 class KT_API TControlFlota : public TElementoGPS {
@@ -27,6 +28,11 @@ public:
   // Whether the port feeds a mobile now.
   bool Activo_Puerto(int /*puerto*/) const { return false; }
   int Numero_Moviles() const { return 0; }
+  // A valid fix read on a real-time port: whether a mobile changed. This
+  // form keeps none: false.
+  virtual bool AnyadePuntos(int puerto, const TDatosGPSActual& dato);
+  // The state of a port after every read; nothing in this form.
+  virtual void NuevoEstadoGPS(const TDatosGPSActual& dato);
   // No mobile: the rectangle is not grown.
   bool Incre_Extremos(TRectCoord& rect) override;
   // No mobile: no field (false, value untouched).

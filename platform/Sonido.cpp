@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cmath>
+#include <vector>
 #include <mutex>
 
 namespace kt_platform {
@@ -34,24 +36,55 @@ void Reproduce_Wav(const char* fichero) {
   Reproduce_Wav_Sistema(fichero);
 }
 
+void Pitido_Aviso() {
+  if (ReproductorSonido* r = instalado.load()) {
+    r->Pitido();
+    return;
+  }
+  Pitido_Sistema();
+}
+
+namespace {
+
+// Queues the samples on a device of that format and waits until played.
+void Toca(const SDL_AudioSpec& formato, const Uint8* datos, Uint32 largo) {
+  SDL_AudioSpec pedido = formato;
+  pedido.callback = nullptr;
+  const SDL_AudioDeviceID dispositivo = SDL_OpenAudioDevice(nullptr, 0, &pedido, nullptr, 0);
+  if (dispositivo == 0) return;
+  if (SDL_QueueAudio(dispositivo, datos, largo) == 0) {
+    SDL_PauseAudioDevice(dispositivo, 0);
+    // The queue drains at the sound's own rate; then the device's last
+    // buffer still plays.
+    while (SDL_GetQueuedAudioSize(dispositivo) > 0) SDL_Delay(10);
+    if (pedido.freq > 0) SDL_Delay(Uint32(1000ull * pedido.samples / Uint32(pedido.freq)) + 20);
+  }
+  SDL_CloseAudioDevice(dispositivo);
+}
+
+}  // namespace
+
+void Pitido_Sistema() {
+  if (!Audio_Disponible()) return;
+  constexpr int kFrecuencia = 22050;
+  std::vector<Sint16> muestras(size_t(kFrecuencia) * 120 / 1000);
+  for (size_t i = 0; i < muestras.size(); ++i)
+    muestras[i] = Sint16(8000.0 * std::sin(2.0 * M_PI * 880.0 * double(i) / kFrecuencia));
+  SDL_AudioSpec formato{};
+  formato.freq = kFrecuencia;
+  formato.format = AUDIO_S16SYS;
+  formato.channels = 1;
+  formato.samples = 1024;
+  Toca(formato, reinterpret_cast<const Uint8*>(muestras.data()), Uint32(muestras.size() * sizeof(Sint16)));
+}
+
 void Reproduce_Wav_Sistema(const char* fichero) {
   if (!fichero || !*fichero || !Audio_Disponible()) return;
   SDL_AudioSpec formato;
   Uint8* datos = nullptr;
   Uint32 largo = 0;
   if (!SDL_LoadWAV(fichero, &formato, &datos, &largo)) return;
-  formato.callback = nullptr;
-  const SDL_AudioDeviceID dispositivo = SDL_OpenAudioDevice(nullptr, 0, &formato, nullptr, 0);
-  if (dispositivo != 0) {
-    if (SDL_QueueAudio(dispositivo, datos, largo) == 0) {
-      SDL_PauseAudioDevice(dispositivo, 0);
-      // The queue drains at the file's own rate; then the last buffer of
-      // the device still plays.
-      while (SDL_GetQueuedAudioSize(dispositivo) > 0) SDL_Delay(10);
-      if (formato.freq > 0) SDL_Delay(Uint32(1000ull * formato.samples / Uint32(formato.freq)) + 20);
-    }
-    SDL_CloseAudioDevice(dispositivo);
-  }
+  Toca(formato, datos, largo);
   SDL_FreeWAV(datos);
 }
 

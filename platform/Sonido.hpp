@@ -14,6 +14,8 @@ public:
   virtual ~ReproductorSonido();
   // Returns when the sound has finished (or at once when it cannot play).
   virtual void Reproduce(const char* fichero) = 0;
+  // The short warning beep; returns when it has sounded.
+  virtual void Pitido() = 0;
 };
 
 // Installs a player (null: the system one); answers the one installed
@@ -23,7 +25,12 @@ KT_API ReproductorSonido* Instala_Reproductor(ReproductorSonido* reproductor);
 // Plays through the installed player; `fichero` is a system path.
 KT_API void Reproduce_Wav(const char* fichero);
 
-// The system player's own play (SDL2), whatever player is installed.
+// The warning beep through the installed player.
+KT_API void Pitido_Aviso();
+
+// The system player's own play and beep (SDL2, a 120 ms tone of 880 Hz),
+// whatever player is installed.
 KT_API void Reproduce_Wav_Sistema(const char* fichero);
+KT_API void Pitido_Sistema();
 
 }  // namespace kt_platform

@@ -40,10 +40,11 @@ class ReproductorFalso : public kt_platform::ReproductorSonido {
       std::string f(fichero);
       const size_t barra = f.find_last_of("/\\");
       tocados_.push_back({barra == std::string::npos ? f : f.substr(barra + 1), std::chrono::steady_clock::now()});
+      cv_.notify_all();
     }
-    cv_.notify_all();
     std::this_thread::sleep_for(duracion_);
   }
+  void Pitido() override { Reproduce("beep"); }
   // Waits until `n` plays were recorded (at most 10 s).
   bool Espera(size_t n) {
     std::unique_lock<std::mutex> g(m_);
@@ -159,6 +160,7 @@ TEST(SoundThread, GuidancePromptsReachTheGlobalQueue) {
   EXPECT_TRUE(Reproduce_Sonidos(*Lista({"turn.wav", "100.wav"})));
   ASSERT_TRUE(falso.Espera(2));
   EXPECT_EQ((std::vector<std::string>{"turn.wav", "100.wav"}), falso.Nombres());
+  std::this_thread::sleep_for(100ms);  // the global thread leaves the player before it goes
 }
 
 // Without an audio device the system player returns at once.

@@ -45,9 +45,15 @@ class Catalogo : public kt_test::ConDatums {
 };
 
 TEST_F(Catalogo, InitOnceNamesAndLookup) {
-  const int n = LProtocolos.Numero();
   LProtocolos.Init();
-  EXPECT_EQ(n, LProtocolos.Numero());
+  EXPECT_EQ(21, LProtocolos.Numero());
+  // The protocol numbers the port records store.
+  const char* orden[] = {"Auto-Detect", "Garmin", "MLR", "Magellan", "NMEA", "Sirf", "Muzzy Logger",
+                         "GPS Tracklogger", "Aircotec TOP Navigator TNCOM", "Aircotec Top Navigator PWC",
+                         "Aircotec XC Trainer MXP", "Log_It", "Renschler SOL", "Brauniger IQ-Compeo",
+                         "Flytech 5030", "Digifly", "APRS", "MLR nmea mode", "Kenwood nmea", "Vanto-Friends",
+                         "Vanto-Broadcast"};
+  for (int i = 0; i < 21; ++i) EXPECT_STREQ(orden[i], LProtocolos[i].Nombre_Largo().c_str()) << i;
   EXPECT_STREQ("Auto-Detect", LProtocolos[0].Nombre_Largo().c_str());
   EXPECT_STREQ("Auto", LProtocolos[0].Nombre_Corto().c_str());
   EXPECT_EQ(4, LProtocolos.BuscaNom("nmea"));
@@ -123,6 +129,9 @@ TEST_F(Catalogo, CapabilitiesOfEveryEntry) {
       {"Sirf", -1, "TC", true, 0, 0},
       {"Muzzy Logger", 4800, "VDKN", true, 0, 0},
       {"GPS Tracklogger", 4800, "VDKN", true, 0, 0},
+      {"Aircotec TOP Navigator TNCOM", 9600, "DWwEB", true, 0, 0},
+      {"Aircotec Top Navigator PWC", 9600, "DWwEB", true, 0, 0},
+      {"Aircotec XC Trainer MXP", 9600, "DWwEB", true, 0, 0},
       {"Log_It", 4800, "VDKN", true, 0, 0},
       {"Renschler SOL", 4800, "VD", true, 0, 0},
       {"Brauniger IQ-Compeo", 57600, "VDWwXREB", true, 0, 0},
@@ -142,6 +151,8 @@ TEST_F(Catalogo, CapabilitiesOfEveryEntry) {
     TPuertoCom com;
     TConfigPuerto registro(config_global);
     EXPECT_EQ(e.baudios, p.Baudios_Defecto(com, 0, registro));
+    if (std::string(e.nombre).find("Aircotec") == 0)  // track downloads at the record's rate
+      for (int op : {2, 8, 20}) EXPECT_EQ(-1, p.Baudios_Defecto(com, op, registro)) << op;
     EXPECT_EQ(e.letras, Letras(p, com));
     EXPECT_EQ(e.puerto_chooser_activa, p.Usa_Puerto());
     EXPECT_EQ(e.puerto_chooser_activa, p.Es_Dispositivo());

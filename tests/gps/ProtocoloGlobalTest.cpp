@@ -1,0 +1,154 @@
+// Auto-detection over a pseudo-terminal: the candidate lists, the order in
+// which candidates are asked (the remembered one twice), the setting that
+// carries the winner, a pass that finds nothing, cancelling, and a
+// remembered index beyond the list in use.
+#include "gps/ProtocoloGlobal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DatumsTest.hpp"
+#include "IdiomaMotor.hpp"
+#include "NMEAPty.hpp"
+#include "PuertosPty.hpp"
+#include "SinkRegistro.hpp"
+#include "engine/Config.hpp"
+#include "engine/IdiomaGPS.hpp"
+#include "gps/DatosGPSActual.hpp"
+#include "gps/ErrorPr.hpp"
+#include "gps/EventoGPS.hpp"
+#include "gps/PuertoCom.hpp"
+
+namespace {
+
+class Autodeteccion : public kt_test::ConDatums {
+ protected:
+  static void SetUpTestSuite() {
+    DString error;
+    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
+  }
+  void SetUp() override {
+    kt_test::ConDatums::SetUp();
+    DString motivo;
+    TConfigPuerto registro(config_global);
+    registro.puerto = 0;
+    ASSERT_TRUE(puerto.Abre(4800, 0, 4800, motivo, registro));
+    puerto.Num_Puerto = 0;
+  }
+  void TearDown() override {
+    puerto.Cierra_Puerto();
+    kt_test::ConDatums::TearDown();
+  }
+  bool Conecta(int operacion, bool espera) {
+    DString a, b, c;
+    int entero = 0;
+    identidad = "";
+    return global.ConectaP(sink, puerto, identidad, &cancela, entero, operacion, a, b, c, espera, error);
+  }
+  // The candidate named by every status line, in order.
+  std::vector<std::string> Preguntados() {
+    std::vector<std::string> r;
+    for (const std::string& e : sink.Estados())
+      for (const char* n : {"NMEA", "Sirf", "Garmin", "MLR", "Magellan", "Brauniger IQ-Compeo", "Digifly"})
+        if (e.find(n) != std::string::npos) {
+          r.push_back(n);
+          break;
+        }
+    return r;
+  }
+
+  kt_test::PuertosPty ptys{1};
+  TPuertoCom puerto;
+  TProtocoloGlobal global;
+  kt_test::SinkRegistro sink;
+  DString identidad;
+  bool cancela = false;
+  TErrorPr error;
+};
+
+TEST_F(Autodeteccion, CandidateLists) {
+  struct Caso {
+    int operacion, num_puerto;
+    std::vector<std::string> nombres;
+  };
+  const Caso casos[] = {
+      {14, 0, {"NMEA", "Sirf", "Garmin"}},
+      {14, 3, {"NMEA", "Sirf"}},
+      {2, 0, {"Garmin", "MLR", "Magellan", "Brauniger IQ-Compeo", "Digifly"}},
+      {8, 5, {"Garmin", "MLR", "Magellan", "Brauniger IQ-Compeo", "Digifly"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.operacion * 100 + c.num_puerto);
+    puerto.Num_Puerto = c.num_puerto;
+    TProtocoloGlobal::Crea_Candidatos(puerto, c.operacion);
+    std::vector<std::string> nombres;
+    for (int i = 0; i < puerto.Candidatos->Numero(); ++i)
+      nombres.push_back((*puerto.Candidatos)[i].Nombre_Largo().c_str());
+    EXPECT_EQ(c.nombres, nombres);
+  }
+  // A remembered index past the list selects the first candidate.
+  puerto.Num_Puerto = 0;
+  TProtocoloGlobal::Crea_Candidatos(puerto, 14);
+  puerto.Candidato = 4;
+  EXPECT_STREQ("NMEA", global.Nombre_Largo(puerto).c_str());
+  EXPECT_EQ(0, puerto.Candidato);
+  EXPECT_STREQ("Auto", global.Nombre_Corto_Actual().c_str());
+}
+
+TEST_F(Autodeteccion, SirfReceiverAfterNmeaTwice) {
+  config_global.Last_Autodetect_Protocol = 0;
+  const std::string sirf = kt_test::ReadFile(kt_test::DataPath("sirf/bu303-moving.sirf"));
+  ASSERT_FALSE(sirf.empty());
+  kt_test::Emisor emisor(ptys[0].master, sirf + sirf + sirf, 30, 256, 20);
+  ASSERT_TRUE(Conecta(14, true)) << error.Texto.c_str();
+  EXPECT_STREQ("Sirf", identidad.c_str());
+  EXPECT_EQ((std::vector<std::string>{"NMEA", "NMEA", "Sirf"}), Preguntados());
+  EXPECT_EQ(1, int(config_global.Last_Autodetect_Protocol));
+  EXPECT_EQ(1, puerto.Candidato);
+  EXPECT_STREQ("Sirf", global.Nombre_Corto_Actual().c_str());
+  EXPECT_STREQ("Sirf", global.Nombre_Largo(puerto).c_str());
+}
+
+TEST_F(Autodeteccion, RememberedIndexCarriesToTheTransferListAndCancel) {
+  config_global.Last_Autodetect_Protocol = 1;
+  sink.cancela = &cancela;
+  sink.corta = [](const kt_test::SinkRegistro::Mensaje& m) { return m.numero == WM_GPS_ESTADO; };
+  EXPECT_FALSE(Conecta(2, true));
+  EXPECT_EQ((std::vector<std::string>{"MLR"}), Preguntados());
+  EXPECT_EQ(ERROR_PR_FINAL, error.Codigo);
+  EXPECT_STREQ(Idioma_Comm[8], error.Texto.c_str());
+}
+
+TEST_F(Autodeteccion, OnePassOverASilentPortWithoutWaiting) {
+  config_global.Last_Autodetect_Protocol = 0;
+  kt_test::EscalaPausas rapido(0.05);
+  int32_t estado = ESTADO_GPS_SIN_CONEXION;
+  puerto.Estado_Espera = &estado;
+  ASSERT_TRUE(Conecta(14, false)) << error.Texto.c_str();
+  puerto.Estado_Espera = nullptr;
+  EXPECT_TRUE(identidad.is_null());
+  EXPECT_EQ((std::vector<std::string>{"NMEA", "NMEA", "Sirf", "Garmin"}), Preguntados());
+  EXPECT_EQ(0, estado);
+  int esperas = 0;
+  for (const auto& m : sink.mensajes) esperas += m.numero == WM_POSTIEMPOREAL && m.w == 4;
+  EXPECT_EQ(1, esperas);
+  EXPECT_EQ(0, puerto.Candidato);
+  EXPECT_EQ(0, int(config_global.Last_Autodetect_Protocol));
+  // A search names the port it is on.
+  EXPECT_NE(std::string::npos, sink.Estados()[0].find("COM1 - NMEA"));
+}
+
+TEST_F(Autodeteccion, RememberedIndexPastTheRealTimeListConnects) {
+  config_global.Last_Autodetect_Protocol = 4;
+  const std::string gsv = kt_test::Sentencia("GPGSV,1,1,04,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45");
+  std::string datos;
+  for (int i = 0; i < 100; ++i) datos += gsv;
+  kt_test::Emisor emisor(ptys[0].master, datos, 30, gsv.size(), 50);
+  ASSERT_TRUE(Conecta(14, true)) << error.Texto.c_str();
+  EXPECT_STREQ("NMEA", identidad.c_str());
+  EXPECT_EQ(0, int(config_global.Last_Autodetect_Protocol));
+}
+
+}  // namespace

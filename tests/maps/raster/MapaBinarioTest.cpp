@@ -49,12 +49,6 @@ TPuntoCoordE UTM(double e, double n, int zona, char letra) {
   return c;
 }
 
-TPuntoCoordE Geo(double lon, double lat) {
-  TPuntoCoordE c;
-  c = TPuntoGrados(lon, lat);
-  return c;
-}
-
 void Mapa_UTM(TMapa& m, int puntos) {
   m.nombre = "C:\\maps\\town.imp";
   m.nombre_imagen = "C:\\maps\\town.bmp";
@@ -175,7 +169,9 @@ TEST_F(MapaBinario, PointCountLimit) {
     TMapa r(nullptr);
     DString error;
     EXPECT_EQ(Lee(r, bytes, error), n <= 1000);
-    if (n <= 1000) EXPECT_EQ(r.puntos.Numero(), n);
+    if (n <= 1000) {
+      EXPECT_EQ(r.puntos.Numero(), n);
+    }
   }
 }
 

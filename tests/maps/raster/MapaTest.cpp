@@ -328,7 +328,9 @@ TEST_F(MapaTest, PopupMenu) {
     kt_test::ComandasFalsas menu;
     EXPECT_TRUE(m.SetMenuPopup(menu, c.sin_guardar, c.extra, -1));
     EXPECT_EQ(menu.Resumen(), c.resumen);
-    if (!c.hijo_de_mapa) EXPECT_EQ(menu.entradas[1].texto, cerrar);
+    if (!c.hijo_de_mapa) {
+      EXPECT_EQ(menu.entradas[1].texto, cerrar);
+    }
   }
 }
 

@@ -183,6 +183,7 @@ bool Lee_Record(TMapa& m, TFicheroQOR& f, DString& error, int profundidad) {
         }
         m.capas->mapas.Inserta_En_VectorP(capa, -1);
       }
+      f.version = version;  // a nested record set its own
     }
   }
   int32_t n = 0;

@@ -9,7 +9,7 @@ TCapasHipermapa::~TCapasHipermapa() {
   elementos.Borra_Todo(true);
 }
 
-TChartBase::TChartBase(TElementoGPS* padre) : TElementoGPS(TIPO_MAPA, padre) {
+TChartBase::TChartBase(TElementoGPS* padre_) : TElementoGPS(TIPO_MAPA, padre_) {
   Quita_Flag(ELEM_GUARDA_SIN_PREGUNTAR | ELEM_VISIBLE | ELEM_BIT_3 | ELEM_BIT_4 | ELEM_MODIFICADO);
   Pon_Flag(ELEM_VISIBLE);
 }

@@ -32,7 +32,7 @@ bool Es_Texto_Vacio_Mapas(const TStringNomFitx& nombre) {
 
 }  // namespace
 
-TMapa::TMapa(TElementoGPS* padre) : TChartBase(padre) {}
+TMapa::TMapa(TElementoGPS* padre_) : TChartBase(padre_) {}
 
 TMapa::~TMapa() {
   delete imagen;
@@ -280,7 +280,9 @@ bool TMapa::Incre_Extremos(TRectCoord& rect) {
   const bool check = !coords_planas;
   bool alguno = false;
   for (const TPuntoCoord& e : esquinas) {
-    if (coords_planas || e.Rellenado()) {
+    // Corners come back clamped, so a whole-world map's lie on the poles.
+    const bool posicion = std::fabs(e.x) < 190.0 && std::fabs(e.y) <= 90.0;
+    if (coords_planas || posicion) {
       rect.Incre_Punto(e, 0.0, check);
       alguno = true;
     }

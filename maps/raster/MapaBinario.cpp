@@ -137,9 +137,9 @@ bool Lee_Record(TMapa& m, TFicheroQOR& f, DString& error, int profundidad) {
   }
   m.datum = d;
   if (!Lee_Texto(f, linea) || !m.proyeccion.Lee_IMP(linea, error)) return false;
-  bool flag = false;
+  uint8_t flag = 0;
   if (!Lee(f, tipo) || !Lee(f, flag)) return false;
-  m.flag_vectorial = flag ? 1 : 0;
+  m.flag_vectorial = flag != 0 ? 1 : 0;
   const bool geografico = tipo != 0;
   m.poligono_coords.Vacia_Puntos();
   if (version >= 2) {
@@ -164,9 +164,9 @@ bool Lee_Record(TMapa& m, TFicheroQOR& f, DString& error, int profundidad) {
     m.nombre_vectorial = texto.c_str();
   }
   if (version >= 6) {
-    bool remoto = false;
+    uint8_t remoto = 0;
     if (!Lee(f, remoto)) return false;
-    m.remoto = remoto ? 1 : 0;
+    m.remoto = remoto != 0 ? 1 : 0;
   }
   if (version >= 8 && !Lee(f, m.flags_tipo)) return false;
   if (version >= 7) {
@@ -183,6 +183,7 @@ bool Lee_Record(TMapa& m, TFicheroQOR& f, DString& error, int profundidad) {
         }
         m.capas->mapas.Inserta_En_VectorP(capa, -1);
       }
+      f.version = version;  // a nested record set its own
     }
   }
   int32_t n = 0;

@@ -63,9 +63,9 @@ bool TChartBase::Proyeccion_a_Pixel(const vector2D& v, vector2D& pixel) const {
 bool TChartBase::Ajusta_Proyeccion(DString& error) {
   if (puntos.Numero() < 2) return false;
   try {
-    const EProyeccion tipo = proyeccion.GetTipo();
-    if ((tipo == PROY_UTM || tipo == PROY_DEFAULT) && proyeccion.Get_Zona_UTM().numero < 1) Ajusta_Zona_UTM(*this);
-    if (tipo == PROY_LATLON && puntos.Numero() == 2) escalas_separadas = 1;
+    const EProyeccion tipo_proy = proyeccion.GetTipo();
+    if ((tipo_proy == PROY_UTM || tipo_proy == PROY_DEFAULT) && proyeccion.Get_Zona_UTM().numero < 1) Ajusta_Zona_UTM(*this);
+    if (tipo_proy == PROY_LATLON && puntos.Numero() == 2) escalas_separadas = 1;
     const int configurado = TListaDatums::Indice_Configurado();
     for (int i = 0; i < puntos.Numero(); ++i) {
       TPuntoUnion& p = puntos[i];

@@ -15,6 +15,7 @@
 #include "DatumsTest.hpp"
 #include "geodesy/Datum.hpp"
 #include "geodesy/PuntoGrados.hpp"
+#include "geodesy/RectCoord.hpp"
 #include "maps/raster/Mapa.hpp"
 
 namespace {
@@ -182,6 +183,14 @@ TEST_F(Calibracion, Scale) {
   EXPECT_EQ(mundo.mundo, 1);
   const double a = Lista_Datums()[0].a;
   EXPECT_NEAR(mundo.Calcula_Escala(), 1800.0 / (M_PI * a), 1e-15);
+  TRectCoord r;
+  ASSERT_TRUE(mundo.Incre_Extremos(r)) << "corners on the poles still count";
+  double x1, y1, x2, y2;
+  r.Obten_Limites_Grados(x1, y1, x2, y2);
+  EXPECT_NEAR(x1, -180, 1e-9);
+  EXPECT_NEAR(x2, 180, 1e-9);
+  EXPECT_NEAR(y1, -90, 1e-9);
+  EXPECT_NEAR(y2, 90, 1e-9);
 
   // Points 0 and 1 on one projected position: d is taken as 1 m.
   TMapa uno(nullptr);

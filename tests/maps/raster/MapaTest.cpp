@@ -10,7 +10,9 @@
 
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
+#include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
+#include "data/elements/ComandasFalsas.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "engine/MensajesMotor.hpp"
 #include "geodesy/PuntoGrados.hpp"
@@ -296,6 +298,66 @@ TEST_F(MapaTest, Properties) {
   EXPECT_STREQ(v.texto.c_str(), Idioma_Mapas[143]);
   ASSERT_TRUE(vacio.Retorna_Val_Campo_Global(825, v, true, false));
   EXPECT_STREQ(v.texto.c_str(), "--");
+}
+
+TEST_F(MapaTest, PopupMenu) {
+  const std::string cerrar = std::string(Idioma_Mapas[144]) + " (town.imp)";
+  const std::string calib = Idioma_Mapas[91];
+  const std::string imagen = Idioma_Mapas[145];
+  struct Caso {
+    const char* legend;
+    bool sin_guardar, extra, hijo_de_mapa, remoto;
+    std::string resumen;
+  } casos[] = {
+      {"local raster map", false, false, false, false,
+       "354 353 10 329 10 [" + imagen + ": 365] [" + calib + ": 358 357 10 303]"},
+      {"remote image, extra flag", false, true, false, true,
+       "354 353 368 10 329 123 10 [" + imagen + ": 365] [" + calib + ": 358 357 10]"},
+      {"no saving", true, false, false, false, "354 353 10 10"},
+      {"layer of a hipermap", true, false, true, false, "354 10 10"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TMapa padre(nullptr);
+    TMapa m(c.hijo_de_mapa ? &padre : nullptr);
+    m.nombre = "C:\\maps\\town.imp";
+    if (c.remoto) {
+      m.nombre_imagen = "http://tiles.example/town.png";
+      m.imagen = new TDibIGformat;
+    }
+    kt_test::ComandasFalsas menu;
+    EXPECT_TRUE(m.SetMenuPopup(menu, c.sin_guardar, c.extra, -1));
+    EXPECT_EQ(menu.Resumen(), c.resumen);
+    if (!c.hijo_de_mapa) {
+      EXPECT_EQ(menu.entradas[1].texto, cerrar);
+    }
+  }
+}
+
+TEST_F(MapaTest, PropertyList) {
+  struct Caso {
+    const char* legend;
+    bool no_cargado;
+    std::string campos;
+  } casos[] = {
+      {"loaded raster map", false, "801,811,805,806,812,815,816,807,810,813,814,817,827,833,834,825,"},
+      {"map known by its file only", true, "811,805,806,812,815,816,"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TMapa m(nullptr);
+    m.no_cargado = c.no_cargado;
+    TCampos campos;
+    m.Obten_Campos_Props(campos);
+    DString texto;
+    campos >> texto;
+    EXPECT_EQ(texto.c_str(), c.campos);
+  }
+  TMapa m(nullptr);
+  EXPECT_TRUE(m.Campo_Global_Editable(827));
+  EXPECT_TRUE(m.Campo_Global_Editable(834));
+  EXPECT_FALSE(m.Campo_Global_Editable(805)) << "only a vector map may let it be edited";
+  EXPECT_FALSE(m.Campo_Global_Editable(811));
 }
 
 struct Recibido {

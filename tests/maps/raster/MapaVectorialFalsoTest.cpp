@@ -1,0 +1,146 @@
+// A map element holding a vector map, through a fake vector map installed in
+// the vector-map factory: which names get an object, and what the map asks
+// of it (hint, scale, containment, geocodes, dropping, transparency).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/DString.hpp"
+#include "geodesy/PuntoCoord.hpp"
+#include "geodesy/RectCoord.hpp"
+#include "maps/raster/Mapa.hpp"
+#include "maps/vector/MapaVectorialBase.hpp"
+
+namespace {
+
+class VectorialFalso : public TMapaVectorialBase {
+public:
+  explicit VectorialFalso(TElementoGPS* p) : padre(p) {}
+  void Hint_Elemento(DString& text, int indice) override { text = ("vector hint " + std::to_string(indice)).c_str(); }
+  bool Incre_Extremos(TRectCoord& rect) override {
+    rect.Incre_Punto(TPuntoCoord(1, 2), 0.0, true);
+    rect.Incre_Punto(TPuntoCoord(3, 4), 0.0, true);
+    return true;
+  }
+  bool Campo_Global_Editable(TEnumCampo campo) const override { return campo == 805; }
+  bool ScaleMpix(double& m) const override {
+    m = 2.5;
+    return true;
+  }
+  bool Contiene_Punto(const TPuntoCoord& p, int) override { return p.x > 0; }
+  bool Coords_a_Geocode(const TPuntoCoord&, DString& g, int precision) override {
+    g = ("G" + std::to_string(precision)).c_str();
+    return true;
+  }
+  bool Geocode_a_Coords(const char*, TPuntoCoord& p) override {
+    p = TPuntoCoord(7, 8);
+    return true;
+  }
+  void POIs_Cercanos(const TPuntoCoord&, double, VectorP<TElementoGPS>&) override {}
+  bool Tiene_Red_Viaria() const override { return false; }
+  void Obten_Capas_POIs(VectorP<TCapaPolilineas>&) override {}
+  bool Calcula_Ruta(TDadesCamiCurt&) override { return false; }
+  void Nombre_Datum(DString& n) const override { n = "WGS 84"; }
+
+  TElementoGPS* padre;
+};
+
+TMapaVectorialBase* Fabrica(TElementoGPS* padre) { return new VectorialFalso(padre); }
+
+class ConFabrica : public testing::Test {
+protected:
+  void SetUp() override { anterior_ = Pon_Fabrica_Mapa_Vectorial(Fabrica); }
+  void TearDown() override { Pon_Fabrica_Mapa_Vectorial(anterior_); }
+
+private:
+  TFabricaMapaVectorial anterior_ = nullptr;
+};
+
+TEST(MapaVectorial, WithoutAFactoryNoObjectIsMade) {
+  const TFabricaMapaVectorial anterior = Pon_Fabrica_Mapa_Vectorial(nullptr);
+  TMapa m(nullptr);
+  m.nombre_vectorial = "C:\\maps\\roads.mpvf";
+  m.Crea_Vectorial();
+  EXPECT_FALSE(m.Es_Vectorial());
+  Pon_Fabrica_Mapa_Vectorial(anterior);
+}
+
+TEST_F(ConFabrica, OnlyMpvfAndVmapNamesGetAnObject) {
+  struct Caso {
+    const char* nombre;
+    bool vectorial;
+  } casos[] = {{"C:\\m\\a.mpvf", true}, {"C:\\m\\a.VMAP", true}, {"C:\\m\\a.shp", false}, {"", false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    TMapa m(nullptr);
+    m.nombre_vectorial = c.nombre;
+    m.Crea_Vectorial();
+    ASSERT_EQ(m.Es_Vectorial(), c.vectorial);
+    if (!c.vectorial) continue;
+    EXPECT_EQ(static_cast<VectorialFalso*>(m.vectorial)->padre, &m) << "the map is the vector map's parent";
+    TMapaVectorialBase* antes = m.vectorial;
+    m.Crea_Vectorial();
+    EXPECT_EQ(m.vectorial, antes) << "a held object is kept";
+  }
+}
+
+TEST_F(ConFabrica, TheMapAsksItsVectorMap) {
+  TMapa m(nullptr);
+  m.nombre = "C:\\maps\\roads.imp";
+  m.nombre_vectorial = "C:\\maps\\roads.mpvf";
+  m.Crea_Vectorial();
+  ASSERT_TRUE(m.Es_Vectorial());
+
+  DString s;
+  m.Hint_Elemento(s, 4);
+  EXPECT_STREQ(s.c_str(), "vector hint 4");
+  EXPECT_DOUBLE_EQ(m.Escala_MPix(), 2.5);
+  EXPECT_DOUBLE_EQ(m.Escala(), 0.4);
+  EXPECT_TRUE(m.Contiene_Punto(TPuntoCoord(1, 1), 0));
+  ASSERT_TRUE(m.Coords_a_Geocode(TPuntoCoord(1, 1), s, 6));
+  EXPECT_STREQ(s.c_str(), "G6");
+  TPuntoCoord p;
+  ASSERT_TRUE(m.Geocode_a_Coords("x", p));
+  EXPECT_EQ(p.x, 7);
+  EXPECT_TRUE(m.Campo_Global_Editable(805));
+  EXPECT_FALSE(m.Campo_Global_Editable(812));
+
+  TRectCoord r;
+  ASSERT_TRUE(m.Incre_Extremos(r));
+  double x1, y1, x2, y2;
+  r.Obten_Limites_Grados(x1, y1, x2, y2);
+  EXPECT_EQ(x1, 1);
+  EXPECT_EQ(y2, 4);
+
+  TElementoGPS ruta(TIPO_RUTA, nullptr);
+  EXPECT_TRUE(m.Aceptas_Drag(ruta, true)) << "a vector map takes a dropped route";
+
+  bool transparente = false, vect = false, tercero = true;
+  double opacidad = 0;
+  m.Modo_Transparencia(transparente, vect, tercero, opacidad);
+  EXPECT_TRUE(transparente);
+  EXPECT_TRUE(vect);
+  EXPECT_FALSE(tercero);
+  EXPECT_EQ(opacidad, 1.0);
+
+  EXPECT_STREQ(m.Nombre_Fichero().c_str(), "C:\\maps\\roads.imp");
+  m.nombre = "C:\\maps\\roads.mpvf";
+  EXPECT_STREQ(m.Nombre_Fichero().c_str(), "C:\\maps\\roads.MPV");
+
+  m.TeModifique();
+  EXPECT_FALSE(m.Modificado()) << "a vector map read from an mpvf file never becomes modified";
+  int icono = 0;
+  TStringNomFitx f;
+  m.GetIcon(icono, f);
+  EXPECT_EQ(icono, 24);
+}
+
+TEST(MapaVectorial, WithoutAVectorMapGeocodesFail) {
+  TMapa m(nullptr);
+  DString s;
+  TPuntoCoord p;
+  EXPECT_FALSE(m.Coords_a_Geocode(TPuntoCoord(1, 1), s, 6));
+  EXPECT_FALSE(m.Geocode_a_Coords("x", p));
+}
+
+}  // namespace

@@ -108,6 +108,16 @@ public:
   // --- binary calibration record ---
   bool Graba_IMP_Binario(TFicheroQOR& f);
 
+  // --- OziExplorer map files ---
+  // Reads an OziExplorer .map file into the map; true on success.
+  bool Lee_OZI(const TStringNomFitx& fichero, DString& error);
+  // The last "Map Projection," and "Projection Setup," lines into the projection.
+  bool Lee_Proyeccion_OZI(TFicheroQOR& f, DString& error);
+  // The IWH, MMPXY and MMPLL lines; pixel values divided by escala. Always true.
+  bool Lee_Poligonos_OZI(TFicheroQOR& f, DString& error, int datum_fichero, double escala);
+  // The "Point" lines replace the calibration points; fewer than two fail.
+  bool Lee_Puntos_Calibracion(TFicheroQOR& f, DString& error, int datum_fichero, double escala);
+
   TMapaVectorialBase* vectorial = nullptr;   // owned
   unsigned char transparente = 0;
   int32_t color_transparente = 8995607;      // TransparentColor key; -1 none
@@ -130,12 +140,20 @@ public:
   float zoom_max = -1.0f, zoom_min = -1.0f;  // MaxZoomLevel, MinZoomLevel [m/pixel]
   unsigned char capas_cargadas = 0;
   TCallbackFinCarga callback_fin;
+
+private:
+  bool Calibra_OZI(DString& error);
 };
 
 // The end-of-load notification (image viewers, any thread); always 0.
 KT_API int EvEndChart(TMapa* mapa, float valor);
 // The process-wide value whose address message 4 carries.
 KT_API std::atomic<float>& Valor_EvEndChart();
+
+// One OziExplorer "Point" line into punto (pixel divided by escala, the
+// coordinate in the file's datum); false when the line holds no point.
+KT_API bool Lee_Punto_OZI(const DString& linea, TPuntoUnion& punto, const TProyeccion& proyeccion, int datum,
+                          double escala);
 
 // Reads one binary calibration record into the map; true on success.
 KT_API bool Lee_IMP_Binario(TMapa& mapa, TFicheroQOR& f, DString& error);

@@ -108,6 +108,20 @@ public:
   // --- binary calibration record ---
   bool Graba_IMP_Binario(TFicheroQOR& f);
 
+  // --- calibration text (.imp) ---
+  // Writes the sectioned form; always true.
+  bool Graba_IMP(TFicheroQOR& f, DString& error);
+  // Saves the map as a calibration text under fichero (a temporary file
+  // renamed over the old one); the map's file name becomes fichero.
+  bool Guarda_IMP(const TStringNomFitx& fichero, DString& error);
+  // Reads either form, told by the first line.
+  bool Lee_IMP(const TStringNomFitx& fichero, DString& error);
+  // The sectioned form from f (after its first line); resultado is cleared
+  // when the header's projection or datum is not accepted.
+  bool Lee_IMP2(const TStringNomFitx& fichero, TFicheroQOR& f, DString& error, bool& resultado);
+  // The sectioned form from a text in memory (plug-ins' calibrations).
+  bool Lee_IMP2_Texto(const TStringNomFitx& fichero, const DString& texto, DString& error, bool& resultado);
+
   // --- OziExplorer map files ---
   // Reads an OziExplorer .map file into the map; true on success.
   bool Lee_OZI(const TStringNomFitx& fichero, DString& error);
@@ -143,6 +157,10 @@ public:
 
 private:
   bool Calibra_OZI(DString& error);
+  void Texto_Punto_IMP(int i, bool geografico, DString& out) const;
+  static bool Lee_Punto_IMP(TPuntoUnion& p, const DString& valor, int tipo_coords);
+  bool Paso_Coordenadas_IMP(DString& error);
+  bool Lee_IMP_Antiguo(const TStringNomFitx& fichero, TFicheroQOR& f, DString& error);
 };
 
 // The end-of-load notification (image viewers, any thread); always 0.

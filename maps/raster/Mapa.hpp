@@ -108,6 +108,19 @@ public:
   // --- binary calibration record ---
   bool Graba_IMP_Binario(TFicheroQOR& f);
 
+  // --- opening by file kind ---
+  bool Lee(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
+  bool GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
+  void Cambia_Datums_Todo(int datum_origen, int datum_destino) override;
+  // The image file name resolved for opening; false without image name.
+  bool Nombre_Imagen(TStringNomFitx& fichero) const;
+  // A hipermap folder: its mainfile.imp.
+  bool Lee_Hipermapa(const TStringNomFitx& carpeta, DString& error);
+  // A map whose calibration text a map plug-in supplies.
+  bool Lee_Calibracion_PlugIn(const TStringNomFitx& fichero, DString& error, bool& resultado);
+  // The element when it is one of the hipermap's map layers, else null.
+  TMapa* Busca_Submapa(const TElementoGPS* elemento) const;
+
   // --- calibration text (.imp) ---
   // Writes the sectioned form; always true.
   bool Graba_IMP(TFicheroQOR& f, DString& error);
@@ -157,6 +170,8 @@ public:
 
 private:
   bool Calibra_OZI(DString& error);
+  bool Lee_ECW_Calibracion(const TStringNomFitx& fichero, DString& error);
+  void Completa_Poligonos();
   void Texto_Punto_IMP(int i, bool geografico, DString& out) const;
   static bool Lee_Punto_IMP(TPuntoUnion& p, const DString& valor, int tipo_coords);
   bool Paso_Coordenadas_IMP(DString& error);

@@ -1,0 +1,138 @@
+// Opening a map by the kind of its file, saving it under a name and changing
+// its datums. Every reader fills the element; the matrices, the polygons and
+// the flags are completed the same way for all of them.
+#include "base/VectorI.hpp"
+#include "data/elements/PlugInsMapas.hpp"
+#include "engine/IdiomaGPS.hpp"
+#include "maps/raster/Mapa.hpp"
+#include "maps/vector/MapaVectorialBase.hpp"
+
+namespace {
+
+bool Es_Vectorial_Fichero(const TStringNomFitx& n) {
+  for (const char* e : {"mpv", "dbx", "txt", "gml", "mpvf", "vmap"})
+    if (n.es_extension(e)) return true;
+  return false;
+}
+
+}  // namespace
+
+void TMapa::Completa_Poligonos() {
+  if (poligono_coords.Numero_Puntos() == 0 && poligono_pixels.empty()) {
+    poligono_pixels = {vector2D(0, 0), vector2D(ancho, 0), vector2D(ancho, alto), vector2D(0, alto)};
+  }
+  Poligono_Pixel_a_Coords();
+}
+
+bool TMapa::Lee(const TStringNomFitx& name, DString& error, TMonitorProc*) {
+  poligono_coords.Vacia_Puntos();
+  ancho = alto = -1;
+  bool ok;
+  if (name.es_extension("imp")) {
+    ok = Lee_IMP(name, error);
+  } else if (name.es_extension("map")) {
+    ok = Lee_OZI(name, error);
+  } else if (name.es_extension("ecw") || name.es_extension("jp2")) {
+    ok = Lee_ECW_Calibracion(name, error);
+  } else if (name.es_extension("hmap")) {
+    ok = Lee_Hipermapa(name, error);
+  } else if (EsFicheroMapa_PlugIn(name)) {
+    bool resultado = true;
+    ok = Lee_Calibracion_PlugIn(name, error, resultado) && resultado;
+  } else if (Es_Vectorial_Fichero(name)) {
+    // No vector map reader is installed for these files.
+    error = "Format not supported: ";
+    error << name;
+    ok = false;
+  } else {
+    error = Idioma_Mapas[24];
+    error << " " << name;
+    ok = false;
+  }
+  if (!ok) return false;
+  if (!name.es_extension("hmap")) nombre = name;
+  if (!Crea_Matriz_Transformacion() && !nombre_imagen.IsEmpty()) {
+    error = "Error creating transformation matrix for this map";
+    return false;
+  }
+  Completa_Poligonos();
+  Detecta_Mundo();
+  Calcula_Flags_Tipo();
+  return true;
+}
+
+// Without a header reader, an ECW or JPEG 2000 image opens only with a
+// calibration text or an OziExplorer file of the same name beside it that
+// names it.
+bool TMapa::Lee_ECW_Calibracion(const TStringNomFitx& fichero, DString& error) {
+  const TStringNomFitx imagen_antes = nombre_imagen;
+  nombre = fichero;
+  TStringNomFitx imp = fichero;
+  imp.Cambia_Ext("imp");
+  DString error_imp;
+  if (imp.Verifica_Existencia_Archivo() && Lee_IMP(imp, error_imp)) {
+    TStringNomFitx resuelto;
+    if (Nombre_Imagen(resuelto) && resuelto == fichero) return true;
+  }
+  TStringNomFitx map = fichero;
+  map.Cambia_Ext("map");
+  DString error_map;
+  if (map.Verifica_Existencia_Archivo() && Lee_OZI(map, error_map) && nombre_imagen == fichero) return true;
+  nombre_imagen = imagen_antes;
+  error = "This ECW map has no calibration information on it";
+  return false;
+}
+
+bool TMapa::Lee_Hipermapa(const TStringNomFitx& carpeta, DString& error) {
+  DString texto = carpeta;
+  texto << "\\mainfile.imp";
+  const TStringNomFitx principal(texto.c_str());
+  return Lee(principal, error, nullptr);
+}
+
+bool TMapa::Lee_Calibracion_PlugIn(const TStringNomFitx& fichero, DString& error, bool& resultado) {
+  DString texto;
+  if (!GetCalibracionMapa_PlugIn(fichero, texto, error)) return false;
+  const bool ok = Lee_IMP2_Texto(fichero, texto, error, resultado);
+  if (ok && resultado) nombre = fichero;
+  return ok && resultado;
+}
+
+bool TMapa::Nombre_Imagen(TStringNomFitx& fichero) const {
+  if (nombre_imagen.IsEmpty()) return false;
+  if (nombre_imagen.strncmp("ecwp://", 7) == 0 || nombre_imagen.strncmp("http://", 7) == 0 ||
+      nombre_imagen.es_extension("top50")) {
+    fichero = nombre_imagen;
+    return true;
+  }
+  fichero = nombre_imagen;
+  if (fichero.Path_Absoluto() && fichero.Verifica_Existencia_Archivo()) return true;
+  if (fichero.Path_Absoluto()) fichero = TStringNomFitx(nombre_imagen.nom_fitx_ext());
+  fichero.Set_Path_del_Fitx(nombre);
+  return true;
+}
+
+TMapa* TMapa::Busca_Submapa(const TElementoGPS* elemento) const {
+  if (!capas) return nullptr;
+  for (int i = 0; i < capas->mapas.Numero(); ++i)
+    if (&capas->mapas[i] == elemento) return &capas->mapas[i];
+  return nullptr;
+}
+
+bool TMapa::GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc*) {
+  if (vectorial) return false;
+  if (!name.es_extension("imp")) {
+    error = Idioma_Mapas[50];
+    return false;
+  }
+  return Guarda_IMP(name, error);
+}
+
+void TMapa::Cambia_Datums_Todo(int datum_origen, int datum_destino) {
+  (void)datum_origen;
+  (void)datum_destino;
+  DString error;
+  Ajusta_Proyeccion(error);
+  Crea_Matriz_Transformacion();
+  Completa_Poligonos();
+}

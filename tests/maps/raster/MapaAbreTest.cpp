@@ -129,3 +129,25 @@ TEST_F(MapaAbre, SavingUnderAName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapaAbre, CalibrationNamingItselfStopsAtTheNestingLimit) {
+  kt_test::WriteFile(dir.file("self.imp"), "Kartovel MAP File\r\nFile=self.imp\r\n");
+  kt_test::WriteFile(dir.file("one.imp"), "Kartovel MAP File\r\nFile=a.imp\r\n");
+  kt_test::WriteFile(dir.file("a.imp"), Texto_IMP("a.bmp"));
+  TMapa m(nullptr);
+  DString error;
+  EXPECT_FALSE(m.Lee(Nombre(dir.file("self.imp")), error, nullptr));
+  const std::string e = error.c_str();
+  EXPECT_EQ(e.rfind("Error reading submap: ", 0), 0u) << e;
+  EXPECT_NE(e.find("calibration files nested too deep"), std::string::npos) << e;
+  size_t niveles = 0;
+  for (size_t p = e.find("submap"); p != std::string::npos; p = e.find("submap", p + 1)) ++niveles;
+  EXPECT_EQ(niveles, 9u) << "eight nested readings, then the refusal";
+  TMapa n(nullptr);
+  ASSERT_TRUE(n.Lee(Nombre(dir.file("one.imp")), error, nullptr)) << error.c_str();
+  EXPECT_EQ(n.puntos.Numero(), 3) << "a File line one level deep reads";
+}
+
+}  // namespace

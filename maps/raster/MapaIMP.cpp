@@ -274,8 +274,10 @@ bool TMapa::Lee_IMP2(const TStringNomFitx& fichero, TFicheroQOR& f, DString& err
         const DString carpeta = fichero.npath();
         TCapasPolilineas::Lee_Capas_XML(*set, f, carpeta.c_str());
       } else if (linea == "<HiperMapLayers>") {
+        // Layer lists are not read here yet: refuse the file rather than
+        // open a hipermap without its layers.
         error = "Hipermap layer cannot be created: ";
-        error << nombre << " unknown file type: ";
+        error << fichero;
         return false;
       } else if (linea == "<ContextMenu>") {
         error = "Err: <ContextMenu>";

@@ -118,6 +118,10 @@ public:
   bool Lee_Hipermapa(const TStringNomFitx& carpeta, DString& error);
   // A map whose calibration text a map plug-in supplies.
   bool Lee_Calibracion_PlugIn(const TStringNomFitx& fichero, DString& error, bool& resultado);
+  // Calibrates the map as a virtual image w x h pixels [at most] showing the
+  // rectangle, keeping its shape, in `proy` (null: Mercator, or
+  // latitude/longitude for a polar rectangle).
+  bool Calibra_Dos_Esquinas(const TRectCoord& rect, double w, double h, const TProyeccion* proy);
   // The element when it is one of the hipermap's map layers, else null.
   TMapa* Busca_Submapa(const TElementoGPS* elemento) const;
 

@@ -1,7 +1,11 @@
 // Opening a map by the kind of its file, saving it under a name and changing
 // its datums. Every reader fills the element; the matrices, the polygons and
 // the flags are completed the same way for all of them.
+#include <cmath>
+
 #include "base/VectorI.hpp"
+#include "geodesy/ListaDatums.hpp"
+#include "geodesy/RectCoord.hpp"
 #include "data/elements/PlugInsMapas.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "maps/raster/Mapa.hpp"
@@ -135,4 +139,47 @@ void TMapa::Cambia_Datums_Todo(int datum_origen, int datum_destino) {
   Ajusta_Proyeccion(error);
   Crea_Matriz_Transformacion();
   Completa_Poligonos();
+}
+
+bool TMapa::Calibra_Dos_Esquinas(const TRectCoord& rect, double w, double h, const TProyeccion* proy) {
+  escalas_separadas = 1;
+  datum = TListaDatums::Indice_Configurado();
+  while (puntos.Numero() < 2) puntos.Anyade();
+  puntos[0].coord = rect.p1;
+  puntos[1].coord = rect.p2;
+  TPuntoUTM u1, u2;
+  rect.p1.A_UTM(u1, datum);
+  rect.p2.A_UTM(u2, datum);
+  const bool polar = std::fabs(u1.y) > 8000000.0 || std::fabs(u2.y) > 8000000.0;
+  if (!proy || (proy->GetTipo() == PROY_MERCATOR && polar))
+    proyeccion.SetTipo(polar ? PROY_LATLON : PROY_MERCATOR);
+  else
+    proyeccion = *proy;
+  puntos[0].pixel = puntos[1].pixel = vector2D(0, 0);
+  DString error;
+  if (!Ajusta_Proyeccion(error)) return false;
+  float dx = static_cast<float>(puntos[1].proyectado.x - puntos[0].proyectado.x);
+  float dy = static_cast<float>(puntos[1].proyectado.y - puntos[0].proyectado.y);
+  if (std::fabs(dx) < 0.0001f) dx = 0.0001f;
+  if (std::fabs(dy) < 0.0001f) dy = 0.0001f;
+  const double rx = w / std::fabs(dx), ry = h / std::fabs(dy);
+  if (rx < ry) {
+    if (ry < 1e-8) return false;
+    puntos[0].pixel = vector2D(0, h * rx / ry);
+    puntos[1].pixel = vector2D(w, 0);
+    ancho = static_cast<int32_t>(w);
+    alto = static_cast<int32_t>(h * rx / ry);
+  } else {
+    if (rx < 1e-8) return false;
+    puntos[0].pixel = vector2D(0, h);
+    puntos[1].pixel = vector2D(w * ry / rx, 0);
+    ancho = static_cast<int32_t>(w * ry / rx);
+    alto = static_cast<int32_t>(h);
+  }
+  if (!(capas && capas->mapas.Numero() > 0)) {
+    no_cargado = 1;
+    nombre = Idioma_Mapas[143];
+    nombre_imagen.Vacia();
+  }
+  return Crea_Matriz_Transformacion();
 }

@@ -4,6 +4,7 @@
 // polygons completed after reading, and saving under a name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "TestSupport.hpp"
 #include "data/elements/PlugInsMapas.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "geodesy/RectCoord.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "platform/Paths.hpp"
 
@@ -148,6 +150,36 @@ TEST_F(MapaAbre, CalibrationNamingItselfStopsAtTheNestingLimit) {
   TMapa n(nullptr);
   ASSERT_TRUE(n.Lee(Nombre(dir.file("one.imp")), error, nullptr)) << error.c_str();
   EXPECT_EQ(n.puntos.Numero(), 3) << "a File line one level deep reads";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapaAbre, RectangleCalibration) {
+  struct Caso {
+    double lat1, lat2;
+    EProyeccion tipo;
+  } casos[] = {{40.0, 41.0, PROY_MERCATOR}, {73.0, 74.0, PROY_LATLON}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.lat1);
+    TRectCoord r(TPuntoCoord(2.0, c.lat1), TPuntoCoord(3.0, c.lat2));
+    TMapa m(nullptr);
+    ASSERT_TRUE(m.Calibra_Dos_Esquinas(r, 10000, 10000, nullptr));
+    EXPECT_EQ(m.proyeccion.GetTipo(), c.tipo);
+    EXPECT_TRUE(m.ancho == 10000 || m.alto == 10000);
+    EXPECT_LE(std::max(m.ancho, m.alto), 10000);
+    vector2D sw, ne;
+    ASSERT_TRUE(m.Coords_a_Pixel(TPuntoCoordE(TPuntoCoord(2.0, c.lat1)), sw));
+    ASSERT_TRUE(m.Coords_a_Pixel(TPuntoCoordE(TPuntoCoord(3.0, c.lat2)), ne));
+    EXPECT_NEAR(sw.x, 0, 1e-3);
+    EXPECT_NEAR(sw.y, m.alto, 1.0) << "the first corner at the lower left";
+    EXPECT_NEAR(ne.x, m.ancho, 1.0);
+    EXPECT_NEAR(ne.y, 0, 1e-3);
+    // The shape is kept: one degree of longitude against one of latitude.
+    if (c.tipo == PROY_LATLON) EXPECT_EQ(m.ancho, m.alto);
+    else EXPECT_LT(m.ancho, m.alto) << "at 40 degrees a Mercator degree of latitude is taller than one of longitude";
+  }
 }
 
 }  // namespace

@@ -17,12 +17,24 @@ TConsultaPlugInsMapas* Consulta_PlugIns_Mapas() { return lista_registrada; }
 
 bool TConsultaPlugInsMapas::EsFicheroMapa(const TStringNomFitx&) { return false; }
 bool TConsultaPlugInsMapas::EsFicheroDEM(const TStringNomFitx&) { return false; }
+bool TConsultaPlugInsMapas::EsFicheroRaster(const TStringNomFitx&) { return false; }
+bool TConsultaPlugInsMapas::GetCalibracionMapa(const TStringNomFitx&, DString&, DString&) { return false; }
 void TConsultaPlugInsMapas::GetListaFormatosMapas(TVecDatosSubtipo&, DString&) {}
 void TConsultaPlugInsMapas::GetListaFormatosDEM(TVecDatosSubtipo&, DString&) {}
 void TConsultaPlugInsMapas::GetListaFormatosTrack(TVecDatosSubtipo&, DString&) {}
 void TConsultaPlugInsMapas::GetListaFormatosWpts(TVecDatosSubtipo&, DString&) {}
 void TConsultaPlugInsMapas::GetListaFormatosMapasVectImport(TVecDatosSubtipo&, DString&) {}
 void TConsultaPlugInsMapas::GetListaFormatosRaster(TVecDatosSubtipo&, DString&, bool) {}
+
+bool EsFicheroRaster_PlugIn(const TStringNomFitx& nombre) {
+  TConsultaPlugInsMapas* l = lista_registrada;
+  return l && l->EsFicheroRaster(nombre);
+}
+
+bool GetCalibracionMapa_PlugIn(const TStringNomFitx& nombre, DString& texto, DString& error) {
+  TConsultaPlugInsMapas* l = lista_registrada;
+  return l && l->GetCalibracionMapa(nombre, texto, error);
+}
 
 bool EsFicheroMapa_PlugIn(const TStringNomFitx& nombre) {
   TConsultaPlugInsMapas* l = lista_registrada;

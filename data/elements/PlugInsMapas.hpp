@@ -47,6 +47,12 @@ public:
   // model, of its own. Default: none does.
   virtual bool EsFicheroMapa(const TStringNomFitx& nombre);
   virtual bool EsFicheroDEM(const TStringNomFitx& nombre);
+  // True when a loaded plug-in declares the file's extension a raster
+  // image format it reads. Default: none does.
+  virtual bool EsFicheroRaster(const TStringNomFitx& nombre);
+  // The calibration text (sectioned .imp form) of a plug-in map file into
+  // texto; false with error when no plug-in answers. Default: false.
+  virtual bool GetCalibracionMapa(const TStringNomFitx& nombre, DString& texto, DString& error);
   // Append every plug-in format of one list to a file dialog's format list
   // and filter text. Default: no formats.
   virtual void GetListaFormatosMapas(TVecDatosSubtipo& formatos, DString& filtro);
@@ -70,6 +76,9 @@ KT_API bool EsFicheroTrack_PlugIn(const TStringNomFitx& nombre);
 KT_API bool EsFicheroWpts_PlugIn(const TStringNomFitx& nombre);
 KT_API bool EsFicheroMapa_PlugIn(const TStringNomFitx& nombre);
 KT_API bool EsFicheroDEM_PlugIn(const TStringNomFitx& nombre);
+KT_API bool EsFicheroRaster_PlugIn(const TStringNomFitx& nombre);
+// The registered list's GetCalibracionMapa; without one, false.
+KT_API bool GetCalibracionMapa_PlugIn(const TStringNomFitx& nombre, DString& texto, DString& error);
 // The registered list's Lee_Wpts; without one, false as the default.
 KT_API bool Lee_Wpts_PlugIn(const TStringNomFitx& nombre, DString& texto, DString& error,
                             TCallbackPuntosPlugIn* callback);

@@ -108,6 +108,47 @@ public:
   // --- binary calibration record ---
   bool Graba_IMP_Binario(TFicheroQOR& f);
 
+  // --- opening by file kind ---
+  bool Lee(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
+  bool GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
+  void Cambia_Datums_Todo(int datum_origen, int datum_destino) override;
+  // The image file name resolved for opening; false without image name.
+  bool Nombre_Imagen(TStringNomFitx& fichero) const;
+  // A hipermap folder: its mainfile.imp.
+  bool Lee_Hipermapa(const TStringNomFitx& carpeta, DString& error);
+  // A map whose calibration text a map plug-in supplies.
+  bool Lee_Calibracion_PlugIn(const TStringNomFitx& fichero, DString& error, bool& resultado);
+  // Calibrates the map as a virtual image w x h pixels [at most] showing the
+  // rectangle, keeping its shape, in `proy` (null: Mercator, or
+  // latitude/longitude for a polar rectangle).
+  bool Calibra_Dos_Esquinas(const TRectCoord& rect, double w, double h, const TProyeccion* proy);
+  // The element when it is one of the hipermap's map layers, else null.
+  TMapa* Busca_Submapa(const TElementoGPS* elemento) const;
+
+  // --- calibration text (.imp) ---
+  // Writes the sectioned form; always true.
+  bool Graba_IMP(TFicheroQOR& f, DString& error);
+  // Saves the map as a calibration text under fichero (a temporary file
+  // renamed over the old one); the map's file name becomes fichero.
+  bool Guarda_IMP(const TStringNomFitx& fichero, DString& error);
+  // Reads either form, told by the first line.
+  bool Lee_IMP(const TStringNomFitx& fichero, DString& error);
+  // The sectioned form from f (after its first line); resultado is cleared
+  // when the header's projection or datum is not accepted.
+  bool Lee_IMP2(const TStringNomFitx& fichero, TFicheroQOR& f, DString& error, bool& resultado);
+  // The sectioned form from a text in memory (plug-ins' calibrations).
+  bool Lee_IMP2_Texto(const TStringNomFitx& fichero, const DString& texto, DString& error, bool& resultado);
+
+  // --- OziExplorer map files ---
+  // Reads an OziExplorer .map file into the map; true on success.
+  bool Lee_OZI(const TStringNomFitx& fichero, DString& error);
+  // The last "Map Projection," and "Projection Setup," lines into the projection.
+  bool Lee_Proyeccion_OZI(TFicheroQOR& f, DString& error);
+  // The IWH, MMPXY and MMPLL lines; pixel values divided by escala. Always true.
+  bool Lee_Poligonos_OZI(TFicheroQOR& f, DString& error, int datum_fichero, double escala);
+  // The "Point" lines replace the calibration points; fewer than two fail.
+  bool Lee_Puntos_Calibracion(TFicheroQOR& f, DString& error, int datum_fichero, double escala);
+
   TMapaVectorialBase* vectorial = nullptr;   // owned
   unsigned char transparente = 0;
   int32_t color_transparente = 8995607;      // TransparentColor key; -1 none
@@ -130,12 +171,26 @@ public:
   float zoom_max = -1.0f, zoom_min = -1.0f;  // MaxZoomLevel, MinZoomLevel [m/pixel]
   unsigned char capas_cargadas = 0;
   TCallbackFinCarga callback_fin;
+
+private:
+  bool Calibra_OZI(DString& error);
+  bool Lee_ECW_Calibracion(const TStringNomFitx& fichero, DString& error);
+  void Completa_Poligonos();
+  void Texto_Punto_IMP(int i, bool geografico, DString& out) const;
+  static bool Lee_Punto_IMP(TPuntoUnion& p, const DString& valor, int tipo_coords);
+  bool Paso_Coordenadas_IMP(DString& error);
+  bool Lee_IMP_Antiguo(const TStringNomFitx& fichero, TFicheroQOR& f, DString& error);
 };
 
 // The end-of-load notification (image viewers, any thread); always 0.
 KT_API int EvEndChart(TMapa* mapa, float valor);
 // The process-wide value whose address message 4 carries.
 KT_API std::atomic<float>& Valor_EvEndChart();
+
+// One OziExplorer "Point" line into punto (pixel divided by escala, the
+// coordinate in the file's datum); false when the line holds no point.
+KT_API bool Lee_Punto_OZI(const DString& linea, TPuntoUnion& punto, const TProyeccion& proyeccion, int datum,
+                          double escala);
 
 // Reads one binary calibration record into the map; true on success.
 KT_API bool Lee_IMP_Binario(TMapa& mapa, TFicheroQOR& f, DString& error);

@@ -11,6 +11,7 @@ class TElementoGPS;
 class TPuntoCoord;
 class TRectCoord;
 class TCapaPolilineas;
+class TCapasPolilineas;
 class TDadesCamiCurt;
 template <class T>
 class VectorP;
@@ -38,6 +39,8 @@ public:
   virtual bool Calcula_Ruta(TDadesCamiCurt& peticion) = 0;
   // The name of its datum (the map's property 816 of a vector map).
   virtual void Nombre_Datum(DString& nombre) const = 0;
+  // The layer set a calibration text's "<Layers>" section fills; none here.
+  virtual TCapasPolilineas* Capas() { return nullptr; }
 };
 
 // Builds the vector map for a map element (its parent); null when no

@@ -1,0 +1,185 @@
+// Opening a map by the kind of its file, saving it under a name and changing
+// its datums. Every reader fills the element; the matrices, the polygons and
+// the flags are completed the same way for all of them.
+#include <cmath>
+
+#include "base/VectorI.hpp"
+#include "geodesy/ListaDatums.hpp"
+#include "geodesy/RectCoord.hpp"
+#include "data/elements/PlugInsMapas.hpp"
+#include "engine/IdiomaGPS.hpp"
+#include "maps/raster/Mapa.hpp"
+#include "maps/vector/MapaVectorialBase.hpp"
+
+namespace {
+
+bool Es_Vectorial_Fichero(const TStringNomFitx& n) {
+  for (const char* e : {"mpv", "dbx", "txt", "gml", "mpvf", "vmap"})
+    if (n.es_extension(e)) return true;
+  return false;
+}
+
+}  // namespace
+
+void TMapa::Completa_Poligonos() {
+  if (poligono_coords.Numero_Puntos() == 0 && poligono_pixels.empty()) {
+    poligono_pixels = {vector2D(0, 0), vector2D(ancho, 0), vector2D(ancho, alto), vector2D(0, alto)};
+  }
+  Poligono_Pixel_a_Coords();
+}
+
+bool TMapa::Lee(const TStringNomFitx& name, DString& error, TMonitorProc*) {
+  poligono_coords.Vacia_Puntos();
+  ancho = alto = -1;
+  bool ok;
+  if (name.es_extension("imp")) {
+    ok = Lee_IMP(name, error);
+  } else if (name.es_extension("map")) {
+    ok = Lee_OZI(name, error);
+  } else if (name.es_extension("ecw") || name.es_extension("jp2")) {
+    ok = Lee_ECW_Calibracion(name, error);
+  } else if (name.es_extension("hmap")) {
+    ok = Lee_Hipermapa(name, error);
+  } else if (EsFicheroMapa_PlugIn(name)) {
+    bool resultado = true;
+    ok = Lee_Calibracion_PlugIn(name, error, resultado) && resultado;
+  } else if (Es_Vectorial_Fichero(name)) {
+    // No vector map reader is installed for these files.
+    error = "Format not supported: ";
+    error << name;
+    ok = false;
+  } else {
+    error = Idioma_Mapas[24];
+    error << " " << name;
+    ok = false;
+  }
+  if (!ok) return false;
+  if (!name.es_extension("hmap")) nombre = name;
+  if (!Crea_Matriz_Transformacion() && !nombre_imagen.IsEmpty()) {
+    error = "Error creating transformation matrix for this map";
+    return false;
+  }
+  Completa_Poligonos();
+  Detecta_Mundo();
+  Calcula_Flags_Tipo();
+  return true;
+}
+
+// Without a header reader, an ECW or JPEG 2000 image opens only with a
+// calibration text or an OziExplorer file of the same name beside it that
+// names it.
+bool TMapa::Lee_ECW_Calibracion(const TStringNomFitx& fichero, DString& error) {
+  const TStringNomFitx imagen_antes = nombre_imagen;
+  nombre = fichero;
+  TStringNomFitx imp = fichero;
+  imp.Cambia_Ext("imp");
+  DString error_imp;
+  if (imp.Verifica_Existencia_Archivo() && Lee_IMP(imp, error_imp)) {
+    TStringNomFitx resuelto;
+    if (Nombre_Imagen(resuelto) && resuelto == fichero) return true;
+  }
+  TStringNomFitx map = fichero;
+  map.Cambia_Ext("map");
+  DString error_map;
+  if (map.Verifica_Existencia_Archivo() && Lee_OZI(map, error_map) && nombre_imagen == fichero) return true;
+  nombre_imagen = imagen_antes;
+  error = "This ECW map has no calibration information on it";
+  return false;
+}
+
+bool TMapa::Lee_Hipermapa(const TStringNomFitx& carpeta, DString& error) {
+  DString texto = carpeta;
+  texto << "\\mainfile.imp";
+  const TStringNomFitx principal(texto.c_str());
+  return Lee(principal, error, nullptr);
+}
+
+bool TMapa::Lee_Calibracion_PlugIn(const TStringNomFitx& fichero, DString& error, bool& resultado) {
+  DString texto;
+  if (!GetCalibracionMapa_PlugIn(fichero, texto, error)) return false;
+  const bool ok = Lee_IMP2_Texto(fichero, texto, error, resultado);
+  if (ok && resultado) nombre = fichero;
+  return ok && resultado;
+}
+
+bool TMapa::Nombre_Imagen(TStringNomFitx& fichero) const {
+  if (nombre_imagen.IsEmpty()) return false;
+  if (nombre_imagen.strncmp("ecwp://", 7) == 0 || nombre_imagen.strncmp("http://", 7) == 0 ||
+      nombre_imagen.es_extension("top50")) {
+    fichero = nombre_imagen;
+    return true;
+  }
+  fichero = nombre_imagen;
+  if (fichero.Path_Absoluto() && fichero.Verifica_Existencia_Archivo()) return true;
+  if (fichero.Path_Absoluto()) fichero = TStringNomFitx(nombre_imagen.nom_fitx_ext());
+  fichero.Set_Path_del_Fitx(nombre);
+  return true;
+}
+
+TMapa* TMapa::Busca_Submapa(const TElementoGPS* elemento) const {
+  if (!capas) return nullptr;
+  for (int i = 0; i < capas->mapas.Numero(); ++i)
+    if (&capas->mapas[i] == elemento) return &capas->mapas[i];
+  return nullptr;
+}
+
+bool TMapa::GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc*) {
+  if (vectorial) return false;
+  if (!name.es_extension("imp")) {
+    error = Idioma_Mapas[50];
+    return false;
+  }
+  return Guarda_IMP(name, error);
+}
+
+void TMapa::Cambia_Datums_Todo(int datum_origen, int datum_destino) {
+  (void)datum_origen;
+  (void)datum_destino;
+  DString error;
+  Ajusta_Proyeccion(error);
+  Crea_Matriz_Transformacion();
+  Completa_Poligonos();
+}
+
+bool TMapa::Calibra_Dos_Esquinas(const TRectCoord& rect, double w, double h, const TProyeccion* proy) {
+  escalas_separadas = 1;
+  datum = TListaDatums::Indice_Configurado();
+  while (puntos.Numero() < 2) puntos.Anyade();
+  puntos[0].coord = rect.p1;
+  puntos[1].coord = rect.p2;
+  TPuntoUTM u1, u2;
+  rect.p1.A_UTM(u1, datum);
+  rect.p2.A_UTM(u2, datum);
+  const bool polar = std::fabs(u1.y) > 8000000.0 || std::fabs(u2.y) > 8000000.0;
+  if (!proy || (proy->GetTipo() == PROY_MERCATOR && polar))
+    proyeccion.SetTipo(polar ? PROY_LATLON : PROY_MERCATOR);
+  else
+    proyeccion = *proy;
+  puntos[0].pixel = puntos[1].pixel = vector2D(0, 0);
+  DString error;
+  if (!Ajusta_Proyeccion(error)) return false;
+  float dx = static_cast<float>(puntos[1].proyectado.x - puntos[0].proyectado.x);
+  float dy = static_cast<float>(puntos[1].proyectado.y - puntos[0].proyectado.y);
+  if (std::fabs(dx) < 0.0001f) dx = 0.0001f;
+  if (std::fabs(dy) < 0.0001f) dy = 0.0001f;
+  const double rx = w / std::fabs(dx), ry = h / std::fabs(dy);
+  if (rx < ry) {
+    if (ry < 1e-8) return false;
+    puntos[0].pixel = vector2D(0, h * rx / ry);
+    puntos[1].pixel = vector2D(w, 0);
+    ancho = static_cast<int32_t>(w);
+    alto = static_cast<int32_t>(h * rx / ry);
+  } else {
+    if (rx < 1e-8) return false;
+    puntos[0].pixel = vector2D(0, h);
+    puntos[1].pixel = vector2D(w * ry / rx, 0);
+    ancho = static_cast<int32_t>(w * ry / rx);
+    alto = static_cast<int32_t>(h);
+  }
+  if (!(capas && capas->mapas.Numero() > 0)) {
+    no_cargado = 1;
+    nombre = Idioma_Mapas[143];
+    nombre_imagen.Vacia();
+  }
+  return Crea_Matriz_Transformacion();
+}

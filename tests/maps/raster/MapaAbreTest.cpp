@@ -1,0 +1,185 @@
+// Opening a map by its file kind: the reader chosen by extension (any letter
+// case), hipermap folders, plug-in calibrations, ECW images with a
+// calibration beside them, vector-only texts, the failure texts, the
+// polygons completed after reading, and saving under a name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "DatumsTest.hpp"
+#include "IdiomaMotor.hpp"
+#include "TestSupport.hpp"
+#include "data/elements/PlugInsMapas.hpp"
+#include "engine/IdiomaGPS.hpp"
+#include "geodesy/RectCoord.hpp"
+#include "maps/raster/Mapa.hpp"
+#include "platform/Paths.hpp"
+
+namespace {
+
+TStringNomFitx Nombre(const std::string& sistema) {
+  return TStringNomFitx(kt_platform::FromSystemPath(sistema).c_str());
+}
+
+std::string Texto_IMP(const std::string& imagen) {
+  return "Kartovel MAP File\r\n<Header>\r\nProjection=0\r\nCoordinates=0\r\nDatum=WGS 84\r\n</Header>\r\n"
+         "<Map>\r\nBitmap=" + imagen + "\r\nBitmapWidth=100\r\nBitmapHeight=80\r\n</Map>\r\n<Calibration>\r\n"
+         "P0=0,0,31T,400000,4600000\r\nP1=100,0,31T,401000,4600000\r\nP2=0,80,31T,400000,4599200\r\n</Calibration>\r\n";
+}
+
+// A plug-in that claims .xyz maps and answers with a calibration text.
+class PlugInCalibracion : public TConsultaPlugInsMapas {
+public:
+  PlugInCalibracion() { Set_Consulta_PlugIns_Mapas(this); }
+  ~PlugInCalibracion() override { Set_Consulta_PlugIns_Mapas(nullptr); }
+  bool EsFicheroTrack(const TStringNomFitx&) override { return false; }
+  bool EsFicheroMapa(const TStringNomFitx& n) override { return n.es_extension("xyz"); }
+  bool GetCalibracionMapa(const TStringNomFitx&, DString& texto, DString&) override {
+    texto = Texto_IMP("tile.xyz").c_str();
+    return true;
+  }
+};
+
+class MapaAbre : public kt_test::ConDatums {
+protected:
+  static void SetUpTestSuite() {
+    DString error;
+    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
+  }
+  kt_test::TempDir dir;
+};
+
+TEST_F(MapaAbre, ReaderByExtension) {
+  kt_test::WriteFile(dir.file("a.IMP"), Texto_IMP("a.bmp"));
+  std::filesystem::create_directory(dir.file("h.Hmap"));
+  kt_test::WriteFile(dir.file("h.Hmap/mainfile.imp"), Texto_IMP("h.bmp"));
+  kt_test::WriteFile(dir.file("v.imp"),
+                     "Kartovel MAP File\r\n<Header>\r\nDatum=WGS 84\r\n</Header>\r\n<Map>\r\nVectorMap=v.mpvf\r\n</Map>\r\n");
+  struct Caso {
+    const char* fichero;
+    bool ok;
+    std::string error;
+  } casos[] = {
+      {"a.IMP", true, ""},
+      {"h.Hmap", true, ""},
+      {"v.imp", true, ""},
+      {"x.dbx", false, "Format not supported: "},
+      {"x.TXT", false, "Format not supported: "},
+      {"x.gml", false, "Format not supported: "},
+      {"x.qqq", false, std::string(Idioma_Mapas[24]) + " "},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.fichero);
+    TMapa m(nullptr);
+    DString error;
+    const TStringNomFitx n = Nombre(dir.file(c.fichero));
+    ASSERT_EQ(m.Lee(n, error, nullptr), c.ok) << error.c_str();
+    if (!c.ok) EXPECT_STREQ(error.c_str(), (c.error + n.c_str()).c_str());
+  }
+  TMapa m(nullptr);
+  DString error;
+  ASSERT_TRUE(m.Lee(Nombre(dir.file("a.IMP")), error, nullptr));
+  ASSERT_EQ(m.poligono_pixels.size(), 4u) << "the image corners";
+  EXPECT_EQ(m.poligono_pixels[2].x, 100);
+  EXPECT_EQ(m.poligono_pixels[2].y, 80);
+  EXPECT_EQ(m.poligono_coords.Numero_Puntos(), 4) << "rebuilt from the pixel corners";
+  TMapa v(nullptr);
+  ASSERT_TRUE(v.Lee(Nombre(dir.file("v.imp")), error, nullptr));
+  EXPECT_FALSE(v.Es_Vectorial()) << "no vector map reader installed";
+  EXPECT_EQ(v.poligono_coords.Numero_Puntos(), 0) << "a vector map gets no polygon from pixels";
+}
+
+TEST_F(MapaAbre, PlugInCalibration) {
+  PlugInCalibracion plugin;
+  TMapa m(nullptr);
+  DString error;
+  const TStringNomFitx n = Nombre(dir.file("tile.xyz"));
+  ASSERT_TRUE(m.Lee(n, error, nullptr)) << error.c_str();
+  EXPECT_STREQ(m.nombre.c_str(), n.c_str());
+  EXPECT_EQ(m.puntos.Numero(), 3);
+}
+
+TEST_F(MapaAbre, EcwOpensOnlyWithACalibrationNamingIt) {
+  struct Caso {
+    const char* imagen_en_imp;
+    bool ok;
+  } casos[] = {{"img.ecw", true}, {"other.ecw", false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.imagen_en_imp);
+    kt_test::WriteFile(dir.file("img.imp"), Texto_IMP(c.imagen_en_imp));
+    TMapa m(nullptr);
+    DString error;
+    EXPECT_EQ(m.Lee(Nombre(dir.file("img.ecw")), error, nullptr), c.ok) << error.c_str();
+    if (!c.ok) EXPECT_STREQ(error.c_str(), "This ECW map has no calibration information on it");
+  }
+}
+
+TEST_F(MapaAbre, SavingUnderAName) {
+  kt_test::WriteFile(dir.file("a.imp"), Texto_IMP("a.bmp"));
+  TMapa m(nullptr);
+  DString error;
+  ASSERT_TRUE(m.Lee(Nombre(dir.file("a.imp")), error, nullptr)) << error.c_str();
+  EXPECT_FALSE(m.GravateComo(Nombre(dir.file("b.map")), error, nullptr));
+  EXPECT_STREQ(error.c_str(), Idioma_Mapas[50]);
+  ASSERT_TRUE(m.GravateComo(Nombre(dir.file("b.imp")), error, nullptr)) << error.c_str();
+  TMapa r(nullptr);
+  ASSERT_TRUE(r.Lee(Nombre(dir.file("b.imp")), error, nullptr)) << error.c_str();
+  EXPECT_EQ(r.puntos.Numero(), 3);
+  EXPECT_NEAR(r.puntos[2].coord.Get_y(), 4599200, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapaAbre, CalibrationNamingItselfStopsAtTheNestingLimit) {
+  kt_test::WriteFile(dir.file("self.imp"), "Kartovel MAP File\r\nFile=self.imp\r\n");
+  kt_test::WriteFile(dir.file("one.imp"), "Kartovel MAP File\r\nFile=a.imp\r\n");
+  kt_test::WriteFile(dir.file("a.imp"), Texto_IMP("a.bmp"));
+  TMapa m(nullptr);
+  DString error;
+  EXPECT_FALSE(m.Lee(Nombre(dir.file("self.imp")), error, nullptr));
+  const std::string e = error.c_str();
+  EXPECT_EQ(e.rfind("Error reading submap: ", 0), 0u) << e;
+  EXPECT_NE(e.find("calibration files nested too deep"), std::string::npos) << e;
+  size_t niveles = 0;
+  for (size_t p = e.find("submap"); p != std::string::npos; p = e.find("submap", p + 1)) ++niveles;
+  EXPECT_EQ(niveles, 9u) << "eight nested readings, then the refusal";
+  TMapa n(nullptr);
+  ASSERT_TRUE(n.Lee(Nombre(dir.file("one.imp")), error, nullptr)) << error.c_str();
+  EXPECT_EQ(n.puntos.Numero(), 3) << "a File line one level deep reads";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapaAbre, RectangleCalibration) {
+  struct Caso {
+    double lat1, lat2;
+    EProyeccion tipo;
+  } casos[] = {{40.0, 41.0, PROY_MERCATOR}, {73.0, 74.0, PROY_LATLON}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.lat1);
+    TRectCoord r(TPuntoCoord(2.0, c.lat1), TPuntoCoord(3.0, c.lat2));
+    TMapa m(nullptr);
+    ASSERT_TRUE(m.Calibra_Dos_Esquinas(r, 10000, 10000, nullptr));
+    EXPECT_EQ(m.proyeccion.GetTipo(), c.tipo);
+    EXPECT_TRUE(m.ancho == 10000 || m.alto == 10000);
+    EXPECT_LE(std::max(m.ancho, m.alto), 10000);
+    vector2D sw, ne;
+    ASSERT_TRUE(m.Coords_a_Pixel(TPuntoCoordE(TPuntoCoord(2.0, c.lat1)), sw));
+    ASSERT_TRUE(m.Coords_a_Pixel(TPuntoCoordE(TPuntoCoord(3.0, c.lat2)), ne));
+    EXPECT_NEAR(sw.x, 0, 1e-3);
+    EXPECT_NEAR(sw.y, m.alto, 1.0) << "the first corner at the lower left";
+    EXPECT_NEAR(ne.x, m.ancho, 1.0);
+    EXPECT_NEAR(ne.y, 0, 1e-3);
+    // The shape is kept: one degree of longitude against one of latitude.
+    if (c.tipo == PROY_LATLON) EXPECT_EQ(m.ancho, m.alto);
+    else EXPECT_LT(m.ancho, m.alto) << "at 40 degrees a Mercator degree of latitude is taller than one of longitude";
+  }
+}
+
+}  // namespace

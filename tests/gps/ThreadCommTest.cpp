@@ -15,12 +15,18 @@
 #include <thread>
 #include <vector>
 
+#include "CodificadorDigifly.hpp"
 #include "DatumsTest.hpp"
 #include "DialogosMotorGuion.hpp"
+#include "EmuladorDigifly.hpp"
 #include "IdiomaMotor.hpp"
 #include "NMEAPty.hpp"
 #include "PuertosPty.hpp"
+#include "base/StringNomFitx.hpp"
+#include "data/tracks/VolGPS.hpp"
 #include "engine/Config.hpp"
+#include "gps/ProtocoloGraviter.hpp"
+#include "platform/Paths.hpp"
 #include "engine/ConfigPuertos.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "gps/EventoGPS.hpp"
@@ -355,6 +361,72 @@ TEST_F(ThreadComm, PortAndRateScan) {
     EXPECT_STREQ(Idioma_Comm[62], d.mensaje.c_str());
     Fin(sink, 1, "");
   }
+}
+
+// The instrument's track list reaches the download as the user's choice:
+// the whole memory (first entry), the last flight (second), a refusal, or
+// no question at all when the model lists nothing.
+TEST_F(ThreadComm, TrackChoiceReachesTheDownload) {
+  kt_test::TempDir carpeta;
+  const DString exe = TStringNomFitx::Ret_Path_Exe();
+  TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(carpeta.path()) + "\\prog").c_str());
+  int graviter = -1;
+  for (int i = 0; i < LProtocolos.Numero(); ++i)
+    if (dynamic_cast<TProtocoloGraviter*>(&LProtocolos[i])) graviter = i;
+  ASSERT_GE(graviter, 0);
+  kt_test::CabeceraDigifly cab;
+  cab.tipo = 1;
+  kt_test::RegistroDigifly r;
+  r.altitud = kt_test::Abs(444);
+  r.tiempo = kt_test::Abs(3600);
+  const std::string vuelo = kt_test::Vuelo_Digifly(cab, {r, r});
+  struct Caso {
+    const char* nombre;
+    const char* modelo;
+    int respuesta;     // -1: no question expected
+    int pedidos_y, pedidos_z;
+    int w;
+  };
+  const Caso casos[] = {
+      {"whole memory", "DIGIFLY AIR", 0, 1, 0, 1},
+      {"last flight", "DIGIFLY AIR", 1, 0, 1, 1},
+      {"refused", "DIGIFLY AIR", kTrackRechazado, 0, 0, 0},
+      {"nothing listed", "DIGIFLY RUNNER", -1, 0, 1, 1},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    kt_test::PuertosPty ptys(1);
+    kt_test::EmuladorDigifly emu(ptys[0].master, {kt_test::Identidad_Digifly(c.modelo)}, vuelo,
+                                 kt_test::Memoria_Digifly(1700, kt_test::Imagen_Digifly(1700, 600, {vuelo})));
+    Registro(0, graviter, 38400);
+    SinkDialogo sink;
+    int preguntas = 0, numero_lista = 0;
+    sink.elige = [&](TVectorTracksDisp& lista) {
+      ++preguntas;
+      numero_lista = lista.Numero();
+      return c.respuesta;
+    };
+    VectorP<TVolGPS> tracks(2, 2, true);
+    TThreadComm t(sink, COMM_BAJAR_TRACK, &tracks, 0);
+    ASSERT_TRUE(Ejecuta(t, 60000));
+    EXPECT_EQ(c.respuesta == -1 ? 0 : 1, preguntas);
+    if (preguntas) EXPECT_EQ(2, numero_lista);
+    const auto* estado = sink.Primero(WM_GPS_ESTADO);
+    bool linea68 = false;
+    for (const auto& m : sink.mensajes) linea68 |= m.numero == WM_GPS_ESTADO && m.texto == Idioma_Comm[68];
+    EXPECT_TRUE(linea68) << (estado ? estado->texto : "");
+    ASSERT_EQ(1, sink.Cuenta(WM_GPS_FIN_OPERACION));
+    const auto* fin = sink.Primero(WM_GPS_FIN_OPERACION);
+    EXPECT_EQ(uintptr_t(c.w), fin->w) << fin->texto;
+    if (c.w == 0) EXPECT_EQ(std::string(Idioma_Comm[8]), fin->texto);
+    EXPECT_EQ(c.pedidos_y, emu.Pedidos_y());
+    EXPECT_EQ(c.pedidos_z, emu.Pedidos_z());
+    if (c.w == 1) {
+      ASSERT_GE(tracks.Numero(), 1);
+      EXPECT_EQ(2, tracks[0].Numero_Puntos());
+    }
+  }
+  TStringNomFitx::Set_Path_Exe((exe + "\\x").c_str());
 }
 
 }  // namespace

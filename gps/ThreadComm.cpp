@@ -78,6 +78,25 @@ bool TThreadComm::Parece_NMEA(const char* texto, int longitud) {
   return altos <= 10 && dolar && coma && fin;
 }
 
+bool TThreadComm::Reconoce_Receptor(const char* datos, int n, DString& protocolo) {
+  if (!datos || n <= 0) return false;
+  protocolo = "NMEA";
+  if (Parece_NMEA(datos, n)) return true;
+  if (n < 20) return false;
+  int altos = 0, a0 = 0, a2 = 0;
+  for (int i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(datos[i]);
+    altos += (c & 0x80) != 0;
+    a0 += c == 0xA0;
+    a2 += c == 0xA2;
+  }
+  if (altos >= 4 && a0 >= 1 && a2 >= 1) {
+    protocolo = "Sirf";
+    return true;
+  }
+  return false;
+}
+
 bool TThreadComm::Conecta(DString& version) {
   DString error_texto;
   try {
@@ -242,23 +261,7 @@ void TThreadComm::Autodetecta(TDeteccionGPS& d) {
           DString datos;
           const int n = com.Recibe_Bytes(espera, datos, 1000, false);
           if (n > 0) {
-            bool hallado = false;
-            d.protocolo = "NMEA";
-            if (Parece_NMEA(datos.c_str(), n)) {
-              hallado = true;
-            } else if (n >= 20) {
-              int altos = 0, a0 = 0, a2 = 0;
-              for (int i = 0; i < n; ++i) {
-                const unsigned char c = static_cast<unsigned char>(datos.c_str()[i]);
-                altos += (c & 0x80) != 0;
-                a0 += c == 0xA0;
-                a2 += c == 0xA2;
-              }
-              if (altos >= 4 && a0 >= 1 && a2 >= 1) {
-                hallado = true;
-                d.protocolo = "Sirf";
-              }
-            }
+            const bool hallado = Reconoce_Receptor(datos.c_str(), n, d.protocolo);
             if (hallado) {
               d.encontrado = true;
               d.baudios = kBaudios[b];

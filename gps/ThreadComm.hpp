@@ -93,6 +93,10 @@ class KT_API TThreadComm : public TThreadQOR {
   // Whether a received text looks like NMEA: at least 40 bytes, at most 10
   // with the top bit set, and at least one '$', one ',' and one CR or LF.
   static bool Parece_NMEA(const char* texto, int longitud);
+  // What the port scan makes of `n` bytes received: NMEA text, or SiRF
+  // binary frames (0xA0 and 0xA2 among at least four high bytes in 20 or
+  // more). `protocolo` becomes "NMEA" when anything came, "Sirf" for those.
+  static bool Reconoce_Receptor(const char* datos, int n, DString& protocolo);
 
  private:
   bool Conecta(DString& version);

@@ -19,6 +19,8 @@
 #include "DatumsTest.hpp"
 #include "DialogosMotorGuion.hpp"
 #include "EmuladorDigifly.hpp"
+#include "EmuladorGarmin.hpp"
+#include "data/waypoints/Balizas.hpp"
 #include "IdiomaMotor.hpp"
 #include "NMEAPty.hpp"
 #include "PuertosPty.hpp"
@@ -174,6 +176,37 @@ TEST(ThreadCommNMEA, LooksLikeNMEA) {
     EXPECT_EQ(c.nmea, TThreadComm::Parece_NMEA(c.texto.data(), int(c.texto.size())));
   }
   EXPECT_FALSE(TThreadComm::Parece_NMEA(nullptr, 100));
+}
+
+TEST(ThreadCommNMEA, RecognisesWhatTheScanReceives) {
+  // SiRF frames: 0xA0 0xA2 start, high bytes among the payload.
+  std::string sirf = std::string("\xA0\xA2\x00\x09\x84\x85", 6) + std::string(14, 'x');
+  ASSERT_EQ(20u, sirf.size());
+  std::string sin_a2 = sirf, pocos_altos = sirf;
+  sin_a2[1] = char(0x86);
+  pocos_altos[5] = 'x';
+  struct Caso {
+    const char* nombre;
+    std::string bytes;
+    bool hallado;
+    const char* protocolo;
+  };
+  const Caso casos[] = {
+      {"SiRF frames, 20 bytes", sirf, true, "Sirf"},
+      {"SiRF frames, 19 bytes", sirf.substr(0, 19), false, "NMEA"},
+      {"no 0xA2", sin_a2, false, "NMEA"},
+      {"three high bytes", pocos_altos, false, "NMEA"},
+      {"NMEA text", Repite(kRMCFix, 2), true, "NMEA"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    DString protocolo;
+    EXPECT_EQ(c.hallado, TThreadComm::Reconoce_Receptor(c.bytes.data(), int(c.bytes.size()), protocolo));
+    EXPECT_STREQ(c.protocolo, protocolo.c_str());
+  }
+  DString nada;
+  EXPECT_FALSE(TThreadComm::Reconoce_Receptor("", 0, nada));
+  EXPECT_STREQ("", nada.c_str());
 }
 
 TEST_F(ThreadComm, SetClockOnlyWithAFix) {
@@ -427,6 +460,56 @@ TEST_F(ThreadComm, TrackChoiceReachesTheDownload) {
     }
   }
   TStringNomFitx::Set_Path_Exe((exe + "\\x").c_str());
+}
+
+// A Garmin handheld: connection, the track download without a list to
+// choose from (index -1, no question) and the waypoint download, each
+// ending in one end message.
+TEST_F(ThreadComm, GarminDownloads) {
+  kt_test::EscalaPausas pausas{0.1};
+  struct Caso {
+    const char* nombre;
+    int codigo;
+  };
+  const Caso casos[] = {{"tracks", COMM_BAJAR_TRACK}, {"waypoints", COMM_BAJAR_BALIZAS}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    kt_test::PuertosPty ptys(1);
+    kt_test::EmuladorGarmin emu{ptys[0].master};
+    emu.tracks.push_back(kt_test::D310("MORNING"));
+    for (int i = 0; i < 3; ++i) {
+      kt_test::TrkPtG p;
+      p.lat = 46.0 + 0.001 * i;
+      p.lon = 8.0 + 0.002 * i;
+      p.segs1970 = 1700000000u + 60u * uint32_t(i);
+      p.alt = 400.0f;
+      p.nuevo = i == 0;
+      emu.tracks.push_back(kt_test::D301(p));
+    }
+    kt_test::WptG w1{"CASA", 46.5, 8.5}, w2{"CIMA", 46.6, 8.6};
+    emu.balizas.push_back(kt_test::D108(w1));
+    emu.balizas.push_back(kt_test::D108(w2));
+    emu.Arranca();
+    Registro(0, PROTOCOLO_GARMIN, 9600);
+    SinkDialogo sink;
+    int preguntas = 0;
+    sink.elige = [&](TVectorTracksDisp&) { return ++preguntas, 0; };
+    VectorP<TVolGPS> tracks(2, 2, true);
+    TBalizas balizas;
+    void* datos = c.codigo == COMM_BAJAR_TRACK ? static_cast<void*>(&tracks) : static_cast<void*>(&balizas);
+    TThreadComm t(sink, c.codigo, datos, 0);
+    ASSERT_TRUE(Ejecuta(t, 60000));
+    EXPECT_EQ(1, sink.Cuenta(WM_GPS_CONECTADO));
+    Fin(sink, 1, "");
+    EXPECT_EQ(0, preguntas);
+    EXPECT_EQ(0, sink.Cuenta(WM_GPS_ELIGE_TRACK));
+    if (c.codigo == COMM_BAJAR_TRACK) {
+      ASSERT_GE(tracks.Numero(), 1);
+      EXPECT_EQ(3, tracks[0].Numero_Puntos());
+    } else {
+      EXPECT_EQ(2, balizas.Numero());
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "base/MonitorProc.hpp"
+#include "engine/DialogosMotor.hpp"
+#include "platform/Window.hpp"
 
 namespace {
 
@@ -105,7 +107,12 @@ TEST_F(DlgProcesoLento, RunsUntilTheWorkerEnds) {
     monitor.finalizado = true;
   });
   bool abandonado = false;
-  EXPECT_TRUE(Ejecuta_Dlg_Proceso_Lento_113(monitor, "Saving", "Track", abandonado));
+  // Without an owner window the engine's entry leaves the waiting to its
+  // caller; with one it shows this dialog until the task ends.
+  EXPECT_FALSE(Ejecuta_Dlg_Proceso_Lento(monitor, "Track", "Saving", abandonado, nullptr));
+  kt_platform::VentanaHeadless principal(240, 320);
+  EXPECT_TRUE(Ejecuta_Dlg_Proceso_Lento(monitor, "Track", "Saving", abandonado, &principal));
+  EXPECT_TRUE(monitor.finalizado);
   tarea.join();
   EXPECT_FALSE(abandonado);
 }

@@ -20,6 +20,7 @@
 #include "DialogosMotorGuion.hpp"
 #include "EmuladorDigifly.hpp"
 #include "EmuladorGarmin.hpp"
+#include "EmuladorMagellan.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "IdiomaMotor.hpp"
 #include "NMEAPty.hpp"
@@ -510,6 +511,25 @@ TEST_F(ThreadComm, GarminDownloads) {
       EXPECT_EQ(2, balizas.Numero());
     }
   }
+}
+
+// A Magellan receiver: identified, then its waypoints downloaded.
+TEST_F(ThreadComm, MagellanWaypoints) {
+  kt_test::PuertosPty ptys(1);
+  kt_test::EmuladorMagellan emu(ptys[0].master);
+  emu.versiones = {Sentencia("PMGNVER,17,3.21,MERIDIAN")};
+  emu.balizas = {Sentencia("PMGNWPL,4842.093,N,12247.682,W,0000100,M,CASA,home,a"),
+                 Sentencia("PMGNWPL,4843.000,N,12248.000,W,0000200,M,CIMA,top,a")};
+  emu.Arranca();
+  Registro(0, PROTOCOLO_MAGELLAN, 4800);
+  SinkDialogo sink;
+  TBalizas balizas;
+  TThreadComm t(sink, COMM_BAJAR_BALIZAS, &balizas, 0);
+  ASSERT_TRUE(Ejecuta(t, 60000));
+  ASSERT_EQ(1, sink.Cuenta(WM_GPS_CONECTADO));
+  EXPECT_EQ("3.21 MERIDIAN", sink.Primero(WM_GPS_CONECTADO)->texto);
+  Fin(sink, 1, "");
+  EXPECT_EQ(2, balizas.Numero());
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ void TThreadComm::Run() {
     resultado = "Error indeterminado 2 (...) ";
   }
   try {
-    if (protocolo) protocolo->Desconecta();
+    if (protocolo && codigo_ != COMM_AUTODETECTA) protocolo->Desconecta();  // the scan used none
   } catch (...) {
   }
   Cierra(*puerto_);

@@ -1,11 +1,17 @@
 #include "gps/DlgProcesoLento.hpp"
 
+#include <atomic>
+
 #include "base/MonitorProc.hpp"
 #include "engine/DialogosMotor.hpp"
 #include "platform/Reloj.hpp"
 #include "platform/Window.hpp"
 
 namespace {
+
+// The monitor's single words, read while the task's thread writes them.
+bool Lee(volatile bool& b) { return std::atomic_ref<bool>(const_cast<bool&>(b)).load(); }
+int Lee(volatile int& i) { return std::atomic_ref<int>(const_cast<int&>(i)).load(); }
 
 constexpr int kPeriodo = 500;         // [ms]
 constexpr uint32_t kAbandono = 20000; // [ms]
@@ -40,13 +46,13 @@ void TDlgProcesoLento::Inicializa() {
 }
 
 void TDlgProcesoLento::Tick() {
-  if (monitor_.finalizado) {
+  if (Lee(monitor_.finalizado)) {
     fin_ = 1;
     return;
   }
   if (!monitor_.texto_proceso.IsEmpty() || !monitor_.texto_detalle.IsEmpty())
     controles_[IDC_LENTO_PROCESO].texto = monitor_.Texto_Proceso();
-  const int etapa = monitor_.pos;
+  const int etapa = Lee(monitor_.pos);
   if (etapa < 0) return;
   controles_[IDC_LENTO_PROGRESO].visible = true;
   controles_[IDC_LENTO_CANCEL].visible = true;

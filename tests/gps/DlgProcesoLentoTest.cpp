@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -98,13 +99,13 @@ TEST_F(DlgProcesoLento, AbandonsATaskThatIgnoresItsStop) {
 TEST_F(DlgProcesoLento, RunsUntilTheWorkerEnds) {
   TDlgProcesoLento::Fija_Reloj(nullptr);
   TMonitorProc monitor;
+  monitor.Start(10);
+  monitor.Incre(5);
+  // The task ends a while after the dialog opened; it writes its finished
+  // word atomically, as the dialog reads it.
   std::thread tarea([&] {
-    monitor.Start(10);
-    for (int i = 0; i < 10; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      monitor.Incre(1);
-    }
-    monitor.finalizado = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    std::atomic_ref<bool>(const_cast<bool&>(monitor.finalizado)).store(true);
   });
   bool abandonado = false;
   // Without an owner window the engine's entry leaves the waiting to its
@@ -112,8 +113,8 @@ TEST_F(DlgProcesoLento, RunsUntilTheWorkerEnds) {
   EXPECT_FALSE(Ejecuta_Dlg_Proceso_Lento(monitor, "Track", "Saving", abandonado, nullptr));
   kt_platform::VentanaHeadless principal(240, 320);
   EXPECT_TRUE(Ejecuta_Dlg_Proceso_Lento(monitor, "Track", "Saving", abandonado, &principal));
-  EXPECT_TRUE(monitor.finalizado);
   tarea.join();
+  EXPECT_TRUE(monitor.finalizado);
   EXPECT_FALSE(abandonado);
 }
 

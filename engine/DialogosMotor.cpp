@@ -5,6 +5,7 @@
 #include "base/DString.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "engine/KartovelEngineInterface.hpp"
+#include "gps/DlgProcesoLento.hpp"
 
 namespace {
 std::atomic<TDialogosMotor*> dialogos_motor{nullptr};
@@ -39,6 +40,9 @@ bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const 
                                bool& cancelado, void* padre) {
   if (TDialogosMotor* d = dialogos_motor.load())
     return d->Ejecuta_Dlg_Proceso_Lento(monitor, titulo, texto, cancelado, padre);
+  // Without an interface of its own, the engine's dialog when there is an
+  // owner window to show it over.
+  if (padre) return Ejecuta_Dlg_Proceso_Lento_113(monitor, texto, titulo, cancelado);
   return false;
 }
 

@@ -1,6 +1,7 @@
 // The engine dialogs that the device layer opens, shown by whatever user
 // interface registered itself. Without one (tests, tools, a headless run)
-// each answers at once as if the user had cancelled.
+// each answers at once as if the user had cancelled, except the slow-task
+// progress dialog, which the device layer shows headless over an owner window.
 //
 // Also the owner window of engine dialogs: one global handle (the main
 // window once the engine has started); a running engine dialog makes
@@ -28,7 +29,9 @@ class KT_API TDialogosMotor {
   // shows the title, caption and the monitor's progress and returns once
   // the monitor's finished flag is set (true), or sets `cancelado` when the
   // user gives up waiting (true). Default: false at once, so that the
-  // runner waits by itself.
+  // runner waits by itself (the free function below shows the device
+  // layer's headless dialog instead when no interface is registered and
+  // there is an owner window).
   virtual bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo,
                                          const char* texto, bool& cancelado, void* padre);
   // The message dialog (167) with up to three buttons: the code of the

@@ -1,0 +1,356 @@
+#include "gps/DlgComunicacion.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "base/IdiomaDef.hpp"
+#include "base/VectorI.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "data/waypoints/Balizas.hpp"
+#include "engine/Config.hpp"
+#include "engine/ConfigPuertos.hpp"
+#include "engine/DialogosMotor.hpp"
+#include "engine/EventoGPShWin.hpp"
+#include "engine/IdiomaGPS.hpp"
+#include "engine/KartovelEngineInterface.hpp"
+#include "gps/ListaProtocolos.hpp"
+#include "gps/PuertoCom.hpp"
+#include "gps/ThreadComm.hpp"
+#include "platform/Reloj.hpp"
+#include "platform/Window.hpp"
+
+namespace {
+
+// Language lines.
+constexpr int kLineaConectando = 0;   // "Comunicaciones"
+constexpr int kLineaPaquetes = 6;     // "Comunicaciones": "%d", "%d"
+constexpr int kLineaTiempo = 7;       // "Comunicaciones": minutes, seconds
+constexpr int kLineaTitulo = 39;      // "Menu"
+
+constexpr unsigned kIconoError = 0x10;
+constexpr uint32_t kWmCommand = 0x0111;
+constexpr int kAncho = 136, kAlto = 115;
+
+uint32_t (*reloj_)() = &kt_platform::Milisegundos_Tick;
+
+DString Sin_Ampersand(const char* t) {
+  DString r;
+  if (!t) return r;
+  std::string s;
+  for (const char* p = t; *p; ++p)
+    if (*p != '&') s += *p;
+  r = s.c_str();
+  return r;
+}
+
+}  // namespace
+
+void TDlgComunicacion::Fija_Reloj(uint32_t (*reloj)()) { reloj_ = reloj ? reloj : &kt_platform::Milisegundos_Tick; }
+
+TDlgComunicacion::TDlgComunicacion(TEventoGPS* sink_llamador, int codigo, void* datos, int extra, bool arranca)
+    : ventana_(new kt_platform::VentanaHeadless(kAncho, kAlto)),
+      datos_(datos),
+      extra_(extra),
+      codigo_(codigo),
+      sink_llamador_(sink_llamador),
+      sink_propio_(new TEventoGPShWin(nullptr)) {
+  for (int id : {IDC_COMM_PROGRESO, IDC_COMM_VERSION, IDC_COMM_PROTOCOLO, IDC_COMM_PAQUETES, IDC_COMM_TIEMPO,
+                 IDC_COMM_COMANDA, IDC_COMM_SATS, IDC_COMM_CANCEL}) {
+    ventana_->CreaControl(id, 10, 10);
+    controles_[id];
+  }
+  if (arranca) thread_ = new TThreadComm(*sink_propio_, codigo, datos, extra);
+}
+
+TDlgComunicacion::~TDlgComunicacion() {
+  if (thread_) {
+    if (thread_->Handle() != 0) {
+      *thread_->Cancela() = true;
+      while (thread_->Estado() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    delete thread_;
+  }
+  // Texts still waiting in the queue are freed with their messages.
+  kt_platform::MensajeVentana m;
+  while (ventana_->PeekMessage(m, true)) {
+    switch (m.mensaje) {
+      case WM_GPS_CONECTADO:
+      case WM_GPS_ERROR_CONEXION:
+      case WM_GPS_ESTADO_TIEMPO_REAL:
+      case WM_GPS_ESTADO:
+      case WM_GPS_SATELITES:
+        delete Toma_Texto_Mensaje(m.wParam);
+        break;
+      case WM_GPS_FIN_OPERACION:
+        delete Toma_Texto_Mensaje(uintptr_t(m.lParam));
+        break;
+      case WM_GPS_LLAMADA_DIALOGO:
+        Atiende_Llamada_Dialogo(m.wParam, nullptr, false);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool TDlgComunicacion::Thread_Activo() const {
+  if (thread_ && thread_->Handle() != 0) return thread_->Estado() != 0;
+  return !fin_thread_;
+}
+
+void TDlgComunicacion::Texto_Operacion() {
+  DString t;
+  switch (codigo_) {
+    case 1:
+    case 15:
+      t = Sin_Ampersand(Idioma_Menu[35]);
+      break;
+    case 2:
+    case 20: {
+      t = Sin_Ampersand(Idioma_Menu[33]);
+      auto* tracks = static_cast<VectorP<TVolGPS>*>(datos_);
+      if (tracks && tracks->Numero() > 0) {
+        t += ": ";
+        t += (*tracks)[0].nombre.c_str();
+      }
+      break;
+    }
+    case 3:
+      t = Sin_Ampersand(Idioma_Vuelos[2]);
+      break;
+    case 4:
+      t = Sin_Ampersand(Idioma_Menu[37]);
+      break;
+    case 5:
+      t = Sin_Ampersand(Idioma_Menu[34]);
+      if (auto* balizas = static_cast<TBalizas*>(datos_); balizas && !balizas->nombre.IsEmpty()) {
+        t += ": ";
+        t += balizas->nombre.c_str();
+      }
+      break;
+    case 6:
+      t = Sin_Ampersand(Idioma_Rutas[4]);
+      break;
+    case 7:
+      t = Sin_Ampersand(Idioma_Menu[36]);
+      break;
+    case 8:
+      t = Sin_Ampersand(Idioma_Competicion[92]);
+      break;
+    case 9:
+      t = Sin_Ampersand(Idioma_Comm[27]);
+      break;
+    case 10:
+      t = Sin_Ampersand(Idioma_Menu[72]);
+      break;
+    case 11:
+      t = Sin_Ampersand(Idioma_Menu[71]);
+      break;
+    case 12:
+      t = Sin_Ampersand(Idioma_Menu[73]);
+      break;
+    case 13:
+      t = Sin_Ampersand(Idioma_Menu[75]);
+      break;
+    case 14:
+      t = Sin_Ampersand(Idioma_Comm[42]);
+      break;
+    case 21:
+      t = Sin_Ampersand(Idioma_Menu[122]);
+      break;
+    case 22:
+      t = Sin_Ampersand(Idioma_Menu[121]);
+      break;
+    default:
+      break;
+  }
+  controles_[IDC_COMM_COMANDA].texto = t;
+}
+
+void TDlgComunicacion::Inicializa() {
+  static_cast<TEventoGPShWin*>(sink_propio_.get())->hWnd = ventana_.get();
+  controles_[IDC_COMM_VERSION].texto = Idioma_Comm[kLineaConectando];
+  TConfigPuerto registro(config_global);
+  DString protocolo;
+  if (config_global.Puertos.Copia(extra_, registro)) protocolo = registro.Descripcion();
+  if (TProtocolo* p = LProtocolos.Protocolo_Puerto(extra_)) {
+    Vector<int> baudios(8, 8);
+    int defecto = 0;
+    DString nota;
+    p->Lista_Baudios(baudios, defecto, nota);
+    if (baudios.Numero() > 1) {
+      int b = registro.baudios;
+      if (b <= 0 && thread_) b = p->Baudios_Defecto(thread_->Puerto(), codigo_, registro);
+      if (b > 0) {
+        char t[24];
+        std::snprintf(t, sizeof t, " %d", b);
+        protocolo += t;
+      }
+    }
+  }
+  controles_[IDC_COMM_PROTOCOLO].texto = protocolo;
+  Texto_Operacion();
+  controles_[IDC_COMM_PAQUETES].texto = "";
+  controles_[IDC_COMM_TIEMPO].texto = "";
+  controles_[IDC_COMM_PROGRESO].posicion = 0;
+  titulo_ = Sin_Ampersand(Idioma_Menu[kLineaTitulo]);
+  controles_[IDC_COMM_CANCEL].texto = "Cancel";
+  controles_[IDC_COMM_CANCEL].habilitado = true;
+  controles_[IDC_COMM_SATS].visible = false;
+  if (thread_) thread_->Start();
+}
+
+void TDlgComunicacion::Termina(int codigo) {
+  if (ventana_sats_) {
+    // The sky view closes first; its end hands the result on.
+    static_cast<kt_platform::VentanaHeadless*>(ventana_sats_)->PostMessage(kt_platform::kWmClose, 2, 0);
+    pendiente_ = codigo;
+    return;
+  }
+  fin_ = codigo;
+}
+
+void TDlgComunicacion::Comando(int id) {
+  if (id == 1 || id == 2) {
+    if (Thread_Activo()) {
+      if (thread_) *thread_->Cancela() = true;
+      controles_[IDC_COMM_CANCEL].habilitado = false;
+    } else {
+      Termina(2);
+    }
+  } else if (id == IDC_COMM_SATS) {
+    Ejecuta_Dlg_Satelites(nullptr, &ventana_sats_);
+    if (pendiente_ >= 0) {
+      const int r = pendiente_;
+      pendiente_ = -1;
+      Termina(r);
+    }
+  }
+}
+
+void TDlgComunicacion::Refresca(bool estimacion) {
+  char t[160];
+  if (total_ < 1)
+    std::snprintf(t, sizeof t, "Paquete %d ", cuenta_);
+  else
+    std::snprintf(t, sizeof t, Texto_Formato(Idioma_Comm, kLineaPaquetes, "dd", "%d / %d"), cuenta_, total_);
+  controles_[IDC_COMM_PAQUETES].texto = t;
+  if (total_ > 0) {
+    controles_[IDC_COMM_PROGRESO].posicion = cuenta_;
+    if (estimacion) {
+      const double transcurrido = double(tick_ultimo_ - tick_inicio_) * 0.001 + 1.0;
+      if (transcurrido > 2.0 && cuenta_ > 25) {
+        const int faltan = int(double(total_ - cuenta_) / (double(cuenta_) / transcurrido));
+        if (segundos_mostrados_ < 0 || faltan < segundos_mostrados_) {
+          segundos_mostrados_ = faltan;
+          std::snprintf(t, sizeof t, Texto_Formato(Idioma_Comm, kLineaTiempo, "dd", "%d:%02d"), faltan / 60,
+                        faltan % 60);
+          controles_[IDC_COMM_TIEMPO].texto = t;
+        }
+      }
+    }
+  } else {
+    controles_[IDC_COMM_TIEMPO].texto = "";
+  }
+}
+
+void TDlgComunicacion::Procesa(unsigned mensaje, uintptr_t w, intptr_t l) {
+  const DString caption = Sin_Ampersand(Idioma_Menu[kLineaTitulo]);
+  switch (mensaje) {
+    case kWmCommand:
+      Comando(int(w & 0xFFFF));
+      break;
+    case WM_GPS_CONECTADO: {
+      DString* t = Toma_Texto_Mensaje(w);
+      controles_[IDC_COMM_VERSION].texto = t ? *t : DString();
+      delete t;
+      break;
+    }
+    case WM_GPS_ERROR_CONEXION: {
+      DString* t = Toma_Texto_Mensaje(w);
+      DString texto = t ? *t : DString();
+      delete t;
+      texto += " !!!! !!!!";
+      fin_thread_ = true;
+      {
+        TPropietarioDialogos propietario(ventana_.get());
+        Ejecuta_Dlg_MessageBox(texto.c_str(), caption.c_str(), kMB_OK | kIconoError);
+      }
+      Termina(2);
+      break;
+    }
+    case WM_GPS_FIN_OPERACION: {
+      DString* t = Toma_Texto_Mensaje(uintptr_t(l));
+      fin_thread_ = true;
+      if (w == 0 || (t && !t->IsEmpty())) {
+        TPropietarioDialogos propietario(ventana_.get());
+        Ejecuta_Dlg_MessageBox(t ? t->c_str() : "", caption.c_str(), kMB_OK | (w == 0 ? kIconoError : 0u));
+      }
+      delete t;
+      Termina(w == 1 ? 1 : 2);
+      break;
+    }
+    case WM_GPS_TOTAL:
+      total_ = int(intptr_t(w));
+      if (total_ >= 0) {
+        cuenta_ = 0;
+        controles_[IDC_COMM_PROGRESO].minimo = 0;
+        controles_[IDC_COMM_PROGRESO].maximo = total_;
+        controles_[IDC_COMM_PROGRESO].posicion = 0;
+        tick_inicio_ = tick_ultimo_ = reloj_();
+        segundos_mostrados_ = -1;
+        controles_[IDC_COMM_TIEMPO].texto = "";
+      }
+      Refresca(false);
+      break;
+    case WM_GPS_PROGRESO:
+      cuenta_ = l < 0 ? cuenta_ + 1 : int(l);
+      if (total_ > 0 && total_ < cuenta_) total_ = cuenta_;
+      if (w & 2) {
+        tick_ultimo_ = reloj_();
+        Refresca(true);
+      }
+      break;
+    case WM_GPS_ESTADO_TIEMPO_REAL:
+    case WM_GPS_ESTADO: {
+      DString* t = Toma_Texto_Mensaje(w);
+      controles_[IDC_COMM_PAQUETES].texto = t ? *t : DString();
+      delete t;
+      break;
+    }
+    case WM_GPS_ENTRE_DESCARGAS:
+    case WM_GPS_PROTOCOLO:
+    case WM_GPS_ELIGE_TRACK:
+    case WM_GPS_MLR:
+      break;
+    case WM_GPS_SATELITES:
+      if (ventana_sats_) {
+        static_cast<kt_platform::VentanaHeadless*>(ventana_sats_)->SendMessage(mensaje, w, l);
+      } else {
+        delete Toma_Texto_Mensaje(w);
+        controles_[IDC_COMM_SATS].visible = true;
+      }
+      break;
+    case WM_GPS_LLAMADA_DIALOGO:
+      Atiende_Llamada_Dialogo(w, ventana_.get());
+      break;
+    default:
+      break;
+  }
+}
+
+int TDlgComunicacion::Ejecuta() {
+  TPropietarioDialogos propietario(ventana_.get());
+  Inicializa();
+  kt_platform::MensajeVentana m;
+  while (!Terminado()) {
+    if (ventana_->EsperaMensaje(m, 100)) Procesa(m.mensaje, m.wParam, m.lParam);
+  }
+  return fin_;
+}
+
+bool Ejecuta_Dlg_Comunicacion(TEventoGPS* sink, int codigo, void* datos, int extra) {
+  TDlgComunicacion dlg(sink, codigo, datos, extra);
+  return dlg.Ejecuta() == 1;
+}

@@ -1,0 +1,96 @@
+#include "gps/DlgProcesoLento.hpp"
+
+#include <atomic>
+
+#include "base/MonitorProc.hpp"
+#include "engine/DialogosMotor.hpp"
+#include "platform/Reloj.hpp"
+#include "platform/Window.hpp"
+
+namespace {
+
+// The monitor's single words, read while the task's thread writes them.
+bool Lee(volatile bool& b) { return std::atomic_ref<bool>(const_cast<bool&>(b)).load(); }
+int Lee(volatile int& i) { return std::atomic_ref<int>(const_cast<int&>(i)).load(); }
+
+constexpr int kPeriodo = 500;         // [ms]
+constexpr uint32_t kAbandono = 20000; // [ms]
+
+uint32_t (*reloj_)() = &kt_platform::Milisegundos_Tick;
+
+}  // namespace
+
+void TDlgProcesoLento::Fija_Reloj(uint32_t (*reloj)()) { reloj_ = reloj ? reloj : &kt_platform::Milisegundos_Tick; }
+
+TDlgProcesoLento::TDlgProcesoLento(TMonitorProc& monitor, const char* descripcion, const char* titulo,
+                                   bool abandonado)
+    : monitor_(monitor),
+      ventana_(new kt_platform::VentanaHeadless(134, 76)),
+      titulo_(titulo ? titulo : ""),
+      descripcion_(descripcion ? descripcion : ""),
+      abandonado_(abandonado) {
+  for (int id : {IDC_LENTO_DESCRIPCION, IDC_LENTO_PROCESO, IDC_LENTO_PROGRESO, IDC_LENTO_CANCEL}) {
+    ventana_->CreaControl(id, 10, 10);
+    controles_[id];
+  }
+}
+
+TDlgProcesoLento::~TDlgProcesoLento() = default;
+
+void TDlgProcesoLento::Inicializa() {
+  controles_[IDC_LENTO_CANCEL].texto = "Cancel";
+  controles_[IDC_LENTO_DESCRIPCION].texto = descripcion_;
+  controles_[IDC_LENTO_PROCESO].texto = "";
+  controles_[IDC_LENTO_PROGRESO].visible = false;
+  controles_[IDC_LENTO_CANCEL].visible = false;
+}
+
+void TDlgProcesoLento::Tick() {
+  if (Lee(monitor_.finalizado)) {
+    fin_ = 1;
+    return;
+  }
+  if (!monitor_.texto_proceso.IsEmpty() || !monitor_.texto_detalle.IsEmpty())
+    controles_[IDC_LENTO_PROCESO].texto = monitor_.Texto_Proceso();
+  const int etapa = Lee(monitor_.pos);
+  if (etapa < 0) return;
+  controles_[IDC_LENTO_PROGRESO].visible = true;
+  controles_[IDC_LENTO_CANCEL].visible = true;
+  controles_[IDC_LENTO_PROGRESO].minimo = 0;
+  controles_[IDC_LENTO_PROGRESO].maximo = 10000;
+  controles_[IDC_LENTO_PROGRESO].posicion = int(monitor_.Porcentaje() * 100.0);
+  const uint32_t ahora = reloj_();
+  if (etapa > etapa_) {
+    etapa_ = etapa;
+    tick_etapa_ = ahora;
+  } else if (etapa == etapa_ && monitor_.HayStop() && ahora - tick_etapa_ > kAbandono) {
+    abandonado_ = true;
+    fin_ = 1;
+  }
+}
+
+void TDlgProcesoLento::Cancela() {
+  controles_[IDC_LENTO_CANCEL].habilitado = false;
+  monitor_.Cancelar();
+}
+
+int TDlgProcesoLento::Ejecuta() {
+  TPropietarioDialogos propietario(ventana_.get());
+  Inicializa();
+  kt_platform::MensajeVentana m;
+  while (!Terminado()) {
+    if (ventana_->EsperaMensaje(m, kPeriodo)) {
+      if (m.mensaje == 0x0111 && (m.wParam & 0xFFFF) == IDC_LENTO_CANCEL) Cancela();
+    }
+    Tick();
+  }
+  return fin_;
+}
+
+bool Ejecuta_Dlg_Proceso_Lento_113(TMonitorProc& monitor, const char* descripcion, const char* titulo,
+                                   bool& abandonado) {
+  TDlgProcesoLento dlg(monitor, descripcion, titulo, abandonado);
+  dlg.Ejecuta();
+  abandonado = dlg.Abandonado();
+  return true;
+}

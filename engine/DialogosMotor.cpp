@@ -35,6 +35,7 @@ bool TDialogosMotor::Ejecuta_Dlg_Proceso_Lento(TMonitorProc&, const char*, const
 int TDialogosMotor::Ejecuta_Dlg_MessageBox(const char*, const char*, unsigned) { return kIDCANCEL; }
 
 bool TDialogosMotor::Execute_Dialog_Input(const char*, const char*, DString&) { return false; }
+int TDialogosMotor::Ejecuta_Dlg_Lista(const char*, const DString*, int) { return -1; }
 
 bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const char* texto,
                                bool& cancelado, void* padre) {
@@ -54,6 +55,11 @@ int Ejecuta_Dlg_MessageBox(const char* texto, const char* titulo, unsigned flags
 bool Execute_Dialog_Input(const char* pregunta, const char* titulo, DString& texto) {
   if (TDialogosMotor* d = dialogos_motor.load()) return d->Execute_Dialog_Input(pregunta, titulo, texto);
   return false;
+}
+
+int Ejecuta_Dlg_Lista(const char* titulo, const DString* textos, int n) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Lista(titulo, textos, n);
+  return -1;
 }
 
 void Nombre_Modo_Log(TVolGPS* track, int boton, DString& nombre) {

@@ -40,6 +40,9 @@ class KT_API TDialogosMotor {
   // The one-line text input dialog (125): true on OK with `texto`
   // changed. Default: false, `texto` untouched.
   virtual bool Execute_Dialog_Input(const char* pregunta, const char* titulo, DString& texto);
+  // The pick-list dialog: shows the n texts under `titulo` and answers the
+  // position of the one chosen, or -1 when the user cancels. Default: -1.
+  virtual int Ejecuta_Dlg_Lista(const char* titulo, const DString* textos, int n);
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -54,6 +57,7 @@ KT_API bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo,
                                       bool& cancelado, void* padre);
 KT_API int Ejecuta_Dlg_MessageBox(const char* texto, const char* titulo, unsigned flags);
 KT_API bool Execute_Dialog_Input(const char* pregunta, const char* titulo, DString& texto);
+KT_API int Ejecuta_Dlg_Lista(const char* titulo, const DString* textos, int n);
 
 // Message-box flags and end codes the engine uses.
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;

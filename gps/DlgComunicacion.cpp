@@ -1,8 +1,10 @@
 #include "gps/DlgComunicacion.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "base/IdiomaDef.hpp"
 #include "base/VectorI.hpp"
@@ -17,6 +19,7 @@
 #include "gps/ListaProtocolos.hpp"
 #include "gps/PuertoCom.hpp"
 #include "gps/ThreadComm.hpp"
+#include "gps/TracksDisp.hpp"
 #include "platform/Reloj.hpp"
 #include "platform/Window.hpp"
 
@@ -255,6 +258,17 @@ void TDlgComunicacion::Refresca(bool estimacion) {
   }
 }
 
+void TDlgComunicacion::Elige_Track(int* elegido, TVectorTracksDisp* lista) {
+  if (!elegido) return;
+  std::vector<DString> textos;
+  for (int i = 0; lista && i < lista->Numero(); ++i)
+    textos.push_back(lista->Ocupado(i) ? (*lista)[i].Nombre : DString());
+  const int n = static_cast<int>(textos.size());
+  int i = n > 0 ? Ejecuta_Dlg_Lista(Idioma_Comm[68], textos.data(), n) : -1;
+  if (i < 0 || i >= n) i = -2;
+  std::atomic_ref<int>(*elegido).store(i);
+}
+
 void TDlgComunicacion::Procesa(unsigned mensaje, uintptr_t w, intptr_t l) {
   const DString caption = Sin_Ampersand(Idioma_Menu[kLineaTitulo]);
   switch (mensaje) {
@@ -319,9 +333,11 @@ void TDlgComunicacion::Procesa(unsigned mensaje, uintptr_t w, intptr_t l) {
       delete t;
       break;
     }
+    case WM_GPS_ELIGE_TRACK:
+      Elige_Track(reinterpret_cast<int*>(w), reinterpret_cast<TVectorTracksDisp*>(l));
+      break;
     case WM_GPS_ENTRE_DESCARGAS:
     case WM_GPS_PROTOCOLO:
-    case WM_GPS_ELIGE_TRACK:
     case WM_GPS_MLR:
       break;
     case WM_GPS_SATELITES:

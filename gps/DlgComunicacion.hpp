@@ -10,6 +10,8 @@
 // thread's state word.
 #pragma once
 
+class TVectorTracksDisp;
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -78,6 +80,10 @@ class KT_API TDlgComunicacion {
   void Refresca(bool estimacion);
   void Termina(int codigo);
   void Texto_Operacion();
+  // Answers the thread's track choice (5699): the pick-list dialog shows
+  // the device's tracks; the chosen position, or -2 on cancel, is written
+  // where the thread waits for it.
+  static void Elige_Track(int* elegido, TVectorTracksDisp* lista);
 
   std::unique_ptr<kt_platform::VentanaHeadless> ventana_;
   void* ventana_sats_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/IdiomaGPS.hpp"
 #include "gps/ListaProtocolos.hpp"
 #include "gps/ThreadComm.hpp"
+#include "gps/TracksDisp.hpp"
 #include "platform/Window.hpp"
 
 namespace {
@@ -165,6 +167,33 @@ TEST_F(DlgComunicacion, PacketsAndTimeLeft) {
     std::snprintf(t, sizeof t, Idioma_Comm[6], c.pasos.back().cuenta, 1000);
     EXPECT_STREQ(t, d.Control(IDC_COMM_PAQUETES).texto.c_str());
     Fin(d, 1, "");
+  }
+}
+
+// 5699: the device's tracks in the pick-list; the thread gets the chosen
+// position, or -2 when the user cancels or no dialog is there.
+TEST_F(DlgComunicacion, TrackChoiceGoesThroughThePickList) {
+  const struct {
+    const char* legend;
+    bool interfaz;
+    int respuesta;
+    int esperado;
+  } casos[] = {{"second track chosen", true, 1, 1}, {"cancelled", true, -1, -2}, {"no dialog", false, 0, -2}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TVectorTracksDisp lista;
+    lista.Inserta_En_VectorP(new TTracksDisp("Whole memory", 1), -1);
+    lista.Inserta_En_VectorP(new TTracksDisp("Last flight", 0), -1);
+    lista.Indice_Elegido = -33;
+    std::unique_ptr<Cuadros> dialogos;
+    if (c.interfaz) {
+      dialogos = std::make_unique<Cuadros>();
+      dialogos->lista = c.respuesta;
+    }
+    TDlgComunicacion d(nullptr, COMM_CONECTA, nullptr, 0, false);
+    d.Procesa(WM_GPS_ELIGE_TRACK, reinterpret_cast<uintptr_t>(&lista.Indice_Elegido), reinterpret_cast<intptr_t>(&lista));
+    EXPECT_EQ(c.esperado, lista.Indice_Elegido);
+    if (dialogos) EXPECT_EQ((std::vector<std::string>{"Whole memory", "Last flight"}), dialogos->vistos_lista);
   }
 }
 

@@ -9,6 +9,8 @@
 
 #include <deque>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "base/DString.hpp"
 #include "engine/DialogosMotor.hpp"
@@ -43,7 +45,15 @@ class DialogosMotorGuion : public TDialogosMotor {
     return 1;
   }
 
+  // The pick-list answers `lista` (-1: cancelled) and keeps what it showed.
+  int Ejecuta_Dlg_Lista(const char*, const DString* textos, int n) override {
+    for (int i = 0; i < n; ++i) vistos_lista.push_back(textos[i].c_str());
+    return lista;
+  }
+
   int satelites = 0;
+  int lista = -1;
+  std::vector<std::string> vistos_lista;
   void* ventana = nullptr;          // the satellite dialog's window while open
   std::function<void()> al_abrir;   // runs while the satellite dialog is open
 

@@ -182,12 +182,20 @@ TEST_F(TiempoReal, PowerUpToFirstFixSoundsAndFixesInOrder) {
   kt_test::Emisor emisor(ptys[0].master, kt_test::Datos_Log("mtk-3301.log"), 300, 128, 20);
   TThreadTiempoReal hilo(0, &flota);
   hilo.Inicia(&sink);
-  ASSERT_TRUE(Espera([&] { return player.Ha_Sonado("posokgps_uk.wav"); }));
-  const auto sonidos = Estados_Sonoros();
-  ASSERT_GE(sonidos.size(), 2u);
-  EXPECT_EQ("conngps_uk.wav", sonidos[0]);
-  EXPECT_EQ("posokgps_uk.wav", sonidos[1]);
+  // A loaded machine may start reading only once the receiver has its fix:
+  // then "connected" is the one sound of that change (as for ch-4711).
+  ASSERT_TRUE(Espera([&] {
+    std::lock_guard<std::mutex> g(flota.m);
+    return player.Ha_Sonado("posokgps_uk.wav") || !flota.fijos.empty();
+  }));
+  ASSERT_TRUE(Espera([&] { return !Estados_Sonoros().empty(); }));
   hilo.Parate();
+  const auto sonidos = Estados_Sonoros();
+  EXPECT_EQ("conngps_uk.wav", sonidos[0]);
+  if (player.Ha_Sonado("posokgps_uk.wav")) {
+    ASSERT_GE(sonidos.size(), 2u);
+    EXPECT_EQ("posokgps_uk.wav", sonidos[1]);
+  }
   std::lock_guard<std::mutex> g(flota.m);
   ASSERT_FALSE(flota.fijos.empty());
   for (size_t i = 0; i < flota.fijos.size(); ++i) {

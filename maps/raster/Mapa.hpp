@@ -114,6 +114,12 @@ public:
   void Cambia_Datums_Todo(int datum_origen, int datum_destino) override;
   // The image file name resolved for opening; false without image name.
   bool Nombre_Imagen(TStringNomFitx& fichero) const;
+  // Loads the map's content (image, vector map or hipermap layers).
+  // Request flag 4 also sets the loaded-layers flag. falta_fichero is set
+  // when the image's file and its folder are both missing.
+  virtual bool Carga(int flags, DString& error, unsigned char& falta_fichero, bool cancelable, TMonitorProc* monitor);
+  // Loads the image the map names (used by Carga).
+  bool Carga_Imagen(int flags, DString& error, bool cancelable, unsigned char& falta_fichero, TMonitorProc* monitor);
   // A hipermap folder: its mainfile.imp.
   bool Lee_Hipermapa(const TStringNomFitx& carpeta, DString& error);
   // A map whose calibration text a map plug-in supplies.

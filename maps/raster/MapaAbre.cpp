@@ -3,11 +3,15 @@
 // the flags are completed the same way for all of them.
 #include <cmath>
 
+#include "base/IdiomaDef.hpp"
+#include "base/MonitorProc.hpp"
 #include "base/VectorI.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/RectCoord.hpp"
 #include "data/elements/PlugInsMapas.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "engine/ProcesosLentos.hpp"
+#include "graphics/bitmaps/DibIGformat.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "maps/vector/MapaVectorialBase.hpp"
 
@@ -182,4 +186,87 @@ bool TMapa::Calibra_Dos_Esquinas(const TRectCoord& rect, double w, double h, con
     nombre_imagen.Vacia();
   }
   return Crea_Matriz_Transformacion();
+}
+
+namespace {
+
+struct TDatosCargaImagen {
+  TDibIGformat* imagen;
+  TStringNomFitx fichero;
+};
+
+bool Tarea_Lee_Imagen(void* datos, DString& error, TMonitorProc* monitor) {
+  auto* d = static_cast<TDatosCargaImagen*>(datos);
+  return d->imagen->Lee(d->fichero, error, monitor);
+}
+
+void Con_Formato(DString& out, const char* formato, const char* valor) {
+  if (Formato_Valido(formato, "s")) {
+    out.Dsprintf(formato, valor);
+  } else {
+    out = formato;
+    out << valor;
+  }
+}
+
+}  // namespace
+
+bool TMapa::Carga(int peticion, DString& error, unsigned char& falta_fichero, bool cancelable, TMonitorProc* monitor) {
+  ultimo_uso.Set_Ahora();
+  if (!nombre_imagen.IsEmpty() && !Carga_Imagen(peticion, error, cancelable, falta_fichero, monitor)) return false;
+  if (peticion & 4) capas_cargadas = 1;
+  return true;
+}
+
+bool TMapa::Carga_Imagen(int, DString& error, bool cancelable, unsigned char& falta_fichero, TMonitorProc* monitor) {
+  falta_fichero = 0;
+  TStringNomFitx fichero;
+  if (!Nombre_Imagen(fichero)) return false;
+  if (imagen_pintada != imagen) delete imagen_pintada;
+  delete imagen;
+  imagen_pintada = nullptr;
+  imagen = nullptr;
+  error.Vacia();
+  const bool presente = fichero.Verifica_Existencia_Archivo() || fichero.es_extension("top50") ||
+                        (fichero.strncmp("ecwp://", 7) == 0 && fichero.es_extension("ecw")) ||
+                        fichero.strncmp("http://", 7) == 0 || fichero.strncmp("vzfile:", 7) == 0;
+  if (!presente && !fichero.Verifica_Existencia_Carpeta()) {
+    falta_fichero = 1;
+    Con_Formato(error, Idioma_GPS[50], nombre_imagen.c_str());
+    return false;
+  }
+  if (!(fichero.es_extension("ecw") || fichero.es_extension("bmp") || fichero.es_extension("RMAP") ||
+        fichero.es_extension("vdem") || fichero.es_extension("GIF") || EsFicheroRaster_PlugIn(fichero))) {
+    error = Idioma_Mapas[138];
+    return false;
+  }
+  DString progreso;
+  Con_Formato(progreso, Idioma_GPS[82], fichero.nom_fitx_ext());
+  auto* nueva = new TDibIGformat();
+  if (!monitor) {
+    TDatosCargaImagen datos{nueva, fichero};
+    DString error_lector;
+    (void)cancelable;  // the slow-process page offers its own cancel
+    if (Ejecuta_Proceso_Lento(Tarea_Lee_Imagen, &datos, error_lector, Idioma_GPS[1], progreso.c_str())) {
+      imagen = nueva;
+    } else {
+      delete nueva;
+      if (fichero.es_extension("jpg")) {
+        error = Idioma_Mapas[138];
+      } else {
+        Con_Formato(error, Idioma_Mapas[26], nombre_imagen.c_str());
+        error << " " << error_lector;
+      }
+    }
+  } else {
+    monitor->texto_proceso = progreso;
+    imagen = nueva;
+    imagen_pintada = nueva;
+    if (!nueva->Lee(fichero, error, monitor)) {
+      delete nueva;
+      imagen = nullptr;
+      imagen_pintada = nullptr;
+    }
+  }
+  return imagen != nullptr;
 }

@@ -14,6 +14,8 @@
 #include "data/elements/PlugInsMapas.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "geodesy/RectCoord.hpp"
+#include "base/MonitorProc.hpp"
+#include "graphics/bitmaps/DibIGformat.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "platform/Paths.hpp"
 
@@ -179,6 +181,48 @@ TEST_F(MapaAbre, RectangleCalibration) {
     // The shape is kept: one degree of longitude against one of latitude.
     if (c.tipo == PROY_LATLON) EXPECT_EQ(m.ancho, m.alto);
     else EXPECT_LT(m.ancho, m.alto) << "at 40 degrees a Mercator degree of latitude is taller than one of longitude";
+  }
+}
+
+// Loading the image a calibration text names: a BMP beside the text loads
+// (with and without a progress monitor); a file whose folder is missing sets
+// the file-missing flag and never reaches the reader; a file missing from a
+// folder that exists reaches the reader; kinds no reader serves are refused.
+TEST_F(MapaAbre, LoadingTheImage) {
+  std::filesystem::copy_file(kt_test::DataPath("ozimap/utm.bmp"), dir.file("utm.bmp"));
+  std::filesystem::create_directory(dir.file("sub"));
+  struct Caso {
+    std::string imagen;
+    bool monitor;
+    bool ok;
+    unsigned char falta;
+    std::string error;  // expected prefix
+  } casos[] = {
+      {"utm.bmp", true, true, 0, ""},
+      {"utm.bmp", false, true, 0, ""},
+      {"nodir\\none.bmp", true, false, 1, "The XML file nodir\\none.bmp cannot be opened for reading."},
+      {"sub\\none.bmp", false, false, 0, "Error loading the image sub\\none.bmp: "},
+      {"utm.jpg", true, false, 0, Idioma_Mapas[138]},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.imagen + (c.monitor ? " with monitor" : " without monitor"));
+    kt_test::WriteFile(dir.file("m.imp"), Texto_IMP(c.imagen));
+    TMapa m(nullptr);
+    DString error;
+    ASSERT_TRUE(m.Lee(Nombre(dir.file("m.imp")), error, nullptr)) << error.c_str();
+    TMonitorProc monitor;
+    unsigned char falta = 7;
+    EXPECT_EQ(m.Carga(4, error, falta, true, c.monitor ? &monitor : nullptr), c.ok) << error.c_str();
+    EXPECT_EQ(falta, c.falta);
+    EXPECT_EQ(m.Tiene_Imagen(), c.ok);
+    EXPECT_EQ(m.capas_cargadas, c.ok ? 1 : 0);
+    if (c.ok) {
+      EXPECT_EQ(m.imagen->Width(), 100);
+      EXPECT_EQ(m.imagen->Height(), 80);
+    } else {
+      EXPECT_EQ(std::string(error.c_str()).rfind(c.error, 0), 0u) << error.c_str();
+    }
+    if (c.monitor && c.ok) EXPECT_STREQ(monitor.texto_proceso.c_str(), "Loading utm.bmp");
   }
 }
 

@@ -120,6 +120,12 @@ public:
   virtual bool Carga(int flags, DString& error, unsigned char& falta_fichero, bool cancelable, TMonitorProc* monitor);
   // Loads the image the map names (used by Carga).
   bool Carga_Imagen(int flags, DString& error, bool cancelable, unsigned char& falta_fichero, TMonitorProc* monitor);
+  // Opens a vector map file (mpv, dbx, txt, gml, mpvf, vmap) as a map.
+  bool Lee_Vectorial(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor);
+  // Loads the vector map the map names (used by Carga).
+  bool Carga_Vectorial(int peticion, DString& error, bool cancelable, TMonitorProc* monitor);
+  // Calibrates the map as a virtual image over its vector map's extent.
+  bool Calibra_Vectorial();
   // A hipermap folder: its mainfile.imp.
   bool Lee_Hipermapa(const TStringNomFitx& carpeta, DString& error);
   // A map whose calibration text a map plug-in supplies.

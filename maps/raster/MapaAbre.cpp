@@ -13,7 +13,9 @@
 #include "engine/ProcesosLentos.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/vector/CapaPolilineas.hpp"
 #include "maps/vector/MapaVectorialBase.hpp"
+#include "base/FicheroQOR.hpp"
 
 namespace {
 
@@ -32,7 +34,7 @@ void TMapa::Completa_Poligonos() {
   Poligono_Pixel_a_Coords();
 }
 
-bool TMapa::Lee(const TStringNomFitx& name, DString& error, TMonitorProc*) {
+bool TMapa::Lee(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) {
   poligono_coords.Vacia_Puntos();
   ancho = alto = -1;
   bool ok;
@@ -48,10 +50,13 @@ bool TMapa::Lee(const TStringNomFitx& name, DString& error, TMonitorProc*) {
     bool resultado = true;
     ok = Lee_Calibracion_PlugIn(name, error, resultado) && resultado;
   } else if (Es_Vectorial_Fichero(name)) {
-    // No vector map reader is installed for these files.
-    error = "Format not supported: ";
-    error << name;
-    ok = false;
+    ok = Lee_Vectorial(name, error, monitor);
+    if (ok) {
+      if (name.es_extension("mpv"))
+        Quita_Flag(ELEM_SIN_FICHERO);
+      else
+        Pon_Flag(ELEM_SIN_FICHERO);
+    }
   } else {
     error = Idioma_Mapas[24];
     error << " " << name;
@@ -214,6 +219,7 @@ void Con_Formato(DString& out, const char* formato, const char* valor) {
 bool TMapa::Carga(int peticion, DString& error, unsigned char& falta_fichero, bool cancelable, TMonitorProc* monitor) {
   ultimo_uso.Set_Ahora();
   if (!nombre_imagen.IsEmpty() && !Carga_Imagen(peticion, error, cancelable, falta_fichero, monitor)) return false;
+  if (!nombre_vectorial.IsEmpty() && !Carga_Vectorial(peticion, error, cancelable, monitor)) return false;
   if (peticion & 4) capas_cargadas = 1;
   return true;
 }
@@ -269,4 +275,123 @@ bool TMapa::Carga_Imagen(int, DString& error, bool cancelable, unsigned char& fa
     }
   }
   return imagen != nullptr;
+}
+
+// --- vector maps ---
+
+namespace {
+
+void Texto_Datum_No_Valido(DString& error, int datum) {
+  DString nombre_datum;
+  Lista_Datums().Obten_Str(nombre_datum, datum);
+  error = Idioma_Mapas[200];
+  error << ": " << nombre_datum;
+}
+
+bool Tarea_Lee_Vectorial(void* datos, DString& error, TMonitorProc* monitor) {
+  auto* mapa = static_cast<TMapa*>(datos);
+  TStringNomFitx fichero = mapa->nombre_vectorial;
+  if (!(fichero.Path_Absoluto() && fichero.Verifica_Existencia_Archivo())) {
+    if (fichero.Path_Absoluto()) fichero = TStringNomFitx(mapa->nombre_vectorial.nom_fitx_ext());
+    fichero.Set_Path_del_Fitx(mapa->nombre);
+  }
+  TStringNomFitx capas = mapa->nombre;
+  capas.Cambia_Ext("vlay");
+  if (!capas.Verifica_Existencia_Archivo()) {
+    capas.Set_nom_fitx_ext("default.vlay");
+  }
+  if (capas.Verifica_Existencia_Archivo()) {
+    TFicheroQOR f;
+    TCapasPolilineas* set = mapa->vectorial->Capas();
+    if (set && f.Abre(capas, FQ_READ | FQ_TEXT)) {
+      const DString carpeta = capas.npath();
+      TCapasPolilineas::Lee_Capas_XML(*set, f, carpeta.c_str());
+    }
+  }
+  if (!mapa->vectorial->Lee(fichero, mapa->proyeccion, mapa->datum, error, monitor)) return false;
+  if (!mapa->Calibra_Vectorial()) {
+    error = "Error, the vector map has no elements";
+    return false;
+  }
+  DString propio;
+  mapa->vectorial->Nombre_Fichero(propio);
+  mapa->nombre_vectorial = TStringNomFitx(propio.c_str());
+  return true;
+}
+
+}  // namespace
+
+bool TMapa::Lee_Vectorial(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) {
+  if (!vectorial) {
+    nombre_vectorial = fichero;
+    Crea_Vectorial();
+    if (!vectorial) {
+      error = "Format not supported: ";
+      error << fichero.nom_fitx_ext();
+      return false;
+    }
+  }
+  if (!vectorial->Abre(fichero, error, monitor, poligono_coords)) {
+    delete vectorial;
+    vectorial = nullptr;
+    return false;
+  }
+  if (vectorial->Sin_Fichero()) Pon_Flag(ELEM_SIN_FICHERO);
+  flags_tipo = vectorial->Flags_Tipo();
+  Calcula_Flags_Tipo();
+  const int configurado = TListaDatums::Indice_Configurado();
+  if (vectorial->Datum() != configurado && !vectorial->Acepta_Datum(configurado)) {
+    Texto_Datum_No_Valido(error, vectorial->Datum());
+    return false;
+  }
+  flag_vectorial = vectorial->Flag();
+  if (!Calibra_Vectorial()) {
+    error = "Error 1 opening the MPV file";
+    return false;
+  }
+  nombre = fichero;
+  nombre_vectorial = fichero;
+  return true;
+}
+
+bool TMapa::Carga_Vectorial(int peticion, DString& error, bool cancelable, TMonitorProc* monitor) {
+  if (peticion == 2) {
+    TRectCoord r;
+    if (!(nombre.es_extension("mpv") && Incre_Extremos(r))) cancelable = true;
+  }
+  if (nombre_vectorial.es_extension("sdf")) cancelable = false;
+  if (datum != TListaDatums::Indice_Configurado()) {
+    Texto_Datum_No_Valido(error, datum);
+    return false;
+  }
+  Crea_Vectorial();
+  if (!vectorial) return false;
+  DString progreso;
+  Con_Formato(progreso, Idioma_GPS[82], nombre_vectorial.nom_fitx_ext());
+  if (monitor) {
+    monitor->texto_proceso = progreso;
+    return Tarea_Lee_Vectorial(this, error, monitor);
+  }
+  (void)cancelable;  // the slow-process page offers its own cancel
+  return Ejecuta_Proceso_Lento(Tarea_Lee_Vectorial, this, error, Idioma_GPS[1], progreso.c_str());
+}
+
+bool TMapa::Calibra_Vectorial() {
+  if (!vectorial) return false;
+  TRectCoord extension;
+  if (!vectorial->Incre_Extremos(extension)) return false;
+  double s = 0.0;
+  if (!vectorial->ScaleMpix(s)) s = 0.0;
+  if (extension.Ancho() < 50.0 || extension.Alto() < 50.0) extension.Amplia(50.0);
+  double w = 1000.0, h = 1000.0;
+  if (s > 1e-6) {
+    w = extension.Ancho() / s;
+    h = extension.Alto() / s;
+  }
+  const TProyeccion* proy = proy_vista ? proy_vista : vectorial->Proyeccion();
+  const TStringNomFitx guardado = nombre;
+  const bool ok = Calibra_Dos_Esquinas(extension, w, h, proy);
+  no_cargado = 0;
+  nombre = guardado;
+  return ok;
 }

@@ -17,6 +17,7 @@
 #include "base/MonitorProc.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/vector/MapaVectorialBase.hpp"
 #include "platform/Paths.hpp"
 
 namespace {
@@ -67,10 +68,10 @@ TEST_F(MapaAbre, ReaderByExtension) {
       {"a.IMP", true, ""},
       {"h.Hmap", true, ""},
       {"v.imp", true, ""},
-      {"x.dbx", false, "Format not supported: "},
-      {"x.TXT", false, "Format not supported: "},
-      {"x.gml", false, "Format not supported: "},
-      {"x.qqq", false, std::string(Idioma_Mapas[24]) + " "},
+      {"x.dbx", false, "Format not supported: x.dbx"},
+      {"x.TXT", false, "Format not supported: x.TXT"},
+      {"x.gml", false, "Format not supported: x.gml"},
+      {"x.qqq", false, std::string(Idioma_Mapas[24]) + " " + Nombre(dir.file("x.qqq")).c_str()},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.fichero);
@@ -78,7 +79,7 @@ TEST_F(MapaAbre, ReaderByExtension) {
     DString error;
     const TStringNomFitx n = Nombre(dir.file(c.fichero));
     ASSERT_EQ(m.Lee(n, error, nullptr), c.ok) << error.c_str();
-    if (!c.ok) EXPECT_STREQ(error.c_str(), (c.error + n.c_str()).c_str());
+    if (!c.ok) EXPECT_STREQ(error.c_str(), c.error.c_str());
   }
   TMapa m(nullptr);
   DString error;
@@ -223,6 +224,139 @@ TEST_F(MapaAbre, LoadingTheImage) {
       EXPECT_EQ(std::string(error.c_str()).rfind(c.error, 0), 0u) << error.c_str();
     }
     if (c.monitor && c.ok) EXPECT_STREQ(monitor.texto_proceso.c_str(), "Loading utm.bmp");
+  }
+}
+
+// A vector map whose extent, scale, datum and no-file flag the test sets.
+struct ConfigVectorial {
+  double lado_m = 10.0;       // extent side at the equator [m]; 0: empty extent
+  double escala = 0.0;        // own scale [m/pixel]; 0: none
+  bool sin_fichero = false;
+  int datum = -1;             // -1: the configured datum
+  int lecturas = 0;
+} config_vectorial;
+
+class VectorialConfigurable : public TMapaVectorialBase {
+public:
+  void Hint_Elemento(DString&, int) override {}
+  bool Incre_Extremos(TRectCoord& rect) override {
+    if (config_vectorial.lado_m <= 0) return false;
+    const double grados = config_vectorial.lado_m / 111319.49;
+    rect.Incre_Punto(TPuntoCoord(10.0, 0.0), 0.0, true);
+    rect.Incre_Punto(TPuntoCoord(10.0 + grados, grados), 0.0, true);
+    return true;
+  }
+  bool Campo_Global_Editable(TEnumCampo) const override { return false; }
+  bool ScaleMpix(double& m) const override {
+    m = config_vectorial.escala;
+    return m > 0;
+  }
+  bool Contiene_Punto(const TPuntoCoord&, int) override { return false; }
+  bool Coords_a_Geocode(const TPuntoCoord&, DString&, int) override { return false; }
+  bool Geocode_a_Coords(const char*, TPuntoCoord&) override { return false; }
+  void POIs_Cercanos(const TPuntoCoord&, double, VectorP<TElementoGPS>&) override {}
+  bool Tiene_Red_Viaria() const override { return false; }
+  void Obten_Capas_POIs(VectorP<TCapaPolilineas>&) override {}
+  bool Calcula_Ruta(TDadesCamiCurt&) override { return false; }
+  void Nombre_Datum(DString& n) const override { n = "WGS 84"; }
+  bool Abre(const TStringNomFitx&, DString&, TMonitorProc*, TPolilineaCoords&) override { return true; }
+  bool Lee(const TStringNomFitx& f, const TProyeccion&, int, DString&, TMonitorProc*) override {
+    ++config_vectorial.lecturas;
+    leido = f.c_str();
+    return true;
+  }
+  bool Sin_Fichero() const override { return config_vectorial.sin_fichero; }
+  int Datum() const override {
+    return config_vectorial.datum < 0 ? TListaDatums::Indice_Configurado() : config_vectorial.datum;
+  }
+  void Nombre_Fichero(DString& n) const override { n = leido.c_str(); }
+  std::string leido;
+};
+
+TMapaVectorialBase* Fabrica_Configurable(TElementoGPS*) { return new VectorialConfigurable(); }
+
+class MapaAbreVectorial : public MapaAbre {
+protected:
+  void SetUp() override {
+    MapaAbre::SetUp();
+    config_vectorial = ConfigVectorial();
+    anterior_ = Pon_Fabrica_Mapa_Vectorial(Fabrica_Configurable);
+  }
+  void TearDown() override {
+    Pon_Fabrica_Mapa_Vectorial(anterior_);
+    MapaAbre::TearDown();
+  }
+  TFabricaMapaVectorial anterior_ = nullptr;
+};
+
+// Opening a vector map file: the virtual image over its extent (a 10 m
+// extent grows to about 110 m; without an own scale the longer side gets
+// 1000 pixels), the no-file flag, the datum check and the empty extent.
+TEST_F(MapaAbreVectorial, OpeningAVectorMapFile) {
+  struct Caso {
+    const char* fichero;
+    double lado_m, escala;
+    bool sin_fichero;
+    int datum;
+    bool ok;
+    int ancho_min, ancho_max;
+    std::string error;
+  } casos[] = {
+      {"a.mpvf", 10.0, 1.0, true, -1, true, 105, 118, ""},
+      {"a.mpvf", 200.0, 1.0, false, -1, true, 198, 202, ""},
+      {"a.VMAP", 200.0, 0.0, false, -1, true, 999, 1000, ""},
+      {"a.mpvf", 0.0, 1.0, false, -1, false, 0, 0, "Error 1 opening the MPV file"},
+      {"a.mpvf", 200.0, 1.0, false, 1, false, 0, 0, std::string(Idioma_Mapas[200]) + ": "},
+      {"a.mpv", 200.0, 1.0, false, -1, false, 0, 0, "Format not supported: a.mpv"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.fichero) + " side " + std::to_string(c.lado_m));
+    config_vectorial.lado_m = c.lado_m;
+    config_vectorial.escala = c.escala;
+    config_vectorial.sin_fichero = c.sin_fichero;
+    config_vectorial.datum = c.datum;
+    TMapa m(nullptr);
+    DString error;
+    const TStringNomFitx n = Nombre(dir.file(c.fichero));
+    ASSERT_EQ(m.Lee(n, error, nullptr), c.ok) << error.c_str();
+    if (!c.ok) {
+      EXPECT_EQ(std::string(error.c_str()).rfind(c.error, 0), 0u) << error.c_str();
+      continue;
+    }
+    EXPECT_TRUE(m.Tiene_Flag(ELEM_SIN_FICHERO)) << "every vector kind but MPV has no file of its own";
+    EXPECT_GE(m.ancho, c.ancho_min);
+    EXPECT_LE(m.ancho, c.ancho_max);
+    EXPECT_NEAR(m.alto, m.ancho, 0.02 * m.ancho) << "a square extent keeps its shape";
+    EXPECT_STREQ(m.nombre.c_str(), n.c_str());
+    EXPECT_STREQ(m.nombre_vectorial.c_str(), n.c_str());
+    EXPECT_EQ(m.no_cargado, 0);
+  }
+}
+
+// Loading the vector map a calibration text names: read beside the text,
+// calibrated from its extent; an empty extent after reading fails.
+TEST_F(MapaAbreVectorial, LoadingTheVectorMapOfACalibrationText) {
+  kt_test::WriteFile(dir.file("v.imp"),
+                     "Kartovel MAP File\r\n<Header>\r\nDatum=WGS 84\r\n</Header>\r\n<Map>\r\nVectorMap=v.mpvf\r\n</Map>\r\n");
+  for (const double lado : {200.0, 0.0}) {
+    SCOPED_TRACE(lado);
+    config_vectorial.lado_m = lado;
+    config_vectorial.escala = 2.0;
+    TMapa m(nullptr);
+    DString error;
+    ASSERT_TRUE(m.Lee(Nombre(dir.file("v.imp")), error, nullptr)) << error.c_str();
+    TMonitorProc monitor;
+    unsigned char falta = 0;
+    const bool ok = m.Carga(0, error, falta, true, &monitor);
+    EXPECT_EQ(ok, lado > 0) << error.c_str();
+    EXPECT_STREQ(monitor.texto_proceso.c_str(), "Loading v.mpvf");
+    if (ok) {
+      EXPECT_NEAR(m.ancho, 100, 2);
+      EXPECT_STREQ(m.nombre_vectorial.c_str(), Nombre(dir.file("v.mpvf")).c_str()) << "read beside the text";
+      EXPECT_STREQ(m.Nombre_Fichero().c_str(), Nombre(dir.file("v.imp")).c_str());
+    } else {
+      EXPECT_STREQ(error.c_str(), "Error, the vector map has no elements");
+    }
   }
 }
 

@@ -191,6 +191,7 @@ private:
   void Texto_Punto_IMP(int i, bool geografico, DString& out) const;
   static bool Lee_Punto_IMP(TPuntoUnion& p, const DString& valor, int tipo_coords);
   bool Paso_Coordenadas_IMP(DString& error);
+  bool Lee_Capas_Hipermapa(const TStringNomFitx& fichero, TFicheroQOR& f, DString& error);
   bool Lee_IMP_Antiguo(const TStringNomFitx& fichero, TFicheroQOR& f, DString& error);
 };
 

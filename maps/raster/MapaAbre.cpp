@@ -218,6 +218,26 @@ void Con_Formato(DString& out, const char* formato, const char* valor) {
 
 bool TMapa::Carga(int peticion, DString& error, unsigned char& falta_fichero, bool cancelable, TMonitorProc* monitor) {
   ultimo_uso.Set_Ahora();
+  if (capas && capas->mapas.Numero() > 0) {
+    TRectCoord extension;
+    bool todas = true;
+    for (int i = 0; i < capas->mapas.Numero(); ++i) {
+      TMapa& capa = capas->mapas[i];
+      capa.contexto_aviso = contexto_aviso;
+      if (!capa.Carga(peticion, error, falta_fichero, cancelable, monitor)) {
+        todas = false;
+        break;
+      }
+      capa.Incre_Extremos(extension);
+    }
+    if (!todas) {
+      falta_fichero = 0;
+      return false;
+    }
+    const bool ok = Calibra_Dos_Esquinas(extension, 10000.0, 10000.0, &capas->mapas[0].proyeccion);
+    no_cargado = 0;
+    return ok;
+  }
   if (!nombre_imagen.IsEmpty() && !Carga_Imagen(peticion, error, cancelable, falta_fichero, monitor)) return false;
   if (!nombre_vectorial.IsEmpty() && !Carga_Vectorial(peticion, error, cancelable, monitor)) return false;
   if (peticion & 4) capas_cargadas = 1;

@@ -360,4 +360,97 @@ TEST_F(MapaAbreVectorial, LoadingTheVectorMapOfACalibrationText) {
   }
 }
 
+// A calibration text whose image lies 1 km east per step of `este`.
+std::string Texto_IMP_En(const std::string& imagen, int este) {
+  const std::string x0 = std::to_string(400000 + 1000 * este), x1 = std::to_string(401000 + 1000 * este);
+  return "Kartovel MAP File\r\n<Header>\r\nProjection=0\r\nCoordinates=0\r\nDatum=WGS 84\r\n</Header>\r\n"
+         "<Map>\r\nBitmap=" + imagen + "\r\nBitmapWidth=100\r\nBitmapHeight=80\r\n</Map>\r\n<Calibration>\r\n"
+         "P0=0,0,31T," + x0 + ",4600000\r\nP1=100,0,31T," + x1 + ",4600000\r\nP2=0,80,31T," + x0 +
+         ",4599200\r\n</Calibration>\r\n";
+}
+
+std::string Texto_Hipermapa(const std::string& capas) {
+  return "Kartovel MAP File\r\n<Header>\r\nDatum=WGS 84\r\n</Header>\r\n<HiperMapLayers>\r\n" + capas +
+         "</HiperMapLayers>\r\n";
+}
+
+// A hipermap folder: its layers are read from the calibration text (zoom
+// limits only after a map layer), loaded, and the hipermap is calibrated
+// over their joint extent as 10000 x 10000 pixels keeping its shape.
+TEST_F(MapaAbre, HipermapLayers) {
+  std::filesystem::create_directory(dir.file("h.Hmap"));
+  std::filesystem::copy_file(kt_test::DataPath("ozimap/utm.bmp"), dir.file("h.Hmap/utm.bmp"));
+  kt_test::WriteFile(dir.file("h.Hmap/a.imp"), Texto_IMP_En("utm.bmp", 0));
+  kt_test::WriteFile(dir.file("h.Hmap/b.imp"), Texto_IMP_En("utm.bmp", 3));
+  kt_test::WriteFile(dir.file("h.Hmap/mainfile.imp"),
+                     Texto_Hipermapa("<HLayer><MaxZoomLevel>9</MaxZoomLevel><File>a.imp</File>"
+                                     "<MaxZoomLevel>50</MaxZoomLevel><MinZoomLevel>0.5</MinZoomLevel></HLayer>\r\n"
+                                     "<HLayer><File>b.imp</File></HLayer>\r\n"));
+  TMapa m(nullptr);
+  DString error;
+  ASSERT_TRUE(m.Lee(Nombre(dir.file("h.Hmap")), error, nullptr)) << error.c_str();
+  ASSERT_NE(m.capas, nullptr);
+  ASSERT_EQ(m.capas->mapas.Numero(), 2);
+  TMapa& a = m.capas->mapas[0];
+  EXPECT_FLOAT_EQ(a.zoom_max, 50.0f) << "a zoom limit before the layer is ignored";
+  EXPECT_FLOAT_EQ(a.zoom_min, 0.5f);
+  EXPECT_FLOAT_EQ(m.capas->mapas[1].zoom_max, -1.0f);
+  EXPECT_TRUE(a.Tiene_Flag(ELEM_BIT_4));
+  EXPECT_EQ(m.Busca_Submapa(&a), &a);
+
+  TMonitorProc monitor;
+  unsigned char falta = 1;
+  ASSERT_TRUE(m.Carga(0, error, falta, true, &monitor)) << error.c_str();
+  EXPECT_TRUE(a.Tiene_Imagen());
+  EXPECT_TRUE(m.capas->mapas[1].Tiene_Imagen());
+  // The layers cover 4 km east-west and 0.8 km north-south.
+  EXPECT_EQ(m.ancho, 10000);
+  EXPECT_NEAR(m.alto, 2000, 40);
+  EXPECT_EQ(m.no_cargado, 0);
+  TPuntoCoord esquina;
+  ASSERT_TRUE(m.Pixel_a_Coords(vector2D(0, 0), esquina));
+  TPuntoCoord esperado;
+  ASSERT_TRUE(a.Pixel_a_Coords(vector2D(0, 0), esperado));
+  // The joint extent is a latitude/longitude rectangle around UTM-aligned
+  // images, so its corner lies a few metres outside the first layer's.
+  EXPECT_NEAR(esquina.x, esperado.x, 3e-4);
+  EXPECT_NEAR(esquina.y, esperado.y, 3e-4);
+}
+
+TEST_F(MapaAbre, HipermapLayerErrors) {
+  std::filesystem::create_directory(dir.file("h.Hmap"));
+  kt_test::WriteFile(dir.file("h.Hmap/a.imp"), Texto_IMP_En("gone\\utm.bmp", 0));
+  kt_test::WriteFile(dir.file("h.Hmap/r.hdr"), "x");
+  struct Caso {
+    std::string capas;
+    std::string error;  // of opening; empty: opens, its load fails
+  } casos[] = {
+      {"<HLayer><File>r.hdr</File></HLayer>\r\n", "Hipermap layer cannot be created: "},
+      {"<HLayer><File>none.imp</File></HLayer>\r\n", ""},
+      {"<HLayer><File>a.imp</File></HLayer>\r\n", ""},
+      {"<HLayer><File>mainfile.imp</File></HLayer>\r\n", "Error reading submap: "},
+  };
+  for (size_t i = 0; i < std::size(casos); ++i) {
+    const Caso& c = casos[i];
+    SCOPED_TRACE(c.capas);
+    kt_test::WriteFile(dir.file("h.Hmap/mainfile.imp"), Texto_Hipermapa(c.capas));
+    TMapa m(nullptr);
+    DString error;
+    const bool abre = m.Lee(Nombre(dir.file("h.Hmap")), error, nullptr);
+    if (i == 1) {
+      EXPECT_FALSE(abre) << "a layer that cannot be read fails the reading";
+      continue;
+    }
+    ASSERT_EQ(abre, c.error.empty()) << error.c_str();
+    if (!abre) {
+      EXPECT_EQ(std::string(error.c_str()).find(c.error), 0u) << error.c_str();
+      continue;
+    }
+    TMonitorProc monitor;
+    unsigned char falta = 1;
+    EXPECT_FALSE(m.Carga(0, error, falta, true, &monitor));
+    EXPECT_EQ(falta, 0) << "a failed layer clears the flag";
+  }
+}
+
 }  // namespace

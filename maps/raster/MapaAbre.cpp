@@ -142,8 +142,7 @@ bool TMapa::GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc
 }
 
 void TMapa::Cambia_Datums_Todo(int datum_origen, int datum_destino) {
-  (void)datum_origen;
-  (void)datum_destino;
+  if (vectorial) vectorial->Cambia_Datums_Todo(datum_origen, datum_destino);
   DString error;
   Ajusta_Proyeccion(error);
   Crea_Matriz_Transformacion();

@@ -68,6 +68,8 @@ public:
   virtual const TProyeccion* Proyeccion() const { return nullptr; }
   // The name of the file it has read.
   virtual void Nombre_Fichero(DString& nombre) const;
+  // Moves its data from one datum to another (indices into the datum table).
+  virtual void Cambia_Datums_Todo(int, int) {}
 };
 
 // Builds the vector map for a map element (its parent); null when no

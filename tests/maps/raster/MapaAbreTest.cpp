@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
@@ -270,7 +271,9 @@ public:
     return config_vectorial.datum < 0 ? TListaDatums::Indice_Configurado() : config_vectorial.datum;
   }
   void Nombre_Fichero(DString& n) const override { n = leido.c_str(); }
+  void Cambia_Datums_Todo(int de, int a) override { cambio = {de, a}; }
   std::string leido;
+  std::pair<int, int> cambio{-1, -1};
 };
 
 TMapaVectorialBase* Fabrica_Configurable(TElementoGPS*) { return new VectorialConfigurable(); }
@@ -330,6 +333,9 @@ TEST_F(MapaAbreVectorial, OpeningAVectorMapFile) {
     EXPECT_STREQ(m.nombre.c_str(), n.c_str());
     EXPECT_STREQ(m.nombre_vectorial.c_str(), n.c_str());
     EXPECT_EQ(m.no_cargado, 0);
+    m.Cambia_Datums_Todo(0, 1);
+    EXPECT_EQ(static_cast<VectorialConfigurable*>(m.vectorial)->cambio, std::make_pair(0, 1))
+        << "the vector map changes its datums with the map";
   }
 }
 

@@ -114,6 +114,18 @@ public:
   void Cambia_Datums_Todo(int datum_origen, int datum_destino) override;
   // The image file name resolved for opening; false without image name.
   bool Nombre_Imagen(TStringNomFitx& fichero) const;
+  // Loads the map's content (image, vector map or hipermap layers).
+  // Request flag 4 also sets the loaded-layers flag. falta_fichero is set
+  // when the image's file and its folder are both missing.
+  virtual bool Carga(int flags, DString& error, unsigned char& falta_fichero, bool cancelable, TMonitorProc* monitor);
+  // Loads the image the map names (used by Carga).
+  bool Carga_Imagen(int flags, DString& error, bool cancelable, unsigned char& falta_fichero, TMonitorProc* monitor);
+  // Opens a vector map file (mpv, dbx, txt, gml, mpvf, vmap) as a map.
+  bool Lee_Vectorial(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor);
+  // Loads the vector map the map names (used by Carga).
+  bool Carga_Vectorial(int peticion, DString& error, bool cancelable, TMonitorProc* monitor);
+  // Calibrates the map as a virtual image over its vector map's extent.
+  bool Calibra_Vectorial();
   // A hipermap folder: its mainfile.imp.
   bool Lee_Hipermapa(const TStringNomFitx& carpeta, DString& error);
   // A map whose calibration text a map plug-in supplies.
@@ -179,6 +191,7 @@ private:
   void Texto_Punto_IMP(int i, bool geografico, DString& out) const;
   static bool Lee_Punto_IMP(TPuntoUnion& p, const DString& valor, int tipo_coords);
   bool Paso_Coordenadas_IMP(DString& error);
+  bool Lee_Capas_Hipermapa(const TStringNomFitx& fichero, TFicheroQOR& f, DString& error);
   bool Lee_IMP_Antiguo(const TStringNomFitx& fichero, TFicheroQOR& f, DString& error);
 };
 

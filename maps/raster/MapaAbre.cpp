@@ -3,13 +3,19 @@
 // the flags are completed the same way for all of them.
 #include <cmath>
 
+#include "base/IdiomaDef.hpp"
+#include "base/MonitorProc.hpp"
 #include "base/VectorI.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/RectCoord.hpp"
 #include "data/elements/PlugInsMapas.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "engine/ProcesosLentos.hpp"
+#include "graphics/bitmaps/DibIGformat.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/vector/CapaPolilineas.hpp"
 #include "maps/vector/MapaVectorialBase.hpp"
+#include "base/FicheroQOR.hpp"
 
 namespace {
 
@@ -28,7 +34,7 @@ void TMapa::Completa_Poligonos() {
   Poligono_Pixel_a_Coords();
 }
 
-bool TMapa::Lee(const TStringNomFitx& name, DString& error, TMonitorProc*) {
+bool TMapa::Lee(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) {
   poligono_coords.Vacia_Puntos();
   ancho = alto = -1;
   bool ok;
@@ -44,10 +50,13 @@ bool TMapa::Lee(const TStringNomFitx& name, DString& error, TMonitorProc*) {
     bool resultado = true;
     ok = Lee_Calibracion_PlugIn(name, error, resultado) && resultado;
   } else if (Es_Vectorial_Fichero(name)) {
-    // No vector map reader is installed for these files.
-    error = "Format not supported: ";
-    error << name;
-    ok = false;
+    ok = Lee_Vectorial(name, error, monitor);
+    if (ok) {
+      if (name.es_extension("mpv"))
+        Quita_Flag(ELEM_SIN_FICHERO);
+      else
+        Pon_Flag(ELEM_SIN_FICHERO);
+    }
   } else {
     error = Idioma_Mapas[24];
     error << " " << name;
@@ -133,8 +142,7 @@ bool TMapa::GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc
 }
 
 void TMapa::Cambia_Datums_Todo(int datum_origen, int datum_destino) {
-  (void)datum_origen;
-  (void)datum_destino;
+  if (vectorial) vectorial->Cambia_Datums_Todo(datum_origen, datum_destino);
   DString error;
   Ajusta_Proyeccion(error);
   Crea_Matriz_Transformacion();
@@ -182,4 +190,227 @@ bool TMapa::Calibra_Dos_Esquinas(const TRectCoord& rect, double w, double h, con
     nombre_imagen.Vacia();
   }
   return Crea_Matriz_Transformacion();
+}
+
+namespace {
+
+struct TDatosCargaImagen {
+  TDibIGformat* imagen;
+  TStringNomFitx fichero;
+};
+
+bool Tarea_Lee_Imagen(void* datos, DString& error, TMonitorProc* monitor) {
+  auto* d = static_cast<TDatosCargaImagen*>(datos);
+  return d->imagen->Lee(d->fichero, error, monitor);
+}
+
+void Con_Formato(DString& out, const char* formato, const char* valor) {
+  if (Formato_Valido(formato, "s")) {
+    out.Dsprintf(formato, valor);
+  } else {
+    out = formato;
+    out << valor;
+  }
+}
+
+}  // namespace
+
+bool TMapa::Carga(int peticion, DString& error, unsigned char& falta_fichero, bool cancelable, TMonitorProc* monitor) {
+  ultimo_uso.Set_Ahora();
+  if (capas && capas->mapas.Numero() > 0) {
+    TRectCoord extension;
+    bool todas = true;
+    for (int i = 0; i < capas->mapas.Numero(); ++i) {
+      TMapa& capa = capas->mapas[i];
+      capa.contexto_aviso = contexto_aviso;
+      if (!capa.Carga(peticion, error, falta_fichero, cancelable, monitor)) {
+        todas = false;
+        break;
+      }
+      capa.Incre_Extremos(extension);
+    }
+    if (!todas) {
+      falta_fichero = 0;
+      return false;
+    }
+    const bool ok = Calibra_Dos_Esquinas(extension, 10000.0, 10000.0, &capas->mapas[0].proyeccion);
+    no_cargado = 0;
+    return ok;
+  }
+  if (!nombre_imagen.IsEmpty() && !Carga_Imagen(peticion, error, cancelable, falta_fichero, monitor)) return false;
+  if (!nombre_vectorial.IsEmpty() && !Carga_Vectorial(peticion, error, cancelable, monitor)) return false;
+  if (peticion & 4) capas_cargadas = 1;
+  return true;
+}
+
+bool TMapa::Carga_Imagen(int, DString& error, bool cancelable, unsigned char& falta_fichero, TMonitorProc* monitor) {
+  falta_fichero = 0;
+  TStringNomFitx fichero;
+  if (!Nombre_Imagen(fichero)) return false;
+  if (imagen_pintada != imagen) delete imagen_pintada;
+  delete imagen;
+  imagen_pintada = nullptr;
+  imagen = nullptr;
+  error.Vacia();
+  const bool presente = fichero.Verifica_Existencia_Archivo() || fichero.es_extension("top50") ||
+                        (fichero.strncmp("ecwp://", 7) == 0 && fichero.es_extension("ecw")) ||
+                        fichero.strncmp("http://", 7) == 0 || fichero.strncmp("vzfile:", 7) == 0;
+  if (!presente && !fichero.Verifica_Existencia_Carpeta()) {
+    falta_fichero = 1;
+    Con_Formato(error, Idioma_GPS[50], nombre_imagen.c_str());
+    return false;
+  }
+  if (!(fichero.es_extension("ecw") || fichero.es_extension("bmp") || fichero.es_extension("RMAP") ||
+        fichero.es_extension("vdem") || fichero.es_extension("GIF") || EsFicheroRaster_PlugIn(fichero))) {
+    error = Idioma_Mapas[138];
+    return false;
+  }
+  DString progreso;
+  Con_Formato(progreso, Idioma_GPS[82], fichero.nom_fitx_ext());
+  auto* nueva = new TDibIGformat();
+  if (!monitor) {
+    TDatosCargaImagen datos{nueva, fichero};
+    DString error_lector;
+    (void)cancelable;  // the slow-process page offers its own cancel
+    if (Ejecuta_Proceso_Lento(Tarea_Lee_Imagen, &datos, error_lector, Idioma_GPS[1], progreso.c_str())) {
+      imagen = nueva;
+    } else {
+      delete nueva;
+      if (fichero.es_extension("jpg")) {
+        error = Idioma_Mapas[138];
+      } else {
+        Con_Formato(error, Idioma_Mapas[26], nombre_imagen.c_str());
+        error << " " << error_lector;
+      }
+    }
+  } else {
+    monitor->texto_proceso = progreso;
+    imagen = nueva;
+    imagen_pintada = nueva;
+    if (!nueva->Lee(fichero, error, monitor)) {
+      delete nueva;
+      imagen = nullptr;
+      imagen_pintada = nullptr;
+    }
+  }
+  return imagen != nullptr;
+}
+
+// --- vector maps ---
+
+namespace {
+
+void Texto_Datum_No_Valido(DString& error, int datum) {
+  DString nombre_datum;
+  Lista_Datums().Obten_Str(nombre_datum, datum);
+  error = Idioma_Mapas[200];
+  error << ": " << nombre_datum;
+}
+
+bool Tarea_Lee_Vectorial(void* datos, DString& error, TMonitorProc* monitor) {
+  auto* mapa = static_cast<TMapa*>(datos);
+  TStringNomFitx fichero = mapa->nombre_vectorial;
+  if (!(fichero.Path_Absoluto() && fichero.Verifica_Existencia_Archivo())) {
+    if (fichero.Path_Absoluto()) fichero = TStringNomFitx(mapa->nombre_vectorial.nom_fitx_ext());
+    fichero.Set_Path_del_Fitx(mapa->nombre);
+  }
+  TStringNomFitx capas = mapa->nombre;
+  capas.Cambia_Ext("vlay");
+  if (!capas.Verifica_Existencia_Archivo()) {
+    capas.Set_nom_fitx_ext("default.vlay");
+  }
+  if (capas.Verifica_Existencia_Archivo()) {
+    TFicheroQOR f;
+    TCapasPolilineas* set = mapa->vectorial->Capas();
+    if (set && f.Abre(capas, FQ_READ | FQ_TEXT)) {
+      const DString carpeta = capas.npath();
+      TCapasPolilineas::Lee_Capas_XML(*set, f, carpeta.c_str());
+    }
+  }
+  if (!mapa->vectorial->Lee(fichero, mapa->proyeccion, mapa->datum, error, monitor)) return false;
+  if (!mapa->Calibra_Vectorial()) {
+    error = "Error, the vector map has no elements";
+    return false;
+  }
+  DString propio;
+  mapa->vectorial->Nombre_Fichero(propio);
+  mapa->nombre_vectorial = TStringNomFitx(propio.c_str());
+  return true;
+}
+
+}  // namespace
+
+bool TMapa::Lee_Vectorial(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) {
+  if (!vectorial) {
+    nombre_vectorial = fichero;
+    Crea_Vectorial();
+    if (!vectorial) {
+      error = "Format not supported: ";
+      error << fichero.nom_fitx_ext();
+      return false;
+    }
+  }
+  if (!vectorial->Abre(fichero, error, monitor, poligono_coords)) {
+    delete vectorial;
+    vectorial = nullptr;
+    return false;
+  }
+  if (vectorial->Sin_Fichero()) Pon_Flag(ELEM_SIN_FICHERO);
+  flags_tipo = vectorial->Flags_Tipo();
+  Calcula_Flags_Tipo();
+  const int configurado = TListaDatums::Indice_Configurado();
+  if (vectorial->Datum() != configurado && !vectorial->Acepta_Datum(configurado)) {
+    Texto_Datum_No_Valido(error, vectorial->Datum());
+    return false;
+  }
+  flag_vectorial = vectorial->Flag();
+  if (!Calibra_Vectorial()) {
+    error = "Error 1 opening the MPV file";
+    return false;
+  }
+  nombre = fichero;
+  nombre_vectorial = fichero;
+  return true;
+}
+
+bool TMapa::Carga_Vectorial(int peticion, DString& error, bool cancelable, TMonitorProc* monitor) {
+  if (peticion == 2) {
+    TRectCoord r;
+    if (!(nombre.es_extension("mpv") && Incre_Extremos(r))) cancelable = true;
+  }
+  if (nombre_vectorial.es_extension("sdf")) cancelable = false;
+  if (datum != TListaDatums::Indice_Configurado()) {
+    Texto_Datum_No_Valido(error, datum);
+    return false;
+  }
+  Crea_Vectorial();
+  if (!vectorial) return false;
+  DString progreso;
+  Con_Formato(progreso, Idioma_GPS[82], nombre_vectorial.nom_fitx_ext());
+  if (monitor) {
+    monitor->texto_proceso = progreso;
+    return Tarea_Lee_Vectorial(this, error, monitor);
+  }
+  (void)cancelable;  // the slow-process page offers its own cancel
+  return Ejecuta_Proceso_Lento(Tarea_Lee_Vectorial, this, error, Idioma_GPS[1], progreso.c_str());
+}
+
+bool TMapa::Calibra_Vectorial() {
+  if (!vectorial) return false;
+  TRectCoord extension;
+  if (!vectorial->Incre_Extremos(extension)) return false;
+  double s = 0.0;
+  if (!vectorial->ScaleMpix(s)) s = 0.0;
+  if (extension.Ancho() < 50.0 || extension.Alto() < 50.0) extension.Amplia(50.0);
+  double w = 1000.0, h = 1000.0;
+  if (s > 1e-6) {
+    w = extension.Ancho() / s;
+    h = extension.Alto() / s;
+  }
+  const TProyeccion* proy = proy_vista ? proy_vista : vectorial->Proyeccion();
+  const TStringNomFitx guardado = nombre;
+  const bool ok = Calibra_Dos_Esquinas(extension, w, h, proy);
+  no_cargado = 0;
+  nombre = guardado;
+  return ok;
 }

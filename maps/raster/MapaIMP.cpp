@@ -7,9 +7,14 @@
 
 #include "base/FicheroQOR.hpp"
 #include "base/FicheroQORdatos.hpp"
+#include "base/DocumentoXML.hpp"
 #include "base/IdiomaDef.hpp"
+#include "base/ItemXML.hpp"
 #include "base/VectorI.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "data/waypoints/Balizas.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "engine/TiposArchivo.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "maps/raster/Mapa.hpp"
@@ -274,11 +279,7 @@ bool TMapa::Lee_IMP2(const TStringNomFitx& fichero, TFicheroQOR& f, DString& err
         const DString carpeta = fichero.npath();
         TCapasPolilineas::Lee_Capas_XML(*set, f, carpeta.c_str());
       } else if (linea == "<HiperMapLayers>") {
-        // Layer lists are not read here yet: refuse the file rather than
-        // open a hipermap without its layers.
-        error = "Hipermap layer cannot be created: ";
-        error << fichero;
-        return false;
+        if (!Lee_Capas_Hipermapa(fichero, f, error)) return false;
       } else if (linea == "<ContextMenu>") {
         error = "Err: <ContextMenu>";
         return false;
@@ -507,4 +508,81 @@ bool TMapa::Lee_IMP_Antiguo(const TStringNomFitx& fichero, TFicheroQOR& f, DStri
     return false;
   }
   return Ajusta_Proyeccion(error);
+}
+
+// The "<HiperMapLayers>" element (its opening line already read): each
+// HLayer's File becomes a layer of this map, read through its own Lee.
+bool TMapa::Lee_Capas_Hipermapa(const TStringNomFitx& fichero, TFicheroQOR& f, DString& error) {
+  DString texto = "<HiperMapLayers>\r\n";
+  DString linea;
+  for (;;) {
+    linea.Vacia();
+    f.get_linea(linea);
+    if (linea.IsEmpty()) break;
+    texto << linea << "\r\n";
+    DString limpia = linea;
+    limpia.Saca_Espacios_AntesDespues();
+    if (limpia == "</HiperMapLayers>") break;
+  }
+  TFicheroQORdatos memoria(FQ_READ | FQ_TEXT, const_cast<char*>(texto.c_str()), texto.strlen());
+  TItemXML raiz("");
+  TDocumentoXML documento;
+  if (!documento.Lee_Raiz_XML(memoria, raiz, error)) return false;
+  if (raiz.nombre != "HiperMapLayers") return false;
+  const TStringNomFitx mapa_nombre = nombre.IsEmpty() ? fichero : nombre;
+  for (int i = 0; i < Numero_Items(raiz); ++i) {
+    const TItemXML& capa = *Hijo_XML(raiz, i);
+    if (capa.nombre != "HLayer") continue;
+    TMapa* ultima_con_zoom = nullptr;
+    for (int j = 0; j < Numero_Items(capa); ++j) {
+      const TItemXML& hijo = *Hijo_XML(capa, j);
+      if (hijo.nombre == "File") {
+        const TStringNomFitx archivo = Absoluto(hijo.valor, fichero);
+        const int tipo_capa = Tipo_Objeto_Archivo(archivo.c_str());
+        TElementoGPS* elemento = nullptr;
+        TMapa* mapa = nullptr;
+        if (tipo_capa == TIPO_VUELO) {
+          elemento = new TVolGPS(this);
+        } else if (tipo_capa == TIPO_BALIZAS) {
+          elemento = new TBalizas(this, BALIZAS_NORMAL);
+        } else if (tipo_capa == TIPO_MAPA) {
+          elemento = mapa = new TMapa(this);
+        } else {
+          // Reliefs have no element class here yet; like any other kind
+          // they cannot become a layer.
+          error = "Hipermap layer cannot be created: ";
+          error << mapa_nombre << " unknown file type: " << archivo;
+          return false;
+        }
+        bool ok;
+        if (anidado >= kMaxAnidado) {
+          error = "Error reading submap: ";
+          error << "calibration files nested too deep";
+          ok = false;
+        } else {
+          ++anidado;
+          ok = elemento->Lee(archivo, error, nullptr);
+          --anidado;
+        }
+        if (!ok) {
+          delete elemento;
+          return false;
+        }
+        if (!capas) capas = new TCapasHipermapa();
+        elemento->Pon_Flag(ELEM_BIT_4);
+        if (mapa) {
+          capas->mapas.Inserta_En_VectorP(mapa, -1);
+          ultima_con_zoom = mapa;
+        } else {
+          capas->elementos.Inserta_En_VectorP(elemento, -1);
+          ultima_con_zoom = nullptr;
+        }
+      } else if (ultima_con_zoom && hijo.nombre == "MaxZoomLevel") {
+        ultima_con_zoom->zoom_max = std::strtof(hijo.valor.c_str(), nullptr);
+      } else if (ultima_con_zoom && hijo.nombre == "MinZoomLevel") {
+        ultima_con_zoom->zoom_min = std::strtof(hijo.valor.c_str(), nullptr);
+      }
+    }
+  }
+  return true;
 }

@@ -3,6 +3,8 @@
 // registered, the factory below answers no object and such maps stay empty.
 #pragma once
 
+#include <cstdint>
+
 #include "data/elements/EnumCampo.hpp"
 #include "platform/Export.hpp"
 
@@ -13,6 +15,10 @@ class TRectCoord;
 class TCapaPolilineas;
 class TCapasPolilineas;
 class TDadesCamiCurt;
+class TMonitorProc;
+class TPolilineaCoords;
+class TProyeccion;
+class TStringNomFitx;
 template <class T>
 class VectorP;
 
@@ -41,6 +47,29 @@ public:
   virtual void Nombre_Datum(DString& nombre) const = 0;
   // The layer set a calibration text's "<Layers>" section fills; none here.
   virtual TCapasPolilineas* Capas() { return nullptr; }
+
+  // --- opening as a map element (defaults: a map that opens nothing) ---
+  // Opens the file; the map's coordinate polygon may be filled.
+  virtual bool Abre(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, TPolilineaCoords& poligono);
+  // Reads the map's data in the map element's projection and datum.
+  virtual bool Lee(const TStringNomFitx& fichero, const TProyeccion& proyeccion, int datum, DString& error,
+                   TMonitorProc* monitor);
+  // True when the vector map has no file of its own.
+  virtual bool Sin_Fichero() const { return false; }
+  // The map kind flags it gives (TChartBase::flags_tipo bits).
+  virtual uint32_t Flags_Tipo() const { return 0; }
+  // Its datum (index into the datum table).
+  virtual int Datum() const { return 0; }
+  // True when it accepts to work in the given datum.
+  virtual bool Acepta_Datum(int) { return false; }
+  // The flag byte the map element carries for it.
+  virtual unsigned char Flag() const { return 0; }
+  // Its projection, or null.
+  virtual const TProyeccion* Proyeccion() const { return nullptr; }
+  // The name of the file it has read.
+  virtual void Nombre_Fichero(DString& nombre) const;
+  // Moves its data from one datum to another (indices into the datum table).
+  virtual void Cambia_Datums_Todo(int, int) {}
 };
 
 // Builds the vector map for a map element (its parent); null when no

@@ -1,5 +1,5 @@
-// Waypoint records D100 to D155: layouts of the Garmin Device Interface
-// Specification (001-00063-00).
+// Waypoint records D100 to D155: the layouts Garmin publishes for its
+// serial protocol (document 001-00063-00).
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,6 +1,6 @@
 // Garmin data records: encodings, track points and headers, route headers,
-// date, position, fix and satellite records. Byte layouts from the Garmin
-// Device Interface Specification (001-00063-00).
+// date, position, fix and satellite records. Byte layouts from Garmin's
+// published serial protocol document (001-00063-00).
 #include "gps/garmin/EstructuraGarmin.hpp"
 
 #include <gtest/gtest.h>

@@ -43,15 +43,6 @@ void Texto_Error_Fichero(int linea, const TStringNomFitx& name, DString& error) 
   error.Dsprintf(Texto_Formato(Idioma_GPS, linea, "s", defecto), name.c_str());
 }
 
-// The rest of a record: from the third character, cut at LF, trimmed.
-DString Valor_Registro(const DString& linea) {
-  DString v = linea.strlen() > 2 ? linea.SubString(2, linea.strlen()) : DString();
-  const int lf = v.strchr('\n');
-  if (lf >= 0) v = v.SubString(0, lf);
-  v.Saca_EspaciosTabs_AntesDespues();
-  return v;
-}
-
 // The line cut at its first line feed and carriage return.
 DString Sin_Fin_Linea(const DString& linea) {
   const int fin = linea.strchrs(0, "\r\n");
@@ -89,7 +80,7 @@ bool TRuta::Lee_RTE(const TStringNomFitx& name, DString& error, TMonitorProc* mo
 void TRuta::Lee_Punto_Tramo(const DString& linea, int datum, EProyeccion kind) {
   const int n = puntos->Numero();
   if (n == 0 || !puntos->Existe(n - 1)) return;
-  DString texto = Valor_Registro(linea);
+  DString texto = Valor_Registro_Texto(linea);
   TPalabrasStr palabras(texto, " ", 4);
   TPuntoCoord p;
   if (!p.Lee_Str(palabras, 0, kind)) return;
@@ -122,21 +113,9 @@ bool TRuta::Lee_RTE_Fichero(TFicheroQOR& f, DString& error, TMonitorProc* monito
     TBaliza* ultima = n > 0 && puntos->Existe(n - 1) ? &(*puntos)[n - 1] : nullptr;
     switch (linea.IsEmpty() ? 0 : linea[0]) {
       case 'G':
-        datum = Lista_Datums().Obten_Datum_Str(Valor_Registro(linea).c_str());
-        break;
       case 'U':
-        kind = static_cast<EProyeccion>(Valor_Registro(linea).atoi());
-        break;
       case 'z':
-        if (solo_extremos) {
-          Vector<DString> v(4, 4);
-          Valor_Registro(linea).Separa_En_Palabras(",", v, -1, false);
-          if (v.Numero() == 4) {
-            extremos.Set_Limites_Grados(Datof(v[0].c_str()), Datof(v[1].c_str()), Datof(v[2].c_str()),
-                                        Datof(v[3].c_str()));
-            return true;
-          }
-        }
+        if (Lee_Registro_Cabecera(linea, datum, kind, solo_extremos)) return true;
         break;
       case 'R': {
         Vector<DString> v(5, 5);

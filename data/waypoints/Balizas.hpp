@@ -156,6 +156,10 @@ public:
 protected:
   // For the lists of other elements (a route): their own type code.
   TBalizas(TTipoObjetoGPS tipo_, TElementoGPS* padre_, ETipoBalizas tipo_balizas);
+  // The header records the own waypoint and route text formats share: "G"
+  // (datum name), "U" (coordinate kind) and "z" (extent, taken only when
+  // reading the extent alone). True when that extent was read.
+  bool Lee_Registro_Cabecera(const DString& linea, int& datum, EProyeccion& kind, bool solo_extremos);
 
 private:
   bool Lee_OZI(DString& primera_linea, TFicheroQOR& f, DString& error);
@@ -164,4 +168,7 @@ private:
 };
 
 // Adds a point of a map plug-in to the list given as context.
+// The value of a record line of the own text formats: from the third
+// character, cut at LF, trimmed.
+KT_API DString Valor_Registro_Texto(const DString& linea);
 KT_API bool Anyade_Punto_PlugIn_Balizas(void* lista, const TTrackPointPlugIn& punto);

@@ -41,9 +41,9 @@ EProyeccion Tipo_Escrito() {
   return t == PROY_UTM ? PROY_UTM : PROY_LATLON;
 }
 
-// The rest of a header record: from the third character, cut at LF,
-// trimmed.
-DString Valor_Cabecera(const DString& linea) {
+}  // namespace
+
+DString Valor_Registro_Texto(const DString& linea) {
   DString v = linea.strlen() > 2 ? linea.SubString(2, linea.strlen()) : DString();
   const int lf = v.strchr('\n');
   if (lf >= 0) v = v.SubString(0, lf);
@@ -51,7 +51,27 @@ DString Valor_Cabecera(const DString& linea) {
   return v;
 }
 
-}  // namespace
+bool TBalizas::Lee_Registro_Cabecera(const DString& linea, int& datum, EProyeccion& kind, bool solo_extremos) {
+  switch (linea.IsEmpty() ? 0 : linea[0]) {
+    case 'G':
+      datum = Lista_Datums().Obten_Datum_Str(Valor_Registro_Texto(linea).c_str());
+      return false;
+    case 'U':
+      kind = static_cast<EProyeccion>(Valor_Registro_Texto(linea).atoi());
+      return false;
+    case 'z': {
+      if (!solo_extremos) return false;
+      Vector<DString> v(4, 4);
+      Valor_Registro_Texto(linea).Separa_En_Palabras(",", v, -1, false);
+      if (v.Numero() != 4) return false;
+      extremos.Set_Limites_Grados(Datof(v[0].c_str()), Datof(v[1].c_str()), Datof(v[2].c_str()),
+                                  Datof(v[3].c_str()));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
 
 bool TBalizas::Lee(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) {
   if (!LeeEx(name, error, monitor, false)) return false;
@@ -179,21 +199,9 @@ bool TBalizas::Lee_WPT(TFicheroQOR& f, DString& error, TMonitorProc* monitor, bo
                                                                                       : nullptr;
     switch (linea[0]) {
       case 'G':
-        datum = Lista_Datums().Obten_Datum_Str(Valor_Cabecera(linea).c_str());
-        break;
       case 'U':
-        kind = static_cast<EProyeccion>(Valor_Cabecera(linea).atoi());
-        break;
       case 'z':
-        if (solo_extremos) {
-          Vector<DString> v(4, 4);
-          Valor_Cabecera(linea).Separa_En_Palabras(",", v, -1, false);
-          if (v.Numero() == 4) {
-            extremos.Set_Limites_Grados(Datof(v[0].c_str()), Datof(v[1].c_str()), Datof(v[2].c_str()),
-                                        Datof(v[3].c_str()));
-            return true;
-          }
-        }
+        if (Lee_Registro_Cabecera(linea, datum, kind, solo_extremos)) return true;
         break;
       case 'm':
       case 'W': {

@@ -1,5 +1,7 @@
 #include "movingmap/ControlFlota.hpp"
 
+#include "engine/Config.hpp"
+
 TControlFlota::TControlFlota(TElementoGPS* padre_) : TElementoGPS(TIPO_CONTROL_FLOTA, padre_) {}
 
 TControlFlota::~TControlFlota() = default;
@@ -11,3 +13,5 @@ bool TControlFlota::Retorna_Val_Campo_Global(TEnumCampo, TValCampo&, bool, bool)
 bool TControlFlota::AnyadePuntos(int, const TDatosGPSActual&) { return false; }
 
 void TControlFlota::NuevoEstadoGPS(const TDatosGPSActual&) {}
+
+bool TControlFlota::EstaGravandoTrack() const { return config_global.GravarTrack_MovingMap; }

@@ -14,6 +14,7 @@
 #include "platform/Export.hpp"
 
 class TDatosGPSActual;
+class TDatosMovilMovingMap;
 class TEventoGPS;
 
 class KT_API TControlFlota : public TElementoGPS {
@@ -28,6 +29,23 @@ public:
   // Whether the port feeds a mobile now.
   bool Activo_Puerto(int /*puerto*/) const { return false; }
   int Numero_Moviles() const { return 0; }
+
+  // Questions the command states ask (user-interface thread; the flags
+  // the port threads change are read without the lock).
+  // Any mobile active or any port running.
+  virtual bool EsActivo() const { return Activo(); }
+  // The source of port 0, 1 or 2 is active.
+  virtual bool EsActivo(int puerto) const { return Activo_Puerto(puerto); }
+  // An active mobile has a valid position; no mobile in this form.
+  virtual bool EsActivoPos() const { return false; }
+  // EsActivo while the simulator does not run.
+  virtual bool EsActivoNoSim() const { return EsActivo(); }
+  // The friends connection runs.
+  virtual bool EsActivoAmigos() const { return false; }
+  // The moving-map track is being recorded (setting GravarTrack_MovingMap).
+  bool EstaGravandoTrack() const;
+  // The selected mobile; null when none.
+  virtual TDatosMovilMovingMap* MovilSeleccionado() const { return nullptr; }
   // A valid fix read on a real-time port: whether a mobile changed. This
   // form keeps none: false.
   virtual bool AnyadePuntos(int puerto, const TDatosGPSActual& dato);

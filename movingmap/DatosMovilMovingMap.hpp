@@ -147,6 +147,12 @@ public:
   void Calcula_Navegacion() {}
   void Crea_Wpt_Home() {}
   void Reset_Navegacion();
+  // Navigation to a waypoint or along a route is active.
+  bool Navegacion_Activada() const { return ruta_navegada || baliza_objetivo; }
+  // Route navigation at leg 0 or later.
+  bool Puede_Navegar_Atras() const { return ruta_navegada && indice_tramo_ruta >= 0; }
+  // Route navigation before the route's last leg.
+  bool Puede_Navegar_Siguiente() const;
 
   // Members, in declaration order.
   int puerto = 0;
@@ -192,6 +198,7 @@ public:
   TBaliza* baliza_home = nullptr;     // owned
   TBaliza* baliza_seguir = nullptr;   // owned
   double indice_tramo_ruta = -1.0;
+  void* referencia_grabacion = nullptr;  // null after construction; the command states show it
   double distancia_en_ruta = -1.0;
   int cuenta_fuera_ruta = 0;
   bool opcion_en_carretera = false;

@@ -209,6 +209,23 @@ TEST_F(EstadoBoton, TheTableAnswersEachRowFromItsSources) {
   }
 }
 
+TEST_F(EstadoBoton, TheCentringModesAreARadioGroup) {
+  for (int valor = -1; valor <= 4; ++valor) {
+    SCOPED_TRACE(valor);
+    config_global.CenterMode_MovingMap = valor;
+    int marcados = 0;
+    for (int id : {216, 217, 218, 219}) {
+      int tipo;
+      bool marcado, visible, activo;
+      Obten_Estado_Boton(static_cast<TComandasKartovel>(id), tipo, marcado, visible, activo, nullptr, nullptr,
+                         nullptr);
+      marcados += marcado;
+      if (marcado) EXPECT_EQ(219 - valor, id);
+    }
+    EXPECT_EQ(valor >= 0 && valor <= 3 ? 1 : 0, marcados);
+  }
+}
+
 TEST_F(EstadoBoton, TheUserWaypointQuestionMakesAnEmptyUserFile) {
   TDatos_Kartovel_Quivet doc(nullptr);
   VisorFalso visor;

@@ -116,7 +116,12 @@ TEST_F(Menus, SubListsFlagsAndCaptions) {
   l.Anyade_Comanda(101, false, "x {H29} y");
   doc.modo_edicion = 15;
   visor.vacio = true;  // 1806 checked and disabled; 101 disabled
+  const int antes = GetMenusGlobal().Numero();
   HMENU m = Crea_Submenu(l, &visor, &doc, true);
+  // The submenu has a record of its own, after the menu's.
+  ASSERT_EQ(antes + 2, GetMenusGlobal().Numero());
+  EXPECT_EQ(m, GetMenusGlobal()[antes].menu);
+  EXPECT_EQ(2, GetMenusGlobal()[antes + 1].ids.Numero());
   EXPECT_EQ("[" + std::string(Idioma_Menu[28]) + ": 101/1 102/1] -1/0 1806/9 101/1", Arbol(m));
   EntradaMenu e;
   ASSERT_TRUE(GetMenuItem(m, 1, e));

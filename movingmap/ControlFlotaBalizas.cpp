@@ -57,7 +57,7 @@ void TControlFlota::SetHomePosition(const TPuntoCoord& pos, DString& nombre_wpt)
   }
   TBaliza& h = (*home_)[0];
   h.pos = pos;
-  h.nombre = nombre_wpt.c_str();
+  h.nom = nombre_wpt;
   Guarda(*home_);
 }
 
@@ -68,12 +68,12 @@ void TControlFlota::CreaNuevoWptHistorico(const TPuntoCoord& pos, DString& nombr
     if (h.Existe(i) && h[i].pos.Distancia(pos, 1) < kRadioMismoSitio) mismo = i;
   if (mismo >= 0) {
     TBaliza& b = h[mismo];
-    b.nombre = nombre_wpt.c_str();
+    b.nom = nombre_wpt;
     h.Elimina_sindelete(mismo);
     h.Anyade(b, 0, false);
   } else {
     auto* b = new TBaliza(&h);
-    b->nombre = nombre_wpt.c_str();
+    b->nom = nombre_wpt;
     b->pos = pos;
     h.Anyade(*b, 0, false);
     if (h.Numero() > kMaxHistoricos) h.Elimina(h.Numero() - 1);

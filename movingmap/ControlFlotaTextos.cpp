@@ -66,7 +66,11 @@ void Pinta_Fila(IDC& dc, const TRectIG& fila, const TColorIG& color, const char*
   dc.SetFont("Arial", 11, 0, 0, 0, 0, false, false, 0.0);
   dc.SetTextColor(TColoresIG::F_Black());
   TRectIG r(fila.left + 1, fila.top, fila.right, fila.bottom - 1);
+  // DrawText clips to its rectangle (ours does not): the text stays in its
+  // row.
+  dc.SelectClipRect(fila);
   dc.DrawTextW(texto, -1, r, 8);
+  dc.Fin_SelectClipRgn();
   dc.RestoreFont();
   dc.RestoreBrush();
   dc.RestorePen();

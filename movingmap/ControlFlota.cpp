@@ -265,6 +265,18 @@ void TControlFlota::Crea_Track_Movil(int puerto, TDatosMovilMovingMap& movil) {
   TStringNomFitx fichero;
   movil.SetNomTrackAPRS(fichero);
   TVolGPS* track = doc_ ? doc_->Crea_Track_MovingMap(fichero.c_str()) : nullptr;
+  // Two mobiles never record into one track: unnamed receivers of two
+  // ports get the same free name until a file is written, and names that
+  // differ only in case name one file. The later mobile's file gets "-2",
+  // "-3"... after its name.
+  const TStringNomFitx base = fichero;
+  for (int k = 2; track && k < 100; ++k) {
+    const int otro = VueloPropio(track);
+    if (otro < 0 || &moviles_[otro] == &movil) break;
+    fichero = base;
+    fichero.StrcatNom((DString("-") << k).c_str());
+    track = doc_->Crea_Track_MovingMap(fichero.c_str());
+  }
   movil.Activate(puerto, track);
 }
 

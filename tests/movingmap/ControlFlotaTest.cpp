@@ -46,8 +46,13 @@ TEST_F(ControlFlota, MobilesOfFixes) {
          ASSERT_EQ(2, f.TieneHijos());
          EXPECT_EQ(1, f[1].puerto);
          EXPECT_TRUE(f[1].identificador.IsEmpty());
-         EXPECT_NE(nullptr, f[1].vuelo);
+         ASSERT_NE(nullptr, f[1].vuelo);
          EXPECT_TRUE(f[1].EsActivo());
+         // Both unnamed mobiles get the same free file name: the second
+         // records into a file of its own.
+         f.NumMovil_APRS(0, "", nullptr, creado);
+         ASSERT_NE(nullptr, f[0].vuelo);
+         EXPECT_NE(f[0].vuelo, f[1].vuelo);
          // The own mobile stays the first unnamed one.
          EXPECT_EQ(&f[0], f.MovilPropio());
          // Asked again: the same mobile, the flag still set.
@@ -94,7 +99,12 @@ TEST_F(ControlFlota, MobilesOfFixes) {
          EXPECT_STREQ("N0CALL", f[2].identificador.c_str());
          EXPECT_NEAR(2.0, f[1].Ultimo().x, 1e-9);
          EXPECT_NEAR(2.1001, f[2].Ultimo().x, 1e-9);
+         // Their file names differ in case only, which names one file: the
+         // second records into a file of its own.
+         ASSERT_NE(nullptr, f[2].vuelo);
+         EXPECT_NE(f[1].vuelo, f[2].vuelo);
          EXPECT_EQ(1, f.VueloPropio(f[1].vuelo));
+         EXPECT_EQ(2, f.VueloPropio(f[2].vuelo));
        }},
       {"with one mobile MovilSeleccionado answers it after Activate",
        [](TDatos_Kartovel&, TControlFlota& f, IDCcoord&) {

@@ -241,7 +241,7 @@ const Fila* Busca_Fila(int id) {
 struct Fuentes {
   TVisorEstados* visor;
   TDatos_Kartovel_Quivet* datos;
-  const TControlFlota* flota;
+  TControlFlota* flota;
   int id;
   const char* texto;
   bool vista_mostrada;
@@ -282,7 +282,7 @@ bool Vista3D(TVisorEstados* v) {
 bool Pregunta(const Celda& c, const Fuentes& f) {
   TVisorEstados* v = f.visor;
   TDatos_Kartovel_Quivet* d = f.datos;
-  const TControlFlota* fl = f.flota;
+  TControlFlota* fl = f.flota;
   switch (c.p) {
     case P::Defecto: return false;
     case P::Nunca: return false;
@@ -344,7 +344,7 @@ void Aplica(const Celda& c, const Fuentes& f, bool& salida) {
 }  // namespace
 
 void Obten_Estado_Boton(TComandasKartovel id, int& tipo, bool& marcado, bool& visible, bool& activo,
-                        TVisorEstados* visor, TDatos_Kartovel_Quivet* datos, const TControlFlota* flota,
+                        TVisorEstados* visor, TDatos_Kartovel_Quivet* datos, TControlFlota* flota,
                         const char* texto) {
   tipo = 1;
   marcado = false;

@@ -69,5 +69,5 @@ KT_API void Obten_Estado_Boton(TComandasKartovel id, int& tipo, bool& marcado, b
                                TVisorEstados* visor, TDatos_Kartovel_Quivet* datos, const char* texto);
 // The same reading the fleet from `flota` instead of the document's.
 KT_API void Obten_Estado_Boton(TComandasKartovel id, int& tipo, bool& marcado, bool& visible, bool& activo,
-                               TVisorEstados* visor, TDatos_Kartovel_Quivet* datos, const TControlFlota* flota,
+                               TVisorEstados* visor, TDatos_Kartovel_Quivet* datos, TControlFlota* flota,
                                const char* texto);

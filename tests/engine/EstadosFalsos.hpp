@@ -43,12 +43,13 @@ public:
 class FlotaFalsa : public TControlFlota {
 public:
   FlotaFalsa() : TControlFlota(nullptr) {}
+  ~FlotaFalsa() override = default;
   bool EsActivo() const override { return activo; }
   bool EsActivo(int puerto) const override { return puerto >= 0 && puerto < 3 && puertos[puerto]; }
   bool EsActivoPos() const override { return activo_pos; }
   bool EsActivoNoSim() const override { return activo && !simulando; }
   bool EsActivoAmigos() const override { return amigos; }
-  TDatosMovilMovingMap* MovilSeleccionado() const override { return movil; }
+  TDatosMovilMovingMap* MovilSeleccionado() override { return movil; }
 
   bool activo = false, activo_pos = false, simulando = false, amigos = false;
   bool puertos[3] = {false, false, false};

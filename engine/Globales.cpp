@@ -3,6 +3,9 @@
 // order when it unloads. Add new globals at their place in the list; each
 // sits in a header that depends on foundation folders only.
 //
+//   the raster cells: the shared default bitmap of the pyramid viewers
+//     (null until the first viewer makes it), the cell-blocking lock and
+//     the single-threaded cell cache
 //   settings store name "gps.ini", then the settings object (which fixes the
 //     executable folder from "Path_EXE")
 //   the folder of each file-dialog kind and the empty default folder
@@ -32,6 +35,14 @@
 #include "geodesy/ProyeccionUTM.hpp"
 #include "geodesy/TextosMapas.hpp"
 #include "geodesy/Unidades.hpp"
+#include "graphics/bitmaps/DibIG.hpp"
+#include "maps/raster/CacheCeldas.hpp"
+#include "maps/raster/GlobalesRaster.hpp"
+
+// Raster cells.
+std::unique_ptr<TDibIG> Dib_Defecto_Visor_Raster;
+TCriticalSectionQOR Lock_Bloqueo_Celdas;
+TCacheCeldas Cache_Celdas_Simple;
 
 // Settings.
 DString Nombre_Almacen_Config("gps.ini");

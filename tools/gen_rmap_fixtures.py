@@ -207,6 +207,12 @@ def piramide(carpeta, tmp):
         r.nivel(w, -h, teselas_de(filas, w, -h, 32, (64, 64)))
         if i == 1:
             convert(png, "-type", "TrueColor", "BMP3:" + os.path.join(carpeta, "piramide_n1.bmp"))
+        if i == 0:
+            # Level 0 once more as a bottom-up image: memory row 0 is the
+            # picture's last row.
+            abajo = Rmap(256, 192, 32, celda=(64, 64))
+            abajo.nivel(256, 192, teselas_de(filas[::-1], 256, 192, 32, (64, 64)))
+            escribe(carpeta, "abajo.rmap", abajo.bytes())
     escribe(carpeta, "piramide.rmap", r.bytes())
 
 

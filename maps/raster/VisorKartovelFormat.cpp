@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "base/DString.hpp"
+#include "base/TMatriz3.hpp"
+#include "base/vector2D.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
+#include "graphics/context/IDC.hpp"
 #include "maps/raster/CacheCeldas.hpp"
 #include "maps/raster/CeldaRaster.hpp"
 #include "maps/raster/LectorBinario.hpp"
@@ -227,12 +230,16 @@ bool TVisorKartovelFormat::Genera_SubTdib(const TRectIG& origen, const TRectIG& 
   ratio = Limita_Ratio_Matriz(ratio, params);
   TCapaRaster* capa = Capa_Para(Nivel_Ratio(ratio));
   if (!capa || !Lee_Cabecera_Capa(*capa)) return false;
+  // The source rectangle holds its last pixel (right and bottom included);
+  // the zone spans pixels up to their far edge, so that a zone one pixel
+  // per pixel of its level maps exactly onto the destination.
+  const double abajo = origen.bottom == AHeight() ? AHeight() - 1 : origen.bottom;
   const double f = capa->factor;
   TZonaCapa zona;
   zona.left = origen.left / f;
-  zona.right = derecha / f;
+  zona.right = (derecha + 1) / f;
   zona.top = origen.top / f;
-  zona.bottom = origen.bottom / f;
+  zona.bottom = (abajo + 1) / f;
   return capa->Pinta_Zona(zona, destino, params);
 }
 
@@ -260,4 +267,13 @@ unsigned TVisorKartovelFormat::GetPixelIndex(int x, int y, int factor) {
   return capa->GetPixelIndex(static_cast<int>(x / capa->factor), static_cast<int>(y / capa->factor));
 }
 
-double TVisorKartovelFormat::Limita_Ratio_Matriz(double ratio, const TParamsSubTDib&) const { return ratio; }
+double TVisorKartovelFormat::Limita_Ratio_Matriz(double ratio, const TParamsSubTDib& params) const {
+  TMatriz3 inversa;
+  if (!params.matriz || !params.dc || !params.matriz->Inversa(inversa)) return ratio;
+  const TRectIG cliente = params.dc->GetClientRect();
+  const double cx = (cliente.left + cliente.right) / 2.0, cy = (cliente.top + cliente.bottom) / 2.0;
+  const vector3D a = inversa * vector3D(cx, cy, 1.0), b = inversa * vector3D(cx + 10.0, cy, 1.0);
+  if (std::fabs(a.z) < 1e-12 || std::fabs(b.z) < 1e-12) return ratio;
+  const double tope = 0.4 * (vector2D(a.x / a.z, a.y / a.z) - vector2D(b.x / b.z, b.y / b.z)).norma();
+  return ratio >= tope ? tope : ratio;
+}

@@ -7,7 +7,10 @@
 // the pin guard's messages, matrices, filters and enciphered files.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "engine/IdiomaGPS.hpp"
 #include "engine/MensajesMotor.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
+#include "graphics/bitmaps/FabricaVisores.hpp"
 #include "graphics/bitmaps/FiltroDib.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
 #include "maps/raster/CacheCeldas.hpp"
@@ -320,7 +324,7 @@ TEST_F(VisorKartovelFormatTest, ZoneEqualsTheCropOfItsLevel) {
   TDibIG n1;
   LeeBMP("piramide_n1.bmp", n1);
   TDibIG salida;
-  ASSERT_TRUE(x.Zona(TRectIG(32, 32, 32 + 2 * 96, 32 + 2 * 64), TRectIG(0, 0, 96, 64), salida));
+  ASSERT_TRUE(x.Zona(TRectIG(32, 32, 32 + 2 * 96 - 1, 32 + 2 * 64 - 1), TRectIG(0, 0, 96, 64), salida));
   ASSERT_EQ(salida.Bits_Per_Pixel(), 32);
   ASSERT_EQ(salida.Width(), 96);
   ASSERT_EQ(salida.Height(), -64);
@@ -514,6 +518,135 @@ TEST_F(VisorKartovelFormatTest, DirectSingleCellRead) {
   ASSERT_TRUE(x.v.Genera_SubTdib(TRectIG(0, 0, 256, 256), TRectIG(0, 0, 64, 64), p));
   EXPECT_EQ(Rgb(salida.GetPixel(0, 0)), kAzul);
   EXPECT_EQ(x.cache.Numero(), 0) << "the direct read keeps no cell";
+}
+
+}  // namespace
+
+namespace {
+
+// An ECW viewer that records the name it is opened with and paints a 16 x 16
+// blue image.
+class VisorECWFalso : public TVisorGrandesBitmaps {
+public:
+  explicit VisorECWFalso(std::string& nombre) : nombre_(nombre) {}
+  bool Abre(const TStringNomFitx& n, DString&, TMonitorProc*) override {
+    nombre_ = n.c_str();
+    ancho = alto = 16;
+    return true;
+  }
+  bool Genera_SubTdib(const TRectIG&, const TRectIG&, TParamsSubTDib& p) override {
+    if (!p.dib->Crea(16, -16, 24)) return false;
+    p.dib->SetAllPixels(TColorIG(0, 0, 255));
+    return true;
+  }
+  int Bits_Per_Pixel() const override { return 24; }
+
+private:
+  std::string& nombre_;
+};
+
+class FabricaECW : public TFabricaVisores {
+public:
+  FabricaECW() : antes_(Fabrica_Visores()) { Set_Fabrica_Visores(this); }
+  ~FabricaECW() override { Set_Fabrica_Visores(antes_); }
+  TVisorGrandesBitmaps* Crea_Visor_ECW() override { return new VisorECWFalso(nombre); }
+  TVisorGrandesBitmaps* Crea_Visor_Kartovel_Format() override { return nullptr; }
+  TVisorGrandesBitmaps* Crea_Visor_PlugIn() override { return nullptr; }
+  TVisorGrandesBitmaps* Crea_Visor_Cache(TVisorGrandesBitmaps* i, const TParamsCacheVisor&) override { return i; }
+  void Tamanyo_Tesela(TVisorGrandesBitmaps&, int& w, int& h) override { w = h = 0; }
+  bool Parametros_Cache_PlugIn(TVisorGrandesBitmaps&, TParamsCacheVisor&) override { return false; }
+  bool EsFicheroRaster(const TStringNomFitx&, bool) override { return false; }
+  std::string nombre;
+
+private:
+  TFabricaVisores* antes_;
+};
+
+void Pon32(std::string& s, int32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); }
+void Pon64(std::string& s, int64_t v) { s.append(reinterpret_cast<const char*>(&v), 8); }
+
+// Tiles past 4 GiB (a sparse file): a green compressed tile at 5 GiB and an
+// embedded ECW tile at 6 GiB + 3. Positions keep all their 64 bits, the one
+// named to the ECW viewer too.
+TEST_F(VisorKartovelFormatTest, TilesPastFourGigabytes) {
+  const int64_t pos_verde = 5LL << 30, pos_ecw = (6LL << 30) + 3;
+  std::string d("KartovelRasterImage");
+  Pon32(d, 8), Pon32(d, 0), Pon32(d, 0);
+  Pon32(d, 32), Pon32(d, -16), Pon32(d, 24), Pon32(d, 0), Pon32(d, 16), Pon32(d, 16);
+  Pon64(d, 0), Pon32(d, 0), Pon32(d, 1), Pon64(d, static_cast<int64_t>(d.size()) + 8);
+  Pon32(d, 32), Pon32(d, -16), Pon32(d, 2), Pon32(d, 1), Pon64(d, pos_verde), Pon64(d, pos_ecw);
+  std::string filas;
+  for (int i = 0; i < 16 * 16; ++i) filas += std::string("\x00\xff\x00", 3);
+  uLongf n = compressBound(filas.size());
+  std::string z(n, '\0');
+  ASSERT_EQ(Z_OK, compress(reinterpret_cast<Bytef*>(z.data()), &n, reinterpret_cast<const Bytef*>(filas.data()),
+                           filas.size()));
+  z.resize(n);
+  std::string verde;
+  Pon32(verde, 2), Pon32(verde, 16), Pon32(verde, -16), Pon32(verde, static_cast<int32_t>(z.size()));
+  verde += z;
+  std::string ecw;
+  Pon32(ecw, 8);
+  ecw += "embedded";
+  kt_test::TempDir dir;
+  const std::string ruta = dir.file("lejos.rmap");
+  {
+    std::ofstream f(ruta, std::ios::binary);
+    f.write(d.data(), static_cast<std::streamsize>(d.size()));
+    f.seekp(pos_verde);
+    f.write(verde.data(), static_cast<std::streamsize>(verde.size()));
+    f.seekp(pos_ecw);
+    f.write(ecw.data(), static_cast<std::streamsize>(ecw.size()));
+    ASSERT_TRUE(f.good());
+  }
+  FabricaECW fabrica;
+  TCacheCeldas cache;
+  TVisorKartovelFormat v;
+  v.cache = &cache;
+  DString error;
+  ASSERT_TRUE(v.Abre(Nombre(ruta), error, nullptr)) << error.c_str();
+  TDibIG salida;
+  TParamsSubTDib p;
+  p.dib = &salida;
+  ASSERT_TRUE(v.Genera_SubTdib(TRectIG(0, 0, 31, 15), TRectIG(0, 0, 31, 15), p));
+  EXPECT_EQ(Rgb(salida.GetPixel(3, 3)), En16(kVerde));
+  EXPECT_EQ(Rgb(salida.GetPixel(25, 3)), En16(kAzul));
+  EXPECT_EQ(fabrica.nombre, "rmap:" + std::to_string(pos_ecw + 4) + ">" + Nombre(ruta).c_str());
+  v.Cierra();
+}
+
+}  // namespace
+
+namespace {
+
+// The image reader takes RMAP and VDEM files through the raster maps'
+// viewer: read whole when they fit, else left behind the viewer.
+TEST_F(VisorKartovelFormatTest, ImageReaderReadsOwnRasterFiles) {
+  struct Caso {
+    const char* fichero;
+    bool dinamico;
+    int w, h;
+  } casos[] = {{"bits8.rmap", false, 40, -30}, {"ancho.rmap", true, 1280, -128}, {"dem5.vdem", true, 8, 8}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.fichero);
+    TDibIGformat dib;
+    DString error;
+    ASSERT_TRUE(dib.Lee(Nombre(Rmap(c.fichero)), error, nullptr)) << error.c_str();
+    EXPECT_EQ(dib.EsDinamico(), c.dinamico);
+    EXPECT_EQ(dib.Width(), c.w);
+    EXPECT_EQ(dib.Height(), c.h);
+  }
+  TDibIGformat dib;
+  DString error;
+  ASSERT_TRUE(dib.Lee(Nombre(Rmap("ancho.rmap")), error, nullptr));
+  // Column 5 of ancho.rmap is grey 100.
+  EXPECT_EQ(Rgb(dib.Visor()->GetPixel(5 * 128 + 3, 7)), Rgb(TColorIG(100, 100, 100)));
+  TDibIGformat entera;
+  ASSERT_TRUE(entera.Lee(Nombre(Rmap("bits8.rmap")), error, nullptr));
+  TDibIG fuente;
+  LeeBMP("bits8.bmp", fuente);
+  for (int y = 0; y < 30; ++y)
+    for (int xx = 0; xx < 40; ++xx) ASSERT_EQ(entera.GetPixelIndex(xx, y), fuente.GetPixelIndex(xx, 29 - y)) << xx << "," << y;
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // sits in a header that depends on foundation folders only.
 //
 //   the raster cells: the shared default bitmap of the pyramid viewers
-//     (null until the first viewer makes it), the cell-blocking lock and
+//     (null until the first viewer makes it), the cell-blocking lock, the
+//     multi-threaded cell cache (whose teardown ends its loader thread) and
 //     the single-threaded cell cache
 //   settings store name "gps.ini", then the settings object (which fixes the
 //     executable folder from "Path_EXE")
@@ -37,11 +38,13 @@
 #include "geodesy/Unidades.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "maps/raster/CacheCeldas.hpp"
+#include "maps/raster/CacheCeldasGeneral.hpp"
 #include "maps/raster/GlobalesRaster.hpp"
 
 // Raster cells.
 std::unique_ptr<TDibIG> Dib_Defecto_Visor_Raster;
 TCriticalSectionQOR Lock_Bloqueo_Celdas;
+TCacheCeldas_GENERAL Cache_Celdas_Multi;
 TCacheCeldas Cache_Celdas_Simple;
 
 // Settings.

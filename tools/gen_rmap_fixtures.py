@@ -309,11 +309,14 @@ def cabeceras(carpeta):
 
 
 def anchos(carpeta):
-    """1280 x 128, 10 cells of 128 across, 8 bits with a grey table."""
+    """1280 x 128, 10 cells of 128 across, 8 bits with a grey table; the
+    grey of level-0 column c is 20 c, on every level of the pyramid."""
     grises = [(i, i, i) for i in range(256)]
     r = Rmap(1280, -128, 8, colores=grises)
-    filas = [[(x // 128) * 20 for x in range(1280)] for _ in range(128)]
-    r.nivel(1280, -128, teselas_de(filas, 1280, -128, 8, (128, 128)))
+    for i in range(4):
+        w, h = 1280 >> i, 128 >> i
+        filas = [[((x << i) // 128) * 20 for x in range(w)] for _ in range(h)]
+        r.nivel(w, -h, teselas_de(filas, w, -h, 8, (128, 128)))
     escribe(carpeta, "ancho.rmap", r.bytes())
 
 

@@ -17,7 +17,14 @@ class TMatriz3;
 class TMonitorProc;
 class TStringNomFitx;
 class vector2D;
-struct TNotificadorCarga;  // a function and its context, called around background cell loads
+
+// Called by a viewer around the background load of a cell, from the loader
+// thread, with the completeness reached (0 .. 1; negative when there is no
+// figure); the answer is not used.
+struct TNotificadorCarga {
+  int (*funcion)(void* contexto, float valor) = nullptr;
+  void* contexto = nullptr;
+};
 
 // Per-cell placement: takes a point of the image in level-0 pixels (rows
 // counted from the bottom for a bottom-up image) and answers where it falls
@@ -33,7 +40,7 @@ public:
   int palabra1 = 0;
   bool plugin = false;          // handed to plug-in zone reads
   TMonitorProc* monitor = nullptr;  // progress and stop
-  TNotificadorCarga* notificador = nullptr;
+  TNotificadorCarga* notificador = nullptr;  // the caller's, not owned
   const TColorIG* color_transparente = nullptr;
   bool multithread = true;      // the caller accepts cells that are still loading
   int palabra2 = 0;

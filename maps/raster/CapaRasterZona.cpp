@@ -230,7 +230,7 @@ TCeldaRaster_BASE* TCapaRaster_BASE::Busca_Sobrezoom(int fila, int columna, int&
     for (TCapaRaster_BASE* k = mas_gruesa; k; k = k->mas_gruesa, f *= 2) {
       TBlockerCelda g;
       TCeldaRaster_BASE* c = cache->Busca(k, fila / f, columna / f, g);
-      if (c && c->dib && c->dib->GetBits()) {
+      if (c && c->cargada && c->dib && c->dib->GetBits()) {
         g.Libera();
         guarda.Block(c);
         return c;
@@ -245,7 +245,7 @@ TCeldaRaster_BASE* TCapaRaster_BASE::Busca_Sobrezoom(int fila, int columna, int&
   f = 8;
   TBlockerCelda g;
   TCeldaRaster_BASE* c = cache->Busca_o_Crea(k, fila / 8, columna / 8, nullptr, g);
-  if (!c || !c->dib || !c->dib->GetBits()) return nullptr;
+  if (!c || !c->cargada || !c->dib || !c->dib->GetBits()) return nullptr;
   g.Libera();
   guarda.Block(c);
   return c;

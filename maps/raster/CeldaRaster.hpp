@@ -7,6 +7,7 @@
 // is pinned.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -45,7 +46,7 @@ public:
   TRectIG rect;                        // [level-0 pixels], set by the threaded cache
   TVisorKartovelFormat_BASE* visor;
   TCapaRaster_BASE* capa;
-  bool cargada = false;
+  std::atomic<bool> cargada{false};  // set by the loading thread, read by the drawing one
   int columna, fila;
   int blocked_use = 0;       // pin count, under TBlockerCelda::Lock()
   uint32_t ultimo_uso;       // [ms] tick count of the last pin

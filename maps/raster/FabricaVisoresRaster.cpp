@@ -1,10 +1,10 @@
 // The raster maps' side of the image reader's viewer service: the own tiled
-// raster viewer. No ECW or plug-in raster viewer and no threaded cell cache
-// exist yet: those kinds answer null, and a large own-format image stays
-// behind its viewer and the single-threaded cell cache.
+// raster viewer and the caching wrapper. No ECW or plug-in raster viewer
+// exists yet: those kinds answer null.
 #include "data/elements/PlugInsMapas.hpp"
 #include "graphics/bitmaps/FabricaVisores.hpp"
 #include "maps/raster/VisorKartovelFormat.hpp"
+#include "maps/raster/VisorKartovelFormatCache.hpp"
 
 namespace {
 
@@ -17,8 +17,11 @@ public:
   TVisorGrandesBitmaps* Crea_Visor_ECW() override { return nullptr; }
   TVisorGrandesBitmaps* Crea_Visor_Kartovel_Format() override { return new TVisorKartovelFormat; }
   TVisorGrandesBitmaps* Crea_Visor_PlugIn() override { return nullptr; }
-  TVisorGrandesBitmaps* Crea_Visor_Cache(TVisorGrandesBitmaps* interior, const TParamsCacheVisor&) override {
-    return interior;
+  // An own-format inner viewer serves each cell with its direct read.
+  TVisorGrandesBitmaps* Crea_Visor_Cache(TVisorGrandesBitmaps* interior, const TParamsCacheVisor& p) override {
+    if (auto* propio = dynamic_cast<TVisorKartovelFormat*>(interior)) propio->usa_cache = false;
+    return new TVisorKartovelFormat_Cache(interior, p.ancho_celda, p.alto_celda, p.flag1 != 0, p.factor, p.flag2 != 0,
+                                          p.flag3 != 0, p.flag4 != 0, p.numero);
   }
   void Tamanyo_Tesela(TVisorGrandesBitmaps& visor, int& ancho, int& alto) override {
     auto* propio = dynamic_cast<TVisorKartovelFormat_BASE*>(&visor);

@@ -267,13 +267,3 @@ unsigned TVisorKartovelFormat::GetPixelIndex(int x, int y, int factor) {
   return capa->GetPixelIndex(static_cast<int>(x / capa->factor), static_cast<int>(y / capa->factor));
 }
 
-double TVisorKartovelFormat::Limita_Ratio_Matriz(double ratio, const TParamsSubTDib& params) const {
-  TMatriz3 inversa;
-  if (!params.matriz || !params.dc || !params.matriz->Inversa(inversa)) return ratio;
-  const TRectIG cliente = params.dc->GetClientRect();
-  const double cx = (cliente.left + cliente.right) / 2.0, cy = (cliente.top + cliente.bottom) / 2.0;
-  const vector3D a = inversa * vector3D(cx, cy, 1.0), b = inversa * vector3D(cx + 10.0, cy, 1.0);
-  if (std::fabs(a.z) < 1e-12 || std::fabs(b.z) < 1e-12) return ratio;
-  const double tope = 0.4 * (vector2D(a.x / a.z, a.y / a.z) - vector2D(b.x / b.z, b.y / b.z)).norma();
-  return ratio >= tope ? tope : ratio;
-}

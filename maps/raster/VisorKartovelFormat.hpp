@@ -92,8 +92,5 @@ private:
   bool Lee_Tesela_JPEG(TCeldaRaster_BASE& celda);
   bool Lee_Tesela_ECW(TCeldaRaster_BASE& celda);
   bool Lee_Celda_Directa(const TRectIG& origen, const TRectIG& destino, TParamsSubTDib& params);
-  // The ratio capped by the view's transformation matrix (0.4 × the
-  // distance of 10 destination pixels mapped back into the image).
-  double Limita_Ratio_Matriz(double ratio, const TParamsSubTDib& params) const;
   int64_t tam_fichero_ = 0;
 };

@@ -1,6 +1,11 @@
 #include "maps/raster/VisorKartovelFormatBase.hpp"
 
+#include <cmath>
+
 #include "base/DString.hpp"
+#include "base/TMatriz3.hpp"
+#include "base/vector2D.hpp"
+#include "graphics/bitmaps/ParamsSubTDib.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/context/IDC.hpp"
 #include "maps/raster/CacheCeldas.hpp"
@@ -48,4 +53,15 @@ void TVisorKartovelFormat_BASE::Pinta_Progreso(IDC& dc, const TRectIG& destino, 
     dc.LineTo(cx - w + static_cast<int>(2 * w * completo), cy);
   }
   if (!texto.IsEmpty()) dc.TextOut(cx - w, cy - 20, texto.c_str());
+}
+
+double TVisorKartovelFormat_BASE::Limita_Ratio_Matriz(double ratio, const TParamsSubTDib& params) const {
+  TMatriz3 inversa;
+  if (!params.matriz || !params.dc || !params.matriz->Inversa(inversa)) return ratio;
+  const TRectIG cliente = params.dc->GetClientRect();
+  const double cx = (cliente.left + cliente.right) / 2.0, cy = (cliente.top + cliente.bottom) / 2.0;
+  const vector3D a = inversa * vector3D(cx, cy, 1.0), b = inversa * vector3D(cx + 10.0, cy, 1.0);
+  if (std::fabs(a.z) < 1e-12 || std::fabs(b.z) < 1e-12) return ratio;
+  const double tope = 0.4 * (vector2D(a.x / a.z, a.y / a.z) - vector2D(b.x / b.z, b.y / b.z)).norma();
+  return ratio >= tope ? tope : ratio;
 }

@@ -8,6 +8,7 @@
 // lock, the global cell-blocking lock (TBlockerCelda).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -45,6 +46,10 @@ public:
   // The bar over a cell still loading: black under light red, and the
   // status text above it.
   void Pinta_Progreso(IDC& dc, const TRectIG& destino, double completo, const DString& texto) const;
+  // The level ratio capped by the view's transformation matrix: never more
+  // than 0.4 × the distance of 10 destination pixels mapped back into the
+  // image.
+  double Limita_Ratio_Matriz(double ratio, const TParamsSubTDib& params) const;
 
   int bits_pixel = 0;
   int ancho_celda = 64, alto_celda = 64;  // [pixels]
@@ -59,6 +64,6 @@ public:
   TStringNomFitx nombre_fichero;
   bool segundo_plano = false;  // cells may be loaded by loader threads
   int limite_hilos_celda = 0;  // 0: one shared loader; > 0: one thread per cell, at most this many
-  double ultimo_valor_zona = -1.0;
+  std::atomic<double> ultimo_valor_zona{-1.0};  // written by loader threads
   TCacheCeldas_BASE* cache = nullptr;  // not owned
 };

@@ -620,13 +620,15 @@ TEST_F(VisorKartovelFormatTest, TilesPastFourGigabytes) {
 namespace {
 
 // The image reader takes RMAP and VDEM files through the raster maps'
-// viewer: read whole when they fit, else left behind the viewer.
+// viewer: read whole when they fit, else left behind the caching wrapper
+// (a vdem file always goes through the wrapper, which reads a small one
+// whole).
 TEST_F(VisorKartovelFormatTest, ImageReaderReadsOwnRasterFiles) {
   struct Caso {
     const char* fichero;
     bool dinamico;
     int w, h;
-  } casos[] = {{"bits8.rmap", false, 40, -30}, {"ancho.rmap", true, 1280, -128}, {"dem5.vdem", true, 8, 8}};
+  } casos[] = {{"bits8.rmap", false, 40, -30}, {"ancho.rmap", true, 1280, -128}, {"dem5.vdem", false, 8, 8}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.fichero);
     TDibIGformat dib;

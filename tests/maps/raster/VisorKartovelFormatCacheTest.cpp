@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
@@ -279,6 +280,62 @@ TEST(VisorKartovelFormatCache, ImageReaderWrapsLargeOwnFiles) {
   EXPECT_EQ(salida.Bits_Per_Pixel(), 16);
   EXPECT_EQ(salida.GetPixel(64 * 3 + 5, 10).color & 0xF8FCF8, TColorIG(60, 60, 60).color & 0xF8FCF8)
       << "level 1, column 3";
+}
+
+}  // namespace
+
+namespace {
+
+// One thread per cell, at most one reading: the others wait and are started
+// as the reading ones finish; each cell is read once.
+TEST(VisorKartovelFormatCache, PerCellThreads) {
+  Envoltura e(4096, 4096, 128, true);
+  e.v.limite_hilos_celda = 1;
+  e.interior->Puerta(false);
+  std::vector<TCeldaRaster_GENERAL*> celdas;
+  for (int c = 0; c < 4; ++c) {
+    TBlockerCelda g;
+    celdas.push_back(e.Celda(0, 0, c, true, g));
+    // The first thread is reading (held at the gate) before the others come.
+    for (int i = 0; c == 0 && i < 500 && e.interior->Lecturas(0, 0) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  int esperando = 0;
+  for (TCeldaRaster_GENERAL* c : celdas) {
+    TCriticalSectionQOREntra l(*c->lock_celda);
+    esperando += c->hilo_propio && c->hilo_propio->esperando;
+  }
+  EXPECT_EQ(esperando, 3);
+  e.interior->Puerta(true);
+  e.Espera();
+  for (int c = 0; c < 4; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_TRUE(celdas[c]->cargada);
+    EXPECT_EQ(e.interior->Lecturas(c * 128, 0), 1);
+  }
+}
+
+// Closing while a per-cell load waits at the gate: the close cancels, waits
+// for the reading thread, and leaves no cell behind.
+TEST(VisorKartovelFormatCache, CloseCancelsWaitingCellThreads) {
+  Envoltura e(4096, 4096, 128, true);
+  e.v.limite_hilos_celda = 1;
+  e.interior->Puerta(false);
+  for (int c = 0; c < 3; ++c) {
+    TBlockerCelda g;
+    e.Celda(0, 0, c, true, g);
+    for (int i = 0; c == 0 && i < 500 && e.interior->Lecturas(0, 0) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::thread abre([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    e.interior->Puerta(true);
+  });
+  for (int n = 0; n < e.v.Numero_Capas(); ++n) e.cache.Descarta_Capa(e.v.Capa_Para(n));
+  e.cache.VaciaCapa(e.v.Capa_Para(0), &e.v);
+  abre.join();
+  EXPECT_EQ(e.cache.Numero(), 0);
+  EXPECT_LE(e.interior->Lecturas(128, 0) + e.interior->Lecturas(256, 0), 0) << "waiting threads end unread";
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 // cells (4096 zlib tiles of 32 KiB, written into a temporary file first):
 // an 800 x 480 view drawn into a bitmap from a warm cell cache (frames/s),
 // the same view from a cold cache (frames/s, cells/s and MB/s inflated),
-// and single cells read and inflated straight from the file.
+// single cells read and inflated straight from the file, and the same view
+// filled from a cold file through the caching wrapper's loader thread
+// (frames/s until every cell of the view is loaded).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -16,7 +20,9 @@
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
 #include "maps/raster/CacheCeldas.hpp"
 #include "maps/raster/CeldaRaster.hpp"
+#include "maps/raster/CacheCeldasGeneral.hpp"
 #include "maps/raster/VisorKartovelFormat.hpp"
+#include "maps/raster/VisorKartovelFormatCache.hpp"
 #include "platform/Paths.hpp"
 
 namespace {
@@ -140,5 +146,37 @@ void BM_CeldaDirecta(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kCelda * kCelda * 2);
 }
 BENCHMARK(BM_CeldaDirecta);
+
+void BM_VistaFriaCargadores(benchmark::State& state) {
+  int64_t vista = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TCacheCeldas_GENERAL cache;
+    auto* interior = new TVisorKartovelFormat;
+    interior->usa_cache = false;
+    TVisorKartovelFormat_Cache v(interior, kCelda, kCelda, true, 0.75, true, false, false, 0);
+    v.cache = &cache;
+    DString error;
+    v.Abre(TStringNomFitx(kt_platform::FromSystemPath(Fichero()).c_str()), error, nullptr);
+    const int px = (vista * 1024) % (kLado - 1024), py = (vista * 640) % (kLado - 640);
+    ++vista;
+    TDibIG salida;
+    state.ResumeTiming();
+    // Drawn at once from what is there, then again until complete.
+    for (;;) {
+      TParamsSubTDib p;
+      p.dib = &salida;
+      v.Genera_SubTdib(TRectIG(px, py, px + kVistaAncho - 1, py + kVistaAlto - 1),
+                       TRectIG(0, 0, kVistaAncho, kVistaAlto), p);
+      if (p.completo >= 1.0) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    state.PauseTiming();
+    v.Cierra();
+    state.ResumeTiming();
+  }
+  state.counters["frames/s"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VistaFriaCargadores)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,9 @@
 //     the single-threaded cell cache
 //   settings store name "gps.ini", then the settings object (which fixes the
 //     executable folder from "Path_EXE")
+//   the hypsometric colour ramp (reads "ipsometric_colors.dat" from the
+//     executable folder, so it follows the settings object), then the night
+//     filter
 //   the folder of each file-dialog kind and the empty default folder
 //   the datum table link (the table itself is built empty on first use)
 //   the serial-port list, empty until first rebuilt
@@ -39,6 +42,8 @@
 #include "graphics/bitmaps/DibIG.hpp"
 #include "maps/raster/CacheCeldas.hpp"
 #include "maps/raster/CacheCeldasGeneral.hpp"
+#include "maps/raster/ColorVariable.hpp"
+#include "maps/raster/FiltroDibDem.hpp"
 #include "maps/raster/GlobalesRaster.hpp"
 
 // Raster cells.
@@ -50,6 +55,10 @@ TCacheCeldas Cache_Celdas_Simple;
 // Settings.
 DString Nombre_Almacen_Config("gps.ini");
 TConfig config_global;
+
+// Elevation colours and the night filter.
+TColorVariableHipsometrico Colores_Hipsometricos;
+TFiltroDibNocturno Filtro_Nocturno;
 
 // Folder memory of the file dialogs.
 DString Carpetas_Tipo_Archivo[kNumTiposDialogoArchivo];

@@ -10,7 +10,7 @@
 
 #include "base/ErrorQOR.hpp"
 #include "base/Registra.hpp"
-#include "data/elements/VectorComandas.hpp"
+#include "engine/VectorComandas.hpp"
 #include "data/routes/Ruta.hpp"
 #include "engine/Config.hpp"
 #include "geodesy/GeoCode.hpp"
@@ -678,4 +678,8 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {
     Registra_Log_Global(texto);
     return false;
   }
+}
+
+bool TDatosMovilMovingMap::Puede_Navegar_Siguiente() const {
+  return ruta_navegada && indice_tramo_ruta < ruta_navegada->Numero_Balizas() - 2;
 }

@@ -13,6 +13,7 @@
 #include "engine/IdiomaGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/PuntoCoord.hpp"
+#include "maps/vector/DibVect.hpp"
 #include "maps/vector/RedMapaMPVF.hpp"
 
 namespace {
@@ -82,6 +83,8 @@ TCapaVectorialFast::TCapaVectorialFast(TMapaVectorialFast* mapa_, int64_t posici
   y0 = mapa_->y0;
   y1 = mapa_->y1;
 }
+
+TCapaVectorialFast::~TCapaVectorialFast() { Cache_Celdas_MPVF().Elimina_Celdas_Nivel(this); }
 
 bool TCapaVectorialFast::Lee_Cabecera() {
   TFicheroThreaded& f = mapa->fichero;

@@ -39,6 +39,10 @@ constexpr int kMaxNivelesMPVF = 100;
 class KT_API TCapaVectorialFast {
 public:
   TCapaVectorialFast(TMapaVectorialFast* mapa_, int64_t posicion_, int indice_);
+  // Drops the level's tiles from the tile cache.
+  ~TCapaVectorialFast();
+  TCapaVectorialFast(const TCapaVectorialFast&) = delete;
+  TCapaVectorialFast& operator=(const TCapaVectorialFast&) = delete;
 
   // Reads C, R and the threshold at the level's offset and notes where its
   // tile directory starts; false (the level keeps no tiles) when the header

@@ -11,6 +11,7 @@
 #include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "geodesy/GeoCode.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "maps/vector/DibVect.hpp"
@@ -276,6 +277,59 @@ bool TMapaVectorialFast::Tesela_de_Coordenada(TCapaVectorialFast& nivel, const T
   columna = static_cast<int>(c);
   fila = static_cast<int>(r);
   return true;
+}
+
+bool TMapaVectorialFast::Coords_a_Geocode(const TPuntoCoord& p, TGeoCode& geocode, int) {
+  if (niveles.Numero() == 0) return false;
+  TCapaVectorialFast& nivel = niveles[0];
+  int c = 0, r = 0;
+  vector2D v;
+  if (!Tesela_de_Coordenada(nivel, p, c, r) || !proyeccion.Coords_a_Proyeccion2D(p, v, datum)) return false;
+  const std::shared_ptr<TDibVect> tesela = Cache_Celdas_MPVF().Obten_Celda_MPVF(nivel, r, c);
+  if (!tesela) return false;
+  double posicion = 0;
+  const int rasgo = tesela->Rasgo_Mas_Cercano(v.x, v.y, posicion);
+  if (rasgo < 0) return false;
+  geocode.texto5 = nombre.nom_fitx_ext();
+  const char* calle = tesela->Nombre_Rasgo(rasgo);
+  geocode.carretera = calle ? calle : "...";
+  geocode.numero1 = tesela->rasgos[rasgo].id;
+  return true;
+}
+
+void TMapaVectorialFast::Obten_POIs_Cercanos(const TPuntoCoord& p, int capa, VectorP<TGeoCode>& lista) {
+  if (niveles.Numero() == 0) return;
+  TCapaVectorialFast& nivel = niveles[0];
+  int c = 0, r = 0;
+  if (!Tesela_de_Coordenada(nivel, p, c, r)) return;
+  for (int fila = r - 1; fila <= r + 1; fila++) {
+    for (int columna = c - 1; columna <= c + 1; columna++) {
+      const std::shared_ptr<TDibVect> t = Cache_Celdas_MPVF().Obten_Celda_MPVF(nivel, fila, columna);
+      if (!t) continue;
+      for (int i = 0; i < static_cast<int>(t->rasgos.size()); i++) {
+        const TRasgoFast& rasgo = t->rasgos[i];
+        if (rasgo.Num_Puntos() != 1 || !rasgo.capa || rasgo.capa->categoria != capa) continue;
+        TPuntoCoord q;
+        const vector2D v(t->puntos[2 * rasgo.primer_punto], t->puntos[2 * rasgo.primer_punto + 1]);
+        if (!proyeccion.Proyeccion_a_Coords2D(v, q, datum)) continue;
+        q.Convierte_Datum(datum, -1);
+        auto* g = new TGeoCode();
+        g->punto = q;
+        const char* n = t->Nombre_Rasgo(i);
+        g->texto4 = n ? n : "";
+        g->metros = p.Distancia(q, 1);
+        lista.Inserta_En_VectorP(g, -1);
+      }
+    }
+  }
+  // Selection sort by distance: equal distances keep their order.
+  for (int i = 0; i < lista.Numero(); i++) {
+    int menor = i;
+    for (int j = i + 1; j < lista.Numero(); j++)
+      if (lista[j].metros < lista[menor].metros) menor = j;
+    if (menor != i) lista.Inserta_En_VectorP(lista.Extrae(menor), i);
+  }
+  while (lista.Numero() > 50) lista.Quita(lista.Numero() - 1);
 }
 
 void Registra_Mapa_Vectorial_Fast() { Pon_Fabrica_Mapa_Vectorial(Fabrica_Fast); }

@@ -78,6 +78,12 @@ public:
   bool Admite_Datum(int datum_configurado) override;
   bool Tiene_Red() override;
   TRedesMapa* Redes() override { return redes.get(); }
+  // From the first level's tile under p: the nearest line's name ("..."
+  // without one) and 24-bit identifier, the map's file name.
+  bool Coords_a_Geocode(const TPuntoCoord& p, TGeoCode& geocode, int precision) override;
+  // The point features of the layer code in the 3 x 3 tiles around p, by
+  // distance, at most 50; the list as it was on a map without levels.
+  void Obten_POIs_Cercanos(const TPuntoCoord& p, int capa, VectorP<TGeoCode>& lista) override;
 
   bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override;
   bool Incre_Extremos(TRectCoord& rect) override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/DString.hpp"
+#include "geodesy/GeoCode.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "maps/vector/CapaPolilineas.hpp"
@@ -38,13 +39,15 @@ TEST(MapaVectorialBase, ElementAndDefaults) {
 
   TPuntoCoord p(2.0, 41.0);
   DString texto = "sin tocar";
-  VectorP<TElementoGPS> lista(4, 4, false);
+  VectorP<TGeoCode> lista(4, 4, true);
+  TGeoCode g;
   double escala = 7.0;
-  EXPECT_FALSE(m.Coords_a_Geocode(p, texto, 2));
-  EXPECT_FALSE(m.Geocode_a_Coords("Main Street", p));
+  EXPECT_FALSE(m.Coords_a_Geocode(p, g, 2));
+  EXPECT_FALSE(m.Geocode_a_Coords(g, lista, 0, 10, texto));
+  EXPECT_STREQ(texto.c_str(), "sin tocar");
   EXPECT_TRUE(m.Admite_Datum(3));
   EXPECT_FALSE(m.Tiene_Red());
-  m.Obten_POIs_Cercanos(p, 100.0, lista);
+  m.Obten_POIs_Cercanos(p, 7, lista);
   EXPECT_EQ(lista.Numero(), 0);
   EXPECT_EQ(m.Redes(), nullptr);
   DString error;

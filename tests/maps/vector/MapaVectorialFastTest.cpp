@@ -11,6 +11,8 @@
 #include "base/FicheroQORdatos.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "EscritorTesela.hpp"
+#include "geodesy/GeoCode.hpp"
 #include "maps/vector/MapaVectorialFast.hpp"
 
 using namespace kt_red_test;
@@ -244,4 +246,112 @@ TEST_F(MapaFast, MapElementOpensTheFile) {
   EXPECT_EQ(fast->padre, &mapa);
   EXPECT_EQ(mapa.Get_Flags_Tipo() & 6u, 6u) << "the map takes the attribute word over";
   EXPECT_TRUE(fast->Tiene_Red());
+}
+
+namespace {
+
+// A 3 x 3 grid over [2, 3] x [41, 42] (latitude and longitude): tile (0, 0)
+// holds "Ronda Nord" (identifier 0x7abcde) and an unnamed line; tiles of
+// row 0 and column 0 hold point features of layer 9; tile (0, 0) holds 60.
+std::string Mapa_Consultas(std::string capas) {
+  kt_mpvf::Mapa m = Mapa_Prueba(14);
+  m.redes.clear();
+  m.con_geocodes = false;
+  m.capas = std::move(capas);
+  kt_mpvf::Nivel n;
+  n.columnas = 3;
+  n.filas = 3;
+  n.teselas.resize(9);
+  const double lado = 1.0 / 3;
+  for (int k : {0, 1, 3}) {
+    const int c = k % 3, r = k / 3;
+    kt_mpvf::Tesela t;
+    t.min_x = 2.0 + c * lado, t.max_x = t.min_x + lado;
+    t.min_y = 41.0 + r * lado, t.max_y = t.min_y + lado;
+    if (k == 0) {
+      kt_mpvf::Rasgo calle;
+      calle.capa = 42, calle.id = 0x7abcde, calle.nombre = "Ronda Nord";
+      calle.puntos = {{2.05, 41.05}, {2.30, 41.05}};
+      kt_mpvf::Rasgo sin_nombre;
+      sin_nombre.capa = 42, sin_nombre.id = 5;
+      sin_nombre.puntos = {{2.05, 41.30}, {2.30, 41.30}};
+      t.rasgos = {calle, sin_nombre};
+    }
+    const int puntos = k == 0 ? 60 : 3;
+    for (int i = 0; i < puntos; i++) {
+      kt_mpvf::Rasgo poi;
+      poi.capa = 9, poi.id = 1000 + i, poi.nombre = "POI " + std::to_string(k) + "." + std::to_string(i);
+      poi.puntos = {{t.min_x + 0.001 * (i + 1), t.min_y + 0.001 * (i + 1)}};
+      t.rasgos.push_back(poi);
+    }
+    kt_mpvf::Rasgo otra_capa;
+    otra_capa.capa = 42, otra_capa.id = 77, otra_capa.puntos = {{t.min_x + 0.0005, t.min_y + 0.0005}};
+    t.rasgos.push_back(otra_capa);
+    n.teselas[k] = kt_mpvf::Escribe_Tesela(t, 9, true, true);  // a map of version 14
+  }
+  m.niveles = {n};
+  return kt_mpvf::Escribe_Mapa(m);
+}
+
+std::string Capas_9_y_42() {
+  TCapasPolilineas set(nullptr);
+  for (int codigo : {9, 42}) {
+    auto* capa = new TCapaPolilineas(&set);
+    capa->categoria = codigo;
+    set.capas.Inserta_En_VectorP(capa, -1);
+  }
+  TFicheroQORdatos out(FQ_WRITE | FQ_BINARY, 1000);
+  set.Graba(out);
+  int n = 0;
+  char* p = static_cast<char*>(out.Cierra_Retornando_Ptr(n));
+  std::string bytes(p, n);
+  delete[] p;
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(MapaFast, RoadNearAPoint) {
+  ASSERT_TRUE(Abre(Mapa_Consultas(Capas_9_y_42()))) << error_.c_str();
+  struct Caso {
+    const char* leyenda;
+    double x, y;
+    bool encontrado;
+    const char* calle;
+    int id;
+  } casos[] = {
+      {"on the named road", 2.2, 41.052, true, "Ronda Nord", 0x7abcde},
+      {"near the unnamed line", 2.2, 41.298, true, "...", 5},
+      {"the middle tile has no block", 2.5, 41.5, false, "", 0},
+      {"no tile there", 2.9, 41.9, false, "", 0},
+      {"outside the grid", 1.0, 41.5, false, "", 0},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.leyenda);
+    TGeoCode g;
+    EXPECT_EQ(mapa_->Coords_a_Geocode(TPuntoCoord(caso.x, caso.y), g, 0), caso.encontrado);
+    if (!caso.encontrado) continue;
+    EXPECT_STREQ(g.carretera.c_str(), caso.calle);
+    EXPECT_EQ(g.numero1, caso.id);
+    EXPECT_STREQ(g.texto5.c_str(), "mapa.mpvf");
+  }
+}
+
+TEST_F(MapaFast, PointsOfInterestNearAPoint) {
+  ASSERT_TRUE(Abre(Mapa_Consultas(Capas_9_y_42()))) << error_.c_str();
+  VectorP<TGeoCode> lista(10, 10, true);
+  const TPuntoCoord esquina(2.0, 41.0);
+  mapa_->Obten_POIs_Cercanos(esquina, 9, lista);
+  ASSERT_EQ(lista.Numero(), 50) << "66 found in the existing tiles, 50 kept";
+  for (int i = 1; i < lista.Numero(); i++) EXPECT_LE(lista[i - 1].metros, lista[i].metros);
+  EXPECT_STREQ(lista[0].texto4.c_str(), "POI 0.0");
+  EXPECT_NEAR(lista[0].punto.x, 2.001, 1e-4) << "within a 12-bit step of the tile";
+  EXPECT_NEAR(lista[0].metros, esquina.Distancia(lista[0].punto, 1), 1e-6);
+  lista.Vacia(true);
+  mapa_->Obten_POIs_Cercanos(TPuntoCoord(2.9, 41.9), 9, lista);
+  EXPECT_EQ(lista.Numero(), 0) << "only tile (1, 1) exists around the far corner, without points";
+  mapa_->Obten_POIs_Cercanos(TPuntoCoord(2.5, 41.5), 9, lista);
+  EXPECT_EQ(lista.Numero(), 50);
+  mapa_->Obten_POIs_Cercanos(TPuntoCoord(2.5, 41.5), 3, lista);
+  EXPECT_EQ(lista.Numero(), 50) << "no layer 3: nothing added";
 }

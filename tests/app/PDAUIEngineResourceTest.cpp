@@ -9,7 +9,9 @@
 
 #include "MotorFalso.hpp"
 #include "TestSupport.hpp"
+#include "app/uiengine/PDAUIEngineElementPage.hpp"
 #include "app/uiengine/PDAUIEngineResource.hpp"
+#include "app/uiengine/PDAUIEngineXml.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 
 namespace {
@@ -61,6 +63,20 @@ TEST(PDAUIEngineResource, SkinTextFileLookupOrder) {
     for (const std::string& f : c.ficheros) a.Texto(f);
     EXPECT_STREQ(ReadSkinFile(a.cache, "pageMenu.xml").c_str(), c.esperado);
   }
+}
+
+TEST(PDAUIEngineResource, AMissingPageFileLoadsAnEmptyPage) {
+  PantallaPrueba pantalla(1);
+  ArbolSkins a;
+  const DString texto = ReadSkinFile(a.cache, "pageNothing.xml");
+  EXPECT_TRUE(texto.is_null());
+  TPDAUIEngineXml xml;
+  EXPECT_FALSE(ParseXml(xml, texto.c_str()));
+  TPDAUIEngineElementPage pagina(&a.motor);
+  pagina.LoadFromXml(&a.motor, nullptr, nullptr, &xml);
+  EXPECT_EQ(pagina.children.Numero(), 0);
+  EXPECT_EQ(pagina.layout, TPDAUIEngineLayout::Vertical);
+  EXPECT_EQ(pagina.background.kind, TPDAUIEngineFill::Color) << "the page keeps its own white";
 }
 
 TEST(PDAUIEngineResource, ImagesFallBackToDefault) {

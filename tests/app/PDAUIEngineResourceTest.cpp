@@ -119,28 +119,34 @@ TEST(PDAUIEngineResource, ImagesFallBackToDefault) {
 }
 
 TEST(PDAUIEngineResource, EnlargedByTheScreenFactor) {
-  TDibIG* normal;
-  TDibIG* doble;
-  ArbolSkins a;
-  a.Imagen("commonIcon.bmp", "default/commonIcon.bmp");
-  TPDAUIEngineResourceCache otra(&a.motor);
-  {
-    PantallaPrueba pantalla(1);
-    normal = LoadImageResource(&a.cache, "commonIcon.bmp");
-  }
-  {
-    PantallaPrueba pantalla(2);
-    doble = LoadImageResource(&otra, "commonIcon.bmp");
-  }
-  ASSERT_NE(normal, nullptr);
-  ASSERT_NE(doble, nullptr);
-  EXPECT_EQ(doble->Width(), 32);
-  EXPECT_EQ(doble->AHeight(), 32);
-  EXPECT_EQ(doble->Bits_Per_Pixel(), normal->Bits_Per_Pixel());
-  for (int y = 0; y < 16; y++) {
-    for (int x = 0; x < 16; x++) {
-      ASSERT_EQ(doble->GetPixel(2 * x + 1, 2 * y + 1).color, normal->GetPixel(x, y).color) << x << "," << y;
+  // A 24-bit image and a 4-bit one with a colour table.
+  for (const char* fichero : {"commonIcon.bmp", "commonIcon8.bmp"}) {
+    SCOPED_TRACE(fichero);
+    ArbolSkins a;
+    a.Imagen(fichero, std::string("default/") + fichero);
+    TPDAUIEngineResourceCache otra(&a.motor);
+    TDibIG* normal;
+    TDibIG* doble;
+    {
+      PantallaPrueba pantalla(1);
+      normal = LoadImageResource(&a.cache, fichero);
     }
+    {
+      PantallaPrueba pantalla(2);
+      doble = LoadImageResource(&otra, fichero);
+    }
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(doble, nullptr);
+    EXPECT_EQ(doble->Width(), 32);
+    EXPECT_EQ(doble->AHeight(), 32);
+    EXPECT_EQ(doble->Bits_Per_Pixel(), normal->Bits_Per_Pixel());
+    for (int y = 0; y < 16; y++) {
+      for (int x = 0; x < 16; x++) {
+        ASSERT_EQ(doble->GetPixel(2 * x + 1, 2 * y + 1).color, normal->GetPixel(x, y).color) << x << "," << y;
+      }
+    }
+    EXPECT_EQ(normal->GetPixel(0, 0).color, TColorIG(255, 0, 255).color);
+    EXPECT_EQ(normal->GetPixel(8, 8).color, TColorIG(255, 220, 0).color);
   }
 }
 

@@ -171,10 +171,6 @@ public:
   void Reset_Navegacion();
   // A route or a target is set.
   bool Navegacion_Activada() const { return ruta_navegada != nullptr || baliza_objetivo != nullptr; }
-  // Route navigation at leg 0 or later.
-  bool Puede_Navegar_Atras() const { return ruta_navegada && indice_tramo_ruta >= 0; }
-  // Route navigation before the route's last leg.
-  bool Puede_Navegar_Siguiente() const;
 
   // --- position reports ---
   // The time since the newest buffered fix; 0 when that fix has no time.

@@ -3,6 +3,10 @@
 // order when it unloads. Add new globals at their place in the list; each
 // sits in a header that depends on foundation folders only.
 //
+//   the raster cells: the shared default bitmap of the pyramid viewers
+//     (null until the first viewer makes it), the cell-blocking lock, the
+//     multi-threaded cell cache (whose teardown ends its loader thread) and
+//     the single-threaded cell cache
 //   settings store name "gps.ini", then the settings object (which fixes the
 //     executable folder from "Path_EXE")
 //   the hypsometric colour ramp (reads "ipsometric_colors.dat" from the
@@ -39,8 +43,18 @@
 #include "geodesy/ProyeccionUTM.hpp"
 #include "geodesy/TextosMapas.hpp"
 #include "geodesy/Unidades.hpp"
+#include "graphics/bitmaps/DibIG.hpp"
+#include "maps/raster/CacheCeldas.hpp"
+#include "maps/raster/CacheCeldasGeneral.hpp"
 #include "maps/raster/ColorVariable.hpp"
 #include "maps/raster/FiltroDibDem.hpp"
+#include "maps/raster/GlobalesRaster.hpp"
+
+// Raster cells.
+std::unique_ptr<TDibIG> Dib_Defecto_Visor_Raster;
+TCriticalSectionQOR Lock_Bloqueo_Celdas;
+TCacheCeldas_GENERAL Cache_Celdas_Multi;
+TCacheCeldas Cache_Celdas_Simple;
 
 // Settings.
 DString Nombre_Almacen_Config("gps.ini");

@@ -34,6 +34,7 @@ class TDatosMovilMovingMap;
 class TDatos_Kartovel;
 class TEventoGPS;
 class TPointIG;
+class TRuta;
 class TPuntoCoord;
 class TRectIG;
 class TThreadTiempoReal;
@@ -127,6 +128,12 @@ public:
   // target, navigated route or recording track afterwards. Once it
   // returns no port thread uses the element.
   void Elimina_Objeto(TElementoGPS& elemento);
+
+  // --- navigation: of the own mobile, else the selected one ---
+  // The waypoint also goes into the position history.
+  void Ini_Navegacion(TBaliza* baliza);
+  // `en_carretera`: follow the roads to the route (the view's road routing).
+  void Ini_Navegacion(TRuta* ruta, int inicio, bool en_carretera);
 
   // --- forwarded to the selected mobile (nothing without a valid one) ---
   void Cancela_Navegacion();

@@ -679,7 +679,3 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {
     return false;
   }
 }
-
-bool TDatosMovilMovingMap::Puede_Navegar_Siguiente() const {
-  return ruta_navegada && indice_tramo_ruta < ruta_navegada->Numero_Balizas() - 2;
-}

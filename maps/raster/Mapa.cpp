@@ -218,12 +218,13 @@ bool TMapa::Giro_Valido(double angulo) {
   return false;
 }
 
-bool TMapa::Coords_a_Geocode(const TPuntoCoord& p, DString& geocode, int precision) {
+bool TMapa::Coords_a_Geocode(const TPuntoCoord& p, TGeoCode& geocode, int precision) {
   return vectorial && vectorial->Coords_a_Geocode(p, geocode, precision);
 }
 
-bool TMapa::Geocode_a_Coords(const char* geocode, TPuntoCoord& p) {
-  return vectorial && vectorial->Geocode_a_Coords(geocode, p);
+bool TMapa::Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int reservado, int maximo,
+                             DString& letras) {
+  return vectorial && vectorial->Geocode_a_Coords(consulta, resultados, reservado, maximo, letras);
 }
 
 // --- tree ---

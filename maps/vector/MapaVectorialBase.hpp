@@ -9,7 +9,9 @@
 #include "platform/Export.hpp"
 
 class DString;
+class IDCcoord;
 class TElementoGPS;
+class TParamsSubTDib;
 class TPuntoCoord;
 class TRectCoord;
 class TCapaPolilineas;
@@ -70,6 +72,15 @@ public:
   virtual void Nombre_Fichero(DString& nombre) const;
   // Moves its data from one datum to another (indices into the datum table).
   virtual void Cambia_Datums_Todo(int, int) {}
+
+  // --- drawing and address search (defaults: nothing drawn, no index) ---
+  // Draws the map's content into the view (the map element's content pass).
+  virtual void Pinta_Vista(IDCcoord&) {}
+  // Draws what the map adds to its element's drawing (same arguments as
+  // TElementoGPS::Pinta_Elemento).
+  virtual void Pinta_Elemento(IDCcoord&, int, int, TParamsSubTDib*) {}
+  // True when the map holds an address (geocode) index.
+  virtual bool Tiene_Geocodes() const { return false; }
 };
 
 // Builds the vector map for a map element (its parent); null when no

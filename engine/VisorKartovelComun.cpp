@@ -110,6 +110,7 @@ void TVisor_Kartovel_Comun::Recarga_Chart_Vacia(const TRectCoord& rect, const TP
     return;
   }
   dc.escala = 1.0;
+  dc.Cambio_Escala(1.0);  // the scale the context reports follows
   Calcula_Matrices();
 }
 

@@ -19,6 +19,8 @@
 #include "graphics/context/IDC_Kartovel.hpp"
 #include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "base/MonitorProc.hpp"
+#include "LienzoMapa.hpp"
 #include "movingmap/CursorFlechas.hpp"
 
 namespace {
@@ -239,6 +241,87 @@ TEST_F(VisorComun, DataWithoutMapsGetABlankMapThatARealMapReplaces) {
   Abre_Mapa();
   ASSERT_EQ(doc.charts.Numero_Abiertos(), 1) << "the real map replaced the blank one";
   EXPECT_FALSE(doc.charts.Mapa_Primario()->Esta_Vacio());
+}
+
+TEST_F(VisorComun, ScreenRectangleAndShowAll) {
+  TRectCoord r;
+  EXPECT_FALSE(visor.Obten_Rect_Pantalla(r, 1.0)) << "no map open";
+  TMapa* m = Abre_Mapa();  // 2 m per view pixel: 1600 x 960 m
+  ASSERT_TRUE(visor.Obten_Rect_Pantalla(r, 1.0));
+  // Ground sizes: the UTM grid is not the ground to within a few per cent.
+  EXPECT_NEAR(r.Ancho(), 1600.0, 1600.0 * 0.03);
+  EXPECT_NEAR(r.Alto(), 960.0, 960.0 * 0.04);
+  TRectCoord central;
+  ASSERT_TRUE(visor.Obten_Rect_Pantalla(central, 0.9));
+  EXPECT_NEAR(central.Ancho() / r.Ancho(), 0.8, 0.01) << "the central 80 %";
+  EXPECT_NEAR(central.Alto() / r.Alto(), 0.8, 0.01);
+  // Show all: the 4000 x 2000 m map fitted at 90 %.
+  dc.rumbo = 0.4;
+  visor.VerTodo();
+  EXPECT_EQ(dc.rumbo, 0.0);
+  EXPECT_NEAR(dc.escala, 800.0 / 4000.0 * 0.9, 0.002);
+  TPuntoCoord centro, esperado;
+  ASSERT_TRUE(visor.GetCoordCentral(centro));
+  ASSERT_TRUE(m->Pixel_a_Coords(vector2D(1000, 500), esperado));
+  EXPECT_LT(centro.Distancia(esperado, DIST_UTM), 10.0);
+  EXPECT_TRUE(dc.rect_total_coord.rellenado);
+}
+
+TEST_F(VisorComun, TheBlankMapIsRemadeOverChangedData) {
+  TBalizas* user = doc.BalizasUserN();
+  auto* a = new TBaliza;
+  a->pos = TPuntoCoord(2.17, 41.385);
+  user->Anyade(*a, -1, false);
+  TRectCoord r;
+  ASSERT_TRUE(doc.Incre_Extremos(r, false));
+  visor.Modificado_Objetos(r, true, user);
+  ASSERT_EQ(doc.charts.Numero_Abiertos(), 1);
+  const TMapa* primero = doc.charts.Mapa_Primario();
+  auto* b = new TBaliza;
+  b->pos = TPuntoCoord(2.37, 41.385);  // about 17 km east
+  user->Anyade(*b, -1, false);
+  r.Vacia();
+  ASSERT_TRUE(doc.Incre_Extremos(r, false));
+  visor.Modificado_Objetos(r, true, user);
+  ASSERT_EQ(doc.charts.Numero_Abiertos(), 1);
+  EXPECT_TRUE(doc.charts.Mapa_Primario()->Esta_Vacio());
+  EXPECT_NE(doc.charts.Mapa_Primario(), primero) << "made anew over the new extent";
+  // Both waypoints at the height of the centre, either side of it.
+  TPointIG pa, pb;
+  ASSERT_TRUE(dc.cvar(a->pos, pa));
+  ASSERT_TRUE(dc.cvar(b->pos, pb));
+  EXPECT_NEAR(pa.y, 240, 2);
+  EXPECT_NEAR(pb.y, 240, 2);
+  EXPECT_NEAR((pa.x + pb.x) / 2.0, 400, 2);
+}
+
+// A view that lets the test call its progress painter.
+class VisorConMonitor : public TVisor_Kartovel_Comun {
+public:
+  using TVisor_Kartovel_Comun::TVisor_Kartovel_Comun;
+  using TVisor_Kartovel_Comun::Pinta_Monitor;
+};
+
+class MonitorMitad : public TMonitorProc {
+public:
+  double Porcentaje() override { return 50.0; }
+};
+
+TEST_F(VisorComun, ProgressBarUnderItsLabel) {
+  kt_test::LienzoMapa l(200, 80, 1.0);
+  VisorConMonitor v(l.dc);
+  MonitorMitad monitor;
+  l.Pinta([&](IDC_Kartovel& d) { v.Pinta_Monitor(d, "Recalc... ", monitor, 5, 50, 100); });
+  l.GuardaPNG("view_monitor.png");
+  EXPECT_TRUE(l.Es(5, 60, 0x0000FF)) << "light red outline";
+  EXPECT_TRUE(l.Es(104, 62, 0x0000FF) || l.Es(105, 62, 0x0000FF)) << "its right edge";
+  EXPECT_TRUE(l.Es(10, 63, 0x000000)) << "the bar";
+  EXPECT_TRUE(l.Es(54, 63, 0x000000));
+  EXPECT_FALSE(l.Es(60, 63, 0x000000)) << "half way only";
+  int texto = 0;
+  for (int y = 50; y < 60; ++y)
+    for (int x = 5; x < 100; ++x) texto += l.Es(x, y, 0x000000);
+  EXPECT_GT(texto, 20) << "the label above";
 }
 
 }  // namespace

@@ -89,10 +89,12 @@ bool TVisor_Kartovel_Comun::Obten_Rect_Pantalla(TRectCoord& out, double fraccion
   }
 }
 
+// The visible area is taken before the new projection is bound: the view's
+// plane coordinates are still those of the old one.
 void TVisor_Kartovel_Comun::Cambia_Proyeccion_Vista(TProyeccion& proyeccion) {
-  dc.Set_Proyeccion(proyeccion);
   TRectCoord r;
   Obten_Rect_Pantalla(r, 1.0);
+  dc.Set_Proyeccion(proyeccion);
   Recarga_Chart_Vacia(r, &proyeccion);
   dc.Zoom_A_Rect(r, true);
 }

@@ -295,6 +295,25 @@ TEST_F(VisorComun, TheBlankMapIsRemadeOverChangedData) {
   EXPECT_NEAR((pa.x + pb.x) / 2.0, 400, 2);
 }
 
+TEST_F(VisorComun, ChangingTheViewsProjectionKeepsTheVisibleArea) {
+  Abre_Mapa();
+  TRectCoord antes;
+  ASSERT_TRUE(visor.Obten_Rect_Pantalla(antes, 1.0));
+  TPuntoCoord centro_antes;
+  ASSERT_TRUE(visor.GetCoordCentral(centro_antes));
+  TProyeccion utm30;
+  utm30.SetProyeccion(new TProyeccionUTM(30, true));
+  visor.Cambia_Proyeccion_Vista(utm30);
+  ASSERT_NE(dc.Proyeccion(), nullptr);
+  EXPECT_TRUE(dc.Proyeccion()->Misma_Proyeccion(utm30));
+  ASSERT_EQ(doc.charts.Numero_Abiertos(), 2);
+  EXPECT_TRUE(doc.charts.Mapa_Primario()->Esta_Vacio()) << "a blank map in the new projection";
+  EXPECT_TRUE(doc.charts.Mapa_Primario()->proyeccion.Misma_Proyeccion(utm30));
+  TPuntoCoord centro;
+  ASSERT_TRUE(visor.GetCoordCentral(centro));
+  EXPECT_LT(centro.Distancia(centro_antes, DIST_ESFERA), 20.0);
+}
+
 // A view that lets the test call its progress painter.
 class VisorConMonitor : public TVisor_Kartovel_Comun {
 public:

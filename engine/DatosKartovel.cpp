@@ -69,7 +69,7 @@ int Numero_Ruta(const DString& respuesta) {
 
 }  // namespace
 
-TDatos_Kartovel::TDatos_Kartovel(TElementoGPS* padre) : charts(padre), control_flota(padre) {
+TDatos_Kartovel::TDatos_Kartovel(TElementoGPS* padre) : charts(padre), control_flota(this) {
   vuelos.padre = padre;
   balizas.padre = padre;
   rutas.padre = padre;

@@ -20,7 +20,6 @@
 class IDCcoord;
 class IDC_Kartovel;
 class TCapaPolilineas;
-class TDadesCamiCurt;
 class TMapa;
 class TMapaVectorialBase;
 class TPuntoCoord;
@@ -104,11 +103,9 @@ public:
   TMapa* Busca_Mapa_Nombre(const TStringNomFitx& nombre) const;
   // The shown map for a position: transparent and vector maps first.
   TMapa* Busca_Mapa_En(const TPuntoCoord& c, int nivel) const;
-  // The vector map with a road network under c, or null.
+  // The vector map with a road network under c, or null: where a route
+  // from c is computed.
   TMapaVectorialBase* Busca_Mapa_Routing(const TPuntoCoord& c) const;
-  // A route from `inicio` on the road network under it; without one,
-  // "Map not found in start position" in `error`.
-  bool Calcula_Ruta(TDadesCamiCurt& peticion, const TPuntoCoord& inicio, DString& error) const;
   void Categorias_POIS(const TPuntoCoord& c, VectorP<TCapaPolilineas>& lista) const;
   void POIS_Proximos(const TPuntoCoord& c, double radio, VectorP<TElementoGPS>& lista) const;
   bool Coords_a_Geocode(const TPuntoCoord& c, DString& geocode, int precision) const;

@@ -48,18 +48,9 @@ TMapa* TCjtoCharts::Busca_Mapa_En(const TPuntoCoord& c, int nivel) const {
 TMapaVectorialBase* TCjtoCharts::Busca_Mapa_Routing(const TPuntoCoord& c) const {
   for (int i = 0; i < mostrados.Numero(); ++i) {
     TMapa& m = const_cast<TMapa&>(mostrados[i]);
-    if (m.vectorial && m.vectorial->Tiene_Red_Viaria() && m.Contiene_Punto(c, 0)) return m.vectorial;
+    if (m.vectorial && m.vectorial->Tiene_Red() && m.Contiene_Punto(c, 0)) return m.vectorial;
   }
   return nullptr;
-}
-
-bool TCjtoCharts::Calcula_Ruta(TDadesCamiCurt& peticion, const TPuntoCoord& inicio, DString& error) const {
-  TMapaVectorialBase* v = Busca_Mapa_Routing(inicio);
-  if (!v) {
-    error = "Map not found in start position";
-    return false;
-  }
-  return v->Calcula_Ruta(peticion);
 }
 
 void TCjtoCharts::Categorias_POIS(const TPuntoCoord& c, VectorP<TCapaPolilineas>& lista) const {
@@ -69,7 +60,7 @@ void TCjtoCharts::Categorias_POIS(const TPuntoCoord& c, VectorP<TCapaPolilineas>
 
 void TCjtoCharts::POIS_Proximos(const TPuntoCoord& c, double radio, VectorP<TElementoGPS>& lista) const {
   const TMapa* m = Busca_Mapa_En(c, 0);
-  if (m && m->vectorial) m->vectorial->POIs_Cercanos(c, radio, lista);
+  if (m && m->vectorial) m->vectorial->Obten_POIs_Cercanos(c, radio, lista);
 }
 
 bool TCjtoCharts::Coords_a_Geocode(const TPuntoCoord& c, DString& geocode, int precision) const {
@@ -85,7 +76,7 @@ bool TCjtoCharts::Geocode_a_Coords(const char* geocode, TPuntoCoord& c) const {
 
 bool TCjtoCharts::HayMapasGeocodes() const {
   for (int i = 0; i < mostrados.Numero(); ++i)
-    if (mostrados[i].vectorial && mostrados[i].vectorial->Tiene_Geocodes()) return true;
+    if (mostrados[i].vectorial && mostrados[i].vectorial->geocodes) return true;
   return false;
 }
 
@@ -97,7 +88,7 @@ bool TCjtoCharts::Hay_Mapa_Vectorial() const {
 
 bool TCjtoCharts::Hay_Mapa_Routing() const {
   for (int i = 0; i < mostrados.Numero(); ++i)
-    if (mostrados[i].vectorial && mostrados[i].vectorial->Tiene_Red_Viaria()) return true;
+    if (mostrados[i].vectorial && mostrados[i].vectorial->Tiene_Red()) return true;
   return false;
 }
 

@@ -111,7 +111,7 @@ bool TMapa::Pinta_Mapa(IDCcoord& dc, DString& error, TMonitorProc* monitor, TPar
   if (capas && capas->mapas.Numero() > 0) return false;
   if (tipo == TIPO_RELIEVE && !config_global.Pintar_Grid_Todo__DEM) return false;
   const bool imagen_pintada_ok = Pinta_Imagen(dc, error, monitor, params);
-  if (vectorial) vectorial->Pinta_Vista(dc);
+  if (vectorial) vectorial->Pinta_Mapa(dc);
   if (capas)
     for (int i = capas->elementos.Numero() - 1; i >= 0; --i) capas->elementos[i].Pinta_Elemento(dc, 0, -1, nullptr);
   return imagen_pintada_ok || vectorial != nullptr;

@@ -27,10 +27,17 @@ namespace {
 // A vector map covering everything, with an address at every position.
 class VectorialDirecciones : public TMapaVectorialBase {
 public:
-  void Hint_Elemento(DString&, int) override {}
-  bool Incre_Extremos(TRectCoord&) override { return false; }
-  bool Campo_Global_Editable(TEnumCampo) const override { return false; }
-  bool ScaleMpix(double&) const override { return false; }
+  VectorialDirecciones() : TMapaVectorialBase(nullptr) {
+    // Only its presence is read; no index is built (and none freed).
+    geocodes = reinterpret_cast<TIndiceGeocodes*>(this);
+  }
+  ~VectorialDirecciones() override { geocodes = nullptr; }
+  bool Lee_Mapa(const TStringNomFitx&, DString&, TMonitorProc*, void*, bool) override { return true; }
+  void Pinta_Mapa(IDC&) override {}
+  TCapasPolilineas* Capas() override { return nullptr; }
+  double Resolucion() override { return 0.0; }
+  const TProyeccion* Proyeccion() const override { return nullptr; }
+  int Memoria_Usada() override { return 0; }
   bool Contiene_Punto(const TPuntoCoord&, int) override { return true; }
   bool Coords_a_Geocode(const TPuntoCoord&, DString& g, int precision) override {
     g = ("street " + std::to_string(precision)).c_str();
@@ -40,12 +47,6 @@ public:
     p = TPuntoCoord(2.0, 41.0);
     return true;
   }
-  void POIs_Cercanos(const TPuntoCoord&, double, VectorP<TElementoGPS>&) override {}
-  bool Tiene_Red_Viaria() const override { return false; }
-  void Obten_Capas_POIs(VectorP<TCapaPolilineas>&) override {}
-  bool Calcula_Ruta(TDadesCamiCurt&) override { return false; }
-  void Nombre_Datum(DString&) const override {}
-  bool Tiene_Geocodes() const override { return true; }
 };
 
 class DocumentoMapas : public kt_test::ConDatums {

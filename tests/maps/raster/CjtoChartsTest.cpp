@@ -30,21 +30,18 @@ using kt_test::ColocacionMapa;
 // A vector map that contains every position.
 class VectorialEnTodo : public TMapaVectorialBase {
 public:
-  void Hint_Elemento(DString&, int) override {}
-  bool Incre_Extremos(TRectCoord&) override { return false; }
-  bool Campo_Global_Editable(TEnumCampo) const override { return false; }
-  bool ScaleMpix(double&) const override { return false; }
+  VectorialEnTodo() : TMapaVectorialBase(nullptr) {}
+  bool Lee_Mapa(const TStringNomFitx&, DString&, TMonitorProc*, void*, bool) override { return true; }
+  void Pinta_Mapa(IDC&) override {}
+  TCapasPolilineas* Capas() override { return nullptr; }
+  double Resolucion() override { return 0.0; }
+  const TProyeccion* Proyeccion() const override { return nullptr; }
+  int Memoria_Usada() override { return 0; }
   bool Contiene_Punto(const TPuntoCoord&, int) override { return true; }
   bool Coords_a_Geocode(const TPuntoCoord&, DString& g, int) override {
     g = "G";
     return true;
   }
-  bool Geocode_a_Coords(const char*, TPuntoCoord&) override { return false; }
-  void POIs_Cercanos(const TPuntoCoord&, double, VectorP<TElementoGPS>&) override {}
-  bool Tiene_Red_Viaria() const override { return false; }
-  void Obten_Capas_POIs(VectorP<TCapaPolilineas>&) override {}
-  bool Calcula_Ruta(TDadesCamiCurt&) override { return false; }
-  void Nombre_Datum(DString&) const override {}
 };
 
 class CjtoCharts : public kt_test::ConDatums {

@@ -314,6 +314,29 @@ TEST_F(VisorComun, ChangingTheViewsProjectionKeepsTheVisibleArea) {
   EXPECT_LT(centro.Distancia(centro_antes, DIST_ESFERA), 20.0);
 }
 
+TEST_F(VisorComun, TheMatricesShowATurnedPrimaryMapUpright) {
+  auto* m = new TMapa(&doc.charts);
+  kt_test::ColocacionMapa c;
+  c.s = 2.0;
+  c.giro = 0.3;  // the picture's rows run 0.3 rad north of east
+  c.en_plano = vector2D(430000, 4582000);
+  kt_test::Calibra_Mapa(*m, 2000, 1000, c);
+  DString error;
+  unsigned char falta = 0;
+  ASSERT_TRUE(doc.charts.Anyade_Mapa(m, 0, error, falta, nullptr));
+  visor.Calcula_Matrices();
+  TPuntoCoord centro;
+  ASSERT_TRUE(m->Pixel_a_Coords(vector2D(1000, 500), centro));
+  dc.Centra_En(centro, doc.charts.Escala_Primario());
+  EXPECT_NEAR(dc.rotacion_offset, -0.3, 1e-6);
+  EXPECT_TRUE(dc.Proyeccion()->Misma_Proyeccion(m->proyeccion));
+  EXPECT_EQ(m->Angulo_en_Vista(dc), 0.0) << "its top edge runs along the view's rows";
+  vector2D esquinas[4];
+  ASSERT_TRUE(m->Esquinas_en_Vista(dc, esquinas, 0.0));
+  EXPECT_NEAR(esquinas[1].x - esquinas[0].x, 2000.0, 0.5) << "one view pixel per map pixel";
+  EXPECT_NEAR(esquinas[3].y - esquinas[0].y, 1000.0, 0.5) << "rows down the view";
+}
+
 // A view that lets the test call its progress painter.
 class VisorConMonitor : public TVisor_Kartovel_Comun {
 public:

@@ -6,7 +6,8 @@
 //   - turned: the map turned 0.3 rad in the view, placed pixel by pixel
 //     through the rasterizer's image-to-view matrix;
 //   - whole: the whole map fitted into the view (a 5 to 1 reduction).
-// Time per iteration is the time per frame.
+// Time per iteration is the time per frame; undrawn_px counts the view
+// pixels the map left white in the last frame (0 when it covers the view).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -70,7 +71,8 @@ std::unique_ptr<TMapa> Mapa(const vector2D& centro, double giro) {
   m->imagen = new TDibIGformat;
   m->imagen->Crea(kImgW, -kImgH, 16);
   for (int y = 0; y < kImgH; ++y)
-    for (int x = 0; x < kImgW; ++x) m->imagen->SetPixel(x, y, TColorIG((x * 8) % 256, (y * 4) % 256, (x + y) % 256));
+    for (int x = 0; x < kImgW; ++x)
+      m->imagen->SetPixel(x, y, TColorIG((x * 8) % 248, (y * 4) % 252, (x + y) % 248));
   return m;
 }
 
@@ -96,6 +98,11 @@ void Pinta_Frames(benchmark::State& state, double giro, double escala) {
   if (!ok) state.SkipWithError("the map was not drawn");
   TDibIG dib;
   dc.EndPaintDib(dib);
+  // The picture holds no pure white: every white pixel is one left undrawn.
+  int blancos = 0;
+  for (int y = 0; y < kAlto; ++y)
+    for (int x = 0; x < kAncho; ++x) blancos += dib.GetPixel(x, y).Col16bits() == 0xFFFF;
+  state.counters["undrawn_px"] = blancos;
 }
 
 void BM_PintaMapa4000x3000_Derecho(benchmark::State& state) { Pinta_Frames(state, 0.0, 1.0); }

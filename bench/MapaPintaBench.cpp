@@ -33,7 +33,8 @@ void Lee_Datums() {
   static const bool leido = [] {
     DString error;
     const TStringNomFitx file(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
-    if (!Lista_Datums().LeeBin(file, error)) std::fprintf(stderr, "datum table: %s\n", error.c_str());
+    if (!Lista_Datums().LeeBin(file, error))
+      std::fprintf(stderr, "datum table: %s\n", error.c_str());
     return true;
   }();
   (void)leido;
@@ -89,7 +90,8 @@ void Pinta_Frames(benchmark::State& state, double giro, double escala) {
   auto m = Mapa(centro, giro);
   dc.BeginPaintDib(TRectIG(0, 0, kAncho, kAlto), nullptr);
   DString error;
-  bool ok = m->Pinta_Mapa(dc, error, nullptr, nullptr);  // the picture's surface made once, as after the first frame
+  bool ok = m->Pinta_Mapa(dc, error, nullptr,
+                          nullptr);  // the picture's surface made once, as after the first frame
   for (auto _ : state) {
     dc.Clear(TColoresIG::F_White());
     ok &= m->Pinta_Mapa(dc, error, nullptr, nullptr);

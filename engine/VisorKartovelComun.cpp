@@ -24,7 +24,8 @@ constexpr double kRatioAlto = 1.001, kRatioBajo = 0.995;
 
 }  // namespace
 
-TVisor_Kartovel_Comun::TVisor_Kartovel_Comun(IDC_Kartovel& dc_) : dc(dc_), cursor(new TCursorFlechas) {}
+TVisor_Kartovel_Comun::TVisor_Kartovel_Comun(IDC_Kartovel& dc_)
+    : dc(dc_), cursor(new TCursorFlechas) {}
 
 TVisor_Kartovel_Comun::~TVisor_Kartovel_Comun() { delete cursor; }
 
@@ -99,7 +100,8 @@ void TVisor_Kartovel_Comun::Cambia_Proyeccion_Vista(TProyeccion& proyeccion) {
   dc.Zoom_A_Rect(r, true);
 }
 
-void TVisor_Kartovel_Comun::Recarga_Chart_Vacia(const TRectCoord& rect, const TProyeccion* proyeccion) {
+void TVisor_Kartovel_Comun::Recarga_Chart_Vacia(const TRectCoord& rect,
+                                                const TProyeccion* proyeccion) {
   if (!datos) return;
   TMapa* mapa = new TMapa(&datos->charts);
   const TRectIG c = dc.GetClientRect();
@@ -212,7 +214,8 @@ bool TVisor_Kartovel_Comun::Zoom_To_it(TElementoGPS* elemento, double escala, do
 
 // --- pen point and selection ------------------------------------------------------------
 
-bool TVisor_Kartovel_Comun::GetClickCoord(TPuntoCoord& out, TElementoGPS** elemento, int* indice) const {
+bool TVisor_Kartovel_Comun::GetClickCoord(TPuntoCoord& out, TElementoGPS** elemento,
+                                          int* indice) const {
   if (elemento) *elemento = nullptr;
   if (indice) *indice = -1;
   if (EstaVacio()) return false;
@@ -236,7 +239,9 @@ bool TVisor_Kartovel_Comun::GetClickCoord(TPuntoCoord& out, TElementoGPS** eleme
   }
 }
 
-bool TVisor_Kartovel_Comun::Seleccionado_Tipo(int tipo) const { return seleccionado && seleccionado->tipo == tipo; }
+bool TVisor_Kartovel_Comun::Seleccionado_Tipo(int tipo) const {
+  return seleccionado && seleccionado->tipo == tipo;
+}
 
 // --- keyboard cross-hair ------------------------------------------------------------------
 
@@ -300,8 +305,8 @@ void TVisor_Kartovel_Comun::Fin_Pintado(double segundos) {
   ultimo_repintado.Set_Ahora();
 }
 
-void TVisor_Kartovel_Comun::Pinta_Monitor(IDC& d, const char* etiqueta, TMonitorProc& monitor, int x, int y,
-                                          int ancho) {
+void TVisor_Kartovel_Comun::Pinta_Monitor(IDC& d, const char* etiqueta, TMonitorProc& monitor,
+                                          int x, int y, int ancho) {
   DString texto(etiqueta ? etiqueta : "");
   texto << monitor.Texto_Proceso().c_str();
   d.TextOut(x, y, texto.c_str());
@@ -315,7 +320,8 @@ void TVisor_Kartovel_Comun::Pinta_Monitor(IDC& d, const char* etiqueta, TMonitor
 
 // --- data changes -----------------------------------------------------------------------------
 
-void TVisor_Kartovel_Comun::Modificado_Objetos(const TRectCoord& extension, bool ver_todo, TElementoGPS* elemento) {
+void TVisor_Kartovel_Comun::Modificado_Objetos(const TRectCoord& extension, bool ver_todo,
+                                               TElementoGPS* elemento) {
   TPuntoCoord centro;
   double escala = 0.0;
   if (EstaVacio()) {
@@ -336,7 +342,8 @@ void TVisor_Kartovel_Comun::Modificado_Objetos(const TRectCoord& extension, bool
   TCjtoCharts* charts = datos ? &datos->charts : nullptr;
   if (charts && charts->Numero_Abiertos() > 0) {
     TMapa* primario = charts->Mapa_Primario();
-    const bool discrepan = charts->Numero_Abiertos() == 1 && primario->Esta_Vacio() && proyeccion_relieve &&
+    const bool discrepan = charts->Numero_Abiertos() == 1 && primario->Esta_Vacio() &&
+                           proyeccion_relieve &&
                            !proyeccion_relieve->Misma_Proyeccion(primario->proyeccion);
     if (!ver_todo && !discrepan) {
       TRectCoord visible;

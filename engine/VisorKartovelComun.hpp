@@ -33,7 +33,7 @@ class TTipoInvalidate;
 class TVolGPS;
 
 class KT_API TVisor_Kartovel_Comun {
-public:
+ public:
   // The context is the view's, never owned.
   explicit TVisor_Kartovel_Comun(IDC_Kartovel& dc);
   virtual ~TVisor_Kartovel_Comun();
@@ -93,7 +93,8 @@ public:
   // --- pen point and selection ---
   // The coordinate of the last pen point, or of the selected waypoint or
   // track point.
-  bool GetClickCoord(TPuntoCoord& out, TElementoGPS** elemento = nullptr, int* indice = nullptr) const;
+  bool GetClickCoord(TPuntoCoord& out, TElementoGPS** elemento = nullptr,
+                     int* indice = nullptr) const;
   bool Seleccionado_Vuelo() const { return Seleccionado_Tipo(0); }
   bool Seleccionado_Ruta() const { return Seleccionado_Tipo(1); }
   bool Seleccionado_Baliza() const { return Seleccionado_Tipo(2); }
@@ -120,32 +121,32 @@ public:
   void Modificado_Objetos(const TRectCoord& extension, bool ver_todo, TElementoGPS* elemento);
 
   IDC_Kartovel& dc;
-  TDatos_Kartovel* datos = nullptr;           // set when start-up links view and document
+  TDatos_Kartovel* datos = nullptr;  // set when start-up links view and document
   VectorP<TVolGPS> tracks{1, 1, true};
   TStringNomFitx fichero_perfil;
-  double duracion_pintado = 0.0;              // [s] of the last paint
-  double duracion_busqueda = 0.0;             // [s] of the last object search
-  double tick_pintado = 0.0;                  // [s] since the system started
-  TTempsUTC ultimo_repintado;                 // end of the last paint
+  double duracion_pintado = 0.0;   // [s] of the last paint
+  double duracion_busqueda = 0.0;  // [s] of the last object search
+  double tick_pintado = 0.0;       // [s] since the system started
+  TTempsUTC ultimo_repintado;      // end of the last paint
   bool extremos_cambiados = false;
   bool pintado_una_vez = false;
-  double paso_inclinacion = 0.0;              // [rad] per timer tick
+  double paso_inclinacion = 0.0;  // [rad] per timer tick
   TElementoGPS* apuntado = nullptr;
   TElementoGPS* seleccionado = nullptr;
   int32_t punto_apuntado = -1, punto_seleccionado = -1;
-  TPointIG ultimo_click;                      // the last pen selection
-  TPointIG punto_popup;                       // where the last map popup opened
-  TCursorFlechas* cursor;                     // owned
+  TPointIG ultimo_click;   // the last pen selection
+  TPointIG punto_popup;    // where the last map popup opened
+  TCursorFlechas* cursor;  // owned
   int32_t estado_edicion = 0;
   DString texto2;
 
-protected:
+ protected:
   // A blank map over rect in `proyeccion` (null: the map's choice), sized
   // like the window, becomes the only open map.
   void Recarga_Chart_Vacia(const TRectCoord& rect, const TProyeccion* proyeccion);
   // A label and a progress bar under it.
   void Pinta_Monitor(IDC& dc, const char* etiqueta, TMonitorProc& monitor, int x, int y, int ancho);
 
-private:
+ private:
   bool Seleccionado_Tipo(int tipo) const;
 };

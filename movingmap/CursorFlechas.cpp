@@ -30,11 +30,20 @@ void TCursorFlechas::Pinta(IDC& dc) const {
 
 bool TCursorFlechas::Mueve(IDCcoord& dc, int tecla) {
   switch (tecla) {
-    case VK_FLECHA_IZQ: x -= kPaso; break;
-    case VK_FLECHA_ARRIBA: y -= kPaso; break;
-    case VK_FLECHA_DER: x += kPaso; break;
-    case VK_FLECHA_ABAJO: y += kPaso; break;
-    default: return false;
+    case VK_FLECHA_IZQ:
+      x -= kPaso;
+      break;
+    case VK_FLECHA_ARRIBA:
+      y -= kPaso;
+      break;
+    case VK_FLECHA_DER:
+      x += kPaso;
+      break;
+    case VK_FLECHA_ABAJO:
+      y += kPaso;
+      break;
+    default:
+      return false;
   }
   dc.cvar_inv(TPointIG(x, y), posicion);
   return true;

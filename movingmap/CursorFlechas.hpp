@@ -17,7 +17,7 @@ class IDCcoord;
 enum : int { VK_FLECHA_IZQ = 37, VK_FLECHA_ARRIBA = 38, VK_FLECHA_DER = 39, VK_FLECHA_ABAJO = 40 };
 
 class KT_API TCursorFlechas {
-public:
+ public:
   // Places the cross-hair at the centre of the client rectangle; active
   // when that pixel has a map position.
   void Centra(IDCcoord& dc);

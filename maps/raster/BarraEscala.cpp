@@ -15,7 +15,8 @@ constexpr int kModoRedondeo = 1;  // 1, 1.5, 2, 3, 5, 7.5 or 10 times a power of
 
 }  // namespace
 
-bool Calcula_Barra_Escala(DString& texto, double& metros, const TPointIG& inicio, TPointIG& fin, IDCcoord& dc) {
+bool Calcula_Barra_Escala(DString& texto, double& metros, const TPointIG& inicio, TPointIG& fin,
+                          IDCcoord& dc) {
   if (!dc.Proyeccion()) return false;
   try {
     TPuntoCoord a, b;
@@ -60,7 +61,8 @@ void Pinta_Barra_Escala(IDCcoord& dc, bool esquina) {
     }
   }
   dc.SetPen(negro, 1, 0);
-  for (int k = 0; k < 3; ++k) dc.Line(TPointIG(p.x, p.y + 4 * f * k), TPointIG(q.x, q.y + 4 * f * k));
+  for (int k = 0; k < 3; ++k)
+    dc.Line(TPointIG(p.x, p.y + 4 * f * k), TPointIG(q.x, q.y + 4 * f * k));
   for (const TPointIG& t : {p, q}) dc.Line(TPointIG(t.x, t.y - 5 * f), TPointIG(t.x, t.y + 13 * f));
   dc.SetFont("Arial", 14 * f, 0, 0, 0, 700, false, false);
   dc.SetBkColor(blanco);

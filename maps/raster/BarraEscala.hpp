@@ -18,5 +18,5 @@ KT_API void Pinta_Barra_Escala(IDCcoord& dc, bool esquina);
 // The rounded length for a tentative bar from `inicio` to `fin`: its label
 // ("1500 m") and metres; `fin` moves along x to span it. False when no bar
 // can be shown (points at the same place, no coordinates).
-KT_API bool Calcula_Barra_Escala(DString& texto, double& metros, const TPointIG& inicio, TPointIG& fin,
-                                 IDCcoord& dc);
+KT_API bool Calcula_Barra_Escala(DString& texto, double& metros, const TPointIG& inicio,
+                                 TPointIG& fin, IDCcoord& dc);

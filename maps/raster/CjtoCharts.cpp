@@ -43,7 +43,9 @@ TCjtoCharts::~TCjtoCharts() {
 // --- helpers -------------------------------------------------------------------
 
 int TCjtoCharts::Indice_Abierto(const TMapa* m) const { return m ? abiertos.Busca_Indice(m) : -1; }
-int TCjtoCharts::Indice_Mostrado(const TMapa* m) const { return m ? mostrados.Busca_Indice(m) : -1; }
+int TCjtoCharts::Indice_Mostrado(const TMapa* m) const {
+  return m ? mostrados.Busca_Indice(m) : -1;
+}
 
 void TCjtoCharts::Elimina(TMapa* m) {
   mostrados.Elimina(m);
@@ -68,7 +70,8 @@ void TCjtoCharts::Mueve_Mostrado(int desde, int hasta) {
 
 // --- membership ------------------------------------------------------------------
 
-bool TCjtoCharts::Anyade_Mapa(TMapa* mapa, int modo, DString& error, unsigned char& falta, TMonitorProc* monitor) {
+bool TCjtoCharts::Anyade_Mapa(TMapa* mapa, int modo, DString& error, unsigned char& falta,
+                              TMonitorProc* monitor) {
   if (!mapa) return false;
   const int64_t estimacion = mapa->Memoria_Uso();
   const bool ya_abierto = Indice_Abierto(mapa) >= 0;
@@ -211,8 +214,9 @@ void TCjtoCharts::GetIcon(int& icono, TStringNomFitx& fichero) {
 }
 
 void TCjtoCharts::Obten_Campos_Props(TCampos& campos) {
-  for (TEnumCampo f : {CAMPO_CHARTS_NUMERO, CAMPO_CHARTS_PROYECCION, CAMPO_CHARTS_CACHE, CAMPO_CHARTS_CELDAS,
-                       CAMPO_CHARTS_VECTORIAL, CAMPO_CHARTS_ECW, CAMPO_CHARTS_MAX_CELDAS})
+  for (TEnumCampo f :
+       {CAMPO_CHARTS_NUMERO, CAMPO_CHARTS_PROYECCION, CAMPO_CHARTS_CACHE, CAMPO_CHARTS_CELDAS,
+        CAMPO_CHARTS_VECTORIAL, CAMPO_CHARTS_ECW, CAMPO_CHARTS_MAX_CELDAS})
     campos.Anyade(f);
 }
 
@@ -236,7 +240,8 @@ bool TCjtoCharts::Busca_Elemento_GPS(const TElementoGPS& e) const {
 }
 
 bool TCjtoCharts::SetMenuPopup(TVectorComandas& comandas, bool, bool, int) {
-  for (int id : {151, 301, 302, 305, 303, 338}) comandas.Anyade_Comanda(id, false, nullptr, nullptr);
+  for (int id : {151, 301, 302, 305, 303, 338})
+    comandas.Anyade_Comanda(id, false, nullptr, nullptr);
   return true;
 }
 
@@ -247,7 +252,8 @@ void TCjtoCharts::Modifica_Campo_Global(TEnumCampo campo, const char*, double va
     config_global.Maximum_MegaRAM_Cache_Maps_v25 = static_cast<int>(valor);
 }
 
-bool TCjtoCharts::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool metrico, bool con_unidad) {
+bool TCjtoCharts::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool metrico,
+                                           bool con_unidad) {
   v.texto.Vacia();
   v.numero = 0;
   switch (campo) {
@@ -276,7 +282,8 @@ bool TCjtoCharts::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool 
       break;
     case CAMPO_CHARTS_MAX_CELDAS: {
       char buf[32];
-      std::snprintf(buf, sizeof buf, "%d MB", static_cast<int>(config_global.Maximum_MegaRAM_Cache_Maps_v25));
+      std::snprintf(buf, sizeof buf, "%d MB",
+                    static_cast<int>(config_global.Maximum_MegaRAM_Cache_Maps_v25));
       v.texto = buf;
       break;
     }

@@ -27,22 +27,22 @@ class TRelieves;
 
 // Fields of the set's property list.
 enum : int {
-  CAMPO_CHARTS_NUMERO = 2101,      // open maps
-  CAMPO_CHARTS_PROYECCION = 812,   // the primary map's projection
-  CAMPO_CHARTS_MEMORIA = 807,      // memory of the open maps [MB]
-  CAMPO_CHARTS_RASTER = 823,       // own raster and elevation tiles [MB]
-  CAMPO_CHARTS_CELDAS = 824,       // raster cell cache [MB]
-  CAMPO_CHARTS_ECW = 829,          // the ECW library's cache [MB]
-  CAMPO_CHARTS_CACHE = 831,        // the document's answer
-  CAMPO_CHARTS_MAX_CELDAS = 832,   // "Maximum_MegaRAM_Cache_Maps_v25" [MB]
-  CAMPO_CHARTS_VECTORIAL = 838,    // fast vector maps' cell cache [MB]
+  CAMPO_CHARTS_NUMERO = 2101,     // open maps
+  CAMPO_CHARTS_PROYECCION = 812,  // the primary map's projection
+  CAMPO_CHARTS_MEMORIA = 807,     // memory of the open maps [MB]
+  CAMPO_CHARTS_RASTER = 823,      // own raster and elevation tiles [MB]
+  CAMPO_CHARTS_CELDAS = 824,      // raster cell cache [MB]
+  CAMPO_CHARTS_ECW = 829,         // the ECW library's cache [MB]
+  CAMPO_CHARTS_CACHE = 831,       // the document's answer
+  CAMPO_CHARTS_MAX_CELDAS = 832,  // "Maximum_MegaRAM_Cache_Maps_v25" [MB]
+  CAMPO_CHARTS_VECTORIAL = 838,   // fast vector maps' cell cache [MB]
 };
 
 // The transparent colour of maps drawn over others when a map has none.
 inline constexpr int32_t kColorTransparenteDefecto = 8995607;  // 0x894317
 
 class KT_API TCjtoCharts : public TElementoGPS {
-public:
+ public:
   // Named "Charts", type 25, shown; no maps, no relief set.
   explicit TCjtoCharts(TElementoGPS* padre);
   // Empties the shown list, deletes every open map.
@@ -54,7 +54,8 @@ public:
   // Deletes every map (no question), then mirrors the reliefs again.
   void Vacia() override;
   void Cambia_Datums_Todo(int datum_origen, int datum_destino) override;
-  bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override;
+  bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico,
+                                bool con_unidad) override;
   bool Incre_Extremos(TRectCoord& rect) override;
   // The shown maps, in shown order.
   void ObtenHijos(VectorP<TElementoGPS>& hijos) override;
@@ -77,7 +78,8 @@ public:
   // 1 loads the content and fails with it, 2 loads it without failing,
   // 0 and 3 load nothing. False (map not taken) when a save question was
   // cancelled or the load failed.
-  bool Anyade_Mapa(TMapa* mapa, int modo, DString& error, unsigned char& falta_fichero, TMonitorProc* monitor);
+  bool Anyade_Mapa(TMapa* mapa, int modo, DString& error, unsigned char& falta_fichero,
+                   TMonitorProc* monitor);
   // Closes maps until "Num_Max_Mapas" and the memory budget leave room for
   // `bytes` more; maps sharing a kind bit with `tipos` go first. False when
   // the user cancelled a save question.
@@ -141,7 +143,7 @@ public:
   VectorP<TMapa> mostrados{5, 5, false};  // drawing order, most detailed first
   TRelieves* relieves = nullptr;          // the document's relief set, not owned
 
-private:
+ private:
   int Indice_Abierto(const TMapa* mapa) const;
   int Indice_Mostrado(const TMapa* mapa) const;
   // Removes the map from both lists and deletes it.

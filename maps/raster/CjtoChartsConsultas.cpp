@@ -58,7 +58,8 @@ void TCjtoCharts::Categorias_POIS(const TPuntoCoord& c, VectorP<TCapaPolilineas>
   if (m && m->vectorial) m->vectorial->Obten_Capas_POIs(lista);
 }
 
-void TCjtoCharts::POIS_Proximos(const TPuntoCoord& c, double radio, VectorP<TElementoGPS>& lista) const {
+void TCjtoCharts::POIS_Proximos(const TPuntoCoord& c, double radio,
+                                VectorP<TElementoGPS>& lista) const {
   const TMapa* m = Busca_Mapa_En(c, 0);
   if (m && m->vectorial) m->vectorial->Obten_POIs_Cercanos(c, radio, lista);
 }
@@ -117,7 +118,8 @@ double TCjtoCharts::Escala_Primario() const {
 
 int64_t TCjtoCharts::Memoria_Total() const {
   int64_t total = 0;
-  for (int i = 0; i < abiertos.Numero(); ++i) total += const_cast<TMapa&>(abiertos[i]).Memoria_Usada(false);
+  for (int i = 0; i < abiertos.Numero(); ++i)
+    total += const_cast<TMapa&>(abiertos[i]).Memoria_Usada(false);
   return total;
 }
 
@@ -129,7 +131,8 @@ void TCjtoCharts::Lista_Mapas_Visibles(VectorP<TMapa>& lista) const {
       lista.Inserta_En_VectorP(&m, -1);
       continue;
     }
-    for (int k = 0; k < m.capas->mapas.Numero(); ++k) lista.Inserta_En_VectorP(&m.capas->mapas[k], -1);
+    for (int k = 0; k < m.capas->mapas.Numero(); ++k)
+      lista.Inserta_En_VectorP(&m.capas->mapas[k], -1);
   }
 }
 
@@ -151,8 +154,9 @@ void TCjtoCharts::Transparencia_50(TMapa* mapa) {
 // --- drawing ------------------------------------------------------------------------
 
 void TCjtoCharts::Pinta(IDCcoord& dc, bool borrar, bool progreso, TMonitorProc* monitor) {
-  const TColorIG fondo = config_global.Vision_Nocturna ? TColoresIG::F_Black()
-                                                       : TColorIG(config_global.Color_Fondo_Mapa.GetValor());
+  const TColorIG fondo = config_global.Vision_Nocturna
+                             ? TColoresIG::F_Black()
+                             : TColorIG(config_global.Color_Fondo_Mapa.GetValor());
   if (abiertos.Numero() == 0) {
     if (borrar) dc.Clear(fondo);
     return;
@@ -160,7 +164,8 @@ void TCjtoCharts::Pinta(IDCcoord& dc, bool borrar, bool progreso, TMonitorProc* 
   VectorP<TMapa> lista(5, 5, false);
   Lista_Mapas_Visibles(lista);
   bool con_vectorial = false, sin_vectorial = false;
-  for (int i = 0; i < lista.Numero(); ++i) (lista[i].vectorial ? con_vectorial : sin_vectorial) = true;
+  for (int i = 0; i < lista.Numero(); ++i)
+    (lista[i].vectorial ? con_vectorial : sin_vectorial) = true;
   dc.modo_mixto = con_vectorial && sin_vectorial ? 2 : 0;
   if (borrar && config_global.Pintar_en_BitmapBase) dc.Clear(fondo);
   const bool varios = lista.Numero() > 1;
@@ -174,7 +179,7 @@ void TCjtoCharts::Pinta(IDCcoord& dc, bool borrar, bool progreso, TMonitorProc* 
       if (pasada == 0 && varios) {
         const uint32_t c = static_cast<uint32_t>(m.color_transparente);
         clave = TColorIG(c == 0xFFFFFFFFu || c == 0 || c == 0xFF000000u ? kColorTransparenteDefecto
-                                                                         : m.color_transparente);
+                                                                        : m.color_transparente);
         opciones.color_transparente = &clave;
       }
       DString error;
@@ -191,7 +196,8 @@ bool TCjtoCharts::Ajusta_Giro(double angulo, double& negado, double& sin_giro, I
   const double antes = dc.rumbo;
   dc.rumbo = angulo;
   dc.Calcula_Matriz_Vista();
-  for (int i = 0; i < abiertos.Numero(); ++i) abiertos[i].giro_pantalla = abiertos[i].Angulo_en_Vista(dc);
+  for (int i = 0; i < abiertos.Numero(); ++i)
+    abiertos[i].giro_pantalla = abiertos[i].Angulo_en_Vista(dc);
   dc.rumbo = antes;
   dc.Calcula_Matriz_Vista();
   negado = -angulo;

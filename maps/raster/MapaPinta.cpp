@@ -79,7 +79,7 @@ void TMapa::Pinta_Elemento(IDCcoord& dc, int modo, int otro, TParamsSubTDib* par
 void TMapa::Pinta_Marco(IDCcoord& dc, int modo) {
   const TColorIG color = (modo & 1)   ? TColoresIG::F_LtRed()
                          : (modo & 2) ? TColoresIG::F_LtBlue()
-                                       : TColorIG(config_global.Color_Marco_Mapas.GetValor());
+                                      : TColorIG(config_global.Color_Marco_Mapas.GetValor());
   dc.SetPen(color, 1, 0);
   try {
     if (poligono_coords.Numero_Puntos() == 0) {
@@ -105,7 +105,8 @@ void TMapa::Pinta_Marco(IDCcoord& dc, int modo) {
   }
 }
 
-bool TMapa::Pinta_Mapa(IDCcoord& dc, DString& error, TMonitorProc* monitor, TParamsSubTDib* params) {
+bool TMapa::Pinta_Mapa(IDCcoord& dc, DString& error, TMonitorProc* monitor,
+                       TParamsSubTDib* params) {
   if (!Visible_en_Escala(dc.EscalaMpix())) return false;
   // A hipermap's map layers are drawn by the set of maps as maps of their own.
   if (capas && capas->mapas.Numero() > 0) return false;
@@ -113,7 +114,8 @@ bool TMapa::Pinta_Mapa(IDCcoord& dc, DString& error, TMonitorProc* monitor, TPar
   const bool imagen_pintada_ok = Pinta_Imagen(dc, error, monitor, params);
   if (vectorial) vectorial->Pinta_Mapa(dc);
   if (capas)
-    for (int i = capas->elementos.Numero() - 1; i >= 0; --i) capas->elementos[i].Pinta_Elemento(dc, 0, -1, nullptr);
+    for (int i = capas->elementos.Numero() - 1; i >= 0; --i)
+      capas->elementos[i].Pinta_Elemento(dc, 0, -1, nullptr);
   return imagen_pintada_ok || vectorial != nullptr;
 }
 
@@ -160,7 +162,8 @@ bool TMapa::Pinta_Imagen(IDCcoord& dc, DString&, TMonitorProc* monitor, TParamsS
       p.coloca = Escala_Local_Vista;
       p.contexto_coloca = &contexto;
     }
-    if ((p.coloca_celdas || dc.vista_transformada) && Matriz_Imagen_a_Vista(dc, matriz)) p.matriz = &matriz;
+    if ((p.coloca_celdas || dc.vista_transformada) && Matriz_Imagen_a_Vista(dc, matriz))
+      p.matriz = &matriz;
   }
 
   TRectIG zona_destino = destino, zona_origen = origen;
@@ -225,8 +228,9 @@ bool TMapa::Matriz_Imagen_a_Vista(IDCcoord& dc, TMatriz3& m) {
   TRectIGd r;
   Extension_Proyectada(r);
   const TRectIG cliente = dc.GetClientRect();
-  const vector2D esquinas[4] = {vector2D(cliente.left, cliente.top), vector2D(cliente.right, cliente.top),
-                                vector2D(cliente.right, cliente.bottom), vector2D(cliente.left, cliente.bottom)};
+  const vector2D esquinas[4] = {
+      vector2D(cliente.left, cliente.top), vector2D(cliente.right, cliente.top),
+      vector2D(cliente.right, cliente.bottom), vector2D(cliente.left, cliente.bottom)};
   int n = 0;
   TRectIGd caja;
   for (const vector2D& e : esquinas) {
@@ -253,21 +257,25 @@ bool TMapa::Rectangulos_Dibujo(IDCcoord& dc, TRectIG& origen, TRectIG& destino) 
   if (w < 0 || h <= 0) return false;
   vector2D v[4];
   int n = 2;
-  if (!Pixel_a_Vista(dc, vector2D(0, 0), v[0]) || !Pixel_a_Vista(dc, vector2D(w, h), v[1])) return false;
+  if (!Pixel_a_Vista(dc, vector2D(0, 0), v[0]) || !Pixel_a_Vista(dc, vector2D(w, h), v[1]))
+    return false;
   if (dc.Raster()) {
-    if (!Pixel_a_Vista(dc, vector2D(w, 0), v[2]) || !Pixel_a_Vista(dc, vector2D(0, h), v[3])) return false;
+    if (!Pixel_a_Vista(dc, vector2D(w, 0), v[2]) || !Pixel_a_Vista(dc, vector2D(0, h), v[3]))
+      return false;
     n = 4;
   }
   const TRectIG en_vista = Rect_Alrededor(v, n);
   TRectIG cliente = dc.GetClientRect();
   if (dc.vista_transformada) cliente.top += dc.margen_superior;
-  const vector2D esquinas[4] = {vector2D(cliente.left, cliente.top), vector2D(cliente.right, cliente.top),
-                                vector2D(cliente.right, cliente.bottom), vector2D(cliente.left, cliente.bottom)};
+  const vector2D esquinas[4] = {
+      vector2D(cliente.left, cliente.top), vector2D(cliente.right, cliente.top),
+      vector2D(cliente.right, cliente.bottom), vector2D(cliente.left, cliente.bottom)};
   vector2D px[4];
   if (!Vista_a_Pixel_Esquinas(dc, esquinas, px)) return false;
   const TRectIG en_imagen = Rect_Alrededor(px, 4);
   const bool hay_destino = Interseccion_Rect(cliente, en_vista, destino) && Con_Area(destino);
-  const bool hay_origen = Interseccion_Rect(en_imagen, TRectIG(0, 0, w, h), origen) && Con_Area(origen);
+  const bool hay_origen =
+      Interseccion_Rect(en_imagen, TRectIG(0, 0, w, h), origen) && Con_Area(origen);
   return hay_origen && (hay_destino || dc.vista_transformada);
 }
 
@@ -290,7 +298,8 @@ bool TMapa::Vista_a_Pixel_Esquinas(IDCcoord& dc, const vector2D vista[4], vector
 bool TMapa::Esquinas_en_Vista(IDCcoord& dc, vector2D e[4], double m) {
   if (!dc.Proyeccion()) return false;
   const double w = ancho, h = alto;
-  const vector2D px[4] = {vector2D(-m, -m), vector2D(w + m, -m), vector2D(w + m, h + m), vector2D(-m, h + m)};
+  const vector2D px[4] = {vector2D(-m, -m), vector2D(w + m, -m), vector2D(w + m, h + m),
+                          vector2D(-m, h + m)};
   for (int i = 0; i < 4; ++i) {
     TPuntoCoord c;
     if (!Pixel_a_Coords(px[i], c) || !dc.cvar(c, e[i])) return false;
@@ -311,7 +320,8 @@ void TMapa::Extension_Proyectada(TRectIGd& r) {
   if (proyeccion.GetTipo() < 0 || datum < 0) {
     for (int i = 0; i < puntos.Numero(); ++i) {
       TPuntoUnion& p = puntos[i];
-      p.proyectado = puntos_proyectados ? p.proyectado_dado : vector2D(p.coord.Get_x(), p.coord.Get_y());
+      p.proyectado =
+          puntos_proyectados ? p.proyectado_dado : vector2D(p.coord.Get_x(), p.coord.Get_y());
     }
     Crea_Matriz_Transformacion();
   }
@@ -323,7 +333,8 @@ void TMapa::Extension_Proyectada(TRectIGd& r) {
 void TMapa::Matriz_Pixel_a_Vista(TMatriz3& m, double& angulo) const {
   m = Volteo_Y() * matriz_proy_pixel;
   angulo = 0.0;
-  const vector2D a = matriz_proy_pixel * vector2D(1.0, 0.0), b = matriz_proy_pixel * vector2D(0.0, 0.0);
+  const vector2D a = matriz_proy_pixel * vector2D(1.0, 0.0),
+                 b = matriz_proy_pixel * vector2D(0.0, 0.0);
   const double dx = a.x - b.x, dy = a.y - b.y, n = std::hypot(dx, dy);
   if (!(n > 1e-300)) return;
   const double cruz = dy / n;  // (1, 0) x (dx, dy) / n

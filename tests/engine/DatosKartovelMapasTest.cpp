@@ -26,13 +26,15 @@ namespace {
 
 // A vector map covering everything, with an address at every position.
 class VectorialDirecciones : public TMapaVectorialBase {
-public:
+ public:
   VectorialDirecciones() : TMapaVectorialBase(nullptr) {
     // Only its presence is read; no index is built (and none freed).
     geocodes = reinterpret_cast<TIndiceGeocodes*>(this);
   }
   ~VectorialDirecciones() override { geocodes = nullptr; }
-  bool Lee_Mapa(const TStringNomFitx&, DString&, TMonitorProc*, void*, bool) override { return true; }
+  bool Lee_Mapa(const TStringNomFitx&, DString&, TMonitorProc*, void*, bool) override {
+    return true;
+  }
   void Pinta_Mapa(IDC&) override {}
   TCapasPolilineas* Capas() override { return nullptr; }
   double Resolucion() override { return 0.0; }
@@ -50,7 +52,7 @@ public:
 };
 
 class DocumentoMapas : public kt_test::ConDatums {
-protected:
+ protected:
   static void SetUpTestSuite() {
     DString error;
     ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
@@ -96,7 +98,8 @@ TEST_F(DocumentoMapas, ExtentsHonourCentrarMapasOnTheFirstPass) {
   TBalizas* user = doc.BalizasUserN();
   auto* b = new TBaliza;
   b->radio = 0;
-  ASSERT_TRUE(m->Pixel_a_Coords(vector2D(-1000, -1000), b->pos));  // 14 km off, beyond its own 5 km margin
+  ASSERT_TRUE(
+      m->Pixel_a_Coords(vector2D(-1000, -1000), b->pos));  // 14 km off, beyond its own 5 km margin
   user->Anyade(*b, -1, false);
   struct Caso {
     const char* legend;

@@ -9,7 +9,9 @@
 #include "../maps/raster/MapaPrueba.hpp"
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
+#include "LienzoMapa.hpp"
 #include "base/DString.hpp"
+#include "base/MonitorProc.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
@@ -19,15 +21,13 @@
 #include "graphics/context/IDC_Kartovel.hpp"
 #include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/Mapa.hpp"
-#include "base/MonitorProc.hpp"
-#include "LienzoMapa.hpp"
 #include "movingmap/CursorFlechas.hpp"
 
 namespace {
 
 // An 800 x 480 view context that counts its zoom steps.
 class ContextoContado : public IDC_Kartovel {
-public:
+ public:
   ContextoContado() {
     usa_rect_fijo = true;
     rect_fijo = TRectIG(0, 0, 800, 480);
@@ -40,7 +40,7 @@ public:
 };
 
 class VisorComun : public kt_test::ConDatums {
-protected:
+ protected:
   static void SetUpTestSuite() {
     DString error;
     ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
@@ -339,13 +339,13 @@ TEST_F(VisorComun, TheMatricesShowATurnedPrimaryMapUpright) {
 
 // A view that lets the test call its progress painter.
 class VisorConMonitor : public TVisor_Kartovel_Comun {
-public:
-  using TVisor_Kartovel_Comun::TVisor_Kartovel_Comun;
+ public:
   using TVisor_Kartovel_Comun::Pinta_Monitor;
+  using TVisor_Kartovel_Comun::TVisor_Kartovel_Comun;
 };
 
 class MonitorMitad : public TMonitorProc {
-public:
+ public:
   double Porcentaje() override { return 50.0; }
 };
 

@@ -59,7 +59,8 @@ TEST_F(CursorFlechas, DrawnOnlyWhileActive) {
   EXPECT_TRUE(l.Es(5, 20, 0x777777)) << "grey across";
   EXPECT_TRUE(l.Es(30, 5, 0x777777)) << "grey down";
   for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) EXPECT_TRUE(l.Es(30 + dx, 20 + dy, 0x000000)) << dx << "," << dy;
+    for (int dx = -1; dx <= 1; ++dx)
+      EXPECT_TRUE(l.Es(30 + dx, 20 + dy, 0x000000)) << dx << "," << dy;
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 namespace {
 
 class BarraEscala : public kt_test::ConDatums {
-protected:
+ protected:
   void SetUp() override {
     ConDatums::SetUp();
     unidades_.Instala();  // the default units: kilometres, and metres for short lengths
@@ -71,7 +71,8 @@ TEST_F(BarraEscala, RoundedLengthsAndTheSpanOfTheBar) {
     kt_test::LienzoMapa l(300, 100, 50.0 / k.medida);
     const TPointIG p(10, 86);
     TPointIG q(60, 86);
-    ASSERT_NEAR(Distancia(l, p, q), k.medida, k.medida * 0.005) << "the view's own scale (UTM's factor aside)";
+    ASSERT_NEAR(Distancia(l, p, q), k.medida, k.medida * 0.005)
+        << "the view's own scale (UTM's factor aside)";
     DString texto;
     double metros = 0.0;
     ASSERT_TRUE(Calcula_Barra_Escala(texto, metros, p, q, l.dc));
@@ -88,7 +89,8 @@ TEST_F(BarraEscala, NoBarWithoutAMeasurableLength) {
   DString texto;
   double metros = -1.0;
   TPointIG q(10, 50);
-  EXPECT_FALSE(Calcula_Barra_Escala(texto, metros, TPointIG(10, 50), q, l.dc)) << "both ends at one place";
+  EXPECT_FALSE(Calcula_Barra_Escala(texto, metros, TPointIG(10, 50), q, l.dc))
+      << "both ends at one place";
   l.dc.Proyeccion_NULL();
   q = TPointIG(60, 50);
   EXPECT_FALSE(Calcula_Barra_Escala(texto, metros, TPointIG(10, 50), q, l.dc)) << "no coordinates";
@@ -121,12 +123,14 @@ TEST_F(BarraEscala, PlaceByCornerFlagAndPixelFactor) {
     EXPECT_EQ(barra.left, k.izquierda);
     EXPECT_EQ(barra.top, y - 5 * f) << "ticks from 5 f above the bar";
     EXPECT_EQ(barra.bottom, y + 13 * f + 1) << "to 13 f below its top";
-    EXPECT_EQ(barra.Width(), static_cast<int>(50 * f * 1500 / medida) + 1) << "1500 m, both ticks drawn";
+    EXPECT_EQ(barra.Width(), static_cast<int>(50 * f * 1500 / medida) + 1)
+        << "1500 m, both ticks drawn";
     // The cells of the top row: black, white, black, white from the left.
     const int w = barra.Width() - 1, medio = y + 2 * f;
     EXPECT_TRUE(l.Es(k.izquierda + w / 8, medio, 0x000000));
     EXPECT_TRUE(l.Es(k.izquierda + 3 * w / 8, medio, 0xFFFFFF));
-    EXPECT_TRUE(l.Es(k.izquierda + 3 * w / 8, medio + 4 * f, 0x000000)) << "the bottom row the opposite";
+    EXPECT_TRUE(l.Es(k.izquierda + 3 * w / 8, medio + 4 * f, 0x000000))
+        << "the bottom row the opposite";
     const TRectIG texto = Caja_Negra(l, y - 16 * f, y - 16 * f + 14 * f);
     EXPECT_GT(texto.Height(), 6 * f) << "the label above the bar, its height by the factor";
   }

@@ -29,9 +29,11 @@ using kt_test::ColocacionMapa;
 
 // A vector map that contains every position.
 class VectorialEnTodo : public TMapaVectorialBase {
-public:
+ public:
   VectorialEnTodo() : TMapaVectorialBase(nullptr) {}
-  bool Lee_Mapa(const TStringNomFitx&, DString&, TMonitorProc*, void*, bool) override { return true; }
+  bool Lee_Mapa(const TStringNomFitx&, DString&, TMonitorProc*, void*, bool) override {
+    return true;
+  }
   void Pinta_Mapa(IDC&) override {}
   TCapasPolilineas* Capas() override { return nullptr; }
   double Resolucion() override { return 0.0; }
@@ -45,7 +47,7 @@ public:
 };
 
 class CjtoCharts : public kt_test::ConDatums {
-protected:
+ protected:
   static void SetUpTestSuite() {
     DString error;
     ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
@@ -146,7 +148,8 @@ TEST_F(CjtoCharts, TheLimitOfOpenMapsClosesTheOldestOfTheKindAfterAsking) {
 
 TEST_F(CjtoCharts, ClosingAllLeavesTheNamedPlaceholderThatARealMapReplaces) {
   config_global.Num_Max_Mapas = 0;
-  for (double s : {1.0, 2.0, 3.0}) ASSERT_TRUE(Anyade(Mapa(s, "m" + std::to_string(static_cast<int>(s)))));
+  for (double s : {1.0, 2.0, 3.0})
+    ASSERT_TRUE(Anyade(Mapa(s, "m" + std::to_string(static_cast<int>(s)))));
   EXPECT_FALSE(set_.Vacio());
   set_.Cierra_Todos();
   ASSERT_EQ(set_.Numero_Abiertos(), 1);
@@ -242,7 +245,8 @@ TEST_F(CjtoCharts, PropertiesAndPopup) {
   EXPECT_NE(std::string(v.texto.c_str()).find(" MB"), std::string::npos);
   ASSERT_TRUE(set_.Retorna_Val_Campo_Global(CAMPO_CHARTS_CELDAS, v, true, true));
   EXPECT_STREQ(v.texto.c_str(), "0.0 MB");
-  EXPECT_FALSE(set_.Retorna_Val_Campo_Global(CAMPO_CHARTS_CACHE, v, true, true)) << "no parent to ask";
+  EXPECT_FALSE(set_.Retorna_Val_Campo_Global(CAMPO_CHARTS_CACHE, v, true, true))
+      << "no parent to ask";
   EXPECT_FALSE(set_.Retorna_Val_Campo_Global(801, v, true, true));
   EXPECT_TRUE(set_.Campo_Global_Editable(CAMPO_CHARTS_MAX_CELDAS));
   EXPECT_FALSE(set_.Campo_Global_Editable(CAMPO_CHARTS_NUMERO));

@@ -17,8 +17,8 @@
 #include "MapaPrueba.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
-#include "graphics/VisorFalso.hpp"
 #include "engine/Config.hpp"
+#include "graphics/VisorFalso.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "platform/ImageFile.hpp"
@@ -32,7 +32,7 @@ constexpr int kAncho = 800, kAlto = 480;  // the view
 constexpr int kImgW = 1200, kImgH = 800;  // the picture
 
 class MapaPinta : public kt_test::ConDatums {
-protected:
+ protected:
   static void SetUpTestSuite() {
     DString error;
     ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
@@ -52,7 +52,9 @@ protected:
   }
 
   // The plane point [m] at view pixel (u, v).
-  static vector2D Plano(const IDC_Kartovel& dc, double u, double v) { return dc.inversa * vector2D(u, v); }
+  static vector2D Plano(const IDC_Kartovel& dc, double u, double v) {
+    return dc.inversa * vector2D(u, v);
+  }
 
   static uint16_t C16(const TColorIG& c) { return c.Col16bits(); }
 
@@ -64,7 +66,8 @@ protected:
 int Distintos_De_Recorte(const LienzoMapa& l, int x0, int y0, int escala) {
   int n = 0;
   for (int v = 0; v < l.alto; ++v)
-    for (int u = 0; u < l.ancho; ++u) n += l.At(u, v) != kt_test::Color_Prueba(x0 + u / escala, y0 + v / escala).Col16bits();
+    for (int u = 0; u < l.ancho; ++u)
+      n += l.At(u, v) != kt_test::Color_Prueba(x0 + u / escala, y0 + v / escala).Col16bits();
   return n;
 }
 
@@ -88,11 +91,14 @@ TEST_F(MapaPinta, OnePixelPerPixelIsTheCropAndBothRowOrdersDrawAlike) {
 TEST_F(MapaPinta, TwoPixelsPerPixelEqualsImageMagickSample) {
   // ImageMagick's nearest-pixel doubling of the same crop.
   const std::string muestra = dir_.file("muestra.png");
-  const std::string orden = "convert " + bmp_[0] + " -crop 400x240+150+100 +repage -sample 200% PNG24:" + muestra;
+  const std::string orden =
+      "convert " + bmp_[0] + " -crop 400x240+150+100 +repage -sample 200% PNG24:" + muestra;
   ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
   kt_platform::ImagenDecodificada esperada;
   std::string error_png;
-  ASSERT_TRUE(kt_platform::CargaImagenFichero(kt_platform::FromSystemPath(muestra), esperada, error_png)) << error_png;
+  ASSERT_TRUE(
+      kt_platform::CargaImagenFichero(kt_platform::FromSystemPath(muestra), esperada, error_png))
+      << error_png;
   ASSERT_EQ(esperada.ancho, kAncho);
   ASSERT_EQ(esperada.alto, kAlto);
   for (bool topdown : {false, true}) {
@@ -110,7 +116,8 @@ TEST_F(MapaPinta, TwoPixelsPerPixelEqualsImageMagickSample) {
     int distintos = 0;
     for (int y = 0; y < kAlto; ++y)
       for (int x = 0; x < kAncho; ++x) {
-        const uint8_t* p = &esperada.pixeles[static_cast<size_t>((y * kAncho + x) * esperada.bits / 8)];
+        const uint8_t* p =
+            &esperada.pixeles[static_cast<size_t>((y * kAncho + x) * esperada.bits / 8)];
         distintos += l.At(x, y) != TColorIG(p[2], p[1], p[0]).Col16bits();
       }
     EXPECT_EQ(distintos, 0);
@@ -152,7 +159,8 @@ TEST_F(MapaPinta, TurnedViewsDrawUprightUnderAThousandthAndThroughTheMatrixAbove
       c.en_plano = Plano(l.dc, 400, 240);
       c.en_pixel = vector2D(600.3, 400.3);
       auto m = Mapa(topdown, c);
-      EXPECT_NEAR(m->Angulo_en_Vista(l.dc), k.giro < 0.001 ? 0.0 : -k.giro, 1e-6) << "rows run down the view";
+      EXPECT_NEAR(m->Angulo_en_Vista(l.dc), k.giro < 0.001 ? 0.0 : -k.giro, 1e-6)
+          << "rows run down the view";
       l.Pinta([&](IDC_Kartovel& dc) {
         DString error;
         EXPECT_TRUE(m->Pinta_Mapa(dc, error, nullptr, nullptr));
@@ -211,7 +219,8 @@ TEST_F(MapaPinta, OutlinesByFlagAsPolygonOrCorners) {
       m->nombre_vectorial = "C:\\maps\\m.mpv";  // its polygon comes from the vector map
     }
     l.Pinta([&](IDC_Kartovel& dc) { m->Pinta_Elemento(dc, k.flags, 0, nullptr); });
-    l.GuardaPNG(std::string("map_outline_") + std::to_string(k.flags) + "_" + std::to_string(k.forma) + ".png");
+    l.GuardaPNG(std::string("map_outline_") + std::to_string(k.flags) + "_" +
+                std::to_string(k.forma) + ".png");
     auto Cerca = [&](int x, int y) {
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)

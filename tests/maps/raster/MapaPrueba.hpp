@@ -37,7 +37,8 @@ struct ColocacionMapa {
   // The inverse: the picture point of a plane point.
   vector2D Pixel(const vector2D& p) const {
     const double dx = p.x - en_plano.x, dy = p.y - en_plano.y;
-    const double ux = dx * std::cos(giro) + dy * std::sin(giro), uy = -dx * std::sin(giro) + dy * std::cos(giro);
+    const double ux = dx * std::cos(giro) + dy * std::sin(giro),
+                 uy = -dx * std::sin(giro) + dy * std::cos(giro);
     return vector2D(en_pixel.x + ux / s, en_pixel.y - uy / s);
   }
 };
@@ -49,7 +50,8 @@ inline TProyeccion Utm31() {
 }
 
 // Calibrates m as a w x h picture placed by `c`; `nombre` names its file.
-inline void Calibra_Mapa(TMapa& m, int w, int h, const ColocacionMapa& c, const char* nombre = "C:\\maps\\m.imp") {
+inline void Calibra_Mapa(TMapa& m, int w, int h, const ColocacionMapa& c,
+                         const char* nombre = "C:\\maps\\m.imp") {
   m.nombre = nombre;
   m.nombre_imagen = "C:\\maps\\m.bmp";
   m.ancho = w;
@@ -74,10 +76,12 @@ inline TColorIG Color_Prueba(int x, int y) {
 }
 
 // Writes the test picture into `carpeta`; its path.
-inline std::string Crea_Bmp_Prueba(const TempDir& carpeta, const char* nombre, int w, int h, bool topdown) {
+inline std::string Crea_Bmp_Prueba(const TempDir& carpeta, const char* nombre, int w, int h,
+                                   bool topdown) {
   const std::string destino = carpeta.file(nombre);
-  const std::string orden = "python3 " + DataPath("../../tools/bmp/make-map-bmp") + " " + destino + " " +
-                            std::to_string(w) + " " + std::to_string(h) + (topdown ? " topdown" : "");
+  const std::string orden = "python3 " + DataPath("../../tools/bmp/make-map-bmp") + " " + destino +
+                            " " + std::to_string(w) + " " + std::to_string(h) +
+                            (topdown ? " topdown" : "");
   EXPECT_EQ(std::system(orden.c_str()), 0) << orden;
   return destino;
 }
@@ -86,7 +90,8 @@ inline std::string Crea_Bmp_Prueba(const TempDir& carpeta, const char* nombre, i
 inline void Carga_Imagen(TMapa& m, const std::string& ruta) {
   m.imagen = new TDibIGformat;
   DString error;
-  ASSERT_TRUE(m.imagen->Lee(TStringNomFitx(kt_platform::FromSystemPath(ruta).c_str()), error, nullptr))
+  ASSERT_TRUE(
+      m.imagen->Lee(TStringNomFitx(kt_platform::FromSystemPath(ruta).c_str()), error, nullptr))
       << error.c_str();
 }
 

@@ -106,7 +106,8 @@ bool TKartovelEngineInterface::Inicializa2(void* ventana_principal, void* instan
 bool TKartovelEngineInterface::HayMapasGeocodes() const {
   // The set of open maps belongs to the document; without one no map is
   // open.
-  return false;
+  const auto* d = static_cast<const TDatos_Kartovel_Quivet*>(datos);
+  return d && d->charts.HayMapasGeocodes();
 }
 
 TKartovelEngineInterface* Interfaz_Actual() { return interfaz_actual.load(); }

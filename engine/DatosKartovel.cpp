@@ -412,7 +412,7 @@ void TDatos_Kartovel::Pinta_Charts(IDCcoord& dc, bool borrar, TMonitorProc* moni
   charts.Pinta(dc, borrar, !control_flota.Activo(), monitor);
 }
 
-bool TDatos_Kartovel::Coords_a_Geocode(const TPuntoCoord& p, DString& geocode, int precision) {
+bool TDatos_Kartovel::Coords_a_Geocode(const TPuntoCoord& p, TGeoCode& geocode, int precision) {
   try {
     return charts.Coords_a_Geocode(p, geocode, precision);
   } catch (const TErrorQOR&) {
@@ -423,6 +423,7 @@ bool TDatos_Kartovel::Coords_a_Geocode(const TPuntoCoord& p, DString& geocode, i
   }
 }
 
-bool TDatos_Kartovel::Geocode_a_Coords(const char* geocode, TPuntoCoord& p) {
-  return charts.Geocode_a_Coords(geocode, p);
+bool TDatos_Kartovel::Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int reservado,
+                                       int maximo, DString& letras) {
+  return charts.Geocode_a_Coords(consulta, resultados, reservado, maximo, letras);
 }

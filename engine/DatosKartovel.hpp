@@ -104,8 +104,9 @@ public:
   // control is not active.
   void Pinta_Charts(IDCcoord& dc, bool borrar, TMonitorProc* monitor);
   // The address of a position from the map there; false without one.
-  bool Coords_a_Geocode(const TPuntoCoord& p, DString& geocode, int precision);
-  bool Geocode_a_Coords(const char* geocode, TPuntoCoord& p);
+  bool Coords_a_Geocode(const TPuntoCoord& p, TGeoCode& geocode, int precision);
+  bool Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int reservado, int maximo,
+                        DString& letras);
 
   // Document-wide data fields: 80 free memory, 98 battery, 603/604 the NMEA
   // lines, 824/838 the map set's caches, 1502/1503 the scale; others are

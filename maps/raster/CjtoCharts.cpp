@@ -9,7 +9,7 @@
 #include "data/elements/Campos.hpp"
 #include "data/elements/FicherosElemento.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "data/elements/VectorComandas.hpp"
+#include "engine/VectorComandas.hpp"
 #include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "geodesy/ProyeccionVirtual.hpp"

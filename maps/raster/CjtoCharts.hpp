@@ -17,6 +17,8 @@
 #include "data/elements/ElementoGPS.hpp"
 #include "platform/Export.hpp"
 
+class TGeoCode;
+
 class IDCcoord;
 class IDC_Kartovel;
 class TCapaPolilineas;
@@ -109,9 +111,10 @@ class KT_API TCjtoCharts : public TElementoGPS {
   // from c is computed.
   TMapaVectorialBase* Busca_Mapa_Routing(const TPuntoCoord& c) const;
   void Categorias_POIS(const TPuntoCoord& c, VectorP<TCapaPolilineas>& lista) const;
-  void POIS_Proximos(const TPuntoCoord& c, double radio, VectorP<TElementoGPS>& lista) const;
-  bool Coords_a_Geocode(const TPuntoCoord& c, DString& geocode, int precision) const;
-  bool Geocode_a_Coords(const char* geocode, TPuntoCoord& c) const;
+  void POIS_Proximos(const TPuntoCoord& c, int capa, VectorP<TGeoCode>& lista) const;
+  bool Coords_a_Geocode(const TPuntoCoord& c, TGeoCode& geocode, int precision) const;
+  bool Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int reservado, int maximo,
+                        DString& letras) const;
   bool HayMapasGeocodes() const;
   bool Hay_Mapa_Vectorial() const;
   bool Hay_Mapa_Routing() const;

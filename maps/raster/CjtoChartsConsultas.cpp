@@ -1,6 +1,7 @@
 // The set of open maps: queries by position, name and kind, and drawing.
 #include <cmath>
 
+#include "geodesy/GeoCode.hpp"
 #include "base/DString.hpp"
 #include "engine/Config.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
@@ -58,20 +59,21 @@ void TCjtoCharts::Categorias_POIS(const TPuntoCoord& c, VectorP<TCapaPolilineas>
   if (m && m->vectorial) m->vectorial->Obten_Capas_POIs(lista);
 }
 
-void TCjtoCharts::POIS_Proximos(const TPuntoCoord& c, double radio,
-                                VectorP<TElementoGPS>& lista) const {
+void TCjtoCharts::POIS_Proximos(const TPuntoCoord& c, int capa, VectorP<TGeoCode>& lista) const {
   const TMapa* m = Busca_Mapa_En(c, 0);
-  if (m && m->vectorial) m->vectorial->Obten_POIs_Cercanos(c, radio, lista);
+  if (m && m->vectorial) m->vectorial->Obten_POIs_Cercanos(c, capa, lista);
 }
 
-bool TCjtoCharts::Coords_a_Geocode(const TPuntoCoord& c, DString& geocode, int precision) const {
+bool TCjtoCharts::Coords_a_Geocode(const TPuntoCoord& c, TGeoCode& geocode, int precision) const {
   TMapa* m = Busca_Mapa_En(c, 0);
   return m && m->Coords_a_Geocode(c, geocode, precision);
 }
 
-bool TCjtoCharts::Geocode_a_Coords(const char* geocode, TPuntoCoord& c) const {
+bool TCjtoCharts::Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int reservado,
+                                   int maximo, DString& letras) const {
   for (int i = 0; i < mostrados.Numero(); ++i)
-    if (const_cast<TMapa&>(mostrados[i]).Geocode_a_Coords(geocode, c)) return true;
+    if (const_cast<TMapa&>(mostrados[i]).Geocode_a_Coords(consulta, resultados, reservado, maximo, letras))
+      return true;
   return false;
 }
 

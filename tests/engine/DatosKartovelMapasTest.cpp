@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 
+#include "geodesy/GeoCode.hpp"
 #include "../maps/raster/MapaPrueba.hpp"
 #include "DatumsTest.hpp"
 #include "DialogosGuion.hpp"
@@ -41,12 +42,16 @@ class VectorialDirecciones : public TMapaVectorialBase {
   const TProyeccion* Proyeccion() const override { return nullptr; }
   int Memoria_Usada() override { return 0; }
   bool Contiene_Punto(const TPuntoCoord&, int) override { return true; }
-  bool Coords_a_Geocode(const TPuntoCoord&, DString& g, int precision) override {
-    g = ("street " + std::to_string(precision)).c_str();
+  bool Coords_a_Geocode(const TPuntoCoord&, TGeoCode& g, int precision) override {
+    g.nombre = ("street " + std::to_string(precision)).c_str();
     return true;
   }
-  bool Geocode_a_Coords(const char*, TPuntoCoord& p) override {
-    p = TPuntoCoord(2.0, 41.0);
+  bool Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int, int maximo,
+                        DString&) override {
+    if (maximo < 1) return false;
+    auto* g = new TGeoCode(consulta);
+    g->punto = TPuntoCoord(2.0, 41.0);
+    resultados.Inserta_En_VectorP(g, -1);
     return true;
   }
 };
@@ -142,16 +147,19 @@ TEST_F(DocumentoMapas, MapSetFieldsAndAddresses) {
     EXPECT_STREQ(v.texto.c_str(), "0.0 MB");
   }
   TPuntoCoord p(2.17, 41.385);
-  DString direccion;
+  TGeoCode direccion;
   EXPECT_FALSE(doc.Coords_a_Geocode(p, direccion, 3)) << "no map";
   TMapa* m = Abre(vector2D(430000, 4582000));
   m->vectorial = new VectorialDirecciones;
   EXPECT_TRUE(doc.charts.HayMapasGeocodes());
   ASSERT_TRUE(doc.Coords_a_Geocode(p, direccion, 3));
-  EXPECT_STREQ(direccion.c_str(), "street 3");
-  TPuntoCoord q;
-  ASSERT_TRUE(doc.Geocode_a_Coords("street 3", q));
-  EXPECT_EQ(q.x, 2.0);
+  EXPECT_STREQ(direccion.nombre.c_str(), "street 3");
+  VectorP<TGeoCode> lugares(10, 10, true);
+  DString letras;
+  ASSERT_TRUE(doc.Geocode_a_Coords(direccion, lugares, 1, 10, letras));
+  ASSERT_EQ(1, lugares.Numero());
+  EXPECT_EQ(lugares[0].punto.x, 2.0);
+  EXPECT_STREQ(lugares[0].nombre.c_str(), "street 3");
 }
 
 TEST_F(DocumentoMapas, PaintingClearsWithTheMapBackground) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/GeoCode.hpp"
 #include "DatumsTest.hpp"
 #include "DialogosGuion.hpp"
 #include "IdiomaMotor.hpp"
@@ -40,8 +41,8 @@ class VectorialEnTodo : public TMapaVectorialBase {
   const TProyeccion* Proyeccion() const override { return nullptr; }
   int Memoria_Usada() override { return 0; }
   bool Contiene_Punto(const TPuntoCoord&, int) override { return true; }
-  bool Coords_a_Geocode(const TPuntoCoord&, DString& g, int) override {
-    g = "G";
+  bool Coords_a_Geocode(const TPuntoCoord&, TGeoCode& g, int) override {
+    g.nombre = "G";
     return true;
   }
 };

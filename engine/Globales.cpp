@@ -13,6 +13,8 @@
 //     built-in captions of "Windows" until start-up reads the language file
 //   the language definition of "idioma.def" and its second pointer
 //   the projection catalogue, empty until engine start-up fills it
+//   the map plug-in manager (no plug-in loaded until engine start-up), and
+//     the raster maps' large-image viewers offered to the image reader
 //   the static slow-process slot
 //   the global log "kartovel_log.txt" (needs the executable folder)
 //   the packet-container manager, installed before any file is opened
@@ -32,6 +34,8 @@
 #include "geodesy/ProyeccionUTM.hpp"
 #include "geodesy/TextosMapas.hpp"
 #include "geodesy/Unidades.hpp"
+#include "maps/plugins/FabricaVisoresMapas.hpp"
+#include "maps/plugins/ListaMapasPlugIn.hpp"
 
 // Settings.
 DString Nombre_Almacen_Config("gps.ini");
@@ -146,6 +150,11 @@ public:
 TCatalogoGlobal lista_proyecciones_global;
 
 }  // namespace
+
+// The map plug-in manager, registered as the data tree's plug-in list, and
+// the viewers of the raster maps, registered with the image reader.
+TListaMapasPlugIn Lista_Mapas_PlugIn;
+TFabricaVisoresMapas Fabrica_Visores_Mapas;
 
 // The static slow-process slot: no task, a fresh monitor.
 TSlotProcesoLento Slot_Proceso_Lento;

@@ -33,6 +33,7 @@ class TIdiomaComm;
 class TUnidades;
 class TListaProyecciones;
 class TListaDatums;
+class TListaMapasPlugIn;
 struct TCeldaMensajesMotor;
 
 class KT_API TKartovelEngineInterface {
@@ -74,7 +75,7 @@ public:
   TIdiomaBalizas* idioma_balizas;                 // 13 "Balizas"
   TIdiomaComm* idioma_comm;                       // 14 "Comunicaciones"
   void*** celda_ventana_principal;                // 15 set by Inicializa2
-  void* mapas_plugin;                             // 16
+  TListaMapasPlugIn* mapas_plugin;                // 16 the map plug-in manager
   void* comandas_menu;                            // 17 "QvMenuPPC.vnx"
   void* comandas_teclas;                          // 18 "QvKeysPPC.vnx"
   void* comandas_botones;                         // 19 "QvButtonsPPC.vnx"

@@ -222,10 +222,7 @@ bool TListaMapasPlugIn::Coords_a_Geocode(TDatosDibPlugIn* raster, const TPuntoCo
   if (!plugin.Ptr_VantoPlugIn_GetLocalizacion) return false;
   TPuntoGrados g;
   punto.A_Grados(g, 0);
-  struct {
-    int32_t diez;
-    double latitud;
-  } transitorio{10, g.y};
+  TLocalizacionPlugIn transitorio{10, g.y};
   raster->localizacion = &transitorio;
   char buffer[1010] = {};
   kt_plugins::TextoCallback e;

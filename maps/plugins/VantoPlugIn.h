@@ -79,6 +79,12 @@ typedef struct TInterfazHttpPlugIn {
   void* contexto;
 } TInterfazHttpPlugIn;
 
+/* The record the raster points to during VantoPlugIn_GetLocalizacion. */
+typedef struct TLocalizacionPlugIn {
+  int32_t diez;   /* 10 */
+  double latitud; /* [degrees], the latitude of the call */
+} TLocalizacionPlugIn;
+
 /* The engine's handle of one plug-in raster, owned by the engine. */
 typedef struct TDatosDibPlugIn {
   int32_t tamanyo;       /* sizeof(TDatosDibPlugIn), written by the engine */
@@ -89,7 +95,7 @@ typedef struct TDatosDibPlugIn {
   int32_t numero_plugin; /* engine only; -1 while closed */
   int32_t bits_pixel;    /* 0 before opening, then set by the plug-in */
   TTextoCallbackPlugIn* opciones; /* option text callback; only during VantoPlugIn_Abre_Raster */
-  void* localizacion;    /* engine only, during VantoPlugIn_GetLocalizacion */
+  struct TLocalizacionPlugIn* localizacion; /* only during VantoPlugIn_GetLocalizacion */
   TInterfazHttpPlugIn* http; /* read only when tamanyo > offsetof(TDatosDibPlugIn, http) */
 } TDatosDibPlugIn;
 

@@ -9,11 +9,16 @@
 #include <filesystem>
 #include <string>
 
+#include "DatumsTest.hpp"
 #include "ProgramaPlugIns.hpp"
 #include "TestSupport.hpp"
 #include "base/MonitorProc.hpp"
 #include "base/StringNomFitx.hpp"
+#include "base/vector2D.hpp"
+#include "data/waypoints/Balizas.hpp"
+#include "engine/MensajesMotor.hpp"
 #include "engine/TiposArchivo.hpp"
+#include "geodesy/PuntoCoord.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "graphics/context/GeometriaIG.hpp"
@@ -171,13 +176,13 @@ TEST(ListaMapasPlugIn, FileDialogListsAndExtensionTests) {
 
 TEST(ListaMapasPlugIn, DispatchersWithoutAPlugInOrEntry) {
   kt_test::ProgramaPlugIns prog;
-  prog.Anyade("guion", "Guion");
+  prog.Anyade("otro", "Otro");
   ASSERT_EQ(prog.Init(), "");
   DString texto, error, cab, proy;
   EXPECT_FALSE(Lista_Mapas_PlugIn.GetCalibracionMapa(TStringNomFitx("a.qqq"), texto, error));
   EXPECT_STREQ(error.c_str(), "There is No plugIn for this extension");
-  EXPECT_FALSE(Lista_Mapas_PlugIn.GetCalibracionMapa(TStringNomFitx("a.tmp"), texto, error));
-  EXPECT_STREQ(error.c_str(), "VantoPlugIn_Lee_Calibracion not present");
+  EXPECT_FALSE(Lista_Mapas_PlugIn.GetCalibracionMapa(TStringNomFitx("a.tst"), texto, error));
+  EXPECT_STREQ(error.c_str(), "VantoPlugIn_Lee_Calibracion not present") << "a raster's plug-in is asked too";
   EXPECT_FALSE(Lista_Mapas_PlugIn.Lee_DEM(TStringNomFitx("a.tst"), cab, proy, nullptr, error, false, nullptr));
   EXPECT_STREQ(error.c_str(), "There is No plugIn for this extension");
   TDatosDibPlugIn cerrado{};
@@ -383,6 +388,97 @@ TEST_F(Zonas, AReadZoneIsKeptUnderTheAskedName) {
   EXPECT_FALSE(fs::exists(f));
   EXPECT_TRUE(fs::exists(prog.dir.file("kept.bmp"))) << "the keep-as name takes the file's extension";
   EXPECT_LT(dib.Height(), 0) << "height word -1: rows in the other order";
+}
+
+TEST_F(Zonas, ExceptionsInsideThePlugInAreCaught) {
+  guion(99, "", "", 0, 0, "");
+  TDibIG dib;
+  DString error;
+  double escala = 0;
+  bool guardado = false;
+  EXPECT_FALSE(Zona(dib, error, escala, guardado));
+  EXPECT_STREQ(error.c_str(), "Exception in AbreZona");
+  struct Registro {
+    static void Llega(void* c, int codigo, const char* texto, int tipo) {
+      *static_cast<std::string*>(c) += std::to_string(codigo) + " " + texto + " " + std::to_string(tipo);
+    }
+  };
+  std::string mensajes;
+  SetCallbackMensajesMotor(Registro::Llega, &mensajes);
+  guion(98, "", "", 0, 0, "");
+  Lista_Mapas_PlugIn.CierraRaster(raster);
+  SetCallbackMensajesMotor(nullptr, nullptr);
+  EXPECT_EQ(raster.numero_plugin, -1);
+  EXPECT_EQ(mensajes, "9001 Exception in VantoPlugIn_Guion.so VantoPlugIn_Cierra_Raster 1");
+}
+
+TEST_F(Zonas, PlacesAndRoutesOfAnOpenRaster) {
+  DString texto;
+  EXPECT_TRUE(Lista_Mapas_PlugIn.Coords_a_Geocode(&raster, TPuntoCoord(2.5, 41.25), 0, texto, 0));
+  EXPECT_STREQ(texto.c_str(), "Place at 2.50 41.25");
+  EXPECT_EQ(raster.localizacion, nullptr);
+  EXPECT_FALSE(Lista_Mapas_PlugIn.Coords_a_Geocode(&raster, TPuntoCoord(-2.5, 41.25), 0, texto, 0));
+  EXPECT_STREQ(texto.c_str(), "Err1 west of here is nothing");
+  EXPECT_FALSE(Lista_Mapas_PlugIn.Coords_a_Geocode(nullptr, TPuntoCoord(2.5, 41.25), 0, texto, 0));
+  DString ruta("old");
+  EXPECT_TRUE(Lista_Mapas_PlugIn.CalculaRuta(raster, vector2D(1, 2), vector2D(3, 4), ruta));
+  EXPECT_STREQ(ruta.c_str(), "1 2 -> 3 4");
+}
+
+class Ficheros : public kt_test::ConDatums {
+protected:
+  void SetUp() override {
+    kt_test::ConDatums::SetUp();
+    prog.Anyade("guion", "Guion");
+    ASSERT_EQ(prog.Init(), "");
+  }
+  kt_test::ProgramaPlugIns prog;
+};
+
+TEST_F(Ficheros, MapCalibrationTexts) {
+  DString texto, error;
+  ASSERT_TRUE(Lista_Mapas_PlugIn.GetCalibracionMapa(TStringNomFitx("\\maps\\Sierra.tmp"), texto, error));
+  EXPECT_NE(std::string(texto.c_str()).find("Bitmap=Sierra.tst\r\n"), std::string::npos) << texto.c_str();
+  EXPECT_TRUE(error.is_null());
+  EXPECT_TRUE(GetCalibracionMapa_PlugIn(TStringNomFitx("\\maps\\Sierra.tst"), texto, error))
+      << "a raster extension is asked too, through the data tree's hook";
+  EXPECT_FALSE(Lista_Mapas_PlugIn.GetCalibracionMapa(TStringNomFitx("\\maps\\bad.tmp"), texto, error));
+  EXPECT_STREQ(error.c_str(), "This map is damaged");
+}
+
+TEST_F(Ficheros, WaypointFilesThroughTheDataTree) {
+  TBalizas b;
+  DString error;
+  const TStringNomFitx nombre(kt_platform::FromSystemPath(prog.dir.file("cims.tpw")).c_str());
+  ASSERT_TRUE(b.LeeEx(nombre, error, nullptr, false)) << error.c_str();
+  ASSERT_EQ(b.Numero(), 2);
+  EXPECT_STREQ(b[0].nom.c_str(), "Cim");
+  EXPECT_STREQ(b[0].icono.c_str(), "Summit");
+  EXPECT_DOUBLE_EQ(b[1].pos.x, 2.5);
+  EXPECT_DOUBLE_EQ(b[1].pos.y, 41.75);
+}
+
+TEST_F(Ficheros, ElevationModelsWithAndWithoutTheGrid) {
+  DString cab, proy, error;
+  char* grid = nullptr;
+  TMonitorProc monitor;
+  ASSERT_TRUE(Lista_Mapas_PlugIn.Lee_DEM(TStringNomFitx("a.tdm"), cab, proy, &grid, error, true, &monitor));
+  EXPECT_STREQ(cab.c_str(), "ncols 2\r\nnrows 1\r\n");
+  EXPECT_STREQ(proy.c_str(), "UTM 31");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(std::string(grid, 4), "\x01\x02\x03\x04");
+  delete[] grid;
+  EXPECT_EQ(monitor.total, 10);
+  EXPECT_EQ(monitor.pos, 4);
+  grid = nullptr;
+  ASSERT_TRUE(Lista_Mapas_PlugIn.Lee_DEM(TStringNomFitx("a.tdm"), cab, proy, &grid, error, false, nullptr));
+  EXPECT_EQ(grid, nullptr);
+  monitor.Cancelar();
+  EXPECT_FALSE(Lista_Mapas_PlugIn.Lee_DEM(TStringNomFitx("a.tdm"), cab, proy, &grid, error, true, &monitor))
+      << "the plug-in sees the stop";
+  TTrackLoaderPlugIn loader{};
+  EXPECT_FALSE(Lista_Mapas_PlugIn.Lee_Track(TStringNomFitx("a.ttk"), cab, error, loader));
+  EXPECT_STREQ(error.c_str(), "VantoPlugIn_Read_Track not present");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
+#include "graphics/context/GeometriaIG.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "platform/Paths.hpp"
 
@@ -31,7 +32,7 @@ struct Entorno {
     fs::create_directories(carpeta / "prog");
     fs::copy_file(KARTOVEL_BIN_DIR "/VantoPlugIn_PNG.so", carpeta / "prog" / "VantoPlugIn_PNG.so");
     imagen = (carpeta / "grande.png").string();
-    const std::string orden = "convert -size 6000x4000 plasma:fractal -seed 3 '" + imagen + "'";
+    const std::string orden = "convert -size 6000x4000 plasma:fractal -seed 3 -depth 8 '" + imagen + "'";
     ok = std::system(orden.c_str()) == 0;
     TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath((carpeta / "prog").string()) + "\\pathmira").c_str());
     DString errores("");

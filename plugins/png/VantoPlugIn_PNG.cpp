@@ -23,6 +23,9 @@ namespace {
 
 // Images of this many pixels or more along a side are not read whole.
 constexpr int kLadoEntero = 1100;
+// [bytes] The largest image file read: map images are large, and the
+// decoded size has its own limit (kMaxBytesImagenDecodificada).
+constexpr long kMaxBytesFichero = 512L * 1024 * 1024;
 
 // An open image: rows top-down, blue, green, red.
 struct ImagenPNG {
@@ -47,7 +50,7 @@ bool Lee_Fichero(const char* path, std::vector<uint8_t>& datos, std::string& err
   }
   bool ok = std::fseek(f, 0, SEEK_END) == 0;
   const long tam = ok ? std::ftell(f) : -1;
-  ok = ok && tam >= 0 && tam <= kt_platform::kMaxBytesImagenFichero && std::fseek(f, 0, SEEK_SET) == 0;
+  ok = ok && tam >= 0 && tam <= kMaxBytesFichero && std::fseek(f, 0, SEEK_SET) == 0;
   if (ok) {
     datos.resize(static_cast<size_t>(tam));
     ok = std::fread(datos.data(), 1, datos.size(), f) == datos.size();

@@ -68,6 +68,8 @@ TEST(ListaMapasPlugIn, AcceptedLoginLoadsAndANameFindsIt) {
   EXPECT_EQ(Lista_Mapas_PlugIn.BuscaPlugInNombre("VANTOPLUGIN_LOGIN.DLL"), 0) << "the .dll name is mapped first";
   EXPECT_EQ(Lista_Mapas_PlugIn.BuscaPlugInNombre("vantoplugin_login.so"), 0);
   EXPECT_EQ(Lista_Mapas_PlugIn.BuscaPlugInNombre("VantoPlugIn_Other.dll"), -1);
+  Lista_Mapas_PlugIn.ReLogin("no", "", "");
+  EXPECT_EQ(Lista_Mapas_PlugIn.Numero(), 1) << "a refused login again leaves the plug-in loaded";
   TGeoRectPlugInData rect{};
   DString r1, r2, error;
   EXPECT_FALSE(Lista_Mapas_PlugIn.Descarga_Mapa_PlugIn("VantoPlugIn_Login.dll", "a", rect, "b", r1, nullptr, error, r2));
@@ -172,6 +174,9 @@ TEST(ListaMapasPlugIn, FileDialogListsAndExtensionTests) {
   EXPECT_STREQ(mapas.c_str(), "Test map (*.tmp)|*.tmp");
   EXPECT_TRUE(Lista_Mapas_PlugIn.EsFicheroRaster(TStringNomFitx("x.tst"), true));
   EXPECT_FALSE(Lista_Mapas_PlugIn.EsFicheroTrack(TStringNomFitx("x.tst")));
+  DString pruebas("");
+  Lista_Mapas_PlugIn.GetListaPruebasVanto(pruebas);
+  EXPECT_STREQ(pruebas.c_str(), "Contest task|tsk|Race|rce");
 }
 
 TEST(ListaMapasPlugIn, DispatchersWithoutAPlugInOrEntry) {

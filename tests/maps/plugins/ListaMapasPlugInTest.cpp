@@ -202,6 +202,7 @@ TEST(ListaMapasPlugIn, DispatchersWithoutAPlugInOrEntry) {
   EXPECT_FALSE(guardado);
   EXPECT_STREQ(error.c_str(), "kept") << "an invalid plug-in number answers false with no message";
   EXPECT_FALSE(Lista_Mapas_PlugIn.Descarga_Nuevo_PlugIn("x", 0, nullptr, error, false));
+  EXPECT_FALSE(Lista_Mapas_PlugIn.Descarga_Nuevo_PlugIn_Proc("x", 0, error)) << "the empty task reports failure";
 }
 
 TEST(ListaMapasPlugIn, OptionWords) {

@@ -191,6 +191,10 @@ const TFilaCampo kFilas[] = {
        }
        return Numero(v, m.Vario());
      }},
+    {63, [](TMovil& m, TValCampo& v, const TContexto&) {
+       m.Calcula_Planeos_DEM();
+       return Si_Positivo(v, m.corte.distancia_contacto);
+     }},
     {64, [](TMovil& m, TValCampo& v, const TContexto&) { return Numero(v, m.odometro_total); }},
     {65, [](TMovil& m, TValCampo& v, const TContexto&) { return Numero(v, m.odometro_parcial); }},
     {68, [](TMovil& m, TValCampo& v, const TContexto&) {

@@ -113,6 +113,14 @@ void TDatosMovilMovingMap::Calcula_Navegacion() {
   const int n = buffer.Numero_Puntos();
   if (n < 2) return;
   const TPuntoCoord u = Ultimo();
+  // The distance along the terrain cut.
+  if (corte.ruta) {
+    double progreso = 0.0;
+    bool en_corte = false;
+    TPuntoCoord cercano;
+    TCriticalSectionQOREntra bloqueo(corte.ruta->Bloqueo_Puntos());
+    corte.ruta->Calcula_Navegacion_Ruta(progreso, corte.distancia_recorrida, u, en_corte, cercano, &proyeccion);
+  }
   double restante = 0;
   bool en_camino = false;
   int i = -1;

@@ -78,15 +78,15 @@ public:
   // Deactivates every mobile, stops all ports and empties the list.
   void Desactiva_Todos(IDCcoord& dc);
   // A mobile is active or a port thread runs.
-  bool EsActivo() const;
+  virtual bool EsActivo() const;
   // Negative: EsActivo(); 0, 1, 2: that port's thread runs; else false.
-  bool EsActivo(int puerto) const;
-  bool EsActivoNoSim() const;
+  virtual bool EsActivo(int puerto) const;
+  virtual bool EsActivoNoSim() const;
   bool EsActivoSim() const;
   // Some active mobile has a valid position.
-  bool EsActivoPos() const;
+  virtual bool EsActivoPos() const;
   // The live-tracking port (2) reads.
-  bool EsActivoAmigos() const;
+  virtual bool EsActivoAmigos() const;
   bool EstaGravandoTrack() const;
   // Whether the field has a meaningful value now (navigation fields
   // 300-399 only while the selected mobile navigates).
@@ -109,7 +109,8 @@ public:
   virtual void NuevoEstadoGPS(const TDatosGPSActual& dato);
 
   // --- selection and lookup ---
-  TDatosMovilMovingMap* MovilSeleccionado();
+  // Virtual, as the activity questions above, for the command-state fakes.
+  virtual TDatosMovilMovingMap* MovilSeleccionado();
   int nMovilSeleccionado();
   void Cambia_Seleccionado(int n);
   void Cambia_Seleccionado(TDatosMovilMovingMap* movil);

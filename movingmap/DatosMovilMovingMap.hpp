@@ -258,6 +258,7 @@ public:
   TBaliza* baliza_home = nullptr;     // owned
   TBaliza* baliza_seguir = nullptr;   // owned
   double indice_tramo_ruta = -1.0;
+  void* referencia_grabacion = nullptr;  // null after construction; the command states show it
   double distancia_en_ruta = -1.0;
   int cuenta_fuera_ruta = 0;
   bool opcion_en_carretera = false;

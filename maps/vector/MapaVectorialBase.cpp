@@ -6,10 +6,10 @@
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "maps/vector/CapaPolilineas.hpp"
+#include "maps/vector/IndiceGeocodes.hpp"
 
 namespace {
 std::atomic<TFabricaMapaVectorial> fabrica_global{nullptr};
-std::atomic<TBorraIndiceGeocodes> borra_indice_global{nullptr};
 
 // Flag bits 1 to 5 of the element word.
 constexpr uint32_t kBits1a5 = 0x3e;
@@ -23,10 +23,8 @@ TMapaVectorialBase::TMapaVectorialBase(TElementoGPS* padre_) : TElementoGPS(TIPO
 }
 
 TMapaVectorialBase::~TMapaVectorialBase() {
-  if (geocodes) {
-    if (const TBorraIndiceGeocodes borra = borra_indice_global.load()) borra(geocodes);
-    geocodes = nullptr;
-  }
+  delete geocodes;
+  geocodes = nullptr;
 }
 
 bool TMapaVectorialBase::Coords_a_Geocode(const TPuntoCoord&, TGeoCode&, int) { return false; }
@@ -45,8 +43,6 @@ unsigned char TMapaVectorialBase::Flag() const { return 0; }
 void TMapaVectorialBase::Obten_Capas_POIs(VectorP<TCapaPolilineas>& lista) {
   if (TCapasPolilineas* set = Capas()) ::Obten_Capas_POIs(*set, lista);
 }
-
-void Pon_Borrado_Indice_Geocodes(TBorraIndiceGeocodes borra) { borra_indice_global = borra; }
 
 TFabricaMapaVectorial Pon_Fabrica_Mapa_Vectorial(TFabricaMapaVectorial fabrica) {
   return fabrica_global.exchange(fabrica);

@@ -84,11 +84,6 @@ public:
   TIndiceGeocodes* geocodes = nullptr;  // owned; null without an address index
 };
 
-// Deletes an address index (defined with the index; the base's destructor
-// calls it through this hook so that it needs no complete type).
-typedef void (*TBorraIndiceGeocodes)(TIndiceGeocodes* indice);
-KT_API void Pon_Borrado_Indice_Geocodes(TBorraIndiceGeocodes borra);
-
 // Builds the vector map for a map element (its parent); null when no
 // implementation is registered or the object cannot be made.
 typedef TMapaVectorialBase* (*TFabricaMapaVectorial)(TElementoGPS* padre);

@@ -15,6 +15,7 @@
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "maps/vector/DibVect.hpp"
+#include "maps/vector/IndiceGeocodes.hpp"
 #include "maps/vector/RedMapaMPVF.hpp"
 
 namespace {
@@ -202,8 +203,12 @@ bool TMapaVectorialFast::Lee_Mapa(const TStringNomFitx& fichero_, DString& error
     if (con_geocodes) {
       int32_t s = 0;
       if (!l.Valor(s) || s < 4 || s - 4 > l.Queda()) return Falla(error, "Error Reading the geocodes index");
+      const int64_t fin = fichero.PosActual64() + s - 4;
+      delete geocodes;
+      geocodes = new TIndiceGeocodes(redes->detallada);
       Texto_Monitor(monitor, "Reading Geocodes...");
-      fichero.Posicionate64(fichero.PosActual64() + s - 4);
+      if (!geocodes->Lee_Geocodes(fichero, true, datum, fin)) return Falla(error, "Error Reading the geocodes index");
+      fichero.Posicionate64(fin);
     }
   }
   Texto_Monitor(monitor, "Reading Levels...");
@@ -227,7 +232,14 @@ bool TMapaVectorialFast::Falla(DString& error, const char* texto) {
 
 void TMapaVectorialFast::Pinta_Mapa(IDC&) {}
 
-int TMapaVectorialFast::Memoria_Usada() { return redes->Memoria() + 80 * niveles.Numero() + 440; }
+int TMapaVectorialFast::Memoria_Usada() {
+  return redes->Memoria() + (geocodes ? geocodes->Memoria_Usada() : 0) + 80 * niveles.Numero() + 440;
+}
+
+bool TMapaVectorialFast::Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int, int maximo,
+                                          DString& letras) {
+  return geocodes && geocodes->Geocode_a_Coords(consulta, resultados, maximo, letras);
+}
 
 bool TMapaVectorialFast::Admite_Datum(int) { return true; }
 

@@ -84,6 +84,9 @@ public:
   // The point features of the layer code in the 3 x 3 tiles around p, by
   // distance, at most 50; the list as it was on a map without levels.
   void Obten_POIs_Cercanos(const TPuntoCoord& p, int capa, VectorP<TGeoCode>& lista) override;
+  // The address index's search; false without one.
+  bool Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int reservado, int maximo,
+                        DString& letras) override;
 
   bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override;
   bool Incre_Extremos(TRectCoord& rect) override;

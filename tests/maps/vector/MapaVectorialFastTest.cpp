@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "DatumsTest.hpp"
+#include "EscritorGeocodes.hpp"
 #include "EscritorMapa.hpp"
 #include "RedMapaSupport.hpp"
 #include "base/FicheroQORdatos.hpp"
@@ -41,6 +42,19 @@ std::string Linea_Geografica() {
   return linea.c_str();
 }
 
+// An address index of one place, "Vic", with one street, "Rambla", at node 5.
+std::string Indice_Pequenyo() {
+  kt_mpvf::Geocodes g;
+  kt_mpvf::LugarGeocodes vic;
+  vic.nombre = "Vic";
+  g.lugares = {vic};
+  kt_mpvf::Calle rambla;
+  rambla.nombre = "Rambla";
+  rambla.rangos = {{77, 5, 1, 100}};
+  g.bloques = {{rambla}};
+  return kt_mpvf::Escribe_Geocodes(g);
+}
+
 // A map of the given version over [2, 3] x [41, 42] with two levels (4 x 2
 // and 1 x 1 tiles; tile (1, 1) of the first holds "tile-5").
 kt_mpvf::Mapa Mapa_Prueba(int version) {
@@ -65,7 +79,7 @@ kt_mpvf::Mapa Mapa_Prueba(int version) {
   m.reservado = 7;
   m.texto_reservado = "reserved";
   m.con_geocodes = true;
-  m.geocodes = std::string(37, '\x7f');
+  m.geocodes = Indice_Pequenyo() + "bytes the index does not read";
   kt_mpvf::Nivel a;
   a.columnas = 4;
   a.filas = 2;
@@ -136,7 +150,19 @@ TEST_F(MapaFast, VersionsFourToFourteen) {
     EXPECT_EQ(Tesela(m, 0, 0, 0, 6), "") << "no tile";
     EXPECT_EQ(m.niveles[0].Posicion_Tesela(4, 0), -1) << "outside the grid";
     EXPECT_EQ(Tesela(m, 1, 0, 0, 4), "only");
-    EXPECT_EQ(m.Memoria_Usada(), m.redes->Memoria() + 2 * 80 + 440);
+    EXPECT_EQ(m.Memoria_Usada(), m.redes->Memoria() + (version >= 10 ? 2 * 36 : 0) + 2 * 80 + 440);
+    // The address index from version 10, its street at the network's node 5.
+    TGeoCode q;
+    q.nombre = "Vic";
+    q.carretera = "ramb";
+    VectorP<TGeoCode> resultados(4, 4, true);
+    DString letras;
+    EXPECT_EQ(m.Geocode_a_Coords(q, resultados, 0, 10, letras), version >= 10);
+    if (version >= 10) {
+      ASSERT_EQ(resultados.Numero(), 1);
+      EXPECT_STREQ(resultados[0].carretera.c_str(), "Rambla");
+      EXPECT_EQ(resultados[0].punto.x, m.redes->detallada->Punto_Nodo(5).x);
+    }
   }
 }
 
@@ -152,6 +178,7 @@ TEST_F(MapaFast, ReaderErrors) {
        std::string(Idioma_GPS[56]) + "Nowhere 1900"},
       {"101 levels", [](kt_mpvf::Mapa& m) { m.num_niveles = 101; }, ""},
       {"geocode section below 4 bytes", [](kt_mpvf::Mapa&) {}, "Error Reading the geocodes index"},
+      {"place records of 99 bytes", [](kt_mpvf::Mapa& m) { m.geocodes[16] = 99; }, "Error Reading the geocodes index"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.leyenda);
@@ -159,7 +186,7 @@ TEST_F(MapaFast, ReaderErrors) {
     caso.cambio(m);
     std::string bytes = kt_mpvf::Escribe_Mapa(m);
     if (std::string(caso.leyenda) == "geocode section below 4 bytes") {
-      const size_t s = bytes.find(std::string(37, '\x7f')) - 4;
+      const size_t s = bytes.find(Indice_Pequenyo()) - 4;
       Pon32(bytes, s, 3);
     }
     EXPECT_FALSE(Abre(bytes));

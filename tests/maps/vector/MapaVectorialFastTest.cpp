@@ -13,6 +13,7 @@
 #include "engine/IdiomaGPS.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "EscritorTesela.hpp"
+#include "data/elements/ValCampo.hpp"
 #include "geodesy/GeoCode.hpp"
 #include "maps/vector/MapaVectorialFast.hpp"
 
@@ -381,4 +382,41 @@ TEST_F(MapaFast, PointsOfInterestNearAPoint) {
   EXPECT_EQ(lista.Numero(), 50);
   mapa_->Obten_POIs_Cercanos(TPuntoCoord(2.5, 41.5), 3, lista);
   EXPECT_EQ(lista.Numero(), 50) << "no layer 3: nothing added";
+}
+
+// The map as an element: its fields, its extent and its one child.
+TEST_F(MapaFast, ElementFieldsExtentAndChild) {
+  ASSERT_TRUE(Abre(kt_mpvf::Escribe_Mapa(Mapa_Prueba(14)))) << error_.c_str();
+  struct Caso {
+    int campo;
+    bool respuesta;
+    double valor;
+  } casos[] = {{819, true, 0}, {821, true, 0}, {822, true, 0}, {835, true, 1}, {820, false, 0}, {834, false, 0},
+               {818, false, 0}, {836, false, 0}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.campo);
+    TValCampo v;
+    EXPECT_EQ(mapa_->Retorna_Val_Campo_Global(caso.campo, v, true, false), caso.respuesta);
+    if (caso.respuesta) {
+      EXPECT_EQ(v.numero, caso.valor);
+    } else {
+      EXPECT_STREQ(v.texto.c_str(), "Internal Error");
+    }
+  }
+  TRectCoord r;
+  ASSERT_TRUE(mapa_->Incre_Extremos(r));
+  EXPECT_TRUE(r.rellenado);
+  EXPECT_TRUE(r.Contiene(TPuntoCoord(2.5, 41.5)));
+  EXPECT_TRUE(r.Contiene(TPuntoCoord(2.0, 42.0))) << "the corners";
+  EXPECT_FALSE(r.Contiene(TPuntoCoord(3.1, 41.5)));
+  VectorP<TElementoGPS> hijos(4, 4, false);
+  mapa_->ObtenHijos(hijos);
+  ASSERT_EQ(hijos.Numero(), 1);
+  EXPECT_EQ(&hijos[0], mapa_->Capas());
+  EXPECT_EQ(mapa_->Capas()->padre, mapa_.get());
+  TMapaVectorialFast vacio(nullptr);
+  TRectCoord r2;
+  EXPECT_FALSE(vacio.Incre_Extremos(r2)) << "not read yet";
+  EXPECT_FALSE(vacio.Tiene_Red());
+  EXPECT_EQ(vacio.Memoria_Usada(), 440);
 }

@@ -60,15 +60,17 @@ bool TIndiceGeocodes::Lee_Geocodes(TFicheroThreaded& f, bool, int, int64_t fin) 
   TCriticalSectionQOREntra entra(f.Bloqueo());
   if (fin > f.FileSize64()) fin = f.FileSize64();
   auto queda = [&] { return fin - f.PosActual64(); };
-  auto lee = [&](void* p, int64_t n) { return n >= 0 && n <= queda() && (n == 0 || f.LeeTokenBin(p, static_cast<int>(n))); };
+  auto lee = [&](void* p, int64_t n) {
+    return n >= 0 && n <= queda() && (n == 0 || f.LeeTokenBin(p, static_cast<int>(n)));
+  };
   int32_t version = 0;
   if (!lee(&version, 4) || version < 0 || version > 2) return false;
   compresion = 1;
   if (version >= 2 && !lee(&compresion, 4)) return false;
   uint8_t profundidad = 0, reservados[4];
   if (!lee(&tam_cabecera_entrada, 4) || !lee(&tam_registro_directorio, 4) || !lee(&tam_lugar, 4) ||
-      !lee(&profundidad, 1) || !lee(reservados, 4) || !lee(&num_prefijos, 4) || !lee(&num_lugares, 4) ||
-      !lee(&reservado, 4) || !lee(&num_bloques, 4) || !lee(&tam_datos, 4))
+      !lee(&profundidad, 1) || !lee(reservados, 4) || !lee(&num_prefijos, 4) ||
+      !lee(&num_lugares, 4) || !lee(&reservado, 4) || !lee(&num_bloques, 4) || !lee(&tam_datos, 4))
     return false;
   if (tam_registro_directorio != kTamDirectorio || profundidad != 4 || tam_lugar != kTamLugar ||
       tam_cabecera_entrada != kTamCabecera)
@@ -102,7 +104,8 @@ bool TIndiceGeocodes::Carga_Lugares() {
   if (lugares_) return true;
   if (!fichero_) return false;
   std::vector<uint8_t> b(static_cast<size_t>(num_lugares) * kTamLugar);
-  if (!b.empty() && !fichero_->Lee_En(pos_lugares_, b.data(), static_cast<int>(b.size()))) return false;
+  if (!b.empty() && !fichero_->Lee_En(pos_lugares_, b.data(), static_cast<int>(b.size())))
+    return false;
   std::unique_ptr<Lugar[]> l(new (std::nothrow) Lugar[num_lugares > 0 ? num_lugares : 1]);
   if (!l) return false;
   for (int i = 0; i < num_lugares; i++) {
@@ -132,7 +135,8 @@ bool TIndiceGeocodes::Carga_Bloque(int i) {
   if (!fichero_->Lee_En(pos_bloques_ + desplazamiento, z.data(), comprimido)) return false;
   bloque_.resize(tam);
   unsigned long largo = static_cast<unsigned long>(tam);
-  if (tam == 0 || Zlib_Uncompress(bloque_.data(), &largo, z.data(), static_cast<unsigned long>(comprimido)) != 0) {
+  if (tam == 0 || Zlib_Uncompress(bloque_.data(), &largo, z.data(),
+                                  static_cast<unsigned long>(comprimido)) != 0) {
     bloque_.clear();
     return false;
   }
@@ -152,14 +156,15 @@ void TIndiceGeocodes::Clave_Lugar(int lugar, int16_t clave[4]) const {
   for (int i = 0; i < n; i++) clave[4 - 1 - i] = cadena[i];
 }
 
-bool TIndiceGeocodes::Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int maximo,
-                                       DString& letras) {
+bool TIndiceGeocodes::Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados,
+                                       int maximo, DString& letras) {
   TCriticalSectionQOREntra entra(bloqueo_);
   if (!Carga_Lugares()) return false;
   if (consulta.carretera.IsEmpty()) return Busca_Lugares(consulta, resultados, maximo, letras);
   int lugar = -1;
   for (int i = 0; i < num_lugares; i++)
-    if (lugares_[i].nivel == kNivelBuscable && std::strcmp(lugares_[i].nombre, consulta.nombre.c_str()) == 0)
+    if (lugares_[i].nivel == kNivelBuscable &&
+        std::strcmp(lugares_[i].nombre, consulta.nombre.c_str()) == 0)
       lugar = i;
   if (lugar < 0) return false;
   if (Busca_Calles(lugar, consulta, resultados, maximo, letras, -1)) return true;
@@ -183,8 +188,8 @@ bool TIndiceGeocodes::Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCod
   return Busca_Calles(lugar, corta, resultados, maximo, letras, mejor);
 }
 
-bool TIndiceGeocodes::Busca_Lugares(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int maximo,
-                                    DString& letras) {
+bool TIndiceGeocodes::Busca_Lugares(const TGeoCode& consulta, VectorP<TGeoCode>& resultados,
+                                    int maximo, DString& letras) {
   DString texto(consulta.nombre);
   Texto_Busqueda(texto);
   std::vector<bool> siguientes(256, false);
@@ -199,7 +204,8 @@ bool TIndiceGeocodes::Busca_Lugares(const TGeoCode& consulta, VectorP<TGeoCode>&
       auto* g = new TGeoCode(consulta);
       g->nombre = l.nombre;
       g->carretera = "";
-      g->punto = TPuntoCoord((static_cast<double>(l.min_x) + l.max_x) / 2, (static_cast<double>(l.min_y) + l.max_y) / 2);
+      g->punto = TPuntoCoord((static_cast<double>(l.min_x) + l.max_x) / 2,
+                             (static_cast<double>(l.min_y) + l.max_y) / 2);
       resultados.Inserta_En_VectorP(g, -1);
     }
     const size_t tras = static_cast<size_t>(pos) + std::strlen(texto.c_str());
@@ -211,8 +217,9 @@ bool TIndiceGeocodes::Busca_Lugares(const TGeoCode& consulta, VectorP<TGeoCode>&
   return coincidencias > 0;
 }
 
-bool TIndiceGeocodes::Busca_Calles(int lugar, const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int maximo,
-                                   DString& letras, int prefijo) {
+bool TIndiceGeocodes::Busca_Calles(int lugar, const TGeoCode& consulta,
+                                   VectorP<TGeoCode>& resultados, int maximo, DString& letras,
+                                   int prefijo) {
   int16_t clave[4];
   Clave_Lugar(lugar, clave);
   DString texto(consulta.carretera);
@@ -228,7 +235,8 @@ bool TIndiceGeocodes::Busca_Calles(int lugar, const TGeoCode& consulta, VectorP<
     if (Compara_Claves(clave, desde) < 0 || Compara_Claves(clave, hasta) > 0) continue;
     if (!Carga_Bloque(i)) continue;
     const int entradas = Lee32(&directorio_[static_cast<size_t>(i) * kTamDirectorio + 32]);
-    Busca_En_Bloque(clave, texto, consulta, prefijo, entradas, resultados, maximo, siguientes, coincidencias);
+    Busca_En_Bloque(clave, texto, consulta, prefijo, entradas, resultados, maximo, siguientes,
+                    coincidencias);
   }
   bloque_.clear();
   bloque_.shrink_to_fit();
@@ -237,8 +245,9 @@ bool TIndiceGeocodes::Busca_Calles(int lugar, const TGeoCode& consulta, VectorP<
   return coincidencias > 0;
 }
 
-void TIndiceGeocodes::Busca_En_Bloque(const int16_t clave[4], const DString& texto, const TGeoCode& consulta,
-                                      int prefijo, int entradas, VectorP<TGeoCode>& resultados, int maximo,
+void TIndiceGeocodes::Busca_En_Bloque(const int16_t clave[4], const DString& texto,
+                                      const TGeoCode& consulta, int prefijo, int entradas,
+                                      VectorP<TGeoCode>& resultados, int maximo,
                                       std::vector<bool>& letras, int& coincidencias) {
   const int64_t tam = static_cast<int64_t>(bloque_.size());
   int64_t pos = 0;
@@ -267,12 +276,14 @@ void TIndiceGeocodes::Busca_En_Bloque(const int16_t clave[4], const DString& tex
       elegido = -1;
       int mejor = 0;
       for (int k = 0; k < rangos && elegido < 0; k++) {
-        const int primero = Lee16(r + kTamCabecera + 12 * k + 8), fin = Lee16(r + kTamCabecera + 12 * k + 10);
+        const int primero = Lee16(r + kTamCabecera + 12 * k + 8),
+                  fin = Lee16(r + kTamCabecera + 12 * k + 10);
         if (primero <= h && h < fin) elegido = k;
       }
       if (elegido < 0) {
         for (int k = 0; k < rangos; k++) {
-          const int primero = Lee16(r + kTamCabecera + 12 * k + 8), fin = Lee16(r + kTamCabecera + 12 * k + 10);
+          const int primero = Lee16(r + kTamCabecera + 12 * k + 8),
+                    fin = Lee16(r + kTamCabecera + 12 * k + 10);
           const int d = std::max(std::abs(h - primero), std::abs(h - fin));
           if (k == 0 || d < mejor) {
             mejor = d;

@@ -36,7 +36,7 @@ class TGeoCode;
 class TRedMapa;
 
 class KT_API TIndiceGeocodes {
-public:
+ public:
   explicit TIndiceGeocodes(TRedMapa* red_);
   ~TIndiceGeocodes();
   TIndiceGeocodes(const TIndiceGeocodes&) = delete;
@@ -48,7 +48,8 @@ public:
   // The search: places when the query has no road text, else the streets of
   // the place named by its place text. New geocodes the caller owns, at most
   // `maximo` (more matches: none, and the letters only).
-  bool Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int maximo, DString& letras);
+  bool Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int maximo,
+                        DString& letras);
   // Bytes of the directory block.
   int Memoria_Usada() const { return static_cast<int>(directorio_.size()); }
 
@@ -71,16 +72,17 @@ public:
   int32_t num_prefijos = 0;
   int32_t tam_datos = 0;
 
-private:
+ private:
   bool Carga_Lugares();
   bool Carga_Bloque(int i);
   void Clave_Lugar(int lugar, int16_t clave[4]) const;
-  bool Busca_Lugares(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int maximo, DString& letras);
+  bool Busca_Lugares(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int maximo,
+                     DString& letras);
   bool Busca_Calles(int lugar, const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int maximo,
                     DString& letras, int prefijo);
-  void Busca_En_Bloque(const int16_t clave[4], const DString& texto, const TGeoCode& consulta, int prefijo,
-                       int entradas, VectorP<TGeoCode>& resultados, int maximo, std::vector<bool>& letras,
-                       int& coincidencias);
+  void Busca_En_Bloque(const int16_t clave[4], const DString& texto, const TGeoCode& consulta,
+                       int prefijo, int entradas, VectorP<TGeoCode>& resultados, int maximo,
+                       std::vector<bool>& letras, int& coincidencias);
 
   TFicheroThreaded* fichero_ = nullptr;
   mutable TCriticalSectionQOR bloqueo_;

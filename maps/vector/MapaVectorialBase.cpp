@@ -15,7 +15,8 @@ std::atomic<TFabricaMapaVectorial> fabrica_global{nullptr};
 constexpr uint32_t kBits1a5 = 0x3e;
 }  // namespace
 
-TMapaVectorialBase::TMapaVectorialBase(TElementoGPS* padre_) : TElementoGPS(TIPO_MAPA_VECTORIAL_FAST, padre_) {
+TMapaVectorialBase::TMapaVectorialBase(TElementoGPS* padre_)
+    : TElementoGPS(TIPO_MAPA_VECTORIAL_FAST, padre_) {
   Quita_Flag(kBits1a5);
   Pon_Flag(ELEM_VISIBLE);
   uso_cambio = 0;
@@ -28,13 +29,18 @@ TMapaVectorialBase::~TMapaVectorialBase() {
 }
 
 bool TMapaVectorialBase::Coords_a_Geocode(const TPuntoCoord&, TGeoCode&, int) { return false; }
-bool TMapaVectorialBase::Geocode_a_Coords(const TGeoCode&, VectorP<TGeoCode>&, int, int, DString&) { return false; }
+bool TMapaVectorialBase::Geocode_a_Coords(const TGeoCode&, VectorP<TGeoCode>&, int, int, DString&) {
+  return false;
+}
 bool TMapaVectorialBase::Admite_Datum(int) { return true; }
 bool TMapaVectorialBase::Tiene_Red() { return false; }
 void TMapaVectorialBase::Obten_POIs_Cercanos(const TPuntoCoord&, int, VectorP<TGeoCode>&) {}
 TRedesMapa* TMapaVectorialBase::Redes() { return nullptr; }
 
-bool TMapaVectorialBase::Lee(const TStringNomFitx&, const TProyeccion&, int, DString&, TMonitorProc*) { return true; }
+bool TMapaVectorialBase::Lee(const TStringNomFitx&, const TProyeccion&, int, DString&,
+                             TMonitorProc*) {
+  return true;
+}
 bool TMapaVectorialBase::ScaleMpix(double&) const { return false; }
 bool TMapaVectorialBase::Contiene_Punto(const TPuntoCoord&, int) { return false; }
 void TMapaVectorialBase::Nombre_Datum(DString&) const {}

@@ -14,8 +14,8 @@
 #include "EscritorTesela.hpp"
 #include "TestSupport.hpp"
 #include "base/FicheroQORdatos.hpp"
-#include "maps/vector/DibVect.hpp"
 #include "geodesy/GeoCode.hpp"
+#include "maps/vector/DibVect.hpp"
 #include "maps/vector/MapaVectorialFast.hpp"
 #include "maps/vector/RedMapa.hpp"
 
@@ -47,7 +47,8 @@ TEST_F(ConcurrenciaTeselas, TwoThreadsWalkTwentyTiles) {
   kt_test::WriteFile(ruta, kt_mpvf::Escribe_Mapa(m));
   TMapaVectorialFast mapa(nullptr);
   DString error;
-  ASSERT_TRUE(mapa.Lee_Mapa(TStringNomFitx(ruta.c_str()), error, nullptr, nullptr, false)) << error.c_str();
+  ASSERT_TRUE(mapa.Lee_Mapa(TStringNomFitx(ruta.c_str()), error, nullptr, nullptr, false))
+      << error.c_str();
   TCapaVectorialFast& capa = mapa.niveles[0];
   std::atomic<int> fallos{0};
   auto recorre = [&](int paso) {
@@ -117,7 +118,8 @@ TEST_F(ConcurrenciaTeselas, AddressSearchesAndNetworkLookups) {
   kt_test::WriteFile(ruta, kt_mpvf::Escribe_Mapa(m));
   TMapaVectorialFast mapa(nullptr);
   DString error;
-  ASSERT_TRUE(mapa.Lee_Mapa(TStringNomFitx(ruta.c_str()), error, nullptr, nullptr, false)) << error.c_str();
+  ASSERT_TRUE(mapa.Lee_Mapa(TStringNomFitx(ruta.c_str()), error, nullptr, nullptr, false))
+      << error.c_str();
   ASSERT_TRUE(mapa.Redes()->detallada->Perezosa());
   std::atomic<int> fallos{0};
   std::atomic<bool> fin{false};
@@ -129,8 +131,8 @@ TEST_F(ConcurrenciaTeselas, AddressSearchesAndNetworkLookups) {
       q.carretera = ("Street " + std::to_string(100 + i)).c_str();
       VectorP<TGeoCode> r(4, 4, true);
       DString letras;
-      if (!mapa.Geocode_a_Coords(q, r, 0, 5, letras) || r.Numero() != 1 || r[0].numero1 != 1000 + i ||
-          std::fabs(r[0].punto.x - (2.0 + (i * 10 % 20) * 0.01)) > 1e-4)
+      if (!mapa.Geocode_a_Coords(q, r, 0, 5, letras) || r.Numero() != 1 ||
+          r[0].numero1 != 1000 + i || std::fabs(r[0].punto.x - (2.0 + (i * 10 % 20) * 0.01)) > 1e-4)
         fallos++;
     }
   };

@@ -17,7 +17,8 @@ void Pon(std::string& s, T v) {
 std::string Comprime(const std::string& plano) {
   uLongf n = compressBound(plano.size());
   std::string z(n, '\0');
-  if (compress(reinterpret_cast<Bytef*>(z.data()), &n, reinterpret_cast<const Bytef*>(plano.data()), plano.size()) != Z_OK)
+  if (compress(reinterpret_cast<Bytef*>(z.data()), &n, reinterpret_cast<const Bytef*>(plano.data()),
+               plano.size()) != Z_OK)
     throw std::runtime_error("zlib compress failed");
   z.resize(n);
   return z;

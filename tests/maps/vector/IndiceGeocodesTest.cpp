@@ -38,20 +38,22 @@ kt_mpvf::Geocodes Indice() {
     l.caja[0] = x, l.caja[1] = 41.9f, l.caja[2] = x + 0.1f, l.caja[3] = 42.0f;
     return l;
   };
-  g.lugares = {lugar("Spain", 0, 0, 0), lugar("Catalonia", 4, 0, 1), lugar("Girona", 8, 1, 2.8f),
-               lugar("Figueres", 8, 1, 2.9f), lugar("Gironella", 8, 1, 1.8f), lugar("Salt", 8, 1, 2.7f)};
+  g.lugares = {lugar("Spain", 0, 0, 0),        lugar("Catalonia", 4, 0, 1),
+               lugar("Girona", 8, 1, 2.8f),    lugar("Figueres", 8, 1, 2.9f),
+               lugar("Gironella", 8, 1, 1.8f), lugar("Salt", 8, 1, 2.7f)};
   const std::vector<int16_t> girona = {0, 0, 1, 2}, figueres = {0, 0, 1, 3};
   g.bloques = {
       {Calle(girona, "Rambla de la Llibertat", 0xffff, {{501, 10, 1, 50}}),
        Calle(girona, "Major", 0, {{502, 11, 1, 20}, {503, 12, 20, 40}}),
        Calle(girona, "Nou", 0, {{504, 13, 1, 9}})},
-      {Calle(girona, "Migdia", 0xffff, {{505, 14, 1, 9}}), Calle(figueres, "Major", 0, {{601, 20, 1, 9}})},
+      {Calle(girona, "Migdia", 0xffff, {{505, 14, 1, 9}}),
+       Calle(figueres, "Major", 0, {{601, 20, 1, 9}})},
   };
   return g;
 }
 
 class IndiceGeocodesTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     red_fichero_.reset(new FicheroRed(kt_mpvf::Escribe_Seccion({Red()}), "red.bin"));
     ASSERT_TRUE(redes_.Lee(*red_fichero_));
@@ -86,7 +88,8 @@ protected:
 
 TEST_F(IndiceGeocodesTest, PlacesByPartOfTheirName) {
   ASSERT_TRUE(Abre(kt_mpvf::Escribe_Geocodes(Indice())));
-  EXPECT_EQ(fichero_->f().PosActual64(), fichero_->f().FileSize64() - 14) << "the file stands after the section";
+  EXPECT_EQ(fichero_->f().PosActual64(), fichero_->f().FileSize64() - 14)
+      << "the file stands after the section";
   ASSERT_TRUE(Busca("giron", ""));
   ASSERT_EQ(resultados_.Numero(), 2);
   EXPECT_STREQ(resultados_[0].nombre.c_str(), "Girona");
@@ -94,7 +97,8 @@ TEST_F(IndiceGeocodesTest, PlacesByPartOfTheirName) {
   EXPECT_NEAR(resultados_[0].punto.x, 2.85, 1e-6) << "the centre of the place's box";
   EXPECT_NEAR(resultados_[0].punto.y, 41.95, 1e-6);
   EXPECT_STREQ(letras_.c_str(), "ae");
-  EXPECT_TRUE(Busca("A", "", -1, 2)) << "Girona, Gironella and Salt (Catalonia is not searchable) over a maximum of 2";
+  EXPECT_TRUE(Busca("A", "", -1, 2))
+      << "Girona, Gironella and Salt (Catalonia is not searchable) over a maximum of 2";
   EXPECT_EQ(resultados_.Numero(), 0);
   EXPECT_STREQ(letras_.c_str(), "l");
   EXPECT_FALSE(Busca("Madrid", ""));
@@ -134,8 +138,8 @@ TEST_F(IndiceGeocodesTest, HouseNumberRanges) {
     int casa;
     int carretera, nodo;
   } casos[] = {
-      {-1, 502, 11}, {0, 502, 11}, {5, 502, 11}, {20, 503, 12}, {39, 503, 12},
-      {45, 503, 12},  // in no range: max(|45-1|, |45-20|) = 44 > max(25, 5) = 25
+      {-1, 502, 11},  {0, 502, 11},  {5, 502, 11}, {20, 503, 12},
+      {39, 503, 12},  {45, 503, 12},  // in no range: max(|45-1|, |45-20|) = 44 > max(25, 5) = 25
       {400, 503, 12},
   };
   for (const Caso& caso : casos) {
@@ -153,7 +157,8 @@ TEST_F(IndiceGeocodesTest, PythonSection) {
   const std::string bytes = kt_test::ReadFile(kt_test::DataPath("mpvf/calles.bin"));
   fichero_.reset(new FicheroRed(bytes, "calles.bin"));
   indice_.reset(new TIndiceGeocodes(&redes_.detallada()));
-  ASSERT_TRUE(indice_->Lee_Geocodes(fichero_->f(), true, 0, static_cast<int64_t>(bytes.size()) - 4));
+  ASSERT_TRUE(
+      indice_->Lee_Geocodes(fichero_->f(), true, 0, static_cast<int64_t>(bytes.size()) - 4));
   EXPECT_EQ(fichero_->f().PosActual64(), static_cast<int64_t>(bytes.size()) - 4);
   ASSERT_TRUE(Busca("Olot", "Avinguda Sant", 50));
   ASSERT_EQ(resultados_.Numero(), 1);
@@ -181,8 +186,8 @@ TEST_F(IndiceGeocodesTest, BrokenSections) {
   struct Caso {
     const char* leyenda;
     std::function<void(std::string&)> cambio;
-    bool lee;            // Lee_Geocodes answers
-    bool encuentra;      // the street search of "Girona" / "Major" then
+    bool lee;        // Lee_Geocodes answers
+    bool encuentra;  // the street search of "Girona" / "Major" then
   } casos[] = {
       {"sound", [](std::string&) {}, true, true},
       {"version 3", [](std::string& s) { Pon32(s, 0, 3); }, false, false},
@@ -190,12 +195,16 @@ TEST_F(IndiceGeocodesTest, BrokenSections) {
       {"place record of 99 bytes", [](std::string& s) { Pon32(s, 16, 99); }, false, false},
       {"key depth 3", [](std::string& s) { s[20] = 3; }, false, false},
       {"places past the section", [](std::string& s) { Pon32(s, kLugares, 100000); }, false, false},
-      {"directory past the section", [](std::string& s) { Pon32(s, kBloques, 100000); }, false, false},
+      {"directory past the section", [](std::string& s) { Pon32(s, kBloques, 100000); }, false,
+       false},
       {"data past the section", [](std::string& s) { Pon32(s, kDatos, 100000); }, false, false},
       {"negative counts", [](std::string& s) { Pon32(s, kLugares, 0xffffffffu); }, false, false},
-      {"a block past the data", [](std::string& s) { Pon32(s, kDirectorio + 20, 100000); }, true, false},
-      {"inflated beyond 1032:1", [](std::string& s) { Pon32(s, kDirectorio + 24, 1000000); }, true, false},
-      {"a parent outside the places", [](std::string& s) { Pon16(s, kPlaces + 2 * 100 + 82, 6); }, true, false},
+      {"a block past the data", [](std::string& s) { Pon32(s, kDirectorio + 20, 100000); }, true,
+       false},
+      {"inflated beyond 1032:1", [](std::string& s) { Pon32(s, kDirectorio + 24, 1000000); }, true,
+       false},
+      {"a parent outside the places", [](std::string& s) { Pon16(s, kPlaces + 2 * 100 + 82, 6); },
+       true, false},
   };
   (void)kTamLugar;
   for (const Caso& caso : casos) {

@@ -8,13 +8,13 @@
 #include "DatumsTest.hpp"
 #include "EscritorGeocodes.hpp"
 #include "EscritorMapa.hpp"
+#include "EscritorTesela.hpp"
 #include "RedMapaSupport.hpp"
 #include "base/FicheroQORdatos.hpp"
-#include "engine/IdiomaGPS.hpp"
-#include "maps/raster/Mapa.hpp"
-#include "EscritorTesela.hpp"
 #include "data/elements/ValCampo.hpp"
+#include "engine/IdiomaGPS.hpp"
 #include "geodesy/GeoCode.hpp"
+#include "maps/raster/Mapa.hpp"
 #include "maps/vector/MapaVectorialFast.hpp"
 
 using namespace kt_red_test;
@@ -95,7 +95,7 @@ kt_mpvf::Mapa Mapa_Prueba(int version) {
 }
 
 class MapaFast : public kt_test::ConDatums {
-protected:
+ protected:
   bool Abre(const std::string& bytes, bool solo_cabecera = false) {
     fichero_.reset(new FicheroRed(bytes, "mapa.mpvf"));
     mapa_.reset(new TMapaVectorialFast(nullptr));
@@ -179,7 +179,8 @@ TEST_F(MapaFast, ReaderErrors) {
        std::string(Idioma_GPS[56]) + "Nowhere 1900"},
       {"101 levels", [](kt_mpvf::Mapa& m) { m.num_niveles = 101; }, ""},
       {"geocode section below 4 bytes", [](kt_mpvf::Mapa&) {}, "Error Reading the geocodes index"},
-      {"place records of 99 bytes", [](kt_mpvf::Mapa& m) { m.geocodes[16] = 99; }, "Error Reading the geocodes index"},
+      {"place records of 99 bytes", [](kt_mpvf::Mapa& m) { m.geocodes[16] = 99; },
+       "Error Reading the geocodes index"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.leyenda);
@@ -193,7 +194,8 @@ TEST_F(MapaFast, ReaderErrors) {
     EXPECT_FALSE(Abre(bytes));
     EXPECT_EQ(error_.c_str(), caso.error);
   }
-  EXPECT_FALSE(mapa_->Lee_Mapa(TStringNomFitx(dir_.file("none.mpvf").c_str()), error_, nullptr, nullptr, false));
+  EXPECT_FALSE(mapa_->Lee_Mapa(TStringNomFitx(dir_.file("none.mpvf").c_str()), error_, nullptr,
+                               nullptr, false));
   EXPECT_NE(std::string(error_.c_str()).find("none.mpvf"), std::string::npos) << error_.c_str();
 }
 
@@ -247,7 +249,7 @@ TEST_F(MapaFast, TileOfACoordinate) {
     bool dentro;
     int c, r;
   } casos[] = {
-      {2.3, 41.7, true, 1, 1}, {2.0, 41.0, true, 0, 0}, {1.9, 40.6, true, 0, 0},
+      {2.3, 41.7, true, 1, 1},  {2.0, 41.0, true, 0, 0},  {1.9, 40.6, true, 0, 0},
       {1.7, 41.5, false, 0, 0}, {3.0, 41.5, false, 0, 0}, {2.99, 41.99, true, 3, 1},
   };
   for (const Caso& caso : casos) {
@@ -308,12 +310,14 @@ std::string Mapa_Consultas(std::string capas) {
     const int puntos = k == 0 ? 60 : 3;
     for (int i = 0; i < puntos; i++) {
       kt_mpvf::Rasgo poi;
-      poi.capa = 9, poi.id = 1000 + i, poi.nombre = "POI " + std::to_string(k) + "." + std::to_string(i);
+      poi.capa = 9, poi.id = 1000 + i,
+      poi.nombre = "POI " + std::to_string(k) + "." + std::to_string(i);
       poi.puntos = {{t.min_x + 0.001 * (i + 1), t.min_y + 0.001 * (i + 1)}};
       t.rasgos.push_back(poi);
     }
     kt_mpvf::Rasgo otra_capa;
-    otra_capa.capa = 42, otra_capa.id = 77, otra_capa.puntos = {{t.min_x + 0.0005, t.min_y + 0.0005}};
+    otra_capa.capa = 42, otra_capa.id = 77,
+    otra_capa.puntos = {{t.min_x + 0.0005, t.min_y + 0.0005}};
     t.rasgos.push_back(otra_capa);
     n.teselas[k] = kt_mpvf::Escribe_Tesela(t, 9, true, true);  // a map of version 14
   }
@@ -391,8 +395,8 @@ TEST_F(MapaFast, ElementFieldsExtentAndChild) {
     int campo;
     bool respuesta;
     double valor;
-  } casos[] = {{819, true, 0}, {821, true, 0}, {822, true, 0}, {835, true, 1}, {820, false, 0}, {834, false, 0},
-               {818, false, 0}, {836, false, 0}};
+  } casos[] = {{819, true, 0},  {821, true, 0},  {822, true, 0},  {835, true, 1},
+               {820, false, 0}, {834, false, 0}, {818, false, 0}, {836, false, 0}};
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.campo);
     TValCampo v;

@@ -72,9 +72,8 @@ bool TIndiceGeocodes::Lee_Geocodes(TFicheroThreaded& f, bool, int, int64_t fin) 
       !lee(&profundidad, 1) || !lee(reservados, 4) || !lee(&num_prefijos, 4) ||
       !lee(&num_lugares, 4) || !lee(&reservado, 4) || !lee(&num_bloques, 4) || !lee(&tam_datos, 4))
     return false;
-  if (tam_registro_directorio != kTamDirectorio || profundidad != 4 || tam_lugar != kTamLugar ||
-      tam_cabecera_entrada != kTamCabecera)
-    return false;
+  // Entries are read with their 16-byte header whatever the size field says.
+  if (tam_registro_directorio != kTamDirectorio || profundidad != 4 || tam_lugar != kTamLugar) return false;
   if (num_prefijos < 0 || num_lugares < 0 || num_bloques < 0 || tam_datos < 0) return false;
   if (num_prefijos > queda() / 3) return false;
   prefijos.Vacia(true);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "RedMapaSupport.hpp"
+#include "base/MonitorProc.hpp"
 #include "geodesy/PuntoCoord.hpp"
 
 using namespace kt_red_test;
@@ -390,4 +391,24 @@ TEST(RedMapa, TemporaryNodesShadowRealOnes) {
   EXPECT_EQ(red.Anyade_Tipo_Temporal(1, 0), -1) << "30 temporary arc-type entries";
   EXPECT_FALSE(red.Pon_Copia(4, 11, xy, reinterpret_cast<const uint8_t*>(dos.data()),
                              static_cast<int>(dos.size())));
+}
+
+namespace {
+class MonitorRangos : public TMonitorProc {
+public:
+  void Start(int total_) override {
+    rangos.push_back(total_);
+    TMonitorProc::Start(total_);
+  }
+  std::vector<int> rangos;
+};
+}  // namespace
+
+// The monitor gets each network's cell count as its range.
+TEST(RedMapa, MonitorRangeIsTheCellCount) {
+  FicheroRed fichero(Seccion(2, 100, 30));
+  TRedesMapa redes(new TRedMapa(true), new TRedMapa(false));
+  MonitorRangos monitor;
+  ASSERT_TRUE(redes.Lee(fichero.f(), true, 0, &monitor));
+  EXPECT_EQ(monitor.rangos, (std::vector<int>{4, 4}));
 }

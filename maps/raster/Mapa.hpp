@@ -191,6 +191,8 @@ public:
 private:
   bool Calibra_OZI(DString& error);
   bool Lee_ECW_Calibracion(const TStringNomFitx& fichero, DString& error);
+  // An own tiled raster file: the calibration text of its extra data.
+  bool Lee_RMAP(const TStringNomFitx& fichero, DString& error);
   void Completa_Poligonos();
   void Texto_Punto_IMP(int i, bool geografico, DString& out) const;
   static bool Lee_Punto_IMP(TPuntoUnion& p, const DString& valor, int tipo_coords);

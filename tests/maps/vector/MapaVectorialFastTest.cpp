@@ -265,17 +265,28 @@ TEST_F(MapaFast, TileOfACoordinate) {
 
 // A map element opens a tool-made .mpvf file as its vector map.
 TEST_F(MapaFast, MapElementOpensTheFile) {
-  const std::string ruta = dir_.file("ciudad.mpvf");
-  kt_test::WriteFile(ruta, kt_mpvf::Escribe_Mapa(Mapa_Prueba(14)));
+  for (const char* nombre : {"ciudad.mpvf", "ciudad.VMAP"}) {
+    SCOPED_TRACE(nombre);
+    const std::string ruta = dir_.file(nombre);
+    kt_test::WriteFile(ruta, kt_mpvf::Escribe_Mapa(Mapa_Prueba(14)));
+    TMapa mapa(nullptr);
+    DString error;
+    ASSERT_TRUE(mapa.Lee_Vectorial(TStringNomFitx(ruta.c_str()), error, nullptr)) << error.c_str();
+    ASSERT_TRUE(mapa.Es_Vectorial());
+    auto* fast = dynamic_cast<TMapaVectorialFast*>(mapa.vectorial);
+    ASSERT_NE(fast, nullptr);
+    EXPECT_EQ(fast->padre, &mapa);
+    EXPECT_EQ(mapa.Get_Flags_Tipo() & 6u, 6u) << "the map takes the attribute word over";
+    EXPECT_TRUE(fast->Tiene_Red());
+  }
+  // A file that is not a fast map: the map keeps no vector part.
+  const std::string malo = dir_.file("roto.mpvf");
+  kt_test::WriteFile(malo, std::string("\x03\0\0\0", 4));
   TMapa mapa(nullptr);
   DString error;
-  ASSERT_TRUE(mapa.Lee_Vectorial(TStringNomFitx(ruta.c_str()), error, nullptr)) << error.c_str();
-  ASSERT_TRUE(mapa.Es_Vectorial());
-  auto* fast = dynamic_cast<TMapaVectorialFast*>(mapa.vectorial);
-  ASSERT_NE(fast, nullptr);
-  EXPECT_EQ(fast->padre, &mapa);
-  EXPECT_EQ(mapa.Get_Flags_Tipo() & 6u, 6u) << "the map takes the attribute word over";
-  EXPECT_TRUE(fast->Tiene_Red());
+  EXPECT_FALSE(mapa.Lee_Vectorial(TStringNomFitx(malo.c_str()), error, nullptr));
+  EXPECT_STREQ(error.c_str(), "Old version mpvf file");
+  EXPECT_FALSE(mapa.Es_Vectorial());
 }
 
 namespace {

@@ -5,6 +5,9 @@
 //
 //   settings store name "gps.ini", then the settings object (which fixes the
 //     executable folder from "Path_EXE")
+//   the hypsometric colour ramp (reads "ipsometric_colors.dat" from the
+//     executable folder, so it follows the settings object), then the night
+//     filter
 //   the folder of each file-dialog kind and the empty default folder
 //   the datum table link (the table itself is built empty on first use)
 //   the serial-port list, empty until first rebuilt
@@ -32,10 +35,16 @@
 #include "geodesy/ProyeccionUTM.hpp"
 #include "geodesy/TextosMapas.hpp"
 #include "geodesy/Unidades.hpp"
+#include "maps/raster/ColorVariable.hpp"
+#include "maps/raster/FiltroDibDem.hpp"
 
 // Settings.
 DString Nombre_Almacen_Config("gps.ini");
 TConfig config_global;
+
+// Elevation colours and the night filter.
+TColorVariableHipsometrico Colores_Hipsometricos;
+TFiltroDibNocturno Filtro_Nocturno;
 
 // Folder memory of the file dialogs.
 DString Carpetas_Tipo_Archivo[kNumTiposDialogoArchivo];

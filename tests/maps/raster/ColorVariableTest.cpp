@@ -9,7 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include "TestSupport.hpp"
+#include "base/DString.hpp"
+#include "base/StringNomFitx.hpp"
+#include "graphics/context/GeometriaIG.hpp"
 #include "maps/raster/ColorVariable.hpp"
+#include "platform/Paths.hpp"
 
 namespace {
 
@@ -99,6 +104,199 @@ TEST(ColorVariable, ColorParamWaitsForTheLockHeldByAnotherThread) {
   r.bloqueo.Sale();
   otro.join();
   EXPECT_TRUE(respondio.load());
+}
+
+TStringNomFitx Nombre(const std::string& sistema) {
+  return TStringNomFitx(kt_platform::FromSystemPath(sistema).c_str());
+}
+
+// The ocean and mountain ramp of the hypsometric defaults; expected colours
+// worked by hand from the interpolation rule.
+TEST(ColorVariable, OceanAndMountainRampColoursAltitudes) {
+  TColorVariableParams r;
+  r.SetDegradadoMarMontanya(true);
+  r.SetExtremos(0, 4000);
+  const struct {
+    const char* legend;
+    double v;
+    uint32_t color;
+  } casos[] = {
+      // light green (1.001) to yellow (1000): t = 127, red 255*127/256 = 126,
+      // green 126 + 128.
+      {"500 m", 500.0, 0x00FE7E},
+      {"4000 m", 4000.0, 0xFFFF00},
+      {"above 4000 m", 8848.0, 0xFFFF00},
+      {"-20000 m", -20000.0, 0x000000},
+      // Between the two light blue stops: t = 232, blue 231 + 23 (the
+      // integer mixing loses one unit between equal colours).
+      {"0 m between the two light blue stops", 0.0, 0xFE0000},
+      {"exactly at the yellow stop", 1000.0, 0x00FFFF},
+      {"exactly at the white stop", 3000.0, 0xFFFFFF},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    EXPECT_EQ(r.ColorParam(c.v, TColorIG()).color, c.color);
+    // The integer path agrees where the stops are whole numbers (1.001
+    // truncates to 1).
+    if (c.v == static_cast<int>(c.v)) {
+      EXPECT_EQ(r.ColorParamFi(static_cast<int>(c.v), TColorIG()).color, c.color);
+    }
+  }
+  // Fewer than two stops give black whatever the fallback.
+  TColorVariableParams vacia;
+  DString error;
+  EXPECT_FALSE(vacia.LeeBin(Nombre(kt_test::DataPath("rampas/version2.dat")), error));
+  EXPECT_EQ(vacia.ColorParam(5.0, TColorIG(0x123456)).color, 0u);
+  EXPECT_EQ(vacia.ColorParamFi(5, TColorIG(0x123456)).color, 0u);
+  EXPECT_EQ(vacia.ColorParam256inv(100).color, 0u);
+}
+
+TEST(ColorVariable, IntegerPresetPlacesItsFreeStopsUpToTheFixedNine) {
+  TColorVariableParams r;
+  r.SetDegradadoEnteros();
+  ASSERT_EQ(r.Numero_Paradas(), 21);
+  r.SetExtremos(0, 100);
+  // Ten free stops from 0 in equal steps of 0.9 to the fixed stop at 9; the
+  // fixed stops 9..19 stay (the last stop is fixed, so 100 places nothing).
+  for (int i = 0; i < 21; i++) {
+    SCOPED_TRACE(i);
+    const double esperado = i < 10 ? 0.9 * i : i - 1.0;
+    EXPECT_NEAR(r.Parada(i).Valor(), esperado, 1e-9);
+    EXPECT_EQ(r.Parada(i).fijo, i >= 10);
+  }
+  EXPECT_EQ(r.Parada(0).color.color, 0x0000FFu);  // light red
+  EXPECT_EQ(r.Parada(9).color.color, 0xFF00FFu);  // magenta
+}
+
+TEST(ColorVariable, SpeedToFlyPresetAndAssignment) {
+  TColorVariableParams r;
+  r.SetDegradadoDifSpeedToFly();
+  r.SetExtremos(-2, 2);
+  Comprueba(r, {{-2, 0x0000FF}, {0, 0x00FFFF}, {0, 0x00FFFF}, {2, 0x00FF00}});
+  TColorVariableParams copia;
+  copia.SetExtremos(7, 9);
+  copia = r;
+  Comprueba(copia, {{-2, 0x0000FF}, {0, 0x00FFFF}, {0, 0x00FFFF}, {2, 0x00FF00}});
+  EXPECT_EQ(copia.Minimo(), 7.0);  // extremes are not copied
+  EXPECT_EQ(copia.Maximo(), 9.0);
+  // Widening to the stops (all fixed here) from the extremes held.
+  copia.SetDegradadoMarMontanya(true);
+  copia.RecalculaExtremos();
+  EXPECT_EQ(copia.Minimo(), -10000.0);
+  EXPECT_EQ(copia.Maximo(), 4000.0);
+}
+
+TEST(ColorVariable, PlaceBetweenTheExtremesAndLegendPixel) {
+  TColorVariableParams r;
+  r.SetExtremos(0, 100);
+  const struct {
+    const char* legend;
+    double v;
+    int esperado;
+  } casos[] = {{"below", -1.0, 0}, {"minimum", 0.0, 0}, {"middle", 50.0, 128}, {"maximum", 100.0, 255},
+               {"above", 1e9, 255}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    EXPECT_EQ(r.ColorParam256(c.v, -7), c.esperado);
+  }
+  TRectIG rect(0, 0, 20, 166);
+  EXPECT_EQ(r.ParamAPixY(rect, 100.0), 33);   // maximum 33 below the top
+  EXPECT_EQ(r.ParamAPixY(rect, 0.0), 133);    // minimum 33 above the bottom
+  r.SetExtremos(5, 5.0005);
+  EXPECT_EQ(r.ColorParam256(5.0002, -7), -7);  // extremes too close
+  r.SetExtremos(5, 5);
+  EXPECT_EQ(r.ParamAPixY(rect, 5.0), 0);
+}
+
+TEST(ColorVariable, ColorParam256invStaysInsideTheList) {
+  TColorVariableParams r;
+  r.SetExtremos(0, 10);
+  // Six stops: index 255 is position 4 (orange); small indexes fall below
+  // the list and take the first colour; far indexes the last.
+  EXPECT_EQ(r.ColorParam256inv(255).color, 0x0096FFu);
+  EXPECT_EQ(r.ColorParam256inv(0).color, 0xFF0000u);
+  EXPECT_EQ(r.ColorParam256inv(-1000).color, 0xFF0000u);
+  EXPECT_EQ(r.ColorParam256inv(100000).color, 0x0000FFu);
+}
+
+TEST(ColorVariable, RampFilesReadSortedRefuseOtherVersionsAndShortCounts) {
+  TColorVariableParams r;
+  DString error;
+  ASSERT_TRUE(r.LeeBin(Nombre(kt_test::DataPath("rampas/desordenado.dat")), error)) << error.c_str();
+  Comprueba(r, {{-50, 0xFF0000}, {100, 0x00FF00}, {200, 0xFFFFFF}, {300, 0x0000FF}});
+  EXPECT_EQ(r.Minimo(), -50.0);
+  EXPECT_EQ(r.Maximo(), 300.0);
+  EXPECT_EQ(r.Parada(1).valor_situado, 7777.0);
+
+  const struct {
+    const char* fichero;
+    const char* error;
+  } malos[] = {{"rampas/version2.dat", "Version error in "}, {"rampas/corto.dat", "Error reading "}};
+  for (const auto& m : malos) {
+    SCOPED_TRACE(m.fichero);
+    TColorVariableParams x;
+    const TStringNomFitx nombre = Nombre(kt_test::DataPath(m.fichero));
+    EXPECT_FALSE(x.LeeBin(nombre, error));
+    EXPECT_EQ(std::string(error.c_str()), std::string(m.error) + nombre.c_str());
+    EXPECT_EQ(x.Numero_Paradas(), 0);
+  }
+  TColorVariableParams x;
+  EXPECT_FALSE(x.LeeBin("no_such_ramp.dat", error));
+  EXPECT_STREQ(error.c_str(), "Error opening no_such_ramp.dat");
+  EXPECT_EQ(x.Numero_Paradas(), 6);  // nothing read, nothing lost
+}
+
+TEST(ColorVariable, WrittenRampReadsBackEqual) {
+  kt_test::TempDir dir;
+  TColorVariableParams r;
+  r.SetDegradadoEnteros();
+  r.SetExtremos(-3, 33);
+  DString error;
+  const TStringNomFitx nombre = Nombre(dir.file("r.dat"));
+  ASSERT_TRUE(r.GuardaBin(nombre, error));
+  EXPECT_EQ(kt_test::ReadFile(dir.file("r.dat")).size(), 24u + 21u * 21u);
+  TColorVariableParams leida;
+  ASSERT_TRUE(leida.LeeBin(nombre, error)) << error.c_str();
+  EXPECT_EQ(leida.Minimo(), -3.0);
+  EXPECT_EQ(leida.Maximo(), 33.0);
+  ASSERT_EQ(leida.Numero_Paradas(), r.Numero_Paradas());
+  for (int i = 0; i < r.Numero_Paradas(); i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(leida.Parada(i).color.color, r.Parada(i).color.color);
+    EXPECT_EQ(leida.Parada(i).fijo, r.Parada(i).fijo);
+    EXPECT_EQ(leida.Parada(i).valor, r.Parada(i).valor);
+    EXPECT_EQ(leida.Parada(i).valor_situado, r.Parada(i).valor_situado);
+  }
+  // A folder that does not exist: false, nothing else changes.
+  error = "antes";
+  EXPECT_FALSE(r.GuardaBin(Nombre(dir.file("no/such/folder/r.dat")), error));
+  EXPECT_STREQ(error.c_str(), "antes");
+}
+
+TEST(ColorVariable, HypsometricRampReadsItsFileFromTheProgramFolderElseDefaults) {
+  kt_test::TempDir dir;
+  const DString antes = TStringNomFitx::Ret_Path_Exe();
+  TStringNomFitx::Set_Path_Exe(Nombre(dir.file("programa")).c_str());
+  {
+    TColorVariableHipsometrico h;  // no file: the defaults
+    ASSERT_EQ(h.Numero_Paradas(), 9);
+    EXPECT_EQ(h.Minimo(), 0.0);
+    EXPECT_EQ(h.Maximo(), 4000.0);
+    EXPECT_EQ(h.ColorParam(500.0, TColorIG()).color, 0x00FE7Eu);
+    h.SetDegradadoNormal();
+    h.SetExtremos(10, 20);
+    DString error;
+    ASSERT_TRUE(h.Guarda(error));
+    EXPECT_FALSE(TColorVariableParams().Guarda(error));
+  }
+  EXPECT_FALSE(kt_test::ReadFile(dir.file("ipsometric_colors.dat")).empty());
+  TColorVariableHipsometrico leida;
+  EXPECT_EQ(leida.Numero_Paradas(), 6);
+  EXPECT_EQ(leida.Minimo(), 10.0);
+  EXPECT_EQ(leida.Parada(5).Valor(), 20.0);
+  leida.SetDefault();
+  EXPECT_EQ(leida.Numero_Paradas(), 9);
+  TStringNomFitx::Set_Path_Exe(antes.c_str());
 }
 
 }  // namespace

@@ -11,12 +11,15 @@
 #include "engine/Config.hpp"
 #include "engine/IdiomaDefGPS.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "engine/ListasComandas.hpp"
 #include "engine/MensajesMotor.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/Unidades.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "gps/ListaProtocolos.hpp"
+#include "base/Mensaje.hpp"
+#include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "platform/AbreDocumento.hpp"
 #include "platform/Paths.hpp"
 
@@ -50,13 +53,13 @@ TKartovelEngineInterface::TKartovelEngineInterface()
       idioma_balizas(&Idioma_Balizas),
       idioma_comm(&Idioma_Comm),
       celda_ventana_principal(&::celda_ventana_principal),
-      mapas_plugin(nullptr),
-      comandas_menu(nullptr),
-      comandas_teclas(nullptr),
-      comandas_botones(nullptr),
-      comandas_botones2(nullptr),
-      comandas_botones3(nullptr),
-      comandas_menu2(nullptr),
+      mapas_plugin(&Lista_Mapas_PlugIn),
+      comandas_menu(&CjtoComandas_MenuQuivet),
+      comandas_teclas(&Lista_Comandas_Global(LISTA_QVKEYS)),
+      comandas_botones(&CjtoComandas_BotonesQuivet),
+      comandas_botones2(&CjtoComandas_BotonesQuivet2),
+      comandas_botones3(&CjtoComandas_BotonesQuivet3),
+      comandas_menu2(&Lista_Comandas_Global(LISTA_QVMENU2)),
       vista_total(nullptr),
       protocolos(nullptr),
       unidades(&Unidades()),
@@ -99,13 +102,22 @@ bool TKartovelEngineInterface::Inicializa2(void* ventana_principal, void* instan
   ventana_padre.store(ventana_principal);
   if (datos) static_cast<TDatos_Kartovel_Quivet*>(datos)->Init(ventana_principal, instancia);
   ::celda_ventana_principal = new (std::nothrow) void*(ventana_principal);
+  // The map plug-ins; the map services' login texts are not known here.
+  DString errores("");
+  mapas_plugin->Init("", "", "", errores);
+  if (!errores.is_null()) Muestra_Mensaje(nullptr, errores.c_str(), Idioma_GPS[1], 16);
+  if (!mapas_plugin->PngOk()) {
+    Muestra_Mensaje(nullptr, "Error: VantoPlugIn_PNG file not loaded", Idioma_GPS[1], 16);
+    return false;
+  }
   return true;
 }
 
 bool TKartovelEngineInterface::HayMapasGeocodes() const {
   // The set of open maps belongs to the document; without one no map is
   // open.
-  return false;
+  const auto* d = static_cast<const TDatos_Kartovel_Quivet*>(datos);
+  return d && d->charts.HayMapasGeocodes();
 }
 
 TKartovelEngineInterface* Interfaz_Actual() { return interfaz_actual.load(); }

@@ -39,23 +39,37 @@ class TCalculoViento;
 class TDatos_Kartovel;
 class TDibIGformat;
 class TGeoCode;
+class TPolilineaCoords;
 class TRuta;
 class TRectCoord;
 struct TDatosPuntoTrack;
 struct TPuntoMLP;
 
-// The terrain cut ahead of the mobile (filled by the terrain clearance).
+// The terrain cut ahead of the mobile and the glide over it (TerrenoMovil.cpp).
 struct TCorteTerreno {
-  TRuta* ruta = nullptr;          // the cut, owned
-  double paso = 0;                // [m]
-  double rumbo = 0;               // course of the last cut [rad]
-  TTempsUTC tiempo;               // time of the last cut
-  double altura_llegada = -1.0;   // glide results [m]
-  double distancia_llegada = -1.0;
-  double distancia_contacto = -1.0;
-  bool con_contacto = false;
-  bool viejo = true;              // a new fix came since the last cut
+  TRuta* ruta = nullptr;           // two points 12 km apart, the profile as the first leg's path; owned
+  double paso = 100.0;             // between profile samples [m]
+  double rumbo = -1.0;             // course at the last cut [rad]
+  double distancia_recorrida = -1.0;  // along the cut to the mobile's projection [m]
+  double fineza = 100.0;           // glide ratio of the last computation
+  double distancia_alcance = -1.0; // how far the glide reaches [m]
+  double distancia_contacto = -1.0;  // where the glide meets the ground [m]; -1 none
+  double distancia_margen = -1.0;  // where the glide comes within 300 m of the ground [m]; -1 none
+  bool valido = false;             // the glide results are valid
+  bool viejo = true;               // a new fix came since the last glide computation
+  bool pedido = false;             // the profile panel wants cuts
+  TPuntoCoord punto_contacto;      // empty unless the last computation met the ground
+  TTempsUTC ultimo_planeo;         // of the last glide computation
+  TTempsUTC tiempo;                // of the last cut
 };
+
+// The terrain cross-section from `desde` to `hasta`, a sample every `paso`
+// metres, each a position with its ground altitude, appended to `corte`;
+// installed by the elevation models of the document (none: no samples).
+using TFuncCorteTerreno = void (*)(TDatos_Kartovel* doc, const TPuntoCoord& desde, const TPuntoCoord& hasta,
+                                   TPolilineaCoords& corte, double paso);
+// Installs f (null: none); answers the one installed before.
+KT_API TFuncCorteTerreno Registra_Corte_Terreno(TFuncCorteTerreno f);
 
 // A copy of the recording track's points that waits to be written to the
 // file outside every lock.
@@ -101,6 +115,21 @@ public:
   void Verifica_Track_Logbook_Flotas(const TTempsUTC&) {}
   bool Datos_Tiempo_Retardado(TDatosPuntoTrack&, TTempsUTC*) { return false; }
   bool Requiere_DEM() { return true; }
+
+  // --- terrain clearance (TerrenoMovil.cpp; user-interface thread, fleet lock held) ---
+  // A new cut now, 12 km along the course, projected into `proyeccion`.
+  void Recalcula_Corte_DEM(TProyeccion& proyeccion_vista);
+  // A new cut when asked for, flying straight, 60 s or more after the last
+  // and the course 20 degrees or more off the cut's.
+  void Recalcula_Corte_DEM_Sical(TProyeccion& proyeccion_vista);
+  // The glide results (false when not valid).
+  bool Obten_Parametros_Planeo(double& fineza, double& distancia_margen, double& distancia_alcance);
+  // The collision point to draw: only while the last glide computation met
+  // the ground.
+  bool Hay_Contacto() const { return corte.valido && corte.distancia_contacto >= 0; }
+  // The glide walk over the cut, at most every 10 s and only after new
+  // fixes (field 63 and the profile panel ask for it).
+  void Calcula_Planeos_DEM();
 
   // --- odometers and maxima ---
   void Reset_Odometro_Parcial() { odometro_parcial = 0; }
@@ -150,9 +179,23 @@ public:
   double Calcula_Velocidad_Media_UltimosSegs(double segundos);
   double Calcula_Velocidad_Aire();
 
-  // --- navigation (worked out by the navigation of the mobile) ---
-  void Calcula_Navegacion() {}
-  void Crea_Wpt_Home() {}
+  // --- navigation (NavegacionMovil.cpp) ---
+  // User-interface thread, under the fleet lock; the per-fix update reads
+  // the route, target and leg index under it too.
+  // Navigates to the waypoint; along the navigated route from the leg that
+  // ends at it, or without the route when it is not one of its points.
+  void Ini_Navegacion(TBaliza* baliza);
+  // Navigates along the route from point `inicio` (nothing when it is the
+  // route navigated already; a null route clears the target).
+  void Ini_Navegacion(TRuta* ruta, int inicio);
+  bool Puede_Navegar_Atras() const;
+  bool Puede_Navegar_Siguiente() const;
+  // Moves the route leg index by `pasos` (not below -1.0) and recomputes.
+  void Navegacion_Cambia_Baliza(int pasos);
+  // The Home waypoint at the newest position, navigated to.
+  void Crea_Wpt_Home();
+  // The navigation step after every fix (nothing with fewer than 2 fixes).
+  void Calcula_Navegacion();
   // Ends navigation: no route, no target, the navigation doubles -1.0.
   void Reset_Navegacion();
   // A route or a target is set.
@@ -215,6 +258,7 @@ public:
   TBaliza* baliza_home = nullptr;     // owned
   TBaliza* baliza_seguir = nullptr;   // owned
   double indice_tramo_ruta = -1.0;
+  void* referencia_grabacion = nullptr;  // null after construction; the command states show it
   double distancia_en_ruta = -1.0;
   int cuenta_fuera_ruta = 0;
   bool opcion_en_carretera = false;
@@ -249,6 +293,13 @@ private:
   // is on and one is due; `paso` gets the stage reached (301-308, 30000 + i
   // while packing).
   void Envia_Puntos_Servidor(TPuntVol& punto, int& paso);
+  // The sounds of a waypoint being approached (`pasada` false, `distancia`
+  // [m] to it) or passed, queued on the sound thread.
+  void Alarma_Pasando_Baliza(TBaliza& baliza, bool pasada, double distancia);
+  // The newest buffered fix's navigation value.
+  void Pon_Valor_Navegacion(double valor);
+  // Counts one fix away from the route.
+  void Fuera_De_Ruta();
   void Prepara_Guardado();
   std::atomic<TGuardadoPendiente*> pendiente_{nullptr};
 };

@@ -61,6 +61,9 @@ KT_API bool DirectoryExists(const std::string& internal);  // a folder
 KT_API uint32_t GetAttributes(const std::string& internal);
 // Size [bytes] of an existing file; false when it cannot be read.
 KT_API bool GetFileSize(const std::string& internal, uint64_t& size);
+// The identity of the real folder a path leads to (links followed): device
+// and inode, so that a walk can enter each folder once.
+KT_API bool FolderIdentity(const std::string& internal, uint64_t& device, uint64_t& inode);
 // Last-write time of an existing file in UTC calendar fields.
 KT_API bool GetFileTime(const std::string& internal, FileTime& time);
 KT_API FileTime ToFileTime(int64_t seconds_utc);
@@ -81,6 +84,11 @@ KT_API bool ReplaceFile(const std::string& from, const std::string& to);
 // Creates one folder (its parent must exist); false when it exists already.
 KT_API bool CreateDirectory(const std::string& internal);
 KT_API bool RemoveDirectory(const std::string& internal);
+
+// True when the existing file `file` lies inside the existing folder
+// `folder` (or a folder below it), both internal paths, after every link
+// and "." or ".." is resolved.
+KT_API bool DentroDeCarpeta(const std::string& folder, const std::string& file);
 
 // Wildcard match of one file name ignoring case: "*" any run, "?" one
 // character; "*.*" matches every name, also names without a dot.

@@ -5,6 +5,8 @@
 #include "base/SelectorArchivos.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/elements/FicherosElemento.hpp"
+#include "data/routes/Ruta.hpp"
+#include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "engine/Config.hpp"
 #include "engine/EventoGPShWin.hpp"
@@ -72,4 +74,13 @@ void TDatos_Kartovel_Quivet::Click_Command_Waypoints_Abrir() {
     return;
   }
   Modificado_Objetos(true, nuevo);
+}
+
+void TDatos_Kartovel_Quivet::Pinta_Elementos_Fijos(IDCcoord& dc, bool) {
+  Pinta_Charts(dc, true, nullptr);
+  for (int i = 0; i < rutas.rutas.Numero(); ++i) rutas.rutas[i].Pinta_Elemento(dc, 0, 0, nullptr);
+  const int primero = control_flota.EsActivoSim() ? 1 : 0;
+  for (int i = primero; i < vuelos.vuelos.Numero(); ++i) vuelos.vuelos[i].Pinta_Elemento(dc, 0, 0, nullptr);
+  if (pois) pois->Pinta_Elemento(dc, 0, 0, nullptr);
+  for (int i = 0; i < balizas.ficheros.Numero(); ++i) balizas.ficheros[i].Pinta_Elemento(dc, 0, 0, nullptr);
 }

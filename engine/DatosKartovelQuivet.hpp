@@ -28,6 +28,10 @@ public:
   double GetEscalaPorcent() override;
   // The view's metres per pixel; 0.0 while the view shows nothing.
   double GetEscalaMPix() override;
+  // Paints the fixed data: the maps (clearing the background), the routes,
+  // the tracks (skipping the simulator's while it runs), the points of
+  // interest and the waypoint files.
+  void Pinta_Elementos_Fijos(IDCcoord& dc, bool flag);
   // An added hook; nothing here.
   virtual void Hook_Quivet() {}
 

@@ -25,7 +25,9 @@ class IDC_Kartovel;
 class TCursorFlechas;
 class TDatos_Kartovel;
 class TElementoGPS;
+class TMapa;
 class TMonitorProc;
+class TPerfil;
 class TProyeccion;
 class TPuntoCoord;
 class TRectCoord;
@@ -119,6 +121,40 @@ class KT_API TVisor_Kartovel_Comun {
 
   // --- data changes ---
   void Modificado_Objetos(const TRectCoord& extension, bool ver_todo, TElementoGPS* elemento);
+  // The extent of all data is recomputed and handed to the view.
+  void Modificado_Objetos(bool ver_todo, TElementoGPS* elemento);
+
+  // --- opening and closing ---
+  // Opens a file by its kind. `especificacion` may be a quoted name
+  // followed by an argument text (a program's arguments, a library's
+  // function and parameter); it keeps the bare name afterwards. Answers
+  // the element now held by the document, or null.
+  TElementoGPS* Abre_Archivo(TStringNomFitx& especificacion, bool primario, const TPointIG* punto,
+                             TMonitorProc* monitor);
+  // The waypoint list now holding the file, or null.
+  TElementoGPS* Abre_Balizas(const char* nombre);
+  // The opened track, or null (already open, unreadable).
+  TVolGPS* Anyadir_Vuelo_GPS(const char* nombre, TMonitorProc* monitor);
+  // False when a track of that file name is already open.
+  bool Anyadir_Vuelo_GPS(TVolGPS* track);
+  // The map (already open ones become primary), or null.
+  TMapa* Abrir_Chart(const char* nombre, int modo, bool mostrar_errores, TMonitorProc* monitor);
+  void Cerrar_Todos_Mapas();
+  // Saves everything, asking; false when the user cancelled.
+  virtual bool GuardarTodo(bool preguntar);
+  // The exit's clear-all; false when the user cancelled a save.
+  virtual bool Clear_All_b(bool guardar_perfil);
+  // Opens a profile (PRF, CJT; all open data are cleared first) or imports
+  // the elements of a GPX, KML or KMZ file. False when cancelled or
+  // unreadable (the error shown when `mostrar_errores`).
+  bool Abrir_Perfil(const TStringNomFitx& fichero, bool mostrar_errores);
+  bool Abrir_Perfil(TPerfil& perfil);
+  // Writes the profile of open files; false for an empty view or a failed
+  // write.
+  bool Guarda_Perfil(const TStringNomFitx& fichero, DString& error);
+  // Before the document is emptied / after.
+  virtual void Hook_Antes_Vaciar() {}
+  virtual void Hook_Despues_Vaciar() {}
 
   IDC_Kartovel& dc;
   TDatos_Kartovel* datos = nullptr;  // set when start-up links view and document
@@ -144,6 +180,7 @@ class KT_API TVisor_Kartovel_Comun {
   // A blank map over rect in `proyeccion` (null: the map's choice), sized
   // like the window, becomes the only open map.
   void Recarga_Chart_Vacia(const TRectCoord& rect, const TProyeccion* proyeccion);
+  void Cierra_Mapa(TMapa* mapa);
   // A label and a progress bar under it.
   void Pinta_Monitor(IDC& dc, const char* etiqueta, TMonitorProc& monitor, int x, int y, int ancho);
 

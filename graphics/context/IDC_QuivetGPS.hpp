@@ -39,6 +39,12 @@ class KT_API IDC_QuivetGPS : public IDC_Kartovel {
   void Pon_Scroll_Vertical(double position, double size) override;
 
   TTempsUTC ultimo_repintado_inmediato;  // null until the first immediate repaint
+  // Set by the view's paint: the paint took over 0.5 s.
+  bool pintado_lento = false;
+  // A paint of part of the window: the rectangle to paint.
+  bool pintado_parcial = false;
+  TRectIG rect_pintado;
+  TRectIG rect_actualizar;
 
  private:
   HWND ventana_ = nullptr;

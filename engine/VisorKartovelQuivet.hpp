@@ -1,0 +1,120 @@
+// The handheld engine's main view: the common view plus an element of the
+// data tree (type 24) that owns its drawing context and back buffer, keeps
+// the interaction state, paints the view with the fixed elements, the
+// horizon of the perspective view and the mode banner, and tells the
+// application when command states must be refreshed (message 6102).
+//
+// User-interface thread only: the paint guard is a plain flag, not a lock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "base/StringNomFitx.hpp"
+#include "base/Temps.hpp"
+#include "base/VectorI.hpp"
+#include "data/elements/ElementoGPS.hpp"
+#include "engine/VisorKartovelComun.hpp"
+#include "geodesy/GeoCode.hpp"
+#include "geodesy/PuntoCoord.hpp"
+#include "graphics/context/IDC_QuivetGPS.hpp"
+#include "graphics/context/ImagenIG.hpp"
+#include "graphics/context/VisorPrincipal.hpp"
+#include "platform/Export.hpp"
+
+class TIndiceMapas;
+
+// Interaction states of the view (the values the views set and test).
+enum EEstadoVisor2D : int {
+  ESTADO_NORMAL = 0,
+  ESTADO_CREANDO_WPTS = 1,
+  ESTADO_COLOCANDO = 2,
+  ESTADO_EDITANDO = 3,
+  ESTADO_EDITANDO_RUTA = 4,
+  ESTADO_ELIGE_POSICION = 5,
+  ESTADO_BUSCA_OBJETO = 14,
+};
+
+// Posted to the main window when command states must be refreshed.
+constexpr uint32_t WM_ACTU_CHECKS_GLOBAL = 6102;
+
+// The photo viewer installed by the application: (user word, file, text,
+// show flag) -> handled.
+using TCallbackFotoViews = bool (*)(uintptr_t usuario, const TStringNomFitx& fichero, const char* texto,
+                                    int mostrar);
+
+class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
+                                     public TElementoGPS,
+                                     public TInterfaceVisorPrincipal {
+ public:
+  TVisor_KartovelQuivet();
+  ~TVisor_KartovelQuivet() override;
+
+  // Stores the main window and binds the drawing context to it.
+  void Init(HWND ventana);
+
+  // --- painting ---
+  // The window's paint entry; a call while a paint runs returns at once.
+  void Repintate(HDC hdc, const TRectIG* rect);
+  // Paints the view into another drawing context.
+  void RepintateI(IDC& otro, const TRectIG* rect, bool flag);
+  virtual void Pinta();
+  void Pinta_Elementos_Fijos(IDC_QuivetGPS& d, bool parcial);
+  void Pinta_Horizonte(IDC_Kartovel& d);
+  void Repinta_Modo(IDC& d);
+  void Pinta_TiemposDesplazarMovingMap(IDC& d, int x, int y);
+  // No overview window is shown by this view: nothing to repaint.
+  void Repinta_Ventana_Miniatura() override {}
+  void Realizando_Zoom_Window(const TRectIG&, bool) override {}
+
+  // --- state ---
+  void SetEstado(EEstadoVisor2D estado);
+  void Set_Estado_Normal();
+  bool Esta_Editando_Ruta() override { return estado == ESTADO_EDITANDO_RUTA; }
+  bool ModoChoosePosMap() const { return estado == ESTADO_ELIGE_POSICION; }
+  // Posts message 6102 (0, 0) to the main window.
+  void Actu_Checks_Global() override;
+  void ResetTimerTitulos();
+  // The chosen position; true when its coordinate is filled.
+  bool GetSelectedPos(TGeoCode& out) const;
+
+  // --- photos ---
+  void SetCallbackFotoViews(TCallbackFotoViews callback, uintptr_t usuario);
+  void Ejecuta_Visor_Fotos_Contenedor(const TStringNomFitx& fichero, const char* texto);
+  void Oculta_Visor_Fotos_Contenedor();
+
+  // --- element part ---
+  // Field 831: the map list's memory estimate in kB; any other: false.
+  bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override;
+
+  // Set while a window paint runs (process-wide).
+  static bool pintando;
+
+  IDC_QuivetGPS dc_propio;
+  HWND ventana_principal = nullptr;
+  TImagenIG back_buffer;
+  bool titulos = true;
+  TTempsUTC tiempo_titulos;
+  bool peticion_popup = false;
+  EEstadoVisor2D estado = ESTADO_NORMAL;
+  bool pluma_abajo = false;
+  TPointIG punto_pluma;
+  TPuntoCoord coord_pluma;
+  double pluma_doble = 100.0;
+  int32_t pluma_palabra = 0;
+  TGeoCode posicion_elegida;
+  TRectIG rect_miniatura;
+  TTempsUTC reloj_play;
+  int32_t timer_play = 0;
+  bool pausa = false, rebobina = false, avance_rapido = false;
+  uint8_t contador_test = 0;
+  Vector<vector3D> puntos3d{100, 100};
+  TCallbackFotoViews callback_fotos = nullptr;
+  uintptr_t usuario_fotos = 0;
+  // The last paint was slower than 0.8 s: the next one shows the wait cursor.
+  bool pintado_lento = false;
+  // The map index whose list memory field 831 reports; not owned.
+  TIndiceMapas* indice_mapas = nullptr;
+  // The millisecond tick the paint stopwatch reads (tests give a fake).
+  std::function<uint32_t()> reloj_ms;
+};

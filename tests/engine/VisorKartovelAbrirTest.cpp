@@ -1,0 +1,220 @@
+// Opening and closing in the common view: programs started without a
+// shell, library functions by name, the quoted-name rule, tracks not
+// opened twice, the exit's clear-all and its profile, and closing the
+// maps down to the blank primary map.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../maps/raster/MapaPrueba.hpp"
+#include "DatumsTest.hpp"
+#include "IdiomaMotor.hpp"
+#include "TestSupport.hpp"
+#include "base/DString.hpp"
+#include "base/MonitorProc.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "dialogs/Perfil.hpp"
+#include "engine/Config.hpp"
+#include "engine/DatosKartovelQuivet.hpp"
+#include "engine/IdiomaGPS.hpp"
+#include "engine/VisorKartovelComun.hpp"
+#include "geodesy/PuntoCoord.hpp"
+#include "graphics/context/IDC_Kartovel.hpp"
+#include "maps/raster/CjtoCharts.hpp"
+#include "maps/raster/Mapa.hpp"
+#include "platform/Paths.hpp"
+
+namespace {
+
+// A document that records its messages and answers them with `respuesta`.
+class DocumentoEspia : public TDatos_Kartovel_Quivet {
+ public:
+  DocumentoEspia() : TDatos_Kartovel_Quivet(nullptr) {}
+  int MessageBoxGPS(const char* texto, const char* titulo, unsigned flags) override {
+    mensajes.push_back(texto ? texto : "");
+    titulos.push_back(titulo ? titulo : "");
+    iconos.push_back(flags);
+    return respuesta;
+  }
+  std::vector<std::string> mensajes, titulos;
+  std::vector<unsigned> iconos;
+  int respuesta = 7;
+};
+
+class Contexto : public IDC_Kartovel {
+ public:
+  Contexto() {
+    usa_rect_fijo = true;
+    rect_fijo = TRectIG(0, 0, 800, 480);
+  }
+};
+
+std::string Espera_Fichero(const std::string& path) {
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream f(path, std::ios::binary);
+    if (f) {
+      std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+      if (!s.empty()) return s;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return "";
+}
+
+class VisorAbrir : public kt_test::ConDatums {
+ protected:
+  static void SetUpTestSuite() {
+    DString error;
+    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
+  }
+  void SetUp() override {
+    ConDatums::SetUp();
+    visor.datos = &doc;
+    doc.visor = &visor;
+    cargar_ultimos_ = config_global.Cargar_Ultimos_Objetos;
+  }
+  void TearDown() override {
+    config_global.Cargar_Ultimos_Objetos = cargar_ultimos_;
+    doc.visor = nullptr;
+    ConDatums::TearDown();
+  }
+  TStringNomFitx Interno(const std::string& f) const {
+    return TStringNomFitx(kt_platform::FromSystemPath(dir.file(f)).c_str());
+  }
+  // A map of 2 m per pixel over Barcelona, primary, the view centred on it.
+  TMapa* Abre_Mapa(const char* nombre) {
+    auto* m = new TMapa(&doc.charts);
+    kt_test::ColocacionMapa c;
+    c.s = 2.0;
+    c.en_plano = vector2D(430000, 4582000);
+    kt_test::Calibra_Mapa(*m, 2000, 1000, c);
+    m->nombre = nombre;
+    DString error;
+    unsigned char falta = 0;
+    EXPECT_TRUE(doc.charts.Anyade_Mapa(m, 0, error, falta, nullptr));
+    visor.Calcula_Matrices();
+    TPuntoCoord centro;
+    EXPECT_TRUE(m->Pixel_a_Coords(vector2D(1000, 500), centro));
+    dc.Centra_En(centro, doc.charts.Escala_Primario());
+    return m;
+  }
+
+  kt_test::TempDir dir;
+  Contexto dc;
+  DocumentoEspia doc;
+  TVisor_Kartovel_Comun visor{dc};
+  bool cargar_ultimos_ = false;
+};
+
+TEST_F(VisorAbrir, AQuotedProgramStartsWithoutAShellAndGetsTheArgumentText) {
+  const std::string salida = dir.file("args.txt");
+  const std::string programa = dir.file("prog.exe");
+  {
+    std::ofstream f(programa);
+    f << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '" << salida << "'\n";
+  }
+  ::chmod(programa.c_str(), 0755);
+  TStringNomFitx spec((std::string("\"") + Interno("prog.exe").c_str() + "\" -x 'a;b' \"c d\"").c_str());
+  EXPECT_EQ(visor.Abre_Archivo(spec, true, nullptr, nullptr), nullptr);
+  // No shell: the quote characters and ";" reach the program as they are.
+  EXPECT_EQ(Espera_Fichero(salida), "[-x]['a;b'][c d]");
+  EXPECT_STREQ(spec.c_str(), Interno("prog.exe").c_str());
+}
+
+TEST_F(VisorAbrir, ALibraryFunctionIsCalledByNameWithItsParameter) {
+  std::filesystem::copy_file(std::string(KT_MODULOS_PRUEBA) + "/t.so", dir.file("t.so"));
+  const std::string salida = dir.file("dll.txt");
+  kt_test::ScopedEnv env("KT_PRUEBA_DLL_SALIDA", salida.c_str());
+  const std::string dll = Interno("t.dll").c_str();
+  const struct {
+    std::string spec;
+    const char* llamada;  // what the function wrote; null: not called
+    std::string mensaje;
+  } casos[] = {
+      {"\"" + dll + "\"Apunta hola mundo", "hola mundo", ""},
+      {"\"" + dll + "\"Apunta", "", ""},
+      {"\"" + dll + "\" Apunta x", nullptr, "Cannot Load DLL function:  Apunta x"},
+      {"\"" + dll + "\"Falta x", nullptr, "Cannot Load DLL function: Falta"},
+      {std::string("\"") + Interno("none.dll").c_str() + "\"Apunta", nullptr,
+       std::string("Cannot Load DLL: ") + Interno("none.dll").c_str()},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.spec);
+    std::filesystem::remove(salida);
+    doc.mensajes.clear();
+    doc.iconos.clear();
+    TStringNomFitx spec(c.spec.c_str());
+    EXPECT_EQ(visor.Abre_Archivo(spec, true, nullptr, nullptr), nullptr);
+    if (c.llamada) {
+      std::ifstream f(salida, std::ios::binary);
+      ASSERT_TRUE(f.good());
+      std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(s, c.llamada);
+      EXPECT_TRUE(doc.mensajes.empty());
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(salida));
+      ASSERT_EQ(doc.mensajes.size(), 1u);
+      EXPECT_EQ(doc.mensajes[0], c.mensaje);
+      EXPECT_EQ(doc.iconos[0], 16u);
+      EXPECT_EQ(doc.titulos[0], std::string(Idioma_GPS[1]));
+    }
+  }
+}
+
+TEST_F(VisorAbrir, AOneCharacterQuotedNameIsNotSplit) {
+  TStringNomFitx spec("\"a\"b.zzz");
+  EXPECT_EQ(visor.Abre_Archivo(spec, true, nullptr, nullptr), nullptr);
+  EXPECT_STREQ(spec.c_str(), "\"a\"b.zzz");
+}
+
+TEST_F(VisorAbrir, ATrackAlreadyOpenIsNotOpenedTwice) {
+  const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
+  TMonitorProc monitor;
+  TVolGPS* t = visor.Anyadir_Vuelo_GPS(plt.c_str(), &monitor);
+  ASSERT_NE(t, nullptr);
+  EXPECT_GT(t->Numero_Puntos(), 0);
+  EXPECT_EQ(visor.Anyadir_Vuelo_GPS(plt.c_str(), &monitor), nullptr);
+  EXPECT_EQ(doc.vuelos.vuelos.Numero(), 1);
+  EXPECT_EQ(visor.Anyadir_Vuelo_GPS(Interno("none.plt").c_str(), &monitor), nullptr);
+  EXPECT_EQ(doc.vuelos.vuelos.Numero(), 1);
+}
+
+TEST_F(VisorAbrir, TheClearAllWritesTheProfileOnlyWhenAskedAndItListsNoTracks) {
+  const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
+  config_global.Cargar_Ultimos_Objetos = true;
+  visor.fichero_perfil = Interno("default.cjt");
+  for (bool guardar : {false, true}) {
+    SCOPED_TRACE(guardar);
+    Abre_Mapa(Interno("m.map").c_str());
+    TMonitorProc monitor;
+    ASSERT_NE(visor.Anyadir_Vuelo_GPS(plt.c_str(), &monitor), nullptr);
+    EXPECT_TRUE(visor.Clear_All_b(guardar));
+    EXPECT_EQ(doc.vuelos.vuelos.Numero(), 0);
+    EXPECT_EQ(doc.charts.Numero_Abiertos(), 0);
+    EXPECT_EQ(std::filesystem::exists(dir.file("default.cjt")), guardar);
+  }
+  TPerfil perfil;
+  DString error;
+  ASSERT_TRUE(Lee_Fichero_Perfil(perfil, Interno("default.cjt"), error)) << error.c_str();
+  EXPECT_EQ(perfil.vuelos.Numero(), 0);
+  EXPECT_TRUE(perfil.hay_vista);
+}
+
+TEST_F(VisorAbrir, ClosingAllMapsLeavesTheBlankPrimaryMap) {
+  Abre_Mapa(Interno("m.map").c_str());
+  visor.Cerrar_Todos_Mapas();
+  EXPECT_EQ(doc.charts.Numero_Abiertos(), 1);
+  ASSERT_NE(doc.charts.Mapa_Primario(), nullptr);
+  EXPECT_TRUE(doc.charts.Mapa_Primario()->Esta_Vacio());
+}
+
+}  // namespace

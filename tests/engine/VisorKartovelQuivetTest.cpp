@@ -1,0 +1,249 @@
+// The handheld main view: the paint guard, the paint stopwatch on a fake
+// clock (slow flags), the horizon at 96 and 192 dpi, the mode banner, the
+// command-state message, field 831 and the state changes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "IdiomaMotor.hpp"
+#include "ImagenPrueba.hpp"
+#include "base/DString.hpp"
+#include "data/elements/ValCampo.hpp"
+#include "engine/DatosKartovelQuivet.hpp"
+#include "engine/VisorKartovelQuivet.hpp"
+#include "graphics/bitmaps/DibIG.hpp"
+#include "graphics/context/ColorIG.hpp"
+#include "maps/raster/IndiceMapas.hpp"
+#include "platform/DeviceContext.hpp"
+#include "platform/Window.hpp"
+
+namespace {
+
+// A view whose paint can be spied on and re-entered.
+class VisorEspia : public TVisor_KartovelQuivet {
+ public:
+  void Pinta() override {
+    ++pintados;
+    if (reentra) Repintate(ventana_principal->GetDC(), nullptr);
+    if (lanza) throw 1;
+    TVisor_KartovelQuivet::Pinta();
+  }
+  int pintados = 0;
+  bool reentra = false;
+  bool lanza = false;
+};
+
+class VisorQuivet : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    DString error;
+    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
+  }
+  void SetUp() override {
+    visor.datos = &doc;
+    doc.visor = &visor;
+    visor.Init(&ventana);
+  }
+  void TearDown() override { doc.visor = nullptr; }
+
+  // Paints `pinta` on the view's own context into a white 240 x 320 bitmap.
+  void Pinta_En_Dib(const std::function<void()>& pinta) {
+    visor.dc_propio.BeginPaintDib(TRectIG(0, 0, 240, 320), nullptr);
+    visor.dc_propio.Clear(TColoresIG::F_White());
+    pinta();
+    visor.dc_propio.EndPaintDib(imagen);
+  }
+  bool Blanco(int x, int y) const { return imagen.GetPixel(x, y).Col16bits() == TColoresIG::F_White().Col16bits(); }
+
+  kt_platform::VentanaHeadless ventana{240, 320};
+  TDatos_Kartovel_Quivet doc{nullptr};
+  VisorEspia visor;
+  TDibIG imagen;
+};
+
+TEST_F(VisorQuivet, TheViewIsElementTwentyFourWithTheDefaultProfileBesideTheProgram) {
+  EXPECT_EQ(visor.tipo, TIPO_VISOR);
+  EXPECT_TRUE(visor.Tiene_Flag(ELEM_VISIBLE));
+  EXPECT_FALSE(visor.Tiene_Flag(ELEM_SIN_FICHERO | ELEM_MODIFICADO));
+  EXPECT_EQ(visor.estado, ESTADO_NORMAL);
+  EXPECT_TRUE(visor.titulos);
+  const DString nombre(visor.fichero_perfil.c_str());
+  EXPECT_NE(nombre.strstr("default.cjt"), -1) << nombre.c_str();
+  EXPECT_GT(nombre.strlen(), static_cast<int>(sizeof "default.cjt") - 1);
+  EXPECT_EQ(&visor.dc, static_cast<IDC_Kartovel*>(&visor.dc_propio));
+}
+
+TEST_F(VisorQuivet, ARepaintInsideAPaintReturnsAtOnceAndAnExceptionEndsOnlyThatPaint) {
+  visor.reentra = true;
+  visor.Repintate(ventana.GetDC(), nullptr);
+  EXPECT_EQ(visor.pintados, 1);
+  EXPECT_FALSE(TVisor_KartovelQuivet::pintando);
+
+  visor.reentra = false;
+  visor.lanza = true;
+  visor.Repintate(ventana.GetDC(), nullptr);
+  EXPECT_EQ(visor.pintados, 2);
+  EXPECT_FALSE(TVisor_KartovelQuivet::pintando);
+  visor.lanza = false;
+  visor.Repintate(ventana.GetDC(), nullptr);
+  EXPECT_EQ(visor.pintados, 3);
+}
+
+TEST_F(VisorQuivet, ThePixelFactorFollowsTheScreenDpiAndARectangleMakesAPartialPaint) {
+  kt_platform::ContextoDispositivo* hdc = ventana.GetDC();
+  const struct {
+    int ppi, factor;
+  } casos[] = {{96, 1}, {150, 1}, {192, 2}, {288, 3}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.ppi);
+    hdc->PonPixelesPorPulgada(c.ppi);
+    visor.Repintate(hdc, nullptr);
+    EXPECT_EQ(visor.dc_propio.multiplicador, c.factor);
+    EXPECT_FALSE(visor.dc_propio.pintado_parcial);
+  }
+  const TRectIG r(10, 20, 30, 40);
+  visor.Repintate(hdc, &r);
+  EXPECT_TRUE(visor.dc_propio.pintado_parcial);
+  EXPECT_EQ(visor.dc_propio.rect_pintado.left, 10);
+  EXPECT_EQ(visor.dc_propio.rect_actualizar.bottom, 40);
+  EXPECT_TRUE(visor.pintado_una_vez);
+}
+
+TEST_F(VisorQuivet, ASlowPaintSetsTheContextFlagFromHalfASecondAndTheViewFlagFromEightTenths) {
+  const struct {
+    uint32_t ms;
+    bool contexto, vista;
+  } casos[] = {{100, false, false}, {600, true, false}, {900, true, true}, {200, false, false}};
+  uint32_t ahora = 0;
+  bool primera = true;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.ms);
+    ahora = 0xFFFFFF00u;  // the tick wraps during the paint
+    primera = true;
+    visor.reloj_ms = [&ahora, &primera, ms = c.ms] {
+      const uint32_t t = ahora;
+      if (primera) ahora += ms;
+      primera = false;
+      return t;
+    };
+    visor.Repintate(ventana.GetDC(), nullptr);
+    EXPECT_EQ(visor.dc_propio.pintado_lento, c.contexto);
+    EXPECT_EQ(visor.pintado_lento, c.vista);
+    EXPECT_NEAR(visor.duracion_pintado, c.ms * 0.001, 1e-9);
+    EXPECT_NEAR(visor.tick_pintado, ahora * 0.001, 1e-6);
+  }
+  // While the view moves the flags stay as they were.
+  visor.pintado_lento = true;
+  visor.dc_propio.moviendo = true;
+  visor.Repintate(ventana.GetDC(), nullptr);
+  EXPECT_TRUE(visor.pintado_lento);
+}
+
+TEST_F(VisorQuivet, TheHorizonFadesOverFifteenLinesAtOneAndThirtyOneAtTwo) {
+  const struct {
+    int factor, lineas;
+  } casos[] = {{1, 15}, {2, 31}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.factor);
+    Pinta_En_Dib([&] {
+      visor.dc_propio.multiplicador = c.factor;
+      visor.dc_propio.perspectiva = true;
+      visor.dc_propio.y_horizonte = 100;
+      visor.Pinta_Horizonte(visor.dc_propio);
+    });
+    // The sky down to the horizon, then the fading lines, then nothing.
+    EXPECT_FALSE(Blanco(120, 0));
+    EXPECT_FALSE(Blanco(120, 99));
+    int pintadas = 0;
+    for (int y = 100; y < 320; ++y) pintadas += !Blanco(120, y);
+    EXPECT_EQ(pintadas, c.lineas);
+    EXPECT_FALSE(Blanco(120, 100 + c.lineas - 1));
+    EXPECT_TRUE(Blanco(120, 100 + c.lineas));
+  }
+  // Without perspective nothing is painted.
+  Pinta_En_Dib([&] {
+    visor.dc_propio.perspectiva = false;
+    visor.Pinta_Horizonte(visor.dc_propio);
+  });
+  EXPECT_TRUE(Blanco(120, 0));
+}
+
+TEST_F(VisorQuivet, StateOneShowsTheBannerAtTheTopLeftAndStateZeroNothing) {
+  const struct {
+    EEstadoVisor2D estado;
+    bool banner;
+  } casos[] = {{ESTADO_CREANDO_WPTS, true}, {ESTADO_NORMAL, false}, {ESTADO_EDITANDO, true}, {ESTADO_BUSCA_OBJETO, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.estado);
+    visor.estado = c.estado;
+    Pinta_En_Dib([&] { visor.Repinta_Modo(visor.dc_propio); });
+    int pintados = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 240; ++x) pintados += !Blanco(x, y);
+    EXPECT_EQ(pintados > 0, c.banner);
+    if (c.banner) {
+      EXPECT_FALSE(Blanco(0, 0));  // the opaque background starts at the corner
+      EXPECT_TRUE(Blanco(0, 60));
+    }
+  }
+}
+
+TEST_F(VisorQuivet, CommandStatesArePostedAsMessage6102AndStateFiveResetsTheView) {
+  kt_platform::MensajeVentana m;
+  while (ventana.PeekMessage(m, true)) {
+  }
+  visor.Actu_Checks_Global();
+  ASSERT_TRUE(ventana.PeekMessage(m, true));
+  EXPECT_EQ(m.mensaje, 6102u);
+  EXPECT_EQ(m.wParam, 0u);
+  EXPECT_EQ(m.lParam, 0);
+
+  visor.pluma_doble = 3.0;
+  visor.pluma_palabra = 7;
+  visor.dc_propio.perspectiva = true;
+  visor.SetEstado(ESTADO_ELIGE_POSICION);
+  EXPECT_TRUE(visor.ModoChoosePosMap());
+  EXPECT_FALSE(visor.Esta_Editando_Ruta());
+  EXPECT_EQ(visor.pluma_doble, 100.0);
+  EXPECT_EQ(visor.pluma_palabra, 0);
+  EXPECT_FALSE(visor.dc_propio.perspectiva);
+  EXPECT_NEAR(visor.dc_propio.rumbo, 0.01, 1e-12);
+  bool posteado = false;
+  while (ventana.PeekMessage(m, true)) posteado |= m.mensaje == 6102u;
+  EXPECT_TRUE(posteado);
+
+  visor.SetEstado(ESTADO_EDITANDO_RUTA);
+  EXPECT_TRUE(visor.Esta_Editando_Ruta());
+  visor.Set_Estado_Normal();
+  EXPECT_EQ(visor.estado, ESTADO_NORMAL);
+}
+
+TEST_F(VisorQuivet, Field831AnswersTheMapListMemoryInKilobytesAndOthersFalse) {
+  TIndiceMapas indice;
+  visor.indice_mapas = &indice;
+  TValCampo v;
+  v.texto = "old";
+  ASSERT_TRUE(visor.Retorna_Val_Campo_Global(static_cast<TEnumCampo>(831), v, true, true));
+  char esperado[32];
+  std::snprintf(esperado, sizeof esperado, "%u kB", indice.Memoria_Total_Lista_Mapas() / 1000u);
+  EXPECT_STREQ(v.texto.c_str(), esperado);
+  v.texto = "old";
+  EXPECT_FALSE(visor.Retorna_Val_Campo_Global(static_cast<TEnumCampo>(830), v, true, true));
+  EXPECT_STREQ(v.texto.c_str(), "");
+}
+
+TEST_F(VisorQuivet, ThePhotoCallbackShowsAndHides) {
+  static std::vector<int> llamadas;
+  llamadas.clear();
+  visor.SetCallbackFotoViews(
+      [](uintptr_t u, const TStringNomFitx&, const char*, int mostrar) {
+        llamadas.push_back(static_cast<int>(u) * 10 + mostrar);
+        return true;
+      },
+      4);
+  visor.Ejecuta_Visor_Fotos_Contenedor(TStringNomFitx("a.jpg"), "t");
+  visor.Oculta_Visor_Fotos_Contenedor();
+  EXPECT_EQ(llamadas, (std::vector<int>{41, 40}));
+}
+
+}  // namespace

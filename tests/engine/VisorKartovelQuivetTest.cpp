@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "ImagenPrueba.hpp"
 #include "base/DString.hpp"
@@ -39,18 +40,22 @@ class VisorEspia : public TVisor_KartovelQuivet {
   bool lanza = false;
 };
 
-class VisorQuivet : public ::testing::Test {
+class VisorQuivet : public kt_test::ConDatums {
  protected:
   static void SetUpTestSuite() {
     DString error;
     ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
   }
   void SetUp() override {
+    ConDatums::SetUp();
     visor.datos = &doc;
     doc.visor = &visor;
     visor.Init(&ventana);
   }
-  void TearDown() override { doc.visor = nullptr; }
+  void TearDown() override {
+    doc.visor = nullptr;
+    ConDatums::TearDown();
+  }
 
   // Paints `pinta` on the view's own context into a white 240 x 320 bitmap.
   void Pinta_En_Dib(const std::function<void()>& pinta) {

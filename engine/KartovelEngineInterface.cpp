@@ -1,6 +1,7 @@
 #include "engine/KartovelEngineInterface.hpp"
 
 #include "engine/DatosKartovelQuivet.hpp"
+#include "engine/VisorKartovelQuivet.hpp"
 
 #include <atomic>
 #include <new>
@@ -87,9 +88,15 @@ bool TKartovelEngineInterface::Inicializa1(DString& error) {
   config->Crea_Carpetas();
   TColoresIG::Lee_Predeterminados(config->Basic_Colors.c_str());
   Calcula_Hora_Local();
-  // The document, under the view's element part (the view joins later:
-  // no parent), linked to the view (none yet). Never deleted.
-  if (!datos) datos = new (std::nothrow) TDatos_Kartovel_Quivet(nullptr);
+  // The view, then the document under the view's element part, linked both
+  // ways. Never deleted.
+  if (!visor) visor = new (std::nothrow) TVisor_KartovelQuivet();
+  auto* v = static_cast<TVisor_KartovelQuivet*>(visor);
+  if (!datos) datos = new (std::nothrow) TDatos_Kartovel_Quivet(v ? static_cast<TElementoGPS*>(v) : nullptr);
+  if (v && datos) {
+    v->datos = static_cast<TDatos_Kartovel_Quivet*>(datos);
+    static_cast<TDatos_Kartovel_Quivet*>(datos)->visor = v;
+  }
   TStringNomFitx recursos(kLibreriaRecursos);
   recursos.Set_Path_Exe();
   instancia_recursos.store(kt_platform::Carga_Modulo(recursos.c_str()));
@@ -97,10 +104,11 @@ bool TKartovelEngineInterface::Inicializa1(DString& error) {
 }
 
 bool TKartovelEngineInterface::Inicializa2(void* ventana_principal, void* instancia,
-                                           void* /*ventana_vista*/) {
+                                           void* ventana_vista) {
   ventana_mensajes.store(ventana_principal);
   ventana_padre.store(ventana_principal);
   if (datos) static_cast<TDatos_Kartovel_Quivet*>(datos)->Init(ventana_principal, instancia);
+  if (visor) static_cast<TVisor_KartovelQuivet*>(visor)->Init(static_cast<HWND>(ventana_vista));
   ::celda_ventana_principal = new (std::nothrow) void*(ventana_principal);
   // The map plug-ins; the map services' login texts are not known here.
   DString errores("");

@@ -61,7 +61,7 @@ public:
   // Whether an open map has an address index; false without a document.
   bool HayMapasGeocodes() const;
 
-  void* visor = nullptr;                          // 1 the main view (not built yet)
+  void* visor = nullptr;                          // 1 the main view (TVisor_KartovelQuivet, by Inicializa1)
   void* datos = nullptr;                          // 2 the document (TDatos_Kartovel_Quivet, by Inicializa1)
   TConfig* config;                                // 3
   TRegistra* log;                                 // 4 "kartovel_log.txt"

@@ -152,6 +152,8 @@ class KT_API TVisor_Kartovel_Comun {
   // Writes the profile of open files; false for an empty view or a failed
   // write.
   bool Guarda_Perfil(const TStringNomFitx& fichero, DString& error);
+  // Starts the moving map without questions (the handheld view's).
+  virtual void StartMovingMap_Silent() {}
   // Before the document is emptied / after.
   virtual void Hook_Antes_Vaciar() {}
   virtual void Hook_Despues_Vaciar() {}

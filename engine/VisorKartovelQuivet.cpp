@@ -7,6 +7,7 @@
 #include "data/elements/ValCampo.hpp"
 #include "data/routes/Ruta.hpp"
 #include "engine/Config.hpp"
+#include "engine/ConfigPuertos.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "engine/MensajesMotor.hpp"
@@ -15,6 +16,7 @@
 #include "maps/raster/IndiceMapas.hpp"
 #include "movingmap/CursorFlechas.hpp"
 #include "platform/DeviceContext.hpp"
+#include "platform/FileSystem.hpp"
 #include "platform/Reloj.hpp"
 #include "platform/Window.hpp"
 
@@ -52,6 +54,20 @@ TVisor_KartovelQuivet::~TVisor_KartovelQuivet() = default;
 void TVisor_KartovelQuivet::Init(HWND ventana) {
   ventana_principal = ventana;
   dc_propio.Init(ventana, this);
+}
+
+void TVisor_KartovelQuivet::Carga_AutoOpen(const char* path) {
+  if (path && path[0] && path[0] != '/') {
+    TStringNomFitx nombre(path);
+    Abre_Archivo(nombre, false, nullptr, nullptr);
+    Actu_Checks_Global();
+  } else if (config_global.Cargar_Ultimos_Objetos) {
+    Abrir_Perfil(fichero_perfil, false);
+    kt_platform::DeleteFile(fichero_perfil.c_str());
+    Actu_Checks_Global();
+  }
+  if (datos) datos->Abre_BalizasPoi();
+  if (config_global.Puertos.ActivateMovingMap_at_Start) StartMovingMap_Silent();
 }
 
 // --- painting ---

@@ -53,6 +53,12 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   // Stores the main window and binds the drawing context to it.
   void Init(HWND ventana);
 
+  // What the view opens at start-up: the file of the path (one that does
+  // not begin with "/", a switch), else the saved profile when
+  // "Cargar_Ultimos_Objetos" is on (its file deleted afterwards); then the
+  // points of interest, and the moving map when set to start with it.
+  void Carga_AutoOpen(const char* path);
+
   // --- painting ---
   // The window's paint entry; a call while a paint runs returns at once.
   void Repintate(HDC hdc, const TRectIG* rect);

@@ -2,6 +2,9 @@
 // folder, home and settings store.
 #include "engine/ListasComandas.hpp"
 #include "engine/KartovelEngineInterface.hpp"
+#include "engine/VisorKartovelQuivet.hpp"
+#include "engine/DatosKartovelQuivet.hpp"
+#include "platform/Window.hpp"
 
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -150,13 +153,19 @@ TEST_F(Arranque, BothPhases) {
   EXPECT_TRUE(fs::is_directory(prog() + "/temp"));
   EXPECT_EQ(14, TColoresIG::num_colores_predeterminados);  // the default "Basic_Colors"
   EXPECT_EQ(nullptr, Instancia_Recursos());  // no resource library is built
-  EXPECT_EQ(nullptr, i.visor);
+  // The view and the document, linked both ways.
+  auto* visor = static_cast<TVisor_KartovelQuivet*>(i.visor);
+  ASSERT_NE(nullptr, visor);
+  EXPECT_EQ(visor->datos, i.datos);
+  EXPECT_EQ(static_cast<TDatos_Kartovel_Quivet*>(i.datos)->visor, visor);
   EXPECT_FALSE(i.HayMapasGeocodes());
 
   int ventana = 0;
+  kt_platform::VentanaHeadless vista(240, 320);
   Copia_PNG();
   CajaGuardada caja;
-  EXPECT_TRUE(i.Inicializa2(&ventana, nullptr, &ventana));
+  EXPECT_TRUE(i.Inicializa2(&ventana, nullptr, &vista));
+  EXPECT_EQ(visor->ventana_principal, &vista);
   EXPECT_EQ(caja.textos, "") << "no plug-in error to show";
   EXPECT_EQ(i.mapas_plugin, &Lista_Mapas_PlugIn);
   ASSERT_EQ(Lista_Mapas_PlugIn.Numero(), 1);
@@ -176,7 +185,8 @@ TEST_F(Arranque, WithoutThePngPlugInTheSecondPhaseStops) {
   ASSERT_TRUE(i.Inicializa(error)) << error.c_str();
   CajaGuardada caja;
   int ventana = 0;
-  EXPECT_FALSE(i.Inicializa2(&ventana, nullptr, &ventana));
+  kt_platform::VentanaHeadless vista(240, 320);
+  EXPECT_FALSE(i.Inicializa2(&ventana, nullptr, &vista));
   EXPECT_EQ(caja.textos,
             "Error reading plugin: VantoPlugIn_Roto.so Error in LoadLibrary\r\n|Kartovel Wayrix|16\n"
             "Error: VantoPlugIn_PNG file not loaded|Kartovel Wayrix|16\n");

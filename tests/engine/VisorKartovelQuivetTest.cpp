@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "ImagenPrueba.hpp"
 #include "base/DString.hpp"
@@ -15,7 +16,13 @@
 #include "graphics/context/ColorIG.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "platform/DeviceContext.hpp"
+#include "platform/Paths.hpp"
 #include "platform/Window.hpp"
+#include "TestSupport.hpp"
+#include "engine/Config.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -33,18 +40,22 @@ class VisorEspia : public TVisor_KartovelQuivet {
   bool lanza = false;
 };
 
-class VisorQuivet : public ::testing::Test {
+class VisorQuivet : public kt_test::ConDatums {
  protected:
   static void SetUpTestSuite() {
     DString error;
     ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
   }
   void SetUp() override {
+    ConDatums::SetUp();
     visor.datos = &doc;
     doc.visor = &visor;
     visor.Init(&ventana);
   }
-  void TearDown() override { doc.visor = nullptr; }
+  void TearDown() override {
+    doc.visor = nullptr;
+    ConDatums::TearDown();
+  }
 
   // Paints `pinta` on the view's own context into a white 240 x 320 bitmap.
   void Pinta_En_Dib(const std::function<void()>& pinta) {
@@ -244,6 +255,36 @@ TEST_F(VisorQuivet, ThePhotoCallbackShowsAndHides) {
   visor.Ejecuta_Visor_Fotos_Contenedor(TStringNomFitx("a.jpg"), "t");
   visor.Oculta_Visor_Fotos_Contenedor();
   EXPECT_EQ(llamadas, (std::vector<int>{41, 40}));
+}
+
+TEST_F(VisorQuivet, StartUpOpensThePathOrElseTheSavedProfileWhichIsThenDeleted) {
+  kt_test::TempDir dir;
+  const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
+  const bool antes = config_global.Cargar_Ultimos_Objetos;
+  std::ofstream(dir.file("default.cjt"), std::ios::binary) << "VOID\r\n1\r\n" << plt << "\r\n0\r\n";
+  visor.fichero_perfil = kt_platform::FromSystemPath(dir.file("default.cjt")).c_str();
+
+  config_global.Cargar_Ultimos_Objetos = false;
+  visor.Carga_AutoOpen("/x");
+  EXPECT_EQ(doc.vuelos.vuelos.Numero(), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("default.cjt")));
+
+  config_global.Cargar_Ultimos_Objetos = true;
+  visor.Carga_AutoOpen("/x");
+  config_global.Cargar_Ultimos_Objetos = antes;
+  ASSERT_EQ(doc.vuelos.vuelos.Numero(), 1);
+  EXPECT_STREQ(doc.vuelos.vuelos[0].nombre.c_str(), plt.c_str());
+  EXPECT_FALSE(std::filesystem::exists(dir.file("default.cjt")));
+
+  // A path opens its file, and the command states are refreshed.
+  doc.vuelos.Vacia();
+  kt_platform::MensajeVentana m;
+  while (ventana.PeekMessage(m, true)) {
+  }
+  visor.Carga_AutoOpen(plt.c_str());
+  EXPECT_EQ(doc.vuelos.vuelos.Numero(), 1);
+  ASSERT_TRUE(ventana.PeekMessage(m, true));
+  EXPECT_EQ(m.mensaje, 6102u);
 }
 
 }  // namespace

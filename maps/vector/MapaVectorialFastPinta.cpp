@@ -351,7 +351,7 @@ void Pintor::Texto_Punto(double x, double y, const char* texto, const TCapaPolil
       if (!(s > 0) || !Visible_en_Escala(*capa, 2.0 / s)) return;
     }
     const TDibIGyMask* simbolo = capa->atributos.simbolo;
-    if (simbolo && simbolo->Dib().GetBits()) {
+    if (simbolo && !simbolo->Es_Vacio()) {
       const int w = simbolo->Width() * dc_.multiplicador, h = simbolo->AHeight() * dc_.multiplicador;
       const TRectIG destino(q.x - w / 2, q.y - h / 2, q.x - w / 2 + w, q.y - h / 2 + h);
       const TColorIG transparente = simbolo->color_transparente();

@@ -15,6 +15,8 @@
 #include "base/FicheroQORdatos.hpp"
 #include "engine/Config.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
+#include "graphics/bitmaps/DibIG.hpp"
+#include "graphics/bitmaps/DibIGyMask.hpp"
 #include "maps/vector/DibVect.hpp"
 #include "maps/vector/MapaVectorialFast.hpp"
 
@@ -373,4 +375,43 @@ TEST_F(PintaFast, TileTransformCachedPerViewProjection) {
   Pinta();
   EXPECT_EQ(t->calculos_transformacion, 2);
   EXPECT_EQ(vista_.At(120, 160), C(kRojo));
+}
+
+// A point feature of a layer with a symbol: the symbol is centred on the
+// point and the name starts half the symbol's width to its right; a layer
+// that hides texts shows the symbol alone.
+TEST_F(PintaFast, PointSymbolCentredAndNameBesideIt) {
+  const double cx = centro_.x, cy = centro_.y;
+  TDibIGyMask simbolo;
+  ASSERT_TRUE(simbolo.Dib().Crea(10, 6, 24));
+  for (int y = 0; y < 6; y++)
+    for (int x = 0; x < 10; x++) simbolo.Dib().SetPixel(x, y, TColorIG(static_cast<int>(kRojo)));
+  simbolo.Set_Color_Transparente(TColorIG(static_cast<int>(kBlanco)));
+  Contenido poi = [&](int, int, double, double, double, double) {
+    kt_mpvf::Tesela t;
+    kt_mpvf::Rasgo r;
+    r.capa = 8;
+    r.nombre = "Poi";
+    r.puntos = {{cx, cy}};
+    t.rasgos = {r};
+    return t;
+  };
+  for (bool texto : {true, false}) {
+    SCOPED_TRACE(texto);
+    Abre(Mapa({{8, kNegro, kBlanco, 0, -1, -1}}, {{1, 0.0, poi}}, cx, cy));
+    TCapaPolilineas& capa = mapa_->capas.capas[0];
+    capa.atributos.simbolo = &simbolo;
+    capa.muestra_texto = texto ? 1 : 0;
+    Pinta();
+    if (texto) kt_test::GuardaPNG565("fast_simbolo.png", vista_.Pixeles());
+    const TPointIG p = Pixel(cx, cy);
+    const TRectIG caja = vista_.Caja(C(kRojo));
+    EXPECT_EQ(caja.left, p.x - 5);
+    EXPECT_EQ(caja.right, p.x + 5);
+    EXPECT_EQ(caja.top, p.y - 3);
+    EXPECT_EQ(caja.bottom, p.y + 3);
+    EXPECT_EQ(vista_.Cuenta(C(kNegro), TRectIG(0, 0, p.x + 5, 320)), 0) << "nothing left of the text start";
+    EXPECT_EQ(vista_.Cuenta(C(kNegro), TRectIG(p.x + 5, p.y, p.x + 40, p.y + 14)) > 10, texto);
+    capa.atributos.simbolo = nullptr;
+  }
 }

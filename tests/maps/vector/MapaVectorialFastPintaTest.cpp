@@ -415,3 +415,31 @@ TEST_F(PintaFast, PointSymbolCentredAndNameBesideIt) {
     capa.atributos.simbolo = nullptr;
   }
 }
+
+// In perspective a line is drawn as trapezoids whose widths follow the
+// scale of each end's row (here 1 pixel per metre everywhere): a 12 m road
+// is 12 pixels wide, not the flat view's odd pen width of 11, and both ends
+// get round caps.
+TEST_F(PintaFast, PerspectiveLinesFollowTheRowScale) {
+  const double cx = centro_.x, cy = centro_.y;
+  const std::vector<Capa> capas = {{7, kVerde, kBlanco, 0, 12.0f, -1}};
+  Contenido linea = [&](int, int, double, double, double, double) {
+    kt_mpvf::Tesela t;
+    t.rasgos = {Linea(7, {{cx - 20, cy - 100}, {cx - 20, cy + 140}})};  // vertical
+    return t;
+  };
+  Abre(Mapa(capas, {{1, 0.0, linea}}, cx, cy));
+  Pinta();
+  const TPointIG p = Pixel(cx - 20, cy - 50);
+  EXPECT_EQ(vista_.Cuenta(C(kVerde), TRectIG(p.x - 20, p.y, p.x + 20, p.y + 1)), 11) << "flat";
+  vista_.dc.perspectiva = true;
+  vista_.dc.escala_persp_base = 1.0;
+  vista_.dc.y_horizonte = 100;
+  Pinta();
+  vista_.dc.perspectiva = false;
+  vista_.dc.y_horizonte = 0;
+  kt_test::GuardaPNG565("fast_perspectiva.png", vista_.Pixeles());
+  EXPECT_NEAR(vista_.Cuenta(C(kVerde), TRectIG(p.x - 20, p.y, p.x + 20, p.y + 1)), 12, 1) << "perspective";
+  const TPointIG fin = Pixel(cx - 20, cy + 140);
+  EXPECT_GT(vista_.Cuenta(C(kVerde), TRectIG(fin.x - 6, fin.y - 4, fin.x + 6, fin.y)), 20) << "cap beyond the end";
+}

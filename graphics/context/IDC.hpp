@@ -204,6 +204,11 @@ class KT_API IDC {
   void Rectangle_Vacio(const TRectIG& r);
   void Polygon(const TPointIG* pts, int n);
   void PolyPolygon(const TPointIG* pts, const int* counts, int k);
+  // A polygon filled with the brush colour blended over what the target
+  // holds (alpha = opacidad x 256), without outline; even-odd rule, pixel
+  // centres inside. Only a 16-bit back buffer blends: elsewhere nothing is
+  // drawn.
+  void AlphaBlend_Polygon(const TPointIG* pts, int n, double opacidad);
   void Pinta_Region(TRegionIG& rgn);
   void Clear(const TColorIG& c);
   void Borra_Fondo(const TColorIG& c);

@@ -3,6 +3,7 @@
 // regions and pixels.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/DString.hpp"
 #include "base/VectorI.hpp"
@@ -231,6 +232,44 @@ void IDC::Rectangle_Vacio(const TRectIG& r) {
 
 void IDC::Polygon(const TPointIG* pts, int n) {
   if (hdc_ && pts && n > 0) hdc_->Polygon(PuntosPlataforma(pts, n), n);
+}
+
+void IDC::AlphaBlend_Polygon(const TPointIG* pts, int n, double opacidad) {
+  if (!raster_ || !pts || n < 3 || !(opacidad > 0.0)) return;
+  const int alpha = static_cast<int>(std::min(opacidad, 1.0) * 256.0);
+  int y0 = pts[0].y, y1 = pts[0].y;
+  for (int i = 1; i < n; i++) {
+    y0 = std::min(y0, pts[i].y);
+    y1 = std::max(y1, pts[i].y);
+  }
+  y0 = std::max(y0, static_cast<int>(raster_->clip.top));
+  y1 = std::min(y1, static_cast<int>(raster_->clip.bottom) - 1);
+  if (y0 > y1) return;
+  // The blended span writes the pen colour: the brush colour stands in for
+  // it while the polygon is filled.
+  const uint16_t pluma = raster_->color_pluma;
+  const uint32_t pluma_dada = raster_->color_pluma_dado;
+  raster_->SetPenColor(TColorIG(static_cast<int>(raster_->color_brocha_dado)));
+  std::vector<double> cortes;
+  for (int y = y0; y <= y1; y++) {
+    const double yc = y + 0.5;
+    cortes.clear();
+    for (int i = 0; i < n; i++) {
+      const TPointIG& a = pts[i];
+      const TPointIG& b = pts[(i + 1) % n];
+      if ((a.y <= yc) == (b.y <= yc)) continue;
+      cortes.push_back(a.x + (yc - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y));
+    }
+    std::sort(cortes.begin(), cortes.end());
+    for (size_t k = 0; k + 1 < cortes.size(); k += 2) {
+      const double xa = std::ceil(std::max(cortes[k] - 0.5, -1e9));
+      const double xb = std::floor(std::min(cortes[k + 1] - 0.5, 1e9));
+      if (xb < xa) continue;
+      HSpanAlpha(*raster_, TPointIG(static_cast<int>(xa), y), static_cast<int>(xb), alpha);
+    }
+  }
+  raster_->color_pluma = pluma;
+  raster_->color_pluma_dado = pluma_dada;
 }
 
 void IDC::PolyPolygon(const TPointIG* pts, const int* counts, int k) {

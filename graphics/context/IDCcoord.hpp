@@ -108,6 +108,8 @@ class KT_API IDCcoord : public IDCvar {
   int32_t nivel = 1;
   // 2 while the maps being drawn mix images and vector maps, else 0.
   int32_t modo_mixto = 0;
+  // What vector maps draw: 1 areas only, 2 no area fill, else everything.
+  int32_t modo_vectorial = 0;
 
  private:
   bool Plano(const TPuntoCoord& c, vector3D& plano) const;

@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "base/DString.hpp"
+#include "base/TMatriz3.hpp"
+#include "geodesy/Proyeccion.hpp"
 #include "platform/Export.hpp"
 
 class TCapaPolilineas;
@@ -90,6 +92,13 @@ class KT_API TDibVect {
   std::vector<TLabelFast> etiquetas;
   int nivel, columna, fila;
   bool vacia = false;
+  // Transform from the tile's map units to the units of the view it was
+  // last drawn in, and the view projection and configured datum it was made
+  // for (datum -1: none made yet).
+  TMatriz3 transformacion;
+  TProyeccion proyeccion_transformacion;
+  int datum_transformacion = -1;
+  int calculos_transformacion = 0;  // transforms computed (tests)
 };
 
 // The global cache of decoded tiles (at most 9, least recently used out).

@@ -238,8 +238,6 @@ bool TMapaVectorialFast::Falla(DString& error, const char* texto) {
   return false;
 }
 
-void TMapaVectorialFast::Pinta_Mapa(IDC&) {}
-
 int TMapaVectorialFast::Memoria_Usada() {
   return redes->Memoria() + (geocodes ? geocodes->Memoria_Usada() : 0) + 80 * niveles.Numero() +
          440;

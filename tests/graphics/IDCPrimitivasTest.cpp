@@ -298,3 +298,31 @@ TEST(IDCPrimitivas, BlendedLineAndTrapezoid) {
 }
 
 }  // namespace
+
+// The blended polygon of a 16-bit back buffer: the brush colour at half
+// opacity over black halves each channel, inside the polygon only, without
+// outline, and the pen colour is kept; a context without a back buffer
+// draws nothing.
+TEST(IDCPrimitivas, AlphaBlendPolygon) {
+  Buffer b(40, 40);
+  b.dc.Clear(TColoresIG::F_Black());
+  b.dc.SetPen(TColorIG(0, 255, 0), 1, 0);
+  b.dc.SetBrush(TColorIG(0, 0, 255));
+  const TPointIG tri[3] = {TPointIG(5, 5), TPointIG(35, 5), TPointIG(5, 35)};
+  b.dc.AlphaBlend_Polygon(tri, 3, 0.5);
+  b.Guarda("alpha_polygon.png");
+  const kp::ColorRef mitad = b.At(10, 10);
+  EXPECT_EQ(mitad & 0xFFFFu, 0u);
+  EXPECT_NEAR(static_cast<int>(mitad >> 16 & 0xFF), 123, 8);
+  EXPECT_EQ(b.At(30, 30), b.At(0, 0)) << "outside the hypotenuse";
+  EXPECT_EQ(b.At(4, 10), b.At(0, 0)) << "no outline";
+  EXPECT_EQ(b.At(0, 0), kp::RGBref(0, 0, 0));
+  b.dc.Line(TPointIG(0, 38), TPointIG(39, 38));
+  EXPECT_EQ(b.At(20, 38), kp::RGBref(0, 252, 0)) << "the pen colour is kept";
+  b.dc.AlphaBlend_Polygon(tri, 2, 0.5);  // fewer than 3 points
+  EXPECT_EQ(b.At(30, 30), b.At(0, 0));
+
+  IDC sin_destino;
+  sin_destino.SetBrush(TColorIG(0, 0, 255));
+  sin_destino.AlphaBlend_Polygon(tri, 3, 0.5);  // no target: nothing, no fault
+}

@@ -5,19 +5,20 @@
 #include "engine/Config.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/DispositivoDocumento.hpp"
+#include "engine/VisorKartovelComun.hpp"
 #include "movingmap/ControlFlota.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 
 TVisorEstados::~TVisorEstados() = default;
 
-int Estado_Play(const TCamposReplay& r) {
-  if (r.timer_id != 0) {
-    if (std::fabs(r.paso_inclinacion) > 0.0001) return 0;
-    if (r.avance_rapido) return 5;
-    if (r.rebobinando) return 4;
+int TVisor_Kartovel_Comun::Estado_Play() const {
+  if (timer_play != 0) {
+    if (std::fabs(paso_inclinacion) > 0.0001) return 0;
+    if (avance_rapido_play) return 5;
+    if (rebobinado_play) return 4;
     return 1;
   }
-  return r.pausa ? 2 : 3;
+  return pausa_play ? 2 : 3;
 }
 
 namespace {

@@ -36,7 +36,7 @@ public:
   // the drawing context's perspective flag.
   virtual double Paso_Inclinacion() = 0;
   virtual bool Perspectiva() = 0;
-  // The replay state (Estado_Play).
+  // The replay state (TVisor_Kartovel_Comun::Estado_Play).
   virtual int Estado_Play() = 0;
   // The map set: open maps, shown maps, and its own questions.
   virtual int Mapas_Abiertos() = 0;
@@ -46,19 +46,6 @@ public:
   virtual int Numero_Mapas_Visibles() = 0;
   virtual bool Ninguno_Marcado() = 0;
 };
-
-// The replay fields of the handheld view that its replay state reads.
-struct TCamposReplay {
-  int timer_id = 0;               // 1 while the view timer runs
-  bool pausa = false;
-  bool rebobinando = false;
-  bool avance_rapido = false;
-  double paso_inclinacion = 0.0;  // of the 3-D switch
-};
-
-// The replay state: 0 the timer animates the 3-D switch, 1 playing, 2
-// paused, 3 stopped, 4 rewinding, 5 fast forward.
-KT_API int Estado_Play(const TCamposReplay& replay);
 
 // The defaults (kind 1, unchecked, visible, enabled), then the command's
 // row. `texto` is read only for the recent entries 510 to 519 (its first

@@ -158,6 +158,11 @@ class KT_API TVisor_Kartovel_Comun {
   virtual void Hook_Antes_Vaciar() {}
   virtual void Hook_Despues_Vaciar() {}
 
+  // --- replay ---
+  // The replay state the replay buttons show: 0 the timer animates the 3-D
+  // switch, 1 playing, 2 paused, 3 stopped, 4 rewinding, 5 fast forward.
+  int Estado_Play() const;
+
   IDC_Kartovel& dc;
   TDatos_Kartovel* datos = nullptr;  // set when start-up links view and document
   VectorP<TVolGPS> tracks{1, 1, true};
@@ -169,6 +174,9 @@ class KT_API TVisor_Kartovel_Comun {
   bool extremos_cambiados = false;
   bool pintado_una_vez = false;
   double paso_inclinacion = 0.0;  // [rad] per timer tick
+  // The replay fields, driven by the handheld view's replay.
+  int32_t timer_play = 0;  // 1 while the view timer runs
+  bool pausa_play = false, rebobinado_play = false, avance_rapido_play = false;
   TElementoGPS* apuntado = nullptr;
   TElementoGPS* seleccionado = nullptr;
   int32_t punto_apuntado = -1, punto_seleccionado = -1;

@@ -9,6 +9,8 @@
 #include "engine/Config.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/EstadoBoton.hpp"
+#include "engine/VisorKartovelComun.hpp"
+#include "graphics/context/IDC_Kartovel.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 
 namespace {
@@ -159,7 +161,7 @@ TEST_F(EstadoBoton, TheTableAnswersEachRowFromItsSources) {
       {"269 idle flat", 269, nullptr, tres_d(0.0, false), K1(false, true, true)},
       {"706 playing, one track", 706, nullptr,
        [](Mundo& m) {
-         m.visor.replay.timer_id = 1;
+         m.visor.estado_play = 1;
          m.doc.vuelos.Anyade(new TVolGPS(nullptr), -1);
        },
        K1(true, true, true)},
@@ -167,7 +169,7 @@ TEST_F(EstadoBoton, TheTableAnswersEachRowFromItsSources) {
        K1(true, false, false)},
       {"707 paused while simulating", 707, nullptr,
        [](Mundo& m) {
-         m.visor.replay.pausa = true;
+         m.visor.estado_play = 2;
          m.flota.activo = m.flota.simulando = true;
        },
        K1(true, true, false)},
@@ -239,20 +241,30 @@ TEST_F(EstadoBoton, TheUserWaypointQuestionMakesAnEmptyUserFile) {
 TEST(EstadoPlay, TheReplayFieldsGiveTheState) {
   struct Caso {
     const char* legend;
-    TCamposReplay r;
+    int timer;
+    bool pausa, rebobinado, avance;
+    double paso;
     int esperado;
   } casos[] = {
-      {"stopped", {0, false, false, false, 0.0}, 3},
-      {"paused", {0, true, false, false, 0.0}, 2},
-      {"playing", {1, false, false, false, 0.0}, 1},
-      {"rewinding", {1, false, true, false, 0.0}, 4},
-      {"fast forward wins over rewind", {1, false, true, true, 0.0}, 5},
-      {"3-D switch on the timer", {1, false, false, true, -0.1}, 0},
-      {"tilt step without timer", {0, true, false, false, 0.1}, 2},
+      {"stopped", 0, false, false, false, 0.0, 3},
+      {"paused", 0, true, false, false, 0.0, 2},
+      {"playing", 1, false, false, false, 0.0, 1},
+      {"rewinding", 1, false, true, false, 0.0, 4},
+      {"fast forward wins over rewind", 1, false, true, true, 0.0, 5},
+      {"3-D switch on the timer", 1, false, false, true, -0.1, 0},
+      {"tilt step within the dead band", 1, false, false, false, 0.00005, 1},
+      {"tilt step without timer", 0, true, false, false, 0.1, 2},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
-    EXPECT_EQ(c.esperado, Estado_Play(c.r));
+    IDC_Kartovel dc;
+    TVisor_Kartovel_Comun v(dc);
+    v.timer_play = c.timer;
+    v.pausa_play = c.pausa;
+    v.rebobinado_play = c.rebobinado;
+    v.avance_rapido_play = c.avance;
+    v.paso_inclinacion = c.paso;
+    EXPECT_EQ(c.esperado, v.Estado_Play());
   }
 }
 

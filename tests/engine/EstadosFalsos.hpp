@@ -21,7 +21,7 @@ public:
   bool Esta_Editando_Ruta() override { return editando_ruta; }
   double Paso_Inclinacion() override { return paso_inclinacion; }
   bool Perspectiva() override { return perspectiva; }
-  int Estado_Play() override { return ::Estado_Play(replay); }
+  int Estado_Play() override { return estado_play; }
   int Mapas_Abiertos() override { return abiertos; }
   int Mapas_Mostrados() override { return mostrados; }
   bool Mapas_Vacio() override { return abiertos == 0; }
@@ -35,7 +35,7 @@ public:
   bool peticion_popup = false, editando_ruta = false;
   double paso_inclinacion = 0;
   bool perspectiva = false;
-  TCamposReplay replay;
+  int estado_play = 3;  // stopped
   int abiertos = 0, mostrados = 0;
   bool vectorial = false, ninguno_marcado = true;
 };

@@ -17,10 +17,13 @@
 
 #include "../maps/raster/MapaPrueba.hpp"
 #include "DatumsTest.hpp"
+#include "DialogosGuion.hpp"
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
+#include "base/Mensaje.hpp"
 #include "base/MonitorProc.hpp"
+#include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "dialogs/Perfil.hpp"
 #include "engine/Config.hpp"
@@ -215,6 +218,46 @@ TEST_F(VisorAbrir, ClosingAllMapsLeavesTheBlankPrimaryMap) {
   EXPECT_EQ(doc.charts.Numero_Abiertos(), 1);
   ASSERT_NE(doc.charts.Mapa_Primario(), nullptr);
   EXPECT_TRUE(doc.charts.Mapa_Primario()->Esta_Vacio());
+}
+
+// A view that records what it is asked to remove and removes routes.
+class VisorEspia : public TVisor_Kartovel_Comun {
+ public:
+  using TVisor_Kartovel_Comun::TVisor_Kartovel_Comun;
+  void Elimina_Objeto(TElementoGPS* e) override {
+    eliminados.push_back(e);
+    datos->rutas.rutas.Elimina(static_cast<TRuta*>(e));
+  }
+  std::vector<TElementoGPS*> eliminados;
+};
+
+TEST_F(VisorAbrir, ClosingAllRoutesAsksToSaveThenRemovesThemLastFirst) {
+  const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
+  VisorEspia espia(dc);
+  espia.datos = &doc;
+  doc.visor = &espia;
+  TMonitorProc monitor;
+  TVolGPS* t = espia.Anyadir_Vuelo_GPS(plt.c_str(), &monitor);
+  ASSERT_NE(t, nullptr);
+  TRuta* a = doc.Convierte_Track_a_Ruta(*t, 5, 0.0);
+  TRuta* b = doc.Convierte_Track_a_Ruta(*t, 6, 0.0);
+  {
+    // Cancel on the first route: nothing is removed.
+    kt_test::CajaMensajesGuion caja({RESP_CANCELAR});
+    espia.Click_Command_Rutas_CerrarTodas();
+    EXPECT_EQ(caja.preguntas.size(), 1u);
+    EXPECT_TRUE(espia.eliminados.empty());
+  }
+  {
+    kt_test::CajaMensajesGuion caja({RESP_NO, RESP_NO});
+    espia.Click_Command_Rutas_CerrarTodas();
+    EXPECT_EQ(caja.preguntas.size(), 2u);
+  }
+  ASSERT_EQ(espia.eliminados.size(), 2u);
+  EXPECT_EQ(espia.eliminados[0], b);
+  EXPECT_EQ(espia.eliminados[1], a);
+  EXPECT_EQ(doc.rutas.rutas.Numero(), 0);
+  doc.visor = &visor;
 }
 
 }  // namespace

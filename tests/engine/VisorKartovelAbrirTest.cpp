@@ -25,6 +25,8 @@
 #include "base/MonitorProc.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
+#include "data/waypoints/Balizas.hpp"
+#include "data/containers/VecBalizas.hpp"
 #include "dialogs/Perfil.hpp"
 #include "engine/Config.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
@@ -218,6 +220,73 @@ TEST_F(VisorAbrir, ClosingAllMapsLeavesTheBlankPrimaryMap) {
   EXPECT_EQ(doc.charts.Numero_Abiertos(), 1);
   ASSERT_NE(doc.charts.Mapa_Primario(), nullptr);
   EXPECT_TRUE(doc.charts.Mapa_Primario()->Esta_Vacio());
+}
+
+TEST_F(VisorAbrir, ImportingAOneTrackFileNamesTheTrackAfterItAndSeveralElementsGetTheNoFileFlag) {
+  const std::string kml = kt_platform::FromSystemPath(kt_test::DataPath("kml/run_gpsbabel.kml"));
+  ASSERT_TRUE(visor.Abrir_Perfil(TStringNomFitx(kml.c_str()), true));
+  ASSERT_EQ(doc.vuelos.vuelos.Numero(), 1);
+  EXPECT_STREQ(doc.vuelos.vuelos[0].nombre.c_str(), kml.c_str());
+  EXPECT_FALSE(doc.vuelos.vuelos[0].Tiene_Flag(ELEM_SIN_FICHERO));
+
+  const std::string gpx = kt_platform::FromSystemPath(kt_test::DataPath("gpx/blue_hills.gpx"));
+  const int ficheros = doc.balizas.ficheros.Numero();
+  ASSERT_TRUE(visor.Abrir_Perfil(TStringNomFitx(gpx.c_str()), true));
+  // Importing keeps what was open and adds the file's elements.
+  ASSERT_GT(doc.vuelos.vuelos.Numero() + doc.balizas.ficheros.Numero(), 1 + ficheros + 1);
+  EXPECT_STREQ(doc.vuelos.vuelos[0].nombre.c_str(), kml.c_str());
+  for (int i = 1; i < doc.vuelos.vuelos.Numero(); ++i) EXPECT_TRUE(doc.vuelos.vuelos[i].Tiene_Flag(ELEM_SIN_FICHERO));
+  for (int i = ficheros; i < doc.balizas.ficheros.Numero(); ++i)
+    EXPECT_TRUE(doc.balizas.ficheros[i].Tiene_Flag(ELEM_SIN_FICHERO));
+
+  // An unreadable file answers false and shows its error.
+  doc.mensajes.clear();
+  EXPECT_FALSE(visor.Abrir_Perfil(Interno("none.kml"), true));
+}
+
+TEST_F(VisorAbrir, AProfilePlacesRelativeTracksInTheTracksFolderAndSkipsRoutesWithoutExtension) {
+  const std::string carpeta = kt_platform::FromSystemPath(kt_test::DataPath("ozi"));
+  const DString antes(config_global.Vuelos.c_str());
+  config_global.Vuelos = carpeta.c_str();
+  TPerfil perfil;
+  perfil.vuelos.Inserta_En_VectorP(new TStringNomFitx("blue_hills_gpsbabel-1.plt"), -1);
+  perfil.rutas.Inserta_En_VectorP(new TStringNomFitx(Interno("sin_extension").c_str()), -1);
+  perfil.balizas.Inserta_En_VectorP(new TStringNomFitx(""), -1);
+  EXPECT_TRUE(visor.Abrir_Perfil(perfil));
+  config_global.Vuelos = antes.c_str();
+  ASSERT_EQ(doc.vuelos.vuelos.Numero(), 1);
+  EXPECT_STREQ(doc.vuelos.vuelos[0].nombre.c_str(), (carpeta + "\\blue_hills_gpsbabel-1.plt").c_str());
+  EXPECT_EQ(doc.rutas.rutas.Numero(), 0);
+  EXPECT_TRUE(doc.mensajes.empty()) << doc.mensajes[0];
+}
+
+TEST_F(VisorAbrir, SavingAProfileSkipsNeverSavedFilesAndTheBlankMap) {
+  const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
+  std::ofstream(dir.file("m.map")) << "x";
+  Abre_Mapa(Interno("m.map").c_str());
+  TMonitorProc monitor;
+  TVolGPS* track = visor.Anyadir_Vuelo_GPS(plt.c_str(), &monitor);
+  ASSERT_NE(track, nullptr);
+  track->Quita_Flag(ELEM_SIN_FICHERO);  // as after a save in its own format
+  auto* nuevo = new TBalizas(&doc.balizas, BALIZAS_NORMAL);
+  nuevo->Pon_Flag(ELEM_SIN_FICHERO);
+  ASSERT_TRUE(doc.Anyade_Archivo_Balizas(nuevo));
+  DString error;
+  ASSERT_TRUE(visor.Guarda_Perfil(Interno("a.prf"), error)) << error.c_str();
+  TPerfil perfil;
+  ASSERT_TRUE(Lee_Fichero_Perfil(perfil, Interno("a.prf"), error)) << error.c_str();
+  ASSERT_EQ(perfil.mapas.Numero(), 1);
+  EXPECT_STREQ(perfil.mapas[0].nombre.c_str(), Interno("m.map").c_str());
+  ASSERT_EQ(perfil.vuelos.Numero(), 1);
+  EXPECT_EQ(perfil.balizas.Numero(), 0);
+
+  visor.Cerrar_Todos_Mapas();
+  ASSERT_EQ(doc.charts.Numero_Abiertos(), 1);
+  TPerfil sin_mapas;
+  if (visor.Guarda_Perfil(Interno("b.prf"), error)) {
+    ASSERT_TRUE(Lee_Fichero_Perfil(sin_mapas, Interno("b.prf"), error));
+    EXPECT_EQ(sin_mapas.mapas.Numero(), 0);
+  }
 }
 
 // A view that records what it is asked to remove and removes routes.

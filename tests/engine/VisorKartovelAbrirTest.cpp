@@ -289,6 +289,32 @@ TEST_F(VisorAbrir, SavingAProfileSkipsNeverSavedFilesAndTheBlankMap) {
   }
 }
 
+TEST_F(VisorAbrir, InSingleWaypointFileModeASecondFileReplacesTheFirstAfterTheSaveQuestion) {
+  const bool antes = config_global.Multiples_WaypointFiles;
+  config_global.Multiples_WaypointFiles = false;
+  const std::string a = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel.wpt"));
+  const std::string b = kt_platform::FromSystemPath(kt_test::DataPath("ozi/wpts_gpsbabel.wpt"));
+  TElementoGPS* primero = visor.Abre_Balizas(a.c_str());
+  ASSERT_NE(primero, nullptr);
+  const int n = doc.BalizasUserN()->Numero();
+  ASSERT_GT(n, 0);
+  primero->TeModifique();
+  {
+    kt_test::CajaMensajesGuion caja({RESP_CANCELAR});
+    EXPECT_EQ(visor.Abre_Balizas(b.c_str()), nullptr);
+    EXPECT_EQ(caja.preguntas.size(), 1u);
+    EXPECT_EQ(doc.BalizasUserN()->Numero(), n) << "a cancel keeps the first file";
+  }
+  {
+    kt_test::CajaMensajesGuion caja({RESP_NO});
+    EXPECT_EQ(visor.Abre_Balizas(b.c_str()), primero);
+    EXPECT_EQ(caja.preguntas.size(), 1u);
+  }
+  config_global.Multiples_WaypointFiles = antes;
+  EXPECT_EQ(doc.balizas.ficheros.Numero(), 1);
+  EXPECT_NE(doc.BalizasUserN()->Numero(), n);
+}
+
 // A view that records what it is asked to remove and removes routes.
 class VisorEspia : public TVisor_Kartovel_Comun {
  public:

@@ -233,6 +233,12 @@ void TVisor_Kartovel_Comun::Cerrar_Todos_Mapas() {
   Modificado_Objetos(false, nullptr);
 }
 
+void TVisor_Kartovel_Comun::Click_Command_Rutas_CerrarTodas() {
+  if (!datos || !datos->Guarda_Rutas_Preguntando(true)) return;
+  for (int i = datos->rutas.rutas.Numero() - 1; i >= 0; --i) Elimina_Objeto(&datos->rutas.rutas[i]);
+  Modificado_Objetos(false, nullptr);
+}
+
 bool TVisor_Kartovel_Comun::GuardarTodo(bool preguntar) { return !datos || datos->Guardar_Todo(preguntar); }
 
 bool TVisor_Kartovel_Comun::Clear_All_b(bool guardar_perfil) {

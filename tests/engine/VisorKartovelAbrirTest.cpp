@@ -17,11 +17,16 @@
 
 #include "../maps/raster/MapaPrueba.hpp"
 #include "DatumsTest.hpp"
+#include "DialogosGuion.hpp"
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
+#include "base/Mensaje.hpp"
 #include "base/MonitorProc.hpp"
+#include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
+#include "data/waypoints/Balizas.hpp"
+#include "data/containers/VecBalizas.hpp"
 #include "dialogs/Perfil.hpp"
 #include "engine/Config.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
@@ -215,6 +220,139 @@ TEST_F(VisorAbrir, ClosingAllMapsLeavesTheBlankPrimaryMap) {
   EXPECT_EQ(doc.charts.Numero_Abiertos(), 1);
   ASSERT_NE(doc.charts.Mapa_Primario(), nullptr);
   EXPECT_TRUE(doc.charts.Mapa_Primario()->Esta_Vacio());
+}
+
+TEST_F(VisorAbrir, ImportingAOneTrackFileNamesTheTrackAfterItAndSeveralElementsGetTheNoFileFlag) {
+  const std::string kml = kt_platform::FromSystemPath(kt_test::DataPath("kml/run_gpsbabel.kml"));
+  ASSERT_TRUE(visor.Abrir_Perfil(TStringNomFitx(kml.c_str()), true));
+  ASSERT_EQ(doc.vuelos.vuelos.Numero(), 1);
+  EXPECT_STREQ(doc.vuelos.vuelos[0].nombre.c_str(), kml.c_str());
+  EXPECT_FALSE(doc.vuelos.vuelos[0].Tiene_Flag(ELEM_SIN_FICHERO));
+
+  const std::string gpx = kt_platform::FromSystemPath(kt_test::DataPath("gpx/blue_hills.gpx"));
+  const int ficheros = doc.balizas.ficheros.Numero();
+  ASSERT_TRUE(visor.Abrir_Perfil(TStringNomFitx(gpx.c_str()), true));
+  // Importing keeps what was open and adds the file's elements.
+  ASSERT_GT(doc.vuelos.vuelos.Numero() + doc.balizas.ficheros.Numero(), 1 + ficheros + 1);
+  EXPECT_STREQ(doc.vuelos.vuelos[0].nombre.c_str(), kml.c_str());
+  for (int i = 1; i < doc.vuelos.vuelos.Numero(); ++i) EXPECT_TRUE(doc.vuelos.vuelos[i].Tiene_Flag(ELEM_SIN_FICHERO));
+  for (int i = ficheros; i < doc.balizas.ficheros.Numero(); ++i)
+    EXPECT_TRUE(doc.balizas.ficheros[i].Tiene_Flag(ELEM_SIN_FICHERO));
+
+  // An unreadable file answers false and shows its error.
+  doc.mensajes.clear();
+  EXPECT_FALSE(visor.Abrir_Perfil(Interno("none.kml"), true));
+}
+
+TEST_F(VisorAbrir, AProfilePlacesRelativeTracksInTheTracksFolderAndSkipsRoutesWithoutExtension) {
+  const std::string carpeta = kt_platform::FromSystemPath(kt_test::DataPath("ozi"));
+  const DString antes(config_global.Vuelos.c_str());
+  config_global.Vuelos = carpeta.c_str();
+  TPerfil perfil;
+  perfil.vuelos.Inserta_En_VectorP(new TStringNomFitx("blue_hills_gpsbabel-1.plt"), -1);
+  perfil.rutas.Inserta_En_VectorP(new TStringNomFitx(Interno("sin_extension").c_str()), -1);
+  perfil.balizas.Inserta_En_VectorP(new TStringNomFitx(""), -1);
+  EXPECT_TRUE(visor.Abrir_Perfil(perfil));
+  config_global.Vuelos = antes.c_str();
+  ASSERT_EQ(doc.vuelos.vuelos.Numero(), 1);
+  EXPECT_STREQ(doc.vuelos.vuelos[0].nombre.c_str(), (carpeta + "\\blue_hills_gpsbabel-1.plt").c_str());
+  EXPECT_EQ(doc.rutas.rutas.Numero(), 0);
+  EXPECT_TRUE(doc.mensajes.empty()) << doc.mensajes[0];
+}
+
+TEST_F(VisorAbrir, SavingAProfileSkipsNeverSavedFilesAndTheBlankMap) {
+  const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
+  std::ofstream(dir.file("m.map")) << "x";
+  Abre_Mapa(Interno("m.map").c_str());
+  TMonitorProc monitor;
+  TVolGPS* track = visor.Anyadir_Vuelo_GPS(plt.c_str(), &monitor);
+  ASSERT_NE(track, nullptr);
+  track->Quita_Flag(ELEM_SIN_FICHERO);  // as after a save in its own format
+  auto* nuevo = new TBalizas(&doc.balizas, BALIZAS_NORMAL);
+  nuevo->Pon_Flag(ELEM_SIN_FICHERO);
+  ASSERT_TRUE(doc.Anyade_Archivo_Balizas(nuevo));
+  DString error;
+  ASSERT_TRUE(visor.Guarda_Perfil(Interno("a.prf"), error)) << error.c_str();
+  TPerfil perfil;
+  ASSERT_TRUE(Lee_Fichero_Perfil(perfil, Interno("a.prf"), error)) << error.c_str();
+  ASSERT_EQ(perfil.mapas.Numero(), 1);
+  EXPECT_STREQ(perfil.mapas[0].nombre.c_str(), Interno("m.map").c_str());
+  ASSERT_EQ(perfil.vuelos.Numero(), 1);
+  EXPECT_EQ(perfil.balizas.Numero(), 0);
+
+  visor.Cerrar_Todos_Mapas();
+  ASSERT_EQ(doc.charts.Numero_Abiertos(), 1);
+  TPerfil sin_mapas;
+  if (visor.Guarda_Perfil(Interno("b.prf"), error)) {
+    ASSERT_TRUE(Lee_Fichero_Perfil(sin_mapas, Interno("b.prf"), error));
+    EXPECT_EQ(sin_mapas.mapas.Numero(), 0);
+  }
+}
+
+TEST_F(VisorAbrir, InSingleWaypointFileModeASecondFileReplacesTheFirstAfterTheSaveQuestion) {
+  const bool antes = config_global.Multiples_WaypointFiles;
+  config_global.Multiples_WaypointFiles = false;
+  const std::string a = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel.wpt"));
+  const std::string b = kt_platform::FromSystemPath(kt_test::DataPath("ozi/wpts_gpsbabel.wpt"));
+  TElementoGPS* primero = visor.Abre_Balizas(a.c_str());
+  ASSERT_NE(primero, nullptr);
+  const int n = doc.BalizasUserN()->Numero();
+  ASSERT_GT(n, 0);
+  primero->TeModifique();
+  {
+    kt_test::CajaMensajesGuion caja({RESP_CANCELAR});
+    EXPECT_EQ(visor.Abre_Balizas(b.c_str()), nullptr);
+    EXPECT_EQ(caja.preguntas.size(), 1u);
+    EXPECT_EQ(doc.BalizasUserN()->Numero(), n) << "a cancel keeps the first file";
+  }
+  {
+    kt_test::CajaMensajesGuion caja({RESP_NO});
+    EXPECT_EQ(visor.Abre_Balizas(b.c_str()), primero);
+    EXPECT_EQ(caja.preguntas.size(), 1u);
+  }
+  config_global.Multiples_WaypointFiles = antes;
+  EXPECT_EQ(doc.balizas.ficheros.Numero(), 1);
+  EXPECT_NE(doc.BalizasUserN()->Numero(), n);
+}
+
+// A view that records what it is asked to remove and removes routes.
+class VisorEspia : public TVisor_Kartovel_Comun {
+ public:
+  using TVisor_Kartovel_Comun::TVisor_Kartovel_Comun;
+  void Elimina_Objeto(TElementoGPS* e) override {
+    eliminados.push_back(e);
+    datos->rutas.rutas.Elimina(static_cast<TRuta*>(e));
+  }
+  std::vector<TElementoGPS*> eliminados;
+};
+
+TEST_F(VisorAbrir, ClosingAllRoutesAsksToSaveThenRemovesThemLastFirst) {
+  const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
+  VisorEspia espia(dc);
+  espia.datos = &doc;
+  doc.visor = &espia;
+  TMonitorProc monitor;
+  TVolGPS* t = espia.Anyadir_Vuelo_GPS(plt.c_str(), &monitor);
+  ASSERT_NE(t, nullptr);
+  TRuta* a = doc.Convierte_Track_a_Ruta(*t, 5, 0.0);
+  TRuta* b = doc.Convierte_Track_a_Ruta(*t, 6, 0.0);
+  {
+    // Cancel on the first route: nothing is removed.
+    kt_test::CajaMensajesGuion caja({RESP_CANCELAR});
+    espia.Click_Command_Rutas_CerrarTodas();
+    EXPECT_EQ(caja.preguntas.size(), 1u);
+    EXPECT_TRUE(espia.eliminados.empty());
+  }
+  {
+    kt_test::CajaMensajesGuion caja({RESP_NO, RESP_NO});
+    espia.Click_Command_Rutas_CerrarTodas();
+    EXPECT_EQ(caja.preguntas.size(), 2u);
+  }
+  ASSERT_EQ(espia.eliminados.size(), 2u);
+  EXPECT_EQ(espia.eliminados[0], b);
+  EXPECT_EQ(espia.eliminados[1], a);
+  EXPECT_EQ(doc.rutas.rutas.Numero(), 0);
+  doc.visor = &visor;
 }
 
 }  // namespace

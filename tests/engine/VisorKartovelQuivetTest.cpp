@@ -16,11 +16,15 @@
 #include "graphics/context/ColorIG.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "platform/DeviceContext.hpp"
+#include "platform/ImageFile.hpp"
 #include "platform/Paths.hpp"
+#include "platform/PixelAccess.hpp"
+#include "base/MonitorProc.hpp"
 #include "platform/Window.hpp"
 #include "TestSupport.hpp"
 #include "engine/Config.hpp"
 #include "data/tracks/VolGPS.hpp"
+#include "data/routes/Ruta.hpp"
 #include <filesystem>
 #include <fstream>
 
@@ -285,6 +289,58 @@ TEST_F(VisorQuivet, StartUpOpensThePathOrElseTheSavedProfileWhichIsThenDeleted) 
   EXPECT_EQ(doc.vuelos.vuelos.Numero(), 1);
   ASSERT_TRUE(ventana.PeekMessage(m, true));
   EXPECT_EQ(m.mensaje, 6102u);
+}
+
+// The window's picture as PNG beside the test, compared with the golden
+// picture tests/data/<relativo> (KARTOVEL_REGENERA_DORADAS=1 writes it); at
+// most `tolerancia` pixels may differ.
+void Compara_Con_Dorada(const kt_platform::VentanaHeadless& v, const std::string& relativo, int tolerancia) {
+  const kt_platform::PixelBuffer& b = v.FrameBuffer();
+  auto rgb = [&](int x, int y) { return kt_platform::LeeColor(b, x, y) & 0xFFFFFFu; };
+  const std::string nombre = relativo.substr(relativo.find_last_of('/') + 1);
+  kt_test::EscribePNG(nombre, b.width, b.height, rgb);
+  const std::string dorada = kt_test::DataPath(relativo);
+  if (std::getenv("KARTOVEL_REGENERA_DORADAS")) kt_test::EscribePNG(dorada, b.width, b.height, rgb);
+  const std::string bytes = kt_test::ReadFile(dorada);
+  kt_platform::ImagenDecodificada img;
+  std::string error;
+  ASSERT_TRUE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img, error))
+      << error;
+  ASSERT_EQ(img.ancho, b.width);
+  ASSERT_EQ(img.alto, b.height);
+  int distintos = 0, pintados = 0;
+  for (int y = 0; y < b.height; y++) {
+    for (int x = 0; x < b.width; x++) {
+      // The decoded pixel: blue, green, red.
+      const uint8_t* p = &img.pixeles[static_cast<size_t>((y * b.width + x) * img.bits / 8)];
+      const uint32_t c = rgb(x, y);
+      const uint32_t d = kt_platform::CuantizaColor(b, p[2] | p[1] << 8 | p[0] << 16) & 0xFFFFFFu;
+      distintos += c != d;
+      pintados += c != 0xFFFFFFu;
+    }
+  }
+  EXPECT_GT(pintados, 500) << "the data were painted";
+  EXPECT_LE(distintos, tolerancia) << "pixels differing from " << dorada << " (see " << nombre << ")";
+}
+
+TEST_F(VisorQuivet, ATrackARouteAndAWaypointFilePaintAsTheGoldenImagesAt96And192Dpi) {
+  const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
+  const std::string wpt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel.wpt"));
+  TMonitorProc monitor;
+  TVolGPS* track = visor.Anyadir_Vuelo_GPS(plt.c_str(), &monitor);
+  ASSERT_NE(track, nullptr);
+  TRuta* ruta = doc.Convierte_Track_a_Ruta(*track, 6, 0.0);
+  ASSERT_NE(ruta, nullptr);
+  EXPECT_GT(ruta->Numero_Balizas(), 1);
+  ASSERT_NE(visor.Abre_Balizas(wpt.c_str()), nullptr);
+  visor.VerTodo();
+  kt_platform::ContextoDispositivo* hdc = ventana.GetDC();
+  for (int ppi : {96, 192}) {
+    SCOPED_TRACE(ppi);
+    hdc->PonPixelesPorPulgada(ppi);
+    visor.Repintate(hdc, nullptr);
+    Compara_Con_Dorada(ventana, "mapview/visor_quivet_" + std::to_string(ppi) + ".png", 20);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+// The main view's window paint (Repintate) into an 800 x 480 headless window,
+// one frame per iteration: a calibrated 2000 x 1500 map picture held in
+// memory (1 m per pixel, UTM zone 31) under a 100,000-point track, the view
+// showing the whole map. Time per iteration is the time per frame;
+// painted_ms is the view's own stopwatch of the last frame.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "base/DString.hpp"
+#include "base/StringNomFitx.hpp"
+#include "base/Temps.hpp"
+#include "data/tracks/PuntVol.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "engine/DatosKartovelQuivet.hpp"
+#include "engine/VisorKartovelQuivet.hpp"
+#include "geodesy/ListaDatums.hpp"
+#include "geodesy/Proyeccion.hpp"
+#include "geodesy/ProyeccionUTM.hpp"
+#include "graphics/bitmaps/DibIGformat.hpp"
+#include "maps/raster/CjtoCharts.hpp"
+#include "maps/raster/Mapa.hpp"
+#include "platform/Paths.hpp"
+#include "platform/Window.hpp"
+
+namespace {
+
+constexpr int kAncho = 800, kAlto = 480, kImgW = 2000, kImgH = 1500, kPuntos = 100000;
+
+void Lee_Datums() {
+  static const bool leido = [] {
+    DString error;
+    const TStringNomFitx file(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
+    if (!Lista_Datums().LeeBin(file, error)) std::fprintf(stderr, "datum table: %s\n", error.c_str());
+    return true;
+  }();
+  (void)leido;
+}
+
+// 1 m per pixel, the centre pixel at (430000, 4582000) in zone 31.
+TMapa* Mapa(TCjtoCharts& charts) {
+  auto* m = new TMapa(&charts);
+  m->nombre = "C:\\maps\\bench.imp";
+  m->nombre_imagen = "C:\\maps\\bench.bmp";
+  m->ancho = kImgW;
+  m->alto = kImgH;
+  m->proyeccion.SetProyeccion(new TProyeccionUTM(31, true));
+  while (m->puntos.Numero() < 3) m->puntos.Anyade();
+  const vector2D px[3] = {vector2D(0, 0), vector2D(kImgW, 0), vector2D(0, kImgH)};
+  for (int i = 0; i < 3; ++i) {
+    const vector2D plano(430000 + px[i].x - kImgW / 2, 4582000 - (px[i].y - kImgH / 2));
+    TPuntoCoord c;
+    m->proyeccion.Proyeccion_a_Coords2D(plano, c, -1);
+    m->puntos[i].pixel = px[i];
+    m->puntos[i].coord = TPuntoCoordE(c);
+  }
+  DString error;
+  m->Ajusta_Proyeccion(error);
+  m->Crea_Matriz_Transformacion();
+  m->imagen = new TDibIGformat;
+  m->imagen->Crea(kImgW, -kImgH, 16);
+  for (int y = 0; y < kImgH; ++y)
+    for (int x = 0; x < kImgW; ++x)
+      m->imagen->SetPixel(x, y, TColorIG((x * 8) % 248, (y * 4) % 252, (x + y) % 248));
+  return m;
+}
+
+// A wandering loop over the map.
+TVolGPS* Track(TElementoGPS* padre, const TMapa& mapa) {
+  auto* t = new TVolGPS(padre);
+  t->Reserva_Puntos(kPuntos, -1, -1);
+  TPuntoCoord centro;
+  mapa.Pixel_a_Coords(vector2D(kImgW / 2, kImgH / 2), centro);
+  const TTempsUTC inicio(2020, 6, 1, 8, 0, 0);
+  for (int i = 0; i < kPuntos; i++) {
+    auto* p = new TPuntVol;
+    const double a = i * 0.0007, b = i * 0.00013;
+    p->coord.x = centro.x + 0.008 * std::sin(a) + 0.001 * std::sin(11 * b);
+    p->coord.y = centro.y + 0.005 * std::sin(1.7 * a + 0.3) + 0.0005 * std::cos(7 * b);
+    p->tiempo = inicio + TDifTemps(static_cast<double>(i));
+    t->Anyade_Punto(p, -1, false);
+  }
+  t->Recalculate();
+  return t;
+}
+
+void BM_RepintateMapaYTrack(benchmark::State& state) {
+  Lee_Datums();
+  kt_platform::VentanaHeadless ventana(kAncho, kAlto);
+  TDatos_Kartovel_Quivet doc(nullptr);
+  TVisor_KartovelQuivet visor;
+  visor.datos = &doc;
+  doc.visor = &visor;
+  visor.Init(&ventana);
+  TMapa* mapa = Mapa(doc.charts);
+  DString error;
+  unsigned char falta = 0;
+  if (!doc.charts.Anyade_Mapa(mapa, 0, error, falta, nullptr)) {
+    state.SkipWithError("the map was not added");
+    return;
+  }
+  TVolGPS* track = Track(&doc.vuelos, *mapa);
+  if (!visor.Anyadir_Vuelo_GPS(track)) {
+    state.SkipWithError("the track was not added");
+    return;
+  }
+  visor.Calcula_Matrices();
+  visor.VerTodo();
+  kt_platform::ContextoDispositivo* hdc = ventana.GetDC();
+  for (auto _ : state) {
+    visor.Repintate(hdc, nullptr);
+    benchmark::ClobberMemory();
+  }
+  state.counters["painted_ms"] = visor.duracion_pintado * 1000.0;
+  doc.visor = nullptr;
+}
+
+}  // namespace
+
+BENCHMARK(BM_RepintateMapaYTrack)->Unit(benchmark::kMillisecond);

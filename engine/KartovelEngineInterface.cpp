@@ -18,6 +18,7 @@
 #include "geodesy/Unidades.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "gps/ListaProtocolos.hpp"
+#include "gps/Protocolos.hpp"
 #include "base/Mensaje.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "platform/AbreDocumento.hpp"
@@ -61,7 +62,7 @@ TKartovelEngineInterface::TKartovelEngineInterface()
       comandas_botones3(&CjtoComandas_BotonesQuivet3),
       comandas_menu2(&Lista_Comandas_Global(LISTA_QVMENU2)),
       vista_total(nullptr),
-      protocolos(nullptr),
+      protocolos(&Protocolos),
       unidades(&Unidades()),
       proyecciones(Lista_Proyecciones()),
       datums(&Lista_Datums()),

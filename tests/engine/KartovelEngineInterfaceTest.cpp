@@ -27,6 +27,7 @@
 #include "graphics/context/ColorIG.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "platform/AbreDocumento.hpp"
+#include "gps/Protocolos.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/Paths.hpp"
 #include "platform/RegistryStore.hpp"
@@ -99,6 +100,7 @@ TEST_F(Arranque, TheTableHoldsTheGlobalsAndTheTag) {
   EXPECT_STREQ("QvButtons3PPC.vnx", CjtoComandas_BotonesQuivet3.fichero.c_str());
   EXPECT_STREQ("buttonsL.vnx", Lista_Comandas_Global(LISTA_BUTTONS).fichero.c_str());
   EXPECT_STREQ("PopupWptL.vnx", Lista_Comandas_Global(LISTA_POPUPWPT).fichero.c_str());
+  EXPECT_EQ(static_cast<void*>(&Protocolos), i.protocolos);
   EXPECT_EQ(&Unidades(), i.unidades);
   EXPECT_EQ(Lista_Proyecciones(), i.proyecciones);
   EXPECT_EQ(&Lista_Datums(), i.datums);

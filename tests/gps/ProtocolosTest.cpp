@@ -18,6 +18,8 @@
 #include "data/waypoints/Balizas.hpp"
 #include "engine/Config.hpp"
 #include "engine/ConfigPuertos.hpp"
+#include "data/containers/VecVuelos.hpp"
+#include "gps/DispositivoProtocolos.hpp"
 #include "gps/DlgComunicacion.hpp"
 #include "gps/ListaProtocolos.hpp"
 #include "gps/PuertoCom.hpp"
@@ -247,6 +249,34 @@ TEST_F(Protocolos_, QueriesAskTheCurrentProtocol) {
   EXPECT_STREQ("$GPRMC,1", rx.c_str());
   EXPECT_STREQ("$GPXXX", err.c_str());
   EXPECT_TRUE(llamadas.empty());
+}
+
+// The document's device layer goes through the facade.
+TEST_F(Protocolos_, DeviceLayerUsesTheFacade) {
+  Registro(PROTOCOLO_GARMIN);
+  TBalizas balizas;
+  TVecVuelos vuelos;
+  TRuta ruta;
+  void* celda = nullptr;
+  TDispositivoProtocolos& d = Dispositivo_Protocolos;
+  d.Enviar_Balizas(balizas, &celda);
+  d.Envia_Vuelos(vuelos, &celda);
+  d.Enviar_Ruta(ruta, &celda);
+  guion = [](int, void*) { return false; };
+  EXPECT_FALSE(d.Activa_TiempoReal(&celda));
+  ASSERT_EQ(4u, llamadas.size());
+  EXPECT_EQ((std::vector<int>{COMM_ENVIAR_BALIZAS, COMM_ENVIA_VUELOS, COMM_ENVIAR_RUTA, COMM_TIEMPO_REAL}),
+            Codigos());
+  EXPECT_EQ(static_cast<void*>(&balizas), llamadas[0].datos);
+  EXPECT_EQ(0, llamadas[0].extra);
+  EXPECT_EQ(static_cast<void*>(&vuelos.vuelos), llamadas[1].datos);
+  EXPECT_EQ(static_cast<void*>(&ruta), llamadas[2].datos);
+  LProtocolos.Actual().Pon_Ultimos_Mensajes_Rx("$GPGGA,2");
+  LProtocolos.Actual().Pon_Ultimos_Mensajes_Rx_Erroneos("$GPBAD");
+  DString erronea, recibida;
+  d.Lineas_NMEA(erronea, recibida);
+  EXPECT_STREQ("$GPBAD", erronea.c_str());
+  EXPECT_STREQ("$GPGGA,2", recibida.c_str());
 }
 
 // Downloading waypoints from an emulated Garmin receiver through the

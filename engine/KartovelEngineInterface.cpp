@@ -17,6 +17,8 @@
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/Unidades.hpp"
 #include "graphics/context/ColorIG.hpp"
+#include "engine/DispositivoDocumento.hpp"
+#include "gps/DispositivoProtocolos.hpp"
 #include "gps/ListaProtocolos.hpp"
 #include "gps/Protocolos.hpp"
 #include "base/Mensaje.hpp"
@@ -85,6 +87,9 @@ bool TKartovelEngineInterface::Inicializa1(DString& error) {
   datums->Verifica_Configurado();
   if (proyecciones) proyecciones->Init();
   LProtocolos.Init();
+  // The document sends through the device command facade unless another
+  // device layer was registered first.
+  if (!Dispositivo_Documento()) Set_Dispositivo_Documento(&Dispositivo_Protocolos);
   config->Crea_Carpetas();
   TColoresIG::Lee_Predeterminados(config->Basic_Colors.c_str());
   Calcula_Hora_Local();

@@ -27,6 +27,8 @@
 #include "graphics/context/ColorIG.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "platform/AbreDocumento.hpp"
+#include "engine/DispositivoDocumento.hpp"
+#include "gps/DispositivoProtocolos.hpp"
 #include "gps/Protocolos.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/Paths.hpp"
@@ -154,6 +156,7 @@ TEST_F(Arranque, BothPhases) {
   EXPECT_EQ(nullptr, Instancia_Recursos());  // no resource library is built
   EXPECT_EQ(nullptr, i.visor);
   EXPECT_FALSE(i.HayMapasGeocodes());
+  EXPECT_EQ(&Dispositivo_Protocolos, Dispositivo_Documento());  // the device layer is the command facade
 
   int ventana = 0;
   Copia_PNG();

@@ -18,7 +18,10 @@
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/Unidades.hpp"
 #include "graphics/context/ColorIG.hpp"
+#include "engine/DispositivoDocumento.hpp"
+#include "gps/DispositivoProtocolos.hpp"
 #include "gps/ListaProtocolos.hpp"
+#include "gps/Protocolos.hpp"
 #include "base/Mensaje.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "platform/AbreDocumento.hpp"
@@ -62,7 +65,7 @@ TKartovelEngineInterface::TKartovelEngineInterface()
       comandas_botones3(&CjtoComandas_BotonesQuivet3),
       comandas_menu2(&Lista_Comandas_Global(LISTA_QVMENU2)),
       vista_total(nullptr),
-      protocolos(nullptr),
+      protocolos(&Protocolos),
       unidades(&Unidades()),
       proyecciones(Lista_Proyecciones()),
       datums(&Lista_Datums()),
@@ -85,6 +88,9 @@ bool TKartovelEngineInterface::Inicializa1(DString& error) {
   datums->Verifica_Configurado();
   if (proyecciones) proyecciones->Init();
   LProtocolos.Init();
+  // The document sends through the device command facade unless another
+  // device layer was registered first.
+  if (!Dispositivo_Documento()) Set_Dispositivo_Documento(&Dispositivo_Protocolos);
   config->Crea_Carpetas();
   TColoresIG::Lee_Predeterminados(config->Basic_Colors.c_str());
   Calcula_Hora_Local();

@@ -84,7 +84,7 @@ public:
   TVectorComandas* comandas_botones3;             // 21 "QvButtons3PPC.vnx"
   TVectorComandas* comandas_menu2;                // 22 "QvMenuPPC2.vnx"
   void* vista_total;                              // 23 overview window
-  void* protocolos;                               // 24 protocol catalogue
+  void* protocolos;                               // 24 the device command facade (TProtocolos)
   TUnidades* unidades;                            // 25
   TListaProyecciones* proyecciones;               // 26
   TListaDatums* datums;                           // 27

@@ -30,6 +30,9 @@
 #include "graphics/context/ColorIG.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "platform/AbreDocumento.hpp"
+#include "engine/DispositivoDocumento.hpp"
+#include "gps/DispositivoProtocolos.hpp"
+#include "gps/Protocolos.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/Paths.hpp"
 #include "platform/RegistryStore.hpp"
@@ -102,6 +105,7 @@ TEST_F(Arranque, TheTableHoldsTheGlobalsAndTheTag) {
   EXPECT_STREQ("QvButtons3PPC.vnx", CjtoComandas_BotonesQuivet3.fichero.c_str());
   EXPECT_STREQ("buttonsL.vnx", Lista_Comandas_Global(LISTA_BUTTONS).fichero.c_str());
   EXPECT_STREQ("PopupWptL.vnx", Lista_Comandas_Global(LISTA_POPUPWPT).fichero.c_str());
+  EXPECT_EQ(static_cast<void*>(&Protocolos), i.protocolos);
   EXPECT_EQ(&Unidades(), i.unidades);
   EXPECT_EQ(Lista_Proyecciones(), i.proyecciones);
   EXPECT_EQ(&Lista_Datums(), i.datums);
@@ -159,6 +163,7 @@ TEST_F(Arranque, BothPhases) {
   EXPECT_EQ(visor->datos, i.datos);
   EXPECT_EQ(static_cast<TDatos_Kartovel_Quivet*>(i.datos)->visor, visor);
   EXPECT_FALSE(i.HayMapasGeocodes());
+  EXPECT_EQ(&Dispositivo_Protocolos, Dispositivo_Documento());  // the device layer is the command facade
 
   int ventana = 0;
   kt_platform::VentanaHeadless vista(240, 320);

@@ -1,0 +1,17 @@
+#include "gps/DispositivoProtocolos.hpp"
+
+#include "base/DString.hpp"
+#include "data/containers/VecVuelos.hpp"
+#include "gps/Protocolos.hpp"
+
+TDispositivoProtocolos Dispositivo_Protocolos;
+
+// The facade's progress goes to its own dialog: the window cell is not used.
+void TDispositivoProtocolos::Enviar_Ruta(TRuta& ruta, void**) { Protocolos.Enviar_Ruta(ruta); }
+void TDispositivoProtocolos::Envia_Vuelos(TVecVuelos& vuelos, void**) { Protocolos.Envia_Vuelos(vuelos.vuelos); }
+void TDispositivoProtocolos::Enviar_Balizas(TBalizas& balizas, void**) { Protocolos.Enviar_Balizas(balizas, 0); }
+bool TDispositivoProtocolos::Activa_TiempoReal(void**) { return Protocolos.Activa_TiempoReal(0); }
+void TDispositivoProtocolos::Lineas_NMEA(DString& erronea, DString& recibida) {
+  Protocolos.UltimosMensajesRxErroneos(erronea);
+  Protocolos.UltimosMensajesRx(recibida);
+}

@@ -1,0 +1,19 @@
+// The device layer the document sends its data through: each call goes to
+// the device command facade (the transfer dialog and its operation
+// thread); the NMEA lines are the current protocol's.
+#pragma once
+
+#include "engine/DispositivoDocumento.hpp"
+#include "platform/Export.hpp"
+
+class KT_API TDispositivoProtocolos : public TDispositivoDocumento {
+ public:
+  void Enviar_Ruta(TRuta& ruta, void** ventana) override;
+  void Envia_Vuelos(TVecVuelos& vuelos, void** ventana) override;
+  void Enviar_Balizas(TBalizas& balizas, void** ventana) override;
+  bool Activa_TiempoReal(void** ventana) override;
+  void Lineas_NMEA(DString& erronea, DString& recibida) override;
+};
+
+// The engine's device layer.
+extern KT_API TDispositivoProtocolos Dispositivo_Protocolos;

@@ -32,6 +32,8 @@ class TVectorComandas;
 // Message-box flag: ask the platform's own box instead of the engine's.
 inline constexpr unsigned kMB_Plataforma = 0x100;
 
+class TIndiceMapas;
+
 class KT_API TDatos_Kartovel : public TFabricaElementosGPS {
 public:
   // Builds the containers and the fleet control under `padre`, and
@@ -134,6 +136,8 @@ public:
   TVolGPS* Crea_Track_MovingMap(const char* nombre_archivo);
   // Hands the datum change to every waypoint file, track and route.
   void Cambia_Datums_Todo(int datum_origen, int datum_destino);
+  // Adds one map file to the map index (in memory).
+  void Anyade_Chart_Lista_Marcos(const TStringNomFitx& fichero);
   // No zones here: null, index -1.
   TElementoGPS* Localiza_Zona_Proxima(int& indice);
   // Reads every file of the folder "POIS" of the executable folder into
@@ -156,5 +160,6 @@ public:
   TVecRutas rutas;             // "Rutas", type 28
   TEventoGPS* evento = nullptr;  // the window event sink, not owned
   TControlFlota control_flota;
+  TIndiceMapas* indice_mapas = nullptr;  // the map index, owned
   int tolerancia_click = 10;   // [pixels]
 };

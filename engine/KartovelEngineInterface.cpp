@@ -12,11 +12,13 @@
 #include "engine/IdiomaDefGPS.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "engine/MensajesMotor.hpp"
+#include "engine/ProcesosLentos.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/Unidades.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "gps/ListaProtocolos.hpp"
+#include "maps/raster/IndiceMapas.hpp"
 #include "platform/AbreDocumento.hpp"
 #include "platform/Paths.hpp"
 
@@ -33,6 +35,12 @@ void** celda_ventana_principal = nullptr;
 
 const char kLibreriaRecursos[] = "VantoResources.dll";
 const char kPaginaAyuda[] = "VantoHelp.html";
+
+// The map-index task of start-up: a forced rescan.
+bool Tarea_Indice_Mapas(void* datos, DString&, TMonitorProc* monitor) {
+  if (TIndiceMapas* ix = static_cast<TDatos_Kartovel*>(datos)->indice_mapas) ix->Crea_Indice(monitor, true);
+  return true;
+}
 
 }  // namespace
 
@@ -99,6 +107,12 @@ bool TKartovelEngineInterface::Inicializa2(void* ventana_principal, void* instan
   ventana_padre.store(ventana_principal);
   if (datos) static_cast<TDatos_Kartovel_Quivet*>(datos)->Init(ventana_principal, instancia);
   ::celda_ventana_principal = new (std::nothrow) void*(ventana_principal);
+  // The map index, rescanned at every start under the loading page, on the
+  // slow-task thread in a slot of its own; its answer is not looked at.
+  if (datos) {
+    DString error;
+    Ejecuta_Proceso_Lento(Tarea_Indice_Mapas, datos, error, "Reading maps", Idioma_GPS[1], true, nullptr, true);
+  }
   return true;
 }
 

@@ -200,6 +200,35 @@ TEST_F(IndiceMapas, BestMapModes) {
   EXPECT_EQ(con_remotos.Numero(), 2);
 }
 
+// A file written field by field by a Python struct script reads without a
+// scan: maps in name order, objects with their extents and kinds.
+TEST_F(IndiceMapas, ReadsAFileWrittenByAnotherProgram) {
+  fs::copy_file(kt_test::DataPath("indexmap/indexmap.dat"), Indice());
+  config_global.Scan_forMaps_NextTime = false;
+  config_global.Scan_forMaps_Interval = TDifTemps(86400.0);
+  TTempsLocal ahora;
+  ahora.Set_Ahora();
+  config_global.LastTime_Scan_forMaps = ahora;
+  TIndiceMapas ix;
+  Construye(ix, false);
+  ASSERT_EQ(ix.mapas.Numero(), 2);
+  EXPECT_STREQ(ix.mapas[0].nombre.c_str(), "C:\\maps\\a.imp");
+  EXPECT_STREQ(ix.mapas[1].nombre.c_str(), "C:\\maps\\b.imp");
+  EXPECT_EQ(ix.mapas[1].fecha_chart.anyo, 2025);
+  EXPECT_EQ(ix.mapas[1].remoto, 1);
+  ASSERT_EQ(ix.objetos.Numero(), 2);
+  EXPECT_EQ(ix.objetos[1].tipo, 3);
+  double x1, y1, x2, y2;
+  ix.objetos[0].extension.Obten_Limites_Grados(x1, y1, x2, y2);
+  EXPECT_DOUBLE_EQ(x1, 1.5);
+  EXPECT_DOUBLE_EQ(y2, 42.0);
+  VectorP<TIndexElemRect> en(2, 2, false);
+  TPuntoCoord dentro(2.0, 41.5);
+  ix.Busca_Lista_Objetos_EnK(dentro, "T.T", en);
+  ASSERT_EQ(en.Numero(), 1);
+  EXPECT_STREQ(en[0].nombre.c_str(), "C:\\tracks\\t.trk");
+}
+
 TEST_F(IndiceMapas, NothingFoundWritesNothing) {
   TIndiceMapas ix;
   Construye(ix);

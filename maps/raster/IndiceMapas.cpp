@@ -14,6 +14,7 @@
 #include "data/elements/FicherosElemento.hpp"
 #include "data/elements/PlugInsMapas.hpp"
 #include "engine/Config.hpp"
+#include "engine/IdiomaGPS.hpp"
 #include "platform/FileSystem.hpp"
 
 namespace {
@@ -267,6 +268,12 @@ void TIndiceMapas::Lee_Todos_Charts2(const DString& carpeta, bool& cambiado, TMo
     }
     if (!Es_Candidato_Mapa(it.nom) || !Lee_Chart(it.nom, cambiado)) continue;
     if (monitor) {
+      DString texto(Idioma_Mapas[54]);
+      texto << static_cast<int>(monitor->pos) << "/" << static_cast<int>(monitor->total) << " " << nombre;
+      {
+        TCriticalSectionQOREntra g(TMonitorProc::Lock());
+        monitor->texto_proceso = texto;
+      }
       if (monitor->HayStop()) return;
       monitor->Incre(1);
     }

@@ -14,7 +14,9 @@
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
+#include "base/MonitorProc.hpp"
 #include "engine/Config.hpp"
+#include "engine/IdiomaGPS.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "platform/Paths.hpp"
 
@@ -227,6 +229,19 @@ TEST_F(IndiceMapas, ReadsAFileWrittenByAnotherProgram) {
   ix.Busca_Lista_Objetos_EnK(dentro, "T.T", en);
   ASSERT_EQ(en.Numero(), 1);
   EXPECT_STREQ(en[0].nombre.c_str(), "C:\\tracks\\t.trk");
+}
+
+// The progress text of the scan: "Mapas" 54, count/total and the file.
+TEST_F(IndiceMapas, ProgressText) {
+  Mapa("a.imp", 2);
+  TIndiceMapas ix;
+  ix.carpetas_prueba = &carpetas;
+  TMonitorProc monitor;
+  ix.Crea_Indice(&monitor, true);
+  EXPECT_STREQ(Idioma_Mapas[54], "Indexing maps ");
+  EXPECT_STREQ(monitor.Texto_Proceso().c_str(), "Indexing maps 0/0 a.imp");
+  EXPECT_STREQ(Idioma_GPS[186], "Indexing tracks and waypoints");
+  EXPECT_STREQ(Idioma_Mapas[50], "The map can only be saved as an IMP calibration file.");
 }
 
 TEST_F(IndiceMapas, NothingFoundWritesNothing) {

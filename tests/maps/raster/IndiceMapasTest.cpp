@@ -244,6 +244,27 @@ TEST_F(IndiceMapas, ProgressText) {
   EXPECT_STREQ(Idioma_Mapas[50], "The map can only be saved as an IMP calibration file.");
 }
 
+// The object scan: an IGC track is read for its extent; met again unchanged
+// it is only marked found.
+TEST_F(IndiceMapas, ObjectScan) {
+  fs::create_directories(dir.file("objs/sub"));
+  fs::copy_file(kt_test::DataPath("igc/20180427.igc"), dir.file("objs/sub/v.igc"));
+  kt_test::WriteFile(dir.file("objs/notas.txt"), "not an object");
+  TIndiceMapas ix;
+  bool cambiado = false;
+  const DString carpeta(kt_platform::FromSystemPath(dir.file("objs")).c_str());
+  ix.Lee_Todos_Objs2(carpeta, cambiado, nullptr);
+  EXPECT_TRUE(cambiado);
+  ASSERT_EQ(ix.objetos.Numero(), 1);
+  EXPECT_EQ(ix.objetos[0].tipo, 0);
+  EXPECT_GT(ix.objetos[0].extension.Lado_Mayor(), 0.0);
+  ix.objetos[0].encontrado = 0;
+  cambiado = false;
+  ix.Lee_Todos_Objs2(carpeta, cambiado, nullptr);
+  EXPECT_FALSE(cambiado);
+  EXPECT_EQ(ix.objetos[0].encontrado, 1);
+}
+
 TEST_F(IndiceMapas, NothingFoundWritesNothing) {
   TIndiceMapas ix;
   Construye(ix);

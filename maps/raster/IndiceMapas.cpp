@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/DString.hpp"
 #include "base/ErrorQOR.hpp"
@@ -14,6 +15,9 @@
 #include "base/MonitorProc.hpp"
 #include "data/elements/FicherosElemento.hpp"
 #include "data/elements/PlugInsMapas.hpp"
+#include "data/elements/VectorComandas.hpp"
+#include "graphics/context/ColorIG.hpp"
+#include "graphics/context/IDCcoord.hpp"
 #include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "engine/TiposArchivo.hpp"
@@ -73,6 +77,35 @@ thread_local std::set<std::pair<uint64_t, uint64_t>>* carpetas_vistas = nullptr;
 TChartIndex::TChartIndex() : TMapa(nullptr) { tipo = static_cast<TTipoObjetoGPS>(kTipoChartIndex); }
 
 void TChartIndex::Hint_Elemento(DString& text, int) { text = nombre.nom_fitx_ext(); }
+
+void TChartIndex::Pinta_Elemento(IDCcoord& dc, int resalte, int, TParamsSubTDib*) {
+  std::vector<TPuntoCoord> contorno;
+  for (int i = 0; i < poligono_coords.Numero_Puntos(); ++i) contorno.push_back(poligono_coords.puntos[i]);
+  if (contorno.empty()) {
+    TPuntoCoord esquinas[4];
+    if (!Esquinas_Coords(esquinas)) return;
+    contorno.assign(esquinas, esquinas + 4);
+  }
+  TColorIG color(static_cast<int>(config_global.Color_Marco_Mapas));
+  if (resalte & 1) color = TColoresIG::F_LtRed();
+  if (resalte & 2) color = TColoresIG::F_LtBlue();
+  dc.SetPen(color, 1, 0);
+  TPointIG primero, q;
+  if (!dc.cvar(contorno[0], primero)) return;
+  dc.MoveTo(primero);
+  for (size_t i = 1; i < contorno.size(); ++i)
+    if (dc.cvar(contorno[i], q)) dc.LineTo(q);
+  dc.LineTo(primero);
+}
+
+bool TChartIndex::SetMenuPopup(TVectorComandas& c, bool, bool, int) {
+  DString caption(Idioma_Mapas.Numero_Lineas() > 104 ? Idioma_Mapas[104] : "");
+  caption << ": \"" << nombre.nom_fitx_ext() << "\"";
+  c.Anyade_Comanda(361, false, caption.c_str(), nullptr);
+  c.Anyade_Comanda(367, false, nullptr, nullptr);
+  c.Anyade_Comanda(329, false, nullptr, nullptr);
+  return true;
+}
 
 TIndiceMapas::TIndiceMapas() : mapas(300, 300, true), objetos(100, 100, true) {}
 TIndiceMapas::~TIndiceMapas() = default;

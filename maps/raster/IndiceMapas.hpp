@@ -38,6 +38,11 @@ public:
   // The file name with extension.
   void Hint_Elemento(DString& text, int indice) override;
   bool Es_Chart_Index() const override { return true; }
+  // The entry's outline (its coordinate polygon, else the image corners)
+  // in the frame colour, light red with flag bit 0, light blue with bit 1.
+  void Pinta_Elemento(IDCcoord& dc, int resalte, int otro, TParamsSubTDib* params) override;
+  // Open (361, named after the file), 367 and 329.
+  bool SetMenuPopup(TVectorComandas& comandas, bool sin_guardar, bool extra, int punto) override;
 };
 
 // One indexed track (0), route (1) or waypoint file (3).

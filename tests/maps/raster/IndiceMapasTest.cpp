@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../data/elements/ComandasFalsas.hpp"
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
@@ -263,6 +264,24 @@ TEST_F(IndiceMapas, ObjectScan) {
   ix.Lee_Todos_Objs2(carpeta, cambiado, nullptr);
   EXPECT_FALSE(cambiado);
   EXPECT_EQ(ix.objetos[0].encontrado, 1);
+}
+
+// An index entry offers to open its file, then 367 and 329; its hint is
+// the file name.
+TEST_F(IndiceMapas, EntryPopupAndHint) {
+  TChartIndex e;
+  e.nombre = "C:\\maps\\town.imp";
+  EXPECT_EQ(static_cast<int>(e.tipo), 21);
+  kt_test::ComandasFalsas menu;
+  EXPECT_TRUE(e.SetMenuPopup(menu, false, false, -1));
+  ASSERT_EQ(menu.entradas.size(), 3u);
+  EXPECT_EQ(menu.entradas[0].id, 361);
+  EXPECT_EQ(menu.entradas[0].texto, std::string(Idioma_Mapas[104]) + ": \"town.imp\"");
+  EXPECT_EQ(menu.entradas[1].id, 367);
+  EXPECT_EQ(menu.entradas[2].id, 329);
+  DString hint;
+  e.Hint_Elemento(hint, 0);
+  EXPECT_STREQ(hint.c_str(), "town.imp");
 }
 
 TEST_F(IndiceMapas, NothingFoundWritesNothing) {

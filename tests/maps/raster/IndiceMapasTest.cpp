@@ -13,6 +13,7 @@
 #include "../data/elements/ComandasFalsas.hpp"
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
+#include "LienzoMapa.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/MonitorProc.hpp"
@@ -282,6 +283,29 @@ TEST_F(IndiceMapas, EntryPopupAndHint) {
   DString hint;
   e.Hint_Elemento(hint, 0);
   EXPECT_STREQ(hint.c_str(), "town.imp");
+}
+
+// An entry's outline on a map view, in the frame colour (light red when
+// flagged); the picture is written as indice_contorno.png to be looked at.
+TEST_F(IndiceMapas, EntryOutline) {
+  for (int resalte : {0, 1}) {
+    SCOPED_TRACE(resalte);
+    kt_test::LienzoMapa lienzo(300, 240, 0.1);
+    TChartIndex e;
+    TPuntoCoord* p = e.poligono_coords.puntos.Empaqueta_Nuevo(4);
+    p[0] = lienzo.Posicion(50, 40);
+    p[1] = lienzo.Posicion(250, 40);
+    p[2] = lienzo.Posicion(250, 200);
+    p[3] = lienzo.Posicion(50, 200);
+    lienzo.Pinta([&](IDC_Kartovel& dc) { e.Pinta_Elemento(dc, resalte, 0, nullptr); });
+    if (resalte == 0) lienzo.GuardaPNG("indice_contorno.png");
+    const uint32_t color = resalte ? TColoresIG::F_LtRed().color : static_cast<uint32_t>(config_global.Color_Marco_Mapas);
+    EXPECT_TRUE(lienzo.Es(150, 40, color));
+    EXPECT_TRUE(lienzo.Es(250, 120, color));
+    EXPECT_TRUE(lienzo.Es(50, 120, color));
+    EXPECT_TRUE(lienzo.Blanco(150, 120));
+    EXPECT_TRUE(lienzo.Blanco(20, 20));
+  }
 }
 
 TEST_F(IndiceMapas, NothingFoundWritesNothing) {

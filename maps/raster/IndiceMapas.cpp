@@ -15,7 +15,7 @@
 #include "base/MonitorProc.hpp"
 #include "data/elements/FicherosElemento.hpp"
 #include "data/elements/PlugInsMapas.hpp"
-#include "data/elements/VectorComandas.hpp"
+#include "engine/VectorComandas.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "graphics/context/IDCcoord.hpp"
 #include "engine/Config.hpp"

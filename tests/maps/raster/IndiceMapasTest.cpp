@@ -275,11 +275,12 @@ TEST_F(IndiceMapas, EntryPopupAndHint) {
   EXPECT_EQ(static_cast<int>(e.tipo), 21);
   kt_test::ComandasFalsas menu;
   EXPECT_TRUE(e.SetMenuPopup(menu, false, false, -1));
-  ASSERT_EQ(menu.entradas.size(), 3u);
-  EXPECT_EQ(menu.entradas[0].id, 361);
-  EXPECT_EQ(menu.entradas[0].texto, std::string(Idioma_Mapas[104]) + ": \"town.imp\"");
-  EXPECT_EQ(menu.entradas[1].id, 367);
-  EXPECT_EQ(menu.entradas[2].id, 329);
+  const auto entradas = menu.Entradas();
+  ASSERT_EQ(entradas.size(), 3u);
+  EXPECT_EQ(entradas[0].id, 361);
+  EXPECT_EQ(entradas[0].texto, std::string(Idioma_Mapas[104]) + ": \"town.imp\"");
+  EXPECT_EQ(entradas[1].id, 367);
+  EXPECT_EQ(entradas[2].id, 329);
   DString hint;
   e.Hint_Elemento(hint, 0);
   EXPECT_STREQ(hint.c_str(), "town.imp");

@@ -643,6 +643,11 @@ TEST_F(VisorKartovelFormatTest, ImageReaderReadsOwnRasterFiles) {
   ASSERT_TRUE(dib.Lee(Nombre(Rmap("ancho.rmap")), error, nullptr));
   // Column 5 of ancho.rmap is grey 100.
   EXPECT_EQ(Rgb(dib.Visor()->GetPixel(5 * 128 + 3, 7)), Rgb(TColorIG(100, 100, 100)));
+  // A small vdem file goes through the caching wrapper and is read whole:
+  // its cells are all loaded, none left to a background load.
+  TDibIGformat dem;
+  ASSERT_TRUE(dem.Lee(Nombre(Rmap("dem5.vdem")), error, nullptr));
+  EXPECT_EQ(Rgb(dem.GetPixel(3, 3)), En16(kVerde));
   TDibIGformat entera;
   ASSERT_TRUE(entera.Lee(Nombre(Rmap("bits8.rmap")), error, nullptr));
   TDibIG fuente;

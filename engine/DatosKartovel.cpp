@@ -1,3 +1,4 @@
+#include "maps/raster/IndiceMapas.hpp"
 #include "engine/DatosKartovel.hpp"
 
 #include <cmath>
@@ -69,7 +70,8 @@ int Numero_Ruta(const DString& respuesta) {
 
 }  // namespace
 
-TDatos_Kartovel::TDatos_Kartovel(TElementoGPS* padre) : charts(padre), control_flota(this) {
+TDatos_Kartovel::TDatos_Kartovel(TElementoGPS* padre)
+    : charts(padre), control_flota(this), indice_mapas(new TIndiceMapas) {
   vuelos.padre = padre;
   balizas.padre = padre;
   rutas.padre = padre;
@@ -78,6 +80,8 @@ TDatos_Kartovel::TDatos_Kartovel(TElementoGPS* padre) : charts(padre), control_f
 
 TDatos_Kartovel::~TDatos_Kartovel() {
   Set_Fabrica_Elementos(nullptr);
+  delete indice_mapas;
+  indice_mapas = nullptr;
   delete pois;
   pois = nullptr;
   // The fleet control and the containers go in reverse order of their
@@ -220,6 +224,7 @@ bool TDatos_Kartovel::Verifica_Objeto(TElementoGPS* e) {
     if (&vuelos.vuelos[i] == e || vuelos.vuelos[i].Busca_Elemento_GPS(*e)) return true;
   for (int i = 0; i < balizas.ficheros.Numero(); ++i)
     if (&balizas.ficheros[i] == e || balizas.ficheros[i].Busca_Elemento_GPS(*e)) return true;
+  if (indice_mapas && indice_mapas->Busca_Elemento_GPS(*e)) return true;
   return Busca_Ruta(e) || Busca_Waypoint(e);
 }
 

@@ -34,6 +34,8 @@ class TVectorComandas;
 // Message-box flag: ask the platform's own box instead of the engine's.
 inline constexpr unsigned kMB_Plataforma = 0x100;
 
+class TIndiceMapas;
+
 class KT_API TDatos_Kartovel : public TFabricaElementosGPS {
 public:
   // Builds the containers and the fleet control under `padre`, and
@@ -152,6 +154,8 @@ public:
   // Hands the datum change to every waypoint file, track and route, then
   // to the map set.
   void Cambia_Datums_Todo(int datum_origen, int datum_destino);
+  // Adds one map file to the map index (in memory).
+  void Anyade_Chart_Lista_Marcos(const TStringNomFitx& fichero);
   // No zones here: null, index -1.
   TElementoGPS* Localiza_Zona_Proxima(int& indice);
   // Reads every file of the folder "POIS" of the executable folder into
@@ -175,5 +179,6 @@ public:
   TVecRutas rutas;             // "Rutas", type 28
   TEventoGPS* evento = nullptr;  // the window event sink, not owned
   TControlFlota control_flota;
+  TIndiceMapas* indice_mapas = nullptr;  // the map index, owned
   int tolerancia_click = 10;   // [pixels]
 };

@@ -1,3 +1,4 @@
+#include "maps/raster/IndiceMapas.hpp"
 #include "engine/DatosKartovel.hpp"
 
 #include <algorithm>
@@ -155,6 +156,11 @@ void TDatos_Kartovel::Cambia_Datums_Todo(int origen, int destino) {
   for (int i = 0; i < vuelos.vuelos.Numero(); ++i) vuelos.vuelos[i].Cambia_Datums_Todo(origen, destino);
   for (int i = 0; i < rutas.rutas.Numero(); ++i) rutas.rutas[i].Cambia_Datums_Todo(origen, destino);
   charts.Cambia_Datums_Todo(origen, destino);
+  if (indice_mapas) indice_mapas->Cambia_Datums_Todo(origen, destino);
+}
+
+void TDatos_Kartovel::Anyade_Chart_Lista_Marcos(const TStringNomFitx& fichero) {
+  if (indice_mapas) indice_mapas->Anyade_Chart_Lista_Marcos(fichero);
 }
 
 TElementoGPS* TDatos_Kartovel::Localiza_Zona_Proxima(int& indice) {

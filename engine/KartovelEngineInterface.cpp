@@ -14,6 +14,7 @@
 #include "engine/IdiomaGPS.hpp"
 #include "engine/ListasComandas.hpp"
 #include "engine/MensajesMotor.hpp"
+#include "engine/ProcesosLentos.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/Unidades.hpp"
@@ -24,6 +25,7 @@
 #include "gps/Protocolos.hpp"
 #include "base/Mensaje.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
+#include "maps/raster/IndiceMapas.hpp"
 #include "platform/AbreDocumento.hpp"
 #include "platform/Paths.hpp"
 
@@ -40,6 +42,12 @@ void** celda_ventana_principal = nullptr;
 
 const char kLibreriaRecursos[] = "VantoResources.dll";
 const char kPaginaAyuda[] = "VantoHelp.html";
+
+// The map-index task of start-up: a forced rescan.
+bool Tarea_Indice_Mapas(void* datos, DString&, TMonitorProc* monitor) {
+  if (TIndiceMapas* ix = static_cast<TDatos_Kartovel*>(datos)->indice_mapas) ix->Crea_Indice(monitor, true);
+  return true;
+}
 
 }  // namespace
 
@@ -123,6 +131,12 @@ bool TKartovelEngineInterface::Inicializa2(void* ventana_principal, void* instan
   if (!mapas_plugin->PngOk()) {
     Muestra_Mensaje(nullptr, "Error: VantoPlugIn_PNG file not loaded", Idioma_GPS[1], 16);
     return false;
+  }
+  // The map index, rescanned at every start under the loading page, on the
+  // slow-task thread in a slot of its own; its answer is not looked at.
+  if (datos) {
+    DString error;
+    Ejecuta_Proceso_Lento(Tarea_Indice_Mapas, datos, error, "Reading maps", Idioma_GPS[1], true, nullptr, true);
   }
   return true;
 }

@@ -203,6 +203,8 @@ bool TDibIGformat::Lee_GranBitmap(const TStringNomFitx& nombre, DString& error, 
   visor_ = nullptr;
   TParamsSubTDib params;
   params.dib = this;
+  // Read whole, so every cell now: none may be left to a background load.
+  params.multithread = false;
   const int alto = visor->AHeight();
   const bool ok =
       visor->Genera_SubTdib(TRectIG(0, 0, visor->Width() - 1, alto - 1), TRectIG(0, 0, visor->Width(), alto), params);

@@ -28,6 +28,8 @@ void TVisorGrandesBitmaps::RenderizaTira(int y, TParamsSubTDib& params) {
   const int filas = std::max(1, kPixelesTira / std::max(1, ancho));
   rect_tira_ = TRectIG(0, y, ancho, std::min(y + filas - 1, AHeight()));
   params.dib = tira_.get();
+  // Pixels are read from it: every cell now, none left to a background load.
+  params.multithread = false;
   Genera_SubTdib(rect_tira_, TRectIG(0, 0, ancho, filas), params);
 }
 

@@ -71,8 +71,8 @@ void TCacheCeldas_GENERAL::Recoge_Hilos(bool todos) {
   for (auto it = hilos_celda_.begin(); it != hilos_celda_.end();) {
     TThreadCacheCelda& h = **it;
     if (todos)
-      while (h.Handle() != 0 && h.Estado() != 0) kt_platform::Pausa(1);
-    if (h.Handle() != 0 && h.Estado() == 0)
+      while (h.arrancado && h.Estado() != 0) kt_platform::Pausa(1);
+    if (h.arrancado && h.Estado() == 0)
       it = hilos_celda_.erase(it);
     else
       ++it;
@@ -211,17 +211,21 @@ TCeldaRaster_BASE* TCacheCeldas_GENERAL::Busca_o_Crea(TCapaRaster_BASE* capa, in
     Recoge_Hilos(false);
     const int leyendo = Leyendo_Con_Hilo();
     auto hilo = std::make_unique<TThreadCacheCelda>(*this, *celda);
-    TCriticalSectionQOREntra lock_celda(*celda->lock_celda);
-    celda->hilo_propio = hilo.get();
-    Fija_Celda(*celda, 1);  // held for its thread
+    TThreadCacheCelda* h = hilo.get();
+    {
+      TCriticalSectionQOREntra lock(lock_hilos_);
+      hilos_celda_.push_back(std::move(hilo));
+    }
+    celda->hilo_propio = h;  // nobody sees the cell yet
+    Fija_Celda(*celda, 1);   // held for its thread
     guarda.Block(celda);
     Anyade(celda, capa);
+    // A cell's lock is taken alone, or under the cache lock, never before it.
+    TCriticalSectionQOREntra lock_celda(*celda->lock_celda);
     if (leyendo < visor->limite_hilos_celda)
-      hilo->Start();
+      h->Arranca();
     else
-      hilo->esperando = true;
-    TCriticalSectionQOREntra lock(lock_hilos_);
-    hilos_celda_.push_back(std::move(hilo));
+      h->esperando = true;
   }
   Descarga_Antiguo();
   return celda;
@@ -302,7 +306,7 @@ void TCacheCeldas_GENERAL::Cancela_Carga(TCeldaRaster_GENERAL& celda) {
       Pide_Parada(celda.hilo_propio->parada, true);
       if (celda.hilo_propio->esperando) {
         celda.hilo_propio->esperando = false;
-        celda.hilo_propio->Start();
+        celda.hilo_propio->Arranca();
       }
       return;
     }

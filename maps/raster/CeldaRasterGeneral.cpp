@@ -115,12 +115,24 @@ void TCacheCeldas_GENERAL::Arranca_Hilos_Esperando() {
   int libres = kMaxHilosCelda - Leyendo_Con_Hilo();
   if (libres <= 0) return;
   int cancelaciones = 0;
-  TCriticalSectionQOREntra lock(Lock());
-  for (int i = entradas_.Numero() - 1; i >= 0 && i < entradas_.Numero() && libres > 0; --i) {
-    TCeldaRaster_GENERAL* c = entradas_[i].celda;
-    if (!c->lock_celda) continue;
-    Fija_Celda(*c, 1);
-    lock.Sale();
+  int i;
+  {
+    TCriticalSectionQOREntra lock(Lock());
+    i = entradas_.Numero() - 1;
+  }
+  // From the last entry down; the cache lock is let go before a cell's lock
+  // is taken, the cell pinned meanwhile.
+  while (libres > 0) {
+    TCeldaRaster_GENERAL* c = nullptr;
+    {
+      TCriticalSectionQOREntra lock(Lock());
+      if (i >= entradas_.Numero()) i = entradas_.Numero() - 1;
+      if (i < 0) break;
+      c = entradas_[i--].celda;
+      if (!c->lock_celda) continue;
+      Fija_Celda(*c, 1);
+    }
+    bool fin = false;
     {
       TCriticalSectionQOREntra g(*c->lock_celda);
       TThreadCacheCelda* h = c->hilo_propio;
@@ -132,21 +144,19 @@ void TCacheCeldas_GENERAL::Arranca_Hilos_Esperando() {
         }
         if (kt_platform::Milisegundos_Tick() - uso < kUsoReciente) {
           h->esperando = false;
-          h->Start();
+          h->Arranca();
           --libres;
         } else if (++cancelaciones > kMaxCancelacionesPasada) {
-          lock.Entra();
-          Fija_Celda(*c, -1);
-          break;
+          fin = true;
         } else {
           Pide_Parada(h->parada, true);
           h->esperando = false;
-          h->Start();
+          h->Arranca();
         }
       }
     }
-    lock.Entra();
     Fija_Celda(*c, -1);
+    if (fin) break;
   }
 }
 

@@ -72,6 +72,12 @@ class KT_API TThreadCacheCelda : public TThreadQOR {
 public:
   TThreadCacheCelda(TCacheCeldas_GENERAL& cache, TCeldaRaster_GENERAL& celda);
   void Run() override;
+  // Starts the thread (its object is then freed only once its body ends).
+  void Arranca() {
+    arrancado = true;
+    Start();
+  }
+  std::atomic<bool> arrancado{false};
   std::atomic<bool> esperando{false};
   std::atomic<bool> acabado{false};
   TMonitorProc parada;

@@ -14,6 +14,8 @@
 #include "engine/IdiomaGPS.hpp"
 #include "geodesy/ProyeccionVirtual.hpp"
 #include "geodesy/RectCoord.hpp"
+#include "maps/raster/CacheCeldas.hpp"
+#include "maps/raster/CacheCeldasGeneral.hpp"
 #include "maps/raster/Mapa.hpp"
 
 namespace {
@@ -271,11 +273,16 @@ bool TCjtoCharts::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool 
     case CAMPO_CHARTS_MEMORIA:
       Megas(v.texto, static_cast<double>(Memoria_Total()));
       return true;
-    // The tile memories of the own raster and elevation viewers, the raster
-    // cell cache, the ECW library and the fast vector maps are reported by
-    // those parts; none holds memory here.
+    // The tiles of the own raster and elevation viewers (single-threaded
+    // cell cache) and the raster cell cache of the wrapped large images.
     case CAMPO_CHARTS_RASTER:
+      Megas(v.texto, static_cast<double>(Cache_Celdas_Global().Memoria()));
+      break;
     case CAMPO_CHARTS_CELDAS:
+      Megas(v.texto, static_cast<double>(Cache_Celdas_General().Memoria()));
+      break;
+    // The ECW library and the fast vector maps report theirs; none is held
+    // here.
     case CAMPO_CHARTS_ECW:
     case CAMPO_CHARTS_VECTORIAL:
       Megas(v.texto, 0.0);

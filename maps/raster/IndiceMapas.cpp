@@ -1,10 +1,12 @@
 #include "maps/raster/IndiceMapas.hpp"
 
 #include <atomic>
+#include <memory>
 #include <cmath>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/DString.hpp"
 #include "base/ErrorQOR.hpp"
@@ -13,7 +15,15 @@
 #include "base/MonitorProc.hpp"
 #include "data/elements/FicherosElemento.hpp"
 #include "data/elements/PlugInsMapas.hpp"
+#include "engine/VectorComandas.hpp"
+#include "graphics/context/ColorIG.hpp"
+#include "graphics/context/IDCcoord.hpp"
 #include "engine/Config.hpp"
+#include "engine/IdiomaGPS.hpp"
+#include "engine/TiposArchivo.hpp"
+#include "data/routes/Ruta.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "data/waypoints/Balizas.hpp"
 #include "platform/FileSystem.hpp"
 
 namespace {
@@ -67,6 +77,35 @@ thread_local std::set<std::pair<uint64_t, uint64_t>>* carpetas_vistas = nullptr;
 TChartIndex::TChartIndex() : TMapa(nullptr) { tipo = static_cast<TTipoObjetoGPS>(kTipoChartIndex); }
 
 void TChartIndex::Hint_Elemento(DString& text, int) { text = nombre.nom_fitx_ext(); }
+
+void TChartIndex::Pinta_Elemento(IDCcoord& dc, int resalte, int, TParamsSubTDib*) {
+  std::vector<TPuntoCoord> contorno;
+  for (int i = 0; i < poligono_coords.Numero_Puntos(); ++i) contorno.push_back(poligono_coords.puntos[i]);
+  if (contorno.empty()) {
+    TPuntoCoord esquinas[4];
+    if (!Esquinas_Coords(esquinas)) return;
+    contorno.assign(esquinas, esquinas + 4);
+  }
+  TColorIG color(static_cast<int>(config_global.Color_Marco_Mapas));
+  if (resalte & 1) color = TColoresIG::F_LtRed();
+  if (resalte & 2) color = TColoresIG::F_LtBlue();
+  dc.SetPen(color, 1, 0);
+  TPointIG primero, q;
+  if (!dc.cvar(contorno[0], primero)) return;
+  dc.MoveTo(primero);
+  for (size_t i = 1; i < contorno.size(); ++i)
+    if (dc.cvar(contorno[i], q)) dc.LineTo(q);
+  dc.LineTo(primero);
+}
+
+bool TChartIndex::SetMenuPopup(TVectorComandas& c, bool, bool, int) {
+  DString caption(Idioma_Mapas.Numero_Lineas() > 104 ? Idioma_Mapas[104] : "");
+  caption << ": \"" << nombre.nom_fitx_ext() << "\"";
+  c.Anyade_Comanda(361, false, caption.c_str(), nullptr);
+  c.Anyade_Comanda(367, false, nullptr, nullptr);
+  c.Anyade_Comanda(329, false, nullptr, nullptr);
+  return true;
+}
 
 TIndiceMapas::TIndiceMapas() : mapas(300, 300, true), objetos(100, 100, true) {}
 TIndiceMapas::~TIndiceMapas() = default;
@@ -244,33 +283,115 @@ void TIndiceMapas::Crea_Indice(TMonitorProc* monitor, bool forzar) {
   config_global.LastTime_Scan_forMaps = ahora;
 }
 
-void TIndiceMapas::Lee_Todos_Charts2(const DString& carpeta, bool& cambiado, TMonitorProc* monitor,
-                                     int profundidad) {
-  if (carpeta.IsEmpty() || carpeta[0] == '0' || (monitor && monitor->HayStop())) return;
+template <class F>
+bool TIndiceMapas::Recorre(const DString& carpeta, TMonitorProc* monitor, int profundidad, F&& fichero) {
+  if (carpeta.IsEmpty() || carpeta[0] == '0' || (monitor && monitor->HayStop())) return false;
   // Each real folder once (links may loop), and no deeper than the cap.
+  if (profundidad > kMaxProfundidad) return true;
   uint64_t dispositivo = 0, nodo = 0;
-  if (profundidad > kMaxProfundidad) return;
   if (kt_platform::FolderIdentity(carpeta.c_str(), dispositivo, nodo) && carpetas_vistas &&
       !carpetas_vistas->insert({dispositivo, nodo}).second)
-    return;
+    return true;
   DString patron = carpeta;
   if (patron[patron.strlen() - 1] != '\\') patron += "\\";
   patron += "*.*";
   TIteradorFitx it{TStringNomFitx(patron.c_str())};
   while (it.Siguiente()) {
-    const char* nombre = it.nom.nom_fitx_ext();
     if (it.es_carpeta) {
-      if (nombre[0] == '.') continue;
-      Lee_Todos_Charts2(DString(it.nom.c_str()), cambiado, monitor, profundidad + 1);
-      if (monitor && monitor->HayStop()) return;
+      if (it.nom.nom_fitx_ext()[0] == '.') continue;
+      Recorre(DString(it.nom.c_str()), monitor, profundidad + 1, fichero);
+      if (monitor && monitor->HayStop()) return false;
       continue;
     }
-    if (!Es_Candidato_Mapa(it.nom) || !Lee_Chart(it.nom, cambiado)) continue;
-    if (monitor) {
-      if (monitor->HayStop()) return;
-      monitor->Incre(1);
-    }
+    if (!fichero(it.nom)) return false;
   }
+  return true;
+}
+
+namespace {
+
+// The progress text after a handled file; false when the monitor stops.
+bool Avanza(TMonitorProc* monitor, const char* titulo, const char* separador, const char* nombre) {
+  if (!monitor) return true;
+  DString texto(titulo);
+  texto << separador << static_cast<int>(monitor->pos) << "/" << static_cast<int>(monitor->total) << " " << nombre;
+  {
+    TCriticalSectionQOREntra g(TMonitorProc::Lock());
+    monitor->texto_proceso = texto;
+  }
+  if (monitor->HayStop()) return false;
+  monitor->Incre(1);
+  return true;
+}
+
+}  // namespace
+
+void TIndiceMapas::Lee_Todos_Charts2(const DString& carpeta, bool& cambiado, TMonitorProc* monitor,
+                                     int profundidad) {
+  Recorre(carpeta, monitor, profundidad, [&](const TStringNomFitx& f) {
+    if (!Es_Candidato_Mapa(f) || !Lee_Chart(f, cambiado)) return true;
+    return Avanza(monitor, Idioma_Mapas[54], "", f.nom_fitx_ext());
+  });
+}
+
+void TIndiceMapas::Lee_Todos_Objs2(const DString& carpeta, bool& cambiado, TMonitorProc* monitor,
+                                   int profundidad) {
+  std::set<std::pair<uint64_t, uint64_t>> vistas;
+  auto* antes = carpetas_vistas;
+  if (!carpetas_vistas) carpetas_vistas = &vistas;
+  Recorre(carpeta, monitor, profundidad, [&](const TStringNomFitx& f) {
+    const int tipo = Tipo_Objeto_Archivo(f.c_str());
+    if (tipo != 0 && tipo != 1 && tipo != 3 && tipo != 35) return true;
+    const int i = BuscarObjetoNom(f);
+    if (i >= 0) {
+      TTempsUTC fecha;
+      if (Fecha_Fichero(f, fecha) &&
+          std::fabs((static_cast<TTemps&>(fecha) - static_cast<TTemps&>(objetos[i].fecha)).segundos) <=
+              kToleranciaFecha) {
+        objetos[i].encontrado = 1;
+        return Avanza(monitor, Idioma_GPS[186], "  ", f.nom_fitx_ext());
+      }
+      objetos.Quita(i);
+      cambiado = true;
+    }
+    auto* o = new TIndexElemRect();
+    if (!o->Carga(f)) {
+      delete o;
+      return true;
+    }
+    objetos.Inserta_En_VectorP(o, -1);
+    cambiado = true;
+    return Avanza(monitor, Idioma_GPS[186], "  ", f.nom_fitx_ext());
+  });
+  carpetas_vistas = antes;
+}
+
+int TIndiceMapas::BuscarObjetoNom(const TStringNomFitx& nombre) const {
+  for (int i = 0; i < objetos.Numero(); ++i)
+    if (objetos[i].nombre == nombre) return i;
+  return -1;
+}
+
+bool TIndexElemRect::Carga(const TStringNomFitx& fichero) {
+  const int k = Tipo_Objeto_Archivo(fichero.c_str());
+  std::unique_ptr<TElementoGPS> objeto;
+  if (k == 0)
+    objeto = std::make_unique<TVolGPS>(nullptr);
+  else if (k == 1)
+    objeto = std::make_unique<TRuta>(nullptr);
+  else if (k == 3)
+    objeto = std::make_unique<TBalizas>(nullptr);
+  else
+    return false;
+  DString error;
+  if (!objeto->LeeEx(fichero, error, nullptr, true)) return false;
+  extension.Vacia();
+  objeto->Incre_Extremos(extension);
+  tipo = k;
+  nombre = fichero;
+  Fecha_Fichero(fichero, fecha);
+  encontrado = 1;
+  return true;
 }
 
 // One map candidate; true when it counts as handled.

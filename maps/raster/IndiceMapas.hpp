@@ -38,10 +38,18 @@ public:
   // The file name with extension.
   void Hint_Elemento(DString& text, int indice) override;
   bool Es_Chart_Index() const override { return true; }
+  // The entry's outline (its coordinate polygon, else the image corners)
+  // in the frame colour, light red with flag bit 0, light blue with bit 1.
+  void Pinta_Elemento(IDCcoord& dc, int resalte, int otro, TParamsSubTDib* params) override;
+  // Open (361, named after the file), 367 and 329.
+  bool SetMenuPopup(TVectorComandas& comandas, bool sin_guardar, bool extra, int punto) override;
 };
 
 // One indexed track (0), route (1) or waypoint file (3).
 struct KT_API TIndexElemRect {
+  // Reads the file as its kind says (0 track, 1 route, 3 waypoint file)
+  // and keeps its extent, kind, name and date; false when it cannot.
+  bool Carga(const TStringNomFitx& fichero);
   TStringNomFitx nombre;
   int32_t tipo = 0;
   TRectCoord extension;
@@ -100,6 +108,18 @@ private:
   bool Abre_Fichero_Indice();
   void Guarda_Fichero_Indice();
   void Lee_Todos_Charts2(const DString& carpeta, bool& cambiado, TMonitorProc* monitor, int profundidad);
+
+public:
+  // Scans one folder tree for tracks, routes and waypoint files (a build
+  // does not call it).
+  void Lee_Todos_Objs2(const DString& carpeta, bool& cambiado, TMonitorProc* monitor, int profundidad = 0);
+
+private:
+  int BuscarObjetoNom(const TStringNomFitx& nombre) const;
+  // Walks a folder tree by the scan's folder rules, calling `fichero` for
+  // each file; false when the walk was cancelled.
+  template <class F>
+  bool Recorre(const DString& carpeta, TMonitorProc* monitor, int profundidad, F&& fichero);
   bool Lee_Chart(const TStringNomFitx& fichero, bool& cambiado);
   void Elimina_Huerfanos(bool& cambiado);
   void Revisa_Bits_Per_Pixel(bool& cambiado);

@@ -162,7 +162,7 @@ bool TVisorKartovelFormat::LeeCapas(DString& error) {
 }
 
 bool TVisorKartovelFormat::Lee_Cabecera_Capa(TCapaRaster_BASE& capa) {
-  if (capa.ancho >= 1) return true;
+  // Loader threads share the levels: read and checked under the lock.
   TCriticalSectionQOREntra guarda(*lock);
   if (capa.ancho >= 1) return true;
   fichero.Posicionate64(capa.pos_cabecera);

@@ -37,9 +37,9 @@ bool TVisorKartovelFormat::Descifra_Tile(uint8_t*, uint32_t&) { return cifrado =
 bool TVisorKartovelFormat::Lee_Celda(TCeldaRaster_BASE& celda) {
   TCapaRaster_BASE& capa = *celda.capa;
   celda.cargada = false;
+  TCriticalSectionQOREntra guarda(*lock);
   if (!Lee_Cabecera_Capa(capa)) return false;
   if (celda.columna < 0 || celda.fila < 0 || celda.columna >= capa.columnas || celda.fila >= capa.filas) return false;
-  TCriticalSectionQOREntra guarda(*lock);
   fichero.Posicionate64(capa.pos_tabla + (static_cast<int64_t>(capa.columnas) * celda.fila + celda.columna) * 8);
   TLectorBinario in(fichero);
   int64_t pos = 0;

@@ -20,6 +20,7 @@
 #include "engine/EventoGPShWin.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "geodesy/RectCoord.hpp"
+#include "maps/raster/IndiceMapas.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
 #include "platform/Dispositivo.hpp"
 #include "platform/Paths.hpp"
@@ -205,6 +206,11 @@ TEST_F(Documento, FindingByIdentity) {
   TBaliza suelta;
   EXPECT_FALSE(doc.Verifica_Objeto(&suelta));
   EXPECT_FALSE(doc.Verifica_Objeto(nullptr));
+  // An entry of the map index the document owns.
+  ASSERT_NE(doc.indice_mapas, nullptr);
+  auto* entrada = new TChartIndex();
+  doc.indice_mapas->mapas.Inserta_En_VectorP(entrada, -1);
+  EXPECT_TRUE(doc.Verifica_Objeto(entrada));
 }
 
 TEST_F(Documento, ExtentsTakeASecondPassAndGrowAPoint) {

@@ -10,11 +10,15 @@
 #include <filesystem>
 #include <string>
 
+#include "../data/elements/ComandasFalsas.hpp"
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
+#include "LienzoMapa.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
+#include "base/MonitorProc.hpp"
 #include "engine/Config.hpp"
+#include "engine/IdiomaGPS.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "platform/Paths.hpp"
 
@@ -198,6 +202,111 @@ TEST_F(IndiceMapas, BestMapModes) {
   ix.Busca_Lista_Mapas_En(p, con_remotos, true, "m1", false);
   EXPECT_EQ(sin_remotos.Numero(), 2);
   EXPECT_EQ(con_remotos.Numero(), 2);
+}
+
+// A file written field by field by a Python struct script reads without a
+// scan: maps in name order, objects with their extents and kinds.
+TEST_F(IndiceMapas, ReadsAFileWrittenByAnotherProgram) {
+  fs::copy_file(kt_test::DataPath("indexmap/indexmap.dat"), Indice());
+  config_global.Scan_forMaps_NextTime = false;
+  config_global.Scan_forMaps_Interval = TDifTemps(86400.0);
+  TTempsLocal ahora;
+  ahora.Set_Ahora();
+  config_global.LastTime_Scan_forMaps = ahora;
+  TIndiceMapas ix;
+  Construye(ix, false);
+  ASSERT_EQ(ix.mapas.Numero(), 2);
+  EXPECT_STREQ(ix.mapas[0].nombre.c_str(), "C:\\maps\\a.imp");
+  EXPECT_STREQ(ix.mapas[1].nombre.c_str(), "C:\\maps\\b.imp");
+  EXPECT_EQ(ix.mapas[1].fecha_chart.anyo, 2025);
+  EXPECT_EQ(ix.mapas[1].remoto, 1);
+  ASSERT_EQ(ix.objetos.Numero(), 2);
+  EXPECT_EQ(ix.objetos[1].tipo, 3);
+  double x1, y1, x2, y2;
+  ix.objetos[0].extension.Obten_Limites_Grados(x1, y1, x2, y2);
+  EXPECT_DOUBLE_EQ(x1, 1.5);
+  EXPECT_DOUBLE_EQ(y2, 42.0);
+  VectorP<TIndexElemRect> en(2, 2, false);
+  TPuntoCoord dentro(2.0, 41.5);
+  ix.Busca_Lista_Objetos_EnK(dentro, "T.T", en);
+  ASSERT_EQ(en.Numero(), 1);
+  EXPECT_STREQ(en[0].nombre.c_str(), "C:\\tracks\\t.trk");
+}
+
+// The progress text of the scan: "Mapas" 54, count/total and the file.
+TEST_F(IndiceMapas, ProgressText) {
+  Mapa("a.imp", 2);
+  TIndiceMapas ix;
+  ix.carpetas_prueba = &carpetas;
+  TMonitorProc monitor;
+  ix.Crea_Indice(&monitor, true);
+  EXPECT_STREQ(Idioma_Mapas[54], "Indexing maps ");
+  EXPECT_STREQ(monitor.Texto_Proceso().c_str(), "Indexing maps 0/0 a.imp");
+  EXPECT_STREQ(Idioma_GPS[186], "Indexing tracks and waypoints");
+  EXPECT_STREQ(Idioma_Mapas[50], "The map can only be saved as an IMP calibration file.");
+}
+
+// The object scan: an IGC track is read for its extent; met again unchanged
+// it is only marked found.
+TEST_F(IndiceMapas, ObjectScan) {
+  fs::create_directories(dir.file("objs/sub"));
+  fs::copy_file(kt_test::DataPath("igc/20180427.igc"), dir.file("objs/sub/v.igc"));
+  kt_test::WriteFile(dir.file("objs/notas.txt"), "not an object");
+  TIndiceMapas ix;
+  bool cambiado = false;
+  const DString carpeta(kt_platform::FromSystemPath(dir.file("objs")).c_str());
+  ix.Lee_Todos_Objs2(carpeta, cambiado, nullptr);
+  EXPECT_TRUE(cambiado);
+  ASSERT_EQ(ix.objetos.Numero(), 1);
+  EXPECT_EQ(ix.objetos[0].tipo, 0);
+  EXPECT_GT(ix.objetos[0].extension.Lado_Mayor(), 0.0);
+  ix.objetos[0].encontrado = 0;
+  cambiado = false;
+  ix.Lee_Todos_Objs2(carpeta, cambiado, nullptr);
+  EXPECT_FALSE(cambiado);
+  EXPECT_EQ(ix.objetos[0].encontrado, 1);
+}
+
+// An index entry offers to open its file, then 367 and 329; its hint is
+// the file name.
+TEST_F(IndiceMapas, EntryPopupAndHint) {
+  TChartIndex e;
+  e.nombre = "C:\\maps\\town.imp";
+  EXPECT_EQ(static_cast<int>(e.tipo), 21);
+  kt_test::ComandasFalsas menu;
+  EXPECT_TRUE(e.SetMenuPopup(menu, false, false, -1));
+  const auto entradas = menu.Entradas();
+  ASSERT_EQ(entradas.size(), 3u);
+  EXPECT_EQ(entradas[0].id, 361);
+  EXPECT_EQ(entradas[0].texto, std::string(Idioma_Mapas[104]) + ": \"town.imp\"");
+  EXPECT_EQ(entradas[1].id, 367);
+  EXPECT_EQ(entradas[2].id, 329);
+  DString hint;
+  e.Hint_Elemento(hint, 0);
+  EXPECT_STREQ(hint.c_str(), "town.imp");
+}
+
+// An entry's outline on a map view, in the frame colour (light red when
+// flagged); the picture is written as indice_contorno.png to be looked at.
+TEST_F(IndiceMapas, EntryOutline) {
+  for (int resalte : {0, 1}) {
+    SCOPED_TRACE(resalte);
+    kt_test::LienzoMapa lienzo(300, 240, 0.1);
+    TChartIndex e;
+    TPuntoCoord* p = e.poligono_coords.puntos.Empaqueta_Nuevo(4);
+    p[0] = lienzo.Posicion(50, 40);
+    p[1] = lienzo.Posicion(250, 40);
+    p[2] = lienzo.Posicion(250, 200);
+    p[3] = lienzo.Posicion(50, 200);
+    lienzo.Pinta([&](IDC_Kartovel& dc) { e.Pinta_Elemento(dc, resalte, 0, nullptr); });
+    if (resalte == 0) lienzo.GuardaPNG("indice_contorno.png");
+    const uint32_t color = resalte ? TColoresIG::F_LtRed().color : static_cast<uint32_t>(config_global.Color_Marco_Mapas);
+    EXPECT_TRUE(lienzo.Es(150, 40, color));
+    EXPECT_TRUE(lienzo.Es(250, 120, color));
+    EXPECT_TRUE(lienzo.Es(50, 120, color));
+    EXPECT_TRUE(lienzo.Blanco(150, 120));
+    EXPECT_TRUE(lienzo.Blanco(20, 20));
+  }
 }
 
 TEST_F(IndiceMapas, NothingFoundWritesNothing) {

@@ -266,6 +266,10 @@ TEST(VisorKartovelFormatCache, ImageReaderWrapsLargeOwnFiles) {
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->Numero_Capas(), 4);
   EXPECT_EQ(v->ancho_celda, 128);
+  // Pixels through the strip of rendered rows (first, while no cell is
+  // loaded) are complete.
+  TParamsSubTDib tira;
+  EXPECT_EQ(v->GetPixel_Ex(7 * 128 + 5, 100, tira).color & 0xF8FCF8, TColorIG(140, 140, 140).color & 0xF8FCF8);
   for (int columna = 0; columna < 10; ++columna) {
     SCOPED_TRACE(columna);
     EXPECT_EQ(v->GetPixel(columna * 128 + 5, 9).color & 0xFFFFFF,

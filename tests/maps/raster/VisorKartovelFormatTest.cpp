@@ -22,6 +22,7 @@
 #include "base/Registra.hpp"
 #include "base/TMatriz3.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "data/elements/ValCampo.hpp"
 #include "engine/MensajesMotor.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/FabricaVisores.hpp"
@@ -29,6 +30,7 @@
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
 #include "maps/raster/CacheCeldas.hpp"
 #include "maps/raster/CeldaRaster.hpp"
+#include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/VisorKartovelFormat.hpp"
 #include "platform/Paths.hpp"
 
@@ -643,12 +645,45 @@ TEST_F(VisorKartovelFormatTest, ImageReaderReadsOwnRasterFiles) {
   ASSERT_TRUE(dib.Lee(Nombre(Rmap("ancho.rmap")), error, nullptr));
   // Column 5 of ancho.rmap is grey 100.
   EXPECT_EQ(Rgb(dib.Visor()->GetPixel(5 * 128 + 3, 7)), Rgb(TColorIG(100, 100, 100)));
+  // A small vdem file goes through the caching wrapper and is read whole:
+  // its cells are all loaded, none left to a background load.
+  TDibIGformat dem;
+  ASSERT_TRUE(dem.Lee(Nombre(Rmap("dem5.vdem")), error, nullptr));
+  EXPECT_EQ(Rgb(dem.GetPixel(3, 3)), En16(kVerde));
   TDibIGformat entera;
   ASSERT_TRUE(entera.Lee(Nombre(Rmap("bits8.rmap")), error, nullptr));
   TDibIG fuente;
   LeeBMP("bits8.bmp", fuente);
   for (int y = 0; y < 30; ++y)
     for (int xx = 0; xx < 40; ++xx) ASSERT_EQ(entera.GetPixelIndex(xx, y), fuente.GetPixelIndex(xx, 29 - y)) << xx << "," << y;
+}
+
+}  // namespace
+
+namespace {
+
+// The map set reports the memory of the own-format tiles (823) and of the
+// raster cell cache (824); closing the viewer gives its tiles back.
+TEST_F(VisorKartovelFormatTest, MemoryReportOfTheMapSet) {
+  TVisorKartovelFormat v;  // on the engine's single-threaded cache
+  DString error;
+  ASSERT_TRUE(v.Abre(Nombre(Rmap("cache_grande.rmap")), error, nullptr));
+  TCapaRaster* capa = v.Capa_Para(0);
+  ASSERT_TRUE(v.Lee_Cabecera_Capa(*capa));
+  for (int c = 0; c < 8; ++c)
+    for (int r = 0; r < 2; ++r) {
+      TBlockerCelda g;
+      ASSERT_NE(Cache_Celdas_Global().Busca_o_Crea(capa, r, c, nullptr, g), nullptr);
+    }
+  TCjtoCharts set(nullptr);
+  TValCampo valor;
+  ASSERT_TRUE(set.Retorna_Val_Campo_Global(CAMPO_CHARTS_RASTER, valor, true, true));
+  EXPECT_STREQ(valor.texto.c_str(), "1.0 MB") << "16 cells of 64 KiB";
+  ASSERT_TRUE(set.Retorna_Val_Campo_Global(CAMPO_CHARTS_CELDAS, valor, true, true));
+  EXPECT_STREQ(valor.texto.c_str(), "0.0 MB");
+  v.Cierra();
+  ASSERT_TRUE(set.Retorna_Val_Campo_Global(CAMPO_CHARTS_RASTER, valor, true, true));
+  EXPECT_STREQ(valor.texto.c_str(), "0.0 MB");
 }
 
 }  // namespace

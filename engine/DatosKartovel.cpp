@@ -66,7 +66,7 @@ int Numero_Ruta(const DString& respuesta) {
 
 }  // namespace
 
-TDatos_Kartovel::TDatos_Kartovel(TElementoGPS* padre) : control_flota(padre) {
+TDatos_Kartovel::TDatos_Kartovel(TElementoGPS* padre) : control_flota(this) {
   vuelos.padre = padre;
   balizas.padre = padre;
   rutas.padre = padre;

@@ -1,13 +1,466 @@
 #include "movingmap/ControlFlota.hpp"
 
-TControlFlota::TControlFlota(TElementoGPS* padre_) : TElementoGPS(TIPO_CONTROL_FLOTA, padre_) {}
+#include <cstdlib>
+#include <cstring>
 
-TControlFlota::~TControlFlota() = default;
+#include "base/RelojTierra.hpp"
+#include "data/waypoints/Balizas.hpp"
+#include "engine/Config.hpp"
+#include "engine/DatosKartovel.hpp"
+#include "geodesy/RectCoord.hpp"
+#include "gps/DatosGPSActual.hpp"
+#include "gps/ThreadTiempoReal.hpp"
+#include "graphics/context/IDCcoord.hpp"
+#include "movingmap/DatosMovilMovingMap.hpp"
 
-bool TControlFlota::Incre_Extremos(TRectCoord&) { return false; }
+namespace {
 
-bool TControlFlota::Retorna_Val_Campo_Global(TEnumCampo, TValCampo&, bool, bool) { return false; }
+// The thread slot of a port: ports 0, 1 and 2 have one each.
+int Slot(int puerto) { return puerto >= 0 && puerto <= 2 ? puerto : -1; }
 
-bool TControlFlota::AnyadePuntos(int, const TDatosGPSActual&) { return false; }
+}  // namespace
 
-void TControlFlota::NuevoEstadoGPS(const TDatosGPSActual&) {}
+TControlFlota::TControlFlota(TDatos_Kartovel* doc)
+    : TElementoGPS(TIPO_CONTROL_FLOTA, nullptr), moviles_(10, 10, true), estado_gps_(new TDatosGPSActual),
+      doc_(doc) {
+  Quita_Flag(2 | 8 | 16 | 32);
+  Pon_Flag(ELEM_VISIBLE);
+  CreaMovil0();
+}
+
+TControlFlota::~TControlFlota() {
+  {
+    TRelojTierra reloj;
+    for (int p = 0; p <= 2; ++p) Cierra_Puerto(p);
+  }
+  delete historicos_;
+  delete destinos_;
+  delete home_;
+  delete estado_gps_;
+}
+
+void TControlFlota::CreaMovil0() {
+  TBloqueoFlota guarda(*this);
+  if (moviles_.Numero() > 0) return;
+  auto* m = new TDatosMovilMovingMap(doc_, this);
+  m->puerto = 0;
+  moviles_.Inserta_En_VectorP(m, 0);
+  DString texto = config_global.LastGPSPosition.Copia();
+  if (texto.strlen() == 0) return;
+  TPuntoCoord c;
+  if (!c.Lee_Str(texto, ",", PROY_LATLON)) return;
+  TCriticalSectionQOREntra puntos(m->buffer.Bloqueo_Puntos());
+  const int n = m->buffer.puntos.Numero();
+  if (n == 0) return;
+  TPuntVol& u = m->buffer.puntos[n - 1];
+  u.coord = c;
+  u.tiempo.Set_Ahora();
+}
+
+// --- element slots ---
+
+void TControlFlota::Vacia() {
+  TBloqueoFlota guarda(*this);
+  moviles_.Borra_Todo(true);
+  CreaMovil0();
+}
+
+bool TControlFlota::Incre_Extremos(TRectCoord& r) {
+  TBloqueoFlota guarda(*this);
+  for (int i = 0; i < moviles_.Numero(); ++i)
+    if (moviles_.Ocupado(i)) moviles_[i].Incre_Extremos(r);
+  if (r.Es_Pequenyo()) r.Amplia(500.0);
+  return true;
+}
+
+void TControlFlota::ObtenHijos(VectorP<TElementoGPS>& hijos) {
+  TBloqueoFlota guarda(*this);
+  for (int i = 0; i < moviles_.Numero(); ++i)
+    if (moviles_.Ocupado(i)) hijos.Inserta_En_VectorP(&moviles_[i], -1);
+}
+
+int TControlFlota::TieneHijos() const {
+  TBloqueoFlota guarda(*this);
+  return moviles_.Numero();
+}
+
+void TControlFlota::GetIcon(int& icono, TStringNomFitx& fichero) {
+  icono = 7;
+  fichero.Vacia();
+}
+
+// --- ports and activity ---
+
+void TControlFlota::Activate(int puerto, TEventoGPS* sink, TVolGPS*) {
+  if (puerto >= 0) Activa_Puerto(puerto, sink);
+  TBloqueoFlota guarda(*this);
+  seleccionado_ = -1;
+}
+
+void TControlFlota::Activa_Puerto(int puerto, TEventoGPS* sink) {
+  Cierra_Puerto(puerto);
+  const int s = Slot(puerto);
+  if (s < 0) return;
+  auto* hilo = new TThreadTiempoReal(puerto, this);
+  {
+    TBloqueoFlota guarda(*this);
+    hilos_[s] = hilo;
+  }
+  hilo->Inicia(sink);
+}
+
+void TControlFlota::Cierra_Puerto(int puerto) {
+  TRelojTierra reloj;
+  if (puerto < 0) {
+    for (int p = 0; p <= 2; ++p) Cierra_Puerto(p);
+    return;
+  }
+  const int s = Slot(puerto);
+  if (s < 0) return;
+  TThreadTiempoReal* hilo = nullptr;
+  {
+    TBloqueoFlota guarda(*this);
+    hilo = hilos_[s];
+    hilos_[s] = nullptr;
+  }
+  if (!hilo) return;
+  // The thread may be waiting for the fleet lock inside AnyadePuntos: it is
+  // free here, so the thread can finish its batch and see the stop.
+  hilo->Parate();
+  delete hilo;
+}
+
+void TControlFlota::Desactivate(int puerto, IDCcoord& dc) {
+  Cierra_Puerto(puerto);
+  TBloqueoFlota guarda(*this);
+  for (int i = moviles_.Numero() - 1; i >= 0; --i)
+    if (moviles_.Ocupado(i) && (puerto < 0 || moviles_[i].puerto == puerto)) moviles_[i].Desactivate(dc);
+  Selecciona_Otro();
+  if (simulador_ >= 0 && !EsActivo(simulador_)) simulador_ = -1;
+}
+
+void TControlFlota::Desactiva_Todos(IDCcoord& dc) {
+  {
+    TBloqueoFlota guarda(*this);
+    for (int i = 0; i < moviles_.Numero(); ++i)
+      if (moviles_.Ocupado(i)) moviles_[i].Desactivate(dc);
+  }
+  {
+    TRelojTierra reloj;
+    for (int p = 0; p <= 2; ++p) Cierra_Puerto(p);
+  }
+  TBloqueoFlota guarda(*this);
+  moviles_.Borra_Todo(true);
+}
+
+bool TControlFlota::EsActivo() const {
+  TBloqueoFlota guarda(*this);
+  for (int i = 0; i < moviles_.Numero(); ++i)
+    if (moviles_.Ocupado(i) && moviles_[i].EsActivo()) return true;
+  return hilos_[0] || hilos_[1] || hilos_[2];
+}
+
+bool TControlFlota::EsActivo(int puerto) const {
+  if (puerto < 0) return EsActivo();
+  const int s = Slot(puerto);
+  if (s < 0) return false;
+  TBloqueoFlota guarda(*this);
+  return hilos_[s] != nullptr;
+}
+
+bool TControlFlota::EsActivoNoSim() const {
+  TBloqueoFlota guarda(*this);
+  return simulador_ < 0 && EsActivo();
+}
+
+bool TControlFlota::EsActivoSim() const {
+  TBloqueoFlota guarda(*this);
+  return simulador_ >= 0 && EsActivo();
+}
+
+bool TControlFlota::EsActivoPos() const {
+  TBloqueoFlota guarda(*this);
+  for (int i = 0; i < moviles_.Numero(); ++i)
+    if (moviles_.Ocupado(i) && moviles_[i].EsActivo() && moviles_[i].Posicion_Ok()) return true;
+  return false;
+}
+
+bool TControlFlota::EsActivoAmigos() const { return EsActivo(2); }
+
+bool TControlFlota::EstaGravandoTrack() const { return config_global.GravarTrack_MovingMap; }
+
+bool TControlFlota::CampoActivo(TEnumCampo& campo) {
+  TBloqueoFlota guarda(*this);
+  if (!EsActivo()) return false;
+  if (campo == 48 || campo == 49) return true;
+  if (!EsActivoPos() || !Seleccion_Valida()) return false;
+  if (campo >= 300 && campo <= 399) return moviles_[seleccionado_].Navegacion_Activada();
+  return true;
+}
+
+// --- from the port threads ---
+
+bool TControlFlota::AnyadePuntos(int puerto, const TDatosGPSActual& dato) {
+  bool cambio = false;
+  TGuardadoPendiente* guardado = nullptr;
+  {
+    TBloqueoFlota guarda(*this);
+    ultimo_fix.Set_Ahora();
+    bool creado = false;
+    const int n = NumMovil_APRS(puerto, dato.Nombre.c_str(), nullptr, creado);
+    if (n < 0 || !moviles_.Ocupado(n)) return false;
+    TDatosMovilMovingMap& m = moviles_[n];
+    cambio = m.Anyade(true, dato);
+    // Taken out under the lock: the mobile may be deleted once it is free.
+    guardado = m.Extrae_Guardado_Pendiente();
+  }
+  TDatosMovilMovingMap::Guarda_Copia(guardado);
+  return cambio;
+}
+
+int TControlFlota::NumMovil_APRS(int puerto, const char* nombre_movil, TEventoGPS*, bool& creado) {
+  TBloqueoFlota guarda(*this);
+  creado = false;
+  if (nombre_movil && *nombre_movil) {
+    for (int i = 0; i < moviles_.Numero(); ++i) {
+      if (!moviles_.Ocupado(i) || std::strcmp(moviles_[i].identificador.c_str(), nombre_movil) != 0) continue;
+      // Without a document no mobile has a track to lose.
+      if (moviles_[i].vuelo || !doc_) return i;
+      // Its track was closed: a new mobile takes its place at the end.
+      moviles_.Quita(i);
+      return Crea_Nuevo_Movil(puerto, nombre_movil);
+    }
+    creado = true;
+    return Crea_Nuevo_Movil(puerto, nombre_movil);
+  }
+  creado = true;
+  for (int i = 0; i < moviles_.Numero(); ++i) {
+    if (!moviles_.Ocupado(i)) continue;
+    TDatosMovilMovingMap& m = moviles_[i];
+    if (m.identificador.strlen() != 0 || m.puerto != puerto) continue;
+    if (!m.vuelo && doc_) Crea_Track_Movil(puerto, m);
+    return i;
+  }
+  return Crea_Nuevo_Movil(puerto, nullptr);
+}
+
+void TControlFlota::NuevoEstadoGPS(const TDatosGPSActual& dato) {
+  TBloqueoFlota guarda(*this);
+  *estado_gps_ = dato;
+  if (moviles_.Numero() == 1 && moviles_.Ocupado(0)) moviles_[0].ultimo_dato.Estado = dato.Estado;
+}
+
+int TControlFlota::Crea_Nuevo_Movil(int puerto, const char* nombre_movil) {
+  TBloqueoFlota guarda(*this);
+  auto* m = new TDatosMovilMovingMap(doc_, this);
+  m->identificador = nombre_movil ? nombre_movil : "";
+  m->puerto = puerto;
+  Crea_Track_Movil(puerto, *m);
+  const int i = moviles_.Inserta_En_VectorP(m, -1);
+  if (moviles_.Numero() == 1) seleccionado_ = 0;
+  return i;
+}
+
+void TControlFlota::Crea_Track_Movil(int puerto, TDatosMovilMovingMap& movil) {
+  TStringNomFitx fichero;
+  movil.SetNomTrackAPRS(fichero);
+  TVolGPS* track = doc_ ? doc_->Crea_Track_MovingMap(fichero.c_str()) : nullptr;
+  // Two mobiles never record into one track: unnamed receivers of two
+  // ports get the same free name until a file is written, and names that
+  // differ only in case name one file. The later mobile's file gets "-2",
+  // "-3"... after its name.
+  const TStringNomFitx base = fichero;
+  for (int k = 2; track && k < 100; ++k) {
+    const int otro = VueloPropio(track);
+    if (otro < 0 || &moviles_[otro] == &movil) break;
+    fichero = base;
+    fichero.StrcatNom((DString("-") << k).c_str());
+    track = doc_->Crea_Track_MovingMap(fichero.c_str());
+  }
+  movil.Activate(puerto, track);
+}
+
+// --- selection and lookup ---
+
+bool TControlFlota::Seleccion_Valida() const { return moviles_.Ocupado(seleccionado_); }
+
+TDatosMovilMovingMap* TControlFlota::Seleccionado_Guardado() {
+  return Seleccion_Valida() ? &moviles_[seleccionado_] : nullptr;
+}
+
+TDatosMovilMovingMap* TControlFlota::MovilSeleccionado() {
+  TBloqueoFlota guarda(*this);
+  if (moviles_.Numero() == 0) return nullptr;
+  if (moviles_.Numero() == 1) seleccionado_ = 0;
+  if (!Seleccion_Valida()) seleccionado_ = Movil_Mas_Reciente();
+  TDatosMovilMovingMap* m = Seleccionado_Guardado();
+  if (!m) return nullptr;
+  if (m->vuelo && doc_ && !doc_->Busca_Vuelo(m->vuelo)) m->vuelo = nullptr;
+  return m;
+}
+
+int TControlFlota::nMovilSeleccionado() {
+  TBloqueoFlota guarda(*this);
+  if (moviles_.Numero() == 0) return -1;
+  if (!Seleccion_Valida()) seleccionado_ = Movil_Mas_Reciente();
+  return seleccionado_;
+}
+
+void TControlFlota::Cambia_Seleccionado(int n) {
+  TBloqueoFlota guarda(*this);
+  seleccionado_ = moviles_.Ocupado(n) ? n : -1;
+}
+
+void TControlFlota::Cambia_Seleccionado(TDatosMovilMovingMap* movil) {
+  TBloqueoFlota guarda(*this);
+  const int i = movil ? moviles_.Busca_Indice(movil) : -1;
+  if (i >= 0) seleccionado_ = i;
+}
+
+void TControlFlota::Selecciona_Otro() {
+  TBloqueoFlota guarda(*this);
+  seleccionado_ = -1;
+  for (int i = 0; i < moviles_.Numero(); ++i) {
+    if (moviles_.Ocupado(i) && moviles_[i].EsActivo()) {
+      seleccionado_ = i;
+      return;
+    }
+  }
+}
+
+int TControlFlota::Movil_Mas_Reciente() {
+  TBloqueoFlota guarda(*this);
+  TTempsUTC ahora;
+  ahora.Set_Ahora();
+  const double t = ahora.Segs1970();
+  int mejor = -1;
+  double menor = 0;
+  for (int i = 0; i < moviles_.Numero(); ++i) {
+    if (!moviles_.Ocupado(i)) continue;
+    const TTempsUTC u = moviles_[i].UltimoV().tiempo;
+    if (u.Es_NULL()) continue;
+    const double d = t - u.Segs1970();
+    if (d < 0) continue;
+    if (mejor < 0 || d < menor) {
+      mejor = i;
+      menor = d;
+    }
+  }
+  return mejor;
+}
+
+TDatosMovilMovingMap* TControlFlota::MovilPropio() {
+  TBloqueoFlota guarda(*this);
+  for (int i = 0; i < moviles_.Numero(); ++i)
+    if (moviles_.Ocupado(i) && moviles_[i].EsPrimario()) return &moviles_[i];
+  return nullptr;
+}
+
+TPuntoCoord TControlFlota::Ultimo() {
+  TBloqueoFlota guarda(*this);
+  if (!Seleccion_Valida()) Selecciona_Otro();
+  if (!Seleccion_Valida()) seleccionado_ = 0;
+  if (!Seleccion_Valida()) return TPuntoCoord();
+  return moviles_[seleccionado_].Ultimo(true);
+}
+
+int TControlFlota::Consulta_Movil_Repintar() {
+  TBloqueoFlota guarda(*this);
+  if (moviles_.Numero() > 0 && !Seleccion_Valida()) seleccionado_ = Movil_Mas_Reciente();
+  if (Seleccion_Valida() && moviles_[seleccionado_].Requiere_Repintar()) return seleccionado_;
+  for (int i = 0; i < moviles_.Numero(); ++i)
+    if (moviles_.Ocupado(i) && moviles_[i].Requiere_Repintar()) return i;
+  return -1;
+}
+
+int TControlFlota::Localiza_Movil(IDCcoord& dc, int tolerancia, const TPointIG& punto) {
+  TBloqueoFlota guarda(*this);
+  for (int i = 0; i < moviles_.Numero(); ++i) {
+    if (!moviles_.Ocupado(i) || !moviles_[i].Visible()) continue;
+    TPointIG q;
+    if (!dc.cvar(moviles_[i].Ultimo(), q)) continue;
+    if (std::abs(q.x - punto.x) + std::abs(q.y - punto.y) < tolerancia) return i;
+  }
+  return -1;
+}
+
+TDatosMovilMovingMap& TControlFlota::operator[](int n) {
+  TBloqueoFlota guarda(*this);
+  return moviles_[n];
+}
+
+int TControlFlota::VueloPropio(TVolGPS* track) const {
+  TBloqueoFlota guarda(*this);
+  for (int i = 0; i < moviles_.Numero(); ++i)
+    if (moviles_.Ocupado(i) && moviles_[i].vuelo == track) return i;
+  return -1;
+}
+
+void TControlFlota::Elimina_Objeto(TElementoGPS& e) {
+  TBloqueoFlota guarda(*this);
+  for (int i = 0; i < moviles_.Numero(); ++i) {
+    if (!moviles_.Ocupado(i)) continue;
+    TDatosMovilMovingMap& m = moviles_[i];
+    // A waypoint file that goes takes its waypoints with it.
+    if (m.baliza_objetivo && (m.baliza_objetivo == &e || m.baliza_objetivo->padre == &e)) {
+      m.baliza_objetivo = nullptr;
+      m.Reset_Navegacion();
+    }
+    if (m.ruta_navegada == &e) {
+      m.ruta_navegada = nullptr;
+      m.baliza_objetivo = nullptr;
+      m.Reset_Navegacion();
+    }
+    if (m.vuelo == &e) m.vuelo = nullptr;
+    if (m.vuelo_pintar == &e) m.vuelo_pintar = nullptr;
+  }
+}
+
+// --- forwarded to the selected mobile ---
+
+void TControlFlota::Cancela_Navegacion() {
+  TBloqueoFlota guarda(*this);
+  if (TDatosMovilMovingMap* m = Seleccionado_Guardado()) m->Reset_Navegacion();
+}
+
+void TControlFlota::Reset_Odometro_Parcial() {
+  TBloqueoFlota guarda(*this);
+  if (TDatosMovilMovingMap* m = Seleccionado_Guardado()) m->Reset_Odometro_Parcial();
+}
+
+void TControlFlota::Reset_Odometro_Total() {
+  TBloqueoFlota guarda(*this);
+  if (TDatosMovilMovingMap* m = Seleccionado_Guardado()) m->Reset_Odometro_Total();
+}
+
+void TControlFlota::Reset_Altura_Maxima() {
+  TBloqueoFlota guarda(*this);
+  if (TDatosMovilMovingMap* m = Seleccionado_Guardado()) m->Reset_Altura_Maxima();
+}
+
+void TControlFlota::Reset_Velocidad_Maxima() {
+  TBloqueoFlota guarda(*this);
+  if (TDatosMovilMovingMap* m = Seleccionado_Guardado()) m->Reset_Velocidad_Maxima();
+}
+
+// --- the replay mobile ---
+
+int TControlFlota::Ini_Simulador() {
+  TBloqueoFlota guarda(*this);
+  simulador_ = 0;
+  if (!moviles_.Ocupado(0)) {
+    auto* m = new TDatosMovilMovingMap(doc_, this);
+    m->puerto = 0;
+    moviles_.Inserta_En_VectorP(m, 0);
+  }
+  moviles_[0].activo = true;
+  seleccionado_ = 0;
+  return 0;
+}
+
+void TControlFlota::Fin_Simulador() {
+  TBloqueoFlota guarda(*this);
+  if (simulador_ >= 0 && moviles_.Ocupado(simulador_)) moviles_[simulador_].activo = false;
+  simulador_ = -1;
+  Selecciona_Otro();
+}

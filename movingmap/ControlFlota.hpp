@@ -1,47 +1,191 @@
-// The fleet control: the tracked mobiles of the moving map and the
-// real-time ports that feed them. The document builds one with itself.
-// This form holds no mobile and opens no port: it is never active, has no
-// extent and answers no field.
+// The fleet control: the tracked mobiles of the moving map (the own
+// receiver, fleet members and channel units, APRS stations, the replay
+// mobile), the selection among them, the real-time threads of ports 0, 1
+// and 2 that feed them and the three small waypoint files of the program
+// folder (Home, the position history, the user's destinations). The
+// document embeds one for the life of the process.
 //
-// The fleet lock: one recursive lock over the fleet and its mobiles. The
-// per-fix update of a mobile runs under it on a port thread; user-interface
-// readers of a mobile (painting, fields, panels) hold it too (TBloqueoFlota).
-// No file is written under it.
+// The fleet lock: one recursive lock over the mobile list and every mobile.
+// AnyadePuntos, NumMovil_APRS and NuevoEstadoGPS hold it for the whole call
+// on a port thread, and every operation of this class takes it. User-
+// interface code that keeps a mobile (or walks the document's tracks while
+// ports run: a new mobile adds its track on the port thread) across calls
+// holds TBloqueoFlota meanwhile. Order: the fleet lock is taken before a
+// track's or route's lock, never under one, and never while a map, tile or
+// network lock is held. Nobody waits for a port thread while holding it:
+// Desactivate, Desactiva_Todos, Vacia, Activate and the destructor stop a
+// port thread with the lock free, so callers must not hold a TBloqueoFlota
+// around them. No file is written under it.
 #pragma once
 
 #include "base/CriticalSectionQOR.hpp"
+#include "base/Temps.hpp"
+#include "base/VectorI.hpp"
 #include "data/elements/ElementoGPS.hpp"
 #include "platform/Export.hpp"
 
+class DString;
+class IDC;
+class IDCcoord;
+class TBaliza;
+class TBalizas;
 class TDatosGPSActual;
+class TDatosMovilMovingMap;
+class TDatos_Kartovel;
 class TEventoGPS;
+class TPointIG;
+class TPuntoCoord;
+class TRectIG;
+class TThreadTiempoReal;
+class TVolGPS;
 
 class KT_API TControlFlota : public TElementoGPS {
 public:
-  explicit TControlFlota(TElementoGPS* padre_);
+  // Creates the own mobile (CreaMovil0). `doc` is not owned; null in tests
+  // without a document (mobiles then get no track).
+  explicit TControlFlota(TDatos_Kartovel* doc);
+  // Stops the port threads, deletes the three waypoint files and every
+  // mobile.
   ~TControlFlota() override;
   TControlFlota(const TControlFlota&) = delete;
   TControlFlota& operator=(const TControlFlota&) = delete;
 
-  // True while some port or mobile is live.
-  bool Activo() const { return false; }
-  // Whether the port feeds a mobile now.
-  bool Activo_Puerto(int /*puerto*/) const { return false; }
-  int Numero_Moviles() const { return 0; }
-  // A valid fix read on a real-time port: whether a mobile changed. This
-  // form keeps none: false.
-  virtual bool AnyadePuntos(int puerto, const TDatosGPSActual& dato);
-  // The state of a port after every read; nothing in this form.
-  virtual void NuevoEstadoGPS(const TDatosGPSActual& dato);
-  // No mobile: the rectangle is not grown.
-  bool Incre_Extremos(TRectCoord& rect) override;
-  // No mobile: no field (false, value untouched).
+  // --- element slots ---
+  // Deletes every mobile and creates the own mobile again.
+  void Vacia() override;
+  // The fleet's global fields (601, 86, 602, 49, 90, 330), every other
+  // field from the selected mobile (false without a valid selection).
   bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override;
+  // Every mobile grows r; a filled r under 3 m a side grows by 500 m. True.
+  bool Incre_Extremos(TRectCoord& r) override;
+  // Appends every mobile, in list order.
+  void ObtenHijos(VectorP<TElementoGPS>& hijos) override;
+  // The number of mobiles.
+  int TieneHijos() const override;
+  // Icon 7, no file.
+  void GetIcon(int& icono, TStringNomFitx& fichero) override;
+
+  // --- ports and activity ---
+  // Port >= 0: starts a real-time thread for it (an open one is stopped
+  // first). The selection becomes -1 in every case. The track is not used.
+  void Activate(int puerto, TEventoGPS* sink, TVolGPS* track);
+  // Stops the port (negative: all three), deactivates the mobiles of that
+  // port (negative: all), selects another; a replay ends unless port 0
+  // still reads.
+  void Desactivate(int puerto, IDCcoord& dc);
+  // Deactivates every mobile, stops all ports and empties the list.
+  void Desactiva_Todos(IDCcoord& dc);
+  // A mobile is active or a port thread runs.
+  bool EsActivo() const;
+  // Negative: EsActivo(); 0, 1, 2: that port's thread runs; else false.
+  bool EsActivo(int puerto) const;
+  bool EsActivoNoSim() const;
+  bool EsActivoSim() const;
+  // Some active mobile has a valid position.
+  bool EsActivoPos() const;
+  // The live-tracking port (2) reads.
+  bool EsActivoAmigos() const;
+  bool EstaGravandoTrack() const;
+  // Whether the field has a meaningful value now (navigation fields
+  // 300-399 only while the selected mobile navigates).
+  bool CampoActivo(TEnumCampo& campo);
+  // The forms of the first fleet control, kept for their callers.
+  bool Activo() const { return EsActivo(); }
+  bool Activo_Puerto(int puerto) const { return puerto >= 0 && EsActivo(puerto); }
+  int Numero_Moviles() const { return TieneHijos(); }
+
+  // --- from the port threads ---
+  // A valid fix read on a port: to its mobile (created when needed); true
+  // when the mobile changed. Virtual for recording fakes.
+  virtual bool AnyadePuntos(int puerto, const TDatosGPSActual& dato);
+  // Index of the mobile for a fix of that port and name (empty: an unnamed
+  // receiver of that port), created or replaced when needed; `creado` as
+  // the mobile rules say.
+  int NumMovil_APRS(int puerto, const char* nombre, TEventoGPS* sink, bool& creado);
+  // The state of a port after every read: kept as the GPS state, and in the
+  // mobile's last fix when the list holds one mobile.
+  virtual void NuevoEstadoGPS(const TDatosGPSActual& dato);
+
+  // --- selection and lookup ---
+  TDatosMovilMovingMap* MovilSeleccionado();
+  int nMovilSeleccionado();
+  void Cambia_Seleccionado(int n);
+  void Cambia_Seleccionado(TDatosMovilMovingMap* movil);
+  // The mobile whose newest fix is the most recent one not in the future;
+  // -1 when none.
+  int Movil_Mas_Reciente();
+  // The own mobile: the first with an empty identifier; null when none.
+  TDatosMovilMovingMap* MovilPropio();
+  TPuntoCoord Ultimo();
+  int Consulta_Movil_Repintar();
+  int Localiza_Movil(IDCcoord& dc, int tolerancia, const TPointIG& punto);
+  // Container error for an index that names no mobile.
+  TDatosMovilMovingMap& operator[](int n);
+  int VueloPropio(TVolGPS* track) const;
+  // An element removed from the document: no mobile keeps it as its
+  // target, navigated route or recording track afterwards. Once it
+  // returns no port thread uses the element.
+  void Elimina_Objeto(TElementoGPS& elemento);
+
+  // --- forwarded to the selected mobile (nothing without a valid one) ---
+  void Cancela_Navegacion();
+  void Reset_Odometro_Parcial();
+  void Reset_Odometro_Total();
+  void Reset_Altura_Maxima();
+  void Reset_Velocidad_Maxima();
+
+  // --- the replay mobile ---
+  int Ini_Simulador();
+  void Fin_Simulador();
+  int Indice_Simulador() const { return simulador_; }
+
+  // --- waypoint files of the program folder (ControlFlotaBalizas.cpp) ---
+  TBalizas* GetListaBalizasHistorics();
+  TBalizas* GetListaBalizasMyDestinations();
+  TBaliza* GetHome();
+  void SetHomePosition(const TPuntoCoord& pos, DString& nombre);
+  // Records a place navigated to in "historics.wpt" (newest first, at most
+  // 10, one entry within 50 m).
+  void CreaNuevoWptHistorico(const TPuntoCoord& pos, DString& nombre);
+  TBaliza* GetUltimaBalizaHistorics();
+
+  // --- texts for the application and external control (ControlFlotaTextos.cpp) ---
+  void GetStringCoords(DString& proyeccion, DString& etiqueta_x, DString& etiqueta_y, DString& valor_x,
+                       DString& valor_y);
+  // Commands "2" (number of mobiles) and "3,<n>" (mobile n's position,
+  // altitude, identifier and message) of an external-control "F" request.
+  void MensajeKartovelAPI_F(const char* peticion, DString& respuesta);
+  // The GPS status box: rows of a third of the height, from the top.
+  void Pinta_Icono_Estado(IDC& dc, const TRectIG& caja);
 
   TCriticalSectionQOR& Bloqueo() const { return bloqueo_; }
 
+  TTempsUTC ultimo_fix;  // UTC time the latest fix arrived; null before
+
 private:
+  void CreaMovil0();
+  void Activa_Puerto(int puerto, TEventoGPS* sink);
+  void Cierra_Puerto(int puerto);
+  int Crea_Nuevo_Movil(int puerto, const char* nombre);
+  void Crea_Track_Movil(int puerto, TDatosMovilMovingMap& movil);
+  void Selecciona_Otro();
+  bool Seleccion_Valida() const;
+  TDatosMovilMovingMap* Seleccionado_Guardado();
+  TBalizas* LeeWpts(const char* fichero);
+  int Estado_GPS_Campo();
+  void Pinta_Estado_GPS_Icono(IDC& dc, const TRectIG& caja, const TDatosGPSActual& dato, int fila);
+  void Pinta_Texto_Icono(IDC& dc, const TRectIG& caja, const DString& texto, const DString& error);
+
   mutable TCriticalSectionQOR bloqueo_;
+  VectorP<TDatosMovilMovingMap> moviles_;
+  TDatosGPSActual* estado_gps_;  // owned
+  TDatos_Kartovel* doc_;
+  int seleccionado_ = -1;
+  int simulador_ = -1;
+  TBalizas* historicos_ = nullptr;
+  TBalizas* destinos_ = nullptr;
+  TBalizas* home_ = nullptr;
+  TThreadTiempoReal* hilos_[3] = {nullptr, nullptr, nullptr};
 };
 
 // Holds the fleet lock for its scope.

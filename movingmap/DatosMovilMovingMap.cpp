@@ -1,5 +1,6 @@
 #include "movingmap/DatosMovilMovingMap.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +15,10 @@
 #include "engine/Config.hpp"
 #include "geodesy/GeoCode.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
+#include "geodesy/PuntoGrados.hpp"
 #include "geodesy/PuntoUTM.hpp"
 #include "geodesy/RectCoord.hpp"
+#include "gps/EnvioPuntosMLP.hpp"
 #include "gps/vtr/RegistrosVTR.hpp"
 #include "movingmap/CalculoViento.hpp"
 #include "platform/Reloj.hpp"
@@ -213,6 +216,8 @@ void TDatosMovilMovingMap::Reset_Odometro_Total() {
 }
 
 void TDatosMovilMovingMap::Reset_Navegacion() {
+  ruta_navegada = nullptr;
+  baliza_objetivo = nullptr;
   indice_tramo_ruta = distancia_en_ruta = distancia_fuera_ruta = distancia_objetivo = distancia_total = -1.0;
   tiempo_objetivo = tiempo_fin_ruta = velocidad_aproximacion = rumbo_objetivo = -1.0;
 }
@@ -356,10 +361,12 @@ void TDatosMovilMovingMap::Prepara_Guardado() {
   ultimo_guardado_track = ahora;
 }
 
-void TDatosMovilMovingMap::Guarda_Track_Pendiente() {
+void TDatosMovilMovingMap::Guarda_Track_Pendiente() { Guarda_Copia(Extrae_Guardado_Pendiente()); }
+
+void TDatosMovilMovingMap::Guarda_Copia(TGuardadoPendiente* g) {
   // The copy is taken over whole: a later Anyade prepares a new one.
-  TGuardadoPendiente* g = pendiente_.exchange(nullptr);
   if (!g) return;
+  std::unique_ptr<TGuardadoPendiente> propia(g);
   char texto[64];
   std::snprintf(texto, sizeof texto, " n=%d ", g->n);
   Registra_Log_Global((DString("Starts recording MovingMap track") + texto + g->copia.nombre.c_str()).c_str());
@@ -378,7 +385,89 @@ void TDatosMovilMovingMap::Guarda_Track_Pendiente() {
   DString linea = DString("Gravado Track MovingMap") + texto;
   if (!ok && error.strlen() > 0) linea += DString("error= ") + error;
   Registra_Log_Global(linea.c_str());
-  delete g;
+}
+
+// --- position reports ---
+
+TDifTemps TDatosMovilMovingMap::TiempoSinPaquete() const {
+  const TTempsUTC t = UltimoV().tiempo;
+  if (t.Es_NULL()) return TDifTemps(0.0);
+  TTempsUTC ahora;
+  ahora.Set_Ahora();
+  return TDifTemps(ahora.Segs1970() - t.Segs1970());
+}
+
+int TDatosMovilMovingMap::Coord_a_Entero(double grados) {
+  const double v = grados * 100000.0;
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
+namespace {
+
+// Seconds between 1970-01-01 and 2000-01-01, both 00:00:00 UTC.
+constexpr double kSegs1970a2000 = 946684800.0;
+
+TPuntoMLP Registro_MLP(const TPuntVol& p) {
+  TPuntoMLP r;
+  r.tiempo = static_cast<uint32_t>(static_cast<int64_t>(p.tiempo.Segs1970() - kSegs1970a2000));
+  TPuntoGrados g;
+  if (p.coord.A_Grados(g, 0)) {
+    r.longitud = TDatosMovilMovingMap::Coord_a_Entero(g.x);
+    r.latitud = TDatosMovilMovingMap::Coord_a_Entero(g.y);
+  }
+  const double h = p.coord.altura;
+  r.altitud = static_cast<int16_t>(h > 32767.0 ? 32767 : h < -32768.0 ? -32768 : static_cast<int>(h));
+  return r;
+}
+
+}  // namespace
+
+void TDatosMovilMovingMap::Puntos_Reporte(TVolGPS* track, TTempsUTC& ultimo_envio, const TPuntVol& punto,
+                                          int por_paquete, std::vector<TPuntoMLP>& registros, int& paso) {
+  registros.clear();
+  paso = 304;
+  if (track) {
+    TThreadBlockElem uso(track, true);
+    TCriticalSectionQOREntra bloqueo(track->Bloqueo_Puntos());
+    const int total = track->puntos.Numero();
+    // A track without points yet (the first fix of a recording) has no
+    // point to report and no time to remember.
+    if (total > 0) {
+      const int i = std::max(track->Punto_En_Tiempo(ultimo_envio, true), 0);
+      paso = 305;
+      const int r = total - i;
+      const int k = std::max(por_paquete, 1);
+      const int n = std::min(r - 1, k) + 1;
+      const int salto = std::max((r - 1) / k, 1);
+      paso = 306;
+      registros.reserve(static_cast<size_t>(n));
+      for (int j = 0; j < n - 1; ++j) {
+        paso = 30000 + j;
+        const int indice = i + j * salto;
+        if (track->puntos.Existe(indice)) registros.push_back(Registro_MLP(track->puntos[indice]));
+      }
+      paso = 307;
+      if (track->puntos.Existe(total - 1)) ultimo_envio = track->puntos[total - 1].tiempo;
+    }
+  }
+  registros.push_back(Registro_MLP(punto));
+}
+
+void TDatosMovilMovingMap::Envia_Puntos_Servidor(TPuntVol& punto, int& paso) {
+  paso = 301;
+  if (!config_global.GPRS_Sending_Enabled || !EsPrimario() || puerto != 0) return;
+  paso = 302;
+  if (!Thread_Envio_Puntos_MLP) Thread_Envio_Puntos_MLP = new TThreadEnvioPuntosMLP;
+  paso = 303;
+  if (!Thread_Envio_Puntos_MLP->Toca_Enviar()) return;
+  std::vector<TPuntoMLP> registros;
+  Puntos_Reporte(vuelo, hora_ultimo_envio, punto, config_global.GPRS_Sending_PointsPerPacket.GetValor(), registros,
+                 paso);
+  paso = 308;
+  Thread_Envio_Puntos_MLP->Envia(registros.data(), static_cast<int>(registros.size()));
 }
 
 bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
@@ -41,6 +42,7 @@ class TGeoCode;
 class TRuta;
 class TRectCoord;
 struct TDatosPuntoTrack;
+struct TPuntoMLP;
 
 // The terrain cut ahead of the mobile (filled by the terrain clearance).
 struct TCorteTerreno {
@@ -125,6 +127,11 @@ public:
   // for its minute save; nothing when none waits. Run by the caller after
   // it released the fleet lock.
   void Guarda_Track_Pendiente();
+  // The same in two steps for a caller that must not touch the mobile once
+  // it released the fleet lock: the copy taken out under the lock (null
+  // when none waits), then written (and freed) outside it.
+  TGuardadoPendiente* Extrae_Guardado_Pendiente() { return pendiente_.exchange(nullptr); }
+  static void Guarda_Copia(TGuardadoPendiente* copia);
   // The turn state of three signed turn radii (now, before, two before):
   // 0 when all are above 2000 m in magnitude, -1 when all are positive, 1
   // when all are negative, else 0.
@@ -146,7 +153,23 @@ public:
   // --- navigation (worked out by the navigation of the mobile) ---
   void Calcula_Navegacion() {}
   void Crea_Wpt_Home() {}
+  // Ends navigation: no route, no target, the navigation doubles -1.0.
   void Reset_Navegacion();
+  // A route or a target is set.
+  bool Navegacion_Activada() const { return ruta_navegada != nullptr || baliza_objetivo != nullptr; }
+
+  // --- position reports ---
+  // The time since the newest buffered fix; 0 when that fix has no time.
+  TDifTemps TiempoSinPaquete() const;
+  // Degrees x 100000, truncated toward zero (the report records' unit).
+  static int Coord_a_Entero(double grados);
+  // The records of one position report: with a recording track the track
+  // points from the one at `ultimo_envio` on, thinned to at most
+  // `por_paquete` (below 1 counts as 1), then `punto` itself. `ultimo_envio`
+  // becomes the time of the track's last point; an empty track or none
+  // gives `punto` alone and leaves it. `paso` gets the stage reached.
+  static void Puntos_Reporte(TVolGPS* track, TTempsUTC& ultimo_envio, const TPuntVol& punto, int por_paquete,
+                             std::vector<TPuntoMLP>& registros, int& paso);
 
   // Members, in declaration order.
   int puerto = 0;
@@ -222,7 +245,10 @@ private:
   void Configura_Vuelo_Moving_Map(TVolGPS* track);
   bool Verifica_NoAberrante(TPuntVol& p);
   void Calcula_Odometro_Ultimo_Punto();
-  void Envia_Puntos_Servidor(TPuntVol&, int&) {}
+  // Queues a position report of the own receiver on port 0 when reporting
+  // is on and one is due; `paso` gets the stage reached (301-308, 30000 + i
+  // while packing).
+  void Envia_Puntos_Servidor(TPuntVol& punto, int& paso);
   void Prepara_Guardado();
   std::atomic<TGuardadoPendiente*> pendiente_{nullptr};
 };

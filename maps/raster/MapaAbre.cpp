@@ -332,9 +332,7 @@ bool Tarea_Lee_Vectorial(void* datos, DString& error, TMonitorProc* monitor) {
     error = "Error, the vector map has no elements";
     return false;
   }
-  DString propio;
-  mapa->vectorial->Nombre_Fichero(propio);
-  mapa->nombre_vectorial = TStringNomFitx(propio.c_str());
+  mapa->nombre_vectorial = mapa->vectorial->Nombre_Fichero();
   return true;
 }
 
@@ -350,17 +348,17 @@ bool TMapa::Lee_Vectorial(const TStringNomFitx& fichero, DString& error, TMonito
       return false;
     }
   }
-  if (!vectorial->Abre(fichero, error, monitor, poligono_coords)) {
+  if (!vectorial->Lee_Mapa(fichero, error, monitor, &poligono_coords, false)) {
     delete vectorial;
     vectorial = nullptr;
     return false;
   }
-  if (vectorial->Sin_Fichero()) Pon_Flag(ELEM_SIN_FICHERO);
-  flags_tipo = vectorial->Flags_Tipo();
+  if (vectorial->Tiene_Flag(ELEM_SIN_FICHERO)) Pon_Flag(ELEM_SIN_FICHERO);
+  flags_tipo = vectorial->atributos;
   Calcula_Flags_Tipo();
   const int configurado = TListaDatums::Indice_Configurado();
-  if (vectorial->Datum() != configurado && !vectorial->Acepta_Datum(configurado)) {
-    Texto_Datum_No_Valido(error, vectorial->Datum());
+  if (vectorial->datum != configurado && !vectorial->Admite_Datum(configurado)) {
+    Texto_Datum_No_Valido(error, vectorial->datum);
     return false;
   }
   flag_vectorial = vectorial->Flag();

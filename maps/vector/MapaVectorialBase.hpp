@@ -1,76 +1,88 @@
-// The vector map a map element owns: the operations the raster-map code asks
-// of it. The fast vector map (.mpvf, .vmap files) implements it; until it is
-// registered, the factory below answers no object and such maps stay empty.
+// The vector map a map element owns (.mpvf and .vmap files): a data-tree
+// element (type 20) below its map, through which the map, the set of open
+// maps, the view and the routing thread reach it. The fast vector map
+// implements it; until its factory is registered, such maps stay empty.
 #pragma once
 
 #include <cstdint>
 
-#include "data/elements/EnumCampo.hpp"
+#include "data/elements/ElementoGPS.hpp"
 #include "platform/Export.hpp"
 
 class DString;
-class TElementoGPS;
+class IDC;
 class TPuntoCoord;
-class TRectCoord;
 class TCapaPolilineas;
 class TCapasPolilineas;
-class TDadesCamiCurt;
+class TIndiceGeocodes;
 class TMonitorProc;
 class TPolilineaCoords;
 class TProyeccion;
+class TRedesMapa;
 class TStringNomFitx;
 template <class T>
 class VectorP;
 
-class KT_API TMapaVectorialBase {
+class KT_API TMapaVectorialBase : public TElementoGPS {
 public:
-  virtual ~TMapaVectorialBase();
+  // Type 20 below its map; flag bits 1-5 cleared and bit 2 (visible) set.
+  explicit TMapaVectorialBase(TElementoGPS* padre_);
+  // Deletes the geocode index.
+  ~TMapaVectorialBase() override;
+  TMapaVectorialBase(const TMapaVectorialBase&) = delete;
+  TMapaVectorialBase& operator=(const TMapaVectorialBase&) = delete;
 
-  // The tooltip text (same arguments as TElementoGPS::Hint_Elemento).
-  virtual void Hint_Elemento(DString& text, int indice) = 0;
-  // Grows the rectangle by the map's extent; true when it added anything.
-  virtual bool Incre_Extremos(TRectCoord& rect) = 0;
-  virtual bool Campo_Global_Editable(TEnumCampo campo) const = 0;
-  // True when the map gives its own scale; metres_pixel then holds it [m/pixel].
-  virtual bool ScaleMpix(double& metres_pixel) const = 0;
-  virtual bool Contiene_Punto(const TPuntoCoord& p, int nivel) = 0;
-  virtual bool Coords_a_Geocode(const TPuntoCoord& p, DString& geocode, int precision) = 0;
-  virtual bool Geocode_a_Coords(const char* geocode, TPuntoCoord& p) = 0;
-  // Appends the points of interest near p within radius [m].
-  virtual void POIs_Cercanos(const TPuntoCoord& p, double radio, VectorP<TElementoGPS>& lista) = 0;
-  virtual bool Tiene_Red_Viaria() const = 0;
-  // Appends its point-of-interest layers.
-  virtual void Obten_Capas_POIs(VectorP<TCapaPolilineas>& lista) = 0;
-  // Computes a route on its road network; true on success.
-  virtual bool Calcula_Ruta(TDadesCamiCurt& peticion) = 0;
-  // The name of its datum (the map's property 816 of a vector map).
-  virtual void Nombre_Datum(DString& nombre) const = 0;
-  // The layer set a calibration text's "<Layers>" section fills; none here.
-  virtual TCapasPolilineas* Capas() { return nullptr; }
+  using TElementoGPS::Lee;
 
-  // --- opening as a map element (defaults: a map that opens nothing) ---
-  // Opens the file; the map's coordinate polygon may be filled.
-  virtual bool Abre(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, TPolilineaCoords& poligono);
-  // Reads the map's data in the map element's projection and datum.
-  virtual bool Lee(const TStringNomFitx& fichero, const TProyeccion& proyeccion, int datum, DString& error,
+  // Reads the map file; `extra` (the map's coordinate polygon) may be
+  // ignored; with solo_cabecera only the header. True on success.
+  virtual bool Lee_Mapa(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, void* extra,
+                        bool solo_cabecera) = 0;
+  virtual void Pinta_Mapa(IDC& dc) = 0;
+  virtual TCapasPolilineas* Capas() = 0;
+  // Nominal resolution [map units per pixel]; 0 when the file gives none.
+  virtual double Resolucion() = 0;
+  virtual const TProyeccion* Proyeccion() const = 0;
+  // Bytes held, for the memory accounting of open maps.
+  virtual int Memoria_Usada() = 0;
+  // Place reference of the road nearest p; false here.
+  virtual bool Coords_a_Geocode(const TPuntoCoord& p, DString& geocode, int precision);
+  // Candidates of an address query; false here.
+  virtual bool Geocode_a_Coords(const char* geocode, TPuntoCoord& p);
+  // Whether the map may be shown in the given configured datum; true here.
+  virtual bool Admite_Datum(int datum_configurado);
+  // A usable road network; false here.
+  virtual bool Tiene_Red();
+  // Appends the points of one layer near p within radius [m]; nothing here.
+  virtual void Obten_POIs_Cercanos(const TPuntoCoord& p, double radio, VectorP<TElementoGPS>& lista);
+  // The pair of road networks; null here.
+  virtual TRedesMapa* Redes();
+
+  // Further operations the map element asks, with their defaults.
+  // Reads the map's data for the map element's projection and datum; true.
+  virtual bool Lee(const TStringNomFitx& fichero, const TProyeccion& proyeccion, int datum_, DString& error,
                    TMonitorProc* monitor);
-  // True when the vector map has no file of its own.
-  virtual bool Sin_Fichero() const { return false; }
-  // The map kind flags it gives (TChartBase::flags_tipo bits).
-  virtual uint32_t Flags_Tipo() const { return 0; }
-  // Its datum (index into the datum table).
-  virtual int Datum() const { return 0; }
-  // True when it accepts to work in the given datum.
-  virtual bool Acepta_Datum(int) { return false; }
-  // The flag byte the map element carries for it.
-  virtual unsigned char Flag() const { return 0; }
-  // Its projection, or null.
-  virtual const TProyeccion* Proyeccion() const { return nullptr; }
-  // The name of the file it has read.
-  virtual void Nombre_Fichero(DString& nombre) const;
-  // Moves its data from one datum to another (indices into the datum table).
-  virtual void Cambia_Datums_Todo(int, int) {}
+  // The map's own scale [m/pixel]; false when it gives none.
+  virtual bool ScaleMpix(double& metros_pixel) const;
+  // Whether the map covers p at the given level; false.
+  virtual bool Contiene_Punto(const TPuntoCoord& p, int nivel);
+  // The datum's name (property 816 of the map); nothing.
+  virtual void Nombre_Datum(DString& nombre_datum) const;
+  // The flag byte the map element keeps for it; 0.
+  virtual unsigned char Flag() const;
+
+  // Lets the layer set add its point-of-interest layers to the list.
+  void Obten_Capas_POIs(VectorP<TCapaPolilineas>& lista);
+
+  int datum = -1;           // index in the datum list; -1 until read
+  uint32_t atributos = 0;   // map attribute word, taken over by the map
+  TIndiceGeocodes* geocodes = nullptr;  // owned; null without an address index
 };
+
+// Deletes an address index (defined with the index; the base's destructor
+// calls it through this hook so that it needs no complete type).
+typedef void (*TBorraIndiceGeocodes)(TIndiceGeocodes* indice);
+KT_API void Pon_Borrado_Indice_Geocodes(TBorraIndiceGeocodes borra);
 
 // Builds the vector map for a map element (its parent); null when no
 // implementation is registered or the object cannot be made.

@@ -215,16 +215,18 @@ TEST_F(Documento, ExtentsTakeASecondPassAndGrowAPoint) {
   EXPECT_GT(r.Alto(), 100.0);  // three points 111 m apart
   EXPECT_LT(r.Alto(), 1000.0);
 
-  // A track of one point has a point extent.
+  // A track of one point has a point extent, which the fleet control
+  // (asked after the tracks) grows by 500 m, so the document's own 5000 m
+  // for a point no longer applies.
   TDatos_Kartovel_Quivet solo_un_punto(nullptr);
   solo_un_punto.Anyade_Objeto(Track_Prueba(1));
   TRectCoord p;
   EXPECT_TRUE(solo_un_punto.Incre_Extremos(p, false));
-  // [m]: 5000 m on each side, as degrees of a 6 300 km sphere for a
+  // [m]: 500 m on each side, as degrees of a 6 300 km sphere for a
   // geographic rectangle (2 % off the ellipsoid's length north-south, and
   // east-west shrunk by the cosine of 41 degrees).
-  EXPECT_NEAR(10000.0, p.Alto(), 200.0);
-  EXPECT_NEAR(10000.0 * 0.7547, p.Ancho(), 200.0);
+  EXPECT_NEAR(1000.0, p.Alto(), 20.0);
+  EXPECT_NEAR(1000.0 * 0.7547, p.Ancho(), 20.0);
 
   TDatos_Kartovel_Quivet vacio(nullptr);
   TRectCoord nada;

@@ -239,6 +239,10 @@ struct ConfigVectorial {
 
 class VectorialConfigurable : public TMapaVectorialBase {
 public:
+  VectorialConfigurable() : TMapaVectorialBase(nullptr) {
+    if (config_vectorial.sin_fichero) Pon_Flag(ELEM_SIN_FICHERO);
+    datum = config_vectorial.datum < 0 ? TListaDatums::Indice_Configurado() : config_vectorial.datum;
+  }
   void Hint_Elemento(DString&, int) override {}
   bool Incre_Extremos(TRectCoord& rect) override {
     if (config_vectorial.lado_m <= 0) return false;
@@ -252,25 +256,21 @@ public:
     m = config_vectorial.escala;
     return m > 0;
   }
-  bool Contiene_Punto(const TPuntoCoord&, int) override { return false; }
-  bool Coords_a_Geocode(const TPuntoCoord&, DString&, int) override { return false; }
-  bool Geocode_a_Coords(const char*, TPuntoCoord&) override { return false; }
-  void POIs_Cercanos(const TPuntoCoord&, double, VectorP<TElementoGPS>&) override {}
-  bool Tiene_Red_Viaria() const override { return false; }
-  void Obten_Capas_POIs(VectorP<TCapaPolilineas>&) override {}
-  bool Calcula_Ruta(TDadesCamiCurt&) override { return false; }
   void Nombre_Datum(DString& n) const override { n = "WGS 84"; }
-  bool Abre(const TStringNomFitx&, DString&, TMonitorProc*, TPolilineaCoords&) override { return true; }
+  bool Lee_Mapa(const TStringNomFitx&, DString&, TMonitorProc*, void*, bool) override { return true; }
+  void Pinta_Mapa(IDC&) override {}
+  TCapasPolilineas* Capas() override { return nullptr; }
+  double Resolucion() override { return 0.0; }
+  const TProyeccion* Proyeccion() const override { return nullptr; }
+  int Memoria_Usada() override { return 0; }
+  bool Admite_Datum(int) override { return false; }
+  using TElementoGPS::Lee;
   bool Lee(const TStringNomFitx& f, const TProyeccion&, int, DString&, TMonitorProc*) override {
     ++config_vectorial.lecturas;
     leido = f.c_str();
     return true;
   }
-  bool Sin_Fichero() const override { return config_vectorial.sin_fichero; }
-  int Datum() const override {
-    return config_vectorial.datum < 0 ? TListaDatums::Indice_Configurado() : config_vectorial.datum;
-  }
-  void Nombre_Fichero(DString& n) const override { n = leido.c_str(); }
+  TStringNomFitx Nombre_Fichero() override { return TStringNomFitx(leido.c_str()); }
   void Cambia_Datums_Todo(int de, int a) override { cambio = {de, a}; }
   std::string leido;
   std::pair<int, int> cambio{-1, -1};

@@ -15,7 +15,7 @@ namespace {
 
 class VectorialFalso : public TMapaVectorialBase {
 public:
-  explicit VectorialFalso(TElementoGPS* p) : padre(p) {}
+  explicit VectorialFalso(TElementoGPS* p) : TMapaVectorialBase(p) {}
   void Hint_Elemento(DString& text, int indice) override { text = ("vector hint " + std::to_string(indice)).c_str(); }
   bool Incre_Extremos(TRectCoord& rect) override {
     rect.Incre_Punto(TPuntoCoord(1, 2), 0.0, true);
@@ -36,13 +36,13 @@ public:
     p = TPuntoCoord(7, 8);
     return true;
   }
-  void POIs_Cercanos(const TPuntoCoord&, double, VectorP<TElementoGPS>&) override {}
-  bool Tiene_Red_Viaria() const override { return false; }
-  void Obten_Capas_POIs(VectorP<TCapaPolilineas>&) override {}
-  bool Calcula_Ruta(TDadesCamiCurt&) override { return false; }
   void Nombre_Datum(DString& n) const override { n = "WGS 84"; }
-
-  TElementoGPS* padre;
+  bool Lee_Mapa(const TStringNomFitx&, DString&, TMonitorProc*, void*, bool) override { return true; }
+  void Pinta_Mapa(IDC&) override {}
+  TCapasPolilineas* Capas() override { return nullptr; }
+  double Resolucion() override { return 0.0; }
+  const TProyeccion* Proyeccion() const override { return nullptr; }
+  int Memoria_Usada() override { return 0; }
 };
 
 TMapaVectorialBase* Fabrica(TElementoGPS* padre) { return new VectorialFalso(padre); }

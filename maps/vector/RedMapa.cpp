@@ -1,0 +1,262 @@
+// Reading a network and loading its cells.
+#include "maps/vector/RedMapa.hpp"
+
+#include <new>
+
+#include "base/MonitorProc.hpp"
+#include "base/Zlibce.hpp"
+#include "maps/vector/FicheroThreaded.hpp"
+#include "maps/vector/RedMapaInternal.hpp"
+
+using namespace kt_red;
+
+namespace {
+
+// Cell table limits of one network against the file.
+bool Celda_Valida(const TCeldaNodos::Registro& r, int64_t tam_fichero, bool formato7, int32_t ultimo_anterior,
+                  bool primera) {
+  if (r.primer_nodo > r.ultimo_nodo) return false;
+  if (!primera && r.primer_nodo <= ultimo_anterior) return false;
+  if (r.tam_comprimido < 1 || r.pos_bloque < 0 || r.pos_bloque > tam_fichero - r.tam_comprimido) return false;
+  const int64_t nodos = static_cast<int64_t>(r.ultimo_nodo) - r.primer_nodo + 1;
+  if (r.tam_bloque < 4 * nodos || r.tam_bloque > kRazonZlib * r.tam_comprimido) return false;
+  if (!formato7) return true;
+  if (r.num_tipos < 0 || r.ofs_tipos < 0 || r.ofs_bajos < 0) return false;
+  if (r.ofs_tipos != 0 && r.ofs_tipos > r.tam_bloque - 8 * static_cast<int64_t>(r.num_tipos)) return false;
+  if (r.ofs_tipos == 0 && r.num_tipos != 0) return false;
+  if (r.ofs_bajos != 0 && r.ofs_bajos > r.tam_bloque - 2 * nodos) return false;
+  return true;
+}
+
+void Lee_Registro_Celda(const uint8_t* p, bool formato7, TCeldaNodos::Registro& r) {
+  r.min_x = LeeFloat(p);
+  r.min_y = LeeFloat(p + 4);
+  r.max_x = LeeFloat(p + 8);
+  r.max_y = LeeFloat(p + 12);
+  r.primer_nodo = Lee32s(p + 16);
+  r.ultimo_nodo = Lee32s(p + 20);
+  r.tam_bloque = Lee32s(p + 24);
+  r.tam_comprimido = Lee32s(p + 28);
+  r.pos_bloque = Lee64s(p + 32);
+  r.num_tipos = formato7 ? Lee32s(p + 40) : 0;
+  r.ofs_tipos = formato7 ? Lee32s(p + 44) : 0;
+  r.ofs_bajos = formato7 ? Lee32s(p + 48) : 0;
+}
+
+// Reads n bytes at the current position; false when the file has fewer.
+bool Lee_Bytes(TFicheroThreaded& f, void* p, int64_t n) {
+  if (n < 0 || n > f.FileSize64() - f.PosActual64()) return false;
+  return f.LeeTokenBin(p, static_cast<int>(n));
+}
+
+template <class T>
+bool Lee_Valor(TFicheroThreaded& f, T& v) {
+  uint8_t b[sizeof(T)];
+  if (!Lee_Bytes(f, b, sizeof(T))) return false;
+  std::memcpy(&v, b, sizeof(T));  // little-endian host
+  return true;
+}
+
+}  // namespace
+
+TDataRed::~TDataRed() = default;
+
+void TCeldaNodos::Descarga() {
+  bloque.reset();
+  nodos.reset();
+  coords.reset();
+  tipos = TTablaTiposArco{};
+  bajos = nullptr;
+}
+
+void TCeldaNodos::Limpia_Marcas() {
+  cerrados_nodo.reset();
+  cerrados_arco.reset();
+  cargas = 0;
+}
+
+void TRedMapa::Vacia() {
+  TCriticalSectionQOREntra entra(bloqueo_);
+  celdas.Vacia(true);
+  num_nodos = 0;
+  unidad_velocidad = 2.0;
+  fichero = nullptr;
+  formato7 = false;
+  formato = 0;
+  contador_uso = 1;
+  celdas_cargadas = 0;
+  ultima_usada = -1;
+  ultima_encontrada = -1;
+}
+
+bool TRedMapa::Lee(TFicheroThreaded& f, bool perezoso, int datum_, TMonitorProc* monitor) {
+  TCriticalSectionQOREntra entra(bloqueo_);
+  TCriticalSectionQOREntra entra_fichero(f.Bloqueo());
+  datum = datum_;
+  char fmt = 0;
+  if (!Lee_Valor(f, fmt) || fmt < '4' || fmt > '7') return false;
+  Vacia();
+  formato = fmt;
+  formato7 = fmt == '7';
+  tolerancia = 4.5e-06;
+  tolerancia2 = 2.025e-11;
+  if (fmt >= '6') unidad_velocidad = 10.0 / 3.6;
+  int32_t tam_datos = 0, num_celdas = 0;
+  char reservado = 0;
+  bool ok = Lee_Valor(f, num_nodos) && Lee_Valor(f, tam_datos) && Lee_Valor(f, num_celdas) &&
+            Lee_Valor(f, reservado);
+  if (ok && fmt >= '5') {
+    int32_t r5 = 0;
+    ok = Lee_Valor(f, tolerancia) && Lee_Valor(f, r5);
+    tolerancia2 = tolerancia * tolerancia;
+    if (!(tolerancia2 >= 9e-11)) tolerancia2 = 9e-11;
+  }
+  if (ok && fmt >= '6') {
+    int32_t r6 = 0;
+    ok = Lee_Valor(f, r6);
+  }
+  if (!ok || num_celdas < 1) {
+    Vacia();
+    return false;
+  }
+  if (monitor) monitor->Start(num_celdas);
+  const int bytes_celda = Bytes_Celda(formato7);
+  const int64_t tam_fichero = f.FileSize64();
+  const int64_t tam_tabla = static_cast<int64_t>(num_celdas) * bytes_celda;
+  if (tam_tabla > tam_fichero - f.PosActual64()) {
+    Vacia();
+    return false;
+  }
+  std::unique_ptr<uint8_t[]> tabla(new (std::nothrow) uint8_t[tam_tabla]);
+  if (!tabla || !Lee_Bytes(f, tabla.get(), tam_tabla)) {
+    Vacia();
+    return false;
+  }
+  int64_t suma = 0;
+  for (int i = 0; i < num_celdas; i++) {
+    TCeldaNodos::Registro r;
+    Lee_Registro_Celda(tabla.get() + static_cast<int64_t>(i) * bytes_celda, formato7, r);
+    const int32_t anterior = i > 0 ? celdas[i - 1].registro.ultimo_nodo : 0;
+    if (!Celda_Valida(r, tam_fichero, formato7, anterior, i == 0)) {
+      Vacia();
+      return false;
+    }
+    TCeldaNodos* c = new TCeldaNodos();
+    c->registro = r;
+    celdas.Inserta_En_VectorP(c, -1);
+    suma += r.tam_comprimido;
+  }
+  if (suma > tam_fichero - f.PosActual64()) {
+    Vacia();
+    return false;
+  }
+  if (num_celdas == 1) perezoso = false;
+  fichero = &f;
+  f.Posicionate64(f.PosActual64() + suma);
+  if (perezoso) return true;
+  for (int i = 0; i < num_celdas; i++) {
+    Carga_Celda(i);
+    if (monitor) monitor->Incre(1);
+  }
+  fichero = nullptr;
+  return true;
+}
+
+bool TRedMapa::Carga_Celda(int indice) {
+  TCriticalSectionQOREntra entra(bloqueo_);
+  TCeldaNodos& c = celdas[indice];
+  if (c.Cargada()) {
+    if (c.sello != contador_uso) c.sello = ++contador_uso;
+    return true;
+  }
+  c.Descarga();
+  if (!fichero) return false;
+  const TCeldaNodos::Registro& r = c.registro;
+  std::unique_ptr<uint8_t[]> comprimido(new (std::nothrow) uint8_t[r.tam_comprimido]);
+  c.bloque.reset(new (std::nothrow) uint8_t[r.tam_bloque > 0 ? r.tam_bloque : 1]);
+  if (!comprimido || !c.bloque || !fichero->Lee_En(r.pos_bloque, comprimido.get(), r.tam_comprimido)) {
+    c.Descarga();
+    return false;
+  }
+  unsigned long tam = static_cast<unsigned long>(r.tam_bloque);
+  const int res = Zlib_Uncompress(c.bloque.get(), &tam, comprimido.get(), static_cast<unsigned long>(r.tam_comprimido));
+  if (res != 0 || tam != static_cast<unsigned long>(r.tam_bloque) || !Indexa_Celda(c)) {
+    c.Descarga();
+    return false;
+  }
+  c.sello = ++contador_uso;
+  c.cargas++;
+  celdas_cargadas++;
+  return true;
+}
+
+bool TRedMapa::Indexa_Celda(TCeldaNodos& c) {
+  const TCeldaNodos::Registro& r = c.registro;
+  const int n = c.Num_Nodos();
+  c.nodos.reset(new (std::nothrow) const uint8_t*[n]);
+  c.coords.reset(new (std::nothrow) float[2 * static_cast<size_t>(n)]);
+  if (!c.nodos || !c.coords) return false;
+  const uint8_t* bloque = c.bloque.get();
+  if (r.ofs_tipos != 0) c.tipos = TTablaTiposArco{bloque + r.ofs_tipos, r.num_tipos};
+  if (r.ofs_bajos != 0) c.bajos = bloque + r.ofs_bajos;
+  int64_t pos = 0;
+  for (int k = 0; k < n; k++) {
+    if (pos > r.tam_bloque - 4) return false;
+    const uint8_t* p = bloque + pos;
+    const uint32_t h = Lee32(p);
+    const int bytes = Bytes_Registro(h);
+    if (pos > r.tam_bloque - bytes) return false;
+    // Every arc-type index must name an entry of the table.
+    const int arcos = Arcos_Cabecera(h);
+    for (int i = 0; i < arcos; i++) {
+      if (Compacta_Cabecera(h)) {
+        if (!c.tipos.Contiene(Indice_Compacto(Lee32(p + 4 + 4 * i)))) return false;
+      } else if (formato7) {
+        if (!c.tipos.Contiene(static_cast<int>(Lee32(p + 4 + 16 * i + 4)))) return false;
+      }
+    }
+    c.nodos[k] = p;
+    pos += bytes;
+  }
+  Decodifica_Coordenadas(c);
+  return true;
+}
+
+void TRedMapa::Decodifica_Coordenadas(TCeldaNodos& c) {
+  const TCeldaNodos::Registro& r = c.registro;
+  const double N = c.bajos ? 4193792.0 : 16382.0;
+  const double ax = (static_cast<double>(r.max_x) - r.min_x) / N;
+  const double ay = (static_cast<double>(r.max_y) - r.min_y) / N;
+  for (int k = 0; k < c.Num_Nodos(); k++) {
+    const uint32_t h = Lee32(c.nodos[k]);
+    uint32_t cx = h & 0x3fffu;
+    uint32_t cy = (h >> 14) & 0x3fffu;
+    if (c.bajos) {
+      cx = cx << 8 | c.bajos[2 * k];
+      cy = cy << 8 | c.bajos[2 * k + 1];
+    }
+    c.coords[2 * k] = static_cast<float>(r.min_x + cx * ax);
+    c.coords[2 * k + 1] = static_cast<float>(r.min_y + cy * ay);
+  }
+}
+
+void TRedMapa::Libera_Celda_Antigua() {
+  TCriticalSectionQOREntra entra(bloqueo_);
+  if (!fichero || celdas_cargadas < 31) return;
+  int antigua = -1;
+  for (int i = 0; i < celdas.Numero(); i++) {
+    const TCeldaNodos& c = celdas[i];
+    if (c.Cargada() && (antigua < 0 || c.sello < celdas[antigua].sello)) antigua = i;
+  }
+  if (antigua < 0) return;
+  celdas[antigua].Descarga();
+  celdas_cargadas--;
+}
+
+void TRedMapa::Descarga_Celdas() {
+  TCriticalSectionQOREntra entra(bloqueo_);
+  for (int i = 0; i < celdas.Numero(); i++) celdas[i].Descarga();
+  ultima_usada = -1;
+  ultima_encontrada = -1;
+  celdas_cargadas = 0;
+}

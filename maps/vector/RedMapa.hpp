@@ -1,0 +1,262 @@
+// Road networks of a fast vector map: numbered nodes whose packed records
+// lie in zlib-compressed cells of the map file, read when a lookup needs
+// them and unloaded again in least-recently-used order.
+//
+// Network section (little-endian):
+//   uint32 magic 0xff894512, int32 version (<= 2), int32 network count (1, 2),
+//   the detailed network, the coarse one (count 2), and from version 2 an
+//   int32 extension size and that many bytes.
+// Network: char format '4'..'7', int32 node count, int32 data size, int32
+//   cell count, char reserved; '5'+: double point tolerance [degrees], int32
+//   reserved; '6'+: int32 reserved; the cell table (40 bytes a cell, 52 in
+//   format '7', TCeldaNodos::Registro) and the compressed blocks.
+// Decoded block of a cell: the node records first..last back to back, then
+//   (format '7') the arc-type table and the coordinate low bytes.
+//
+// Node record: uint32 header H (bits 0-13 x code, 14-27 y code, 28-30 arc
+// count n, 31 compact flag), then n arcs: full (16 bytes: int32 target,
+// uint32 reference, float length [m], uint32 attribute word) or compact
+// (uint32: bits 0-17 signed target offset, 18-29 arc-type index, 30
+// classified flag). Arc-type entry: W0 (bits 0-3 speed class, 4-6 kind, 7
+// main road, 8-31 key) and W1 (0-15 length mantissa, 16-17 exponent, 18
+// open, 19 flag copied into bit 28 of the attribute word).
+//
+// Locking: one recursive lock per network (Bloqueo) over cell loads,
+// unloads, lookups and the temporary nodes. Cell loads also hold the lock of
+// the map's file while they seek and read. Users that keep record pointers
+// across lookups (the path search, the snapping, the address index) hold the
+// network's lock for their whole operation.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/CriticalSectionQOR.hpp"
+#include "base/VectorI.hpp"
+#include "platform/Export.hpp"
+
+class TFicheroThreaded;
+class TMonitorProc;
+class TPolilineaCoords;
+class TPuntoCoord;
+class TRedMapa;
+
+// Ids of the temporary start and destination nodes of one path search.
+constexpr int kNodoTemporalInicio = -510;
+constexpr int kNodoTemporalDestino = -511;
+
+// Magic number of the network section.
+constexpr uint32_t kMagicRedes = 0xff894512u;
+
+// Arc-type table of a cell (or the temporary one): 8-byte entries.
+struct TTablaTiposArco {
+  const uint8_t* datos = nullptr;
+  int num = 0;
+  // W0 and W1 of entry i; 0 when the index is outside the table.
+  uint32_t W0(int i) const;
+  uint32_t W1(int i) const;
+  bool Contiene(int i) const { return datos && i >= 0 && i < num; }
+};
+
+// One cell of a network.
+class KT_API TCeldaNodos {
+public:
+  // The cell's record of the file (40 bytes in formats '4'-'6', 52 in '7';
+  // the last three fields are 0 outside format '7').
+  struct Registro {
+    float min_x, min_y, max_x, max_y;  // [degrees] x longitude, y latitude
+    int32_t primer_nodo;
+    int32_t ultimo_nodo;
+    int32_t tam_bloque;      // bytes of the decoded block
+    int32_t tam_comprimido;  // bytes of the zlib block in the file
+    int64_t pos_bloque;      // absolute file position of the zlib block
+    int32_t num_tipos;       // arc-type entries
+    int32_t ofs_tipos;       // offset of the arc-type table in the block, 0 none
+    int32_t ofs_bajos;       // offset of the coordinate low bytes, 0 none
+  };
+
+  TCeldaNodos() = default;
+  TCeldaNodos(const TCeldaNodos&) = delete;
+  TCeldaNodos& operator=(const TCeldaNodos&) = delete;
+
+  int Num_Nodos() const { return registro.ultimo_nodo - registro.primer_nodo + 1; }
+  bool Contiene_Nodo(int id) const { return id >= registro.primer_nodo && id <= registro.ultimo_nodo; }
+  bool Cargada() const { return bloque != nullptr; }
+  // Frees the decoded block, the node pointers and the coordinates.
+  void Descarga();
+  // Frees the settled flags.
+  void Limpia_Marcas();
+
+  Registro registro{};
+  uint32_t sello = 0xffffffffu;  // use stamp; -1 never used
+  std::unique_ptr<uint8_t[]> bloque;
+  std::unique_ptr<const uint8_t*[]> nodos;  // one record pointer per node
+  std::unique_ptr<float[]> coords;          // longitude, latitude per node
+  TTablaTiposArco tipos;                    // into the block
+  const uint8_t* bajos = nullptr;           // into the block, 2 per node
+  std::unique_ptr<uint8_t[]> cerrados_nodo; // one bit per node
+  std::unique_ptr<uint8_t[]> cerrados_arco; // one byte per node, bit i = arc i
+  int cargas = 0;                           // loads since the last Limpia_Marcas
+};
+
+// The view of one node: its record, id, arc-type table and network.
+// Accessors take an arc index 0 .. Num_Arcos() - 1.
+class KT_API TCursorNodo {
+public:
+  // Fills the cursor through TRedMapa::Registro_Nodo; false (and an empty
+  // cursor) when the node has no record.
+  bool Carga(TRedMapa& red_, int id);
+  bool Valido() const { return registro != nullptr; }
+
+  int Num_Arcos() const;
+  bool Compacto() const;
+  int Destino(int i) const;
+  int Clave(int i) const;
+  float Longitud(int i) const;  // [m]
+  int Clase(int i) const;
+  int Tipo(int i) const;
+  // Turn value for entering arc j from arc i of the same node: 0 forbidden,
+  // 1 keep to a lane, 2 natural continuation, 3 permitted.
+  int Giro(int i, int j) const;
+  int Barrera(int i) const;
+  bool Principal(int i) const;
+  bool Abierto(int i) const;
+  // The attribute word (built for a compact arc).
+  uint32_t Atributos(int i) const;
+
+  const uint8_t* registro = nullptr;
+  int nodo = -1;
+  TTablaTiposArco tabla;
+  TRedMapa* red = nullptr;
+  bool formato7 = false;
+
+private:
+  uint32_t Palabra(int offset) const;
+  // Index of arc i's arc-type entry; -1 when it has none.
+  int Indice_Tipo(int i) const;
+};
+
+// Base of road networks.
+class KT_API TDataRed {
+public:
+  virtual ~TDataRed();
+};
+
+class KT_API TRedMapa : public TDataRed {
+public:
+  // Room of the temporary nodes.
+  static constexpr int kArcosInicio = 2;
+  static constexpr int kArcosCopia = 7;
+  static constexpr int kTiposTemporales = 30;
+  static constexpr int kCopias = 4;
+
+  explicit TRedMapa(bool cierra_arcos_);
+  ~TRedMapa() override;
+  TRedMapa(const TRedMapa&) = delete;
+  TRedMapa& operator=(const TRedMapa&) = delete;
+
+  // The arc's shape from p1 to p2, taken from the map's tiles; false here.
+  virtual bool Obten_Geometria_Arco(int& clave, float posicion, const TPuntoCoord& p1, const TPuntoCoord& p2,
+                                    TPolilineaCoords& poli);
+  // A point of the arc nearer than `mejor` (squared degrees); false here.
+  virtual bool Punto_Cercano_Arco(int clave, const TPuntoCoord& p1, const TPuntoCoord& p2, const TPuntoCoord& q,
+                                  double& mejor, float& posicion, TPuntoCoord& cercano);
+
+  // Reads one network at the file's position; false for a bad network
+  // (nothing of it is kept then).
+  bool Lee(TFicheroThreaded& f, bool perezoso, int datum_, TMonitorProc* monitor);
+  // Frees every cell and array; counts 0, speed unit 2.0, no file.
+  void Vacia();
+
+  bool Tiene_Nodos() const { return num_nodos > 1; }
+  void Descarga_Celdas();
+  // The node's record with its arc-type table; null when the id names
+  // nothing or its cell cannot be loaded.
+  const uint8_t* Registro_Nodo(int id, TTablaTiposArco& tabla);
+  // The node's longitude and latitude [degrees]; null as Registro_Nodo.
+  const float* Coordenadas_Nodo(int id);
+  // The same as a position; the empty position when the node has none.
+  TPuntoCoord Punto_Nodo(int id);
+  int Celda_de_Nodo(int id);
+  int Celda_de_Punto(float x, float y) const;
+  // [m/s]; 60 km/h on a temporary node; -1.0 when no arc-type entry has the key.
+  double Velocidad_Arco(int id, int clave);
+  int Busca_Arco_Entre(int a, int b);
+
+  // Settled flags of the path search.
+  bool Esta_Cerrado(int nodo, int desde, int arco);
+  void Fija_Cerrado(int nodo, int desde, int arco);
+  void Limpia_Marcas();
+
+  // Cell loading (callers hold Bloqueo()).
+  bool Carga_Celda(int indice);
+  void Libera_Celda_Antigua();
+
+  // Temporary nodes. Pon_* copy a full record (header word with the arc
+  // count, then 16 bytes an arc) into the storage; false when it has more
+  // arcs than the room. Copies 0-3 shadow the real node of their id.
+  bool Pon_Nodo_Inicio(const float coords_[2], const uint8_t* registro, int bytes);
+  void Pon_Nodo_Destino(const float coords_[2]);
+  bool Pon_Copia(int k, int id, const float coords_[2], const uint8_t* registro, int bytes);
+  // Appends an entry to the temporary arc-type table; its index or -1 when full.
+  int Anyade_Tipo_Temporal(uint32_t w0, uint32_t w1);
+  void Borra_Nodos_Temporales();
+  TPolilineaCoords& Polilinea_Temporal(int k);
+
+  TCriticalSectionQOR& Bloqueo() const { return bloqueo_; }
+  int Num_Celdas() const { return celdas.Numero(); }
+  TCeldaNodos& Celda(int i) { return celdas[i]; }
+  bool Perezosa() const { return fichero != nullptr; }
+
+  bool cierra_arcos;
+  bool formato7 = false;
+  char formato = 0;
+  int32_t num_nodos = 0;
+  double unidad_velocidad = 2.0;  // [m/s per speed class]
+  double tolerancia = 4.5e-06;    // [degrees]
+  double tolerancia2 = 2.025e-11; // [square degrees]
+  int datum = -1;
+  VectorP<TCeldaNodos> celdas;
+  TFicheroThreaded* fichero = nullptr;  // not owned; null when all is loaded
+  uint32_t contador_uso = 1;
+  int32_t celdas_cargadas = 0;
+  int32_t ultima_usada = -1;
+  int32_t ultima_encontrada = -1;
+  int clave_inicio = -1;
+  int clave_destino = -1;
+
+private:
+  struct TNodoTemporal;
+  bool Indexa_Celda(TCeldaNodos& c);
+  void Decodifica_Coordenadas(TCeldaNodos& c);
+  const TNodoTemporal* Temporal(int id) const;
+  uint8_t* Bytes_Cerrados_Arco(TCeldaNodos& c);
+  uint8_t* Bits_Cerrados_Nodo(TCeldaNodos& c);
+
+  std::unique_ptr<TNodoTemporal[]> temporales_;  // start, destination, 4 copies
+  std::unique_ptr<uint8_t[]> tipos_temporales_;
+  int num_tipos_temporales_ = 0;
+  std::unique_ptr<TPolilineaCoords[]> polilineas_;
+  mutable TCriticalSectionQOR bloqueo_;
+};
+
+// The map's pair of networks: the detailed one every search uses and an
+// optional coarse one of main roads.
+class KT_API TRedesMapa {
+public:
+  // Takes both networks (the coarse one may be null).
+  TRedesMapa(TRedMapa* detallada_, TRedMapa* gruesa_);
+  virtual ~TRedesMapa();
+  TRedesMapa(const TRedesMapa&) = delete;
+  TRedesMapa& operator=(const TRedesMapa&) = delete;
+
+  // Reads the network section at the file's position; the monitor gets each
+  // network's cell count as its range. False for a bad section.
+  virtual bool Lee(TFicheroThreaded& f, bool perezoso, int datum, TMonitorProc* monitor);
+  // Bytes held: 88 a cell.
+  int Memoria() const;
+
+  TRedMapa* detallada;
+  TRedMapa* gruesa;
+  int num_redes = 0;
+};

@@ -1,0 +1,268 @@
+// The fleet control's rules for mobiles: which mobile a fix reaches, when
+// one is created or replaced, the selection, the list after everything is
+// closed and the extent of a lone mobile.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "FlotaPrueba.hpp"
+#include "LienzoMapa.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "geodesy/RectCoord.hpp"
+
+namespace {
+
+class ControlFlota : public kt_test::FlotaPrueba {};
+
+struct Caso {
+  const char* legend;
+  std::function<void(TDatos_Kartovel& doc, TControlFlota& flota, IDCcoord& dc)> prueba;
+};
+
+void Cierra_Track(TDatos_Kartovel& doc, TControlFlota& flota, TVolGPS* t) {
+  ASSERT_NE(nullptr, t);
+  flota.Elimina_Objeto(*t);
+  ASSERT_TRUE(doc.vuelos.vuelos.Elimina(t));
+}
+
+}  // namespace
+
+TEST_F(ControlFlota, MobilesOfFixes) {
+  using kt_test::FlotaPrueba;
+  const Caso casos[] = {
+      {"construction holds the own mobile only",
+       [](TDatos_Kartovel&, TControlFlota& f, IDCcoord&) {
+         EXPECT_EQ(1, f.TieneHijos());
+         EXPECT_EQ(&f[0], f.MovilPropio());
+         EXPECT_EQ(0, f[0].puerto);
+         EXPECT_FALSE(f.EsActivo());
+         EXPECT_EQ(-1, f.Indice_Simulador());
+       }},
+      {"an unnamed fix on port 1 makes a second mobile and sets the flag",
+       [](TDatos_Kartovel&, TControlFlota& f, IDCcoord&) {
+         bool creado = false;
+         EXPECT_EQ(1, f.NumMovil_APRS(1, "", nullptr, creado));
+         EXPECT_TRUE(creado);
+         ASSERT_EQ(2, f.TieneHijos());
+         EXPECT_EQ(1, f[1].puerto);
+         EXPECT_TRUE(f[1].identificador.IsEmpty());
+         ASSERT_NE(nullptr, f[1].vuelo);
+         EXPECT_TRUE(f[1].EsActivo());
+         // Both unnamed mobiles get the same free file name: the second
+         // records into a file of its own.
+         f.NumMovil_APRS(0, "", nullptr, creado);
+         ASSERT_NE(nullptr, f[0].vuelo);
+         EXPECT_NE(f[0].vuelo, f[1].vuelo);
+         // The own mobile stays the first unnamed one.
+         EXPECT_EQ(&f[0], f.MovilPropio());
+         // Asked again: the same mobile, the flag still set.
+         creado = false;
+         EXPECT_EQ(1, f.NumMovil_APRS(1, nullptr, nullptr, creado));
+         EXPECT_TRUE(creado);
+         EXPECT_EQ(2, f.TieneHijos());
+       }},
+      {"the own mobile gets a track and is activated by its first fix",
+       [](TDatos_Kartovel& doc, TControlFlota& f, IDCcoord&) {
+         EXPECT_TRUE(f.AnyadePuntos(0, FlotaPrueba::Fix(2.17, 41.38)));
+         EXPECT_EQ(1, f.TieneHijos());
+         ASSERT_NE(nullptr, f[0].vuelo);
+         EXPECT_EQ(f[0].vuelo, doc.Busca_Vuelo(f[0].vuelo));
+         EXPECT_TRUE(f.EsActivoPos());
+         EXPECT_NEAR(2.17, f.Ultimo().x, 1e-9);
+       }},
+      {"a named fix whose track was closed replaces the mobile at the end, selection unchanged",
+       [](TDatos_Kartovel& doc, TControlFlota& f, IDCcoord&) {
+         bool creado = false;
+         ASSERT_EQ(1, f.NumMovil_APRS(2, "ALFA", nullptr, creado));
+         EXPECT_TRUE(creado);
+         ASSERT_EQ(2, f.NumMovil_APRS(2, "BRAVO", nullptr, creado));
+         TDatosMovilMovingMap* bravo = &f[2];
+         f.Cambia_Seleccionado(1);
+         Cierra_Track(doc, f, f[1].vuelo);
+         EXPECT_EQ(nullptr, f[1].vuelo);
+         creado = true;
+         EXPECT_EQ(2, f.NumMovil_APRS(2, "ALFA", nullptr, creado));
+         EXPECT_FALSE(creado);
+         ASSERT_EQ(3, f.TieneHijos());
+         EXPECT_EQ(bravo, &f[1]);
+         EXPECT_STREQ("ALFA", f[2].identificador.c_str());
+         EXPECT_NE(nullptr, f[2].vuelo);
+         EXPECT_EQ(1, f.nMovilSeleccionado());
+       }},
+      {"names differing in case make two mobiles; the same name one",
+       [](TDatos_Kartovel&, TControlFlota& f, IDCcoord&) {
+         EXPECT_TRUE(f.AnyadePuntos(2, FlotaPrueba::Fix(2.0, 41.0, 10, "n0call", 2)));
+         EXPECT_TRUE(f.AnyadePuntos(2, FlotaPrueba::Fix(2.1, 41.0, 10, "N0CALL", 2)));
+         EXPECT_TRUE(f.AnyadePuntos(2, FlotaPrueba::Fix(2.1001, 41.0, 10, "N0CALL", 1)));
+         ASSERT_EQ(3, f.TieneHijos());
+         EXPECT_STREQ("n0call", f[1].identificador.c_str());
+         EXPECT_STREQ("N0CALL", f[2].identificador.c_str());
+         EXPECT_NEAR(2.0, f[1].Ultimo().x, 1e-9);
+         EXPECT_NEAR(2.1001, f[2].Ultimo().x, 1e-9);
+         // Their file names differ in case only, which names one file: the
+         // second records into a file of its own.
+         ASSERT_NE(nullptr, f[2].vuelo);
+         EXPECT_NE(f[1].vuelo, f[2].vuelo);
+         EXPECT_EQ(1, f.VueloPropio(f[1].vuelo));
+         EXPECT_EQ(2, f.VueloPropio(f[2].vuelo));
+       }},
+      {"with one mobile MovilSeleccionado answers it after Activate",
+       [](TDatos_Kartovel&, TControlFlota& f, IDCcoord&) {
+         f.Activate(-1, nullptr, nullptr);
+         EXPECT_EQ(-1, f.nMovilSeleccionado());  // no fix: no recent mobile
+         EXPECT_EQ(&f[0], f.MovilSeleccionado());
+         f.Activate(-1, nullptr, nullptr);
+         EXPECT_EQ(&f[0], f.MovilSeleccionado());
+       }},
+      {"several mobiles: the most recent is chosen, a future fix is not",
+       [](TDatos_Kartovel&, TControlFlota& f, IDCcoord&) {
+         f.AnyadePuntos(0, FlotaPrueba::Fix(2.0, 41.0, 10, "", 30));
+         f.AnyadePuntos(2, FlotaPrueba::Fix(2.0, 41.0, 10, "OLD", 60));
+         f.AnyadePuntos(2, FlotaPrueba::Fix(2.0, 41.0, 10, "NEW", 5));
+         f.AnyadePuntos(2, FlotaPrueba::Fix(2.0, 41.0, 10, "FUTURE", -3600));
+         f.Activate(-1, nullptr, nullptr);
+         EXPECT_EQ(2, f.Movil_Mas_Reciente());
+         EXPECT_EQ(&f[2], f.MovilSeleccionado());
+         f.Cambia_Seleccionado(7);
+         EXPECT_EQ(2, f.nMovilSeleccionado());
+         f.Cambia_Seleccionado(&f[1]);
+         EXPECT_EQ(1, f.nMovilSeleccionado());
+       }},
+      {"after Desactiva_Todos the list is empty until the next fix",
+       [](TDatos_Kartovel&, TControlFlota& f, IDCcoord& dc) {
+         f.AnyadePuntos(0, FlotaPrueba::Fix(2.0, 41.0));
+         f.AnyadePuntos(2, FlotaPrueba::Fix(2.0, 41.0, 10, "X"));
+         f.Desactiva_Todos(dc);
+         EXPECT_EQ(0, f.TieneHijos());
+         EXPECT_EQ(nullptr, f.MovilSeleccionado());
+         EXPECT_EQ(nullptr, f.MovilPropio());
+         EXPECT_EQ(-1, f.nMovilSeleccionado());
+         EXPECT_FALSE(f.EsActivo());
+         EXPECT_FALSE(f.EsActivoPos());
+         DString r;
+         f.MensajeKartovelAPI_F("2", r);
+         EXPECT_STREQ("0", r.c_str());
+         EXPECT_EQ(TPuntoCoord().x, f.Ultimo().x);
+         bool creado = false;
+         EXPECT_EQ(0, f.NumMovil_APRS(0, "", nullptr, creado));
+         EXPECT_TRUE(creado);
+         EXPECT_EQ(1, f.TieneHijos());
+         EXPECT_EQ(0, f.nMovilSeleccionado());
+       }},
+      {"Vacia brings back the own mobile alone",
+       [](TDatos_Kartovel&, TControlFlota& f, IDCcoord&) {
+         f.AnyadePuntos(1, FlotaPrueba::Fix(2.0, 41.0));
+         f.Vacia();
+         ASSERT_EQ(1, f.TieneHijos());
+         EXPECT_EQ(0, f[0].puerto);
+         EXPECT_FALSE(f[0].EsActivo());
+       }},
+      {"a lone mobile's extent grows by 500 m",
+       [](TDatos_Kartovel&, TControlFlota& f, IDCcoord&) {
+         TRectCoord vacio;
+         EXPECT_TRUE(f.Incre_Extremos(vacio));
+         EXPECT_FALSE(vacio.rellenado);
+         f.AnyadePuntos(0, FlotaPrueba::Fix(2.17, 41.38));
+         TRectCoord r;
+         EXPECT_TRUE(f.Incre_Extremos(r));
+         ASSERT_TRUE(r.rellenado);
+         // 500 m each side as TRectCoord::Amplia counts metres (degrees of
+         // a 6300 km sphere, so east-west shrinks with the latitude).
+         TRectCoord esperado;
+         esperado.Incre_Punto(TPuntoCoord(2.17, 41.38), 0.0, false);
+         EXPECT_LT(esperado.Alto(), 1.0);
+         esperado.Amplia(500.0);
+         EXPECT_NEAR(esperado.Alto(), r.Alto(), 0.01);
+         EXPECT_NEAR(esperado.Ancho(), r.Ancho(), 0.01);
+         EXPECT_NEAR(1000.0, r.Alto(), 15.0);
+       }},
+      {"the replay mobile: selected, active, ended by Fin_Simulador",
+       [](TDatos_Kartovel&, TControlFlota& f, IDCcoord& dc) {
+         f.AnyadePuntos(2, FlotaPrueba::Fix(2.0, 41.0, 10, "X"));
+         f.Desactivate(-1, dc);
+         EXPECT_FALSE(f.EsActivo());
+         EXPECT_EQ(0, f.Ini_Simulador());
+         EXPECT_TRUE(f.EsActivoSim());
+         EXPECT_FALSE(f.EsActivoNoSim());
+         EXPECT_EQ(0, f.nMovilSeleccionado());
+         TEnumCampo c = 330;
+         EXPECT_FALSE(f.CampoActivo(c));  // no position yet
+         c = 48;
+         EXPECT_TRUE(f.CampoActivo(c));
+         f.Fin_Simulador();
+         EXPECT_FALSE(f.EsActivo());
+         EXPECT_EQ(-1, f.Indice_Simulador());
+         // No active mobile to select: the most recent one answers.
+         EXPECT_EQ(1, f.nMovilSeleccionado());
+       }},
+      {"navigation fields are active only while the selected mobile navigates",
+       [](TDatos_Kartovel&, TControlFlota& f, IDCcoord&) {
+         f.AnyadePuntos(0, FlotaPrueba::Fix(2.0, 41.0));
+         f.Cambia_Seleccionado(0);
+         TEnumCampo nav = 310, otro = 20;
+         EXPECT_FALSE(f.CampoActivo(nav));
+         EXPECT_TRUE(f.CampoActivo(otro));
+         TBaliza destino(nullptr);
+         f[0].baliza_objetivo = &destino;
+         f[0].distancia_objetivo = 12.0;
+         EXPECT_TRUE(f.CampoActivo(nav));
+         // Removing the target ends the navigation.
+         f.Elimina_Objeto(destino);
+         EXPECT_EQ(nullptr, f[0].baliza_objetivo);
+         EXPECT_EQ(-1.0, f[0].distancia_objetivo);
+         EXPECT_FALSE(f.CampoActivo(nav));
+       }},
+      {"the resets reach the selected mobile only",
+       [](TDatos_Kartovel&, TControlFlota& f, IDCcoord&) {
+         f.AnyadePuntos(2, FlotaPrueba::Fix(2.0, 41.0, 10, "X"));
+         f[0].velocidad_maxima = f[1].velocidad_maxima = 9.0;
+         f[0].altura_maxima = f[1].altura_maxima = 900.0;
+         f[0].odometro_parcial = f[1].odometro_parcial = 50.0;
+         f.Cambia_Seleccionado(-1);
+         f.Reset_Velocidad_Maxima();
+         EXPECT_EQ(9.0, f[1].velocidad_maxima);
+         f.Cambia_Seleccionado(1);
+         f.Reset_Velocidad_Maxima();
+         f.Reset_Altura_Maxima();
+         f.Reset_Odometro_Parcial();
+         EXPECT_EQ(0.0, f[1].velocidad_maxima);
+         EXPECT_EQ(0.0, f[1].altura_maxima);
+         EXPECT_EQ(0.0, f[1].odometro_parcial);
+         EXPECT_EQ(9.0, f[0].velocidad_maxima);
+         EXPECT_EQ(900.0, f[0].altura_maxima);
+         EXPECT_EQ(50.0, f[0].odometro_parcial);
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    config_global.LastGPSPosition = "";  // the own mobile's fixes store it
+    doc_ = std::make_unique<TDatos_Kartovel_Quivet>(nullptr);
+    kt_test::LienzoMapa lienzo(100, 100, 0.05);
+    c.prueba(*doc_, Flota(), lienzo.dc);
+  }
+}
+
+TEST_F(ControlFlota, StoredLastPositionStartsTheOwnMobile) {
+  // The text the per-fix update stores.
+  DString guardado;
+  TPuntoCoord(2.25, 41.5, 0.0f).Graba_Str(guardado, ",", PROY_LATLON);
+  struct {
+    const char* legend;
+    const char* texto;
+    bool posicion;
+  } casos[] = {
+      {"a stored position", guardado.c_str(), true},
+      {"garbage is ignored", "north,east", false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    config_global.LastGPSPosition = c.texto;
+    TControlFlota f(nullptr);
+    const TPuntVol& u = f[0].UltimoV();
+    EXPECT_EQ(c.posicion, !u.tiempo.Es_NULL());
+    if (c.posicion) {
+      EXPECT_NEAR(2.25, u.coord.x, 1e-9);
+      EXPECT_NEAR(41.5, u.coord.y, 1e-9);
+    }
+  }
+}

@@ -1,0 +1,65 @@
+// Writer of the road-network section of fast vector map files, for tests,
+// benchmarks and the kt_mpvf command. It chooses per node between the full
+// record and the compact one (format '7', when every arc of the node can be
+// stored compactly without loss), builds the per-cell arc-type tables,
+// optionally the coordinate low bytes, and compresses each cell's block with
+// zlib's compress. The byte layout is the one maps/vector/RedMapa.hpp reads.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace kt_mpvf {
+
+struct Arco {
+  int destino = 0;        // target node id
+  float longitud = 0.0f;  // [m]
+  int clase = 0;          // 0-31, 0 = unclassified
+  int tipo = 0;           // kind 0-7
+  uint32_t clave = 0;     // road key (24 bits in format '7')
+  uint16_t giros = 0xffff;  // 2 bits per incoming arc index
+  int barrera = 0;        // 0-15
+  bool principal = false; // main road (format '7')
+  bool abierto = true;    // open (format '7')
+  bool bandera = false;   // the flag kept in bit 28 of the attribute word
+};
+
+struct Nodo {
+  double x = 0.0;  // longitude [degrees]
+  double y = 0.0;  // latitude [degrees]
+  std::vector<Arco> arcos;  // at most 7
+};
+
+struct Grafo {
+  int primer_id = 0;
+  std::vector<Nodo> nodos;  // ids primer_id, primer_id + 1, ...
+};
+
+struct OpcionesRed {
+  char formato = '7';          // '4' .. '7'
+  int nodos_por_celda = 4000;
+  bool compactos = true;       // compact records where lossless (format '7')
+  bool bajos = false;          // coordinate low bytes (format '7')
+  double tolerancia = 4.5e-06; // point tolerance [degrees] (format '5'+)
+};
+
+struct Red {
+  Grafo grafo;
+  OpcionesRed opciones;
+};
+
+// The section as bytes; `posicion_base` is the file position of its first
+// byte (block positions are absolute). Throws std::invalid_argument for a
+// graph the format cannot hold (more than 7 arcs, a bad format, no nodes).
+std::string Escribe_Seccion(const std::vector<Red>& redes, int version = 2, const std::string& extension = "",
+                            int64_t posicion_base = 0);
+
+// Reads a graph from text lines:
+//   N <lon> <lat>
+//   A <from> <to> <length> <class> <kind> <key> [turns=<hex>] [barrier=<n>] [main] [closed] [flag]
+// '#' starts a comment. Node ids count from the graph's first id in order.
+bool Lee_Grafo_Texto(std::istream& in, Grafo& grafo, std::string& error);
+
+}  // namespace kt_mpvf

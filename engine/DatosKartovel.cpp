@@ -15,7 +15,7 @@
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
-#include "data/elements/VectorComandas.hpp"
+#include "engine/VectorComandas.hpp"
 #include "data/tracks/ReducePuntos.hpp"
 #include "base/Mensaje.hpp"
 #include "base/MonitorProc.hpp"

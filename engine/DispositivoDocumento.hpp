@@ -13,6 +13,18 @@ class TBalizas;
 class TRuta;
 class TVecVuelos;
 
+// The capability questions of a protocol that the command states show.
+enum class TCapacidadProtocolo {
+  Tiempo_Real, Bajar_Track, Bajar_Waypoints, Bajar_Rutas, Enviar_Waypoints, Enviar_Rutas,
+  Enviar_Tracks, Preguntar_Version, Apagar, Poner_en_Hora, Borrar_Track, Borrar_Waypoints,
+  Borrar_Rutas, Nombre_Usuario, Comando_Extra,
+};
+
+// The answer of the protocol of port record `registro` (0: the current
+// protocol), asked without device information: 1 or 0, -1 when there is no
+// protocol (empty catalogue). The device layer answers it from its catalogue.
+KT_API int Capacidad_Catalogo(TCapacidadProtocolo capacidad, int registro);
+
 class KT_API TDispositivoDocumento {
 public:
   virtual ~TDispositivoDocumento();
@@ -26,8 +38,12 @@ public:
   virtual bool Activa_TiempoReal(void** ventana) = 0;
   // The last erroneous and the last received NMEA line.
   virtual void Lineas_NMEA(DString& erronea, DString& recibida);
+  // A capability of a port record's protocol (Capacidad_Catalogo).
+  virtual int Capacidad_Protocolo(TCapacidadProtocolo capacidad, int registro);
 };
 
 // Registers the device layer; null removes it. The caller keeps ownership.
 KT_API void Set_Dispositivo_Documento(TDispositivoDocumento* dispositivo);
 KT_API TDispositivoDocumento* Dispositivo_Documento();
+// A capability asked of the registered device layer, else of the catalogue.
+KT_API int Capacidad_Protocolo_Actual(TCapacidadProtocolo capacidad, int registro);

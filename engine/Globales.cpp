@@ -3,6 +3,10 @@
 // order when it unloads. Add new globals at their place in the list; each
 // sits in a header that depends on foundation folders only.
 //
+//   the raster cells: the shared default bitmap of the pyramid viewers
+//     (null until the first viewer makes it), the cell-blocking lock, the
+//     multi-threaded cell cache (whose teardown ends its loader thread) and
+//     the single-threaded cell cache
 //   settings store name "gps.ini", then the settings object (which fixes the
 //     executable folder from "Path_EXE")
 //   the hypsometric colour ramp (reads "ipsometric_colors.dat" from the
@@ -18,7 +22,9 @@
 //   the projection catalogue, empty until engine start-up fills it
 //   the static slow-process slot
 //   the global log "kartovel_log.txt" (needs the executable folder)
+//   the eighteen command lists, bound to their layout files, empty
 //   the packet-container manager, installed before any file is opened
+//   the pop-up menu records and the menu command parameters, empty
 //
 // The executable and documents folders live with the file names of the base
 // library (TStringNomFitx), empty until set.
@@ -27,6 +33,8 @@
 #include "engine/Config.hpp"
 #include "engine/IdiomaDefGPS.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "engine/ListasComandas.hpp"
+#include "engine/MenusComandas.hpp"
 #include "engine/ProcesosLentos.hpp"
 #include "engine/PuertosSerie.hpp"
 #include "engine/TiposArchivo.hpp"
@@ -35,8 +43,18 @@
 #include "geodesy/ProyeccionUTM.hpp"
 #include "geodesy/TextosMapas.hpp"
 #include "geodesy/Unidades.hpp"
+#include "graphics/bitmaps/DibIG.hpp"
+#include "maps/raster/CacheCeldas.hpp"
+#include "maps/raster/CacheCeldasGeneral.hpp"
 #include "maps/raster/ColorVariable.hpp"
 #include "maps/raster/FiltroDibDem.hpp"
+#include "maps/raster/GlobalesRaster.hpp"
+
+// Raster cells.
+std::unique_ptr<TDibIG> Dib_Defecto_Visor_Raster;
+TCriticalSectionQOR Lock_Bloqueo_Celdas;
+TCacheCeldas_GENERAL Cache_Celdas_Multi;
+TCacheCeldas Cache_Celdas_Simple;
 
 // Settings.
 DString Nombre_Almacen_Config("gps.ini");
@@ -174,6 +192,39 @@ struct TLogGlobal {
 };
 TLogGlobal log_global;
 
+}  // namespace
+
+// The command lists.
+const TFicheroListaComandas Ficheros_Listas_Comandas[NUM_LISTAS_COMANDAS] = {
+    {"buttons.vnx", false},      {"buttons2D.vnx", false},    {"keys.vnx", false},
+    {"MovingMap.vnx", false},    {"buttons3D.vnx", false},    {"keys3D.vnx", false},
+    {"main.vnx", false},         {"left.vnx", false},         {"QvMenuPPC.vnx", true},
+    {"QvButtonsPPC.vnx", true},  {"QvButtons2PPC.vnx", true}, {"QvButtons3PPC.vnx", true},
+    {"QvMenuPPC2.vnx", true},    {"QvKeysPPC.vnx", true},     {"EditPol.vnx", false},
+    {"PopupMap.vnx", false},     {"PopupTrack.vnx", false},   {"PopupWpt.vnx", false},
+};
+
+namespace {
+struct TListasComandas {
+  TListasComandas() {
+    for (int i = 0; i < NUM_LISTAS_COMANDAS; ++i)
+      listas[i] = new TVectorComandas(Ficheros_Listas_Comandas[i].fichero, Ficheros_Listas_Comandas[i].nombre_sin_cambio);
+  }
+  ~TListasComandas() {
+    for (int i = NUM_LISTAS_COMANDAS - 1; i >= 0; --i) delete listas[i];
+  }
+  TVectorComandas* listas[NUM_LISTAS_COMANDAS];
+} listas_comandas;
+}  // namespace
+
+TVectorComandas& Lista_Comandas_Global(int indice) { return *listas_comandas.listas[indice]; }
+TVectorComandas& CjtoComandas_MenuQuivet = *listas_comandas.listas[LISTA_QVMENU];
+TVectorComandas& CjtoComandas_BotonesQuivet = *listas_comandas.listas[LISTA_QVBUTTONS];
+TVectorComandas& CjtoComandas_BotonesQuivet2 = *listas_comandas.listas[LISTA_QVBUTTONS2];
+TVectorComandas& CjtoComandas_BotonesQuivet3 = *listas_comandas.listas[LISTA_QVBUTTONS3];
+
+namespace {
+
 // The packet-container manager, serving reads of paths inside packets.
 struct TGestorPaquetes {
   TGestorPaquetes() { Set_MultipleFiles_Manager(&gestor); }
@@ -183,3 +234,7 @@ struct TGestorPaquetes {
 TGestorPaquetes gestor_paquetes;
 
 }  // namespace
+
+// The pop-up menu records and the menu command parameters.
+VectorP<TPopupMen> Menus_Popup_Globales(10, 10, true);
+Vector<TComParam> Comandas_Menu_Params(100, 100);

@@ -11,6 +11,7 @@
 #include "engine/Config.hpp"
 #include "engine/IdiomaDefGPS.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "engine/ListasComandas.hpp"
 #include "engine/MensajesMotor.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/ListaProyecciones.hpp"
@@ -51,12 +52,12 @@ TKartovelEngineInterface::TKartovelEngineInterface()
       idioma_comm(&Idioma_Comm),
       celda_ventana_principal(&::celda_ventana_principal),
       mapas_plugin(nullptr),
-      comandas_menu(nullptr),
-      comandas_teclas(nullptr),
-      comandas_botones(nullptr),
-      comandas_botones2(nullptr),
-      comandas_botones3(nullptr),
-      comandas_menu2(nullptr),
+      comandas_menu(&CjtoComandas_MenuQuivet),
+      comandas_teclas(&Lista_Comandas_Global(LISTA_QVKEYS)),
+      comandas_botones(&CjtoComandas_BotonesQuivet),
+      comandas_botones2(&CjtoComandas_BotonesQuivet2),
+      comandas_botones3(&CjtoComandas_BotonesQuivet3),
+      comandas_menu2(&Lista_Comandas_Global(LISTA_QVMENU2)),
       vista_total(nullptr),
       protocolos(nullptr),
       unidades(&Unidades()),

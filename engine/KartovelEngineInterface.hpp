@@ -7,7 +7,7 @@
 // The table is plain: thirty pointer-wide fields (the last one the tag 904,
 // a 32-bit int), no virtual operations, nothing owned. Fields whose objects
 // belong to parts of the engine not built yet (view, document, plug-in
-// manager, command lists, overview window, protocol catalogue, field
+// manager, overview window, protocol catalogue, field
 // selection form) stay null.
 #pragma once
 
@@ -31,6 +31,7 @@ class TIdiomaVuelos;
 class TIdiomaBalizas;
 class TIdiomaComm;
 class TUnidades;
+class TVectorComandas;
 class TListaProyecciones;
 class TListaDatums;
 struct TCeldaMensajesMotor;
@@ -75,12 +76,12 @@ public:
   TIdiomaComm* idioma_comm;                       // 14 "Comunicaciones"
   void*** celda_ventana_principal;                // 15 set by Inicializa2
   void* mapas_plugin;                             // 16
-  void* comandas_menu;                            // 17 "QvMenuPPC.vnx"
-  void* comandas_teclas;                          // 18 "QvKeysPPC.vnx"
-  void* comandas_botones;                         // 19 "QvButtonsPPC.vnx"
-  void* comandas_botones2;                        // 20 "QvButtons2PPC.vnx"
-  void* comandas_botones3;                        // 21 "QvButtons3PPC.vnx"
-  void* comandas_menu2;                           // 22 "QvMenuPPC2.vnx"
+  TVectorComandas* comandas_menu;                 // 17 "QvMenuPPC.vnx"
+  TVectorComandas* comandas_teclas;               // 18 "QvKeysPPC.vnx"
+  TVectorComandas* comandas_botones;              // 19 "QvButtonsPPC.vnx"
+  TVectorComandas* comandas_botones2;             // 20 "QvButtons2PPC.vnx"
+  TVectorComandas* comandas_botones3;             // 21 "QvButtons3PPC.vnx"
+  TVectorComandas* comandas_menu2;                // 22 "QvMenuPPC2.vnx"
   void* vista_total;                              // 23 overview window
   void* protocolos;                               // 24 protocol catalogue
   TUnidades* unidades;                            // 25

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/RelojTierra.hpp"
+#include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "engine/Config.hpp"
 #include "engine/DatosKartovel.hpp"
@@ -414,6 +415,34 @@ void TControlFlota::Elimina_Objeto(TElementoGPS& e) {
     if (m.vuelo == &e) m.vuelo = nullptr;
     if (m.vuelo_pintar == &e) m.vuelo_pintar = nullptr;
   }
+}
+
+// --- navigation ---
+
+void TControlFlota::Ini_Navegacion(TBaliza* baliza) {
+  TPuntoCoord pos;
+  DString nombre_wpt;
+  {
+    TBloqueoFlota guarda(*this);
+    TDatosMovilMovingMap* m = MovilPropio();
+    if (!m) m = MovilSeleccionado();
+    if (!m) return;
+    m->Ini_Navegacion(baliza);
+    if (!baliza) return;
+    pos = baliza->pos;
+    nombre_wpt = baliza->nom;
+  }
+  // The history file is written with the fleet lock free.
+  CreaNuevoWptHistorico(pos, nombre_wpt);
+}
+
+void TControlFlota::Ini_Navegacion(TRuta* ruta, int inicio, bool en_carretera) {
+  TBloqueoFlota guarda(*this);
+  TDatosMovilMovingMap* m = MovilPropio();
+  if (!m) m = MovilSeleccionado();
+  if (!m) return;
+  m->opcion_en_carretera = en_carretera;
+  m->Ini_Navegacion(ruta, inicio);
 }
 
 // --- forwarded to the selected mobile ---

@@ -34,6 +34,7 @@ class TDatosMovilMovingMap;
 class TDatos_Kartovel;
 class TEventoGPS;
 class TPointIG;
+class TRuta;
 class TPuntoCoord;
 class TRectIG;
 class TThreadTiempoReal;
@@ -76,15 +77,15 @@ public:
   // Deactivates every mobile, stops all ports and empties the list.
   void Desactiva_Todos(IDCcoord& dc);
   // A mobile is active or a port thread runs.
-  bool EsActivo() const;
+  virtual bool EsActivo() const;
   // Negative: EsActivo(); 0, 1, 2: that port's thread runs; else false.
-  bool EsActivo(int puerto) const;
-  bool EsActivoNoSim() const;
+  virtual bool EsActivo(int puerto) const;
+  virtual bool EsActivoNoSim() const;
   bool EsActivoSim() const;
   // Some active mobile has a valid position.
-  bool EsActivoPos() const;
+  virtual bool EsActivoPos() const;
   // The live-tracking port (2) reads.
-  bool EsActivoAmigos() const;
+  virtual bool EsActivoAmigos() const;
   bool EstaGravandoTrack() const;
   // Whether the field has a meaningful value now (navigation fields
   // 300-399 only while the selected mobile navigates).
@@ -107,7 +108,8 @@ public:
   virtual void NuevoEstadoGPS(const TDatosGPSActual& dato);
 
   // --- selection and lookup ---
-  TDatosMovilMovingMap* MovilSeleccionado();
+  // Virtual, as the activity questions above, for the command-state fakes.
+  virtual TDatosMovilMovingMap* MovilSeleccionado();
   int nMovilSeleccionado();
   void Cambia_Seleccionado(int n);
   void Cambia_Seleccionado(TDatosMovilMovingMap* movil);
@@ -126,6 +128,12 @@ public:
   // target, navigated route or recording track afterwards. Once it
   // returns no port thread uses the element.
   void Elimina_Objeto(TElementoGPS& elemento);
+
+  // --- navigation: of the own mobile, else the selected one ---
+  // The waypoint also goes into the position history.
+  void Ini_Navegacion(TBaliza* baliza);
+  // `en_carretera`: follow the roads to the route (the view's road routing).
+  void Ini_Navegacion(TRuta* ruta, int inicio, bool en_carretera);
 
   // --- forwarded to the selected mobile (nothing without a valid one) ---
   void Cancela_Navegacion();

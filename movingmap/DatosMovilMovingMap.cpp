@@ -10,7 +10,7 @@
 
 #include "base/ErrorQOR.hpp"
 #include "base/Registra.hpp"
-#include "data/elements/VectorComandas.hpp"
+#include "engine/VectorComandas.hpp"
 #include "data/routes/Ruta.hpp"
 #include "engine/Config.hpp"
 #include "geodesy/GeoCode.hpp"

@@ -150,9 +150,23 @@ public:
   double Calcula_Velocidad_Media_UltimosSegs(double segundos);
   double Calcula_Velocidad_Aire();
 
-  // --- navigation (worked out by the navigation of the mobile) ---
-  void Calcula_Navegacion() {}
-  void Crea_Wpt_Home() {}
+  // --- navigation (NavegacionMovil.cpp) ---
+  // User-interface thread, under the fleet lock; the per-fix update reads
+  // the route, target and leg index under it too.
+  // Navigates to the waypoint; along the navigated route from the leg that
+  // ends at it, or without the route when it is not one of its points.
+  void Ini_Navegacion(TBaliza* baliza);
+  // Navigates along the route from point `inicio` (nothing when it is the
+  // route navigated already; a null route clears the target).
+  void Ini_Navegacion(TRuta* ruta, int inicio);
+  bool Puede_Navegar_Atras() const;
+  bool Puede_Navegar_Siguiente() const;
+  // Moves the route leg index by `pasos` (not below -1.0) and recomputes.
+  void Navegacion_Cambia_Baliza(int pasos);
+  // The Home waypoint at the newest position, navigated to.
+  void Crea_Wpt_Home();
+  // The navigation step after every fix (nothing with fewer than 2 fixes).
+  void Calcula_Navegacion();
   // Ends navigation: no route, no target, the navigation doubles -1.0.
   void Reset_Navegacion();
   // A route or a target is set.
@@ -215,6 +229,7 @@ public:
   TBaliza* baliza_home = nullptr;     // owned
   TBaliza* baliza_seguir = nullptr;   // owned
   double indice_tramo_ruta = -1.0;
+  void* referencia_grabacion = nullptr;  // null after construction; the command states show it
   double distancia_en_ruta = -1.0;
   int cuenta_fuera_ruta = 0;
   bool opcion_en_carretera = false;
@@ -249,6 +264,13 @@ private:
   // is on and one is due; `paso` gets the stage reached (301-308, 30000 + i
   // while packing).
   void Envia_Puntos_Servidor(TPuntVol& punto, int& paso);
+  // The sounds of a waypoint being approached (`pasada` false, `distancia`
+  // [m] to it) or passed, queued on the sound thread.
+  void Alarma_Pasando_Baliza(TBaliza& baliza, bool pasada, double distancia);
+  // The newest buffered fix's navigation value.
+  void Pon_Valor_Navegacion(double valor);
+  // Counts one fix away from the route.
+  void Fuera_De_Ruta();
   void Prepara_Guardado();
   std::atomic<TGuardadoPendiente*> pendiente_{nullptr};
 };

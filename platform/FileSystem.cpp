@@ -24,6 +24,15 @@ bool StatSystemPath(const std::string& sys, FileInfo& info) {
   return true;
 }
 
+bool FolderIdentity(const std::string& internal, uint64_t& device, uint64_t& inode) {
+  struct stat st;
+  const std::string sys = ResolvePath(internal);
+  if (sys.empty() || stat(sys.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  device = static_cast<uint64_t>(st.st_dev);
+  inode = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
+
 bool GetFileInfo(const std::string& internal, FileInfo& info) {
   return StatSystemPath(ResolvePath(internal), info);
 }

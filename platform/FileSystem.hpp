@@ -61,6 +61,9 @@ KT_API bool DirectoryExists(const std::string& internal);  // a folder
 KT_API uint32_t GetAttributes(const std::string& internal);
 // Size [bytes] of an existing file; false when it cannot be read.
 KT_API bool GetFileSize(const std::string& internal, uint64_t& size);
+// The identity of the real folder a path leads to (links followed): device
+// and inode, so that a walk can enter each folder once.
+KT_API bool FolderIdentity(const std::string& internal, uint64_t& device, uint64_t& inode);
 // Last-write time of an existing file in UTC calendar fields.
 KT_API bool GetFileTime(const std::string& internal, FileTime& time);
 KT_API FileTime ToFileTime(int64_t seconds_utc);

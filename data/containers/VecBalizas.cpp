@@ -3,7 +3,7 @@
 #include "base/DString.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "data/elements/VectorComandas.hpp"
+#include "engine/VectorComandas.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "engine/Config.hpp"
 

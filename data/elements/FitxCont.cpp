@@ -3,7 +3,7 @@
 
 #include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "data/elements/VectorComandas.hpp"
+#include "engine/VectorComandas.hpp"
 
 TFitxCont::TFitxCont(TContenedor* c, TElementoGPS* owner) : TElementoGPS(TIPO_NINGUNO, owner), contenedor(c) {}
 

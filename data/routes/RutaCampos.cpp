@@ -5,7 +5,7 @@
 #include "base/ErrorQOR.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "data/elements/VectorComandas.hpp"
+#include "engine/VectorComandas.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/routes/ServiciosRuta.hpp"
 #include "engine/IdiomaGPS.hpp"
@@ -195,11 +195,13 @@ bool TRuta::SetMenuPopup(TVectorComandas& c, bool, bool vista, int) {
   if (!vista) comanda(CMD_EDITA, true);
   comanda(CMD_871);
   comanda(CMD_SEPARADOR);
-  if (TVectorComandas* sub = c.Nueva_Sublista()) {
+  {
+    TVectorComandas* sub = new TVectorComandas;
     sub->Anyade_Comanda(CMD_ENVIA_GPS, false, nullptr, nullptr);
     c.Anyade_Popup(Idioma_GPS[96], sub);
   }
-  if (TVectorComandas* sub = c.Nueva_Sublista()) {
+  {
+    TVectorComandas* sub = new TVectorComandas;
     for (int id : {CMD_INVIERTE, CMD_A_TRACK, CMD_862, CMD_CALCULA_GUIA, CMD_COMBUSTIBLE})
       sub->Anyade_Comanda(id, false, nullptr, nullptr);
     if (!vista) sub->Anyade_Comanda(CMD_INSERTA_PUNTO, false, nullptr, nullptr);

@@ -4,7 +4,7 @@
 
 #include "base/CriticalSectionQOR.hpp"
 #include "data/elements/Contenedor.hpp"
-#include "data/elements/VectorComandas.hpp"
+#include "engine/VectorComandas.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "engine/IdiomaGPS.hpp"
 
@@ -14,7 +14,7 @@ void Comanda(TVectorComandas& c, int id, bool marcada = false) { c.Anyade_Comand
 
 // The popup of the given commands under a title.
 void Popup(TVectorComandas& c, const char* titulo, std::initializer_list<int> ids) {
-  TVectorComandas* sub = c.Nueva_Sublista();
+  TVectorComandas* sub = new TVectorComandas;
   if (!sub) return;
   for (int id : ids) Comanda(*sub, id);
   c.Anyade_Popup(titulo, sub);
@@ -30,7 +30,7 @@ void Ficheros(TVectorComandas& c, const TContenedor& ficheros) {
     c.Anyade_Comanda(150, true, texto.c_str(), nullptr);
     return;
   }
-  TVectorComandas* sub = c.Nueva_Sublista();
+  TVectorComandas* sub = new TVectorComandas;
   if (!sub) return;
   for (int k = 0; k < ficheros.Numero(); ++k) {
     if (!ficheros.Ocupado(k)) continue;

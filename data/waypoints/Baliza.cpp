@@ -7,7 +7,7 @@
 #include "base/ErrorQOR.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/PlugInsMapas.hpp"
-#include "data/elements/VectorComandas.hpp"
+#include "engine/VectorComandas.hpp"
 #include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "geodesy/RectCoord.hpp"
@@ -202,7 +202,7 @@ bool TBaliza::SetMenuPopup(TVectorComandas& c, bool primero, bool segundo, int) 
   if (segundo) c.Anyade_Comanda(123, false, nullptr, nullptr);
   c.Anyade_Comanda(10, false, nullptr, nullptr);
   if (primero) return true;
-  TVectorComandas* sub = c.Nueva_Sublista();
+  TVectorComandas* sub = new TVectorComandas;
   if (sub) {
     sub->Anyade_Comanda(454, false, nullptr, nullptr);
     c.Anyade_Popup(Idioma_GPS[96], sub);

@@ -11,7 +11,7 @@
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/FicherosElemento.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "data/elements/VectorComandas.hpp"
+#include "engine/VectorComandas.hpp"
 #include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
 
@@ -341,12 +341,14 @@ bool TBalizas::Clonate(TTipoObjetoGPS tipo_, void* destino) const {
 
 bool TBalizas::SetMenuPopup(TVectorComandas& c, bool, bool, int) {
   for (int id : {151, 406, 407, 403, 404, 408, 10, 123, 10, 405, 10}) c.Anyade_Comanda(id, false, nullptr, nullptr);
-  if (TVectorComandas* sub = c.Nueva_Sublista()) {
+  {
+    TVectorComandas* sub = new TVectorComandas;
     sub->Anyade_Comanda(454, false, nullptr, nullptr);
     c.Anyade_Popup(Idioma_GPS[96], sub);
   }
   c.Anyade_Comanda(10, false, nullptr, nullptr);
-  if (TVectorComandas* sub = c.Nueva_Sublista()) {
+  {
+    TVectorComandas* sub = new TVectorComandas;
     sub->Anyade_Comanda(418, false, nullptr, nullptr);
     c.Anyade_Popup(Idioma_Menu[150], sub);
   }

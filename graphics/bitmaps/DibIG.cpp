@@ -263,12 +263,22 @@ bool TDibIG::Crea_Usando_SHLoadImageFile(const TStringNomFitx& nombre, DString& 
   TRelojTierra reloj;  // the wait cursor while the file is decoded
   kt_platform::ImagenDecodificada imagen;
   std::string motivo;
-  if (!kt_platform::CargaImagenFichero(nombre.c_str(), imagen, motivo) ||
-      !Crea(imagen.ancho, imagen.alto, imagen.bits)) {
+  if (!kt_platform::CargaImagenFichero(nombre.c_str(), imagen, motivo) || !Crea_de_Imagen(imagen)) {
     error = "error in loadImageFile ";
     error += nombre.extension();
     return false;
   }
+  return true;
+}
+
+bool TDibIG::Crea_Imagen_Memoria(const uint8_t* datos, size_t n) {
+  kt_platform::ImagenDecodificada imagen;
+  std::string motivo;
+  return kt_platform::DecodificaImagen(datos, n, imagen, motivo) && Crea_de_Imagen(imagen);
+}
+
+bool TDibIG::Crea_de_Imagen(const kt_platform::ImagenDecodificada& imagen) {
+  if (!Crea(imagen.ancho, imagen.alto, imagen.bits)) return false;
   // The loader gives rows top-down; this bitmap is bottom-up.
   const size_t fila = static_cast<size_t>(imagen.ancho) * (imagen.bits / 8);
   for (int y = 0; y < imagen.alto; ++y)

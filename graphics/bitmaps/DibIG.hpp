@@ -23,6 +23,7 @@
 // A bitmap belongs to one thread at a time and has no lock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -45,6 +46,7 @@ namespace kt_platform {
 class Bitmap;
 class ContextoDispositivo;
 class ObjetoGdi;
+struct ImagenDecodificada;
 }  // namespace kt_platform
 
 // Largest pixel memory of one bitmap [bytes].
@@ -176,6 +178,9 @@ public:
   // (blue, green, red, alpha) for images with an alpha channel. The error
   // is "error in loadImageFile " and the extension.
   bool Crea_Usando_SHLoadImageFile(const TStringNomFitx& nombre, DString& error);
+  // The same from a PNG or JPEG file held in memory (n bytes); false when
+  // it cannot be decoded.
+  bool Crea_Imagen_Memoria(const uint8_t* datos, size_t n);
   bool Asigna(const TDibIG& otro);
   // Exchanges everything but the kit surfaces and the colour word.
   void Swap(TDibIG& otro);
@@ -265,6 +270,8 @@ protected:
   // table in `info`) and adopts a copy of it. False when the header is not
   // one this bitmap can hold or the memory cannot be had.
   bool InfoFromHeader(const TInfoDibIG& info);
+  // Takes a decoded image of the platform's loader (rows top-down).
+  bool Crea_de_Imagen(const kt_platform::ImagenDecodificada& imagen);
 
 private:
   void Verifica_Paleta_Negro();

@@ -24,4 +24,7 @@ public:
   virtual bool Aplica(const TDibIG& origen, TDibIG& destino, const TDibIG* const* vecinos) = 0;
   // 0 when the filter need not run on `origen`; anything else and it runs.
   virtual int Test_Salida(const TDibIG& origen) const = 0;
+  // The bits per pixel of what Aplica makes, when the filter names one;
+  // 0: no depth of its own.
+  virtual int Bits_Salida() const { return 0; }
 };

@@ -10,7 +10,7 @@
 #include "base/DString.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "data/elements/VectorComandas.hpp"
+#include "engine/VectorComandas.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/RectCoord.hpp"
@@ -218,12 +218,13 @@ bool TMapa::Giro_Valido(double angulo) {
   return false;
 }
 
-bool TMapa::Coords_a_Geocode(const TPuntoCoord& p, DString& geocode, int precision) {
+bool TMapa::Coords_a_Geocode(const TPuntoCoord& p, TGeoCode& geocode, int precision) {
   return vectorial && vectorial->Coords_a_Geocode(p, geocode, precision);
 }
 
-bool TMapa::Geocode_a_Coords(const char* geocode, TPuntoCoord& p) {
-  return vectorial && vectorial->Geocode_a_Coords(geocode, p);
+bool TMapa::Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int reservado, int maximo,
+                             DString& letras) {
+  return vectorial && vectorial->Geocode_a_Coords(consulta, resultados, reservado, maximo, letras);
 }
 
 // --- tree ---
@@ -315,11 +316,11 @@ bool TMapa::SetMenuPopup(TVectorComandas& c, bool sin_guardar, bool extra, int) 
   c.Anyade_Comanda(COMANDA_SEPARADOR, false, nullptr, nullptr);
   if (!sin_guardar) {
     if (!vectorial) {
-      TVectorComandas* sub = c.Nueva_Sublista();
+      TVectorComandas* sub = new TVectorComandas;
       sub->Anyade_Comanda(365, false, nullptr, nullptr);
       c.Anyade_Popup(Linea(Idioma_Mapas, 145), sub);
     }
-    TVectorComandas* sub = c.Nueva_Sublista();
+    TVectorComandas* sub = new TVectorComandas;
     sub->Anyade_Comanda(358, false, nullptr, nullptr);
     sub->Anyade_Comanda(357, false, nullptr, nullptr);
     sub->Anyade_Comanda(COMANDA_SEPARADOR, false, nullptr, nullptr);

@@ -14,6 +14,9 @@
 class TDibIGformat;
 class TDibIG;
 class TMapaVectorialBase;
+class TGeoCode;
+template <class T>
+class VectorP;
 class IDCcoord;
 class TFicheroQOR;
 
@@ -86,8 +89,9 @@ public:
   bool Visible_en_Escala(double m_pixel) const;
   // The view's rotation [radians].
   bool Giro_Valido(double angulo);
-  bool Coords_a_Geocode(const TPuntoCoord& p, DString& geocode, int precision);
-  bool Geocode_a_Coords(const char* geocode, TPuntoCoord& p);
+  bool Coords_a_Geocode(const TPuntoCoord& p, TGeoCode& geocode, int precision);
+  bool Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int reservado, int maximo,
+                        DString& letras);
 
   // --- calibration ---
   bool Crea_Matriz_Transformacion();
@@ -187,6 +191,8 @@ public:
 private:
   bool Calibra_OZI(DString& error);
   bool Lee_ECW_Calibracion(const TStringNomFitx& fichero, DString& error);
+  // An own tiled raster file: the calibration text of its extra data.
+  bool Lee_RMAP(const TStringNomFitx& fichero, DString& error);
   void Completa_Poligonos();
   void Texto_Punto_IMP(int i, bool geografico, DString& out) const;
   static bool Lee_Punto_IMP(TPuntoUnion& p, const DString& valor, int tipo_coords);

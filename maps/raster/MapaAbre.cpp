@@ -13,6 +13,7 @@
 #include "engine/ProcesosLentos.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/raster/VisorKartovelFormat.hpp"
 #include "maps/vector/CapaPolilineas.hpp"
 #include "maps/vector/MapaVectorialBase.hpp"
 #include "base/FicheroQOR.hpp"
@@ -49,6 +50,8 @@ bool TMapa::Lee(const TStringNomFitx& name, DString& error, TMonitorProc* monito
   } else if (EsFicheroMapa_PlugIn(name)) {
     bool resultado = true;
     ok = Lee_Calibracion_PlugIn(name, error, resultado) && resultado;
+  } else if (name.es_extension("rmap")) {
+    ok = Lee_RMAP(name, error);
   } else if (Es_Vectorial_Fichero(name)) {
     ok = Lee_Vectorial(name, error, monitor);
     if (ok) {
@@ -94,6 +97,22 @@ bool TMapa::Lee_ECW_Calibracion(const TStringNomFitx& fichero, DString& error) {
   nombre_imagen = imagen_antes;
   error = "This ECW map has no calibration information on it";
   return false;
+}
+
+bool TMapa::Lee_RMAP(const TStringNomFitx& fichero, DString& error) {
+  TVisorKartovelFormat visor;
+  DString texto;
+  if (!visor.Abre(fichero, error, true) || !visor.Lee_Datos_Extra(texto, error)) return false;
+  bool resultado = true;
+  if (!Lee_IMP2_Texto(fichero, texto, error, resultado) || !resultado) return false;
+  nombre = fichero;
+  nombre_imagen = fichero;
+  // A calibration text without the image size takes the file's.
+  if (ancho < 1 || alto < 1) {
+    ancho = visor.Width();
+    alto = visor.AHeight();
+  }
+  return true;
 }
 
 bool TMapa::Lee_Hipermapa(const TStringNomFitx& carpeta, DString& error) {

@@ -29,11 +29,11 @@ TMapaVectorialBase::~TMapaVectorialBase() {
   }
 }
 
-bool TMapaVectorialBase::Coords_a_Geocode(const TPuntoCoord&, DString&, int) { return false; }
-bool TMapaVectorialBase::Geocode_a_Coords(const char*, TPuntoCoord&) { return false; }
+bool TMapaVectorialBase::Coords_a_Geocode(const TPuntoCoord&, TGeoCode&, int) { return false; }
+bool TMapaVectorialBase::Geocode_a_Coords(const TGeoCode&, VectorP<TGeoCode>&, int, int, DString&) { return false; }
 bool TMapaVectorialBase::Admite_Datum(int) { return true; }
 bool TMapaVectorialBase::Tiene_Red() { return false; }
-void TMapaVectorialBase::Obten_POIs_Cercanos(const TPuntoCoord&, double, VectorP<TElementoGPS>&) {}
+void TMapaVectorialBase::Obten_POIs_Cercanos(const TPuntoCoord&, int, VectorP<TGeoCode>&) {}
 TRedesMapa* TMapaVectorialBase::Redes() { return nullptr; }
 
 bool TMapaVectorialBase::Lee(const TStringNomFitx&, const TProyeccion&, int, DString&, TMonitorProc*) { return true; }

@@ -14,6 +14,7 @@ class IDC;
 class TPuntoCoord;
 class TCapaPolilineas;
 class TCapasPolilineas;
+class TGeoCode;
 class TIndiceGeocodes;
 class TMonitorProc;
 class TPolilineaCoords;
@@ -45,16 +46,20 @@ public:
   virtual const TProyeccion* Proyeccion() const = 0;
   // Bytes held, for the memory accounting of open maps.
   virtual int Memoria_Usada() = 0;
-  // Place reference of the road nearest p; false here.
-  virtual bool Coords_a_Geocode(const TPuntoCoord& p, DString& geocode, int precision);
-  // Candidates of an address query; false here.
-  virtual bool Geocode_a_Coords(const char* geocode, TPuntoCoord& p);
+  // Place reference of the road nearest p (its further argument is not
+  // used); false here.
+  virtual bool Coords_a_Geocode(const TPuntoCoord& p, TGeoCode& geocode, int precision);
+  // Candidates of an address query (new geocodes the caller owns, at most
+  // `maximo`) and the letters that may follow the typed text; false here.
+  virtual bool Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int reservado, int maximo,
+                                DString& letras);
   // Whether the map may be shown in the given configured datum; true here.
   virtual bool Admite_Datum(int datum_configurado);
   // A usable road network; false here.
   virtual bool Tiene_Red();
-  // Appends the points of one layer near p within radius [m]; nothing here.
-  virtual void Obten_POIs_Cercanos(const TPuntoCoord& p, double radio, VectorP<TElementoGPS>& lista);
+  // The point features of one layer code near p, as new geocodes the caller
+  // owns; nothing here.
+  virtual void Obten_POIs_Cercanos(const TPuntoCoord& p, int capa, VectorP<TGeoCode>& lista);
   // The pair of road networks; null here.
   virtual TRedesMapa* Redes();
 

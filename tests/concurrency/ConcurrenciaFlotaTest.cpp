@@ -112,7 +112,8 @@ TEST_F(ConcurrenciaFlota, PortThreadsAndTheUserInterface) {
       for (const std::string& n : s.nombres)
         if (n == id && s.puerto == m.puerto) {
           conocido = true;
-          if (m.Posicion_Ok()) EXPECT_NEAR(fija(s, kFixes, n).Punto.x, m.Ultimo().x, 1e-9);
+          EXPECT_TRUE(m.Posicion_Ok());
+          EXPECT_NEAR(fija(s, kFixes, n).Punto.x, m.Ultimo().x, 1e-9);
         }
     EXPECT_TRUE(conocido || (id.empty() && m.puerto == 0)) << "port " << m.puerto;
   }

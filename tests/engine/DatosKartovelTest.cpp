@@ -405,7 +405,7 @@ namespace {
 
 std::vector<int> Ids(const kt_test::ComandasFalsas& c) {
   std::vector<int> v;
-  for (const auto& e : c.entradas) v.push_back(e.id);
+  for (const auto& e : c.Entradas()) v.push_back(e.id);
   return v;
 }
 
@@ -427,7 +427,7 @@ TEST_F(Documento, TheVectorEditPopup) {
     doc.SetMenuPopupEditMapaVectorial(lista, c.editando, c.tipo);
     EXPECT_EQ(c.ids, Ids(lista));
     if (c.tipo == 9) {
-      EXPECT_EQ("!!!!", lista.entradas[1].texto);  // 1609 has no name of its own
+      EXPECT_EQ("!!!!", lista.Entradas()[1].texto);  // 1609 has no name of its own
     }
   }
   kt_test::ComandasFalsas track;

@@ -1,5 +1,6 @@
 // Engine start-up through the engine interface, in a temporary program
 // folder, home and settings store.
+#include "engine/ListasComandas.hpp"
 #include "engine/KartovelEngineInterface.hpp"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,15 @@ TEST_F(Arranque, TheTableHoldsTheGlobalsAndTheTag) {
   EXPECT_EQ(&Idioma_Vuelos, i.idioma_vuelos);
   EXPECT_EQ(&Idioma_Balizas, i.idioma_balizas);
   EXPECT_EQ(&Idioma_Comm, i.idioma_comm);
+  EXPECT_EQ(&CjtoComandas_MenuQuivet, i.comandas_menu);
+  EXPECT_STREQ("QvKeysPPC.vnx", i.comandas_teclas->fichero.c_str());
+  EXPECT_EQ(&CjtoComandas_BotonesQuivet, i.comandas_botones);
+  EXPECT_EQ(&CjtoComandas_BotonesQuivet2, i.comandas_botones2);
+  EXPECT_EQ(&CjtoComandas_BotonesQuivet3, i.comandas_botones3);
+  EXPECT_STREQ("QvMenuPPC2.vnx", i.comandas_menu2->fichero.c_str());
+  EXPECT_STREQ("QvButtons3PPC.vnx", CjtoComandas_BotonesQuivet3.fichero.c_str());
+  EXPECT_STREQ("buttonsL.vnx", Lista_Comandas_Global(LISTA_BUTTONS).fichero.c_str());
+  EXPECT_STREQ("PopupWptL.vnx", Lista_Comandas_Global(LISTA_POPUPWPT).fichero.c_str());
   EXPECT_EQ(&Unidades(), i.unidades);
   EXPECT_EQ(Lista_Proyecciones(), i.proyecciones);
   EXPECT_EQ(&Lista_Datums(), i.datums);

@@ -69,6 +69,13 @@ TEST(DibIGformat, ReadsByExtensionIgnoringCase) {
 }
 
 TEST(DibIGformat, UnclaimedExtensionsAreRefused) {
+  // No viewer service: the raster maps' own registration is set aside.
+  TFabricaVisores* registrada = Fabrica_Visores();
+  Set_Fabrica_Visores(nullptr);
+  struct Repone {
+    TFabricaVisores* f;
+    ~Repone() { Set_Fabrica_Visores(f); }
+  } repone{registrada};
   kt_test::TempDir dir;
   const std::string jpg = Copia(dir, kt_dib_test::Fixture("im-rgb.jpg"), "foto.jpg");
   for (const char* nombre : {"foto.jpg", "mapa.ecw", "mapa.rmap"}) {

@@ -116,10 +116,10 @@ private:
 class FabricaVisoresFalsa : public TFabricaVisores {
 public:
   FabricaVisoresFalsa(int w, int h, std::vector<std::string> raster_plugin = {})
-      : w_(w), h_(h), raster_(std::move(raster_plugin)) {
+      : w_(w), h_(h), raster_(std::move(raster_plugin)), antes_(Fabrica_Visores()) {
     Set_Fabrica_Visores(this);
   }
-  ~FabricaVisoresFalsa() override { Set_Fabrica_Visores(nullptr); }
+  ~FabricaVisoresFalsa() override { Set_Fabrica_Visores(antes_); }
   FabricaVisoresFalsa(const FabricaVisoresFalsa&) = delete;
   FabricaVisoresFalsa& operator=(const FabricaVisoresFalsa&) = delete;
 
@@ -164,6 +164,7 @@ private:
   }
   int w_, h_;
   std::vector<std::string> raster_;
+  TFabricaVisores* antes_;  // the service registered before this one
 };
 
 }  // namespace kt_test

@@ -37,6 +37,25 @@ TEST_F(ControlFlota, MobilesOfFixes) {
          EXPECT_EQ(0, f[0].puerto);
          EXPECT_FALSE(f.EsActivo());
          EXPECT_EQ(-1, f.Indice_Simulador());
+         EXPECT_EQ(TIPO_CONTROL_FLOTA, f.tipo);
+         EXPECT_EQ(nullptr, f.padre);
+         int icono = 0;
+         TStringNomFitx fichero("x.ico");
+         f.GetIcon(icono, fichero);
+         EXPECT_EQ(7, icono);
+         EXPECT_TRUE(fichero.IsEmpty());
+         EXPECT_EQ(&f, f[0].padre);
+       }},
+      {"the children are the mobiles in list order",
+       [](TDatos_Kartovel&, TControlFlota& f, IDCcoord&) {
+         f.AnyadePuntos(2, FlotaPrueba::Fix(2.0, 41.0, 10, "X"));
+         VectorP<TElementoGPS> hijos(4, 4, false);
+         f.ObtenHijos(hijos);
+         ASSERT_EQ(2, hijos.Numero());
+         EXPECT_EQ(&f[0], &hijos[0]);
+         EXPECT_EQ(&f[1], &hijos[1]);
+         EXPECT_EQ(2, f.TieneHijos());
+         EXPECT_TRUE(f[1].VariosMoviles());
        }},
       {"an unnamed fix on port 1 makes a second mobile and sets the flag",
        [](TDatos_Kartovel&, TControlFlota& f, IDCcoord&) {

@@ -8,7 +8,7 @@
 
 #include "DatumsTest.hpp"
 #include "base/Temps.hpp"
-#include "data/elements/VectorComandas.hpp"
+#include "engine/VectorComandas.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "engine/Config.hpp"
 #include "gps/DatosGPSActual.hpp"
@@ -282,10 +282,11 @@ TEST_F(Movil_Test, AtributosYNombres) {
 namespace {
 
 struct Comandas : TVectorComandas {
-  std::vector<int> ids;
-  void Anyade_Comanda(int id, bool, const char*, const char*) override { ids.push_back(id); }
-  void Anyade_Popup(const char*, TVectorComandas*) override {}
-  TVectorComandas* Nueva_Sublista() override { return nullptr; }
+  std::vector<int> Ids() const {
+    std::vector<int> v;
+    for (int i = 0; i < Numero(); ++i) v.push_back((*this)[i].id);
+    return v;
+  }
 };
 
 }  // namespace
@@ -308,11 +309,11 @@ TEST_F(Movil_Test, OdometroMenuYLugar) {
 
   Comandas c;
   v.m.SetMenuPopup(c, false, false, -1);
-  EXPECT_EQ(c.ids, std::vector<int>({282}));
+  EXPECT_EQ(c.Ids(), std::vector<int>({282}));
   v.m.identificador = "EB3ABC";
-  c.ids.clear();
+  c.Borra_Todo(true);
   v.m.SetMenuPopup(c, false, false, -1);
-  EXPECT_EQ(c.ids, std::vector<int>({282, 286}));
+  EXPECT_EQ(c.Ids(), std::vector<int>({282, 286}));
 
   // A new position that asks for its place is flagged.
   TDatosGPSActual d = Fix(0, 80, t + 11);

@@ -1,54 +1,58 @@
-// A command list that records what an element appends to its popup menu.
+// A command list that an element fills for its popup menu, with a flat view
+// of what it holds for the tests: ids, captions and parameters, sub-lists
+// as "[title: ids]".
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "data/elements/VectorComandas.hpp"
+#include "engine/VectorComandas.hpp"
 
 namespace kt_test {
 
 class ComandasFalsas : public TVectorComandas {
 public:
   struct Entrada {
-    int id = 0;  // 0 for a sub-list
-    bool marcada = false;
-    std::string texto;   // "(catalogue)" when the catalogue's text was asked for
-    std::string texto2;  // the same
-    std::unique_ptr<ComandasFalsas> sublista;
+    int id = 0;  // -1 for a sub-list heading
+    bool marcada = false;  // the default flag
+    std::string texto;   // the caption; "(catalogue)" when none was given
+    std::string texto2;  // the parameter; "(catalogue)" when none was given
+    std::shared_ptr<ComandasFalsas> sublista;  // a copy
   };
 
-  void Anyade_Comanda(int id, bool marcada, const char* texto, const char* texto2) override {
-    Entrada e;
-    e.id = id;
-    e.marcada = marcada;
-    e.texto = texto ? texto : "(catalogue)";
-    e.texto2 = texto2 ? texto2 : "(catalogue)";
-    entradas.push_back(std::move(e));
+  // A snapshot of the items (sub-lists copied).
+  std::vector<Entrada> Entradas() const {
+    std::vector<Entrada> v;
+    for (int i = 0; i < Numero(); ++i) {
+      const TItemComanda& it = (*this)[i];
+      Entrada e;
+      e.id = it.id;
+      e.marcada = it.defecto;
+      e.texto = it.nombre.IsEmpty() ? "(catalogue)" : it.nombre.c_str();
+      e.texto2 = it.parametro.IsEmpty() ? "(catalogue)" : it.parametro.c_str();
+      if (it.sublista) {
+        e.texto = it.nombre.c_str();
+        e.sublista = std::make_shared<ComandasFalsas>();
+        e.sublista->Anyade_Vector_Copia(*it.sublista);
+      }
+      v.push_back(std::move(e));
+    }
+    return v;
   }
-  void Anyade_Popup(const char* titulo, TVectorComandas* sublista) override {
-    Entrada e;
-    e.texto = titulo ? titulo : "";
-    e.sublista.reset(static_cast<ComandasFalsas*>(sublista));
-    entradas.push_back(std::move(e));
-  }
-  TVectorComandas* Nueva_Sublista() override { return new ComandasFalsas; }
 
-  // The ids in order, sub-lists as "[title: ids]".
+  // The ids in order, the default item starred, sub-lists as "[title: ids]".
   std::string Resumen() const {
     std::string s;
-    for (const Entrada& e : entradas) {
+    for (const Entrada& e : Entradas()) {
       if (!s.empty()) s += " ";
       if (e.sublista)
-        s += "[" + e.texto + ":" + (e.sublista->entradas.empty() ? "" : " ") + e.sublista->Resumen() + "]";
+        s += "[" + e.texto + ":" + (e.sublista->Numero() == 0 ? "" : " ") + e.sublista->Resumen() + "]";
       else
         s += std::to_string(e.id) + (e.marcada ? "*" : "");
     }
     return s;
   }
-
-  std::vector<Entrada> entradas;
 };
 
 }  // namespace kt_test

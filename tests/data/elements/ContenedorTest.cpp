@@ -12,20 +12,18 @@
 #include "data/elements/Campos.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "data/elements/VectorComandas.hpp"
+#include "engine/VectorComandas.hpp"
 #include "platform/Paths.hpp"
 
 namespace {
 
 std::string Interna(const std::string& system) { return kt_platform::FromSystemPath(system); }
 
-class ComandasGrabadas : public TVectorComandas {
-public:
-  void Anyade_Comanda(int id, bool, const char*, const char*) override { ids.push_back(id); }
-  void Anyade_Popup(const char*, TVectorComandas* s) override { delete s; }
-  TVectorComandas* Nueva_Sublista() override { return new ComandasGrabadas(); }
-  std::vector<int> ids;
-};
+std::vector<int> Ids(const TVectorComandas& c) {
+  std::vector<int> v;
+  for (int i = 0; i < c.Numero(); ++i) v.push_back(c[i].id);
+  return v;
+}
 
 TEST(Contenedor, LinkLinesWritten) {
   TContenedor c(nullptr);
@@ -342,9 +340,9 @@ TEST(FitxCont, ElementOperations) {
   f->Nom__Elemento(t);
   EXPECT_STREQ(t.c_str(), "Summit");
 
-  ComandasGrabadas menu;
+  TVectorComandas menu;
   EXPECT_TRUE(f->SetMenuPopup(menu, false, false, 0));
-  EXPECT_EQ(menu.ids, (std::vector<int>{151, 2000, 2001}));
+  EXPECT_EQ(Ids(menu), (std::vector<int>{151, 2000, 2001}));
 
   int icono = 42;
   TStringNomFitx icono_f("keep.bmp");

@@ -12,7 +12,7 @@ public:
   bool SetMenuPopup(TVectorComandas& comandas, bool, bool, int) override {
     comandas.Anyade_Comanda(403, true, nullptr, nullptr);
     comandas.Anyade_Comanda(COMANDA_SEPARADOR, false, nullptr, nullptr);
-    TVectorComandas* sub = comandas.Nueva_Sublista();
+    TVectorComandas* sub = new TVectorComandas;
     sub->Anyade_Comanda(150, false, "a.jpg", "\\fotos\\a.jpg");
     comandas.Anyade_Popup("Files", sub);
     return true;
@@ -26,14 +26,14 @@ TEST(TVectorComandas, TheBaseAddsNothingAnElementFillsItsMenu) {
   } simple;
   kt_test::ComandasFalsas vacia;
   EXPECT_FALSE(simple.SetMenuPopup(vacia, false, false, -1));
-  EXPECT_TRUE(vacia.entradas.empty());
+  EXPECT_TRUE(vacia.Entradas().empty());
 
   ElementoConMenu e;
   kt_test::ComandasFalsas comandas;
   EXPECT_TRUE(e.SetMenuPopup(comandas, false, false, -1));
   EXPECT_EQ("403* 10 [Files: 150]", comandas.Resumen());
-  EXPECT_EQ("(catalogue)", comandas.entradas[0].texto);
-  EXPECT_EQ("\\fotos\\a.jpg", comandas.entradas[2].sublista->entradas[0].texto2);
+  EXPECT_EQ("(catalogue)", comandas.Entradas()[0].texto);
+  EXPECT_EQ("\\fotos\\a.jpg", comandas.Entradas()[2].sublista->Entradas()[0].texto2);
 }
 
 }  // namespace

@@ -20,6 +20,17 @@ completo_bajos.bin: section version 2 with a 3-byte extension, one network,
       2, 3 (the rest 3), barrier 5
     node 1 at codes (16382 << 8, 0): no arcs
   entry 0: class 15, kind 6, main road, key 4242, open
+
+tesela_v9.bin: a tile block of a map of version 13 or later (presence byte
+  1, block version 9): extent (100, 200) - (300, 400) as floats; points as
+  12-bit pairs (2, 2), (4093, 4093), (2047, 1000), (10, 4000); features:
+    0: layer 5, points 0-1, line, no name, identifier 11
+    1: layer 6, point 2, line, name step 2 (the first named: offset 0
+       "Alpha"), identifier -3
+    2: layer 6, point 3, area, name step 2 (offset 7 "Beta", two bytes after
+       the end of "Alpha"), identifier 0x123, highlighted
+  names "Alpha", NUL, "x", "Beta", NUL; one label "Label" at (150.5,
+  250.25) of layer 6.
 """
 import struct
 import zlib
@@ -77,6 +88,28 @@ def completo_bajos():
                    b'xyz')
 
 
+def punto12(x, y):
+    return bytes([x & 0xff, (x >> 8 & 15) | (y & 15) << 4, y >> 4])
+
+
+def rasgo9(capa, puntos, tipo, paso, ident, resalte=False):
+    w = capa | puntos << 14 | tipo << 26 | paso << 28 | (1 << 30 if resalte else 0)
+    return struct.pack('<I', w) + (ident & 0xffffff).to_bytes(3, 'little')
+
+
+def tesela_v9():
+    b = b'\x01' + struct.pack('<ffff', 100.0, 200.0, 300.0, 400.0)
+    b += struct.pack('<i', 4) + punto12(2, 2) + punto12(4093, 4093) + punto12(2047, 1000) + punto12(10, 4000)
+    b += struct.pack('<i', 3)
+    b += rasgo9(5, 2, 0, 0, 11) + rasgo9(6, 1, 0, 2, -3) + rasgo9(6, 1, 3, 2, 0x123, True)
+    nombres = b'Alpha\0xBeta\0'
+    b += struct.pack('<i', len(nombres)) + nombres
+    b += struct.pack('<i', 1) + struct.pack('<ff', 150.5, 250.25) + struct.pack('<H', 5) + b'Label\0'
+    b += struct.pack('<i', 6)
+    return b
+
+
 if __name__ == '__main__':
+    (HERE / 'tesela_v9.bin').write_bytes(tesela_v9())
     (HERE / 'compacto_510.bin').write_bytes(compacto_510())
     (HERE / 'completo_bajos.bin').write_bytes(completo_bajos())

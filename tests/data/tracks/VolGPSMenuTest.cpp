@@ -68,7 +68,7 @@ TEST_F(VolGPSMenu, LinkedFilesOfThePointOrOfItsSegment) {
   auto entradas = [&](int punto) {
     ComandasFalsas c;
     t.SetMenuPopup(c, false, false, punto);
-    return std::move(c.entradas);
+    return c.Entradas();
   };
   // One file of its own: one checked entry naming it.
   auto una = entradas(1);
@@ -83,9 +83,9 @@ TEST_F(VolGPSMenu, LinkedFilesOfThePointOrOfItsSegment) {
     ASSERT_TRUE(dos[5].sublista);
     EXPECT_EQ(titulo, dos[5].texto);
     EXPECT_EQ("150 150", dos[5].sublista->Resumen());
-    EXPECT_EQ("a.jpg", dos[5].sublista->entradas[0].texto);
-    EXPECT_EQ("C:\\fotos\\a.jpg", dos[5].sublista->entradas[0].texto2);
-    EXPECT_EQ("C:\\sonidos\\b.wav", dos[5].sublista->entradas[1].texto2);
+    EXPECT_EQ("a.jpg", dos[5].sublista->Entradas()[0].texto);
+    EXPECT_EQ("C:\\fotos\\a.jpg", dos[5].sublista->Entradas()[0].texto2);
+    EXPECT_EQ("C:\\sonidos\\b.wav", dos[5].sublista->Entradas()[1].texto2);
   }
   // No point, a point out of range, a point without files.
   for (int punto : {-1, 5, 0}) {
@@ -96,7 +96,7 @@ TEST_F(VolGPSMenu, LinkedFilesOfThePointOrOfItsSegment) {
   t.puntos[1].ficheros->Vacia(true);
   auto vacia = entradas(1);
   ASSERT_TRUE(vacia[5].sublista);
-  EXPECT_TRUE(vacia[5].sublista->entradas.empty());
+  EXPECT_TRUE(vacia[5].sublista->Entradas().empty());
 }
 
 }  // namespace

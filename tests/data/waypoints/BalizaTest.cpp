@@ -208,12 +208,12 @@ TEST_F(Baliza, PopupCommands) {
   w.Lee_Linea_Contenedor("a photo.jpg,0");
   kt_test::ComandasFalsas c;
   EXPECT_TRUE(w.SetMenuPopup(c, false, true, 0));
-  ASSERT_GE(c.entradas.size(), 4u);
-  EXPECT_EQ(c.entradas[0].id, 451);
-  EXPECT_EQ(c.entradas[2].id, 583);
-  EXPECT_EQ(c.entradas[3].id, 150);
-  EXPECT_NE(c.entradas[3].texto.find("photo.jpg"), std::string::npos);
-  EXPECT_EQ(c.entradas.back().id, 453);
+  ASSERT_GE(c.Entradas().size(), 4u);
+  EXPECT_EQ(c.Entradas()[0].id, 451);
+  EXPECT_EQ(c.Entradas()[2].id, 583);
+  EXPECT_EQ(c.Entradas()[3].id, 150);
+  EXPECT_NE(c.Entradas()[3].texto.find("photo.jpg"), std::string::npos);
+  EXPECT_EQ(c.Entradas().back().id, 453);
 }
 
 TEST_F(Baliza, LabelPlacement) {

@@ -18,6 +18,7 @@
 #include "base/MonitorProc.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/raster/VisorKartovelFormat.hpp"
 #include "maps/vector/MapaVectorialBase.hpp"
 #include "platform/Paths.hpp"
 
@@ -190,6 +191,44 @@ TEST_F(MapaAbre, RectangleCalibration) {
 // (with and without a progress monitor); a file whose folder is missing sets
 // the file-missing flag and never reaches the reader; a file missing from a
 // folder that exists reaches the reader; kinds no reader serves are refused.
+// An own tiled raster file opens with the calibration text of its extra
+// data, and its image is the file itself.
+TEST_F(MapaAbre, OwnRasterFile) {
+  std::filesystem::copy_file(kt_test::DataPath("rmap/bits24.rmap"), dir.file("mapa.RMAP"));
+  std::filesystem::copy_file(kt_test::DataPath("rmap/colores.rmap"), dir.file("sin.rmap"));
+  TMapa m(nullptr);
+  DString error;
+  ASSERT_TRUE(m.Lee(Nombre(dir.file("mapa.RMAP")), error, nullptr)) << error.c_str();
+  EXPECT_STREQ(m.nombre.c_str(), Nombre(dir.file("mapa.RMAP")).c_str());
+  EXPECT_STREQ(m.nombre_imagen.c_str(), Nombre(dir.file("mapa.RMAP")).c_str());
+  EXPECT_EQ(m.ancho, 40);
+  EXPECT_EQ(m.alto, 30);
+  // The same calibration text read from a file beside it calibrates alike.
+  TVisorKartovelFormat v;
+  DString texto;
+  ASSERT_TRUE(v.Abre(Nombre(dir.file("mapa.RMAP")), error, nullptr) && v.Lee_Datos_Extra(texto, error));
+  kt_test::WriteFile(dir.file("mapa.imp"), texto.c_str());
+  TMapa imp(nullptr);
+  ASSERT_TRUE(imp.Lee(Nombre(dir.file("mapa.imp")), error, nullptr)) << error.c_str();
+  for (const vector2D& px : {vector2D(0, 0), vector2D(40, 0), vector2D(17, 23)}) {
+    TPuntoCoord a, b;
+    ASSERT_TRUE(m.Pixel_a_Coords(px, a));
+    ASSERT_TRUE(imp.Pixel_a_Coords(px, b));
+    EXPECT_DOUBLE_EQ(a.x, b.x);
+    EXPECT_DOUBLE_EQ(a.y, b.y);
+  }
+  unsigned char falta = 0;
+  TMonitorProc monitor;
+  ASSERT_TRUE(m.Carga(0, error, falta, false, &monitor)) << error.c_str();
+  ASSERT_NE(m.imagen, nullptr);
+  EXPECT_EQ(m.imagen->Width(), 40);
+  TMapa sin(nullptr);
+  EXPECT_FALSE(sin.Lee(Nombre(dir.file("sin.rmap")), error, nullptr));
+  EXPECT_STREQ(error.c_str(), "This image has no exta data section");
+  EXPECT_FALSE(sin.Lee(Nombre(dir.file("none.rmap")), error, nullptr));
+  EXPECT_EQ(std::string(error.c_str()).rfind("File Not Found: ", 0), 0u);
+}
+
 TEST_F(MapaAbre, LoadingTheImage) {
   std::filesystem::copy_file(kt_test::DataPath("ozimap/utm.bmp"), dir.file("utm.bmp"));
   std::filesystem::create_directory(dir.file("sub"));

@@ -329,7 +329,7 @@ TEST_F(MapaTest, PopupMenu) {
     EXPECT_TRUE(m.SetMenuPopup(menu, c.sin_guardar, c.extra, -1));
     EXPECT_EQ(menu.Resumen(), c.resumen);
     if (!c.hijo_de_mapa) {
-      EXPECT_EQ(menu.entradas[1].texto, cerrar);
+      EXPECT_EQ(menu.Entradas()[1].texto, cerrar);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/DString.hpp"
+#include "geodesy/GeoCode.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/RectCoord.hpp"
 #include "maps/raster/Mapa.hpp"
@@ -28,12 +29,16 @@ public:
     return true;
   }
   bool Contiene_Punto(const TPuntoCoord& p, int) override { return p.x > 0; }
-  bool Coords_a_Geocode(const TPuntoCoord&, DString& g, int precision) override {
-    g = ("G" + std::to_string(precision)).c_str();
+  bool Coords_a_Geocode(const TPuntoCoord&, TGeoCode& g, int precision) override {
+    g.carretera = ("G" + std::to_string(precision)).c_str();
     return true;
   }
-  bool Geocode_a_Coords(const char*, TPuntoCoord& p) override {
-    p = TPuntoCoord(7, 8);
+  bool Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int, int maximo,
+                        DString& letras) override {
+    auto* g = new TGeoCode(consulta);
+    g->punto = TPuntoCoord(7, 8);
+    resultados.Inserta_En_VectorP(g, -1);
+    letras = std::to_string(maximo).c_str();
     return true;
   }
   void Nombre_Datum(DString& n) const override { n = "WGS 84"; }
@@ -97,11 +102,15 @@ TEST_F(ConFabrica, TheMapAsksItsVectorMap) {
   EXPECT_DOUBLE_EQ(m.Escala_MPix(), 2.5);
   EXPECT_DOUBLE_EQ(m.Escala(), 0.4);
   EXPECT_TRUE(m.Contiene_Punto(TPuntoCoord(1, 1), 0));
-  ASSERT_TRUE(m.Coords_a_Geocode(TPuntoCoord(1, 1), s, 6));
-  EXPECT_STREQ(s.c_str(), "G6");
-  TPuntoCoord p;
-  ASSERT_TRUE(m.Geocode_a_Coords("x", p));
-  EXPECT_EQ(p.x, 7);
+  TGeoCode g;
+  ASSERT_TRUE(m.Coords_a_Geocode(TPuntoCoord(1, 1), g, 6));
+  EXPECT_STREQ(g.carretera.c_str(), "G6");
+  VectorP<TGeoCode> resultados(4, 4, true);
+  DString letras;
+  ASSERT_TRUE(m.Geocode_a_Coords(g, resultados, 0, 12, letras));
+  ASSERT_EQ(resultados.Numero(), 1);
+  EXPECT_EQ(resultados[0].punto.x, 7);
+  EXPECT_STREQ(letras.c_str(), "12");
   EXPECT_TRUE(m.Campo_Global_Editable(805));
   EXPECT_FALSE(m.Campo_Global_Editable(812));
 
@@ -137,10 +146,11 @@ TEST_F(ConFabrica, TheMapAsksItsVectorMap) {
 
 TEST(MapaVectorial, WithoutAVectorMapGeocodesFail) {
   TMapa m(nullptr);
-  DString s;
-  TPuntoCoord p;
-  EXPECT_FALSE(m.Coords_a_Geocode(TPuntoCoord(1, 1), s, 6));
-  EXPECT_FALSE(m.Geocode_a_Coords("x", p));
+  TGeoCode g;
+  VectorP<TGeoCode> resultados(4, 4, true);
+  DString letras;
+  EXPECT_FALSE(m.Coords_a_Geocode(TPuntoCoord(1, 1), g, 6));
+  EXPECT_FALSE(m.Geocode_a_Coords(g, resultados, 0, 10, letras));
 }
 
 }  // namespace

@@ -1,14 +1,9 @@
 // The vector map base: its element identity and flags, the defaults of its
-// operations, and the point-of-interest layers it hands on; the map file's
-// lock around seeks and reads shared by threads.
+// operations, and the point-of-interest layers it hands on.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-#include <vector>
-
-#include "RedMapaSupport.hpp"
 #include "base/DString.hpp"
+#include "geodesy/GeoCode.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "maps/vector/CapaPolilineas.hpp"
@@ -44,13 +39,15 @@ TEST(MapaVectorialBase, ElementAndDefaults) {
 
   TPuntoCoord p(2.0, 41.0);
   DString texto = "sin tocar";
-  VectorP<TElementoGPS> lista(4, 4, false);
+  VectorP<TGeoCode> lista(4, 4, true);
+  TGeoCode g;
   double escala = 7.0;
-  EXPECT_FALSE(m.Coords_a_Geocode(p, texto, 2));
-  EXPECT_FALSE(m.Geocode_a_Coords("Main Street", p));
+  EXPECT_FALSE(m.Coords_a_Geocode(p, g, 2));
+  EXPECT_FALSE(m.Geocode_a_Coords(g, lista, 0, 10, texto));
+  EXPECT_STREQ(texto.c_str(), "sin tocar");
   EXPECT_TRUE(m.Admite_Datum(3));
   EXPECT_FALSE(m.Tiene_Red());
-  m.Obten_POIs_Cercanos(p, 100.0, lista);
+  m.Obten_POIs_Cercanos(p, 7, lista);
   EXPECT_EQ(lista.Numero(), 0);
   EXPECT_EQ(m.Redes(), nullptr);
   DString error;
@@ -78,30 +75,4 @@ TEST(MapaVectorialBase, PointOfInterestLayersComeFromTheLayerSet) {
   m.Obten_Capas_POIs(lista);
   ASSERT_EQ(lista.Numero(), 1);
   EXPECT_EQ(&lista[0], con);
-}
-
-// Threads reading different parts of one file through Lee_En each get
-// their own bytes: the position is never moved between a seek and its read.
-TEST(FicheroThreaded, SeekAndReadUnderTheLock) {
-  std::string bytes(1 << 16, '\0');
-  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<char>(i * 7 + i / 256);
-  kt_red_test::FicheroRed fichero(bytes);
-  ASSERT_TRUE(fichero.Abierto());
-  std::atomic<int> fallos{0};
-  std::vector<std::thread> hilos;
-  for (int t = 0; t < 4; t++) {
-    hilos.emplace_back([&, t] {
-      char buf[97];
-      for (int i = 0; i < 2000; i++) {
-        const int64_t pos = (t * 13331 + i * 389) % (static_cast<int64_t>(bytes.size()) - sizeof buf);
-        if (!fichero.f().Lee_En(pos, buf, sizeof buf) || std::memcmp(buf, bytes.data() + pos, sizeof buf) != 0)
-          fallos++;
-      }
-    });
-  }
-  for (auto& h : hilos) h.join();
-  EXPECT_EQ(fallos.load(), 0);
-  char buf[8];
-  EXPECT_FALSE(fichero.f().Lee_En(static_cast<int64_t>(bytes.size()) - 4, buf, 8)) << "past the end";
-  EXPECT_FALSE(fichero.f().Lee_En(-1, buf, 8));
 }

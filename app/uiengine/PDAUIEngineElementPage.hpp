@@ -1,0 +1,35 @@
+// TPDAUIEngineElementPage: the root of every page and the base of every page
+// class of the application. A page is constructed with its engine; it owns
+// its element tree (through the box) and its resource cache, whose images
+// its elements point to.
+#pragma once
+
+#include <cstdint>
+
+#include "app/uiengine/PDAUIEngineElementBox.hpp"
+#include "app/uiengine/PDAUIEngineResource.hpp"
+#include "base/VectorI.hpp"
+
+class TPDAUIEngineElementPage : public TPDAUIEngineElementBox {
+ public:
+  explicit TPDAUIEngineElementPage(TPDAUIEngine* engine_);
+  ~TPDAUIEngineElementPage() override;
+  // The box's load with this page as the page of every element, then
+  // "arrowkeyschangefocus" (without the variant index).
+  void LoadFromXml(TPDAUIEngine* engine_, TPDAUIEngineElementPage* page_, TPDAUIEngineElement* parent_,
+                   const TPDAUIEngineXml* xml) override;
+  // Delivers {this page, text} to the page's own OnCommand.
+  void RaiseCommand(const DString& text) override;
+
+  // True when the element is one of the open popups.
+  bool IsOpenPopup(const TPDAUIEngineElement* element) const;
+  bool IsFocused(const TPDAUIEngineElement* element) const { return element && element == focusedElement; }
+
+  TPDAUIEngineResourceCache resourceCache;
+  TPDAUIEngineElement* capturedElement = nullptr;  // got the last pen-down
+  TPDAUIEngineElement* focusedElement = nullptr;   // receives the keys
+  VectorP<TPDAUIEngineElementBox> openPopups;      // menus of this page's tree, not owned; last on top
+  uint8_t result = 0;
+  bool closed = false;
+  bool arrowKeysChangeFocus = true;
+};

@@ -1,0 +1,39 @@
+// The element factory of page descriptions: one table from tag name to
+// class. Tags the table does not hold are ignored with their subtrees.
+#include <iterator>
+
+#include "app/uiengine/PDAUIEngineElementBox.hpp"
+#include "app/uiengine/PDAUIEngineXml.hpp"
+
+namespace {
+
+struct TFilaElemento {
+  const char* tag;
+  TPDAUIEngineElement* (*crea)();
+};
+
+template <class T>
+TPDAUIEngineElement* Crea() {
+  return new T();
+}
+
+// Append-only; tag names compare with case.
+const TFilaElemento kElementos[] = {
+    {"box", Crea<TPDAUIEngineElementBox>},
+};
+
+}  // namespace
+
+TPDAUIEngineElement* CreateElementByTag(const DString& tag_name) {
+  for (const TFilaElemento& f : kElementos) {
+    if (tag_name == f.tag) return f.crea();
+  }
+  return nullptr;
+}
+
+TPDAUIEngineElement* CloneElement(TPDAUIEngineElement* element) {
+  if (!element) return nullptr;
+  TPDAUIEngineElement* copia = CreateElementByTag(element->tagName);
+  if (copia) element->CopyTo(copia);
+  return copia;
+}

@@ -1,3 +1,0 @@
-#include "data/elements/VectorComandas.hpp"
-
-TVectorComandas::~TVectorComandas() = default;

@@ -1,0 +1,113 @@
+// TIndiceMapas: the catalogue of the map files (and the tracks, routes and
+// waypoint files) of the user's map folders, kept in "indexmap.dat" in the
+// program folder and refreshed by rescanning the folders, so that a map can
+// be chosen for a position without opening every file. Each map is a
+// TChartIndex: the map's calibration without its image.
+//
+// "indexmap.dat" (little-endian; text = 16-bit length, characters, NUL;
+// date = 28 bytes: an unused word, day, month, year, hour, minute, float
+// seconds):
+//   version 7, total, map count, per map: name, binary calibration record,
+//   file date; elevation-model count (models are not indexed yet: a file
+//   whose count is not 0 is unreadable, so the scan rebuilds it); object
+//   count, per object: name, kind, west, south, east, north [degrees],
+//   file date.
+//
+// One build at a time (a process-wide busy flag); the lists are used on the
+// application's thread outside a build and are not locked.
+#pragma once
+
+#include <cstdint>
+
+#include "base/StringNomFitx.hpp"
+#include "base/Temps.hpp"
+#include "base/VectorI.hpp"
+#include "geodesy/RectCoord.hpp"
+#include "maps/raster/Mapa.hpp"
+#include "platform/Export.hpp"
+
+class TMonitorProc;
+
+// Version of "indexmap.dat".
+constexpr int kVersionIndiceMapas = 7;
+
+// A map as an index entry: calibration, names and polygons, never an image.
+class KT_API TChartIndex : public TMapa {
+public:
+  TChartIndex();
+  // The file name with extension.
+  void Hint_Elemento(DString& text, int indice) override;
+  bool Es_Chart_Index() const override { return true; }
+};
+
+// One indexed track (0), route (1) or waypoint file (3).
+struct KT_API TIndexElemRect {
+  TStringNomFitx nombre;
+  int32_t tipo = 0;
+  TRectCoord extension;
+  TTempsUTC fecha;
+  unsigned char encontrado = 0;
+};
+
+// One result of Busca_Lista_Objetos_En.
+struct KT_API TItemElemRectRet {
+  TStringNomFitx nombre;
+  int32_t tipo = 0;
+  TRectCoord extension;
+  TTempsUTC fecha;
+  double escala = 0.0;  // [pixels per metre] of a map; 0 for objects
+  unsigned char remoto = 0;
+};
+
+class KT_API TIndiceMapas {
+public:
+  TIndiceMapas();
+  virtual ~TIndiceMapas();
+  TIndiceMapas(const TIndiceMapas&) = delete;
+  TIndiceMapas& operator=(const TIndiceMapas&) = delete;
+
+  // Reads the index file and, when due (always with `forzar`), rescans the
+  // map folders and writes the file back when something changed.
+  void Crea_Indice(TMonitorProc* monitor, bool forzar);
+
+  void Anyade_Chart_Lista_Marcos(const TStringNomFitx& nombre);
+  void Elimina_Chart(const TStringNomFitx& nombre);
+
+  // Searches; a map index is a position in `mapas`, -1 for none.
+  int Busca_Mejor_Mapa_En(const TPuntoCoord& a, const TPuntoCoord& b, bool flag);
+  int Busca_Mejor_Mapa_En(const TPuntoCoord& p, bool flag, double objetivo, int modo, unsigned mascara);
+  void Busca_Lista_Mapas_En(const TPuntoCoord& p, VectorP<TMapa>& resultado, bool remotos, const char* filtro,
+                            bool todos);
+  void Busca_Lista_Mapas_En2(const TPuntoCoord& a, const TPuntoCoord& b, VectorP<TMapa>& resultado);
+  void Busca_Lista_Objetos_EnK(const TPuntoCoord& p, const char* filtro, VectorP<TIndexElemRect>& resultado);
+  void Busca_Lista_Objetos_En(const TPuntoCoord& p, const char* filtro, VectorP<TItemElemRectRet>& resultado);
+  bool Busca_Mapa_ConNombre(TStringNomFitx& nombre);
+  void FiltraArchivosDlgAbrir(VectorP<TStringNomFitx>& ficheros);
+  bool Busca_Elemento_GPS(const TElementoGPS& e) const;
+  unsigned Memoria_Total_Lista_Mapas();
+  int Tamany_Mem_Mapa(const TStringNomFitx&) const { return -1; }
+  void Cambia_Datums_Todo(int de, int a);
+
+  VectorPO<TMapa> mapas;           // TChartIndex entries, sorted by element name
+  VectorP<TIndexElemRect> objetos;
+  TStringNomFitx nombre_indice;    // "indexmap.dat" in the program folder
+
+  // For tests: the files of these folders are scanned in place of the
+  // configured ones when set.
+  const VectorP<DString>* carpetas_prueba = nullptr;
+
+private:
+  bool Abre_Fichero_Indice();
+  void Guarda_Fichero_Indice();
+  void Lee_Todos_Charts2(const DString& carpeta, bool& cambiado, TMonitorProc* monitor, int profundidad);
+  bool Lee_Chart(const TStringNomFitx& fichero, bool& cambiado);
+  void Elimina_Huerfanos(bool& cambiado);
+  void Revisa_Bits_Per_Pixel(bool& cambiado);
+  int BuscaChartNom(const TStringNomFitx& nombre) const;
+  TMapa* BuscaChartBmp(const TStringNomFitx& nombre) const;
+  void Inserta(TMapa* mapa);
+  int Posicion_Insercion(const char* nombre) const;
+  bool Candidato(TMapa& m, bool flag) const;
+  // Inserts `m` before the first map of smaller scale.
+  static void Inserta_Por_Escala(VectorP<TMapa>& resultado, TMapa& m);
+};

@@ -1,0 +1,84 @@
+// The multi-threaded cell cache under load: four threads draw zones of a
+// large own-format file through the caching wrapper while the loader
+// threads (the shared one, or one per cell) read cells; background loads
+// tell the map, whose repaint message reaches a headless window; then the
+// wrapper is closed while loads are still running. Built and run under
+// ThreadSanitizer by `make tsan`, and with the other tests by `make test`.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.hpp"
+#include "base/DString.hpp"
+#include "graphics/bitmaps/DibIG.hpp"
+#include "graphics/bitmaps/ParamsSubTDib.hpp"
+#include "graphics/context/IDC_QuivetGPS.hpp"
+#include "maps/raster/CacheCeldasGeneral.hpp"
+#include "maps/raster/CeldaRaster.hpp"
+#include "maps/raster/Mapa.hpp"
+#include "maps/raster/VisorKartovelFormat.hpp"
+#include "maps/raster/VisorKartovelFormatCache.hpp"
+#include "platform/Paths.hpp"
+#include "platform/Window.hpp"
+
+namespace kp = kt_platform;
+
+namespace {
+
+int Aviso(void* mapa, float valor) { return EvEndChart(static_cast<TMapa*>(mapa), valor); }
+
+TEST(CacheCeldasGeneral, ZonesDrawnWhileLoadersRunThenClosedMidLoad) {
+  kp::VentanaHeadless win(240, 320);
+  IDC_QuivetGPS dc;
+  dc.Init(&win, nullptr);
+  TMapa mapa(nullptr);
+  mapa.contexto_aviso = &dc;
+  TNotificadorCarga notificador;
+  notificador.funcion = Aviso;
+  notificador.contexto = &mapa;
+  for (int por_celda : {0, 3}) {
+    SCOPED_TRACE(por_celda);
+    TCacheCeldas_GENERAL cache;
+    auto* interior = new TVisorKartovelFormat;
+    interior->usa_cache = false;
+    TVisorKartovelFormat_Cache v(interior, 128, 128, true, 0.75, true, false, false, por_celda);
+    v.cache = &cache;
+    DString error;
+    ASSERT_TRUE(v.Abre(TStringNomFitx(kp::FromSystemPath(kt_test::DataPath("rmap/ancho.rmap")).c_str()), error,
+                       nullptr))
+        << error.c_str();
+    std::vector<std::thread> hilos;
+    std::atomic<int> dibujadas{0};
+    for (int h = 0; h < 4; ++h) {
+      hilos.emplace_back([&, h] {
+        for (int i = 0; i < 30; ++i) {
+          TDibIG salida;
+          TParamsSubTDib p;
+          p.dib = &salida;
+          p.notificador = &notificador;
+          const int x = ((h * 7 + i * 3) % 9) * 128;
+          if (v.Genera_SubTdib(TRectIG(x, 0, x + 255, 127), TRectIG(0, 0, 128 << (i % 2), 64 << (i % 2)), p))
+            ++dibujadas;
+        }
+      });
+    }
+    for (std::thread& t : hilos) t.join();
+    EXPECT_EQ(dibujadas, 120);
+    // Closed with loads queued and running: every loader is waited for.
+    for (int c = 0; c < 10; ++c) {
+      TBlockerCelda g;
+      TParamsSubTDib p;
+      cache.Busca_o_Crea(v.Capa_Para(0), 0, c, &p, g);
+    }
+    v.Cierra();
+    EXPECT_EQ(cache.Numero(), 0);
+  }
+  kp::MensajeVentana msg;
+  int avisos = 0;
+  while (win.PeekMessage(msg, true)) avisos += msg.mensaje == 4u;
+  EXPECT_GT(avisos, 0) << "background loads have the map repainted";
+}
+
+}  // namespace

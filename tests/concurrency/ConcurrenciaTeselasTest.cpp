@@ -1,0 +1,71 @@
+// Two threads walk the 20 tiles of a map through the 9-tile cache at the
+// same time (as the drawing code and the road geometry do): every tile each
+// gets is the one it asked for and stays whole while the other thread's
+// loads evict it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "DatumsTest.hpp"
+#include "EscritorMapa.hpp"
+#include "EscritorTesela.hpp"
+#include "TestSupport.hpp"
+#include "base/FicheroQORdatos.hpp"
+#include "maps/vector/DibVect.hpp"
+#include "maps/vector/MapaVectorialFast.hpp"
+
+class ConcurrenciaTeselas : public kt_test::ConDatums {};
+
+TEST_F(ConcurrenciaTeselas, TwoThreadsWalkTwentyTiles) {
+  kt_mpvf::Mapa m;
+  m.version = 13;
+  m.proyeccion = "1";
+  m.x0 = 0, m.y0 = 0, m.x1 = 5, m.y1 = 4;
+  m.almacenamiento = 1;
+  m.capas = std::string("\x0d\0\0\0\0\0\0\0\0\0\0\0", 12);  // an empty layer set
+  kt_mpvf::Nivel nivel;
+  nivel.columnas = 5;
+  nivel.filas = 4;
+  for (int k = 0; k < 20; k++) {
+    kt_mpvf::Tesela t;
+    for (int i = 0; i < 40; i++) {
+      kt_mpvf::Rasgo r;
+      r.id = k * 100 + i;
+      r.puntos = {{0.1 * (i % 10), 0.2}, {0.5, 0.02 * i}};
+      t.rasgos.push_back(r);
+    }
+    nivel.teselas.push_back(kt_mpvf::Escribe_Tesela(t, 9, true, true));
+  }
+  m.niveles = {nivel};
+  kt_test::TempDir dir;
+  const std::string ruta = dir.file("veinte.mpvf");
+  kt_test::WriteFile(ruta, kt_mpvf::Escribe_Mapa(m));
+  TMapaVectorialFast mapa(nullptr);
+  DString error;
+  ASSERT_TRUE(mapa.Lee_Mapa(TStringNomFitx(ruta.c_str()), error, nullptr, nullptr, false)) << error.c_str();
+  TCapaVectorialFast& capa = mapa.niveles[0];
+  std::atomic<int> fallos{0};
+  auto recorre = [&](int paso) {
+    for (int vuelta = 0; vuelta < 15; vuelta++) {
+      for (int j = 0; j < 20; j++) {
+        const int k = (j * paso) % 20;
+        std::shared_ptr<TDibVect> t = Cache_Celdas_MPVF().Obten_Celda_MPVF(capa, k / 5, k % 5);
+        if (!t || t->rasgos.size() != 40) {
+          fallos++;
+          continue;
+        }
+        double posicion;
+        for (int i = 0; i < 40; i++)
+          if (t->rasgos[i].id != k * 100 + i) fallos++;
+        (void)t->Rasgo_Mas_Cercano(0.3, 0.3, posicion);
+      }
+    }
+  };
+  std::thread dibujo(recorre, 1);
+  std::thread geometria(recorre, 3);
+  dibujo.join();
+  geometria.join();
+  EXPECT_EQ(fallos.load(), 0);
+  EXPECT_LE(Cache_Celdas_MPVF().Numero(), 9);
+}

@@ -1,0 +1,210 @@
+// The map index over a temporary tree of calibration texts whose dates the
+// test sets: the version-7 file written and read back, other versions not
+// read, the 60-second date tolerance, the folder rules (a listed folder
+// starting with "0", sub-folders starting with ".", a link loop), hipermap
+// folders, images of indexed maps, the best-map modes, the chooser filter
+// and an empty tree that writes nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "DatumsTest.hpp"
+#include "IdiomaMotor.hpp"
+#include "TestSupport.hpp"
+#include "base/DString.hpp"
+#include "engine/Config.hpp"
+#include "maps/raster/IndiceMapas.hpp"
+#include "platform/Paths.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A UTM map of 100 x 80 pixels at `escala` pixels per metre, top-left
+// corner at (400000, 4600000), image `imagen`.
+std::string Texto(double escala, const std::string& imagen) {
+  const int e = 400000 + static_cast<int>(100 / escala), s = 4600000 - static_cast<int>(80 / escala);
+  return "Kartovel MAP File\r\n<Header>\r\nProjection=0\r\nCoordinates=0\r\nDatum=WGS 84\r\n</Header>\r\n"
+         "<Map>\r\nBitmap=" + imagen + "\r\nBitmapWidth=100\r\nBitmapHeight=80\r\n</Map>\r\n<Calibration>\r\n"
+         "P0=0,0,31T,400000,4600000\r\nP1=100,0,31T," + std::to_string(e) + ",4600000\r\nP2=0,80,31T,400000," +
+         std::to_string(s) + "\r\n</Calibration>\r\n";
+}
+
+class IndiceMapas : public kt_test::ConDatums {
+protected:
+  static void SetUpTestSuite() {
+    DString error;
+    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
+  }
+  void SetUp() override {
+    kt_test::ConDatums::SetUp();
+    exe_ = TStringNomFitx::Ret_Path_Exe();
+    fs::create_directories(dir.file("prog"));
+    fs::create_directories(dir.file("mapas"));
+    TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(dir.file("prog")) + "\\x").c_str());
+    carpetas.Inserta_En_VectorP(new DString(kt_platform::FromSystemPath(dir.file("mapas")).c_str()), -1);
+  }
+  void TearDown() override {
+    TStringNomFitx::Set_Path_Exe((exe_ + "\\x").c_str());
+    kt_test::ConDatums::TearDown();
+  }
+  void Mapa(const std::string& nombre, double escala, const std::string& imagen = "i.bmp") {
+    fs::create_directories(fs::path(dir.file("mapas/" + nombre)).parent_path());
+    kt_test::WriteFile(dir.file("mapas/" + nombre), Texto(escala, imagen));
+  }
+  void Construye(TIndiceMapas& ix, bool forzar = true) {
+    ix.carpetas_prueba = &carpetas;
+    ix.Crea_Indice(nullptr, forzar);
+  }
+  std::string Indice() const { return dir.file("prog/indexmap.dat"); }
+  static std::string Nombre(const TMapa& m) { return m.nombre.nom_fitx_ext(); }
+  TStringNomFitx Interno(const std::string& f) const {
+    return TStringNomFitx(kt_platform::FromSystemPath(dir.file(f)).c_str());
+  }
+
+  kt_test::TempDir dir;
+  VectorP<DString> carpetas{4, 4, true};
+  DString exe_;
+};
+
+TEST_F(IndiceMapas, ScanWritesVersion7AndReadsItBack) {
+  Mapa("b.imp", 5);
+  Mapa("a.imp", 2);
+  Mapa("sub/c.imp", 10);
+  Mapa(".oculta/d.imp", 10);
+  kt_test::WriteFile(dir.file("mapas/notas.txt"), "no map");
+  TIndiceMapas ix;
+  Construye(ix);
+  ASSERT_EQ(ix.mapas.Numero(), 3);
+  EXPECT_EQ(Nombre(ix.mapas[0]), "a.imp");
+  EXPECT_EQ(Nombre(ix.mapas[2]), "c.imp");
+  EXPECT_TRUE(ix.mapas[0].Es_Chart_Index());
+  const std::string bytes = kt_test::ReadFile(Indice());
+  ASSERT_GE(bytes.size(), 12u);
+  EXPECT_EQ(bytes[0], 7);
+  // Read back without a scan.
+  config_global.Scan_forMaps_NextTime = false;
+  config_global.Scan_forMaps_Interval = TDifTemps(86400.0);
+  TTempsLocal ahora;
+  ahora.Set_Ahora();
+  config_global.LastTime_Scan_forMaps = ahora;
+  fs::remove(dir.file("mapas/b.imp"));
+  TIndiceMapas otra;
+  Construye(otra, false);
+  ASSERT_EQ(otra.mapas.Numero(), 3) << "the file, not the folders";
+  EXPECT_NEAR(otra.mapas[1].Escala(), ix.mapas[1].Escala(), 1e-9);
+  // A forced build drops the orphan.
+  TIndiceMapas tercera;
+  Construye(tercera);
+  EXPECT_EQ(tercera.mapas.Numero(), 2);
+}
+
+TEST_F(IndiceMapas, OtherVersionsAreNotRead) {
+  Mapa("a.imp", 2);
+  kt_test::WriteFile(Indice(), std::string("\x06\0\0\0\0\0\0\0\0\0\0\0", 12));
+  TIndiceMapas ix;
+  Construye(ix);
+  EXPECT_EQ(ix.mapas.Numero(), 1);
+  EXPECT_EQ(kt_test::ReadFile(Indice())[0], 7);
+}
+
+// The file is rewritten with another scale and its date moved: within 60 s
+// the entry of the index file stays, past it the file is read again.
+TEST_F(IndiceMapas, DateTolerance) {
+  struct Caso {
+    int segundos;
+    double escala;
+  } casos[] = {{60, 2.0}, {61, 5.0}, {-61, 5.0}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.segundos);
+    Mapa("a.imp", 2);
+    const fs::path f = dir.file("mapas/a.imp");
+    const auto t0 = fs::last_write_time(f);
+    TIndiceMapas ix;
+    Construye(ix);
+    ASSERT_EQ(ix.mapas.Numero(), 1);
+    Mapa("a.imp", 5);
+    fs::last_write_time(f, t0 + std::chrono::seconds(c.segundos));
+    TIndiceMapas otra;
+    Construye(otra);
+    ASSERT_EQ(otra.mapas.Numero(), 1);
+    EXPECT_NEAR(otra.mapas[0].Escala(), c.escala, 1e-6);
+    Construye(otra);
+    EXPECT_EQ(otra.mapas.Numero(), 1) << "a second build reads the file into empty lists";
+  }
+}
+
+TEST_F(IndiceMapas, FolderRules) {
+  Mapa("h.hmap/mainfile.imp", 2);
+  Mapa("x.imp", 5, "x.tif");
+  kt_test::WriteFile(dir.file("mapas/x.tif"), "not read as a map");
+  fs::create_directories(dir.file("cero"));
+  kt_test::WriteFile(dir.file("cero/z.imp"), Texto(2, "z.bmp"));
+  carpetas.Inserta_En_VectorP(new DString(("0" + kt_platform::FromSystemPath(dir.file("cero"))).c_str()), -1);
+  fs::create_directory_symlink(dir.file("mapas"), dir.file("mapas/bucle"));
+  TIndiceMapas ix;
+  Construye(ix);
+  ASSERT_EQ(ix.mapas.Numero(), 2) << "the loop is entered once, x.tif and the 0 folder are not read";
+  EXPECT_STREQ(ix.mapas[0].nombre.c_str(), kt_platform::FromSystemPath(dir.file("mapas/h.hmap")).c_str());
+  EXPECT_EQ(Nombre(ix.mapas[1]), "x.imp");
+  // The chooser: X.MAP-like x.imp, then its image x.tif: the image is starred.
+  VectorP<TStringNomFitx> ficheros(4, 4, true);
+  ficheros.Inserta_En_VectorP(new TStringNomFitx(Interno("mapas/x.imp")), -1);
+  ficheros.Inserta_En_VectorP(new TStringNomFitx(Interno("mapas/x.tif")), -1);
+  ix.FiltraArchivosDlgAbrir(ficheros);
+  EXPECT_NE(ficheros[0].c_str()[0], '*');
+  EXPECT_EQ(ficheros[1].c_str()[0], '*');
+  TStringNomFitx buscado("X.TIF");
+  EXPECT_TRUE(ix.Busca_Mapa_ConNombre(buscado));
+  EXPECT_STREQ(buscado.c_str(), Interno("mapas/x.imp").c_str());
+}
+
+// Maps of 2, 5 and 10 pixels per metre at one point, target 4.
+TEST_F(IndiceMapas, BestMapModes) {
+  Mapa("m02.imp", 2);
+  Mapa("m05.imp", 5);
+  Mapa("m10.imp", 10);
+  Mapa("m10b.imp", 10);
+  TIndiceMapas ix;
+  Construye(ix);
+  ASSERT_EQ(ix.mapas.Numero(), 4);
+  TPuntoCoord p;
+  ASSERT_TRUE(ix.mapas[2].Pixel_a_Coords(vector2D(30, 30), p));
+  struct Caso {
+    int modo;
+    const char* mapa;
+  } casos[] = {{1, "m10.imp"}, {2, "m05.imp"}, {3, "m10.imp"}, {4, "m02.imp"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.modo);
+    const int i = ix.Busca_Mejor_Mapa_En(p, false, 4.0, c.modo, 0xFFFFFFFFu);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(Nombre(ix.mapas[i]), c.mapa);
+  }
+  EXPECT_EQ(ix.Busca_Mejor_Mapa_En(p, false, 4.0, 5, 0xFFFFFFFFu), -1);
+  VectorP<TMapa> lista(4, 4, false);
+  ix.Busca_Lista_Mapas_En(p, lista, false, nullptr, false);
+  ASSERT_EQ(lista.Numero(), 4);
+  EXPECT_EQ(Nombre(lista[0]), "m10.imp");
+  EXPECT_EQ(Nombre(lista[1]), "m10b.imp") << "equal scales keep name order";
+  EXPECT_EQ(Nombre(lista[3]), "m02.imp");
+  // A remote map is never the best.
+  for (int i = 0; i < ix.mapas.Numero(); ++i)
+    if (Nombre(ix.mapas[i]).rfind("m10", 0) == 0) ix.mapas[i].remoto = 1;
+  EXPECT_EQ(Nombre(ix.mapas[ix.Busca_Mejor_Mapa_En(p, false, 4.0, 1, 0xFFFFFFFFu)]), "m05.imp");
+  VectorP<TMapa> sin_remotos(4, 4, false), con_remotos(4, 4, false);
+  ix.Busca_Lista_Mapas_En(p, sin_remotos, false, nullptr, false);
+  ix.Busca_Lista_Mapas_En(p, con_remotos, true, "m1", false);
+  EXPECT_EQ(sin_remotos.Numero(), 2);
+  EXPECT_EQ(con_remotos.Numero(), 2);
+}
+
+TEST_F(IndiceMapas, NothingFoundWritesNothing) {
+  TIndiceMapas ix;
+  Construye(ix);
+  EXPECT_EQ(ix.mapas.Numero(), 0);
+  EXPECT_FALSE(fs::exists(Indice()));
+}
+
+}  // namespace

@@ -23,6 +23,7 @@
 #include "geodesy/ProyeccionVirtual.hpp"
 #include "maps/raster/FiltroDibDem.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/raster/VisorKartovelFormat.hpp"
 
 namespace {
 
@@ -105,6 +106,7 @@ Tdem::~Tdem() {
 
 void Tdem::Reset() {
   grid.reset();
+  lector.reset();
   filtro.reset();
   tamanyo_grid = 0;
   tam_celda = filas = columnas = bytes_fila = 0;
@@ -133,6 +135,7 @@ bool Tdem::Lee2(const TStringNomFitx& nombre_, DString& error, bool carga_celdas
   int etapa = 0;
   try {
     if (nombre.es_extension("HDR")) return Lee_HDR(nombre, error, carga_celdas, etapa);
+    if (nombre.es_extension("vdem")) return Lee_Vdem(nombre, error, carga_celdas, etapa);
     error = Linea(Idioma_Mapas, 24);
     error << " " << nombre.c_str();
     return false;
@@ -345,11 +348,25 @@ bool Tdem::Lee_Celdas(const TStringNomFitx& fichero, DString& error) {
   if (!f.Abre(datos, FQ_READ | FQ_BINARY | FQ_HANDLE)) {
     datos = Con_Extension(fichero, "DEM");
     if (!f.Abre(datos, FQ_READ | FQ_BINARY | FQ_HANDLE)) {
+      // The cells may live in an own elevation file of the same name.
+      const TStringNomFitx vdem = Con_Extension(fichero, "vdem");
+      if (vdem.Verifica_Existencia_Archivo()) {
+        grid.reset();
+        lector = std::make_unique<TVisorKartovelFormat>();
+        if (!lector->Abre(vdem, error, true)) {
+          lector.reset();
+          return false;
+        }
+        tamanyo_grid = 0;
+        bytes_fila = 0;
+        return true;
+      }
       Error_Abrir(error, datos);
       return false;
     }
   }
   grid.reset();
+  lector.reset();
   tamanyo_grid = f.FileSize64();
   // Computed in 64 bits: a header whose grid cannot be held is refused.
   const int64_t fila = static_cast<int64_t>(columnas) * tam_celda;
@@ -372,6 +389,42 @@ bool Tdem::Lee_Celdas(const TStringNomFitx& fichero, DString& error) {
     error = Linea(Idioma_GPS, 81);
     return false;
   }
+  return true;
+}
+
+bool Tdem::Lee_Vdem(const TStringNomFitx& fichero, DString& error, bool carga_celdas, int& etapa) {
+  etapa = 1;
+  grid.reset();
+  lector = std::make_unique<TVisorKartovelFormat>();
+  DString texto;
+  if (!lector->Abre(fichero, error, true) || !lector->Lee_Datos_Extra(texto, error)) {
+    lector.reset();
+    return false;
+  }
+  // "grid header|projection header"; a text without "|" after its first
+  // character is not a model (refused without a message).
+  const int barra = texto.strchr('|');
+  if (barra < 1) {
+    lector.reset();
+    return false;
+  }
+  const DString cabecera = texto.SubString(0, barra);
+  const DString proyeccion_texto(texto.c_str() + barra + 1);
+  etapa = 2;
+  if (!Lee_Cabecera_HDR(cabecera, fichero, false, error) || !Lee_Proyeccion_Texto(proyeccion_texto, error)) {
+    lector.reset();
+    return false;
+  }
+  etapa = 3;
+  if (!Comprueba_Celdas(error)) {
+    lector.reset();
+    return false;
+  }
+  tamanyo_grid = 0;
+  bytes_fila = 0;
+  etapa = 5;
+  Completa_Extension();
+  if (!carga_celdas) lector.reset();
   return true;
 }
 

@@ -4,9 +4,15 @@
 #include <cstring>
 
 #include "maps/raster/Dem.hpp"
+#include "maps/raster/VisorKartovelFormat.hpp"
 
-double Tdem::Altura_Celda(int columna, int fila, int) const {
-  if (!grid) return 0.0;
+double Tdem::Altura_Celda(int columna, int fila, int factor) const {
+  if (!grid) {
+    if (!lector) return 0.0;
+    // The reader's 16-bit pixel; the offsets do not apply.
+    const unsigned v = lector->GetPixelIndex(columna, fila, std::max(factor, 1));
+    return static_cast<int16_t>(little_endian ? v & 0xFFFF : ((v & 0xFF) << 8) | ((v >> 8) & 0xFF));
+  }
   const int c = std::clamp(columna + offset_columna, 0, std::max(columnas - 1, 0));
   const int f = std::clamp(fila + offset_fila, 0, std::max(filas - 1, 0));
   const int64_t pos = static_cast<int64_t>(c) * tam_celda + static_cast<int64_t>(f) * bytes_fila;

@@ -23,6 +23,7 @@
 #include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
+#include "graphics/bitmaps/VisorGrandesBitmaps.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "platform/ImageFile.hpp"
 #include "platform/Paths.hpp"
@@ -120,6 +121,66 @@ TEST_F(Dem, CellsEqualGdalAndHeightsEqualTheBilinearValues) {
   EXPECT_NEAR(d.extension.p1.Get_x(), 2.005, 1e-9);
   EXPECT_NEAR(d.extension.p2.Get_y(), 41.995, 1e-9);
   EXPECT_NEAR(d.tam_medio_celda, 0.5 * (4448.0 / 5 + 4967.0 / 7), 8.0);
+}
+
+TEST_F(Dem, OwnElevationFilesServeTheSameCells) {
+  Tdem bil(nullptr, nullptr);
+  DString error;
+  ASSERT_TRUE(Lee_Datos(bil, "grid.hdr", error)) << error.c_str();
+  // modelo.vdem: the cells of grid.bil in the own tiled raster format
+  // (written by tools/gen_rmap_fixtures.py through make-grids.py), a world
+  // file beside it that is not read; envdem.hdr: a BIL header whose cells
+  // live in envdem.vdem.
+  for (const char* fichero : {"modelo.vdem", "envdem.hdr"}) {
+    SCOPED_TRACE(fichero);
+    Tdem d(nullptr, nullptr);
+    ASSERT_TRUE(Lee_Datos(d, fichero, error)) << error.c_str();
+    EXPECT_EQ(d.dx, 0.01);
+    EXPECT_EQ(d.Tamanyo_Grid(), 0);
+    for (int r = 0; r < 5; r++) {
+      for (int c = 0; c < 7; c++) {
+        SCOPED_TRACE(testing::Message() << c << ", " << r);
+        EXPECT_EQ(d.Altura_Celda(c, r, 1), bil.Altura_Celda(c, r, 1));
+      }
+    }
+    EXPECT_NEAR(d.Altura_Coord(TPuntoCoord(2.032, 41.973), -7.0), bil.Altura_Coord(TPuntoCoord(2.032, 41.973), -7.0),
+                1e-9);
+    EXPECT_TRUE(d.Tiene_Altura(TPuntoCoord(2.03, 41.97), false, true));
+  }
+  // Header only: the reader is let go, no cells.
+  Tdem cabecera(nullptr, nullptr);
+  ASSERT_TRUE(cabecera.Lee2(Nombre(kt_test::DataPath("dem/modelo.vdem")), error, false, nullptr));
+  EXPECT_EQ(cabecera.filas, 5);
+  EXPECT_EQ(cabecera.Altura_Celda(1, 1, 1), 0.0);
+  // An extra-data text without "|", or starting with it: refused silently.
+  for (const char* fichero : {"sinbarra.vdem", "barra-primero.vdem"}) {
+    SCOPED_TRACE(fichero);
+    Tdem d(nullptr, nullptr);
+    error = "";
+    EXPECT_FALSE(Lee_Datos(d, fichero, error));
+    EXPECT_STREQ(error.c_str(), "");
+  }
+  // The display image of a file small enough for the image reader to read
+  // whole is made from the model's cells and coloured as the in-memory
+  // grid's.
+  Tdem visto(nullptr, nullptr), memoria(nullptr, nullptr);
+  ASSERT_TRUE(visto.Lee(Nombre(kt_test::DataPath("dem/modelo.vdem")), error, nullptr)) << error.c_str();
+  ASSERT_TRUE(memoria.Lee(Nombre(kt_test::DataPath("dem/grid.hdr")), error, nullptr)) << error.c_str();
+  ASSERT_NE(visto.Mapa(), nullptr);
+  ASSERT_NE(visto.Mapa()->imagen, nullptr);
+  ASSERT_NE(memoria.Mapa()->imagen, nullptr);
+  const TDibIG& a = *visto.Mapa()->imagen;
+  const TDibIG& b = *memoria.Mapa()->imagen;
+  ASSERT_EQ(a.Width(), 7);
+  ASSERT_EQ(a.AHeight(), 5);
+  EXPECT_EQ(a.Bits_Per_Pixel(), 16);
+  EXPECT_EQ(a.Height(), b.Height());
+  for (int y = 0; y < 5; y++) {
+    for (int x = 0; x < 7; x++) {
+      SCOPED_TRACE(testing::Message() << x << ", " << y);
+      EXPECT_EQ(a.GetPixel(x, y).color, b.GetPixel(x, y).color);
+    }
+  }
 }
 
 TEST_F(Dem, HandMadeHeadersAndTheirErrors) {

@@ -151,6 +151,9 @@ private:
   // cell size.
   void Completa_Extension();
   bool Lee_Celdas(const TStringNomFitx& nombre, DString& error);
+  // A model a map plug-in reads: header texts and the grid block it gives.
+  bool Lee_PlugIn(const TStringNomFitx& nombre, DString& error, bool carga_celdas, TMonitorProc* monitor,
+                  int& etapa);
   // An own elevation file (vdem): cells through the own-raster reader.
   bool Lee_Vdem(const TStringNomFitx& nombre, DString& error, bool carga_celdas, int& etapa);
   bool Lee_BLW(const TStringNomFitx& nombre);

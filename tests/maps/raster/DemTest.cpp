@@ -19,6 +19,7 @@
 #include "ImagenPrueba.hpp"
 #include "TestSupport.hpp"
 #include "base/FicheroQOR.hpp"
+#include "data/elements/PlugInsMapas.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
@@ -181,6 +182,64 @@ TEST_F(Dem, OwnElevationFilesServeTheSameCells) {
       EXPECT_EQ(a.GetPixel(x, y).color, b.GetPixel(x, y).color);
     }
   }
+}
+
+// A plug-in list that declares ".pdem" files elevation models and hands a
+// 3 x 2 grid in a block of `bytes` bytes.
+class PlugInDem : public TConsultaPlugInsMapas {
+public:
+  explicit PlugInDem(int64_t bytes_) : bytes(bytes_) { Set_Consulta_PlugIns_Mapas(this); }
+  ~PlugInDem() override { Set_Consulta_PlugIns_Mapas(nullptr); }
+  bool EsFicheroTrack(const TStringNomFitx&) override { return false; }
+  bool EsFicheroDEM(const TStringNomFitx& n) override { return n.es_extension("pdem"); }
+  bool Lee_DEM(const TStringNomFitx&, DString& cabecera, DString& proyeccion, char** grid, int64_t& bytes_grid,
+               DString&, bool con_grid, TMonitorProc*) override {
+    cabecera = "BYTEORDER I\nNROWS 2\nNCOLS 3\nNBITS 16\nULXMAP 2\nULYMAP 42\nXDIM 0.5\nYDIM 0.5\n";
+    proyeccion = kPrj;
+    bytes_grid = 0;
+    if (con_grid && grid) {
+      *grid = new char[static_cast<size_t>(bytes)];
+      for (int64_t i = 0; i < bytes; i++) (*grid)[i] = static_cast<char>(i % 2 ? 0 : 10 + i);
+      bytes_grid = bytes;
+    }
+    return true;
+  }
+  int64_t bytes;
+};
+
+TEST_F(Dem, PlugInModelsNeedAWholeGridBlock) {
+  const TStringNomFitx fichero = Nombre(dir.file("m.pdem"));
+  {
+    PlugInDem plugin(12);
+    Tdem d(nullptr, nullptr);
+    DString error;
+    ASSERT_TRUE(d.Lee2(fichero, error, true, nullptr)) << error.c_str();
+    EXPECT_EQ(d.Altura_Celda(0, 0, 1), 10.0);
+    EXPECT_EQ(d.Altura_Celda(2, 1, 1), 20.0);
+    EXPECT_TRUE(d.Tiene_Flag(ELEM_SIN_FICHERO));
+    ASSERT_NE(d.Mapa(), nullptr);  // the display image is built at once
+    EXPECT_NE(d.Mapa()->imagen, nullptr);
+    // Header only: no block asked for.
+    Tdem h(nullptr, nullptr);
+    ASSERT_TRUE(h.Lee2(fichero, error, false, nullptr)) << error.c_str();
+    EXPECT_EQ(h.columnas, 3);
+    EXPECT_EQ(h.Altura_Celda(0, 0, 1), 0.0);
+  }
+  {
+    // One byte short: refused, the block released (the leak checker would
+    // report it otherwise).
+    PlugInDem plugin(11);
+    Tdem d(nullptr, nullptr);
+    DString error;
+    EXPECT_FALSE(d.Lee2(fichero, error, true, nullptr));
+    EXPECT_STREQ(error.c_str(), Idioma_Relieves[65]);
+    EXPECT_EQ(d.Altura_Celda(0, 0, 1), 0.0);
+  }
+  // Without a plug-in list the extension is unknown.
+  Tdem d(nullptr, nullptr);
+  DString error;
+  EXPECT_FALSE(d.Lee2(fichero, error, true, nullptr));
+  EXPECT_EQ(std::string(error.c_str()), std::string(Idioma_Mapas[24]) + " " + fichero.c_str());
 }
 
 TEST_F(Dem, HandMadeHeadersAndTheirErrors) {

@@ -66,7 +66,8 @@ const std::string& Fichero(bool bajos) {
 
 struct Abierta {
   explicit Abierta(bool bajos) : redes(new TRedMapa(true), new TRedMapa(false)) {
-    f.Abre(TStringNomFitx(kt_platform::FromSystemPath(Fichero(bajos)).c_str()), FQ_READ | FQ_BINARY | FQ_HANDLE);
+    f.Abre(TStringNomFitx(kt_platform::FromSystemPath(Fichero(bajos)).c_str()),
+           FQ_READ | FQ_BINARY | FQ_HANDLE);
     if (!redes.Lee(f, true, 0, nullptr)) std::abort();
   }
   TFicheroThreaded f;
@@ -84,7 +85,8 @@ void BM_CargaCelda(benchmark::State& state) {
     celda = (celda + 1) % red.Num_Celdas();
   }
   state.SetItemsProcessed(state.iterations() * kNodosCelda);
-  state.counters["cells/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["cells/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CargaCelda)->Arg(0)->Arg(1)->ArgName("low_bytes");
 
@@ -99,7 +101,8 @@ void BM_BuscaNodo(benchmark::State& state) {
     const int id = static_cast<int>(Azar(s) % (20 * kNodosCelda));
     benchmark::DoNotOptimize(red.Registro_Nodo(id, tabla));
   }
-  state.counters["lookups/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["lookups/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BuscaNodo);
 
@@ -119,8 +122,10 @@ void BM_RecorreArcos(benchmark::State& state) {
     arcos += c.Num_Arcos();
     nodo = siguiente % (20 * kNodosCelda);
   }
-  state.counters["lookups/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["arcs/s"] = benchmark::Counter(static_cast<double>(arcos), benchmark::Counter::kIsRate);
+  state.counters["lookups/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["arcs/s"] =
+      benchmark::Counter(static_cast<double>(arcos), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RecorreArcos);
 

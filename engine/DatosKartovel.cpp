@@ -25,6 +25,9 @@
 #include "engine/DispositivoDocumento.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "engine/KartovelEngineInterface.hpp"
+#include "engine/MensajesMotor.hpp"
+#include "graphics/context/ColorIG.hpp"
+#include "base/ErrorQOR.hpp"
 #include "geodesy/RectCoord.hpp"
 #include "graphics/context/GeometriaIG.hpp"
 #include "graphics/context/IDCcoord.hpp"
@@ -66,7 +69,7 @@ int Numero_Ruta(const DString& respuesta) {
 
 }  // namespace
 
-TDatos_Kartovel::TDatos_Kartovel(TElementoGPS* padre) : control_flota(this) {
+TDatos_Kartovel::TDatos_Kartovel(TElementoGPS* padre) : charts(padre), control_flota(this) {
   vuelos.padre = padre;
   balizas.padre = padre;
   rutas.padre = padre;
@@ -78,7 +81,7 @@ TDatos_Kartovel::~TDatos_Kartovel() {
   delete pois;
   pois = nullptr;
   // The fleet control and the containers go in reverse order of their
-  // declaration: fleet control, routes, waypoint files, tracks.
+  // declaration: fleet control, routes, waypoint files, tracks, maps.
 }
 
 int TDatos_Kartovel::MessageBoxGPS(const char* texto, const char* titulo, unsigned flags) {
@@ -200,9 +203,19 @@ TBalizas* TDatos_Kartovel::BalizasUserN() {
   return b;
 }
 
+TMapa* TDatos_Kartovel::Busca_Mapa(TElementoGPS* e) {
+  if (!e) return nullptr;
+  for (int i = 0; i < charts.abiertos.Numero(); ++i)
+    if (&charts.abiertos[i] == e) return &charts.abiertos[i];
+  for (int i = 0; i < charts.abiertos.Numero(); ++i)
+    if (charts.abiertos[i].Busca_Elemento_GPS(*e)) return &charts.abiertos[i];
+  return nullptr;
+}
+
 bool TDatos_Kartovel::Verifica_Objeto(TElementoGPS* e) {
   if (!e) return false;
-  if (e == &vuelos || e == &balizas || e == &rutas) return true;
+  if (e == &charts || e == &vuelos || e == &balizas || e == &rutas) return true;
+  if (charts.Busca_Elemento_GPS(*e)) return true;
   for (int i = 0; i < vuelos.vuelos.Numero(); ++i)
     if (&vuelos.vuelos[i] == e || vuelos.vuelos[i].Busca_Elemento_GPS(*e)) return true;
   for (int i = 0; i < balizas.ficheros.Numero(); ++i)
@@ -230,12 +243,23 @@ bool TDatos_Kartovel::Guarda_Balizas_Preguntando(bool preguntar) {
   return true;
 }
 
+bool TDatos_Kartovel::Guarda_Mapas_Preguntando(bool preguntar) {
+  for (int i = 0; i < charts.abiertos.Numero(); ++i)
+    if (!Guarda_Mapa_Preguntando(charts.abiertos[i], preguntar)) return false;
+  return true;
+}
+
+bool TDatos_Kartovel::Guarda_Mapa_Preguntando(TMapa& mapa, bool preguntar) {
+  return Pregunta_Guardar_Elemento(mapa, preguntar);
+}
+
 bool TDatos_Kartovel::Guardar_Todo(bool preguntar) {
   return Guarda_Balizas_Preguntando(preguntar) && Guarda_Vuelos_Preguntando(preguntar) &&
-         Guarda_Rutas_Preguntando(preguntar);
+         Guarda_Rutas_Preguntando(preguntar) && Guarda_Mapas_Preguntando(preguntar);
 }
 
 bool TDatos_Kartovel::DatosVacio() {
+  if (!charts.Vacio()) return false;
   if (vuelos.vuelos.Numero() > 0 || rutas.rutas.Numero() > 0 || control_flota.Activo()) return false;
   for (int i = 0; i < balizas.ficheros.Numero(); ++i)
     if (balizas.ficheros[i].Numero() > 0 || !balizas.ficheros[i].nombre.IsEmpty()) return false;
@@ -336,6 +360,9 @@ bool TDatos_Kartovel::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valo
       valor.SetString((campo == CAMPO_NMEA_ERRONEA ? erronea : recibida).c_str());
       return true;
     }
+    case CAMPO_CHARTS_CELDAS:
+    case CAMPO_CHARTS_VECTORIAL:
+      return charts.Retorna_Val_Campo_Global(campo, valor, metrico, con_unidad);
     case CAMPO_ESCALA_PORCENT: {
       const double v = GetEscalaPorcent();
       valor.SetDouble(v);
@@ -367,9 +394,36 @@ bool TDatos_Kartovel::Incre_Extremos(TRectCoord& rect, bool usar_config) {
       for (int i = 0; i < balizas.ficheros.Numero(); ++i) balizas.ficheros[i].Incre_Extremos(rect);
       for (int i = 0; i < rutas.rutas.Numero(); ++i) rutas.rutas[i].Incre_Extremos(rect);
     }
+    if (!config || config_global.Centrar_Mapas) charts.Incre_Extremos(rect);
     control_flota.Incre_Extremos(rect);
     if (rect.rellenado || !config) break;
   }
   if (rect.rellenado && rect.Ancho() < 3.0 && rect.Alto() < 3.0) rect.Amplia(5000.0);
   return rect.rellenado;
+}
+
+// --- maps ------------------------------------------------------------------------------------
+
+void TDatos_Kartovel::Pinta_Charts(IDCcoord& dc, bool borrar, TMonitorProc* monitor) {
+  const TColorIG fondo = config_global.Vision_Nocturna ? TColoresIG::F_Black()
+                                                       : TColorIG(config_global.Color_Fondo_Mapa.GetValor());
+  dc.SetPen(fondo, 1, 0);
+  dc.SetBrush(fondo);
+  charts.Pinta(dc, borrar, !control_flota.Activo(), monitor);
+}
+
+bool TDatos_Kartovel::Coords_a_Geocode(const TPuntoCoord& p, TGeoCode& geocode, int precision) {
+  try {
+    return charts.Coords_a_Geocode(p, geocode, precision);
+  } catch (const TErrorQOR&) {
+    throw;
+  } catch (...) {
+    Envia_Mensaje_Motor(12001, "TDatos_Kartovel::Coords_a_Geocode", 1);
+    return false;
+  }
+}
+
+bool TDatos_Kartovel::Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int reservado,
+                                       int maximo, DString& letras) {
+  return charts.Geocode_a_Coords(consulta, resultados, reservado, maximo, letras);
 }

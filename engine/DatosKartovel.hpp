@@ -1,5 +1,5 @@
-// The engine's central document: it owns every open track, waypoint file
-// and route, the points of interest and the fleet control, answers
+// The engine's central document: it owns every open map, track, waypoint
+// file and route, the points of interest and the fleet control, answers
 // questions about them (find by identity, extents, emptiness, global data
 // fields), saves them on request, sends them to the GPS and makes new
 // elements for the data tree (it is the element factory).
@@ -17,6 +17,8 @@
 #include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
+#include "maps/raster/CjtoCharts.hpp"
+#include "maps/raster/Mapa.hpp"
 #include "movingmap/ControlFlota.hpp"
 #include "platform/Export.hpp"
 
@@ -77,11 +79,15 @@ public:
   // The user waypoint file: the first shown one, else the first; created
   // empty when none is open.
   TBalizas* BalizasUserN();
+  // The open map that is the element, else the first open map holding it.
+  TMapa* Busca_Mapa(TElementoGPS* e);
 
   // --- saving (a cancel answers false) ---
   bool Guarda_Vuelos_Preguntando(bool preguntar);
   bool Guarda_Rutas_Preguntando(bool preguntar);
   bool Guarda_Balizas_Preguntando(bool preguntar);
+  bool Guarda_Mapas_Preguntando(bool preguntar);
+  bool Guarda_Mapa_Preguntando(TMapa& mapa, bool preguntar);
   bool Guardar_Todo(bool preguntar);
   // True when the document holds nothing worth keeping.
   bool DatosVacio();
@@ -92,8 +98,19 @@ public:
   void Enviar_Tracks();
   void Enviar_Balizas();
 
+  // --- maps ---
+  // Paints the map set with the map background colour ("Color_Fondo_Mapa",
+  // black with "Vision_Nocturna"); loading indicators only while the fleet
+  // control is not active.
+  void Pinta_Charts(IDCcoord& dc, bool borrar, TMonitorProc* monitor);
+  // The address of a position from the map there; false without one.
+  bool Coords_a_Geocode(const TPuntoCoord& p, TGeoCode& geocode, int precision);
+  bool Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int reservado, int maximo,
+                        DString& letras);
+
   // Document-wide data fields: 80 free memory, 98 battery, 603/604 the NMEA
-  // lines, 1502/1503 the scale; others are asked of the fleet control.
+  // lines, 824/838 the map set's caches, 1502/1503 the scale; others are
+  // asked of the fleet control.
   bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad);
 
   // Whether the element may be edited: at once for a free element (level
@@ -132,7 +149,8 @@ public:
   // The open track of that file name, or a new one of that name (read from
   // the file when it exists) with the moving map's track width, appended.
   TVolGPS* Crea_Track_MovingMap(const char* nombre_archivo);
-  // Hands the datum change to every waypoint file, track and route.
+  // Hands the datum change to every waypoint file, track and route, then
+  // to the map set.
   void Cambia_Datums_Todo(int datum_origen, int datum_destino);
   // No zones here: null, index -1.
   TElementoGPS* Localiza_Zona_Proxima(int& indice);
@@ -150,6 +168,7 @@ public:
   // with ".trk". The flag is not used.
   void Convierte_Ruta_a_Track(TRuta& ruta, TVolGPS& track, bool flag);
 
+  TCjtoCharts charts;          // "Charts", type 25; destroyed last
   TVecVuelos vuelos;           // "Tracks", type 26
   TVecBalizas balizas;         // "Balizas", type 27
   TBalizas* pois = nullptr;    // points of interest, owned; null until found

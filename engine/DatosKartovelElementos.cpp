@@ -154,6 +154,7 @@ void TDatos_Kartovel::Cambia_Datums_Todo(int origen, int destino) {
   for (int i = 0; i < balizas.ficheros.Numero(); ++i) balizas.ficheros[i].Cambia_Datums_Todo(origen, destino);
   for (int i = 0; i < vuelos.vuelos.Numero(); ++i) vuelos.vuelos[i].Cambia_Datums_Todo(origen, destino);
   for (int i = 0; i < rutas.rutas.Numero(); ++i) rutas.rutas[i].Cambia_Datums_Todo(origen, destino);
+  charts.Cambia_Datums_Todo(origen, destino);
 }
 
 TElementoGPS* TDatos_Kartovel::Localiza_Zona_Proxima(int& indice) {

@@ -9,6 +9,9 @@
 #include "engine/Config.hpp"
 #include "engine/EventoGPShWin.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "engine/VisorKartovelComun.hpp"
+#include "geodesy/RectCoord.hpp"
+#include "graphics/context/TipoInvalidate.hpp"
 
 TDatos_Kartovel_Quivet::TDatos_Kartovel_Quivet(TElementoGPS* padre) : TDatos_Kartovel(padre) {}
 
@@ -20,13 +23,34 @@ void TDatos_Kartovel_Quivet::Init(void* ventana, void* instancia) {
   evento = new (std::nothrow) TEventoGPShWin(ventana);
 }
 
-// The main view joins the document with its own subsystem; until then
-// there is nothing to tell and no scale to give.
-void TDatos_Kartovel_Quivet::Modificado_Objetos(bool, TElementoGPS*) {}
-void TDatos_Kartovel_Quivet::Invalidate(unsigned) {}
-void TDatos_Kartovel_Quivet::InvalidateAll(unsigned) {}
-double TDatos_Kartovel_Quivet::GetEscalaPorcent() { return 0.0; }
-double TDatos_Kartovel_Quivet::GetEscalaMPix() { return 0.0; }
+void TDatos_Kartovel_Quivet::Modificado_Objetos(bool flag, TElementoGPS* elemento) {
+  if (!visor) return;
+  TRectCoord extension;
+  if (elemento)
+    elemento->Incre_Extremos(extension);
+  else
+    Incre_Extremos(extension, false);
+  visor->Modificado_Objetos(extension, flag, elemento);
+}
+
+void TDatos_Kartovel_Quivet::Invalidate(unsigned tipo) {
+  if (!visor) return;
+  // The kind's two bytes: the kind, then the immediate flag.
+  TTipoInvalidate t;
+  t.tipo = static_cast<uint8_t>(tipo & 0xFF);
+  t.inmediato = static_cast<uint8_t>((tipo >> 8) & 0xFF);
+  visor->Invalidate(&t);
+}
+
+void TDatos_Kartovel_Quivet::InvalidateAll(unsigned tipo) { Invalidate(tipo); }
+
+double TDatos_Kartovel_Quivet::GetEscalaPorcent() { return visor ? visor->GetEscalaPorcent() : 0.0; }
+
+double TDatos_Kartovel_Quivet::GetEscalaMPix() {
+  if (!visor || visor->EstaVacio()) return 0.0;
+  const double pixels_metro = visor->GetEscalaPorcent() * charts.Escala_Primario();
+  return pixels_metro > 0.00001 ? 1.0 / pixels_metro : pixels_metro;
+}
 
 void TDatos_Kartovel_Quivet::Click_Command_Rutas_Abrir() {
   TStringNomFitx nombre;

@@ -8,7 +8,7 @@
 
 #include "engine/DatosKartovel.hpp"
 
-class TVisor_KartovelQuivet;
+class TVisor_Kartovel_Comun;
 
 class KT_API TDatos_Kartovel_Quivet : public TDatos_Kartovel {
 public:
@@ -19,12 +19,14 @@ public:
   // document's (the sink is never freed; with no memory it stays null).
   void Init(void* ventana, void* instancia);
 
-  // Handed to the view when there is one; nothing otherwise.
+  // Handed to the view when there is one (with the element's extent, or
+  // the whole document's without an element); nothing otherwise.
   void Modificado_Objetos(bool flag, TElementoGPS* elemento) override;
   void Invalidate(unsigned tipo) override;
   void InvalidateAll(unsigned tipo) override;
-  // 0.0 while no view shows anything.
+  // The view's scale as a ratio to the primary map's; 0.0 without a view.
   double GetEscalaPorcent() override;
+  // The view's metres per pixel; 0.0 while the view shows nothing.
   double GetEscalaMPix() override;
   // An added hook; nothing here.
   virtual void Hook_Quivet() {}
@@ -39,6 +41,6 @@ public:
 
   void* hWnd = nullptr;
   void* hInstance = nullptr;
-  TVisor_KartovelQuivet* visor = nullptr;  // the main view, not owned; null until it exists
+  TVisor_Kartovel_Comun* visor = nullptr;  // the main view, not owned; null until it exists
   int modo_edicion = 0;                    // read by the command states; never written
 };

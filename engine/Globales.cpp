@@ -20,6 +20,7 @@
 //     built-in captions of "Windows" until start-up reads the language file
 //   the language definition of "idioma.def" and its second pointer
 //   the projection catalogue, empty until engine start-up fills it
+//   the map plug-in manager (no plug-in loaded until engine start-up)
 //   the static slow-process slot
 //   the global log "kartovel_log.txt" (needs the executable folder)
 //   the eighteen command lists, bound to their layout files, empty
@@ -46,6 +47,7 @@
 #include "graphics/bitmaps/DibIG.hpp"
 #include "maps/raster/CacheCeldas.hpp"
 #include "maps/raster/CacheCeldasGeneral.hpp"
+#include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "maps/raster/ColorVariable.hpp"
 #include "maps/raster/FiltroDibDem.hpp"
 #include "maps/raster/GlobalesRaster.hpp"
@@ -173,6 +175,9 @@ public:
 TCatalogoGlobal lista_proyecciones_global;
 
 }  // namespace
+
+// The map plug-in manager, registered as the data tree's plug-in list.
+TListaMapasPlugIn Lista_Mapas_PlugIn;
 
 // The static slow-process slot: no task, a fresh monitor.
 TSlotProcesoLento Slot_Proceso_Lento;

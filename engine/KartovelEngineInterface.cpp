@@ -18,6 +18,8 @@
 #include "geodesy/Unidades.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "gps/ListaProtocolos.hpp"
+#include "base/Mensaje.hpp"
+#include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "platform/AbreDocumento.hpp"
 #include "platform/Paths.hpp"
 
@@ -51,7 +53,7 @@ TKartovelEngineInterface::TKartovelEngineInterface()
       idioma_balizas(&Idioma_Balizas),
       idioma_comm(&Idioma_Comm),
       celda_ventana_principal(&::celda_ventana_principal),
-      mapas_plugin(nullptr),
+      mapas_plugin(&Lista_Mapas_PlugIn),
       comandas_menu(&CjtoComandas_MenuQuivet),
       comandas_teclas(&Lista_Comandas_Global(LISTA_QVKEYS)),
       comandas_botones(&CjtoComandas_BotonesQuivet),
@@ -100,13 +102,22 @@ bool TKartovelEngineInterface::Inicializa2(void* ventana_principal, void* instan
   ventana_padre.store(ventana_principal);
   if (datos) static_cast<TDatos_Kartovel_Quivet*>(datos)->Init(ventana_principal, instancia);
   ::celda_ventana_principal = new (std::nothrow) void*(ventana_principal);
+  // The map plug-ins; the map services' login texts are not known here.
+  DString errores("");
+  mapas_plugin->Init("", "", "", errores);
+  if (!errores.is_null()) Muestra_Mensaje(nullptr, errores.c_str(), Idioma_GPS[1], 16);
+  if (!mapas_plugin->PngOk()) {
+    Muestra_Mensaje(nullptr, "Error: VantoPlugIn_PNG file not loaded", Idioma_GPS[1], 16);
+    return false;
+  }
   return true;
 }
 
 bool TKartovelEngineInterface::HayMapasGeocodes() const {
   // The set of open maps belongs to the document; without one no map is
   // open.
-  return false;
+  const auto* d = static_cast<const TDatos_Kartovel_Quivet*>(datos);
+  return d && d->charts.HayMapasGeocodes();
 }
 
 TKartovelEngineInterface* Interfaz_Actual() { return interfaz_actual.load(); }

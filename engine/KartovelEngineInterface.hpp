@@ -34,6 +34,7 @@ class TUnidades;
 class TVectorComandas;
 class TListaProyecciones;
 class TListaDatums;
+class TListaMapasPlugIn;
 struct TCeldaMensajesMotor;
 
 class KT_API TKartovelEngineInterface {
@@ -75,7 +76,7 @@ public:
   TIdiomaBalizas* idioma_balizas;                 // 13 "Balizas"
   TIdiomaComm* idioma_comm;                       // 14 "Comunicaciones"
   void*** celda_ventana_principal;                // 15 set by Inicializa2
-  void* mapas_plugin;                             // 16
+  TListaMapasPlugIn* mapas_plugin;                // 16 the map plug-in manager
   TVectorComandas* comandas_menu;                 // 17 "QvMenuPPC.vnx"
   TVectorComandas* comandas_teclas;               // 18 "QvKeysPPC.vnx"
   TVectorComandas* comandas_botones;              // 19 "QvButtonsPPC.vnx"

@@ -452,6 +452,11 @@ void TControlFlota::Cancela_Navegacion() {
   if (TDatosMovilMovingMap* m = Seleccionado_Guardado()) m->Reset_Navegacion();
 }
 
+void TControlFlota::Recalcula_Corte_DEM(TProyeccion& proyeccion_vista) {
+  TBloqueoFlota guarda(*this);
+  if (TDatosMovilMovingMap* m = Seleccionado_Guardado()) m->Recalcula_Corte_DEM(proyeccion_vista);
+}
+
 void TControlFlota::Reset_Odometro_Parcial() {
   TBloqueoFlota guarda(*this);
   if (TDatosMovilMovingMap* m = Seleccionado_Guardado()) m->Reset_Odometro_Parcial();

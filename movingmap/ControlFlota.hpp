@@ -34,6 +34,7 @@ class TDatosMovilMovingMap;
 class TDatos_Kartovel;
 class TEventoGPS;
 class TPointIG;
+class TProyeccion;
 class TRuta;
 class TPuntoCoord;
 class TRectIG;
@@ -137,6 +138,8 @@ public:
 
   // --- forwarded to the selected mobile (nothing without a valid one) ---
   void Cancela_Navegacion();
+  // A new terrain cut now, in the view's projection.
+  void Recalcula_Corte_DEM(TProyeccion& proyeccion_vista);
   void Reset_Odometro_Parcial();
   void Reset_Odometro_Total();
   void Reset_Altura_Maxima();

@@ -93,29 +93,10 @@ void TDatosMovilMovingMap::Pinta_Elemento(IDCcoord& dc, int resalte, int otro, T
   TElementoGPS::Pinta_Elemento(dc, resalte, otro, params);
 }
 
-void TDatosMovilMovingMap::Nom__Elemento(DString& text) { TElementoGPS::Nom__Elemento(text); }
-
-bool TDatosMovilMovingMap::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico,
-                                                    bool con_unidad) {
-  return TElementoGPS::Retorna_Val_Campo_Global(campo, valor, metrico, con_unidad);
-}
-
 bool TDatosMovilMovingMap::Incre_Extremos(TRectCoord& r) {
   if (!activo || !posicion_valida) return false;
   r.Incre_Punto(Ultimo(), 0.0, false);
   return true;
-}
-
-void TDatosMovilMovingMap::GetIcon(int& icono, TStringNomFitx& fichero) { TElementoGPS::GetIcon(icono, fichero); }
-
-void TDatosMovilMovingMap::Obten_Campos_Props(TCampos& campos) { TElementoGPS::Obten_Campos_Props(campos); }
-
-bool TDatosMovilMovingMap::Campo_Global_Editable(TEnumCampo campo) const {
-  return TElementoGPS::Campo_Global_Editable(campo);
-}
-
-void TDatosMovilMovingMap::Modifica_Campo_Global(TEnumCampo campo, const char* text, double valor) {
-  TElementoGPS::Modifica_Campo_Global(campo, text, valor);
 }
 
 bool TDatosMovilMovingMap::SetMenuPopup(TVectorComandas& comandas, bool, bool, int) {

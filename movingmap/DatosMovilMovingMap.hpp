@@ -39,23 +39,37 @@ class TCalculoViento;
 class TDatos_Kartovel;
 class TDibIGformat;
 class TGeoCode;
+class TPolilineaCoords;
 class TRuta;
 class TRectCoord;
 struct TDatosPuntoTrack;
 struct TPuntoMLP;
 
-// The terrain cut ahead of the mobile (filled by the terrain clearance).
+// The terrain cut ahead of the mobile and the glide over it (TerrenoMovil.cpp).
 struct TCorteTerreno {
-  TRuta* ruta = nullptr;          // the cut, owned
-  double paso = 0;                // [m]
-  double rumbo = 0;               // course of the last cut [rad]
-  TTempsUTC tiempo;               // time of the last cut
-  double altura_llegada = -1.0;   // glide results [m]
-  double distancia_llegada = -1.0;
-  double distancia_contacto = -1.0;
-  bool con_contacto = false;
-  bool viejo = true;              // a new fix came since the last cut
+  TRuta* ruta = nullptr;           // two points 12 km apart, the profile as the first leg's path; owned
+  double paso = 100.0;             // between profile samples [m]
+  double rumbo = -1.0;             // course at the last cut [rad]
+  double distancia_recorrida = -1.0;  // along the cut to the mobile's projection [m]
+  double fineza = 100.0;           // glide ratio of the last computation
+  double distancia_alcance = -1.0; // how far the glide reaches [m]
+  double distancia_contacto = -1.0;  // where the glide meets the ground [m]; -1 none
+  double distancia_margen = -1.0;  // where the glide comes within 300 m of the ground [m]; -1 none
+  bool valido = false;             // the glide results are valid
+  bool viejo = true;               // a new fix came since the last glide computation
+  bool pedido = false;             // the profile panel wants cuts
+  TPuntoCoord punto_contacto;      // empty unless the last computation met the ground
+  TTempsUTC ultimo_planeo;         // of the last glide computation
+  TTempsUTC tiempo;                // of the last cut
 };
+
+// The terrain cross-section from `desde` to `hasta`, a sample every `paso`
+// metres, each a position with its ground altitude, appended to `corte`;
+// installed by the elevation models of the document (none: no samples).
+using TFuncCorteTerreno = void (*)(TDatos_Kartovel* doc, const TPuntoCoord& desde, const TPuntoCoord& hasta,
+                                   TPolilineaCoords& corte, double paso);
+// Installs f (null: none); answers the one installed before.
+KT_API TFuncCorteTerreno Registra_Corte_Terreno(TFuncCorteTerreno f);
 
 // A copy of the recording track's points that waits to be written to the
 // file outside every lock.
@@ -101,6 +115,21 @@ public:
   void Verifica_Track_Logbook_Flotas(const TTempsUTC&) {}
   bool Datos_Tiempo_Retardado(TDatosPuntoTrack&, TTempsUTC*) { return false; }
   bool Requiere_DEM() { return true; }
+
+  // --- terrain clearance (TerrenoMovil.cpp; user-interface thread, fleet lock held) ---
+  // A new cut now, 12 km along the course, projected into `proyeccion`.
+  void Recalcula_Corte_DEM(TProyeccion& proyeccion_vista);
+  // A new cut when asked for, flying straight, 60 s or more after the last
+  // and the course 20 degrees or more off the cut's.
+  void Recalcula_Corte_DEM_Sical(TProyeccion& proyeccion_vista);
+  // The glide results (false when not valid).
+  bool Obten_Parametros_Planeo(double& fineza, double& distancia_margen, double& distancia_alcance);
+  // The collision point to draw: only while the last glide computation met
+  // the ground.
+  bool Hay_Contacto() const { return corte.valido && corte.distancia_contacto >= 0; }
+  // The glide walk over the cut, at most every 10 s and only after new
+  // fixes (field 63 and the profile panel ask for it).
+  void Calcula_Planeos_DEM();
 
   // --- odometers and maxima ---
   void Reset_Odometro_Parcial() { odometro_parcial = 0; }

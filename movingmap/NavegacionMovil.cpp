@@ -113,6 +113,17 @@ void TDatosMovilMovingMap::Calcula_Navegacion() {
   const int n = buffer.Numero_Puntos();
   if (n < 2) return;
   const TPuntoCoord u = Ultimo();
+  // The distance along the terrain cut.
+  if (corte.ruta) {
+    double progreso = 0.0;
+    bool en_corte = false;
+    TPuntoCoord cercano;
+    TCriticalSectionQOREntra bloqueo(corte.ruta->Bloqueo_Puntos());
+    corte.ruta->Calcula_Navegacion_Ruta(progreso, corte.distancia_recorrida, u, en_corte, cercano, &proyeccion);
+  }
+  // The navigated route is read under its points lock to the end of the
+  // step (user-interface edits take it too).
+  TCriticalSectionQOREntra bloqueo_ruta(ruta_navegada ? &ruta_navegada->Bloqueo_Puntos() : nullptr);
   double restante = 0;
   bool en_camino = false;
   int i = -1;
@@ -123,7 +134,6 @@ void TDatosMovilMovingMap::Calcula_Navegacion() {
     }
   } else {
     TRuta& r = *ruta_navegada;
-    TCriticalSectionQOREntra bloqueo(r.Bloqueo_Puntos());
     distancia_fuera_ruta = 0;
     TPuntoCoord cercano;
     const bool pasada =

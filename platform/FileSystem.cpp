@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/FileSystemInternal.hpp"
@@ -22,6 +24,14 @@ bool StatSystemPath(const std::string& sys, FileInfo& info) {
   info.attributes = info.is_directory ? kAttrDirectory : kAttrArchive;
   if ((st.st_mode & S_IWUSR) == 0) info.attributes |= kAttrReadOnly;
   return true;
+}
+
+bool DentroDeCarpeta(const std::string& folder, const std::string& file) {
+  char carpeta[PATH_MAX], fichero[PATH_MAX];
+  if (!realpath(ResolvePath(folder).c_str(), carpeta) || !realpath(ResolvePath(file).c_str(), fichero)) return false;
+  std::string base(carpeta);
+  if (base.empty() || base.back() != '/') base += '/';
+  return std::string(fichero).compare(0, base.size(), base) == 0;
 }
 
 bool FolderIdentity(const std::string& internal, uint64_t& device, uint64_t& inode) {

@@ -85,6 +85,11 @@ KT_API bool ReplaceFile(const std::string& from, const std::string& to);
 KT_API bool CreateDirectory(const std::string& internal);
 KT_API bool RemoveDirectory(const std::string& internal);
 
+// True when the existing file `file` lies inside the existing folder
+// `folder` (or a folder below it), both internal paths, after every link
+// and "." or ".." is resolved.
+KT_API bool DentroDeCarpeta(const std::string& folder, const std::string& file);
+
 // Wildcard match of one file name ignoring case: "*" any run, "?" one
 // character; "*.*" matches every name, also names without a dot.
 KT_API bool WildcardMatch(const std::string& pattern, const std::string& name);

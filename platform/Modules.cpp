@@ -1,6 +1,8 @@
 #include "platform/Modules.hpp"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/FileSystem.hpp"
 #include "platform/Paths.hpp"
@@ -32,6 +34,13 @@ Modulo Carga_Modulo(const std::string& name) {
 void* Busca_Simbolo(Modulo module, const char* symbol) {
   if (!module || !symbol) return nullptr;
   return dlsym(module, symbol);
+}
+
+bool Modulo_Confiable(const std::string& name) {
+  struct stat st{};
+  if (::stat(ResolvePath(name).c_str(), &st) != 0) return false;
+  if (st.st_mode & S_IWOTH) return false;
+  return st.st_uid == ::getuid() || st.st_uid == 0;
 }
 
 void Libera_Modulo(Modulo module) {

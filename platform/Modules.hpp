@@ -23,6 +23,12 @@ KT_API Modulo Carga_Modulo(const std::string& name);
 // Address of an exported function or object; null when missing.
 KT_API void* Busca_Simbolo(Modulo module, const char* symbol);
 
+// False when a module file (internal path) may be changed by users other
+// than this one: it is writable by everyone, or owned by neither this user
+// nor root. Group-writable files pass (per-user groups build with umask
+// 002). False also when the file cannot be found.
+KT_API bool Modulo_Confiable(const std::string& name);
+
 // Releases a module loaded by Carga_Modulo.
 KT_API void Libera_Modulo(Modulo module);
 

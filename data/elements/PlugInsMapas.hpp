@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "maps/plugins/VantoPlugIn.h"  // TTrackPointPlugIn: a waypoint as a plug-in delivers it
 #include "platform/Export.hpp"
 
 class DString;
@@ -13,19 +14,9 @@ class TMonitorProc;
 class TStringNomFitx;
 class TVecDatosSubtipo;  // a file dialog's format list (engine/TiposArchivo.hpp)
 
-// A waypoint as a map plug-in delivers it: position in datum 0 and three
-// texts (name, description, icon name), owned by the plug-in.
-struct TTrackPointPlugIn {
-  double longitud;  // [degrees]
-  double latitud;   // [degrees]
-  const char* nombre;
-  const char* descripcion;
-  const char* icono;
-};
-
-// The callback record handed to a plug-in that reads a waypoint file: its
-// size (12 on the original 32-bit platform, kept as the first word), the
-// caller's context and the function called once per point.
+// The waypoint-file reader's callback for a plug-in that reads waypoints:
+// the caller's context and the function called once per point (the plug-in
+// list hands the plug-in a TWptLoaderPlugIn that calls it).
 struct TCallbackPuntosPlugIn {
   int tamanyo = 12;
   void* contexto = nullptr;

@@ -58,6 +58,7 @@ void TRuta::Nombre_Defecto_Punto(TBaliza& punto) {
 }
 
 void TRuta::Pon_Polilinea_Tramo(TPolilineaCoords* tramo, int i) {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   // Taken over even when i is no point (the index raises the container error).
   std::unique_ptr<TPolilineaCoords> propio(tramo);
   TBaliza& b = (*puntos)[i];
@@ -81,6 +82,7 @@ void TRuta::Pon_Polilinea_Tramo(TPolilineaCoords* tramo, int i) {
 }
 
 void TRuta::Borra_Punto(int i) {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   if (i < 0 || i >= puntos->Numero()) return;
   puntos->Elimina(i);
   if (i >= 1 && i - 1 < puntos->Numero() && puntos->Existe(i - 1)) (*puntos)[i - 1].Elimina_Polilinea();
@@ -88,6 +90,10 @@ void TRuta::Borra_Punto(int i) {
 
 void TRuta::Copia_Ruta(TRuta& destino, const TRuta& origen) {
   if (&destino == &origen) return;
+  // Both routes' points locks, always in the same (address) order.
+  const bool antes = &destino < &origen;
+  TCriticalSectionQOREntra primero(antes ? destino.Bloqueo_Puntos() : origen.Bloqueo_Puntos());
+  TCriticalSectionQOREntra segundo(antes ? origen.Bloqueo_Puntos() : destino.Bloqueo_Puntos());
   destino.puntos->balizas.Borra_Todo(true);
   destino.nombre = origen.nombre;
   if (origen.Modificado()) destino.TeModifique();
@@ -103,6 +109,8 @@ void TRuta::Copia_Ruta(TRuta& destino, const TRuta& origen) {
 
 void TRuta::Intercambia_Puntos(TRuta& a, TRuta& b) {
   if (&a == &b) return;
+  TCriticalSectionQOREntra primero(&a < &b ? a.Bloqueo_Puntos() : b.Bloqueo_Puntos());
+  TCriticalSectionQOREntra segundo(&a < &b ? b.Bloqueo_Puntos() : a.Bloqueo_Puntos());
   a.puntos->Swap(*b.puntos);
   std::swap(a.puntos_onroad, b.puntos_onroad);
   for (TRuta* r : {&a, &b})
@@ -116,6 +124,7 @@ void TRuta::Vacia_OnRoad() {
 }
 
 void TRuta::Vacia() {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   TBalizas::Vacia();
   Vacia_OnRoad();
 }
@@ -192,6 +201,7 @@ bool TRuta::Modificado() const {
 }
 
 bool TRuta::Inserta_Punto(const TPuntoCoord& pos, int& indice, TElementoGPS* origen, DString&) {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   const int n = puntos->Numero();
   const int indice_entrada = indice;
   TBaliza* b = new TBaliza(this);
@@ -213,6 +223,7 @@ bool TRuta::Inserta_Punto(const TPuntoCoord& pos, int& indice, TElementoGPS* ori
 }
 
 void TRuta::Invierte_Ruta() {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   const int n = puntos->Numero();
   if (n > 0 && puntos->Existe(n - 1)) (*puntos)[n - 1].Elimina_Polilinea();
   for (int i = n - 2; i >= 0; --i) {
@@ -233,6 +244,7 @@ void TRuta::Invierte_Ruta() {
 }
 
 void TRuta::Intercambia_Puntos_Ruta(int i, int j) {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   if (i == j) return;
   const int lo = i < j ? i : j;
   const int hi = i < j ? j : i;

@@ -50,6 +50,7 @@ void TBalizas::Adopta(TBaliza& w) {
 }
 
 int TBalizas::Anyade(TBaliza& w, int index, bool marca) {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   Adopta(w);
   const int slot = balizas.Inserta_En_VectorP(&w, index < 0 ? -1 : index);
   if (marca) TeModifique();
@@ -57,6 +58,7 @@ int TBalizas::Anyade(TBaliza& w, int index, bool marca) {
 }
 
 void TBalizas::Anyade(const VectorP<TBaliza>& v) {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   for (int i = 0; i < v.Numero(); ++i) {
     if (!v.Ocupado(i)) continue;
     TBaliza* w = new TBaliza(this);
@@ -70,6 +72,7 @@ void TBalizas::Anyade(const VectorP<TBaliza>& v) {
 void TBalizas::Anyade(const TBalizas& other) { Anyade(other.balizas); }
 
 void TBalizas::Devora(TBalizas& other) {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   while (other.balizas.Numero() > 0) {
     TBaliza* w = other.balizas.Extrae(0);
     if (!w) continue;
@@ -82,8 +85,14 @@ void TBalizas::Devora(TBalizas& other) {
   }
 }
 
-void TBalizas::Elimina(int i) { balizas.Quita(i); }
-void TBalizas::Elimina_sindelete(int i) { balizas.Extrae(i); }
+void TBalizas::Elimina(int i) {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+  balizas.Quita(i);
+}
+void TBalizas::Elimina_sindelete(int i) {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+  balizas.Extrae(i);
+}
 
 bool TBalizas::Saca_Hijo(TElementoGPS& hijo) {
   for (int i = 0; i < balizas.Numero(); ++i) {
@@ -95,11 +104,23 @@ bool TBalizas::Saca_Hijo(TElementoGPS& hijo) {
   return false;
 }
 
-void TBalizas::Invierte() { balizas.Invierte(); }
-void TBalizas::Swap(int i, int j) { balizas.Intercambia(i, j); }
-void TBalizas::Swap(TBalizas& other) { balizas.Intercambia_Todo(other.balizas); }
+void TBalizas::Invierte() {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+  balizas.Invierte();
+}
+void TBalizas::Swap(int i, int j) {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+  balizas.Intercambia(i, j);
+}
+void TBalizas::Swap(TBalizas& other) {
+  // Both lists' locks, always in the same (address) order.
+  TCriticalSectionQOREntra primero(this < &other ? Bloqueo_Puntos() : other.Bloqueo_Puntos());
+  TCriticalSectionQOREntra segundo(this < &other ? other.Bloqueo_Puntos() : Bloqueo_Puntos());
+  balizas.Intercambia_Todo(other.balizas);
+}
 
 void TBalizas::Vacia() {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   balizas.Borra_Todo(true);
   delete contenedor;
   contenedor = nullptr;

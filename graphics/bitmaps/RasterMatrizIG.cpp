@@ -73,13 +73,17 @@ bool StretchMatrix(TRasterIG& target, const TRectIG& /*target_rect*/, const TRec
                            ? std::countr_zero(static_cast<unsigned>(source.stride))
                            : -1;
 
+  // Each target pixel takes the source pixel under its centre (x + 0.5,
+  // y + 0.5): sampled at the corner, a turned picture shifts by half a pixel.
   for (int64_t y = top; y <= bottom; y++) {
-    const int64_t w = f[2][1] * y + f[2][2];
+    const double yc = static_cast<double>(y) + 0.5;
+    const double w = static_cast<double>(f[2][1]) * yc + static_cast<double>(f[2][2]);
     if (w <= 0) continue;
-    const double fw = kUno / static_cast<double>(w);
+    const double fw = kUno / w;
     const int64_t du = Trunca64(f[0][0] * fw), dv = Trunca64(f[1][0] * fw);
-    int64_t u = Trunca64(f[0][1] * fw) * y + Trunca64(f[0][2] * fw) + du * (left - 1);
-    int64_t v = Trunca64(f[1][1] * fw) * y + Trunca64(f[1][2] * fw) + dv * (left - 1);
+    const double x0 = static_cast<double>(left) - 0.5;  // the centre before the first pixel
+    int64_t u = Trunca64((f[0][0] * x0 + f[0][1] * yc + f[0][2]) * fw);
+    int64_t v = Trunca64((f[1][0] * x0 + f[1][1] * yc + f[1][2]) * fw);
     uint16_t* fila = target.pixels + y * target.stride;
     for (int64_t x = left; x <= right; x++) {
       u += du;

@@ -98,6 +98,16 @@ class KT_API IDCcoord : public IDCvar {
   // With perspective, pixels per metre at row r = base + r * pendiente.
   double escala_persp_base = 0.0;
   double escala_persp_pendiente = 0.0;
+  // Read by the map painters: a transformed view draws maps cell by cell
+  // through one matrix, its drawing area starting `margen_superior` pixels
+  // down; `solo_buscar` asks image viewers to use only cells they hold;
+  // cells still loading are accepted only while `nivel` is 2 or less.
+  bool vista_transformada = false;
+  int32_t margen_superior = 0;  // [pixels]
+  bool solo_buscar = false;
+  int32_t nivel = 1;
+  // 2 while the maps being drawn mix images and vector maps, else 0.
+  int32_t modo_mixto = 0;
 
  private:
   bool Plano(const TPuntoCoord& c, vector3D& plano) const;

@@ -175,3 +175,11 @@ bool Tdem::Lee_Indice(TFicheroQOR& f) {
   Completa_Extension();
   return true;
 }
+
+void Tdem::Pinta(IDCcoord& dc, TMonitorProc* monitor) {
+  if (!config_global.Pintar_Grid_Todo__DEM) return;
+  if (!mapa) Crea_Colores_Hipsometricos(false, monitor);
+  if (!mapa || !mapa->imagen || config_global.Dems_as_Maps) return;
+  DString error;
+  mapa->Pinta_Mapa(dc, error, monitor, nullptr);
+}

@@ -1,8 +1,10 @@
 // The raster maps' side of the image reader's viewer service: the own tiled
-// raster viewer and the caching wrapper. No ECW or plug-in raster viewer
-// exists yet: those kinds answer null.
-#include "data/elements/PlugInsMapas.hpp"
+// raster viewer, the viewer of rasters served by map plug-ins and the
+// caching wrapper. No ECW viewer exists yet: that kind answers null.
+// Plug-in rasters are not wrapped in the cell cache yet.
 #include "graphics/bitmaps/FabricaVisores.hpp"
+#include "maps/plugins/ListaMapasPlugIn.hpp"
+#include "maps/plugins/VisorPlugInRasters.hpp"
 #include "maps/raster/VisorKartovelFormat.hpp"
 #include "maps/raster/VisorKartovelFormatCache.hpp"
 
@@ -16,7 +18,7 @@ public:
   }
   TVisorGrandesBitmaps* Crea_Visor_ECW() override { return nullptr; }
   TVisorGrandesBitmaps* Crea_Visor_Kartovel_Format() override { return new TVisorKartovelFormat; }
-  TVisorGrandesBitmaps* Crea_Visor_PlugIn() override { return nullptr; }
+  TVisorGrandesBitmaps* Crea_Visor_PlugIn() override { return new TVisorPlugInRasters; }
   // An own-format inner viewer serves each cell with its direct read.
   TVisorGrandesBitmaps* Crea_Visor_Cache(TVisorGrandesBitmaps* interior, const TParamsCacheVisor& p) override {
     if (auto* propio = dynamic_cast<TVisorKartovelFormat*>(interior)) propio->usa_cache = false;
@@ -29,7 +31,9 @@ public:
     alto = propio ? propio->alto_celda : 0;
   }
   bool Parametros_Cache_PlugIn(TVisorGrandesBitmaps&, TParamsCacheVisor&) override { return false; }
-  bool EsFicheroRaster(const TStringNomFitx& nombre, bool) override { return EsFicheroRaster_PlugIn(nombre); }
+  bool EsFicheroRaster(const TStringNomFitx& nombre, bool solo_listados) override {
+    return Lista_Mapas_PlugIn.EsFicheroRaster(nombre, solo_listados);
+  }
 };
 
 TFabricaVisoresRaster fabrica_visores_raster;

@@ -9,10 +9,15 @@
 
 #include <atomic>
 
+#include "graphics/bitmaps/ParamsSubTDib.hpp"
 #include "maps/raster/ChartBase.hpp"
 
 class TDibIGformat;
 class TDibIG;
+class TMatriz3;
+class TParamsSubTDib;
+class TRectIG;
+class TRectIGd;
 class TMapaVectorialBase;
 class TGeoCode;
 template <class T>
@@ -26,11 +31,9 @@ enum : unsigned int { WM_CHART_REPINTAR_REMOTE = 4 };
 
 class TMapa;
 
-// The end-of-load callback record handed with each image request.
-struct TCallbackFinCarga {
-  int (*funcion)(TMapa* mapa, float valor) = nullptr;
-  TMapa* mapa = nullptr;
-};
+// The end-of-load callback record handed with each image request: EvEndChart
+// with the map (see Pinta_Imagen).
+using TCallbackFinCarga = TNotificadorCarga;
 
 class KT_API TMapa : public TChartBase {
 public:
@@ -108,6 +111,30 @@ public:
   bool Contiene_Punto(const TPuntoCoord& p, int nivel);
   void Poligono_Coords_a_Pixel();
   void Poligono_Pixel_a_Coords();
+
+  // --- drawing into the view (MapaPinta.cpp) ---
+  // Mode bits: 1 outline in light red, 2 in light blue, else in
+  // "Color_Marco_Mapas"; 4 the content. Any bit draws the outline.
+  void Pinta_Elemento(IDCcoord& dc, int modo, int otro, TParamsSubTDib* params) override;
+  void Pinta_Marco(IDCcoord& dc, int modo);
+  // Image, vector map and hipermap track and waypoint layers; true when
+  // something was drawn. `params`, when given, gets the image request back.
+  bool Pinta_Mapa(IDCcoord& dc, DString& error, TMonitorProc* monitor, TParamsSubTDib* params);
+  bool Pinta_Imagen(IDCcoord& dc, DString& error, TMonitorProc* monitor, TParamsSubTDib* params);
+  // The part of the drawn image to draw [image pixels, rows from the top]
+  // and where [view pixels].
+  bool Rectangulos_Dibujo(IDCcoord& dc, TRectIG& origen, TRectIG& destino);
+  // The angle of the image's top edge in the view [rad]; 0 under 0.001.
+  double Angulo_en_Vista(IDCcoord& dc);
+  // The image corners grown by `margen` pixels, in the view.
+  bool Esquinas_en_Vista(IDCcoord& dc, vector2D esquinas[4], double margen);
+  bool Vista_a_Pixel_Esquinas(IDCcoord& dc, const vector2D vista[4], vector2D pixel[4]);
+  bool Pixel_a_Vista(IDCcoord& dc, const vector2D& pixel, vector2D& vista) const;
+  // The image's rectangle in projected units.
+  void Extension_Proyectada(TRectIGd& rect);
+  // Image pixels to projected units with y up, and the map's north angle
+  // [rad] (0 for a map drawn north up).
+  void Matriz_Pixel_a_Vista(TMatriz3& m, double& angulo) const;
 
   // --- binary calibration record ---
   bool Graba_IMP_Binario(TFicheroQOR& f);
@@ -189,6 +216,9 @@ public:
   TCallbackFinCarga callback_fin;
 
 private:
+  // Image pixels straight to view pixels (the view matrix, the projection
+  // change fitted over the visible part, the calibration); false without one.
+  bool Matriz_Imagen_a_Vista(IDCcoord& dc, TMatriz3& m);
   bool Calibra_OZI(DString& error);
   bool Lee_ECW_Calibracion(const TStringNomFitx& fichero, DString& error);
   // An own tiled raster file: the calibration text of its extra data.
@@ -200,6 +230,14 @@ private:
   bool Lee_Capas_Hipermapa(const TStringNomFitx& fichero, TFicheroQOR& f, DString& error);
   bool Lee_IMP_Antiguo(const TStringNomFitx& fichero, TFicheroQOR& f, DString& error);
 };
+
+// The placement callback of the image requests a map makes for a turned or
+// reprojected view: `contexto` is a TContextoEscalaVista.
+struct TContextoEscalaVista {
+  TMapa* mapa = nullptr;
+  IDCcoord* dc = nullptr;
+};
+KT_API bool Escala_Local_Vista(void* contexto, const vector2D& punto_imagen, vector2D& punto_vista, double& escala);
 
 // The end-of-load notification (image viewers, any thread); always 0.
 KT_API int EvEndChart(TMapa* mapa, float valor);

@@ -20,10 +20,12 @@ constexpr int64_t kRazonZlib = 1032;
 
 // Bounded reads over a file or a memory file.
 class Lector {
-public:
+ public:
   explicit Lector(TFicheroQOR& f) : f_(f) {}
   int64_t Queda() { return f_.FileSize64() - f_.PosActual64(); }
-  bool Bytes(void* p, int64_t n) { return n >= 0 && n <= Queda() && (n == 0 || f_.LeeTokenBin(p, static_cast<int>(n))); }
+  bool Bytes(void* p, int64_t n) {
+    return n >= 0 && n <= Queda() && (n == 0 || f_.LeeTokenBin(p, static_cast<int>(n)));
+  }
   template <class T>
   bool Valor(T& v) {
     return Bytes(&v, sizeof(T));  // little-endian host
@@ -38,7 +40,7 @@ public:
     return true;
   }
 
-private:
+ private:
   TFicheroQOR& f_;
 };
 
@@ -51,20 +53,29 @@ int32_t Lee32(const uint8_t* p) {
 // Record size of each block version; 0 = not accepted.
 int Tam_Registro(int version) {
   switch (version) {
-    case 1: return 22;
-    case 2: return 31;
-    case 4: return 33;
-    case 5: return 34;
+    case 1:
+      return 22;
+    case 2:
+      return 31;
+    case 4:
+      return 33;
+    case 5:
+      return 34;
     case 6:
-    case 7: return 35;
-    case 8: return 16;
-    case 9: return 7;
-    default: return 0;
+    case 7:
+      return 35;
+    case 8:
+      return 16;
+    case 9:
+      return 7;
+    default:
+      return 0;
   }
 }
 
 uint32_t Palabra(int capa, int puntos, int tipo) {
-  return (static_cast<uint32_t>(capa) & RASGO_CAPA) | (static_cast<uint32_t>(puntos) & 0x7ffu) << RASGO_DESPL_PUNTOS |
+  return (static_cast<uint32_t>(capa) & RASGO_CAPA) |
+         (static_cast<uint32_t>(puntos) & 0x7ffu) << RASGO_DESPL_PUNTOS |
          (static_cast<uint32_t>(tipo) & 3u) << RASGO_DESPL_TIPO;
 }
 
@@ -103,7 +114,8 @@ void Decodifica_Registro(const uint8_t* r, int version, TRasgoFast& s) {
     }
     case 9:
       s.palabra = static_cast<uint32_t>(Lee32(r));
-      s.id = Id24(static_cast<uint32_t>(r[4]) | static_cast<uint32_t>(r[5]) << 8 | static_cast<uint32_t>(r[6]) << 16);
+      s.id = Id24(static_cast<uint32_t>(r[4]) | static_cast<uint32_t>(r[5]) << 8 |
+                  static_cast<uint32_t>(r[6]) << 16);
       break;
   }
 }
@@ -163,7 +175,8 @@ bool TDibVect::Parsea_Bloque_Vectorial(TFicheroQOR& f, TCapasPolilineas* capas, 
     if (!l.Bytes(nombres.data(), bytes)) return false;
   }
   rasgos.resize(n);
-  for (int32_t k = 0; k < n; k++) Decodifica_Registro(&registros[static_cast<size_t>(k) * tam], version, rasgos[k]);
+  for (int32_t k = 0; k < n; k++)
+    Decodifica_Registro(&registros[static_cast<size_t>(k) * tam], version, rasgos[k]);
   if (version == 9) {
     // Name steps: 1 the current name again, 2 the next one.
     int64_t actual = 0;
@@ -174,7 +187,8 @@ bool TDibVect::Parsea_Bloque_Vectorial(TFicheroQOR& f, TCapasPolilineas* capas, 
       if (paso == 2) {
         if (!primero) {
           const void* fin = std::memchr(&nombres[actual], 0, nombres.size() - actual);
-          const int64_t largo = fin ? static_cast<const char*>(fin) - &nombres[actual] : static_cast<int64_t>(nombres.size());
+          const int64_t largo = fin ? static_cast<const char*>(fin) - &nombres[actual]
+                                    : static_cast<int64_t>(nombres.size());
           actual += largo + 2;
           if (actual >= static_cast<int64_t>(nombres.size())) {
             parado = true;
@@ -220,18 +234,22 @@ bool TDibVect::Parsea_Bloque_Vectorial(TFicheroQOR& f, TCapasPolilineas* capas, 
   return true;
 }
 
-bool TDibVect::Lee_Bloque_Vectorial(TFicheroQOR& f, int almacenamiento, TCapasPolilineas* capas, int version) {
+bool TDibVect::Lee_Bloque_Vectorial(TFicheroQOR& f, int almacenamiento, TCapasPolilineas* capas,
+                                    int version) {
   if (almacenamiento == 0) return Parsea_Bloque_Vectorial(f, capas, version);
   if (almacenamiento != 1) return false;
   Lector l(f);
   int32_t comprimido = 0, inflado = 0;
   if (!l.Valor(comprimido) || !l.Valor(inflado)) return false;
-  if (comprimido < 1 || comprimido > l.Queda() || inflado < 0 || inflado > kRazonZlib * comprimido) return false;
+  if (comprimido < 1 || comprimido > l.Queda() || inflado < 0 || inflado > kRazonZlib * comprimido)
+    return false;
   std::unique_ptr<unsigned char[]> z(new (std::nothrow) unsigned char[comprimido + 20]);
-  std::unique_ptr<unsigned char[]> b(new (std::nothrow) unsigned char[static_cast<size_t>(inflado) + 20]);
+  std::unique_ptr<unsigned char[]> b(
+      new (std::nothrow) unsigned char[static_cast<size_t>(inflado) + 20]);
   if (!z || !b || !l.Bytes(z.get(), comprimido)) return false;
   unsigned long largo = static_cast<unsigned long>(inflado) + 20;
-  if (Zlib_Uncompress(b.get(), &largo, z.get(), static_cast<unsigned long>(comprimido)) != 0) return false;
+  if (Zlib_Uncompress(b.get(), &largo, z.get(), static_cast<unsigned long>(comprimido)) != 0)
+    return false;
   TFicheroQORdatos memoria(FQ_READ | FQ_BINARY, b.get(), static_cast<int>(largo));
   return Parsea_Bloque_Vectorial(memoria, capas, version);
 }
@@ -244,7 +262,8 @@ int TDibVect::Rasgo_Mas_Cercano(double x, double y, double& posicion) const {
   for (size_t i = 0; i < rasgos.size(); i++) {
     const TRasgoFast& r = rasgos[i];
     if (r.id < 0 || r.Tipo() == 3 || r.Num_Puntos() == 0) continue;
-    if (x < r.min_x - 10.0 || x > r.max_x + 10.0 || y < r.min_y - 10.0 || y > r.max_y + 10.0) continue;
+    if (x < r.min_x - 10.0 || x > r.max_x + 10.0 || y < r.min_y - 10.0 || y > r.max_y + 10.0)
+      continue;
     for (int k = 0; k < r.Num_Puntos(); k++) {
       const int j = r.primer_punto + k;
       const double dx = puntos[2 * j] - x, dy = puntos[2 * j + 1] - y;
@@ -258,8 +277,8 @@ int TDibVect::Rasgo_Mas_Cercano(double x, double y, double& posicion) const {
     for (int k = 1; k < r.Num_Puntos(); k++) {
       const int j = r.primer_punto + k;
       const vector2D a(puntos[2 * j - 2], puntos[2 * j - 1]), b(puntos[2 * j], puntos[2 * j + 1]);
-      if (x < std::min(a.x, b.x) - radio || x > std::max(a.x, b.x) + radio || y < std::min(a.y, b.y) - radio ||
-          y > std::max(a.y, b.y) + radio)
+      if (x < std::min(a.x, b.x) - radio || x > std::max(a.x, b.x) + radio ||
+          y < std::min(a.y, b.y) - radio || y > std::max(a.y, b.y) + radio)
         continue;
       const double d = Distancia_Punto_Segmento(q, a, b, nullptr);
       if (d < radio && d > -0.0001) {
@@ -301,12 +320,14 @@ const char* TDibVect::Nombre_Rasgo(int rasgo) const {
 }
 
 int TDibVect::Memoria() const {
-  return static_cast<int>(nombres.size()) + 8 * (7 * static_cast<int>(rasgos.size()) + static_cast<int>(puntos.size() / 2) + 15);
+  return static_cast<int>(nombres.size()) +
+         8 * (7 * static_cast<int>(rasgos.size()) + static_cast<int>(puntos.size() / 2) + 15);
 }
 
 // --- the cache ---
 
-std::shared_ptr<TDibVect> TCacheCeldasMPVF::Obten_Celda_MPVF(TCapaVectorialFast& nivel, int fila, int columna) {
+std::shared_ptr<TDibVect> TCacheCeldasMPVF::Obten_Celda_MPVF(TCapaVectorialFast& nivel, int fila,
+                                                             int columna) {
   std::lock_guard<std::recursive_mutex> entra(bloqueo_);
   for (Entrada& e : entradas_) {
     if (e.nivel == &nivel && e.fila == fila && e.columna == columna) {
@@ -329,7 +350,8 @@ std::shared_ptr<TDibVect> TCacheCeldasMPVF::Obten_Celda_MPVF(TCapaVectorialFast&
   bool ok = false;
   try {
     mapa.fichero.Posicionate64(pos);
-    ok = tesela->Lee_Bloque_Vectorial(mapa.fichero, mapa.almacenamiento, &mapa.capas, mapa.version >= 13 ? 9 : 0);
+    ok = tesela->Lee_Bloque_Vectorial(mapa.fichero, mapa.almacenamiento, &mapa.capas,
+                                      mapa.version >= 13 ? 9 : 0);
   } catch (const TErrorQOR&) {
     throw;
   } catch (...) {
@@ -342,7 +364,8 @@ std::shared_ptr<TDibVect> TCacheCeldasMPVF::Obten_Celda_MPVF(TCapaVectorialFast&
 
 void TCacheCeldasMPVF::Elimina_Celdas_Nivel(const TCapaVectorialFast* nivel) {
   std::lock_guard<std::recursive_mutex> entra(bloqueo_);
-  entradas_.erase(std::remove_if(entradas_.begin(), entradas_.end(), [&](const Entrada& e) { return e.nivel == nivel; }),
+  entradas_.erase(std::remove_if(entradas_.begin(), entradas_.end(),
+                                 [&](const Entrada& e) { return e.nivel == nivel; }),
                   entradas_.end());
 }
 

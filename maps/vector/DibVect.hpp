@@ -42,11 +42,11 @@ enum : uint32_t {
 
 struct TRasgoFast {
   uint32_t palabra = 0;
-  int32_t id = 0;                    // 24-bit signed identifier
-  TCapaPolilineas* capa = nullptr;   // style layer by layer code; null when none
+  int32_t id = 0;                                     // 24-bit signed identifier
+  TCapaPolilineas* capa = nullptr;                    // style layer by layer code; null when none
   double min_x = 0, max_x = 0, max_y = 0, min_y = 0;  // box [map units]
   int32_t primer_punto = 0;
-  int32_t nombre = -1;               // offset in the name bytes; -1 none
+  int32_t nombre = -1;  // offset in the name bytes; -1 none
 
   int Capa() const { return static_cast<int>(palabra & RASGO_CAPA); }
   int Num_Puntos() const { return static_cast<int>(palabra >> RASGO_DESPL_PUNTOS & 0x7ffu); }
@@ -60,14 +60,15 @@ struct TLabelFast {
 };
 
 class KT_API TDibVect {
-public:
+ public:
   TDibVect(int nivel_, int columna_, int fila_) : nivel(nivel_), columna(columna_), fila(fila_) {}
 
   // Decodes a plain block at the file's position; version 0 reads the
   // block's own version, 9 a block of a map of version 13 or later.
   bool Parsea_Bloque_Vectorial(TFicheroQOR& f, TCapasPolilineas* capas, int version);
   // Reads one block: storage 0 plain, 1 zlib-compressed.
-  bool Lee_Bloque_Vectorial(TFicheroQOR& f, int almacenamiento, TCapasPolilineas* capas, int version);
+  bool Lee_Bloque_Vectorial(TFicheroQOR& f, int almacenamiento, TCapasPolilineas* capas,
+                            int version);
 
   // Nearest line feature to (x, y) [map units]; -1 when none within 100
   // units. posicion: the nearest point's index, or -1.0 inside a segment.
@@ -95,7 +96,7 @@ public:
 // Lookups and loads share one lock; tiles are shared-owned, so an evicted
 // tile lives on while a caller still holds it.
 class KT_API TCacheCeldasMPVF {
-public:
+ public:
   static constexpr int kMaxTeselas = 9;
 
   // The tile of (row, column) of a level, loaded when missing; null when
@@ -108,7 +109,7 @@ public:
   // Loads counted since the process started (tests and benchmarks).
   int Cargas() const;
 
-private:
+ private:
   struct Entrada {
     std::shared_ptr<TDibVect> tesela;
     const TCapaVectorialFast* nivel;

@@ -10,7 +10,7 @@
 #include "platform/Export.hpp"
 
 class KT_API TFicheroThreaded : public TFicheroQOR {
-public:
+ public:
   TFicheroThreaded() = default;
   ~TFicheroThreaded() override;
 
@@ -21,6 +21,6 @@ public:
   // outside the file.
   bool Lee_En(int64_t pos, void* datos, int n);
 
-private:
+ private:
   mutable TCriticalSectionQOR bloqueo_;
 };

@@ -25,7 +25,7 @@ template <class T>
 class VectorP;
 
 class KT_API TMapaVectorialBase : public TElementoGPS {
-public:
+ public:
   // Type 20 below its map; flag bits 1-5 cleared and bit 2 (visible) set.
   explicit TMapaVectorialBase(TElementoGPS* padre_);
   // Deletes the geocode index.
@@ -37,8 +37,8 @@ public:
 
   // Reads the map file; `extra` (the map's coordinate polygon) may be
   // ignored; with solo_cabecera only the header. True on success.
-  virtual bool Lee_Mapa(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, void* extra,
-                        bool solo_cabecera) = 0;
+  virtual bool Lee_Mapa(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
+                        void* extra, bool solo_cabecera) = 0;
   virtual void Pinta_Mapa(IDC& dc) = 0;
   virtual TCapasPolilineas* Capas() = 0;
   // Nominal resolution [map units per pixel]; 0 when the file gives none.
@@ -51,8 +51,8 @@ public:
   virtual bool Coords_a_Geocode(const TPuntoCoord& p, TGeoCode& geocode, int precision);
   // Candidates of an address query (new geocodes the caller owns, at most
   // `maximo`) and the letters that may follow the typed text; false here.
-  virtual bool Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int reservado, int maximo,
-                                DString& letras);
+  virtual bool Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados,
+                                int reservado, int maximo, DString& letras);
   // Whether the map may be shown in the given configured datum; true here.
   virtual bool Admite_Datum(int datum_configurado);
   // A usable road network; false here.
@@ -65,8 +65,8 @@ public:
 
   // Further operations the map element asks, with their defaults.
   // Reads the map's data for the map element's projection and datum; true.
-  virtual bool Lee(const TStringNomFitx& fichero, const TProyeccion& proyeccion, int datum_, DString& error,
-                   TMonitorProc* monitor);
+  virtual bool Lee(const TStringNomFitx& fichero, const TProyeccion& proyeccion, int datum_,
+                   DString& error, TMonitorProc* monitor);
   // The map's own scale [m/pixel]; false when it gives none.
   virtual bool ScaleMpix(double& metros_pixel) const;
   // Whether the map covers p at the given level; false.
@@ -79,15 +79,10 @@ public:
   // Lets the layer set add its point-of-interest layers to the list.
   void Obten_Capas_POIs(VectorP<TCapaPolilineas>& lista);
 
-  int datum = -1;           // index in the datum list; -1 until read
-  uint32_t atributos = 0;   // map attribute word, taken over by the map
+  int datum = -1;                       // index in the datum list; -1 until read
+  uint32_t atributos = 0;               // map attribute word, taken over by the map
   TIndiceGeocodes* geocodes = nullptr;  // owned; null without an address index
 };
-
-// Deletes an address index (defined with the index; the base's destructor
-// calls it through this hook so that it needs no complete type).
-typedef void (*TBorraIndiceGeocodes)(TIndiceGeocodes* indice);
-KT_API void Pon_Borrado_Indice_Geocodes(TBorraIndiceGeocodes borra);
 
 // Builds the vector map for a map element (its parent); null when no
 // implementation is registered or the object cannot be made.

@@ -15,6 +15,7 @@
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "maps/vector/DibVect.hpp"
+#include "maps/vector/IndiceGeocodes.hpp"
 #include "maps/vector/RedMapaMPVF.hpp"
 
 namespace {
@@ -26,10 +27,12 @@ const char kErrorLectura[] = "Error reading the mpvf file";
 // Bounded reads of the header: every count and length is checked against
 // what is left of the file.
 class Lector {
-public:
+ public:
   explicit Lector(TFicheroThreaded& f) : f_(f) {}
   int64_t Queda() { return f_.FileSize64() - f_.PosActual64(); }
-  bool Bytes(void* p, int64_t n) { return n >= 0 && n <= Queda() && f_.LeeTokenBin(p, static_cast<int>(n)); }
+  bool Bytes(void* p, int64_t n) {
+    return n >= 0 && n <= Queda() && f_.LeeTokenBin(p, static_cast<int>(n));
+  }
   template <class T>
   bool Valor(T& v) {
     return Bytes(&v, sizeof(T));  // little-endian host
@@ -50,7 +53,7 @@ public:
     return true;
   }
 
-private:
+ private:
   TFicheroThreaded& f_;
 };
 
@@ -98,7 +101,8 @@ bool TCapaVectorialFast::Lee_Cabecera() {
   std::memcpy(&r, b + 4, 4);
   std::memcpy(&u, b + 8, 8);
   const int64_t directorio = posicion + 16;
-  if (c < 1 || r < 1 || static_cast<int64_t>(c) * r > (f.FileSize64() - directorio) / 8) return false;
+  if (c < 1 || r < 1 || static_cast<int64_t>(c) * r > (f.FileSize64() - directorio) / 8)
+    return false;
   columnas = c;
   filas = r;
   umbral = u;
@@ -111,14 +115,16 @@ int64_t TCapaVectorialFast::Posicion_Tesela(int columna, int fila) {
   if (!cabecera_leida && !Lee_Cabecera()) return -1;
   if (columna < 0 || columna >= columnas || fila < 0 || fila >= filas) return -1;
   int64_t pos = -1;
-  const int64_t entrada = posicion_directorio + 8 * (static_cast<int64_t>(columna) + static_cast<int64_t>(columnas) * fila);
+  const int64_t entrada = posicion_directorio + 8 * (static_cast<int64_t>(columna) +
+                                                     static_cast<int64_t>(columnas) * fila);
   if (!mapa->fichero.Lee_En(entrada, &pos, 8)) return -1;
   return pos;
 }
 
 // --- the map ---
 
-TMapaVectorialFast::TMapaVectorialFast(TElementoGPS* padre_) : TMapaVectorialBase(padre_), capas(this) {
+TMapaVectorialFast::TMapaVectorialFast(TElementoGPS* padre_)
+    : TMapaVectorialBase(padre_), capas(this) {
   redes.reset(new TRedesMapa(new TRedMapaMPVF(true, this), new TRedMapaMPVF(false, this)));
 }
 
@@ -128,8 +134,8 @@ TMapaVectorialFast::~TMapaVectorialFast() {
   niveles.Vacia(true);
 }
 
-bool TMapaVectorialFast::Lee_Mapa(const TStringNomFitx& fichero_, DString& error, TMonitorProc* monitor, void*,
-                                  bool solo_cabecera) {
+bool TMapaVectorialFast::Lee_Mapa(const TStringNomFitx& fichero_, DString& error,
+                                  TMonitorProc* monitor, void*, bool solo_cabecera) {
   fichero.Cierra();
   nombre = fichero_;
   if (!fichero.Abre(fichero_, FQ_READ | FQ_BINARY | FQ_HANDLE)) {
@@ -195,15 +201,22 @@ bool TMapaVectorialFast::Lee_Mapa(const TStringNomFitx& fichero_, DString& error
     }
   }
   if (version >= 7 && !l.Valor(almacenamiento)) return Falla(error, kErrorLectura);
-  if (version >= 9 && (!l.Valor(reservado) || !l.Texto(texto_reservado))) return Falla(error, kErrorLectura);
+  if (version >= 9 && (!l.Valor(reservado) || !l.Texto(texto_reservado)))
+    return Falla(error, kErrorLectura);
   if (version >= 10) {
     uint8_t con_geocodes = 0;
     if (!l.Valor(con_geocodes)) return Falla(error, kErrorLectura);
     if (con_geocodes) {
       int32_t s = 0;
-      if (!l.Valor(s) || s < 4 || s - 4 > l.Queda()) return Falla(error, "Error Reading the geocodes index");
+      if (!l.Valor(s) || s < 4 || s - 4 > l.Queda())
+        return Falla(error, "Error Reading the geocodes index");
+      const int64_t fin = fichero.PosActual64() + s - 4;
+      delete geocodes;
+      geocodes = new TIndiceGeocodes(redes->detallada);
       Texto_Monitor(monitor, "Reading Geocodes...");
-      fichero.Posicionate64(fichero.PosActual64() + s - 4);
+      if (!geocodes->Lee_Geocodes(fichero, true, datum, fin))
+        return Falla(error, "Error Reading the geocodes index");
+      fichero.Posicionate64(fin);
     }
   }
   Texto_Monitor(monitor, "Reading Levels...");
@@ -227,20 +240,35 @@ bool TMapaVectorialFast::Falla(DString& error, const char* texto) {
 
 void TMapaVectorialFast::Pinta_Mapa(IDC&) {}
 
-int TMapaVectorialFast::Memoria_Usada() { return redes->Memoria() + 80 * niveles.Numero() + 440; }
+int TMapaVectorialFast::Memoria_Usada() {
+  return redes->Memoria() + (geocodes ? geocodes->Memoria_Usada() : 0) + 80 * niveles.Numero() +
+         440;
+}
+
+bool TMapaVectorialFast::Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados,
+                                          int, int maximo, DString& letras) {
+  return geocodes && geocodes->Geocode_a_Coords(consulta, resultados, maximo, letras);
+}
 
 bool TMapaVectorialFast::Admite_Datum(int) { return true; }
 
 bool TMapaVectorialFast::Tiene_Red() { return redes->detallada && redes->detallada->num_nodos > 1; }
 
-bool TMapaVectorialFast::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool metrico, bool con_unidad) {
+bool TMapaVectorialFast::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool metrico,
+                                                  bool con_unidad) {
   try {
     switch (campo) {
       case 819:
       case 821:
-      case 822: v.numero = 0.0; break;
-      case 835: v.numero = Tiene_Red() ? 1.0 : 0.0; break;
-      default: v.texto = "Internal Error"; return false;
+      case 822:
+        v.numero = 0.0;
+        break;
+      case 835:
+        v.numero = Tiene_Red() ? 1.0 : 0.0;
+        break;
+      default:
+        v.texto = "Internal Error";
+        return false;
     }
     v.texto = "";
     Texto_Valor_Campo(campo, v, metrico, con_unidad);
@@ -259,14 +287,16 @@ bool TMapaVectorialFast::Incre_Extremos(TRectCoord& rect) {
   return true;
 }
 
-void TMapaVectorialFast::ObtenHijos(VectorP<TElementoGPS>& hijos) { hijos.Inserta_En_VectorP(&capas, -1); }
+void TMapaVectorialFast::ObtenHijos(VectorP<TElementoGPS>& hijos) {
+  hijos.Inserta_En_VectorP(&capas, -1);
+}
 
 bool TMapaVectorialFast::Busca_Elemento_GPS(const TElementoGPS& element) const {
   return capas.Busca_Elemento_GPS(element);
 }
 
-bool TMapaVectorialFast::Tesela_de_Coordenada(TCapaVectorialFast& nivel, const TPuntoCoord& p, int& columna,
-                                              int& fila) const {
+bool TMapaVectorialFast::Tesela_de_Coordenada(TCapaVectorialFast& nivel, const TPuntoCoord& p,
+                                              int& columna, int& fila) const {
   if (!nivel.cabecera_leida && !nivel.Lee_Cabecera()) return false;
   vector2D v;
   if (!proyeccion.Coords_a_Proyeccion2D(p, v, datum)) return false;
@@ -284,7 +314,8 @@ bool TMapaVectorialFast::Coords_a_Geocode(const TPuntoCoord& p, TGeoCode& geocod
   TCapaVectorialFast& nivel = niveles[0];
   int c = 0, r = 0;
   vector2D v;
-  if (!Tesela_de_Coordenada(nivel, p, c, r) || !proyeccion.Coords_a_Proyeccion2D(p, v, datum)) return false;
+  if (!Tesela_de_Coordenada(nivel, p, c, r) || !proyeccion.Coords_a_Proyeccion2D(p, v, datum))
+    return false;
   const std::shared_ptr<TDibVect> tesela = Cache_Celdas_MPVF().Obten_Celda_MPVF(nivel, r, c);
   if (!tesela) return false;
   double posicion = 0;
@@ -297,14 +328,16 @@ bool TMapaVectorialFast::Coords_a_Geocode(const TPuntoCoord& p, TGeoCode& geocod
   return true;
 }
 
-void TMapaVectorialFast::Obten_POIs_Cercanos(const TPuntoCoord& p, int capa, VectorP<TGeoCode>& lista) {
+void TMapaVectorialFast::Obten_POIs_Cercanos(const TPuntoCoord& p, int capa,
+                                             VectorP<TGeoCode>& lista) {
   if (niveles.Numero() == 0) return;
   TCapaVectorialFast& nivel = niveles[0];
   int c = 0, r = 0;
   if (!Tesela_de_Coordenada(nivel, p, c, r)) return;
   for (int fila = r - 1; fila <= r + 1; fila++) {
     for (int columna = c - 1; columna <= c + 1; columna++) {
-      const std::shared_ptr<TDibVect> t = Cache_Celdas_MPVF().Obten_Celda_MPVF(nivel, fila, columna);
+      const std::shared_ptr<TDibVect> t =
+          Cache_Celdas_MPVF().Obten_Celda_MPVF(nivel, fila, columna);
       if (!t) continue;
       for (int i = 0; i < static_cast<int>(t->rasgos.size()); i++) {
         const TRasgoFast& rasgo = t->rasgos[i];

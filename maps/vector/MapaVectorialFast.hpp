@@ -37,7 +37,7 @@ constexpr int kMaxNivelesMPVF = 100;
 
 // One zoom level: a grid of C x R tiles over the map's grid extent.
 class KT_API TCapaVectorialFast {
-public:
+ public:
   TCapaVectorialFast(TMapaVectorialFast* mapa_, int64_t posicion_, int indice_);
   // Drops the level's tiles from the tile cache.
   ~TCapaVectorialFast();
@@ -53,18 +53,18 @@ public:
   int64_t Posicion_Tesela(int columna, int fila);
 
   TMapaVectorialFast* mapa;
-  int64_t posicion;             // level header offset
+  int64_t posicion;  // level header offset
   int64_t posicion_directorio = 0;
   double x0 = 0, x1 = 0, y1 = 0, y0 = 0;  // grid extent [map units]
   int32_t columnas = 0;
   int32_t filas = 0;
-  int32_t indice;               // index in the file's level list
+  int32_t indice;  // index in the file's level list
   bool cabecera_leida = false;
-  double umbral = 0.0;          // largest map units per pixel drawn; < 0.00001 any
+  double umbral = 0.0;  // largest map units per pixel drawn; < 0.00001 any
 };
 
 class KT_API TMapaVectorialFast : public TMapaVectorialBase {
-public:
+ public:
   explicit TMapaVectorialFast(TElementoGPS* padre_);
   ~TMapaVectorialFast() override;
 
@@ -84,15 +84,20 @@ public:
   // The point features of the layer code in the 3 x 3 tiles around p, by
   // distance, at most 50; the list as it was on a map without levels.
   void Obten_POIs_Cercanos(const TPuntoCoord& p, int capa, VectorP<TGeoCode>& lista) override;
+  // The address index's search; false without one.
+  bool Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int reservado,
+                        int maximo, DString& letras) override;
 
-  bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override;
+  bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico,
+                                bool con_unidad) override;
   bool Incre_Extremos(TRectCoord& rect) override;
   void ObtenHijos(VectorP<TElementoGPS>& hijos) override;
   bool Busca_Elemento_GPS(const TElementoGPS& element) const override;
 
   // The tile (column, row) of a position (map's datum) in a level; false
   // when it falls outside the level's grid.
-  bool Tesela_de_Coordenada(TCapaVectorialFast& nivel, const TPuntoCoord& p, int& columna, int& fila) const;
+  bool Tesela_de_Coordenada(TCapaVectorialFast& nivel, const TPuntoCoord& p, int& columna,
+                            int& fila) const;
 
   TProyeccion proyeccion;
   TRectCoord extension;
@@ -107,7 +112,7 @@ public:
   DString texto_reservado;
   int32_t version = 0;
 
-private:
+ private:
   // Sets the error text; false.
   static bool Falla(DString& error, const char* texto);
 };

@@ -13,16 +13,18 @@ using namespace kt_red;
 namespace {
 
 // Cell table limits of one network against the file.
-bool Celda_Valida(const TCeldaNodos::Registro& r, int64_t tam_fichero, bool formato7, int32_t ultimo_anterior,
-                  bool primera) {
+bool Celda_Valida(const TCeldaNodos::Registro& r, int64_t tam_fichero, bool formato7,
+                  int32_t ultimo_anterior, bool primera) {
   if (r.primer_nodo > r.ultimo_nodo) return false;
   if (!primera && r.primer_nodo <= ultimo_anterior) return false;
-  if (r.tam_comprimido < 1 || r.pos_bloque < 0 || r.pos_bloque > tam_fichero - r.tam_comprimido) return false;
+  if (r.tam_comprimido < 1 || r.pos_bloque < 0 || r.pos_bloque > tam_fichero - r.tam_comprimido)
+    return false;
   const int64_t nodos = static_cast<int64_t>(r.ultimo_nodo) - r.primer_nodo + 1;
   if (r.tam_bloque < 4 * nodos || r.tam_bloque > kRazonZlib * r.tam_comprimido) return false;
   if (!formato7) return true;
   if (r.num_tipos < 0 || r.ofs_tipos < 0 || r.ofs_bajos < 0) return false;
-  if (r.ofs_tipos != 0 && r.ofs_tipos > r.tam_bloque - 8 * static_cast<int64_t>(r.num_tipos)) return false;
+  if (r.ofs_tipos != 0 && r.ofs_tipos > r.tam_bloque - 8 * static_cast<int64_t>(r.num_tipos))
+    return false;
   if (r.ofs_tipos == 0 && r.num_tipos != 0) return false;
   if (r.ofs_bajos != 0 && r.ofs_bajos > r.tam_bloque - 2 * nodos) return false;
   return true;
@@ -174,12 +176,14 @@ bool TRedMapa::Carga_Celda(int indice) {
   const TCeldaNodos::Registro& r = c.registro;
   std::unique_ptr<uint8_t[]> comprimido(new (std::nothrow) uint8_t[r.tam_comprimido]);
   c.bloque.reset(new (std::nothrow) uint8_t[r.tam_bloque > 0 ? r.tam_bloque : 1]);
-  if (!comprimido || !c.bloque || !fichero->Lee_En(r.pos_bloque, comprimido.get(), r.tam_comprimido)) {
+  if (!comprimido || !c.bloque ||
+      !fichero->Lee_En(r.pos_bloque, comprimido.get(), r.tam_comprimido)) {
     c.Descarga();
     return false;
   }
   unsigned long tam = static_cast<unsigned long>(r.tam_bloque);
-  const int res = Zlib_Uncompress(c.bloque.get(), &tam, comprimido.get(), static_cast<unsigned long>(r.tam_comprimido));
+  const int res = Zlib_Uncompress(c.bloque.get(), &tam, comprimido.get(),
+                                  static_cast<unsigned long>(r.tam_comprimido));
   if (res != 0 || tam != static_cast<unsigned long>(r.tam_bloque) || !Indexa_Celda(c)) {
     c.Descarga();
     return false;

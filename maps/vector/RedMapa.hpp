@@ -60,7 +60,7 @@ struct TTablaTiposArco {
 
 // One cell of a network.
 class KT_API TCeldaNodos {
-public:
+ public:
   // The cell's record of the file (40 bytes in formats '4'-'6', 52 in '7';
   // the last three fields are 0 outside format '7').
   struct Registro {
@@ -80,7 +80,9 @@ public:
   TCeldaNodos& operator=(const TCeldaNodos&) = delete;
 
   int Num_Nodos() const { return registro.ultimo_nodo - registro.primer_nodo + 1; }
-  bool Contiene_Nodo(int id) const { return id >= registro.primer_nodo && id <= registro.ultimo_nodo; }
+  bool Contiene_Nodo(int id) const {
+    return id >= registro.primer_nodo && id <= registro.ultimo_nodo;
+  }
   bool Cargada() const { return bloque != nullptr; }
   // Frees the decoded block, the node pointers and the coordinates.
   void Descarga();
@@ -90,19 +92,19 @@ public:
   Registro registro{};
   uint32_t sello = 0xffffffffu;  // use stamp; -1 never used
   std::unique_ptr<uint8_t[]> bloque;
-  std::unique_ptr<const uint8_t*[]> nodos;  // one record pointer per node
-  std::unique_ptr<float[]> coords;          // longitude, latitude per node
-  TTablaTiposArco tipos;                    // into the block
-  const uint8_t* bajos = nullptr;           // into the block, 2 per node
-  std::unique_ptr<uint8_t[]> cerrados_nodo; // one bit per node
-  std::unique_ptr<uint8_t[]> cerrados_arco; // one byte per node, bit i = arc i
-  int cargas = 0;                           // loads since the last Limpia_Marcas
+  std::unique_ptr<const uint8_t*[]> nodos;   // one record pointer per node
+  std::unique_ptr<float[]> coords;           // longitude, latitude per node
+  TTablaTiposArco tipos;                     // into the block
+  const uint8_t* bajos = nullptr;            // into the block, 2 per node
+  std::unique_ptr<uint8_t[]> cerrados_nodo;  // one bit per node
+  std::unique_ptr<uint8_t[]> cerrados_arco;  // one byte per node, bit i = arc i
+  int cargas = 0;                            // loads since the last Limpia_Marcas
 };
 
 // The view of one node: its record, id, arc-type table and network.
 // Accessors take an arc index 0 .. Num_Arcos() - 1.
 class KT_API TCursorNodo {
-public:
+ public:
   // Fills the cursor through TRedMapa::Registro_Nodo; false (and an empty
   // cursor) when the node has no record.
   bool Carga(TRedMapa& red_, int id);
@@ -130,7 +132,7 @@ public:
   TRedMapa* red = nullptr;
   bool formato7 = false;
 
-private:
+ private:
   uint32_t Palabra(int offset) const;
   // Index of arc i's arc-type entry; -1 when it has none.
   int Indice_Tipo(int i) const;
@@ -138,12 +140,12 @@ private:
 
 // Base of road networks.
 class KT_API TDataRed {
-public:
+ public:
   virtual ~TDataRed();
 };
 
 class KT_API TRedMapa : public TDataRed {
-public:
+ public:
   // Room of the temporary nodes.
   static constexpr int kArcosInicio = 2;
   static constexpr int kArcosCopia = 7;
@@ -156,11 +158,12 @@ public:
   TRedMapa& operator=(const TRedMapa&) = delete;
 
   // The arc's shape from p1 to p2, taken from the map's tiles; false here.
-  virtual bool Obten_Geometria_Arco(int& clave, float posicion, const TPuntoCoord& p1, const TPuntoCoord& p2,
-                                    TPolilineaCoords& poli);
+  virtual bool Obten_Geometria_Arco(int& clave, float posicion, const TPuntoCoord& p1,
+                                    const TPuntoCoord& p2, TPolilineaCoords& poli);
   // A point of the arc nearer than `mejor` (squared degrees); false here.
-  virtual bool Punto_Cercano_Arco(int clave, const TPuntoCoord& p1, const TPuntoCoord& p2, const TPuntoCoord& q,
-                                  double& mejor, float& posicion, TPuntoCoord& cercano);
+  virtual bool Punto_Cercano_Arco(int clave, const TPuntoCoord& p1, const TPuntoCoord& p2,
+                                  const TPuntoCoord& q, double& mejor, float& posicion,
+                                  TPuntoCoord& cercano);
 
   // Reads one network at the file's position; false for a bad network
   // (nothing of it is kept then).
@@ -212,9 +215,9 @@ public:
   bool formato7 = false;
   char formato = 0;
   int32_t num_nodos = 0;
-  double unidad_velocidad = 2.0;  // [m/s per speed class]
-  double tolerancia = 4.5e-06;    // [degrees]
-  double tolerancia2 = 2.025e-11; // [square degrees]
+  double unidad_velocidad = 2.0;   // [m/s per speed class]
+  double tolerancia = 4.5e-06;     // [degrees]
+  double tolerancia2 = 2.025e-11;  // [square degrees]
   int datum = -1;
   VectorP<TCeldaNodos> celdas;
   TFicheroThreaded* fichero = nullptr;  // not owned; null when all is loaded
@@ -225,7 +228,7 @@ public:
   int clave_inicio = -1;
   int clave_destino = -1;
 
-private:
+ private:
   struct TNodoTemporal;
   bool Indexa_Celda(TCeldaNodos& c);
   void Decodifica_Coordenadas(TCeldaNodos& c);
@@ -243,7 +246,7 @@ private:
 // The map's pair of networks: the detailed one every search uses and an
 // optional coarse one of main roads.
 class KT_API TRedesMapa {
-public:
+ public:
   // Takes both networks (the coarse one may be null).
   TRedesMapa(TRedMapa* detallada_, TRedMapa* gruesa_);
   virtual ~TRedesMapa();

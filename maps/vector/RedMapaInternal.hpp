@@ -7,8 +7,8 @@
 namespace kt_red {
 
 inline uint32_t Lee32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 inline int32_t Lee32s(const uint8_t* p) { return static_cast<int32_t>(Lee32(p)); }
@@ -21,7 +21,8 @@ inline float LeeFloat(const uint8_t* p) {
 }
 
 inline int64_t Lee64s(const uint8_t* p) {
-  return static_cast<int64_t>(static_cast<uint64_t>(Lee32(p)) | static_cast<uint64_t>(Lee32(p + 4)) << 32);
+  return static_cast<int64_t>(static_cast<uint64_t>(Lee32(p)) | static_cast<uint64_t>(Lee32(p + 4))
+                                                                    << 32);
 }
 
 inline void Pon32(uint8_t* p, uint32_t w) {
@@ -34,7 +35,9 @@ inline void Pon32(uint8_t* p, uint32_t w) {
 // Header word of a node record.
 inline int Arcos_Cabecera(uint32_t h) { return static_cast<int>((h >> 28) & 7u); }
 inline bool Compacta_Cabecera(uint32_t h) { return (h >> 31) != 0; }
-inline int Bytes_Registro(uint32_t h) { return 4 + Arcos_Cabecera(h) * (Compacta_Cabecera(h) ? 4 : 16); }
+inline int Bytes_Registro(uint32_t h) {
+  return 4 + Arcos_Cabecera(h) * (Compacta_Cabecera(h) ? 4 : 16);
+}
 
 // Target offset of a compact arc entry (18-bit two's complement).
 inline int Desplazamiento_Compacto(uint32_t e) {

@@ -8,8 +8,9 @@
 class TMapaVectorialFast;
 
 class KT_API TRedMapaMPVF : public TRedMapa {
-public:
-  TRedMapaMPVF(bool cierra_arcos_, TMapaVectorialFast* mapa_) : TRedMapa(cierra_arcos_), mapa(mapa_) {}
+ public:
+  TRedMapaMPVF(bool cierra_arcos_, TMapaVectorialFast* mapa_)
+      : TRedMapa(cierra_arcos_), mapa(mapa_) {}
 
   TMapaVectorialFast* mapa;  // not owned
 };

@@ -38,12 +38,13 @@ TRedMapa::TRedMapa(bool cierra_arcos_)
 
 TRedMapa::~TRedMapa() = default;
 
-bool TRedMapa::Obten_Geometria_Arco(int&, float, const TPuntoCoord&, const TPuntoCoord&, TPolilineaCoords&) {
+bool TRedMapa::Obten_Geometria_Arco(int&, float, const TPuntoCoord&, const TPuntoCoord&,
+                                    TPolilineaCoords&) {
   return false;
 }
 
-bool TRedMapa::Punto_Cercano_Arco(int, const TPuntoCoord&, const TPuntoCoord&, const TPuntoCoord&, double&, float&,
-                                  TPuntoCoord&) {
+bool TRedMapa::Punto_Cercano_Arco(int, const TPuntoCoord&, const TPuntoCoord&, const TPuntoCoord&,
+                                  double&, float&, TPuntoCoord&) {
   return false;
 }
 
@@ -58,14 +59,18 @@ const TRedMapa::TNodoTemporal* TRedMapa::Temporal(int id) const {
 
 int TRedMapa::Celda_de_Nodo(int id) {
   TCriticalSectionQOREntra entra(bloqueo_);
-  if (ultima_encontrada >= 0 && ultima_encontrada < celdas.Numero() && celdas[ultima_encontrada].Contiene_Nodo(id))
+  if (ultima_encontrada >= 0 && ultima_encontrada < celdas.Numero() &&
+      celdas[ultima_encontrada].Contiene_Nodo(id))
     return ultima_encontrada;
   int lo = 0, hi = celdas.Numero() - 1, encontrada = -1;
   while (encontrada < 0 && lo < hi) {
     const int mid = (lo + hi) / 2;
-    if (id < celdas[mid].registro.primer_nodo) hi = mid - 1;
-    else if (celdas[mid].Contiene_Nodo(id)) encontrada = mid;
-    else lo = mid + 1;
+    if (id < celdas[mid].registro.primer_nodo)
+      hi = mid - 1;
+    else if (celdas[mid].Contiene_Nodo(id))
+      encontrada = mid;
+    else
+      lo = mid + 1;
   }
   if (encontrada < 0 && lo == hi && celdas[lo].Contiene_Nodo(id)) encontrada = lo;
   ultima_encontrada = encontrada;
@@ -88,7 +93,8 @@ const uint8_t* TRedMapa::Registro_Nodo(int id, TTablaTiposArco& tabla) {
   }
   tabla = TTablaTiposArco{};
   if (id < -1) return nullptr;
-  if (ultima_usada >= 0 && celdas[ultima_usada].Contiene_Nodo(id) && celdas[ultima_usada].Cargada()) {
+  if (ultima_usada >= 0 && celdas[ultima_usada].Contiene_Nodo(id) &&
+      celdas[ultima_usada].Cargada()) {
     Carga_Celda(ultima_usada);
   } else {
     const int i = Celda_de_Nodo(id);
@@ -193,7 +199,8 @@ bool TRedMapa::Esta_Cerrado(int nodo, int desde, int arco) {
     const int ci = Celda_de_Nodo(desde);
     if (ci >= 0) {
       const TCeldaNodos& c = celdas[ci];
-      if (c.cerrados_arco && (c.cerrados_arco[desde - c.registro.primer_nodo] >> arco & 1u)) return true;
+      if (c.cerrados_arco && (c.cerrados_arco[desde - c.registro.primer_nodo] >> arco & 1u))
+        return true;
     }
   }
   const int ci = Celda_de_Nodo(nodo);
@@ -239,7 +246,8 @@ void TRedMapa::Pon_Nodo_Destino(const float coords_[2]) {
   t.coords[1] = coords_[1];
 }
 
-bool TRedMapa::Pon_Copia(int k, int id, const float coords_[2], const uint8_t* registro, int bytes) {
+bool TRedMapa::Pon_Copia(int k, int id, const float coords_[2], const uint8_t* registro,
+                         int bytes) {
   if (k < 0 || k >= kCopias || id < 0) return false;
   TCriticalSectionQOREntra entra(bloqueo_);
   TNodoTemporal& t = temporales_[kSlotCopia + k];

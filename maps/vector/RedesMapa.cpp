@@ -3,7 +3,8 @@
 #include "maps/vector/RedMapa.hpp"
 #include "maps/vector/RedMapaInternal.hpp"
 
-TRedesMapa::TRedesMapa(TRedMapa* detallada_, TRedMapa* gruesa_) : detallada(detallada_), gruesa(gruesa_) {}
+TRedesMapa::TRedesMapa(TRedMapa* detallada_, TRedMapa* gruesa_)
+    : detallada(detallada_), gruesa(gruesa_) {}
 
 TRedesMapa::~TRedesMapa() {
   delete detallada;
@@ -30,7 +31,8 @@ bool TRedesMapa::Lee(TFicheroThreaded& f, bool perezoso, int datum, TMonitorProc
   int32_t magic = 0, version = 0, num = 0;
   if (!Lee_Entero(f, magic) || static_cast<uint32_t>(magic) != kMagicRedes) return false;
   if (!Lee_Entero(f, version) || version > 2) return false;
-  if (!Lee_Entero(f, num) || num < 1 || num > 2 || !detallada || (num == 2 && !gruesa)) return false;
+  if (!Lee_Entero(f, num) || num < 1 || num > 2 || !detallada || (num == 2 && !gruesa))
+    return false;
   if (!detallada->Lee(f, perezoso && num > 1, datum, monitor)) return false;
   if (num == 2) {
     if (!gruesa->Lee(f, perezoso, datum, monitor)) {
@@ -41,7 +43,8 @@ bool TRedesMapa::Lee(TFicheroThreaded& f, bool perezoso, int datum, TMonitorProc
   }
   if (version >= 2) {
     int32_t extension = 0;
-    if (!Lee_Entero(f, extension) || extension < 0 || extension > f.FileSize64() - f.PosActual64()) {
+    if (!Lee_Entero(f, extension) || extension < 0 ||
+        extension > f.FileSize64() - f.PosActual64()) {
       detallada->Vacia();
       if (gruesa) gruesa->Vacia();
       return false;

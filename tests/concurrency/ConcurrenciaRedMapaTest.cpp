@@ -25,8 +25,10 @@ TEST(ConcurrenciaRedMapa, SeekAndReadUnderTheFileLock) {
     hilos.emplace_back([&, t] {
       char buf[97];
       for (int i = 0; i < 2000; i++) {
-        const int64_t pos = (t * 13331 + i * 389) % (static_cast<int64_t>(bytes.size()) - sizeof buf);
-        if (!fichero.f().Lee_En(pos, buf, sizeof buf) || std::memcmp(buf, bytes.data() + pos, sizeof buf) != 0)
+        const int64_t pos =
+            (t * 13331 + i * 389) % (static_cast<int64_t>(bytes.size()) - sizeof buf);
+        if (!fichero.f().Lee_En(pos, buf, sizeof buf) ||
+            std::memcmp(buf, bytes.data() + pos, sizeof buf) != 0)
           fallos++;
       }
     });
@@ -34,7 +36,8 @@ TEST(ConcurrenciaRedMapa, SeekAndReadUnderTheFileLock) {
   for (auto& h : hilos) h.join();
   EXPECT_EQ(fallos.load(), 0);
   char buf[8];
-  EXPECT_FALSE(fichero.f().Lee_En(static_cast<int64_t>(bytes.size()) - 4, buf, 8)) << "past the end";
+  EXPECT_FALSE(fichero.f().Lee_En(static_cast<int64_t>(bytes.size()) - 4, buf, 8))
+      << "past the end";
   EXPECT_FALSE(fichero.f().Lee_En(-1, buf, 8));
 }
 
@@ -68,7 +71,8 @@ TEST(ConcurrenciaRedMapa, LookupsLoadsAndUnloadsShareTheNetwork) {
           continue;
         }
         for (int k = 0; k < c.Num_Arcos(); k++)
-          if (c.Destino(k) != g.nodos[id].arcos[k].destino || c.Clave(k) != static_cast<int>(g.nodos[id].arcos[k].clave))
+          if (c.Destino(k) != g.nodos[id].arcos[k].destino ||
+              c.Clave(k) != static_cast<int>(g.nodos[id].arcos[k].clave))
             fallos++;
       }
     });

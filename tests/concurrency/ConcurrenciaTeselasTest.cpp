@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "DatumsTest.hpp"
+#include "EscritorGeocodes.hpp"
 #include "EscritorMapa.hpp"
 #include "EscritorTesela.hpp"
 #include "TestSupport.hpp"
 #include "base/FicheroQORdatos.hpp"
+#include "geodesy/GeoCode.hpp"
 #include "maps/vector/DibVect.hpp"
 #include "maps/vector/MapaVectorialFast.hpp"
+#include "maps/vector/RedMapa.hpp"
 
 class ConcurrenciaTeselas : public kt_test::ConDatums {};
 
@@ -43,7 +47,8 @@ TEST_F(ConcurrenciaTeselas, TwoThreadsWalkTwentyTiles) {
   kt_test::WriteFile(ruta, kt_mpvf::Escribe_Mapa(m));
   TMapaVectorialFast mapa(nullptr);
   DString error;
-  ASSERT_TRUE(mapa.Lee_Mapa(TStringNomFitx(ruta.c_str()), error, nullptr, nullptr, false)) << error.c_str();
+  ASSERT_TRUE(mapa.Lee_Mapa(TStringNomFitx(ruta.c_str()), error, nullptr, nullptr, false))
+      << error.c_str();
   TCapaVectorialFast& capa = mapa.niveles[0];
   std::atomic<int> fallos{0};
   auto recorre = [&](int paso) {
@@ -68,4 +73,81 @@ TEST_F(ConcurrenciaTeselas, TwoThreadsWalkTwentyTiles) {
   geometria.join();
   EXPECT_EQ(fallos.load(), 0);
   EXPECT_LE(Cache_Celdas_MPVF().Numero(), 9);
+}
+
+// Address searches on two threads while a third walks the lazily loaded
+// network whose nodes the searches resolve their streets to.
+TEST_F(ConcurrenciaTeselas, AddressSearchesAndNetworkLookups) {
+  kt_mpvf::Mapa m;
+  m.version = 14;
+  m.proyeccion = "1";
+  m.capas = std::string("\x0d\0\0\0\0\0\0\0\0\0\0\0", 12);  // an empty layer set
+  kt_mpvf::Red red;
+  const int n = 400;
+  red.grafo.nodos.resize(n);
+  for (int k = 0; k < n; k++) {
+    red.grafo.nodos[k].x = 2.0 + (k % 20) * 0.01;
+    red.grafo.nodos[k].y = 41.0 + (k / 20) * 0.01;
+    kt_mpvf::Arco a;
+    a.destino = (k + 1) % n;
+    a.longitud = 100;
+    a.clave = static_cast<uint32_t>(k);
+    red.grafo.nodos[k].arcos = {a};
+  }
+  red.opciones.nodos_por_celda = 10;
+  kt_mpvf::Red gruesa = red;
+  gruesa.grafo.nodos.resize(20);
+  for (auto& nodo : gruesa.grafo.nodos) nodo.arcos.clear();
+  m.redes = {red, gruesa};
+  kt_mpvf::Geocodes g;
+  kt_mpvf::LugarGeocodes vic;
+  vic.nombre = "Vic";
+  g.lugares = {vic};
+  std::vector<kt_mpvf::Calle> calles;
+  for (int i = 0; i < 40; i++) {
+    kt_mpvf::Calle c;
+    c.nombre = "Street " + std::to_string(100 + i);
+    c.rangos = {{1000 + i, i * 10, 1, 100}};
+    calles.push_back(c);
+  }
+  g.bloques = {calles};
+  m.con_geocodes = true;
+  m.geocodes = kt_mpvf::Escribe_Geocodes(g);
+  kt_test::TempDir dir;
+  const std::string ruta = dir.file("vic.mpvf");
+  kt_test::WriteFile(ruta, kt_mpvf::Escribe_Mapa(m));
+  TMapaVectorialFast mapa(nullptr);
+  DString error;
+  ASSERT_TRUE(mapa.Lee_Mapa(TStringNomFitx(ruta.c_str()), error, nullptr, nullptr, false))
+      << error.c_str();
+  ASSERT_TRUE(mapa.Redes()->detallada->Perezosa());
+  std::atomic<int> fallos{0};
+  std::atomic<bool> fin{false};
+  auto busca = [&](int desplazamiento) {
+    for (int vuelta = 0; vuelta < 60; vuelta++) {
+      const int i = (vuelta * 7 + desplazamiento) % 40;
+      TGeoCode q;
+      q.nombre = "Vic";
+      q.carretera = ("Street " + std::to_string(100 + i)).c_str();
+      VectorP<TGeoCode> r(4, 4, true);
+      DString letras;
+      if (!mapa.Geocode_a_Coords(q, r, 0, 5, letras) || r.Numero() != 1 ||
+          r[0].numero1 != 1000 + i || std::fabs(r[0].punto.x - (2.0 + (i * 10 % 20) * 0.01)) > 1e-4)
+        fallos++;
+    }
+  };
+  std::thread red_hilo([&] {
+    TRedMapa& d = *mapa.Redes()->detallada;
+    for (int k = 0; !fin; k = (k + 37) % n) {
+      TCriticalSectionQOREntra entra(d.Bloqueo());
+      TCursorNodo c;
+      if (!c.Carga(d, k) || c.Destino(0) != (k + 1) % n) fallos++;
+    }
+  });
+  std::thread a(busca, 0), b(busca, 3);
+  a.join();
+  b.join();
+  fin = true;
+  red_hilo.join();
+  EXPECT_EQ(fallos.load(), 0);
 }

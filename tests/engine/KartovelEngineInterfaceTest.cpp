@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "TestSupport.hpp"
+#include "base/Mensaje.hpp"
 #include "base/Registra.hpp"
 #include "base/StringNomFitx.hpp"
 #include "engine/Config.hpp"
@@ -24,6 +25,7 @@
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/Unidades.hpp"
 #include "graphics/context/ColorIG.hpp"
+#include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "platform/AbreDocumento.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/Paths.hpp"
@@ -39,6 +41,18 @@ namespace fs = std::filesystem;
 // build/test-home).
 const char kDatumsGenerado[] = "../bin/datumsb.dat";
 
+// Records every message box as a "text|caption|flags" line while it lives.
+class CajaGuardada : public TCajaMensajes {
+public:
+  CajaGuardada() { Set_Caja_Mensajes(this); }
+  ~CajaGuardada() override { Set_Caja_Mensajes(nullptr); }
+  int Muestra(void*, const char* text, const char* caption, unsigned flags) override {
+    textos += std::string(text) + "|" + caption + "|" + std::to_string(flags) + "\n";
+    return 1;
+  }
+  std::string textos;
+};
+
 class Arranque : public testing::Test {
 protected:
   void SetUp() override {
@@ -50,6 +64,7 @@ protected:
   std::string prog() const { return dir.file("prog"); }
   void Copia_Idioma() { fs::copy_file(kt_test::ResourcePath("idioma.def"), prog() + "/idioma.def"); }
   void Copia_Datums() { fs::copy_file(kDatumsGenerado, prog() + "/datumsb.dat"); }
+  void Copia_PNG() { fs::copy_file(KT_PLUGIN_PNG, prog() + "/VantoPlugIn_PNG.so"); }
 
   kt_test::TempDir dir;
   kt_test::ScopedEnv registro{"KARTOVEL_REGISTRY", dir.file("registry")};
@@ -139,11 +154,32 @@ TEST_F(Arranque, BothPhases) {
   EXPECT_FALSE(i.HayMapasGeocodes());
 
   int ventana = 0;
+  Copia_PNG();
+  CajaGuardada caja;
   EXPECT_TRUE(i.Inicializa2(&ventana, nullptr, &ventana));
+  EXPECT_EQ(caja.textos, "") << "no plug-in error to show";
+  EXPECT_EQ(i.mapas_plugin, &Lista_Mapas_PlugIn);
+  ASSERT_EQ(Lista_Mapas_PlugIn.Numero(), 1);
+  EXPECT_STREQ(Lista_Mapas_PlugIn.PlugIn(0)->nombre_dll.c_str(), "VantoPlugIn_PNG.so");
   EXPECT_EQ(&ventana, Ventana_Mensajes());
   EXPECT_EQ(&ventana, Ventana_Padre_Dialogos());
   ASSERT_NE(nullptr, *i.celda_ventana_principal);
   EXPECT_EQ(&ventana, **i.celda_ventana_principal);
+}
+
+TEST_F(Arranque, WithoutThePngPlugInTheSecondPhaseStops) {
+  Copia_Idioma();
+  Copia_Datums();
+  kt_test::WriteFile(prog() + "/VantoPlugIn_Roto.so", "not a library");
+  TKartovelEngineInterface i;
+  DString error;
+  ASSERT_TRUE(i.Inicializa(error)) << error.c_str();
+  CajaGuardada caja;
+  int ventana = 0;
+  EXPECT_FALSE(i.Inicializa2(&ventana, nullptr, &ventana));
+  EXPECT_EQ(caja.textos,
+            "Error reading plugin: VantoPlugIn_Roto.so Error in LoadLibrary\r\n|Kartovel Wayrix|16\n"
+            "Error: VantoPlugIn_PNG file not loaded|Kartovel Wayrix|16\n");
 }
 
 TEST_F(Arranque, AConfiguredDatumBeyondTheTableFallsBackToTheBaseDatum) {

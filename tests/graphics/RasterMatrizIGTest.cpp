@@ -52,6 +52,23 @@ TEST(StretchMatrix, ScaleByTwoMakesEachSourcePixelABlockOfFour) {
   EXPECT_EQ(destino.At(3, 16), kFondo);
 }
 
+TEST(StretchMatrix, AQuarterTurnTakesThePixelUnderEachCentre) {
+  // Source (sx, sy) to target (4 - sy, sx): target (x, y) shows source (y, 3 - x).
+  Lienzo destino(8, 8, kFondo);
+  const Lienzo fuente = Fuente(4, 4);
+  TMatriz3 m;
+  m.m[0][0] = 0;
+  m.m[0][1] = -1;
+  m.m[0][2] = 4;
+  m.m[1][0] = 1;
+  m.m[1][1] = 0;
+  m.m[1][2] = 0;
+  ASSERT_TRUE(StretchMatrix(destino.r, TRectIG(), TRectIG(0, 0, 4, 4), fuente.r, m));
+  for (int y = 0; y < 4; y++)
+    for (int x = 0; x < 4; x++) EXPECT_EQ(destino.At(x, y), static_cast<uint16_t>((3 - x) << 8 | y)) << x << "," << y;
+  EXPECT_EQ(destino.At(4, 0), kFondo);
+}
+
 TEST(StretchMatrix, TranslationMovesTheBlock) {
   Lienzo destino(20, 20, kFondo);
   const Lienzo fuente = Fuente(8, 8);

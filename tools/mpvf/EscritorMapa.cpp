@@ -6,7 +6,7 @@ namespace kt_mpvf {
 namespace {
 
 class Bytes {
-public:
+ public:
   void U8(uint8_t v) { s_.push_back(static_cast<char>(v)); }
   void I32(int32_t v) { Raw(&v, 4); }
   void I64(int64_t v) { Raw(&v, 8); }
@@ -18,13 +18,15 @@ public:
     s_ += t;
     U8(0);
   }
-  void Raw(const void* p, size_t n) { s_.append(static_cast<const char*>(p), n); }  // little-endian host
+  void Raw(const void* p, size_t n) {
+    s_.append(static_cast<const char*>(p), n);
+  }  // little-endian host
   void Anyade(const std::string& b) { s_ += b; }
   void Pon64(size_t pos, int64_t v) { std::memcpy(&s_[pos], &v, 8); }
   size_t size() const { return s_.size(); }
   const std::string& str() const { return s_; }
 
-private:
+ private:
   std::string s_;
 };
 

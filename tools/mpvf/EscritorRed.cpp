@@ -13,7 +13,7 @@ namespace kt_mpvf {
 namespace {
 
 class Bytes {
-public:
+ public:
   void U8(uint8_t v) { s_.push_back(static_cast<char>(v)); }
   void U32(uint32_t v) {
     for (int i = 0; i < 4; i++) U8(static_cast<uint8_t>(v >> (8 * i)));
@@ -37,7 +37,7 @@ public:
   const std::string& str() const { return s_; }
   size_t size() const { return s_.size(); }
 
-private:
+ private:
   std::string s_;
 };
 
@@ -73,7 +73,7 @@ uint32_t Atributos(const Arco& a) {
 
 // The cell's arc-type table, one entry per distinct (W0, W1).
 class TablaTipos {
-public:
+ public:
   int Indice(uint32_t w0, uint32_t w1) {
     const auto k = std::make_pair(w0, w1);
     auto it = indices_.find(k);
@@ -91,7 +91,7 @@ public:
     }
   }
 
-private:
+ private:
   std::vector<std::pair<uint32_t, uint32_t>> entradas_;
   std::map<std::pair<uint32_t, uint32_t>, int> indices_;
 };
@@ -99,8 +99,8 @@ private:
 bool Compactable(const Arco& a, int id) {
   uint32_t w;
   const int64_t d = static_cast<int64_t>(a.destino) - id;
-  return a.giros == 0xffff && a.barrera == 0 && a.clase <= 15 && d >= -131072 && d <= 131071 && d != -510 &&
-         d != -511 && Longitud_Exacta(a.longitud, w);
+  return a.giros == 0xffff && a.barrera == 0 && a.clase <= 15 && d >= -131072 && d <= 131071 &&
+         d != -510 && d != -511 && Longitud_Exacta(a.longitud, w);
 }
 
 struct Limites {
@@ -167,7 +167,8 @@ Celda Escribe_Celda(const Grafo& g, const OpcionesRed& o, int desde, int hasta) 
     if (f7)
       for (const Arco& a : nodo.arcos) indices.push_back(tabla.Indice(W0(a), W1(a)));
     for (int i : indices) compacto = compacto && i < 4096;
-    b.U32(hx | hy << 14 | static_cast<uint32_t>(nodo.arcos.size()) << 28 | (compacto ? 1u : 0u) << 31);
+    b.U32(hx | hy << 14 | static_cast<uint32_t>(nodo.arcos.size()) << 28 |
+          (compacto ? 1u : 0u) << 31);
     for (size_t i = 0; i < nodo.arcos.size(); i++) {
       const Arco& a = nodo.arcos[i];
       if (compacto) {
@@ -197,7 +198,8 @@ Celda Escribe_Celda(const Grafo& g, const OpcionesRed& o, int desde, int hasta) 
 std::string Comprime(const std::string& s) {
   uLongf n = compressBound(s.size());
   std::string out(n, '\0');
-  if (compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(s.data()), s.size()) != Z_OK)
+  if (compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(s.data()),
+               s.size()) != Z_OK)
     throw std::runtime_error("zlib compress failed");
   out.resize(n);
   return out;
@@ -213,7 +215,8 @@ std::string Escribe_Red(const Red& red, int64_t pos) {
   std::vector<Celda> celdas;
   std::vector<std::string> comprimidos;
   for (int k = 0; k < static_cast<int>(g.nodos.size()); k += por_celda) {
-    celdas.push_back(Escribe_Celda(g, o, k, std::min<int>(k + por_celda, static_cast<int>(g.nodos.size()))));
+    celdas.push_back(
+        Escribe_Celda(g, o, k, std::min<int>(k + por_celda, static_cast<int>(g.nodos.size()))));
     comprimidos.push_back(Comprime(celdas.back().bloque));
   }
   const bool f7 = o.formato == '7';
@@ -258,14 +261,15 @@ std::string Escribe_Red(const Red& red, int64_t pos) {
 
 }  // namespace
 
-std::string Escribe_Seccion(const std::vector<Red>& redes, int version, const std::string& extension,
-                            int64_t posicion_base) {
+std::string Escribe_Seccion(const std::vector<Red>& redes, int version,
+                            const std::string& extension, int64_t posicion_base) {
   if (redes.empty() || redes.size() > 2) throw std::invalid_argument("one or two networks");
   Bytes b;
   b.U32(0xff894512u);
   b.I32(version);
   b.I32(static_cast<int32_t>(redes.size()));
-  for (const Red& r : redes) b.Anyade(Escribe_Red(r, posicion_base + static_cast<int64_t>(b.size())));
+  for (const Red& r : redes)
+    b.Anyade(Escribe_Red(r, posicion_base + static_cast<int64_t>(b.size())));
   if (version >= 2) {
     b.I32(static_cast<int32_t>(extension.size()));
     b.Anyade(extension);
@@ -299,11 +303,16 @@ bool Lee_Grafo_Texto(std::istream& in, Grafo& grafo, std::string& error) {
       }
       std::string extra;
       while (s >> extra) {
-        if (extra.rfind("turns=", 0) == 0) a.giros = static_cast<uint16_t>(std::stoul(extra.substr(6), nullptr, 16));
-        else if (extra.rfind("barrier=", 0) == 0) a.barrera = std::stoi(extra.substr(8));
-        else if (extra == "main") a.principal = true;
-        else if (extra == "closed") a.abierto = false;
-        else if (extra == "flag") a.bandera = true;
+        if (extra.rfind("turns=", 0) == 0)
+          a.giros = static_cast<uint16_t>(std::stoul(extra.substr(6), nullptr, 16));
+        else if (extra.rfind("barrier=", 0) == 0)
+          a.barrera = std::stoi(extra.substr(8));
+        else if (extra == "main")
+          a.principal = true;
+        else if (extra == "closed")
+          a.abierto = false;
+        else if (extra == "flag")
+          a.bandera = true;
         else {
           error = "line " + std::to_string(num) + ": unknown option " + extra;
           return false;

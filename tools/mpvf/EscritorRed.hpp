@@ -14,21 +14,21 @@
 namespace kt_mpvf {
 
 struct Arco {
-  int destino = 0;        // target node id
-  float longitud = 0.0f;  // [m]
-  int clase = 0;          // 0-31, 0 = unclassified
-  int tipo = 0;           // kind 0-7
-  uint32_t clave = 0;     // road key (24 bits in format '7')
+  int destino = 0;          // target node id
+  float longitud = 0.0f;    // [m]
+  int clase = 0;            // 0-31, 0 = unclassified
+  int tipo = 0;             // kind 0-7
+  uint32_t clave = 0;       // road key (24 bits in format '7')
   uint16_t giros = 0xffff;  // 2 bits per incoming arc index
-  int barrera = 0;        // 0-15
-  bool principal = false; // main road (format '7')
-  bool abierto = true;    // open (format '7')
-  bool bandera = false;   // the flag kept in bit 28 of the attribute word
+  int barrera = 0;          // 0-15
+  bool principal = false;   // main road (format '7')
+  bool abierto = true;      // open (format '7')
+  bool bandera = false;     // the flag kept in bit 28 of the attribute word
 };
 
 struct Nodo {
-  double x = 0.0;  // longitude [degrees]
-  double y = 0.0;  // latitude [degrees]
+  double x = 0.0;           // longitude [degrees]
+  double y = 0.0;           // latitude [degrees]
   std::vector<Arco> arcos;  // at most 7
 };
 
@@ -38,11 +38,11 @@ struct Grafo {
 };
 
 struct OpcionesRed {
-  char formato = '7';          // '4' .. '7'
+  char formato = '7';  // '4' .. '7'
   int nodos_por_celda = 4000;
-  bool compactos = true;       // compact records where lossless (format '7')
-  bool bajos = false;          // coordinate low bytes (format '7')
-  double tolerancia = 4.5e-06; // point tolerance [degrees] (format '5'+)
+  bool compactos = true;        // compact records where lossless (format '7')
+  bool bajos = false;           // coordinate low bytes (format '7')
+  double tolerancia = 4.5e-06;  // point tolerance [degrees] (format '5'+)
 };
 
 struct Red {
@@ -53,8 +53,8 @@ struct Red {
 // The section as bytes; `posicion_base` is the file position of its first
 // byte (block positions are absolute). Throws std::invalid_argument for a
 // graph the format cannot hold (more than 7 arcs, a bad format, no nodes).
-std::string Escribe_Seccion(const std::vector<Red>& redes, int version = 2, const std::string& extension = "",
-                            int64_t posicion_base = 0);
+std::string Escribe_Seccion(const std::vector<Red>& redes, int version = 2,
+                            const std::string& extension = "", int64_t posicion_base = 0);
 
 // Reads a graph from text lines:
 //   N <lon> <lat>

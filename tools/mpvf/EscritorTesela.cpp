@@ -10,8 +10,10 @@ namespace kt_mpvf {
 namespace {
 
 class Bytes {
-public:
-  void Raw(const void* p, size_t n) { s_.append(static_cast<const char*>(p), n); }  // little-endian host
+ public:
+  void Raw(const void* p, size_t n) {
+    s_.append(static_cast<const char*>(p), n);
+  }  // little-endian host
   void U8(uint8_t v) { Raw(&v, 1); }
   void I16(int16_t v) { Raw(&v, 2); }
   void I32(int32_t v) { Raw(&v, 4); }
@@ -25,20 +27,27 @@ public:
   }
   std::string& str() { return s_; }
 
-private:
+ private:
   std::string s_;
 };
 
 int Tam_Registro(int version) {
   switch (version) {
-    case 1: return 22;
-    case 2: return 31;
-    case 4: return 33;
-    case 5: return 34;
+    case 1:
+      return 22;
+    case 2:
+      return 31;
+    case 4:
+      return 33;
+    case 5:
+      return 34;
     case 6:
-    case 7: return 35;
-    case 8: return 16;
-    case 9: return 7;
+    case 7:
+      return 35;
+    case 8:
+      return 16;
+    case 9:
+      return 7;
   }
   throw std::invalid_argument("block version must be 1, 2 or 4 to 9");
 }
@@ -53,7 +62,8 @@ int Codigo12(double v, double min, double max) {
   return static_cast<int>(std::max(0L, std::min(4095L, c)));
 }
 
-std::string Escribe_Tesela(const Tesela& t, int version, bool presencia, bool comprimida, bool vacia) {
+std::string Escribe_Tesela(const Tesela& t, int version, bool presencia, bool comprimida,
+                           bool vacia) {
   Bytes b;
   if (presencia) {
     version = 9;
@@ -79,7 +89,8 @@ std::string Escribe_Tesela(const Tesela& t, int version, bool presencia, bool co
           b.F32(static_cast<float>(q.second));
         } else {
           const int x = Codigo12(q.first, static_cast<float>(t.min_x), static_cast<float>(t.max_x));
-          const int y = Codigo12(q.second, static_cast<float>(t.min_y), static_cast<float>(t.max_y));
+          const int y =
+              Codigo12(q.second, static_cast<float>(t.min_y), static_cast<float>(t.max_y));
           b.U8(static_cast<uint8_t>(x & 0xff));
           b.U8(static_cast<uint8_t>((x >> 8 & 15) | (y & 15) << 4));
           b.U8(static_cast<uint8_t>(y >> 4));
@@ -151,7 +162,8 @@ std::string Escribe_Tesela(const Tesela& t, int version, bool presencia, bool co
         }
         case 9: {
           const uint32_t w = (static_cast<uint32_t>(r.capa) & 0x3fffu) | n << 14 |
-                             static_cast<uint32_t>(r.tipo & 3) << 26 | static_cast<uint32_t>(offsets[i] & 3) << 28 |
+                             static_cast<uint32_t>(r.tipo & 3) << 26 |
+                             static_cast<uint32_t>(offsets[i] & 3) << 28 |
                              (static_cast<uint32_t>(r.banderas) & 4u) << 28;
           Pon32(reg, 0, w);
           reg[4] = static_cast<char>(id & 0xff);
@@ -179,7 +191,8 @@ std::string Escribe_Tesela(const Tesela& t, int version, bool presencia, bool co
   const std::string& plano = b.str();
   uLongf n = compressBound(plano.size());
   std::string z(n, '\0');
-  if (compress(reinterpret_cast<Bytef*>(z.data()), &n, reinterpret_cast<const Bytef*>(plano.data()), plano.size()) != Z_OK)
+  if (compress(reinterpret_cast<Bytef*>(z.data()), &n, reinterpret_cast<const Bytef*>(plano.data()),
+               plano.size()) != Z_OK)
     throw std::runtime_error("zlib compress failed");
   z.resize(n);
   Bytes out;

@@ -10,11 +10,11 @@
 namespace kt_mpvf {
 
 struct Rasgo {
-  int capa = 0;            // layer code (14 bits; not stored before version 4)
-  int id = 0;              // 24-bit signed identifier (version 4 on)
-  int tipo = 0;            // 3 = area
-  int banderas = 0;        // bits 28-31 of the feature word (version 8; version 9 bit 30)
-  std::string nombre;      // "" = none (version 4 on)
+  int capa = 0;        // layer code (14 bits; not stored before version 4)
+  int id = 0;          // 24-bit signed identifier (version 4 on)
+  int tipo = 0;        // 3 = area
+  int banderas = 0;    // bits 28-31 of the feature word (version 8; version 9 bit 30)
+  std::string nombre;  // "" = none (version 4 on)
   std::vector<std::pair<double, double>> puntos;  // [map units]
 };
 
@@ -33,8 +33,8 @@ struct Tesela {
 // One block. presencia: the map is of version 13 or later (a presence byte,
 // block version 9 implied; an empty tile when `vacia`). comprimida: zlib
 // with the two length words in front.
-std::string Escribe_Tesela(const Tesela& t, int version, bool presencia = false, bool comprimida = false,
-                           bool vacia = false);
+std::string Escribe_Tesela(const Tesela& t, int version, bool presencia = false,
+                           bool comprimida = false, bool vacia = false);
 
 // The 12-bit code of a version-9 coordinate (2 = min, 4093 = max).
 int Codigo12(double v, double min, double max);

@@ -17,9 +17,10 @@
 namespace {
 
 int Uso() {
-  std::fprintf(stderr,
-               "usage: kt_mpvf [--format 4|5|6|7] [--cell N] [--full] [--low-bytes] [--tolerance D]\n"
-               "               [--version V] [--first-id N] detailed.txt [coarse.txt] output\n");
+  std::fprintf(
+      stderr,
+      "usage: kt_mpvf [--format 4|5|6|7] [--cell N] [--full] [--low-bytes] [--tolerance D]\n"
+      "               [--version V] [--first-id N] detailed.txt [coarse.txt] output\n");
   return 2;
 }
 
@@ -32,15 +33,24 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     const std::string a = argv[i];
     const bool valor = i + 1 < argc;
-    if (a == "--format" && valor) o.formato = argv[++i][0];
-    else if (a == "--cell" && valor) o.nodos_por_celda = std::atoi(argv[++i]);
-    else if (a == "--full") o.compactos = false;
-    else if (a == "--low-bytes") o.bajos = true;
-    else if (a == "--tolerance" && valor) o.tolerancia = std::strtod(argv[++i], nullptr);
-    else if (a == "--version" && valor) version = std::atoi(argv[++i]);
-    else if (a == "--first-id" && valor) primer_id = std::atoi(argv[++i]);
-    else if (a.rfind("--", 0) == 0) return Uso();
-    else ficheros.push_back(a);
+    if (a == "--format" && valor)
+      o.formato = argv[++i][0];
+    else if (a == "--cell" && valor)
+      o.nodos_por_celda = std::atoi(argv[++i]);
+    else if (a == "--full")
+      o.compactos = false;
+    else if (a == "--low-bytes")
+      o.bajos = true;
+    else if (a == "--tolerance" && valor)
+      o.tolerancia = std::strtod(argv[++i], nullptr);
+    else if (a == "--version" && valor)
+      version = std::atoi(argv[++i]);
+    else if (a == "--first-id" && valor)
+      primer_id = std::atoi(argv[++i]);
+    else if (a.rfind("--", 0) == 0)
+      return Uso();
+    else
+      ficheros.push_back(a);
   }
   if (ficheros.size() < 2 || ficheros.size() > 3) return Uso();
   try {

@@ -31,6 +31,13 @@ tesela_v9.bin: a tile block of a map of version 13 or later (presence byte
        the end of "Alpha"), identifier 0x123, highlighted
   names "Alpha", NUL, "x", "Beta", NUL; one label "Label" at (150.5,
   250.25) of layer 6.
+
+calles.bin: an address-index section of version 1 (no compression word):
+  prefixes "Avinguda"; places 0 "Catalunya" (level 0), 1 "Olot" (level 8,
+  parent 0, box (2.45, 42.15) - (2.55, 42.25)); one street block of key
+  (0, 0, 0, 1) with "Sant Rafel" (prefix 0, ranges: road 4001 node 3 houses
+  1-30, road 4002 node 4 houses 30-90) and a closing directory record of
+  key (1, 0, 0, 0); four bytes of padding after the section.
 """
 import struct
 import zlib
@@ -109,7 +116,25 @@ def tesela_v9():
     return b
 
 
+def calles():
+    prefijos = [b'Avinguda']
+    lugares = [(b'Catalunya', 0, 0, (0.0, 40.0, 3.5, 43.0)), (b'Olot', 8, 0, (2.45, 42.15, 2.55, 42.25))]
+    nombre = b'Sant Rafel\0'
+    entrada = struct.pack('<hh4hHh', 16 + 24 + len(nombre), 2, 0, 0, 0, 1, 0, 0)
+    entrada += struct.pack('<iihh', 4001, 3, 1, 30) + struct.pack('<iihh', 4002, 4, 30, 90) + nombre
+    z = zlib.compress(entrada)
+    s = struct.pack('<iiiiBxxxxiiiii', 1, 16, 36, 100, 4, len(prefijos), len(lugares), 0, 2, len(z))
+    for p in prefijos:
+        s += struct.pack('<H', len(p)) + p + b'\0'
+    for n, nivel, padre, caja in lugares:
+        s += n.ljust(80, b'\0') + struct.pack('<hh4f', nivel, padre, *caja)
+    s += struct.pack('<4h8xiiiii', 0, 0, 0, 1, 0, 0, len(entrada), len(z), 1)
+    s += struct.pack('<4h8xiiiii', 1, 0, 0, 0, 0, 0, 0, 0, 0)
+    return s + z + b'pad!'
+
+
 if __name__ == '__main__':
+    (HERE / 'calles.bin').write_bytes(calles())
     (HERE / 'tesela_v9.bin').write_bytes(tesela_v9())
     (HERE / 'compacto_510.bin').write_bytes(compacto_510())
     (HERE / 'completo_bajos.bin').write_bytes(completo_bajos())

@@ -169,8 +169,8 @@ public:
       texto = "G  WGS 84\r\nU  1\r\nW  FromText A 45\xBAN 6\xBA" "E d t 0\r\n";
       return true;
     }
-    const TTrackPointPlugIn p1{6.5, 45.5, "One", "first", "Flag"};
-    const TTrackPointPlugIn p2{7.5, 46.5, "Two", "", ""};
+    const TTrackPointPlugIn p1{0, 6.5, 45.5, {}, "One", "first", "Flag"};
+    const TTrackPointPlugIn p2{0, 7.5, 46.5, {}, "Two", "", ""};
     return cb->tamanyo == 12 && cb->funcion(cb->contexto, p1) && cb->funcion(cb->contexto, p2);
   }
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "ImagenPrueba.hpp"
+#include "LienzoMapa.hpp"
 #include "TestSupport.hpp"
 #include "base/FicheroQOR.hpp"
 #include "data/elements/PlugInsMapas.hpp"
@@ -534,6 +536,41 @@ TEST_F(Dem, DisplayImageOfAConeMatchesTheGoldenPicture) {
   Tdem grande(nullptr, nullptr);
   ASSERT_TRUE(grande.Lee(Nombre(kt_test::DataPath("dem/cono.hdr")), error, nullptr)) << error.c_str();
   EXPECT_EQ(grande.Mapa(), nullptr);
+}
+
+// The model drawn into a map view: a cone of 100 x 60 cells of 0.0002
+// degree around Barcelona in a view of 10 m per pixel.
+TEST_F(Dem, PintaDrawsTheDisplayMapWhenTheSettingsAllow) {
+  std::string bil;
+  for (int r = 0; r < 60; r++) {
+    for (int c = 0; c < 100; c++) {
+      const int v = static_cast<int>(3000 - 40 * std::hypot(c - 50, r - 30));
+      bil += static_cast<char>(v & 0xFF);
+      bil += static_cast<char>((v >> 8) & 0xFF);
+    }
+  }
+  const TStringNomFitx m = Escribe(
+      "BYTEORDER I\nNROWS 60\nNCOLS 100\nNBITS 16\nULXMAP 2.16\nULYMAP 41.391\nXDIM 0.0002\nYDIM 0.0002\n", bil);
+  Tdem d(nullptr, nullptr);
+  DString error;
+  ASSERT_TRUE(d.Lee2(m, error, true, nullptr)) << error.c_str();
+  const struct {
+    const char* legend;
+    bool pintar, como_mapas;
+    bool pintado;
+  } casos[] = {{"drawn", true, false, true}, {"grid drawing off", false, false, false},
+               {"models drawn as maps", true, true, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    kt_test::AjusteConfig<TboolConfig, bool> pintar(config_global.Pintar_Grid_Todo__DEM, c.pintar);
+    kt_test::AjusteConfig<TboolConfig, bool> mapas(config_global.Dems_as_Maps, c.como_mapas);
+    kt_test::LienzoMapa lienzo(240, 180, 0.1);
+    lienzo.Pinta([&](IDC_Kartovel& dc) { d.Pinta(dc, nullptr); });
+    if (c.pintado) lienzo.GuardaPNG("dem_pinta.png");
+    // The centre of the view (2.17 E, 41.385 N) lies on the cone's slope.
+    EXPECT_EQ(!lienzo.Blanco(120, 90), c.pintado);
+    EXPECT_EQ(lienzo.Pintados() > 240 * 180 / 4, c.pintado);
+  }
 }
 
 }  // namespace

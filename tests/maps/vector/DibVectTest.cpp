@@ -37,7 +37,8 @@ kt_mpvf::Tesela Tesela_Prueba() {
   };
   t.rasgos = {
       rasgo(42, 1234, 0, 0, "Main Street", {{1000.0, 2000.0}, {1100.0, 2100.0}, {1400.0, 2100.0}}),
-      rasgo(7, -5, 3, 0, "Park", {{1200.0, 2200.0}, {1300.0, 2200.0}, {1300.0, 2300.0}, {1200.0, 2200.0}}),
+      rasgo(7, -5, 3, 0, "Park",
+            {{1200.0, 2200.0}, {1300.0, 2200.0}, {1300.0, 2300.0}, {1200.0, 2200.0}}),
       rasgo(42, 99, 0, 4, "Main Street", {{1150.0, 2050.0}, {1160.0, 2060.0}}),
       rasgo(9, 7, 0, 0, "", {{1333.0, 2111.0}}),
       rasgo(9, 8, 0, 0, "Hotel", {{1350.0, 2150.0}}),
@@ -51,7 +52,8 @@ kt_mpvf::Tesela Tesela_Prueba() {
   return t;
 }
 
-bool Decodifica(const std::string& bloque, TDibVect& d, TCapasPolilineas* capas, int almacenamiento, int version) {
+bool Decodifica(const std::string& bloque, TDibVect& d, TCapasPolilineas* capas, int almacenamiento,
+                int version) {
   std::string copia = bloque;
   TFicheroQORdatos f(FQ_READ | FQ_BINARY, copia.data(), static_cast<int>(copia.size()));
   return d.Lee_Bloque_Vectorial(f, almacenamiento, capas, version);
@@ -71,7 +73,8 @@ TEST(DibVect, EveryBlockVersionDecodesToTheWritersFeatures) {
     for (bool comprimida : {false, true}) {
       SCOPED_TRACE(std::to_string(version) + (comprimida ? " compressed" : " plain"));
       TDibVect d(0, 0, 0);
-      ASSERT_TRUE(Decodifica(kt_mpvf::Escribe_Tesela(t, version, false, comprimida), d, &capas, comprimida ? 1 : 0, 0));
+      ASSERT_TRUE(Decodifica(kt_mpvf::Escribe_Tesela(t, version, false, comprimida), d, &capas,
+                             comprimida ? 1 : 0, 0));
       EXPECT_DOUBLE_EQ(d.min_x, 1000.0);
       EXPECT_DOUBLE_EQ(d.max_y, 2300.0);
       EXPECT_FLOAT_EQ(d.tolerancia, 400.0f * 0.00025f);
@@ -157,29 +160,105 @@ TEST(DibVect, BrokenBlocksAreRefused) {
     std::string bloque;
     int almacenamiento;
   } casos[] = {
-      {"version 3", [&] { std::string s = v4; s[0] = 3; return s; }(), 0},
-      {"version 10", [&] { std::string s = v4; s[0] = 10; return s; }(), 0},
-      {"version 0", [&] { std::string s = v4; s[0] = 0; return s; }(), 0},
-      {"version -1", [&] { std::string s = v4; s[0] = s[1] = '\xff'; return s; }(), 0},
-      {"points past the block", [&] { std::string s = v4; Pon32(s, p, 1000); return s; }(), 0},
-      {"negative point count", [&] { std::string s = v4; Pon32(s, p, -1); return s; }(), 0},
-      {"features past the block", [&] { std::string s = v4; Pon32(s, f, 1000000); return s; }(), 0},
-      {"first index + count past P", [&] { std::string s = v4; Pon32(s, registros + 33 * 4, 11); return s; }(), 0},
-      {"negative first index", [&] { std::string s = v4; Pon32(s, registros, -1); return s; }(), 0},
-      {"name offset past N", [&] { std::string s = v4; Pon32(s, registros + 20, 5000); return s; }(), 0},
-      {"name bytes past the block", [&] { std::string s = v4; Pon32(s, n, 100000); return s; }(), 0},
-      {"labels past the block", [&] { std::string s = v4; Pon32(s, s.size() - 4 - 2 - 9 - 8, 1000); return s; }(), 0},
+      {"version 3",
+       [&] {
+         std::string s = v4;
+         s[0] = 3;
+         return s;
+       }(),
+       0},
+      {"version 10",
+       [&] {
+         std::string s = v4;
+         s[0] = 10;
+         return s;
+       }(),
+       0},
+      {"version 0",
+       [&] {
+         std::string s = v4;
+         s[0] = 0;
+         return s;
+       }(),
+       0},
+      {"version -1",
+       [&] {
+         std::string s = v4;
+         s[0] = s[1] = '\xff';
+         return s;
+       }(),
+       0},
+      {"points past the block",
+       [&] {
+         std::string s = v4;
+         Pon32(s, p, 1000);
+         return s;
+       }(),
+       0},
+      {"negative point count",
+       [&] {
+         std::string s = v4;
+         Pon32(s, p, -1);
+         return s;
+       }(),
+       0},
+      {"features past the block",
+       [&] {
+         std::string s = v4;
+         Pon32(s, f, 1000000);
+         return s;
+       }(),
+       0},
+      {"first index + count past P",
+       [&] {
+         std::string s = v4;
+         Pon32(s, registros + 33 * 4, 11);
+         return s;
+       }(),
+       0},
+      {"negative first index",
+       [&] {
+         std::string s = v4;
+         Pon32(s, registros, -1);
+         return s;
+       }(),
+       0},
+      {"name offset past N",
+       [&] {
+         std::string s = v4;
+         Pon32(s, registros + 20, 5000);
+         return s;
+       }(),
+       0},
+      {"name bytes past the block",
+       [&] {
+         std::string s = v4;
+         Pon32(s, n, 100000);
+         return s;
+       }(),
+       0},
+      {"labels past the block",
+       [&] {
+         std::string s = v4;
+         Pon32(s, s.size() - 4 - 2 - 9 - 8, 1000);
+         return s;
+       }(),
+       0},
       {"storage 2", v4, 2},
-      {"inflated beyond 1032:1", [&] {
+      {"inflated beyond 1032:1",
+       [&] {
          std::string s = kt_mpvf::Escribe_Tesela(t, 4, false, true);
          Pon32(s, 4, 1033 * static_cast<int32_t>(s.size() - 8));
          return s;
-       }(), 1},
-      {"bad zlib stream", [&] {
+       }(),
+       1},
+      {"bad zlib stream",
+       [&] {
          std::string s = kt_mpvf::Escribe_Tesela(t, 4, false, true);
          for (size_t i = 12; i < 20; i++) s[i] = static_cast<char>(s[i] ^ 0x33);
          return s;
-       }(), 1},
+       }(),
+       1},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.leyenda);
@@ -205,7 +284,8 @@ TEST(DibVect, NearestLineAndBorders) {
   EXPECT_EQ(d.Rasgo_Mas_Cercano(1250.0, 2105.0, posicion), 0);
   EXPECT_EQ(posicion, -1.0) << "inside a segment";
   EXPECT_EQ(d.Rasgo_Mas_Cercano(1151.0, 2051.0, posicion), 2);
-  EXPECT_EQ(d.Rasgo_Mas_Cercano(1250.0, 2240.0, posicion), -1) << "areas and negative identifiers are never chosen";
+  EXPECT_EQ(d.Rasgo_Mas_Cercano(1250.0, 2240.0, posicion), -1)
+      << "areas and negative identifiers are never chosen";
   EXPECT_EQ(d.Rasgo_Mas_Cercano(3000.0, 5000.0, posicion), -1);
   EXPECT_EQ(d.Codigo_Borde(0), 8 | 1 | 4);
   EXPECT_EQ(d.Codigo_Borde(2), 0);
@@ -217,7 +297,7 @@ namespace {
 // A map of version 13 over a 4 x 3 grid of tiles: tile k is a one-feature
 // tile whose feature has identifier k; tile 11 is present but empty.
 class CacheTeselas : public kt_test::ConDatums {
-protected:
+ protected:
   void SetUp() override {
     ConDatums::SetUp();
     kt_mpvf::Mapa m;
@@ -251,7 +331,8 @@ protected:
     ruta_ = dir_.file("teselas.mpvf");
     kt_test::WriteFile(ruta_, kt_mpvf::Escribe_Mapa(m));
     mapa_.reset(new TMapaVectorialFast(nullptr));
-    ASSERT_TRUE(mapa_->Lee_Mapa(TStringNomFitx(ruta_.c_str()), error, nullptr, nullptr, false)) << error.c_str();
+    ASSERT_TRUE(mapa_->Lee_Mapa(TStringNomFitx(ruta_.c_str()), error, nullptr, nullptr, false))
+        << error.c_str();
   }
   void TearDown() override {
     mapa_.reset();
@@ -274,7 +355,7 @@ TEST_F(CacheTeselas, NineTilesLeastRecentlyUsedOut) {
   for (int k = 1; k < 9; k++) ASSERT_NE(cache.Obten_Celda_MPVF(nivel, k / 4, k % 4), nullptr) << k;
   EXPECT_EQ(cache.Numero(), 9);
   ASSERT_NE(cache.Obten_Celda_MPVF(nivel, 0, 0), nullptr);  // touches tile 0
-  auto decima = cache.Obten_Celda_MPVF(nivel, 2, 1);         // the tenth: tile 1 is the oldest
+  auto decima = cache.Obten_Celda_MPVF(nivel, 2, 1);        // the tenth: tile 1 is the oldest
   ASSERT_NE(decima, nullptr);
   EXPECT_EQ(decima->rasgos[0].id, 9);
   EXPECT_EQ(cache.Numero(), 9);

@@ -4,17 +4,19 @@
 
 #include "base/DString.hpp"
 #include "geodesy/GeoCode.hpp"
-#include "geodesy/PuntoCoord.hpp"
 #include "geodesy/Proyeccion.hpp"
+#include "geodesy/PuntoCoord.hpp"
 #include "maps/vector/CapaPolilineas.hpp"
 #include "maps/vector/MapaVectorialBase.hpp"
 
 namespace {
 
 class MapaMinimo : public TMapaVectorialBase {
-public:
+ public:
   explicit MapaMinimo(TElementoGPS* p) : TMapaVectorialBase(p) {}
-  bool Lee_Mapa(const TStringNomFitx&, DString&, TMonitorProc*, void*, bool) override { return true; }
+  bool Lee_Mapa(const TStringNomFitx&, DString&, TMonitorProc*, void*, bool) override {
+    return true;
+  }
   void Pinta_Mapa(IDC&) override {}
   TCapasPolilineas* Capas() override { return capas; }
   double Resolucion() override { return 0.0; }
@@ -30,7 +32,8 @@ TEST(MapaVectorialBase, ElementAndDefaults) {
   MapaMinimo m(&padre);
   EXPECT_EQ(m.tipo, TIPO_MAPA_VECTORIAL_FAST);
   EXPECT_EQ(m.padre, &padre);
-  EXPECT_EQ(m.flags.load() & 0x3eu, static_cast<uint32_t>(ELEM_VISIBLE)) << "bits 1-5 cleared, bit 2 set";
+  EXPECT_EQ(m.flags.load() & 0x3eu, static_cast<uint32_t>(ELEM_VISIBLE))
+      << "bits 1-5 cleared, bit 2 set";
   EXPECT_EQ(m.Usos(true), 0);
   EXPECT_EQ(m.Usos(false), 0);
   EXPECT_EQ(m.datum, -1);

@@ -6,13 +6,15 @@
 #include <functional>
 
 #include "DatumsTest.hpp"
+#include "EscritorGeocodes.hpp"
 #include "EscritorMapa.hpp"
+#include "EscritorTesela.hpp"
 #include "RedMapaSupport.hpp"
 #include "base/FicheroQORdatos.hpp"
+#include "data/elements/ValCampo.hpp"
 #include "engine/IdiomaGPS.hpp"
-#include "maps/raster/Mapa.hpp"
-#include "EscritorTesela.hpp"
 #include "geodesy/GeoCode.hpp"
+#include "maps/raster/Mapa.hpp"
 #include "maps/vector/MapaVectorialFast.hpp"
 
 using namespace kt_red_test;
@@ -41,6 +43,19 @@ std::string Linea_Geografica() {
   return linea.c_str();
 }
 
+// An address index of one place, "Vic", with one street, "Rambla", at node 5.
+std::string Indice_Pequenyo() {
+  kt_mpvf::Geocodes g;
+  kt_mpvf::LugarGeocodes vic;
+  vic.nombre = "Vic";
+  g.lugares = {vic};
+  kt_mpvf::Calle rambla;
+  rambla.nombre = "Rambla";
+  rambla.rangos = {{77, 5, 1, 100}};
+  g.bloques = {{rambla}};
+  return kt_mpvf::Escribe_Geocodes(g);
+}
+
 // A map of the given version over [2, 3] x [41, 42] with two levels (4 x 2
 // and 1 x 1 tiles; tile (1, 1) of the first holds "tile-5").
 kt_mpvf::Mapa Mapa_Prueba(int version) {
@@ -65,7 +80,7 @@ kt_mpvf::Mapa Mapa_Prueba(int version) {
   m.reservado = 7;
   m.texto_reservado = "reserved";
   m.con_geocodes = true;
-  m.geocodes = std::string(37, '\x7f');
+  m.geocodes = Indice_Pequenyo() + "bytes the index does not read";
   kt_mpvf::Nivel a;
   a.columnas = 4;
   a.filas = 2;
@@ -80,7 +95,7 @@ kt_mpvf::Mapa Mapa_Prueba(int version) {
 }
 
 class MapaFast : public kt_test::ConDatums {
-protected:
+ protected:
   bool Abre(const std::string& bytes, bool solo_cabecera = false) {
     fichero_.reset(new FicheroRed(bytes, "mapa.mpvf"));
     mapa_.reset(new TMapaVectorialFast(nullptr));
@@ -136,7 +151,19 @@ TEST_F(MapaFast, VersionsFourToFourteen) {
     EXPECT_EQ(Tesela(m, 0, 0, 0, 6), "") << "no tile";
     EXPECT_EQ(m.niveles[0].Posicion_Tesela(4, 0), -1) << "outside the grid";
     EXPECT_EQ(Tesela(m, 1, 0, 0, 4), "only");
-    EXPECT_EQ(m.Memoria_Usada(), m.redes->Memoria() + 2 * 80 + 440);
+    EXPECT_EQ(m.Memoria_Usada(), m.redes->Memoria() + (version >= 10 ? 2 * 36 : 0) + 2 * 80 + 440);
+    // The address index from version 10, its street at the network's node 5.
+    TGeoCode q;
+    q.nombre = "Vic";
+    q.carretera = "ramb";
+    VectorP<TGeoCode> resultados(4, 4, true);
+    DString letras;
+    EXPECT_EQ(m.Geocode_a_Coords(q, resultados, 0, 10, letras), version >= 10);
+    if (version >= 10) {
+      ASSERT_EQ(resultados.Numero(), 1);
+      EXPECT_STREQ(resultados[0].carretera.c_str(), "Rambla");
+      EXPECT_EQ(resultados[0].punto.x, m.redes->detallada->Punto_Nodo(5).x);
+    }
   }
 }
 
@@ -152,6 +179,8 @@ TEST_F(MapaFast, ReaderErrors) {
        std::string(Idioma_GPS[56]) + "Nowhere 1900"},
       {"101 levels", [](kt_mpvf::Mapa& m) { m.num_niveles = 101; }, ""},
       {"geocode section below 4 bytes", [](kt_mpvf::Mapa&) {}, "Error Reading the geocodes index"},
+      {"place records of 99 bytes", [](kt_mpvf::Mapa& m) { m.geocodes[16] = 99; },
+       "Error Reading the geocodes index"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.leyenda);
@@ -159,13 +188,14 @@ TEST_F(MapaFast, ReaderErrors) {
     caso.cambio(m);
     std::string bytes = kt_mpvf::Escribe_Mapa(m);
     if (std::string(caso.leyenda) == "geocode section below 4 bytes") {
-      const size_t s = bytes.find(std::string(37, '\x7f')) - 4;
+      const size_t s = bytes.find(Indice_Pequenyo()) - 4;
       Pon32(bytes, s, 3);
     }
     EXPECT_FALSE(Abre(bytes));
     EXPECT_EQ(error_.c_str(), caso.error);
   }
-  EXPECT_FALSE(mapa_->Lee_Mapa(TStringNomFitx(dir_.file("none.mpvf").c_str()), error_, nullptr, nullptr, false));
+  EXPECT_FALSE(mapa_->Lee_Mapa(TStringNomFitx(dir_.file("none.mpvf").c_str()), error_, nullptr,
+                               nullptr, false));
   EXPECT_NE(std::string(error_.c_str()).find("none.mpvf"), std::string::npos) << error_.c_str();
 }
 
@@ -219,7 +249,7 @@ TEST_F(MapaFast, TileOfACoordinate) {
     bool dentro;
     int c, r;
   } casos[] = {
-      {2.3, 41.7, true, 1, 1}, {2.0, 41.0, true, 0, 0}, {1.9, 40.6, true, 0, 0},
+      {2.3, 41.7, true, 1, 1},  {2.0, 41.0, true, 0, 0},  {1.9, 40.6, true, 0, 0},
       {1.7, 41.5, false, 0, 0}, {3.0, 41.5, false, 0, 0}, {2.99, 41.99, true, 3, 1},
   };
   for (const Caso& caso : casos) {
@@ -235,17 +265,28 @@ TEST_F(MapaFast, TileOfACoordinate) {
 
 // A map element opens a tool-made .mpvf file as its vector map.
 TEST_F(MapaFast, MapElementOpensTheFile) {
-  const std::string ruta = dir_.file("ciudad.mpvf");
-  kt_test::WriteFile(ruta, kt_mpvf::Escribe_Mapa(Mapa_Prueba(14)));
+  for (const char* nombre : {"ciudad.mpvf", "ciudad.VMAP"}) {
+    SCOPED_TRACE(nombre);
+    const std::string ruta = dir_.file(nombre);
+    kt_test::WriteFile(ruta, kt_mpvf::Escribe_Mapa(Mapa_Prueba(14)));
+    TMapa mapa(nullptr);
+    DString error;
+    ASSERT_TRUE(mapa.Lee_Vectorial(TStringNomFitx(ruta.c_str()), error, nullptr)) << error.c_str();
+    ASSERT_TRUE(mapa.Es_Vectorial());
+    auto* fast = dynamic_cast<TMapaVectorialFast*>(mapa.vectorial);
+    ASSERT_NE(fast, nullptr);
+    EXPECT_EQ(fast->padre, &mapa);
+    EXPECT_EQ(mapa.Get_Flags_Tipo() & 6u, 6u) << "the map takes the attribute word over";
+    EXPECT_TRUE(fast->Tiene_Red());
+  }
+  // A file that is not a fast map: the map keeps no vector part.
+  const std::string malo = dir_.file("roto.mpvf");
+  kt_test::WriteFile(malo, std::string("\x03\0\0\0", 4));
   TMapa mapa(nullptr);
   DString error;
-  ASSERT_TRUE(mapa.Lee_Vectorial(TStringNomFitx(ruta.c_str()), error, nullptr)) << error.c_str();
-  ASSERT_TRUE(mapa.Es_Vectorial());
-  auto* fast = dynamic_cast<TMapaVectorialFast*>(mapa.vectorial);
-  ASSERT_NE(fast, nullptr);
-  EXPECT_EQ(fast->padre, &mapa);
-  EXPECT_EQ(mapa.Get_Flags_Tipo() & 6u, 6u) << "the map takes the attribute word over";
-  EXPECT_TRUE(fast->Tiene_Red());
+  EXPECT_FALSE(mapa.Lee_Vectorial(TStringNomFitx(malo.c_str()), error, nullptr));
+  EXPECT_STREQ(error.c_str(), "Old version mpvf file");
+  EXPECT_FALSE(mapa.Es_Vectorial());
 }
 
 namespace {
@@ -280,12 +321,14 @@ std::string Mapa_Consultas(std::string capas) {
     const int puntos = k == 0 ? 60 : 3;
     for (int i = 0; i < puntos; i++) {
       kt_mpvf::Rasgo poi;
-      poi.capa = 9, poi.id = 1000 + i, poi.nombre = "POI " + std::to_string(k) + "." + std::to_string(i);
+      poi.capa = 9, poi.id = 1000 + i,
+      poi.nombre = "POI " + std::to_string(k) + "." + std::to_string(i);
       poi.puntos = {{t.min_x + 0.001 * (i + 1), t.min_y + 0.001 * (i + 1)}};
       t.rasgos.push_back(poi);
     }
     kt_mpvf::Rasgo otra_capa;
-    otra_capa.capa = 42, otra_capa.id = 77, otra_capa.puntos = {{t.min_x + 0.0005, t.min_y + 0.0005}};
+    otra_capa.capa = 42, otra_capa.id = 77,
+    otra_capa.puntos = {{t.min_x + 0.0005, t.min_y + 0.0005}};
     t.rasgos.push_back(otra_capa);
     n.teselas[k] = kt_mpvf::Escribe_Tesela(t, 9, true, true);  // a map of version 14
   }
@@ -354,4 +397,41 @@ TEST_F(MapaFast, PointsOfInterestNearAPoint) {
   EXPECT_EQ(lista.Numero(), 50);
   mapa_->Obten_POIs_Cercanos(TPuntoCoord(2.5, 41.5), 3, lista);
   EXPECT_EQ(lista.Numero(), 50) << "no layer 3: nothing added";
+}
+
+// The map as an element: its fields, its extent and its one child.
+TEST_F(MapaFast, ElementFieldsExtentAndChild) {
+  ASSERT_TRUE(Abre(kt_mpvf::Escribe_Mapa(Mapa_Prueba(14)))) << error_.c_str();
+  struct Caso {
+    int campo;
+    bool respuesta;
+    double valor;
+  } casos[] = {{819, true, 0},  {821, true, 0},  {822, true, 0},  {835, true, 1},
+               {820, false, 0}, {834, false, 0}, {818, false, 0}, {836, false, 0}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.campo);
+    TValCampo v;
+    EXPECT_EQ(mapa_->Retorna_Val_Campo_Global(caso.campo, v, true, false), caso.respuesta);
+    if (caso.respuesta) {
+      EXPECT_EQ(v.numero, caso.valor);
+    } else {
+      EXPECT_STREQ(v.texto.c_str(), "Internal Error");
+    }
+  }
+  TRectCoord r;
+  ASSERT_TRUE(mapa_->Incre_Extremos(r));
+  EXPECT_TRUE(r.rellenado);
+  EXPECT_TRUE(r.Contiene(TPuntoCoord(2.5, 41.5)));
+  EXPECT_TRUE(r.Contiene(TPuntoCoord(2.0, 42.0))) << "the corners";
+  EXPECT_FALSE(r.Contiene(TPuntoCoord(3.1, 41.5)));
+  VectorP<TElementoGPS> hijos(4, 4, false);
+  mapa_->ObtenHijos(hijos);
+  ASSERT_EQ(hijos.Numero(), 1);
+  EXPECT_EQ(&hijos[0], mapa_->Capas());
+  EXPECT_EQ(mapa_->Capas()->padre, mapa_.get());
+  TMapaVectorialFast vacio(nullptr);
+  TRectCoord r2;
+  EXPECT_FALSE(vacio.Incre_Extremos(r2)) << "not read yet";
+  EXPECT_FALSE(vacio.Tiene_Red());
+  EXPECT_EQ(vacio.Memoria_Usada(), 440);
 }

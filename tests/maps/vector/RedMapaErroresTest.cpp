@@ -18,8 +18,16 @@ constexpr size_t kFormato = 12;
 constexpr size_t kCuentaCeldas = 21;
 constexpr size_t kTabla = 42;
 size_t Celda(int i) { return kTabla + 52 * static_cast<size_t>(i); }
-enum : size_t { kPrimero = 16, kUltimo = 20, kBloque = 24, kComprimido = 28, kPosicion = 32, kTipos = 40,
-                kOfsTipos = 44, kOfsBajos = 48 };
+enum : size_t {
+  kPrimero = 16,
+  kUltimo = 20,
+  kBloque = 24,
+  kComprimido = 28,
+  kPosicion = 32,
+  kTipos = 40,
+  kOfsTipos = 44,
+  kOfsBajos = 48
+};
 
 std::string Seccion(char formato = '7', int version = 2, bool bajos = true) {
   kt_mpvf::Red red;
@@ -51,14 +59,23 @@ TEST(RedMapaErrores, BadSectionsAreRefused) {
       {"first node above last", [](std::string& s) { Pon32(s, Celda(0) + kPrimero, 30); }},
       {"ranges not ascending", [](std::string& s) { Pon32(s, Celda(1) + kPrimero, 29); }},
       {"stored size 0", [](std::string& s) { Pon32(s, Celda(1) + kComprimido, 0); }},
-      {"stored size past the file", [](std::string& s) { Pon32(s, Celda(1) + kComprimido, 0x7fff0000); }},
-      {"negative block position", [](std::string& s) { Pon32(s, Celda(2) + kPosicion + 4, 0xffffffffu); }},
-      {"block position past the file", [](std::string& s) { Pon32(s, Celda(2) + kPosicion, static_cast<uint32_t>(s.size())); }},
-      {"block beyond 1032:1", [](std::string& s) { Pon32(s, Celda(0) + kBloque, Lee32(s, Celda(0) + kComprimido) * 1033); }},
-      {"block smaller than 4 bytes a node", [](std::string& s) { Pon32(s, Celda(0) + kBloque, 4 * 30 - 1); }},
-      {"arc-type table outside the block", [](std::string& s) { Pon32(s, Celda(0) + kTipos, 0x10000000); }},
+      {"stored size past the file",
+       [](std::string& s) { Pon32(s, Celda(1) + kComprimido, 0x7fff0000); }},
+      {"negative block position",
+       [](std::string& s) { Pon32(s, Celda(2) + kPosicion + 4, 0xffffffffu); }},
+      {"block position past the file",
+       [](std::string& s) { Pon32(s, Celda(2) + kPosicion, static_cast<uint32_t>(s.size())); }},
+      {"block beyond 1032:1",
+       [](std::string& s) {
+         Pon32(s, Celda(0) + kBloque, Lee32(s, Celda(0) + kComprimido) * 1033);
+       }},
+      {"block smaller than 4 bytes a node",
+       [](std::string& s) { Pon32(s, Celda(0) + kBloque, 4 * 30 - 1); }},
+      {"arc-type table outside the block",
+       [](std::string& s) { Pon32(s, Celda(0) + kTipos, 0x10000000); }},
       {"arc-type table without offset", [](std::string& s) { Pon32(s, Celda(0) + kOfsTipos, 0); }},
-      {"low bytes outside the block", [](std::string& s) { Pon32(s, Celda(0) + kOfsBajos, Lee32(s, Celda(0) + kBloque) - 59); }},
+      {"low bytes outside the block",
+       [](std::string& s) { Pon32(s, Celda(0) + kOfsBajos, Lee32(s, Celda(0) + kBloque) - 59); }},
       {"extension past the file", [](std::string& s) { Pon32(s, s.size() - 4, 5); }},
       {"negative extension", [](std::string& s) { Pon32(s, s.size() - 4, 0xfffffff0u); }},
   };
@@ -91,13 +108,17 @@ TEST(RedMapaErrores, BadCellsGiveNoRecords) {
     char formato;
     std::function<void(std::string&, size_t)> cambio;  // (section, offset of cell 1)
   } casos[] = {
-      {"bad zlib stream", '7', [](std::string& s, size_t c) {
+      {"bad zlib stream", '7',
+       [](std::string& s, size_t c) {
          const size_t pos = Lee32(s, c + kPosicion) + 6;
          for (size_t i = pos; i < pos + 8; i++) s[i] = static_cast<char>(s[i] ^ 0x5a);
        }},
-      {"block size too small", '6', [](std::string& s, size_t c) { Pon32(s, c + kBloque, Lee32(s, c + kBloque) - 4); }},
-      {"block size too large", '7', [](std::string& s, size_t c) { Pon32(s, c + kBloque, Lee32(s, c + kBloque) + 4); }},
-      {"arc-type index past the table", '7', [](std::string& s, size_t c) { Pon32(s, c + kTipos, 1); }},
+      {"block size too small", '6',
+       [](std::string& s, size_t c) { Pon32(s, c + kBloque, Lee32(s, c + kBloque) - 4); }},
+      {"block size too large", '7',
+       [](std::string& s, size_t c) { Pon32(s, c + kBloque, Lee32(s, c + kBloque) + 4); }},
+      {"arc-type index past the table", '7',
+       [](std::string& s, size_t c) { Pon32(s, c + kTipos, 1); }},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.leyenda);
@@ -130,7 +151,8 @@ TEST(RedMapaErrores, RecordsPastTheBlock) {
     uLongf n = Lee32(s, celda6(2) + kBloque);
     std::string b(n, '\0');
     const size_t pos = Lee32(s, celda6(2) + kPosicion);
-    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(b.data()), &n, reinterpret_cast<const Bytef*>(s.data() + pos),
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(b.data()), &n,
+                         reinterpret_cast<const Bytef*>(s.data() + pos),
                          Lee32(s, celda6(2) + kComprimido)),
               Z_OK);
     size_t r = 0;
@@ -138,7 +160,9 @@ TEST(RedMapaErrores, RecordsPastTheBlock) {
     Pon32(b, r, (Lee32(b, r) & 0x8fffffffu) | 7u << 28);
     uLongf m = compressBound(b.size());
     std::string z(m, '\0');
-    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(z.data()), &m, reinterpret_cast<const Bytef*>(b.data()), b.size()), Z_OK);
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(z.data()), &m,
+                       reinterpret_cast<const Bytef*>(b.data()), b.size()),
+              Z_OK);
     z.resize(m);
     s = s.substr(0, pos) + z;
     Pon32(s, celda6(2) + kComprimido, static_cast<uint32_t>(z.size()));

@@ -28,7 +28,11 @@ TEST(RedMapaFixtures, CompactArcsToTheTemporaryNodes) {
     double x, y;
     std::vector<Arco> arcos;
   } casos[] = {
-      {1000, 2.0, 41.0, {{kNodoTemporalInicio, 0x123456, 5, 2, 1200.0f, true, true, 1}, {kNodoTemporalDestino, 77, 9, 3, 1000.0f, false, false, 0}}},
+      {1000,
+       2.0,
+       41.0,
+       {{kNodoTemporalInicio, 0x123456, 5, 2, 1200.0f, true, true, 1},
+        {kNodoTemporalDestino, 77, 9, 3, 1000.0f, false, false, 0}}},
       {1001, 3.0, 42.0, {{1000, 0x123456, 0, 2, 1200.0f, true, true, 1}}},
       {1002, 2.5, 41.0 + 4095.0 / 16382.0, {{490, 77, 9, 3, 1000.0f, false, false, 0}}},
   };
@@ -47,7 +51,8 @@ TEST(RedMapaFixtures, CompactArcsToTheTemporaryNodes) {
       EXPECT_EQ(c.Longitud(i), a.longitud);
       EXPECT_EQ(c.Principal(i), a.principal);
       EXPECT_EQ(c.Abierto(i), a.abierto);
-      EXPECT_EQ(c.Atributos(i), static_cast<uint32_t>(a.clase | a.tipo << 5 | 0xffff << 8) | a.bandera << 28);
+      EXPECT_EQ(c.Atributos(i),
+                static_cast<uint32_t>(a.clase | a.tipo << 5 | 0xffff << 8) | a.bandera << 28);
       EXPECT_EQ(c.Barrera(i), 0);
       EXPECT_EQ(c.Giro(i, i), 3);
     }

@@ -21,16 +21,18 @@ namespace kt_red_test {
 
 // Small linear congruential generator: the same graph on every run.
 class Azar {
-public:
+ public:
   explicit Azar(uint32_t semilla) : s_(semilla) {}
   uint32_t Siguiente() {
     s_ = s_ * 1664525u + 1013904223u;
     return s_ >> 8;
   }
-  int Entre(int a, int b) { return a + static_cast<int>(Siguiente() % static_cast<uint32_t>(b - a + 1)); }
+  int Entre(int a, int b) {
+    return a + static_cast<int>(Siguiente() % static_cast<uint32_t>(b - a + 1));
+  }
   double Real(double a, double b) { return a + (b - a) * (Siguiente() % 1000000) / 1000000.0; }
 
-private:
+ private:
   uint32_t s_;
 };
 
@@ -59,7 +61,8 @@ inline kt_mpvf::Grafo Grafo_Prueba(int n, uint32_t semilla, int primer_id = 0) {
       a.bandera = azar.Entre(0, 4) == 0;
       if (plano) {
         a.clase = azar.Entre(0, 15);
-        a.longitud = static_cast<float>(azar.Entre(0, 3) == 0 ? azar.Entre(1, 65535) * 8 : azar.Entre(0, 65535));
+        a.longitud = static_cast<float>(azar.Entre(0, 3) == 0 ? azar.Entre(1, 65535) * 8
+                                                              : azar.Entre(0, 65535));
       } else {
         a.clase = azar.Entre(0, 31);
         a.longitud = static_cast<float>(azar.Real(0.5, 9000.0));
@@ -74,7 +77,7 @@ inline kt_mpvf::Grafo Grafo_Prueba(int n, uint32_t semilla, int primer_id = 0) {
 
 // A section file in a temporary folder, opened as the map file.
 class FicheroRed {
-public:
+ public:
   explicit FicheroRed(const std::string& bytes, const std::string& nombre = "red.bin") {
     ruta_ = dir_.file(nombre);
     kt_test::WriteFile(ruta_, bytes);
@@ -83,7 +86,7 @@ public:
   TFicheroThreaded& f() { return f_; }
   bool Abierto() const { return f_.Abierto(); }
 
-private:
+ private:
   kt_test::TempDir dir_;
   std::string ruta_;
   TFicheroThreaded f_;
@@ -92,7 +95,9 @@ private:
 // The map's pair of networks, read from the file.
 struct Redes {
   Redes() : redes(new TRedMapa(true), new TRedMapa(false)) {}
-  bool Lee(FicheroRed& fichero, bool perezoso = true) { return redes.Lee(fichero.f(), perezoso, 0, nullptr); }
+  bool Lee(FicheroRed& fichero, bool perezoso = true) {
+    return redes.Lee(fichero.f(), perezoso, 0, nullptr);
+  }
   TRedMapa& detallada() { return *redes.detallada; }
   TRedMapa& gruesa() { return *redes.gruesa; }
   TRedesMapa redes;
@@ -103,7 +108,8 @@ inline void Pon32(std::string& s, size_t pos, uint32_t v) {
 }
 inline uint32_t Lee32(const std::string& s, size_t pos) {
   uint32_t v = 0;
-  for (int i = 0; i < 4; i++) v |= static_cast<uint32_t>(static_cast<uint8_t>(s[pos + i])) << (8 * i);
+  for (int i = 0; i < 4; i++)
+    v |= static_cast<uint32_t>(static_cast<uint8_t>(s[pos + i])) << (8 * i);
   return v;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "RedMapaSupport.hpp"
+#include "base/MonitorProc.hpp"
 #include "geodesy/PuntoCoord.hpp"
 
 using namespace kt_red_test;
@@ -22,8 +23,8 @@ struct CasoSeccion {
 };
 
 // Compares every node of the network with the graph it was written from.
-void Compara_Red(TRedMapa& red, const kt_mpvf::Grafo& g, const kt_mpvf::OpcionesRed& o, int& compactos,
-                 int& completos) {
+void Compara_Red(TRedMapa& red, const kt_mpvf::Grafo& g, const kt_mpvf::OpcionesRed& o,
+                 int& compactos, int& completos) {
   const bool f7 = o.formato == '7';
   ASSERT_EQ(red.num_nodos, static_cast<int>(g.nodos.size()));
   ASSERT_EQ(red.formato7, f7);
@@ -47,7 +48,8 @@ void Compara_Red(TRedMapa& red, const kt_mpvf::Grafo& g, const kt_mpvf::Opciones
       EXPECT_EQ(c.Principal(i), f7 ? a.principal : true);
       EXPECT_EQ(c.Abierto(i), f7 ? a.abierto : true);
       EXPECT_EQ(c.Atributos(i) >> 28 & 1u, a.bandera ? 1u : 0u);
-      for (int entrada = 0; entrada < 8; entrada++) EXPECT_EQ(c.Giro(entrada, i), a.giros >> (2 * entrada) & 3);
+      for (int entrada = 0; entrada < 8; entrada++)
+        EXPECT_EQ(c.Giro(entrada, i), a.giros >> (2 * entrada) & 3);
       const double v = red.Velocidad_Arco(id, static_cast<int>(a.clave));
       if (f7) {
         EXPECT_DOUBLE_EQ(v, std::min(a.clase, 15) * (10.0 / 3.6));
@@ -98,7 +100,8 @@ TEST(RedMapa, ToolWrittenSectionsReadAsWritten) {
     ASSERT_TRUE(fichero.Abierto());
     Redes redes;
     ASSERT_TRUE(redes.Lee(fichero));
-    EXPECT_EQ(fichero.f().PosActual64(), fichero.f().FileSize64()) << "the file stands after the section";
+    EXPECT_EQ(fichero.f().PosActual64(), fichero.f().FileSize64())
+        << "the file stands after the section";
     EXPECT_EQ(redes.redes.num_redes, caso.redes);
     const double unidad = caso.formato >= '6' ? 10.0 / 3.6 : 2.0;
     int compactos = 0, completos = 0, celdas = 0;
@@ -167,7 +170,8 @@ TEST(RedMapa, LazyAndEagerLoading) {
     Redes redes;
     ASSERT_TRUE(redes.Lee(fichero));
     EXPECT_EQ(redes.detallada().Perezosa(), caso.perezosa_detallada);
-    EXPECT_EQ(Cargadas(redes.detallada()), caso.perezosa_detallada ? 0 : redes.detallada().Num_Celdas());
+    EXPECT_EQ(Cargadas(redes.detallada()),
+              caso.perezosa_detallada ? 0 : redes.detallada().Num_Celdas());
     if (caso.redes == 2) {
       EXPECT_EQ(redes.gruesa().Perezosa(), caso.perezosa_gruesa);
     }
@@ -185,7 +189,7 @@ TEST(RedMapa, LeastRecentlyUsedCellIsUnloaded) {
   TTablaTiposArco tabla;
   for (int c = 0; c < 30; c++) ASSERT_NE(red.Registro_Nodo(c * 10 + 3, tabla), nullptr);
   EXPECT_EQ(red.celdas_cargadas, 30);
-  ASSERT_NE(red.Registro_Nodo(5, tabla), nullptr);  // touches cell 0 again
+  ASSERT_NE(red.Registro_Nodo(5, tabla), nullptr);    // touches cell 0 again
   ASSERT_NE(red.Registro_Nodo(300, tabla), nullptr);  // the 31st distinct cell
   EXPECT_EQ(red.celdas_cargadas, 30);
   EXPECT_TRUE(red.Celda(0).Cargada());
@@ -239,7 +243,8 @@ TEST(RedMapa, ArcSpeeds) {
   int nodo = 0;
   while (c.Carga(r6.detallada(), nodo) && c.Num_Arcos() == 0) nodo++;
   ASSERT_GT(c.Num_Arcos(), 0);
-  EXPECT_EQ(r6.detallada().Velocidad_Arco(nodo, c.Clave(0)), -1.0) << "format 6 has no arc-type table";
+  EXPECT_EQ(r6.detallada().Velocidad_Arco(nodo, c.Clave(0)), -1.0)
+      << "format 6 has no arc-type table";
   EXPECT_DOUBLE_EQ(r6.detallada().Velocidad_Arco(kNodoTemporalInicio, c.Clave(0)), 60 / 3.6);
   EXPECT_DOUBLE_EQ(r6.detallada().Velocidad_Arco(kNodoTemporalDestino, 12345), 60 / 3.6);
   FicheroRed f7(Seccion(1, 50, 50, '7'));
@@ -292,7 +297,8 @@ TEST(RedMapa, SettledFlags) {
     const char* leyenda;
     TRedMapa* red;
     int nodo, desde, arco;
-    // Answers of Esta_Cerrado afterwards: same pair, same from node with another arc, the node alone.
+    // Answers of Esta_Cerrado afterwards: same pair, same from node with another arc, the node
+    // alone.
     bool mismo, otro_arco, nodo_solo;
   } casos[] = {
       {"arc 3 from node 7", &d, 50, 7, 3, true, false, false},
@@ -306,7 +312,8 @@ TEST(RedMapa, SettledFlags) {
     EXPECT_FALSE(caso.red->Esta_Cerrado(caso.nodo, caso.desde, caso.arco));
     caso.red->Fija_Cerrado(caso.nodo, caso.desde, caso.arco);
     EXPECT_EQ(caso.red->Esta_Cerrado(caso.nodo, caso.desde, caso.arco), caso.mismo);
-    EXPECT_EQ(caso.red->Esta_Cerrado(caso.nodo, caso.desde, caso.arco == 3 ? 4 : 5), caso.otro_arco);
+    EXPECT_EQ(caso.red->Esta_Cerrado(caso.nodo, caso.desde, caso.arco == 3 ? 4 : 5),
+              caso.otro_arco);
     EXPECT_EQ(caso.red->Esta_Cerrado(caso.nodo, -1, -1), caso.nodo_solo);
   }
   EXPECT_TRUE(d.Esta_Cerrado(kNodoTemporalInicio, -1, -1));
@@ -315,7 +322,8 @@ TEST(RedMapa, SettledFlags) {
   EXPECT_FALSE(d.Esta_Cerrado(kNodoTemporalDestino, -1, -1));
   EXPECT_FALSE(d.Esta_Cerrado(500, -1, -1)) << "a node in no cell";
   d.Limpia_Marcas();
-  for (const Caso& caso : casos) EXPECT_FALSE(caso.red->Esta_Cerrado(caso.nodo, caso.desde, caso.arco) && caso.red == &d);
+  for (const Caso& caso : casos)
+    EXPECT_FALSE(caso.red->Esta_Cerrado(caso.nodo, caso.desde, caso.arco) && caso.red == &d);
   EXPECT_EQ(d.Celda(0).cargas, 0);
   EXPECT_TRUE(d.Esta_Cerrado(kNodoTemporalInicio, -1, -1));
 }
@@ -345,12 +353,15 @@ TEST(RedMapa, TemporaryNodesShadowRealOnes) {
   const std::string dos = registro(2, 10);
   ASSERT_EQ(red.Anyade_Tipo_Temporal(77u << 8, 1u << 18), 0);
   ASSERT_EQ(red.Anyade_Tipo_Temporal(78u << 8, 0), 1);
-  ASSERT_TRUE(red.Pon_Nodo_Inicio(xy, reinterpret_cast<const uint8_t*>(dos.data()), static_cast<int>(dos.size())));
+  ASSERT_TRUE(red.Pon_Nodo_Inicio(xy, reinterpret_cast<const uint8_t*>(dos.data()),
+                                  static_cast<int>(dos.size())));
   const std::string tres = registro(3, 10);
-  EXPECT_FALSE(red.Pon_Nodo_Inicio(xy, reinterpret_cast<const uint8_t*>(tres.data()), static_cast<int>(tres.size())))
+  EXPECT_FALSE(red.Pon_Nodo_Inicio(xy, reinterpret_cast<const uint8_t*>(tres.data()),
+                                   static_cast<int>(tres.size())))
       << "two arcs at the start node";
   const std::string ocho = registro(7, kNodoTemporalInicio);
-  ASSERT_TRUE(red.Pon_Copia(2, 10, xy, reinterpret_cast<const uint8_t*>(ocho.data()), static_cast<int>(ocho.size())));
+  ASSERT_TRUE(red.Pon_Copia(2, 10, xy, reinterpret_cast<const uint8_t*>(ocho.data()),
+                            static_cast<int>(ocho.size())));
   red.Pon_Nodo_Destino(xy);
 
   TCursorNodo inicio;
@@ -372,9 +383,32 @@ TEST(RedMapa, TemporaryNodesShadowRealOnes) {
 
   red.Borra_Nodos_Temporales();
   ASSERT_TRUE(copia.Carga(red, 10));
-  EXPECT_NE(copia.Num_Arcos() == 7 && copia.Destino(6) == kNodoTemporalInicio, true) << "the real record again";
+  EXPECT_NE(copia.Num_Arcos() == 7 && copia.Destino(6) == kNodoTemporalInicio, true)
+      << "the real record again";
   EXPECT_NE(red.Coordenadas_Nodo(10)[0], 2.25f);
-  for (int i = 0; i < TRedMapa::kTiposTemporales; i++) EXPECT_EQ(red.Anyade_Tipo_Temporal(i << 8, 0), i);
+  for (int i = 0; i < TRedMapa::kTiposTemporales; i++)
+    EXPECT_EQ(red.Anyade_Tipo_Temporal(i << 8, 0), i);
   EXPECT_EQ(red.Anyade_Tipo_Temporal(1, 0), -1) << "30 temporary arc-type entries";
-  EXPECT_FALSE(red.Pon_Copia(4, 11, xy, reinterpret_cast<const uint8_t*>(dos.data()), static_cast<int>(dos.size())));
+  EXPECT_FALSE(red.Pon_Copia(4, 11, xy, reinterpret_cast<const uint8_t*>(dos.data()),
+                             static_cast<int>(dos.size())));
+}
+
+namespace {
+class MonitorRangos : public TMonitorProc {
+public:
+  void Start(int total_) override {
+    rangos.push_back(total_);
+    TMonitorProc::Start(total_);
+  }
+  std::vector<int> rangos;
+};
+}  // namespace
+
+// The monitor gets each network's cell count as its range.
+TEST(RedMapa, MonitorRangeIsTheCellCount) {
+  FicheroRed fichero(Seccion(2, 100, 30));
+  TRedesMapa redes(new TRedMapa(true), new TRedMapa(false));
+  MonitorRangos monitor;
+  ASSERT_TRUE(redes.Lee(fichero.f(), true, 0, &monitor));
+  EXPECT_EQ(monitor.rangos, (std::vector<int>{4, 4}));
 }

@@ -1,0 +1,152 @@
+// The common half of the engine's main view: it sits between the document,
+// which owns the open data, and the view's drawing context, which owns the
+// scale, heading, origin and matrices. It answers whether the view shows
+// anything, builds the view matrices from the primary map, zooms and
+// centres, gives the coordinate under the pen, drives the keyboard
+// cross-hair, advises on repaint timing and reacts to changed data (making
+// a blank map when data arrive with no map open).
+//
+// The hooks are virtual and do nothing here; the handheld view gives them
+// their work. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "base/DString.hpp"
+#include "base/DifTemps.hpp"
+#include "base/StringNomFitx.hpp"
+#include "base/Temps.hpp"
+#include "base/VectorI.hpp"
+#include "graphics/context/GeometriaIG.hpp"
+#include "platform/Export.hpp"
+
+class IDC;
+class IDC_Kartovel;
+class TCursorFlechas;
+class TDatos_Kartovel;
+class TElementoGPS;
+class TMonitorProc;
+class TProyeccion;
+class TPuntoCoord;
+class TRectCoord;
+class TTipoInvalidate;
+class TVolGPS;
+
+class KT_API TVisor_Kartovel_Comun {
+ public:
+  // The context is the view's, never owned.
+  explicit TVisor_Kartovel_Comun(IDC_Kartovel& dc);
+  virtual ~TVisor_Kartovel_Comun();
+  TVisor_Kartovel_Comun(const TVisor_Kartovel_Comun&) = delete;
+  TVisor_Kartovel_Comun& operator=(const TVisor_Kartovel_Comun&) = delete;
+
+  // --- hooks (nothing here) ---
+  virtual bool Esta_Editando_Ruta() { return false; }
+  // Before a zoom and at show-all.
+  virtual void Empila_Vista_Previa() {}
+  // The element under a view point and its point index.
+  virtual TElementoGPS* Busca_Objeto_en(const TPointIG& punto, int& indice);
+  // Called by Modificado_Objetos.
+  virtual void Set_Titulo() {}
+  virtual void Set_Leyenda2() {}
+  virtual void Datos_Modificados(TElementoGPS*) {}
+  // Command states changed.
+  virtual void Actu_Checks_Global() {}
+  // First step of show-all.
+  virtual void Anula_ZoomPan() {}
+
+  // --- emptiness and extents ---
+  // No projection, or no active mobile and no open map.
+  bool EstaVacio() const;
+  bool Visor2DVacio() const { return EstaVacio(); }
+  bool Datos_Vacio() const;
+  // Grows rect by every data extent and gives it to the context.
+  void Incre_Extremos(TRectCoord& rect, bool usar_config);
+  void Invalidate(const TTipoInvalidate* tipo);
+
+  // --- matrices and visible area ---
+  // From the primary map: its projection, orientation and the y-down base.
+  void Calcula_Matrices();
+  // The window (its central `fraccion` when under 0.99) in coordinates,
+  // lower corner first; false without maps.
+  bool Obten_Rect_Pantalla(TRectCoord& out, double fraccion);
+  void Cambia_Proyeccion_Vista(TProyeccion& proyeccion);
+
+  // --- zoom and centre ---
+  void VerTodo();
+  // factor < 0: the default zoom in (0.8 of the width).
+  void ZoomDins(const TPointIG* punto, bool hook, double factor);
+  // factor < 1e-6: the default zoom out (1.25 times the width).
+  void ZoomFora(const TPointIG* punto, bool hook, double factor);
+  // A rectangle under 3 m a side grows by `margen` [m] first.
+  void ZoomRect(const TRectCoord& rect, double margen);
+  // The scale as a ratio to the primary map's (1.0: one view pixel per map
+  // pixel); at most two zoom steps.
+  void SetEscalaPorc(double ratio);
+  double GetEscalaPorcent() const;
+  bool GetCoordCentral(TPuntoCoord& out) const;
+  void CentraCoord(const TPuntoCoord& c);
+  // escala <= 1e-5: fits the element with 100 m margins; else centres it at
+  // 1 / escala [pixels per metre].
+  bool Zoom_To_it(TElementoGPS* elemento, double escala, double);
+
+  // --- pen point and selection ---
+  // The coordinate of the last pen point, or of the selected waypoint or
+  // track point.
+  bool GetClickCoord(TPuntoCoord& out, TElementoGPS** elemento = nullptr,
+                     int* indice = nullptr) const;
+  bool Seleccionado_Vuelo() const { return Seleccionado_Tipo(0); }
+  bool Seleccionado_Ruta() const { return Seleccionado_Tipo(1); }
+  bool Seleccionado_Baliza() const { return Seleccionado_Tipo(2); }
+  bool Seleccionado_Relieve() const { return Seleccionado_Tipo(6); }
+  bool Seleccionado_Zona() const { return Seleccionado_Tipo(7); }
+  bool Seleccionado_Movil() const { return Seleccionado_Tipo(12); }
+  bool Seleccionado_LibroVuelo() const { return Seleccionado_Tipo(14); }
+  bool Seleccionado_Marco_Mapa() const { return Seleccionado_Tipo(21); }
+
+  // --- keyboard cross-hair (command 130) ---
+  void Click_Command_Vistas_Cursor_Teclas();
+  // Keys act when released: always false.
+  bool CursorFlechas_KeyDown(int tecla);
+  bool CursorFlechas_KeyUp(int tecla);
+
+  // --- repaint timing ---
+  // Twice the last paint plus 0.2 s, or plus 1 s from 2 s on.
+  TDifTemps Tiempo_Repintados_Recomendado() const;
+  bool Puedo_Repintar_Ahora() const;
+  // A paint ended: its duration [s] and the time.
+  void Fin_Pintado(double segundos);
+
+  // --- data changes ---
+  void Modificado_Objetos(const TRectCoord& extension, bool ver_todo, TElementoGPS* elemento);
+
+  IDC_Kartovel& dc;
+  TDatos_Kartovel* datos = nullptr;  // set when start-up links view and document
+  VectorP<TVolGPS> tracks{1, 1, true};
+  TStringNomFitx fichero_perfil;
+  double duracion_pintado = 0.0;   // [s] of the last paint
+  double duracion_busqueda = 0.0;  // [s] of the last object search
+  double tick_pintado = 0.0;       // [s] since the system started
+  TTempsUTC ultimo_repintado;      // end of the last paint
+  bool extremos_cambiados = false;
+  bool pintado_una_vez = false;
+  double paso_inclinacion = 0.0;  // [rad] per timer tick
+  TElementoGPS* apuntado = nullptr;
+  TElementoGPS* seleccionado = nullptr;
+  int32_t punto_apuntado = -1, punto_seleccionado = -1;
+  TPointIG ultimo_click;   // the last pen selection
+  TPointIG punto_popup;    // where the last map popup opened
+  TCursorFlechas* cursor;  // owned
+  int32_t estado_edicion = 0;
+  DString texto2;
+
+ protected:
+  // A blank map over rect in `proyeccion` (null: the map's choice), sized
+  // like the window, becomes the only open map.
+  void Recarga_Chart_Vacia(const TRectCoord& rect, const TProyeccion* proyeccion);
+  // A label and a progress bar under it.
+  void Pinta_Monitor(IDC& dc, const char* etiqueta, TMonitorProc& monitor, int x, int y, int ancho);
+
+ private:
+  bool Seleccionado_Tipo(int tipo) const;
+};

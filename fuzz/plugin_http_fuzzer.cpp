@@ -1,0 +1,39 @@
+// An HTTP reply as a plug-in's download receives it through the engine's
+// download record: served raw by a loopback peer, read in text mode into a
+// small buffer and in file mode with the file name, content type and error
+// fields.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "FuzzSupport.hpp"
+#include "maps/plugins/VisorPlugInRasters.hpp"
+#include "tests/support/LoopbackServer.hpp"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string respuesta(reinterpret_cast<const char*>(data), size);
+  kt_test::LoopbackServer servidor([&](int fd) {
+    kt_test::LoopbackServer::ReadRequest(fd, 1000);
+    kt_test::LoopbackServer::Send(fd, respuesta);
+  });
+  if (!servidor.ok()) return 0;
+  const std::string url = "http://127.0.0.1:" + std::to_string(servidor.port()) + "/t.png";
+  const std::string fichero = (kt_fuzz::Carpeta() / "descarga.png").string();
+  kt_fuzz::SinError([&] {
+    THttpPlugIn http;
+    for (int modo = 0; modo < 2; ++modo) {
+      TPeticionHttpPlugIn p{};
+      char buffer[24] = {};
+      p.tamanyo = sizeof p;
+      p.modo = modo;
+      p.url = url.c_str();
+      p.fichero = fichero.c_str();
+      p.buffer = buffer;
+      p.tam_buffer = sizeof buffer;
+      http.descarga(http.contexto, &p);
+    }
+  });
+  return 0;
+}

@@ -1,6 +1,6 @@
 // Map index file reader: the input as "indexmap.dat" in the program folder,
-// read without a scan (the schedule says not due); whatever was read is
-// searched at a point and by name.
+// read without a scan (the schedule says not due); whatever was read (maps,
+// elevation-model records, object records) is searched at a point and by name.
 #include <cstdint>
 
 #include "FuzzSupport.hpp"
@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VectorP<TMapa> lista(4, 4, false);
     ix.Busca_Lista_Mapas_En(TPuntoCoord(2.0, 41.0), lista, true, "A", false);
     ix.Busca_Mejor_Mapa_En(TPuntoCoord(2.0, 41.0), false, 1.0, 2, 0xFFFFFFFFu);
+    ix.Busca_Mejor_DEM(TPuntoCoord(2.03, 41.97));
     VectorP<TItemElemRectRet> todo(4, 4, true);
     ix.Busca_Lista_Objetos_En(TPuntoCoord(2.0, 41.0), nullptr, todo);
     TStringNomFitx nombre("a.imp");

@@ -17,6 +17,22 @@ TConsultaPlugInsMapas* Consulta_PlugIns_Mapas() { return lista_registrada; }
 
 bool TConsultaPlugInsMapas::EsFicheroMapa(const TStringNomFitx&) { return false; }
 bool TConsultaPlugInsMapas::EsFicheroDEM(const TStringNomFitx&) { return false; }
+
+bool TConsultaPlugInsMapas::Lee_DEM(const TStringNomFitx&, DString&, DString&, char**, int64_t& bytes_grid,
+                                    DString& error, bool, TMonitorProc*) {
+  bytes_grid = 0;
+  error = "There is No plugIn for this extension";
+  return false;
+}
+
+bool Lee_DEM_PlugIn(const TStringNomFitx& nombre, DString& cabecera, DString& proyeccion, char** grid,
+                    int64_t& bytes_grid, DString& error, bool con_grid, TMonitorProc* monitor) {
+  TConsultaPlugInsMapas* l = lista_registrada;
+  if (l) return l->Lee_DEM(nombre, cabecera, proyeccion, grid, bytes_grid, error, con_grid, monitor);
+  bytes_grid = 0;
+  error = "There is No plugIn for this extension";
+  return false;
+}
 bool TConsultaPlugInsMapas::EsFicheroRaster(const TStringNomFitx&) { return false; }
 bool TConsultaPlugInsMapas::GetCalibracionMapa(const TStringNomFitx&, DString&, DString&) { return false; }
 void TConsultaPlugInsMapas::GetListaFormatosMapas(TVecDatosSubtipo&, DString&) {}

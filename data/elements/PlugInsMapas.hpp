@@ -4,10 +4,13 @@
 // plug-in is loaded, and every query answers as for an unclaimed file.
 #pragma once
 
+#include <cstdint>
+
 #include "maps/plugins/VantoPlugIn.h"  // TTrackPointPlugIn: a waypoint as a plug-in delivers it
 #include "platform/Export.hpp"
 
 class DString;
+class TMonitorProc;
 class TStringNomFitx;
 class TVecDatosSubtipo;  // a file dialog's format list (engine/TiposArchivo.hpp)
 
@@ -38,6 +41,13 @@ public:
   // model, of its own. Default: none does.
   virtual bool EsFicheroMapa(const TStringNomFitx& nombre);
   virtual bool EsFicheroDEM(const TStringNomFitx& nombre);
+  // Reads an elevation model through the plug-in that declares it: its
+  // grid header and projection header texts and, with `con_grid`, the grid
+  // block (new[] char, the caller's afterwards) and the bytes the plug-in
+  // obtained for it. False with error. Default: "There is No plugIn for
+  // this extension".
+  virtual bool Lee_DEM(const TStringNomFitx& nombre, DString& cabecera, DString& proyeccion, char** grid,
+                       int64_t& bytes_grid, DString& error, bool con_grid, TMonitorProc* monitor);
   // True when a loaded plug-in declares the file's extension a raster
   // image format it reads. Default: none does.
   virtual bool EsFicheroRaster(const TStringNomFitx& nombre);
@@ -70,6 +80,9 @@ KT_API bool EsFicheroDEM_PlugIn(const TStringNomFitx& nombre);
 KT_API bool EsFicheroRaster_PlugIn(const TStringNomFitx& nombre);
 // The registered list's GetCalibracionMapa; without one, false.
 KT_API bool GetCalibracionMapa_PlugIn(const TStringNomFitx& nombre, DString& texto, DString& error);
+// The registered list's Lee_DEM; without one, false as the default.
+KT_API bool Lee_DEM_PlugIn(const TStringNomFitx& nombre, DString& cabecera, DString& proyeccion, char** grid,
+                           int64_t& bytes_grid, DString& error, bool con_grid, TMonitorProc* monitor);
 // The registered list's Lee_Wpts; without one, false as the default.
 KT_API bool Lee_Wpts_PlugIn(const TStringNomFitx& nombre, DString& texto, DString& error,
                             TCallbackPuntosPlugIn* callback);

@@ -212,6 +212,10 @@ public:
   bool CalculaRuta(TDatosDibPlugIn& raster, const vector2D& desde, const vector2D& hasta, DString& resultado);
   bool Lee_DEM(const TStringNomFitx& fichero, DString& cabecera, DString& proyeccion, char** grid, DString& error,
                bool con_grid, TMonitorProc* monitor);
+  // TConsultaPlugInsMapas: the same, with the bytes Reserva_Memoria_PlugIn
+  // gave for the grid.
+  bool Lee_DEM(const TStringNomFitx& fichero, DString& cabecera, DString& proyeccion, char** grid,
+               int64_t& bytes_grid, DString& error, bool con_grid, TMonitorProc* monitor) override;
   bool Lee_Track(const TStringNomFitx& fichero, DString& texto, DString& error, TTrackLoaderPlugIn& loader);
   bool Lee_Wpts(const TStringNomFitx& fichero, DString& texto, DString& error, TWptLoaderPlugIn& loader);
   // TConsultaPlugInsMapas: the data tree's callback record behind a

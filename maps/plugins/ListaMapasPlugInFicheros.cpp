@@ -85,6 +85,20 @@ bool TListaMapasPlugIn::Lee_DEM(const TStringNomFitx& fichero, DString& cabecera
   return true;
 }
 
+bool TListaMapasPlugIn::Lee_DEM(const TStringNomFitx& fichero, DString& cabecera, DString& proyeccion, char** grid,
+                                int64_t& bytes_grid, DString& error, bool con_grid, TMonitorProc* monitor) {
+  Olvida_Bytes_Reservados_PlugIn();
+  char* bloque = nullptr;
+  const bool ok = Lee_DEM(fichero, cabecera, proyeccion, &bloque, error, con_grid, monitor);
+  bytes_grid = ok && bloque ? Bytes_Reservados_PlugIn() : 0;
+  if (grid) {
+    *grid = bloque;
+  } else {
+    delete[] bloque;
+  }
+  return ok;
+}
+
 bool TListaMapasPlugIn::Lee_Track(const TStringNomFitx& fichero, DString& texto, DString& error,
                                   TTrackLoaderPlugIn& loader) {
   const int n = Busca_PlugInTrack(fichero);

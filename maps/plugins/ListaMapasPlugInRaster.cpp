@@ -37,10 +37,20 @@ int Crea_Dib_PlugIn(TPeticionZonaPlugIn* p) {
   return 1;
 }
 
-void* Reserva_Memoria_PlugIn(int32_t bytes) {
-  if (bytes <= 0) return nullptr;
-  return new (std::nothrow) char[static_cast<size_t>(bytes)];
+namespace {
+thread_local int64_t bytes_reservados = 0;
 }
+
+void* Reserva_Memoria_PlugIn(int32_t bytes) {
+  bytes_reservados = 0;
+  if (bytes <= 0) return nullptr;
+  char* bloque = new (std::nothrow) char[static_cast<size_t>(bytes)];
+  if (bloque) bytes_reservados = bytes;
+  return bloque;
+}
+
+int64_t Bytes_Reservados_PlugIn() { return bytes_reservados; }
+void Olvida_Bytes_Reservados_PlugIn() { bytes_reservados = 0; }
 
 namespace kt_plugins {
 

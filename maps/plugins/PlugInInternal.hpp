@@ -2,6 +2,7 @@
 // caller's stack for one plug-in call.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "base/DString.hpp"
@@ -36,4 +37,8 @@ void Pon_Texto_PlugIn(TTextoCallbackPlugIn* registro, const char* texto);
 // Crea_Dib_PlugIn: creates the request's bitmap; non-zero on success.
 int Crea_Dib_PlugIn(TPeticionZonaPlugIn* peticion);
 // Reserva_Memoria_PlugIn: a new block of that many bytes (null for none).
+// The bytes it gave last on this thread are recorded (0 after a refusal),
+// so that a model read can check the block against its grid.
 void* Reserva_Memoria_PlugIn(int32_t bytes);
+int64_t Bytes_Reservados_PlugIn();
+void Olvida_Bytes_Reservados_PlugIn();

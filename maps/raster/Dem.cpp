@@ -23,6 +23,7 @@
 #include "geodesy/ProyeccionVirtual.hpp"
 #include "maps/raster/FiltroDibDem.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/raster/VisorKartovelFormat.hpp"
 
 namespace {
 
@@ -105,6 +106,7 @@ Tdem::~Tdem() {
 
 void Tdem::Reset() {
   grid.reset();
+  lector.reset();
   filtro.reset();
   tamanyo_grid = 0;
   tam_celda = filas = columnas = bytes_fila = 0;
@@ -128,11 +130,13 @@ bool Tdem::Lee(const TStringNomFitx& nombre_, DString& error, TMonitorProc* moni
   return true;
 }
 
-bool Tdem::Lee2(const TStringNomFitx& nombre_, DString& error, bool carga_celdas, TMonitorProc*) {
+bool Tdem::Lee2(const TStringNomFitx& nombre_, DString& error, bool carga_celdas, TMonitorProc* monitor) {
   nombre = nombre_;
   int etapa = 0;
   try {
     if (nombre.es_extension("HDR")) return Lee_HDR(nombre, error, carga_celdas, etapa);
+    if (EsFicheroDEM_PlugIn(nombre)) return Lee_PlugIn(nombre, error, carga_celdas, monitor, etapa);
+    if (nombre.es_extension("vdem")) return Lee_Vdem(nombre, error, carga_celdas, etapa);
     error = Linea(Idioma_Mapas, 24);
     error << " " << nombre.c_str();
     return false;
@@ -345,11 +349,25 @@ bool Tdem::Lee_Celdas(const TStringNomFitx& fichero, DString& error) {
   if (!f.Abre(datos, FQ_READ | FQ_BINARY | FQ_HANDLE)) {
     datos = Con_Extension(fichero, "DEM");
     if (!f.Abre(datos, FQ_READ | FQ_BINARY | FQ_HANDLE)) {
+      // The cells may live in an own elevation file of the same name.
+      const TStringNomFitx vdem = Con_Extension(fichero, "vdem");
+      if (vdem.Verifica_Existencia_Archivo()) {
+        grid.reset();
+        lector = std::make_unique<TVisorKartovelFormat>();
+        if (!lector->Abre(vdem, error, true)) {
+          lector.reset();
+          return false;
+        }
+        tamanyo_grid = 0;
+        bytes_fila = 0;
+        return true;
+      }
       Error_Abrir(error, datos);
       return false;
     }
   }
   grid.reset();
+  lector.reset();
   tamanyo_grid = f.FileSize64();
   // Computed in 64 bits: a header whose grid cannot be held is refused.
   const int64_t fila = static_cast<int64_t>(columnas) * tam_celda;
@@ -372,6 +390,85 @@ bool Tdem::Lee_Celdas(const TStringNomFitx& fichero, DString& error) {
     error = Linea(Idioma_GPS, 81);
     return false;
   }
+  return true;
+}
+
+bool Tdem::Lee_PlugIn(const TStringNomFitx& fichero, DString& error, bool carga_celdas, TMonitorProc* monitor,
+                      int& etapa) {
+  etapa = 1;
+  DString cabecera, texto_proyeccion;
+  char* bloque = nullptr;
+  int64_t bytes_bloque = 0;
+  if (!Lee_DEM_PlugIn(fichero, cabecera, texto_proyeccion, carga_celdas ? &bloque : nullptr, bytes_bloque, error,
+                      carga_celdas, monitor)) {
+    delete[] bloque;
+    return false;
+  }
+  // Owned from here: released on every failure below.
+  std::unique_ptr<uint8_t[]> propio(reinterpret_cast<uint8_t*>(bloque));
+  etapa = 2;
+  if (!Lee_Cabecera_HDR(cabecera, fichero, true, error) || !Lee_Proyeccion_Texto(texto_proyeccion, error)) return false;
+  etapa = 3;
+  if (!Comprueba_Celdas(error)) return false;
+  grid.reset();
+  lector.reset();
+  const int64_t fila = static_cast<int64_t>(columnas) * tam_celda;
+  const int64_t total = fila * filas;
+  if (tam_celda < 1 || fila > kMaxBytesGridDem || total > kMaxBytesGridDem) {
+    error = "Out of menory creating the DEM memory buffer";
+    return false;
+  }
+  if (carga_celdas) {
+    // The block must hold the whole grid the header describes.
+    if (!propio || bytes_bloque < total) {
+      error = Linea(Idioma_Relieves, 65);
+      return false;
+    }
+    tamanyo_grid = total;
+    bytes_fila = static_cast<int32_t>(fila);
+    grid = std::move(propio);
+  }
+  etapa = 5;
+  Completa_Extension();
+  Pon_Flag(ELEM_SIN_FICHERO);
+  if (padre) padre->Pon_Flag(ELEM_SIN_FICHERO);
+  Crea_Colores_Hipsometricos(true, monitor);
+  return true;
+}
+
+bool Tdem::Lee_Vdem(const TStringNomFitx& fichero, DString& error, bool carga_celdas, int& etapa) {
+  etapa = 1;
+  grid.reset();
+  lector = std::make_unique<TVisorKartovelFormat>();
+  DString texto;
+  if (!lector->Abre(fichero, error, true) || !lector->Lee_Datos_Extra(texto, error)) {
+    lector.reset();
+    return false;
+  }
+  // "grid header|projection header"; a text without "|" after its first
+  // character is not a model (refused without a message).
+  const int barra = texto.strchr('|');
+  if (barra < 1) {
+    lector.reset();
+    return false;
+  }
+  const DString cabecera = texto.SubString(0, barra);
+  const DString proyeccion_texto(texto.c_str() + barra + 1);
+  etapa = 2;
+  if (!Lee_Cabecera_HDR(cabecera, fichero, false, error) || !Lee_Proyeccion_Texto(proyeccion_texto, error)) {
+    lector.reset();
+    return false;
+  }
+  etapa = 3;
+  if (!Comprueba_Celdas(error)) {
+    lector.reset();
+    return false;
+  }
+  tamanyo_grid = 0;
+  bytes_fila = 0;
+  etapa = 5;
+  Completa_Extension();
+  if (!carga_celdas) lector.reset();
   return true;
 }
 

@@ -31,6 +31,7 @@
 class IDCcoord;
 class TFiltroDibDem;
 class TMapa;
+class TVisorKartovelFormat;
 
 // Largest in-memory grid [bytes]: the grid size is a 32-bit quantity.
 constexpr int64_t kMaxBytesGridDem = 0x7FFFFFFF;
@@ -138,6 +139,7 @@ public:
   int32_t datum = -1;
   int32_t no_data = -9999;
   int32_t offset_columna = 0, offset_fila = 0;
+  unsigned char encontrado = 0;  // the map index's found flag
 
 private:
   bool Lee_HDR(const TStringNomFitx& nombre, DString& error, bool carga_celdas, int& etapa);
@@ -149,6 +151,11 @@ private:
   // cell size.
   void Completa_Extension();
   bool Lee_Celdas(const TStringNomFitx& nombre, DString& error);
+  // A model a map plug-in reads: header texts and the grid block it gives.
+  bool Lee_PlugIn(const TStringNomFitx& nombre, DString& error, bool carga_celdas, TMonitorProc* monitor,
+                  int& etapa);
+  // An own elevation file (vdem): cells through the own-raster reader.
+  bool Lee_Vdem(const TStringNomFitx& nombre, DString& error, bool carga_celdas, int& etapa);
   bool Lee_BLW(const TStringNomFitx& nombre);
   // Projected <-> coordinates in the configured datum.
   bool A_Proyectado(const TPuntoCoord& c, vector2D& v) const;
@@ -159,4 +166,7 @@ private:
   std::unique_ptr<TMapa> mapa_propio;   // the display map this model built
   std::unique_ptr<uint8_t[]> grid;
   std::unique_ptr<TFiltroDibDem> filtro;
+  // The own-raster reader serving the cells of a vdem file (its file kept
+  // open while the model lives), or null.
+  std::unique_ptr<TVisorKartovelFormat> lector;
 };

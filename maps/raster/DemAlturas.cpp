@@ -4,9 +4,15 @@
 #include <cstring>
 
 #include "maps/raster/Dem.hpp"
+#include "maps/raster/VisorKartovelFormat.hpp"
 
-double Tdem::Altura_Celda(int columna, int fila, int) const {
-  if (!grid) return 0.0;
+double Tdem::Altura_Celda(int columna, int fila, int factor) const {
+  if (!grid) {
+    if (!lector) return 0.0;
+    // The reader's 16-bit pixel; the offsets do not apply.
+    const unsigned v = lector->GetPixelIndex(columna, fila, std::max(factor, 1));
+    return static_cast<int16_t>(little_endian ? v & 0xFFFF : ((v & 0xFF) << 8) | ((v >> 8) & 0xFF));
+  }
   const int c = std::clamp(columna + offset_columna, 0, std::max(columnas - 1, 0));
   const int f = std::clamp(fila + offset_fila, 0, std::max(filas - 1, 0));
   const int64_t pos = static_cast<int64_t>(c) * tam_celda + static_cast<int64_t>(f) * bytes_fila;
@@ -92,8 +98,12 @@ bool Tdem::Tiene_Altura(const TPuntoCoord& c, bool con_margen, bool con_dato) co
       return false;
     }
   }
+  // Inside the extent (with its margin) the cell lies on the grid or one
+  // beside it; an extent read from an index record may disagree with the
+  // grid's size, so the cell is kept on the grid's range before truncation.
   const vector2D cr = Celda_Coord(v);
-  const double h = Altura_Celda(static_cast<int>(cr.x), static_cast<int>(cr.y), 1);
+  const double h = Altura_Celda(static_cast<int>(std::clamp(cr.x, -1.0, static_cast<double>(columnas))),
+                                static_cast<int>(std::clamp(cr.y, -1.0, static_cast<double>(filas))), 1);
   return !con_dato || h != no_data;
 }
 
@@ -101,7 +111,7 @@ bool Tdem::Calcula_Corte(const vector3D& desde, const vector3D& hasta, VectorP<T
                          double paso_minimo, bool sobre_linea) const {
   const double base = std::min(dx, std::fabs(dy));
   const double paso = std::max(base, paso_minimo);
-  const int factor = base > 0 ? static_cast<int>(paso / base) : 1;
+  const int factor = base > 0 ? static_cast<int>(std::min(paso / base, 1e6)) : 1;
   const double ddx = hasta.x - desde.x, ddy = hasta.y - desde.y;
   const double largo = std::hypot(ddx, ddy);
   if (!(largo >= 1e-7)) return true;

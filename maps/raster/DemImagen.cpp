@@ -13,6 +13,7 @@
 #include "maps/raster/Dem.hpp"
 #include "maps/raster/FiltroDibDem.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/raster/VisorKartovelFormat.hpp"
 
 void Tdem::Calibra_Mapa() {
   mapa->proyeccion = proyeccion;
@@ -40,7 +41,7 @@ void Tdem::Crea_Colores_Hipsometricos(bool forzar, TMonitorProc* monitor) {
   if (mapa && !forzar) return;
   const bool en_memoria = grid && tamanyo_grid > 1 && tamanyo_grid < config_global.DEM_Max_Size_Filtering &&
                           tam_celda != 0;
-  if (!en_memoria) return;
+  if (!lector && !en_memoria) return;
   if (monitor) {
     TCriticalSectionQOREntra dentro(TMonitorProc::Lock());
     monitor->texto_proceso = "Creating ipsometric colors...";
@@ -52,6 +53,35 @@ void Tdem::Crea_Colores_Hipsometricos(bool forzar, TMonitorProc* monitor) {
   Calibra_Mapa();
   mapa->nombre = nombre;
   mapa->nombre_imagen = nombre;
+  if (lector) {
+    // The display map opens the own raster file the ordinary way; its
+    // reader colours each cell as it loads, with the neighbouring cells.
+    if (!nombre.es_extension("vdem")) mapa->nombre_imagen.Cambia_Ext("vdem");
+    DString error;
+    unsigned char falta = 0;
+    if (!mapa->Carga(0, error, falta, false, monitor) || !mapa->imagen) return;
+    mapa->imagen_pintada = mapa->imagen;
+    mapa->Detecta_Mundo();
+    if (!filtro) filtro = std::make_unique<TFiltroDibDem>(little_endian != 0, 500, no_data);
+    if (mapa->imagen->EsDinamico()) {
+      mapa->imagen->Aplica_Filtro(filtro.get());
+      return;
+    }
+    // A small file is read whole by the image reader, whose pixels then no
+    // longer hold the heights: the image is made from the model's cells.
+    TDibIGformat& imagen = *mapa->imagen;
+    if (!imagen.Crea(columnas, -filas, 16)) return;
+    for (int y = 0; y < filas; y++) {
+      uint8_t* fila = imagen.Fila(y);
+      for (int x = 0; x < columnas; x++) {
+        const unsigned v = lector->GetPixelIndex(x, y, 1);
+        fila[2 * x] = static_cast<uint8_t>(v & 0xFF);
+        fila[2 * x + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+      }
+    }
+    imagen.TDibIG::Aplica_Filtro(filtro.get());
+    return;
+  }
   if (tam_celda != 2) return;
   delete mapa->imagen;
   mapa->imagen = new TDibIGformat;
@@ -144,4 +174,12 @@ bool Tdem::Lee_Indice(TFicheroQOR& f) {
   ext_arriba = std::max(y1, y2);
   Completa_Extension();
   return true;
+}
+
+void Tdem::Pinta(IDCcoord& dc, TMonitorProc* monitor) {
+  if (!config_global.Pintar_Grid_Todo__DEM) return;
+  if (!mapa) Crea_Colores_Hipsometricos(false, monitor);
+  if (!mapa || !mapa->imagen || config_global.Dems_as_Maps) return;
+  DString error;
+  mapa->Pinta_Mapa(dc, error, monitor, nullptr);
 }

@@ -37,6 +37,8 @@ public:
   bool Aplica(const TDibIG& origen, TDibIG& destino, const TDibIG* const* vecinos) override;
   // Always 24 (the destination itself is 16 bits per pixel).
   int Test_Salida(const TDibIG&) const override { return 24; }
+  // The destination's depth.
+  int Bits_Salida() const override { return 16; }
 
   // The stored value as a height: swapped for big-endian data, the
   // no-data value as -1.

@@ -24,6 +24,7 @@
 #include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
+#include "maps/vector/MapaVectorialBase.hpp"
 #include "platform/FileSystem.hpp"
 
 namespace {
@@ -107,7 +108,7 @@ bool TChartIndex::SetMenuPopup(TVectorComandas& c, bool, bool, int) {
   return true;
 }
 
-TIndiceMapas::TIndiceMapas() : mapas(300, 300, true), objetos(100, 100, true) {}
+TIndiceMapas::TIndiceMapas() : mapas(300, 300, true), dems(100, 100, true), objetos(100, 100, true) {}
 TIndiceMapas::~TIndiceMapas() = default;
 
 int TIndiceMapas::Posicion_Insercion(const char* nombre) const {
@@ -171,9 +172,7 @@ bool TIndiceMapas::Abre_Fichero_Indice() {
       m->encontrado = 0;
       Inserta(m);
     }
-    int dems = 0;
-    f >> dems;
-    if (dems != 0) return false;  // elevation models are not indexed yet
+    if (!Lee_DEMs_Fichero(f, tam)) return false;
     int k = 0;
     f >> k;
     if (k < 0 || k > tam / 40) return false;
@@ -204,7 +203,7 @@ void TIndiceMapas::Guarda_Fichero_Indice() {
   TStringNomFitx temporal(texto_temporal.c_str());
   TFicheroQOR f;
   if (!f.Abre(temporal, FQ_WRITE | FQ_BINARY)) return;
-  f << kVersionIndiceMapas << mapas.Numero() << mapas.Numero();
+  f << kVersionIndiceMapas << mapas.Numero() + dems.Numero() << mapas.Numero();
   bool ok = true;
   for (int i = 0; i < mapas.Numero() && ok; ++i) {
     TMapa& m = mapas[i];
@@ -215,7 +214,8 @@ void TIndiceMapas::Guarda_Fichero_Indice() {
     f << static_cast<const TTemps&>(m.fecha_chart);
   }
   if (ok) {
-    f << 0 << objetos.Numero();
+    Guarda_DEMs_Fichero(f);
+    f << objetos.Numero();
     for (int i = 0; i < objetos.Numero(); ++i) {
       TIndexElemRect& o = objetos[i];
       double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -245,9 +245,10 @@ void TIndiceMapas::Crea_Indice(TMonitorProc* monitor, bool forzar) {
   // The file is read into empty lists: read over the entries of an earlier
   // build it would double each of them.
   mapas.Vacia(true);
+  dems.Vacia(true);
   objetos.Vacia(true);
   const bool leido = Abre_Fichero_Indice();
-  if (monitor) monitor->Start(mapas.Numero() + objetos.Numero());
+  if (monitor) monitor->Start(mapas.Numero() + dems.Numero() + objetos.Numero());
   const double intervalo = static_cast<TDifTemps>(config_global.Scan_forMaps_Interval).segundos;
   bool escanea = forzar;
   if (!escanea && !leido) escanea = intervalo < kIntervaloMaximo;
@@ -329,7 +330,16 @@ bool Avanza(TMonitorProc* monitor, const char* titulo, const char* separador, co
 void TIndiceMapas::Lee_Todos_Charts2(const DString& carpeta, bool& cambiado, TMonitorProc* monitor,
                                      int profundidad) {
   Recorre(carpeta, monitor, profundidad, [&](const TStringNomFitx& f) {
-    if (!Es_Candidato_Mapa(f) || !Lee_Chart(f, cambiado)) return true;
+    // Maps, then elevation models: own elevation files, plug-in models and
+    // the last model layer of a hipermap just indexed.
+    capa_dem.Vacia();
+    bool manejado = Es_Candidato_Mapa(f) && Lee_Chart(f, cambiado);
+    if (!capa_dem.IsEmpty()) {
+      manejado = Lee_DEM(capa_dem, cambiado) || manejado;
+    } else if (!manejado && (f.es_extension("vdem") || EsFicheroDEM_PlugIn(f))) {
+      manejado = Lee_DEM(f, cambiado);
+    }
+    if (!manejado) return true;
     return Avanza(monitor, Idioma_Mapas[54], "", f.nom_fitx_ext());
   });
 }
@@ -425,6 +435,14 @@ bool TIndiceMapas::Lee_Chart(const TStringNomFitx& fichero, bool& cambiado) {
   }
   m->encontrado = 1;
   Fecha_Fichero(fichero, m->fecha_chart);
+  if (m->capas) {
+    for (int k = 0; k < m->capas->mapas.Numero(); ++k) {
+      if (!m->capas->mapas.Ocupado(k)) continue;
+      const TMapa& capa = m->capas->mapas[k];
+      const TStringNomFitx& f = capa.nombre_imagen.IsEmpty() ? capa.nombre : capa.nombre_imagen;
+      if (f.es_extension("vdem") || EsFicheroDEM_PlugIn(f)) capa_dem = f;
+    }
+  }
   Inserta(m);
   cambiado = true;
   return true;
@@ -456,7 +474,10 @@ void TIndiceMapas::Revisa_Bits_Per_Pixel(bool& cambiado) {
 
 void TIndiceMapas::Anyade_Chart_Lista_Marcos(const TStringNomFitx& nombre) {
   config_global.Scan_forMaps_NextTime = true;
-  if (nombre.es_extension("HDR")) return;  // elevation models are not indexed yet
+  if (nombre.es_extension("HDR")) {
+    Anyade_Chart_Lista_DEMs(nombre);
+    return;
+  }
   auto* m = new TChartIndex();
   DString error;
   if (!m->Lee(nombre, error, nullptr)) {
@@ -580,6 +601,15 @@ void TIndiceMapas::Busca_Lista_Objetos_En(const TPuntoCoord& p, const char* filt
     r->remoto = lista[i].Tipo_Remoto() > 0;
     resultado.Inserta_En_VectorP(r, -1);
   }
+  VectorP<Tdem> modelos(10, 10, false);
+  Busca_Lista_Dems_En(p, modelos, filtro);
+  for (int i = 0; i < modelos.Numero(); ++i) {
+    auto* r = new TItemElemRectRet();
+    r->nombre = modelos[i].nombre;
+    r->tipo = static_cast<int32_t>(modelos[i].tipo);
+    r->escala = modelos[i].Celdas_Por_Metro();
+    resultado.Inserta_En_VectorP(r, -1);
+  }
   VectorP<TIndexElemRect> objs(10, 10, false);
   Busca_Lista_Objetos_EnK(p, filtro, objs);
   for (int i = 0; i < objs.Numero(); ++i) {
@@ -628,15 +658,19 @@ void TIndiceMapas::FiltraArchivosDlgAbrir(VectorP<TStringNomFitx>& ficheros) {
 bool TIndiceMapas::Busca_Elemento_GPS(const TElementoGPS& e) const {
   for (int i = 0; i < mapas.Numero(); ++i)
     if (&mapas[i] == &e) return true;
+  for (int i = 0; i < dems.Numero(); ++i)
+    if (&dems[i] == &e) return true;
   return false;
 }
 
 unsigned TIndiceMapas::Memoria_Total_Lista_Mapas() {
   uint64_t total = 0;
   for (int i = 0; i < mapas.Numero(); ++i) total += static_cast<uint64_t>(mapas[i].Memoria_Usada(false));
+  total += static_cast<uint64_t>(dems.Numero()) * sizeof(Tdem);
   return static_cast<unsigned>(total);
 }
 
 void TIndiceMapas::Cambia_Datums_Todo(int de, int a) {
   for (int i = 0; i < mapas.Numero(); ++i) mapas[i].Cambia_Datums_Todo(de, a);
+  for (int i = 0; i < dems.Numero(); ++i) dems[i].Cambia_Datums_Todo(de, a);
 }

@@ -8,10 +8,9 @@
 // date = 28 bytes: an unused word, day, month, year, hour, minute, float
 // seconds):
 //   version 7, total, map count, per map: name, binary calibration record,
-//   file date; elevation-model count (models are not indexed yet: a file
-//   whose count is not 0 is unreadable, so the scan rebuilds it); object
-//   count, per object: name, kind, west, south, east, north [degrees],
-//   file date.
+//   file date; elevation-model count, per model: name, the model's index
+//   record (Tdem::Graba_Indice), file date; object count, per object: name,
+//   kind, west, south, east, north [degrees], file date.
 //
 // One build at a time (a process-wide busy flag); the lists are used on the
 // application's thread outside a build and are not locked.
@@ -23,9 +22,11 @@
 #include "base/Temps.hpp"
 #include "base/VectorI.hpp"
 #include "geodesy/RectCoord.hpp"
+#include "maps/raster/Dem.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "platform/Export.hpp"
 
+class TFicheroQOR;
 class TMonitorProc;
 
 // Version of "indexmap.dat".
@@ -79,6 +80,9 @@ public:
   void Crea_Indice(TMonitorProc* monitor, bool forzar);
 
   void Anyade_Chart_Lista_Marcos(const TStringNomFitx& nombre);
+  // Loads an elevation model whole and puts it in place of the last model
+  // of that name.
+  void Anyade_Chart_Lista_DEMs(const TStringNomFitx& nombre);
   void Elimina_Chart(const TStringNomFitx& nombre);
 
   // Searches; a map index is a position in `mapas`, -1 for none.
@@ -90,6 +94,14 @@ public:
   void Busca_Lista_Objetos_EnK(const TPuntoCoord& p, const char* filtro, VectorP<TIndexElemRect>& resultado);
   void Busca_Lista_Objetos_En(const TPuntoCoord& p, const char* filtro, VectorP<TItemElemRectRet>& resultado);
   bool Busca_Mapa_ConNombre(TStringNomFitx& nombre);
+  // Elevation models: the position in `dems` of the model of a file name
+  // (-1 none); the best model at a point or at a rectangle's centre (-1
+  // none); the models with data at a point whose name contains the filter,
+  // finest first.
+  int BuscaDEMNom(const TStringNomFitx& nombre) const;
+  int Busca_Mejor_DEM(const TPuntoCoord& p);
+  int Busca_Mejor_DEM(const TRectCoord& r);
+  void Busca_Lista_Dems_En(const TPuntoCoord& p, VectorP<Tdem>& resultado, const char* filtro);
   void FiltraArchivosDlgAbrir(VectorP<TStringNomFitx>& ficheros);
   bool Busca_Elemento_GPS(const TElementoGPS& e) const;
   unsigned Memoria_Total_Lista_Mapas();
@@ -97,6 +109,7 @@ public:
   void Cambia_Datums_Todo(int de, int a);
 
   VectorPO<TMapa> mapas;           // TChartIndex entries, sorted by element name
+  VectorPO<Tdem> dems;             // header-only models, sorted by file name
   VectorP<TIndexElemRect> objetos;
   TStringNomFitx nombre_indice;    // "indexmap.dat" in the program folder
 
@@ -121,6 +134,13 @@ private:
   template <class F>
   bool Recorre(const DString& carpeta, TMonitorProc* monitor, int profundidad, F&& fichero);
   bool Lee_Chart(const TStringNomFitx& fichero, bool& cambiado);
+  // Scan step of elevation models: true when the file counts as handled.
+  bool Lee_DEM(const TStringNomFitx& fichero, bool& cambiado);
+  bool Lee_DEMs_Fichero(TFicheroQOR& f, int64_t tam);
+  void Guarda_DEMs_Fichero(TFicheroQOR& f);
+  void Inserta_DEM(Tdem* dem);
+  int Posicion_Insercion_DEM(const char* nombre) const;
+  TStringNomFitx capa_dem;  // a hipermap's model layer met by Lee_Chart
   void Elimina_Huerfanos(bool& cambiado);
   void Revisa_Bits_Per_Pixel(bool& cambiado);
   int BuscaChartNom(const TStringNomFitx& nombre) const;

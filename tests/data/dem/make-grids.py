@@ -16,6 +16,11 @@ import math
 import os
 import struct
 import subprocess
+import sys
+
+# The own tiled raster writer of tools/gen_rmap_fixtures.py.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tools'))
+import gen_rmap_fixtures as rmap  # noqa: E402
 
 PRJ = 'Projection    GEOGRAPHIC\nDatum         WGS84\nZunits        METERS\nUnits         DD\nSpheroid      WGS84\nXshift        0.0000000000\nYshift        0.0000000000\nParameters\n'
 
@@ -104,7 +109,35 @@ def hechos_a_mano():
                 f.write(struct.pack('<h', int(3900 - 40 * d)))
 
 
+def vdem(nombre, extra, celda=(4, 4)):
+    """The cells of grid.asc as a top-down 16-bit own raster image, cut in
+    4 x 4 tiles, with `extra` as its extra-data text."""
+    filas = [[z(c, r) & 0xFFFF for c in range(NCOLS)] for r in range(NROWS)]
+    r = rmap.Rmap(NCOLS, -NROWS, 16, celda=celda, extra=extra)
+    r.nivel(NCOLS, -NROWS, rmap.teselas_de(filas, NCOLS, -NROWS, 16, celda))
+    with open(nombre, 'wb') as f:
+        f.write(r.bytes())
+
+
+def escribe_vdem():
+    with open('grid.hdr') as f:
+        cabecera = f.read()
+    vdem('modelo.vdem', (cabecera + '|' + PRJ).encode())
+    vdem('sinbarra.vdem', cabecera.encode())
+    vdem('barra-primero.vdem', ('|' + cabecera + PRJ).encode())
+    # A world file beside a vdem file is not read.
+    with open('modelo.blw', 'w') as f:
+        f.write('0.5\n0\n0\n-0.5\n3.0\n40.0\n')
+    # A BIL model whose cells live in a vdem file of the same name.
+    with open('envdem.hdr', 'w') as f:
+        f.write(cabecera)
+    with open('envdem.prj', 'w') as f:
+        f.write(PRJ)
+    vdem('envdem.vdem', (cabecera + '|' + PRJ).encode())
+
+
 if __name__ == '__main__':
     escribe_asc()
     escribe_bilineal()
     hechos_a_mano()
+    escribe_vdem()

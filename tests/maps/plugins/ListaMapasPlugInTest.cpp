@@ -479,6 +479,17 @@ TEST_F(Ficheros, ElevationModelsWithAndWithoutTheGrid) {
   grid = nullptr;
   ASSERT_TRUE(Lista_Mapas_PlugIn.Lee_DEM(TStringNomFitx("a.tdm"), cab, proy, &grid, error, false, nullptr));
   EXPECT_EQ(grid, nullptr);
+  // The query the elevation model uses also gives the bytes reserved for
+  // the grid.
+  int64_t bytes = -1;
+  TConsultaPlugInsMapas& consulta = Lista_Mapas_PlugIn;
+  ASSERT_TRUE(consulta.Lee_DEM(TStringNomFitx("a.tdm"), cab, proy, &grid, bytes, error, true, nullptr));
+  EXPECT_EQ(bytes, 4);
+  delete[] grid;
+  grid = nullptr;
+  ASSERT_TRUE(consulta.Lee_DEM(TStringNomFitx("a.tdm"), cab, proy, &grid, bytes, error, false, nullptr));
+  EXPECT_EQ(bytes, 0);
+  EXPECT_EQ(grid, nullptr);
   monitor.Cancelar();
   EXPECT_FALSE(Lista_Mapas_PlugIn.Lee_DEM(TStringNomFitx("a.tdm"), cab, proy, &grid, error, true, &monitor))
       << "the plug-in sees the stop";

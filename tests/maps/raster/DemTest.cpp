@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,12 +18,15 @@
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "ImagenPrueba.hpp"
+#include "LienzoMapa.hpp"
 #include "TestSupport.hpp"
 #include "base/FicheroQOR.hpp"
+#include "data/elements/PlugInsMapas.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
+#include "graphics/bitmaps/VisorGrandesBitmaps.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "platform/ImageFile.hpp"
 #include "platform/Paths.hpp"
@@ -120,6 +124,124 @@ TEST_F(Dem, CellsEqualGdalAndHeightsEqualTheBilinearValues) {
   EXPECT_NEAR(d.extension.p1.Get_x(), 2.005, 1e-9);
   EXPECT_NEAR(d.extension.p2.Get_y(), 41.995, 1e-9);
   EXPECT_NEAR(d.tam_medio_celda, 0.5 * (4448.0 / 5 + 4967.0 / 7), 8.0);
+}
+
+TEST_F(Dem, OwnElevationFilesServeTheSameCells) {
+  Tdem bil(nullptr, nullptr);
+  DString error;
+  ASSERT_TRUE(Lee_Datos(bil, "grid.hdr", error)) << error.c_str();
+  // modelo.vdem: the cells of grid.bil in the own tiled raster format
+  // (written by tools/gen_rmap_fixtures.py through make-grids.py), a world
+  // file beside it that is not read; envdem.hdr: a BIL header whose cells
+  // live in envdem.vdem.
+  for (const char* fichero : {"modelo.vdem", "envdem.hdr"}) {
+    SCOPED_TRACE(fichero);
+    Tdem d(nullptr, nullptr);
+    ASSERT_TRUE(Lee_Datos(d, fichero, error)) << error.c_str();
+    EXPECT_EQ(d.dx, 0.01);
+    EXPECT_EQ(d.Tamanyo_Grid(), 0);
+    for (int r = 0; r < 5; r++) {
+      for (int c = 0; c < 7; c++) {
+        SCOPED_TRACE(testing::Message() << c << ", " << r);
+        EXPECT_EQ(d.Altura_Celda(c, r, 1), bil.Altura_Celda(c, r, 1));
+      }
+    }
+    EXPECT_NEAR(d.Altura_Coord(TPuntoCoord(2.032, 41.973), -7.0), bil.Altura_Coord(TPuntoCoord(2.032, 41.973), -7.0),
+                1e-9);
+    EXPECT_TRUE(d.Tiene_Altura(TPuntoCoord(2.03, 41.97), false, true));
+  }
+  // Header only: the reader is let go, no cells.
+  Tdem cabecera(nullptr, nullptr);
+  ASSERT_TRUE(cabecera.Lee2(Nombre(kt_test::DataPath("dem/modelo.vdem")), error, false, nullptr));
+  EXPECT_EQ(cabecera.filas, 5);
+  EXPECT_EQ(cabecera.Altura_Celda(1, 1, 1), 0.0);
+  // An extra-data text without "|", or starting with it: refused silently.
+  for (const char* fichero : {"sinbarra.vdem", "barra-primero.vdem"}) {
+    SCOPED_TRACE(fichero);
+    Tdem d(nullptr, nullptr);
+    error = "";
+    EXPECT_FALSE(Lee_Datos(d, fichero, error));
+    EXPECT_STREQ(error.c_str(), "");
+  }
+  // The display image of a file small enough for the image reader to read
+  // whole is made from the model's cells and coloured as the in-memory
+  // grid's.
+  Tdem visto(nullptr, nullptr), memoria(nullptr, nullptr);
+  ASSERT_TRUE(visto.Lee(Nombre(kt_test::DataPath("dem/modelo.vdem")), error, nullptr)) << error.c_str();
+  ASSERT_TRUE(memoria.Lee(Nombre(kt_test::DataPath("dem/grid.hdr")), error, nullptr)) << error.c_str();
+  ASSERT_NE(visto.Mapa(), nullptr);
+  ASSERT_NE(visto.Mapa()->imagen, nullptr);
+  ASSERT_NE(memoria.Mapa()->imagen, nullptr);
+  const TDibIG& a = *visto.Mapa()->imagen;
+  const TDibIG& b = *memoria.Mapa()->imagen;
+  ASSERT_EQ(a.Width(), 7);
+  ASSERT_EQ(a.AHeight(), 5);
+  EXPECT_EQ(a.Bits_Per_Pixel(), 16);
+  EXPECT_EQ(a.Height(), b.Height());
+  for (int y = 0; y < 5; y++) {
+    for (int x = 0; x < 7; x++) {
+      SCOPED_TRACE(testing::Message() << x << ", " << y);
+      EXPECT_EQ(a.GetPixel(x, y).color, b.GetPixel(x, y).color);
+    }
+  }
+}
+
+// A plug-in list that declares ".pdem" files elevation models and hands a
+// 3 x 2 grid in a block of `bytes` bytes.
+class PlugInDem : public TConsultaPlugInsMapas {
+public:
+  explicit PlugInDem(int64_t bytes_) : bytes(bytes_) { Set_Consulta_PlugIns_Mapas(this); }
+  ~PlugInDem() override { Set_Consulta_PlugIns_Mapas(nullptr); }
+  bool EsFicheroTrack(const TStringNomFitx&) override { return false; }
+  bool EsFicheroDEM(const TStringNomFitx& n) override { return n.es_extension("pdem"); }
+  bool Lee_DEM(const TStringNomFitx&, DString& cabecera, DString& proyeccion, char** grid, int64_t& bytes_grid,
+               DString&, bool con_grid, TMonitorProc*) override {
+    cabecera = "BYTEORDER I\nNROWS 2\nNCOLS 3\nNBITS 16\nULXMAP 2\nULYMAP 42\nXDIM 0.5\nYDIM 0.5\n";
+    proyeccion = kPrj;
+    bytes_grid = 0;
+    if (con_grid && grid) {
+      *grid = new char[static_cast<size_t>(bytes)];
+      for (int64_t i = 0; i < bytes; i++) (*grid)[i] = static_cast<char>(i % 2 ? 0 : 10 + i);
+      bytes_grid = bytes;
+    }
+    return true;
+  }
+  int64_t bytes;
+};
+
+TEST_F(Dem, PlugInModelsNeedAWholeGridBlock) {
+  const TStringNomFitx fichero = Nombre(dir.file("m.pdem"));
+  {
+    PlugInDem plugin(12);
+    Tdem d(nullptr, nullptr);
+    DString error;
+    ASSERT_TRUE(d.Lee2(fichero, error, true, nullptr)) << error.c_str();
+    EXPECT_EQ(d.Altura_Celda(0, 0, 1), 10.0);
+    EXPECT_EQ(d.Altura_Celda(2, 1, 1), 20.0);
+    EXPECT_TRUE(d.Tiene_Flag(ELEM_SIN_FICHERO));
+    ASSERT_NE(d.Mapa(), nullptr);  // the display image is built at once
+    EXPECT_NE(d.Mapa()->imagen, nullptr);
+    // Header only: no block asked for.
+    Tdem h(nullptr, nullptr);
+    ASSERT_TRUE(h.Lee2(fichero, error, false, nullptr)) << error.c_str();
+    EXPECT_EQ(h.columnas, 3);
+    EXPECT_EQ(h.Altura_Celda(0, 0, 1), 0.0);
+  }
+  {
+    // One byte short: refused, the block released (the leak checker would
+    // report it otherwise).
+    PlugInDem plugin(11);
+    Tdem d(nullptr, nullptr);
+    DString error;
+    EXPECT_FALSE(d.Lee2(fichero, error, true, nullptr));
+    EXPECT_STREQ(error.c_str(), Idioma_Relieves[65]);
+    EXPECT_EQ(d.Altura_Celda(0, 0, 1), 0.0);
+  }
+  // Without a plug-in list the extension is unknown.
+  Tdem d(nullptr, nullptr);
+  DString error;
+  EXPECT_FALSE(d.Lee2(fichero, error, true, nullptr));
+  EXPECT_EQ(std::string(error.c_str()), std::string(Idioma_Mapas[24]) + " " + fichero.c_str());
 }
 
 TEST_F(Dem, HandMadeHeadersAndTheirErrors) {
@@ -414,6 +536,41 @@ TEST_F(Dem, DisplayImageOfAConeMatchesTheGoldenPicture) {
   Tdem grande(nullptr, nullptr);
   ASSERT_TRUE(grande.Lee(Nombre(kt_test::DataPath("dem/cono.hdr")), error, nullptr)) << error.c_str();
   EXPECT_EQ(grande.Mapa(), nullptr);
+}
+
+// The model drawn into a map view: a cone of 100 x 60 cells of 0.0002
+// degree around Barcelona in a view of 10 m per pixel.
+TEST_F(Dem, PintaDrawsTheDisplayMapWhenTheSettingsAllow) {
+  std::string bil;
+  for (int r = 0; r < 60; r++) {
+    for (int c = 0; c < 100; c++) {
+      const int v = static_cast<int>(3000 - 40 * std::hypot(c - 50, r - 30));
+      bil += static_cast<char>(v & 0xFF);
+      bil += static_cast<char>((v >> 8) & 0xFF);
+    }
+  }
+  const TStringNomFitx m = Escribe(
+      "BYTEORDER I\nNROWS 60\nNCOLS 100\nNBITS 16\nULXMAP 2.16\nULYMAP 41.391\nXDIM 0.0002\nYDIM 0.0002\n", bil);
+  Tdem d(nullptr, nullptr);
+  DString error;
+  ASSERT_TRUE(d.Lee2(m, error, true, nullptr)) << error.c_str();
+  const struct {
+    const char* legend;
+    bool pintar, como_mapas;
+    bool pintado;
+  } casos[] = {{"drawn", true, false, true}, {"grid drawing off", false, false, false},
+               {"models drawn as maps", true, true, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    kt_test::AjusteConfig<TboolConfig, bool> pintar(config_global.Pintar_Grid_Todo__DEM, c.pintar);
+    kt_test::AjusteConfig<TboolConfig, bool> mapas(config_global.Dems_as_Maps, c.como_mapas);
+    kt_test::LienzoMapa lienzo(240, 180, 0.1);
+    lienzo.Pinta([&](IDC_Kartovel& dc) { d.Pinta(dc, nullptr); });
+    if (c.pintado) lienzo.GuardaPNG("dem_pinta.png");
+    // The centre of the view (2.17 E, 41.385 N) lies on the cone's slope.
+    EXPECT_EQ(!lienzo.Blanco(120, 90), c.pintado);
+    EXPECT_EQ(lienzo.Pintados() > 240 * 180 / 4, c.pintado);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../data/elements/ComandasFalsas.hpp"
 #include "DatumsTest.hpp"
@@ -314,6 +315,99 @@ TEST_F(IndiceMapas, NothingFoundWritesNothing) {
   Construye(ix);
   EXPECT_EQ(ix.mapas.Numero(), 0);
   EXPECT_FALSE(fs::exists(Indice()));
+}
+
+}  // namespace
+
+namespace {
+
+// Elevation models in the index: own elevation files found by the scan,
+// their records in indexmap.dat read back, hand-added BIL models, and the
+// choice of the best model.
+TEST_F(IndiceMapas, ElevationModelsAreScannedWrittenAndReadBack) {
+  Mapa("a.imp", 2);
+  fs::copy_file(kt_test::DataPath("dem/modelo.vdem"), dir.file("mapas/modelo.vdem"));
+  fs::copy_file(kt_test::DataPath("dem/sinbarra.vdem"), dir.file("mapas/sinbarra.vdem"));  // not a model
+  TIndiceMapas ix;
+  Construye(ix);
+  ASSERT_EQ(ix.dems.Numero(), 1);
+  EXPECT_EQ(std::string(ix.dems[0].nombre.nom_fitx_ext()), "modelo.vdem");
+  EXPECT_EQ(ix.dems[0].filas, 5);
+  const TPuntoCoord dentro(2.03, 41.97);
+  EXPECT_EQ(ix.Busca_Mejor_DEM(dentro), 0);
+  EXPECT_EQ(ix.Busca_Mejor_DEM(TPuntoCoord(20.0, 41.97)), -1);
+  EXPECT_EQ(ix.Busca_Mejor_DEM(TRectCoord()), -1);  // no centre
+  EXPECT_TRUE(ix.Busca_Elemento_GPS(ix.dems[0]));
+
+  config_global.Scan_forMaps_NextTime = false;
+  config_global.Scan_forMaps_Interval = TDifTemps(86400.0);
+  TTempsLocal ahora;
+  ahora.Set_Ahora();
+  config_global.LastTime_Scan_forMaps = ahora;
+  TIndiceMapas leida;
+  Construye(leida, false);
+  ASSERT_EQ(leida.mapas.Numero(), 1);
+  ASSERT_EQ(leida.dems.Numero(), 1) << "the model's record in the file";
+  const Tdem& d = leida.dems[0];
+  EXPECT_EQ(d.columnas, 7);
+  EXPECT_NEAR(d.Celdas_Por_Metro(), ix.dems[0].Celdas_Por_Metro(), 1e-12);
+  EXPECT_NEAR(d.extension.p2.Get_y(), ix.dems[0].extension.p2.Get_y(), 1e-12);
+  VectorP<TItemElemRectRet> cosas(4, 4, true);
+  leida.Busca_Lista_Objetos_En(dentro, nullptr, cosas);
+  ASSERT_EQ(cosas.Numero(), 1);  // the map lies elsewhere
+  EXPECT_EQ(cosas[0].tipo, TIPO_DEM);
+  EXPECT_NEAR(cosas[0].escala, d.Celdas_Por_Metro(), 1e-12);
+
+  // A BIL model added by hand is loaded whole; the filter picks by name.
+  for (const char* f : {"grid.hdr", "grid.bil", "grid.prj"}) {
+    fs::copy_file(kt_test::DataPath(std::string("dem/") + f), dir.file(std::string("mapas/") + f));
+  }
+  leida.Anyade_Chart_Lista_Marcos(Interno("mapas/grid.hdr"));
+  ASSERT_EQ(leida.dems.Numero(), 2);
+  EXPECT_TRUE(config_global.Scan_forMaps_NextTime);
+  VectorP<Tdem> lista(4, 4, false);
+  leida.Busca_Lista_Dems_En(dentro, lista, "grid");
+  ASSERT_EQ(lista.Numero(), 1);
+  EXPECT_EQ(std::string(lista[0].nombre.nom_fitx_ext()), "grid.hdr");
+  lista.Borra_Todo(false);
+  leida.Busca_Lista_Dems_En(dentro, lista, nullptr);
+  EXPECT_EQ(lista.Numero(), 2);
+}
+
+TEST_F(IndiceMapas, BestElevationModel) {
+  // Models over the same square, in name order; mean cell size [m] and
+  // grid bytes.
+  struct Modelo {
+    const char* nombre;
+    double celda;
+    int bytes_fila;
+  };
+  const struct {
+    const char* legend;
+    std::vector<Modelo> modelos;
+    int mejor;
+  } casos[] = {
+      {"one model", {{"a", 100, 1000}}, 0},
+      {"95 m after 100 m with a smaller grid", {{"a", 100, 1000}, {"b", 95, 900}}, 1},
+      {"95 m after 100 m with a larger grid", {{"a", 100, 1000}, {"b", 95, 1100}}, 0},
+      {"85 m after 100 m with a larger grid", {{"a", 100, 1000}, {"b", 85, 5000}}, 1},
+      {"a first model of 4800 m", {{"a", 4800, 10}}, -1},
+      {"a first model of 4400 m", {{"a", 4400, 10}}, 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TIndiceMapas ix;
+    for (const Modelo& m : c.modelos) {
+      auto* d = new Tdem(nullptr, nullptr);
+      d->nombre = m.nombre;
+      d->extension = TRectCoord(TPuntoCoord(1.0, 40.0), TPuntoCoord(2.0, 41.0));
+      d->tam_medio_celda = m.celda;
+      d->bytes_fila = m.bytes_fila;
+      d->filas = 1;
+      ix.dems.Inserta_En_VectorP(d, -1);
+    }
+    EXPECT_EQ(ix.Busca_Mejor_DEM(TPuntoCoord(1.5, 40.5)), c.mejor);
+  }
 }
 
 }  // namespace

@@ -400,6 +400,71 @@ TEST_F(PintaMovil, EnCarretera) {
   m.baliza_objetivo = nullptr;
 }
 
+TEST_F(PintaMovil, CapasInvertidasSeBorran) {
+  TDatosMovilMovingMap& m = Movil(0, 0);
+  m.rumbo = 0.7;
+  m.velocidad = 10;
+  m.radio_giro = 400;
+  m.acel_longitudinal = 0.6;
+  m.viento_velocidad = 4;
+  auto fondo = [](IDC_QuivetGPS& dc) {
+    for (int y = 0; y < 320; y += 16) {
+      dc.SetPen(TColorIG(static_cast<uint32_t>(0x203040 + y * 0x10203)), 9, 0);
+      dc.Line(TPointIG(0, y), TPointIG(240, y + 40));
+    }
+  };
+  auto pixeles = [&] {
+    std::vector<kp::ColorRef> v;
+    for (int y = 0; y < 320; y++)
+      for (int x = 0; x < 240; x++) v.push_back(vista_.At(x, y));
+    return v;
+  };
+  // Pixels that differ outside the icon, which each paint draws plainly
+  // again (the overlays crossing it are the part of it that is inverted).
+  auto distintos = [&](const std::vector<kp::ColorRef>& a, const std::vector<kp::ColorRef>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); i++) {
+      const int x = static_cast<int>(i % 240), y = static_cast<int>(i / 240);
+      if (std::abs(x - m.pant.x) <= 15 && std::abs(y - m.pant.y) <= 15) continue;
+      n += a[i] != b[i];
+    }
+    return n;
+  };
+  Vista();
+  // The map and the icon alone.
+  vista_.Dibuja([&](IDC_QuivetGPS& dc) {
+    fondo(dc);
+    m.Pinta(dc, false, false);
+  });
+  const std::vector<kp::ColorRef> solo = pixeles();
+  config_global.Pintar_en_BitmapBase = false;
+  config_global.Usar_Anillo_Variable = true;
+  config_global.Radio_Anillo_Variable = 300.0;
+  config_global.Numero_Anillos_Variable = 2;
+  config_global.Usar_Anillo_Fijo = true;
+  config_global.Radio_Anillo_Fijo = 450.0;
+  config_global.Usar_Linea_Proa = true;
+  config_global.Usar_Paralelas_Proa = true;
+  config_global.Pixels_Linea_Proa = 90;
+  config_global.Mostrar_Radio_Giro = true;
+  config_global.Mostrar_Vectores_Vel_Accel = true;
+  config_global.View_Wind_Arrow = true;
+  config_global.Grosor_Lineas_Aux_MovingMap = 2;
+  // Once: the overlays show.
+  vista_.Dibuja([&](IDC_QuivetGPS& dc) {
+    fondo(dc);
+    m.Pinta(dc, false, false);
+  });
+  EXPECT_GT(distintos(pixeles(), solo), 300);
+  // Twice: the map underneath comes back.
+  vista_.Dibuja([&](IDC_QuivetGPS& dc) {
+    fondo(dc);
+    m.Pinta(dc, false, false);
+    m.Pinta(dc, false, false);
+  });
+  EXPECT_EQ(distintos(pixeles(), solo), 0);
+}
+
 TEST_F(PintaMovil, TramoIncremental) {
   TVolGPS track(nullptr);
   config_global.GravarTrack_MovingMap = true;

@@ -457,6 +457,26 @@ void TControlFlota::Recalcula_Corte_DEM(TProyeccion& proyeccion_vista) {
   if (TDatosMovilMovingMap* m = Seleccionado_Guardado()) m->Recalcula_Corte_DEM(proyeccion_vista);
 }
 
+void TControlFlota::Cambia_Ploteo() {
+  TBloqueoFlota guarda(*this);
+  if (TDatosMovilMovingMap* m = Seleccionado_Guardado()) m->Cambia_Ploteo();
+}
+
+void TControlFlota::Elimina_Ultimo_Tramo() {
+  TBloqueoFlota guarda(*this);
+  if (TDatosMovilMovingMap* m = Seleccionado_Guardado()) m->Elimina_Ultimo_Tramo();
+}
+
+void TControlFlota::Incre_Color_Tramo() {
+  TBloqueoFlota guarda(*this);
+  if (TDatosMovilMovingMap* m = Seleccionado_Guardado()) m->Incre_Color_Tramo();
+}
+
+void TControlFlota::Incre_Grosor_Tramo() {
+  TBloqueoFlota guarda(*this);
+  if (TDatosMovilMovingMap* m = Seleccionado_Guardado()) m->Incre_Grosor_Tramo();
+}
+
 void TControlFlota::Reset_Odometro_Parcial() {
   TBloqueoFlota guarda(*this);
   if (TDatosMovilMovingMap* m = Seleccionado_Guardado()) m->Reset_Odometro_Parcial();

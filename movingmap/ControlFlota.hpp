@@ -136,7 +136,15 @@ public:
   // `en_carretera`: follow the roads to the route (the view's road routing).
   void Ini_Navegacion(TRuta* ruta, int inicio, bool en_carretera);
 
+  // Draws every mobile in list order (PintaMovil.cpp), the selected one
+  // as selected.
+  void Pinta(IDCcoord& dc);
+
   // --- forwarded to the selected mobile (nothing without a valid one) ---
+  void Cambia_Ploteo();
+  void Elimina_Ultimo_Tramo();
+  void Incre_Color_Tramo();
+  void Incre_Grosor_Tramo();
   void Cancela_Navegacion();
   // A new terrain cut now, in the view's projection.
   void Recalcula_Corte_DEM(TProyeccion& proyeccion_vista);

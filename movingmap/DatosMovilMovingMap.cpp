@@ -89,10 +89,6 @@ TDatosMovilMovingMap::~TDatosMovilMovingMap() {
 
 // --- element slots ---
 
-void TDatosMovilMovingMap::Pinta_Elemento(IDCcoord& dc, int resalte, int otro, TParamsSubTDib* params) {
-  TElementoGPS::Pinta_Elemento(dc, resalte, otro, params);
-}
-
 bool TDatosMovilMovingMap::Incre_Extremos(TRectCoord& r) {
   if (!activo || !posicion_valida) return false;
   r.Incre_Punto(Ultimo(), 0.0, false);

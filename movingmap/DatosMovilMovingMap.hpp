@@ -83,7 +83,7 @@ public:
   TDatosMovilMovingMap& operator=(const TDatosMovilMovingMap&) = delete;
 
   // --- element slots ---
-  // Painted by the moving map's drawing; not here yet.
+  // With bit 2 of `resalte`, a light red ring round an active mobile.
   void Pinta_Elemento(IDCcoord& dc, int resalte, int otro, TParamsSubTDib* params) override;
   void Nom__Elemento(DString& text) override;
   bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override;
@@ -214,6 +214,39 @@ public:
   static void Puntos_Reporte(TVolGPS* track, TTempsUTC& ultimo_envio, const TPuntVol& punto, int por_paquete,
                              std::vector<TPuntoMLP>& registros, int& paso);
 
+  // --- drawing (PintaMovil.cpp; user-interface thread, fleet lock held) ---
+  // The whole mobile: track stretch, Home, passed legs, icon, label and the
+  // overlays the settings switch on; false when nothing is drawn.
+  bool Pinta(IDCcoord& dc, bool seleccionado, bool varios);
+  // The newest track stretch, then Pinta.
+  void Pinta_Nuevo(IDCcoord& dc, bool seleccionado, bool varios);
+  // Icon turned to `rumbo_icono` against `referencia` and the label at a
+  // pixel; `flag` has no effect. True.
+  bool Dibuja_Icono_Movil(const TPointIG& punto, IDC& dc, bool seleccionado, bool flag, double rumbo_icono,
+                          double referencia, bool varios);
+
+  // --- track segment styling and live plotting (TramosMovil.cpp) ---
+  // User-interface thread. Each takes the fleet lock (when the mobile
+  // belongs to a fleet) and the recording track's points lock, so the fix
+  // thread never appends while a segment changes. Nothing without a
+  // recording track.
+  // The last segment takes the next default colour (a one-segment track
+  // takes it as its own colour too).
+  void Incre_Color_Tramo();
+  // The last segment's width steps 1, 2, ..., 10, 1.
+  void Incre_Grosor_Tramo();
+  // New points go into a new segment from the current position on.
+  void Cambia_Ploteo();
+  // Removes the last segment; recording goes on from the current position.
+  void Elimina_Ultimo_Tramo();
+  // Removes the segment holding point i; an index outside the track
+  // changes nothing.
+  void Eliminando_Tramo(int i);
+  // Toggles plotting ("GravarTrack_MovingMap"), with `track` starting the
+  // recording of a mobile that has none; the newest fix is appended, as
+  // the first point of a new coloured piece when plotting is switched on.
+  void Activa_Desactiva_Ploteo(TVolGPS* track);
+
   // Members, in declaration order.
   int puerto = 0;
   TVolGPS* vuelo = nullptr;           // recording track, not owned
@@ -286,6 +319,25 @@ public:
   TProyeccion proyeccion;
 
 private:
+  void Init_Bitmaps();
+  void Calcula_Bitmap_Girado(IDC& dc, double rumbo_icono, double referencia);
+  bool Pinta_Bitmap_Girado(const TPointIG& punto, IDC& dc);
+  void Pinta_BMP_Extra(const TPointIG& punto, IDC& dc, const char* nombre);
+  void Pinta_BMP_Error(const TPointIG& punto, IDC& dc);
+  bool Dibuja_Anillo_Variable(IDCcoord& dc);
+  void Dibuja_Anillo_Fijo(IDCcoord& dc);
+  void Dibuja_Proa(IDCcoord& dc);
+  void Dibuja_Radio_Giro(IDCcoord& dc);
+  void Dibuja_Navegacion(IDCcoord& dc);
+  void Dibuja_Vectores_VelAcel(IDCcoord& dc);
+  void Dibuja_Punto_Colision(IDCcoord& dc);
+  void Dibuja_Viento(IDCcoord& dc);
+  void Dibuja_Linea_Elastica(IDCcoord& dc, bool);
+  void Pinta_Ruta_Activa(IDCcoord& dc);
+  bool bitmaps_iniciados = false;
+  // Draws the recording track from the last painted point on (the own and
+  // unnamed receivers only).
+  void Pinta_Ultimo_Tramo(IDCcoord& dc);
   void Configura_Vuelo_Moving_Map(TVolGPS* track);
   bool Verifica_NoAberrante(TPuntVol& p);
   void Calcula_Odometro_Ultimo_Punto();

@@ -469,6 +469,8 @@ public:
 
   uint8_t en_reproduccion = 1;  // the track takes part in a replay of all tracks
   int ancho_linea = 2;        // [pixels]
+  // The last point the moving map's incremental paint drew; -1 none.
+  int ultimo_punto_pintado = -1;
   int estilo_linea = 0;       // line style number (field 175), IDC::RetornaStringTipoLineas index
   double ancho_linea_m = -1.0;  // [m]; negative = none
   int32_t tipo_vuelo = 0;     // kind word: 1 draws a missing width in metres as a moving-map track

@@ -205,6 +205,7 @@ void IDC::BeginPaint(TImagenIG& imagen) {
 void IDC::EndPaint() {
   if (pila_.empty()) Error_Vectores_DG(7);
   raster_ = nullptr;
+  raster_over_ = nullptr;
   superficie_ = nullptr;
   RestauraPropios();
   hdc_ = pila_.back();
@@ -298,11 +299,20 @@ void IDC::Init_Over1() {
 }
 
 void IDC::Init_Over1(TMetafileIG&) {
-  if (hdc_) hdc_->SetROP2(kp::kR2NotXorPen);
+  if (!hdc_) return;
+  hdc_->SetROP2(kp::kR2NotXorPen);
+  if (raster_) {
+    raster_over_ = raster_;
+    raster_ = nullptr;
+  }
 }
 
 void IDC::Fin_Over1() {
   if (hdc_) hdc_->SetROP2(kp::kR2CopyPen);
+  if (raster_over_) {
+    raster_ = raster_over_;
+    raster_over_ = nullptr;
+  }
 }
 
 void IDC::Borra_Over1() {

@@ -149,6 +149,9 @@ class KT_API IDC {
 
   // Overlay mode.
   void Init_Over1();
+  // With a record: until Fin_Over1 the lines go through the device context
+  // in its inverting mode even when a rasterizer is attached (which draws
+  // plainly), so drawing the same lines again removes them.
   void Init_Over1(TMetafileIG&);
   void Fin_Over1();
   void Fin_Over1(TMetafileIG&) { Fin_Over1(); }
@@ -299,5 +302,6 @@ class KT_API IDC {
   vector3D* puntos3_ = nullptr;
   int cap_puntos3_ = 0;
   TRasterIG* raster_ = nullptr;  // not owned
+  TRasterIG* raster_over_ = nullptr;  // the rasterizer set aside by Init_Over1(record)
   std::vector<kt_platform::Punto> puntos_plataforma_;
 };

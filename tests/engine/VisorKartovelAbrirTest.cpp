@@ -128,11 +128,11 @@ TEST_F(VisorAbrir, AQuotedProgramStartsWithoutAShellAndGetsTheArgumentText) {
     f << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '" << salida << "'\n";
   }
   ::chmod(programa.c_str(), 0755);
-  TStringNomFitx spec((std::string("\"") + Interno("prog.exe").c_str() + "\" -x 'a;b' \"c d\"").c_str());
-  EXPECT_EQ(visor.Abre_Archivo(spec, true, nullptr, nullptr), nullptr);
+  TStringNomFitx orden((std::string("\"") + Interno("prog.exe").c_str() + "\" -x 'a;b' \"c d\"").c_str());
+  EXPECT_EQ(visor.Abre_Archivo(orden, true, nullptr, nullptr), nullptr);
   // No shell: the quote characters and ";" reach the program as they are.
   EXPECT_EQ(Espera_Fichero(salida), "[-x]['a;b'][c d]");
-  EXPECT_STREQ(spec.c_str(), Interno("prog.exe").c_str());
+  EXPECT_STREQ(orden.c_str(), Interno("prog.exe").c_str());
 }
 
 TEST_F(VisorAbrir, ALibraryFunctionIsCalledByNameWithItsParameter) {
@@ -141,7 +141,7 @@ TEST_F(VisorAbrir, ALibraryFunctionIsCalledByNameWithItsParameter) {
   kt_test::ScopedEnv env("KT_PRUEBA_DLL_SALIDA", salida.c_str());
   const std::string dll = Interno("t.dll").c_str();
   const struct {
-    std::string spec;
+    std::string orden;
     const char* llamada;  // what the function wrote; null: not called
     std::string mensaje;
   } casos[] = {
@@ -153,12 +153,12 @@ TEST_F(VisorAbrir, ALibraryFunctionIsCalledByNameWithItsParameter) {
        std::string("Cannot Load DLL: ") + Interno("none.dll").c_str()},
   };
   for (const auto& c : casos) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.orden);
     std::filesystem::remove(salida);
     doc.mensajes.clear();
     doc.iconos.clear();
-    TStringNomFitx spec(c.spec.c_str());
-    EXPECT_EQ(visor.Abre_Archivo(spec, true, nullptr, nullptr), nullptr);
+    TStringNomFitx orden(c.orden.c_str());
+    EXPECT_EQ(visor.Abre_Archivo(orden, true, nullptr, nullptr), nullptr);
     if (c.llamada) {
       std::ifstream f(salida, std::ios::binary);
       ASSERT_TRUE(f.good());
@@ -176,9 +176,9 @@ TEST_F(VisorAbrir, ALibraryFunctionIsCalledByNameWithItsParameter) {
 }
 
 TEST_F(VisorAbrir, AOneCharacterQuotedNameIsNotSplit) {
-  TStringNomFitx spec("\"a\"b.zzz");
-  EXPECT_EQ(visor.Abre_Archivo(spec, true, nullptr, nullptr), nullptr);
-  EXPECT_STREQ(spec.c_str(), "\"a\"b.zzz");
+  TStringNomFitx orden("\"a\"b.zzz");
+  EXPECT_EQ(visor.Abre_Archivo(orden, true, nullptr, nullptr), nullptr);
+  EXPECT_STREQ(orden.c_str(), "\"a\"b.zzz");
 }
 
 TEST_F(VisorAbrir, ATrackAlreadyOpenIsNotOpenedTwice) {

@@ -7,6 +7,7 @@
 #include "data/elements/ValCampo.hpp"
 #include "data/routes/Ruta.hpp"
 #include "engine/Config.hpp"
+#include "engine/DatosKartovel.hpp"
 #include "engine/ConfigPuertos.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/IdiomaGPS.hpp"
@@ -261,3 +262,17 @@ bool TVisor_KartovelQuivet::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo
   valor.SetString(buf);
   return true;
 }
+
+// --- what the command states read ---
+
+int TVisor_KartovelQuivet::Mapas_Abiertos() { return datos ? datos->charts.abiertos.Numero() : 0; }
+
+int TVisor_KartovelQuivet::Mapas_Mostrados() { return datos ? datos->charts.mostrados.Numero() : 0; }
+
+bool TVisor_KartovelQuivet::Mapas_Vacio() { return !datos || datos->charts.Vacio(); }
+
+bool TVisor_KartovelQuivet::Hay_Mapa_Vectorial() { return datos && datos->charts.Hay_Mapa_Vectorial(); }
+
+int TVisor_KartovelQuivet::Numero_Mapas_Visibles() { return datos ? datos->charts.Numero_Mapas_Visibles() : 0; }
+
+bool TVisor_KartovelQuivet::Ninguno_Marcado() { return !datos || datos->charts.Ninguno_Marcado(); }

@@ -14,6 +14,7 @@
 #include "base/Temps.hpp"
 #include "base/VectorI.hpp"
 #include "data/elements/ElementoGPS.hpp"
+#include "engine/EstadoBoton.hpp"
 #include "engine/VisorKartovelComun.hpp"
 #include "geodesy/GeoCode.hpp"
 #include "geodesy/PuntoCoord.hpp"
@@ -45,10 +46,31 @@ using TCallbackFotoViews = bool (*)(uintptr_t usuario, const TStringNomFitx& fic
 
 class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
                                      public TElementoGPS,
-                                     public TInterfaceVisorPrincipal {
+                                     public TInterfaceVisorPrincipal,
+                                     public TVisorEstados {
  public:
   TVisor_KartovelQuivet();
   ~TVisor_KartovelQuivet() override;
+
+  // What the command states read of the view and of its map set.
+  using TVisor_Kartovel_Comun::Datos_Vacio;
+  using TVisor_Kartovel_Comun::EstaVacio;
+  using TVisor_Kartovel_Comun::Estado_Play;
+  bool EstaVacio() override { return TVisor_Kartovel_Comun::EstaVacio(); }
+  bool Datos_Vacio() override { return TVisor_Kartovel_Comun::Datos_Vacio(); }
+  TElementoGPS* Elemento_Seleccionado() override { return seleccionado; }
+  int Modo_Raton() override { return dc_propio.modo_raton; }
+  int Estado_Edicion() override { return estado_edicion; }
+  bool Peticion_Popup() override { return peticion_popup; }
+  double Paso_Inclinacion() override { return paso_inclinacion; }
+  bool Perspectiva() override { return dc_propio.perspectiva; }
+  int Estado_Play() override { return TVisor_Kartovel_Comun::Estado_Play(); }
+  int Mapas_Abiertos() override;
+  int Mapas_Mostrados() override;
+  bool Mapas_Vacio() override;
+  bool Hay_Mapa_Vectorial() override;
+  int Numero_Mapas_Visibles() override;
+  bool Ninguno_Marcado() override;
 
   // Stores the main window and binds the drawing context to it.
   void Init(HWND ventana);

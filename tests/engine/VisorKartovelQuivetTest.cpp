@@ -11,10 +11,12 @@
 #include "base/DString.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
+#include "engine/EstadoBoton.hpp"
 #include "engine/VisorKartovelQuivet.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "maps/raster/IndiceMapas.hpp"
+#include "maps/raster/Mapa.hpp"
 #include "platform/DeviceContext.hpp"
 #include "platform/ImageFile.hpp"
 #include "platform/Paths.hpp"
@@ -344,3 +346,23 @@ TEST_F(VisorQuivet, ATrackARouteAndAWaypointFilePaintAsTheGoldenImagesAt96And192
 }
 
 }  // namespace
+
+TEST_F(VisorQuivet, CommandStatesReadTheViewItsContextAndItsMapSet) {
+  int tipo = 0;
+  bool marcado = false, visible = false, activo = true;
+  Obten_Estado_Boton(Command_Mapas_Cerrar_Todos, tipo, marcado, visible, activo, &visor, &doc, nullptr);
+  EXPECT_EQ(visor.Mapas_Abiertos(), 0);
+  EXPECT_TRUE(visor.Mapas_Vacio());
+  EXPECT_FALSE(activo) << "no map open";
+  DString error;
+  unsigned char falta = 0;
+  ASSERT_TRUE(doc.charts.Anyade_Mapa(new TMapa(&doc.charts), 0, error, falta, nullptr)) << error.c_str();
+  ASSERT_EQ(doc.charts.Numero_Abiertos(), 1);
+  EXPECT_EQ(visor.Mapas_Abiertos(), 1);
+  Obten_Estado_Boton(Command_Mapas_Cerrar_Todos, tipo, marcado, visible, activo, &visor, &doc, nullptr);
+  EXPECT_TRUE(activo);
+  visor.dc_propio.modo_raton = 3;
+  visor.dc_propio.perspectiva = true;
+  EXPECT_EQ(visor.Modo_Raton(), 3);
+  EXPECT_TRUE(visor.Perspectiva());
+}

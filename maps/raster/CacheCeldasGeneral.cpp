@@ -284,10 +284,9 @@ void TCacheCeldas_GENERAL::Descarga_Antiguo() {
     }
   }
   const uint32_t ahora = kt_platform::Milisegundos_Tick();
-  if (ahora - ultimo_mantenimiento > kIntervaloMantenimiento) {
+  uint32_t anterior = ultimo_mantenimiento.load(std::memory_order_relaxed);
+  if (ahora - anterior > kIntervaloMantenimiento && ultimo_mantenimiento.compare_exchange_strong(anterior, ahora))
     Mantenimiento();
-    ultimo_mantenimiento = ahora;
-  }
 }
 
 void TCacheCeldas_GENERAL::Mantenimiento() {

@@ -3,6 +3,7 @@
 // cells, the threads and the lock order.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -63,7 +64,9 @@ public:
   void Cancela_Carga(TCeldaRaster_GENERAL& celda);
 
   int duracion_estimada = 4000;  // [ms], under the cache lock
-  uint32_t ultimo_mantenimiento = 0;  // [ms] tick
+  // [ms] tick of the last upkeep; drawing threads race for it, the winner
+  // runs the upkeep.
+  std::atomic<uint32_t> ultimo_mantenimiento{0};
 
 private:
   void Anyade(TCeldaRaster_GENERAL* celda, TCapaRaster_BASE* capa);

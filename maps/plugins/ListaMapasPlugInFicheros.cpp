@@ -16,6 +16,37 @@ int Anyade_Punto_Loader(TWptLoaderPlugIn* loader, TTrackPointPlugIn* punto) {
   return cb && cb->funcion && cb->funcion(cb->contexto, *punto) ? 1 : 0;
 }
 
+// A track or waypoint read by a plug-in: its loader form when it has one,
+// else its text form; false with the plug-in's error text when it fails.
+// `copia_texto`: the text form's result replaces `texto`.
+template <class Lector2, class Lector, class Loader>
+bool Lee_Con_PlugIn(const TStringNomFitx& fichero, Lector2 lector2, Lector lector, Loader& loader,
+                    const char* sin_lector, bool copia_texto, DString& texto, DString& error) {
+  kt_plugins::TextoCallback t, e;
+  const std::string ruta = kt_plugins::Ruta_PlugIn(fichero);
+  int resultado;
+  try {
+    if (lector2) {
+      resultado = lector2(ruta.c_str(), &loader, &e.registro);
+    } else if (lector) {
+      resultado = lector(ruta.c_str(), &t.registro, &e.registro);
+    } else {
+      error = sin_lector;
+      return false;
+    }
+  } catch (const TErrorQOR&) {
+    throw;
+  } catch (...) {
+    resultado = 0;
+  }
+  if (!resultado) {
+    error = e.texto;
+    return false;
+  }
+  if (copia_texto) texto = t.texto;
+  return true;
+}
+
 }  // namespace
 
 bool TListaMapasPlugIn::GetCalibracionMapa(const TStringNomFitx& fichero, DString& texto, DString& error) {
@@ -107,29 +138,9 @@ bool TListaMapasPlugIn::Lee_Track(const TStringNomFitx& fichero, DString& texto,
     return false;
   }
   TFormatMapaPlugIn& plugin = plugins[n];
-  kt_plugins::TextoCallback t, e;
-  const std::string ruta = kt_plugins::Ruta_PlugIn(fichero);
-  int resultado;
-  try {
-    if (plugin.Ptr_VantoPlugIn_Read_Track2) {
-      resultado = plugin.Ptr_VantoPlugIn_Read_Track2(ruta.c_str(), &loader, &e.registro);
-    } else if (plugin.Ptr_VantoPlugIn_Read_Track) {
-      resultado = plugin.Ptr_VantoPlugIn_Read_Track(ruta.c_str(), &t.registro, &e.registro);
-    } else {
-      error = "VantoPlugIn_Read_Track not present";
-      return false;
-    }
-  } catch (const TErrorQOR&) {
-    throw;
-  } catch (...) {
-    resultado = 0;
-  }
-  if (!resultado) {
-    error = e.texto;
-    return false;
-  }
-  if (!plugin.Ptr_VantoPlugIn_Read_Track2) texto = t.texto;
-  return true;
+  // The loader form hands the points over itself and leaves the text as it was.
+  return Lee_Con_PlugIn(fichero, plugin.Ptr_VantoPlugIn_Read_Track2, plugin.Ptr_VantoPlugIn_Read_Track, loader,
+                        "VantoPlugIn_Read_Track not present", !plugin.Ptr_VantoPlugIn_Read_Track2, texto, error);
 }
 
 bool TListaMapasPlugIn::Lee_Wpts(const TStringNomFitx& fichero, DString& texto, DString& error,
@@ -140,29 +151,8 @@ bool TListaMapasPlugIn::Lee_Wpts(const TStringNomFitx& fichero, DString& texto, 
     return false;
   }
   TFormatMapaPlugIn& plugin = plugins[n];
-  kt_plugins::TextoCallback t, e;
-  const std::string ruta = kt_plugins::Ruta_PlugIn(fichero);
-  int resultado;
-  try {
-    if (plugin.Ptr_VantoPlugIn_Read_Wpts2) {
-      resultado = plugin.Ptr_VantoPlugIn_Read_Wpts2(ruta.c_str(), &loader, &e.registro);
-    } else if (plugin.Ptr_VantoPlugIn_Read_Wpts) {
-      resultado = plugin.Ptr_VantoPlugIn_Read_Wpts(ruta.c_str(), &t.registro, &e.registro);
-    } else {
-      error = "VantoPlugIn_Read_Wpts not present";
-      return false;
-    }
-  } catch (const TErrorQOR&) {
-    throw;
-  } catch (...) {
-    resultado = 0;
-  }
-  if (!resultado) {
-    error = e.texto;
-    return false;
-  }
-  texto = t.texto;
-  return true;
+  return Lee_Con_PlugIn(fichero, plugin.Ptr_VantoPlugIn_Read_Wpts2, plugin.Ptr_VantoPlugIn_Read_Wpts, loader,
+                        "VantoPlugIn_Read_Wpts not present", true, texto, error);
 }
 
 bool TListaMapasPlugIn::Lee_Wpts(const TStringNomFitx& fichero, DString& texto, DString& error,

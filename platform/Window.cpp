@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
+#include "platform/Reloj.hpp"
 #include "platform/WindowBackEnd.hpp"
 
 namespace kt_platform {
@@ -101,6 +103,58 @@ int VentanaHeadless::MensajesEnCola() const {
   std::lock_guard<std::mutex> l(cola_mutex_);
   return static_cast<int>(cola_.size());
 }
+
+// Timers.
+
+void VentanaHeadless::SetTimer(uintptr_t id, uint32_t ms) {
+  const uint32_t ahora = Ahora();
+  std::lock_guard<std::mutex> l(cola_mutex_);
+  temporizadores_[id] = Temporizador{std::max(ms, kTimerMinimo), ahora};
+}
+
+bool VentanaHeadless::KillTimer(uintptr_t id) {
+  std::lock_guard<std::mutex> l(cola_mutex_);
+  if (temporizadores_.erase(id) == 0) return false;
+  std::erase_if(cola_, [id](const MensajeVentana& m) { return m.mensaje == kWmTimer && m.wParam == id; });
+  return true;
+}
+
+void VentanaHeadless::DisparaTemporizadores(uint32_t ahora) {
+  bool puesto = false;
+  {
+    std::lock_guard<std::mutex> l(cola_mutex_);
+    for (auto& [id, t] : temporizadores_) {
+      // Unsigned differences stay right across the tick's wrap.
+      if (ahora - t.desde < t.periodo) continue;
+      t.desde = ahora;
+      const bool pendiente = std::any_of(cola_.begin(), cola_.end(), [id = id](const MensajeVentana& m) {
+        return m.mensaje == kWmTimer && m.wParam == id;
+      });
+      if (pendiente) continue;
+      cola_.push_back(MensajeVentana{kWmTimer, id, 0});
+      puesto = true;
+    }
+  }
+  if (puesto) cola_cv_.notify_all();
+}
+
+int VentanaHeadless::MsHastaTemporizador(uint32_t ahora) const {
+  std::lock_guard<std::mutex> l(cola_mutex_);
+  int64_t minimo = -1;
+  for (const auto& [id, t] : temporizadores_) {
+    const uint32_t pasado = ahora - t.desde;
+    const int64_t falta = pasado >= t.periodo ? 0 : int64_t{t.periodo - pasado};
+    if (minimo < 0 || falta < minimo) minimo = falta;
+  }
+  return static_cast<int>(std::min<int64_t>(minimo, INT32_MAX));
+}
+
+int VentanaHeadless::Temporizadores() const {
+  std::lock_guard<std::mutex> l(cola_mutex_);
+  return static_cast<int>(temporizadores_.size());
+}
+
+uint32_t VentanaHeadless::Ahora() const { return back_end_ ? back_end_->Ahora() : Milisegundos_Tick(); }
 
 // Painting.
 

@@ -6,8 +6,10 @@
 // A display back end (WindowBackEnd.hpp) shows the frame buffer and feeds
 // its input into the queue; tests read the frame buffer directly.
 //
+// Timers queue kWmTimer as the back end pumps, on the back end's clock.
+//
 // User-interface thread only, except the queue's PostMessage, HayMensaje
-// and PeekMessage, which any thread may call.
+// and PeekMessage and the timers, which any thread may call.
 #pragma once
 
 #include <condition_variable>
@@ -26,6 +28,9 @@
 
 namespace kt_platform {
 
+// Shortest timer period [ms]: shorter ones are raised to it.
+constexpr uint32_t kTimerMinimo = 10;
+
 // Bits per pixel of the screen.
 constexpr int kBitsPantalla = 16;
 
@@ -38,6 +43,7 @@ constexpr uint32_t kWmKeyUp = 0x0101;
 constexpr uint32_t kWmMouseMove = 0x0200;
 constexpr uint32_t kWmLButtonDown = 0x0201;
 constexpr uint32_t kWmLButtonUp = 0x0202;
+constexpr uint32_t kWmTimer = 0x0113;
 constexpr uint32_t kWmUser = 0x0400;
 // wParam of the mouse messages while the left button is down.
 constexpr uintptr_t kMkLButton = 0x0001;
@@ -114,6 +120,25 @@ class KT_API VentanaHeadless {
   bool EsperaMensaje(MensajeVentana& m, int timeout_ms);
   int MensajesEnCola() const;
 
+  // Timers (any thread). SetTimer starts timer id with a period of ms
+  // milliseconds, counted from now on the back end's clock; a running timer
+  // of that id starts over with the new period. KillTimer stops it and
+  // drops its pending kWmTimer; false when no such timer runs.
+  // DisparaTemporizadores, called by the back end as it pumps, queues
+  // kWmTimer (wParam the id, lParam 0) for every timer whose period has
+  // run since it last fired, unless one of that id is still waiting in the
+  // queue: a slow reader gets one message, never a backlog. The next
+  // period counts from the firing.
+  void SetTimer(uintptr_t id, uint32_t ms);
+  bool KillTimer(uintptr_t id);
+  void DisparaTemporizadores(uint32_t ahora);
+  // Milliseconds until the next timer is due at ahora (0 when one is due),
+  // -1 when no timer runs: how long a message loop may wait.
+  int MsHastaTemporizador(uint32_t ahora) const;
+  int Temporizadores() const;
+  // Now on the back end's clock (the monotonic tick without a back end).
+  uint32_t Ahora() const;
+
   // Painting. InvalidateRect adds r (null: the whole client area) to the
   // area to paint. UpdateWindow, when something is to paint, sends
   // kWmPaint to the procedure, validates the window and shows the frame
@@ -150,6 +175,11 @@ class KT_API VentanaHeadless {
   mutable std::mutex cola_mutex_;
   std::condition_variable cola_cv_;
   std::deque<MensajeVentana> cola_;
+  struct Temporizador {
+    uint32_t periodo;  // [ms]
+    uint32_t desde;    // [ms] clock at the start or the last firing
+  };
+  std::map<uintptr_t, Temporizador> temporizadores_;  // under cola_mutex_
   bool invalida_ = false;
   bool borrar_ = false;
   Rect rect_invalido_{0, 0, 0, 0};

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Reloj.hpp"
+#include "platform/Window.hpp"
 #include "platform/WindowBackEndSDL.hpp"
 
 namespace kt_platform {
@@ -13,7 +15,7 @@ class BackEndHeadless : public BackEndVentana {
  public:
   const char* Nombre() const override { return "headless"; }
   void Muestra(const PixelBuffer&) override { mostrados_++; }
-  void Bombea(VentanaHeadless&) override {}
+  void Bombea(VentanaHeadless& v) override { v.DisparaTemporizadores(Ahora()); }
 };
 
 bool HayPantalla() {
@@ -24,7 +26,13 @@ bool HayPantalla() {
 
 }  // namespace
 
-std::unique_ptr<BackEndVentana> Crea_BackEnd_Headless() { return std::make_unique<BackEndHeadless>(); }
+uint32_t BackEndVentana::Ahora() const { return reloj_ ? reloj_() : Milisegundos_Tick(); }
+
+std::unique_ptr<BackEndVentana> Crea_BackEnd_Headless(std::function<uint32_t()> reloj) {
+  auto b = std::make_unique<BackEndHeadless>();
+  b->FijaReloj(std::move(reloj));
+  return b;
+}
 
 std::unique_ptr<BackEndVentana> Crea_BackEnd_SDL(const char* titulo, int width, int height, std::string& error) {
   auto b = std::make_unique<BackEndSDL>(titulo, width, height, error);

@@ -76,10 +76,9 @@ void BackEndSDL::Muestra(const PixelBuffer& frame) {
 }
 
 void BackEndSDL::Bombea(VentanaHeadless& v) {
-  if (!ventana_) return;
-  const Uint32 id = SDL_GetWindowID(ventana_);
+  const Uint32 id = ventana_ ? SDL_GetWindowID(ventana_) : 0;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (ventana_ && SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
         v.PostMessage(kWmClose, 0, 0);
@@ -107,6 +106,7 @@ void BackEndSDL::Bombea(VentanaHeadless& v) {
         break;
     }
   }
+  v.DisparaTemporizadores(Ahora());
 }
 
 }  // namespace kt_platform

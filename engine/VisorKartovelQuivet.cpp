@@ -14,6 +14,7 @@
 #include "engine/IdiomaGPS.hpp"
 #include "engine/MensajesMotor.hpp"
 #include "graphics/context/ColorIG.hpp"
+#include "gps/ThreadPitidos.hpp"
 #include "maps/raster/BarraEscala.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "movingmap/CursorFlechas.hpp"
@@ -261,6 +262,8 @@ bool TVisor_KartovelQuivet::Muestra_Propiedades(TElementoGPS* elemento) {
   Invalidate(nullptr);
   return true;
 }
+
+void TVisor_KartovelQuivet::PlaySoundW(const TStringNomFitx& fichero) { Pitidos().Anyade_Sonido(fichero.c_str(), false); }
 
 void TVisor_KartovelQuivet::Repinta_Ventana_Miniatura() {
   if (!config_global.Ver_Mapa_Miniatura || !TForm_Vista_Total::Visible()) return;

@@ -116,6 +116,8 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void Oculta_Visor_Fotos_Contenedor();
   // The properties dialog of the element, then a repaint; true.
   bool Muestra_Propiedades(TElementoGPS* elemento) override;
+  // Hands the sound file to the global sound thread, played once.
+  void PlaySoundW(const TStringNomFitx& fichero);
 
   // --- element part ---
   // Field 831: the map list's memory estimate in kB; any other: false.

@@ -1,10 +1,14 @@
 // The handheld main view: the paint guard, the paint stopwatch on a fake
 // clock (slow flags), the horizon at 96 and 192 dpi, the mode banner, the
 // command-state message, field 831, the state changes, and what goes to the
-// engine dialogs (properties, photos, the overview window).
+// engine dialogs (properties, photos, the overview window) and the sound
+// thread.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DatumsTest.hpp"
@@ -24,6 +28,7 @@
 #include "platform/ImageFile.hpp"
 #include "platform/Paths.hpp"
 #include "platform/PixelAccess.hpp"
+#include "platform/Sonido.hpp"
 #include "base/MonitorProc.hpp"
 #include "platform/Window.hpp"
 #include "TestSupport.hpp"
@@ -330,6 +335,37 @@ TEST_F(VisorQuivet, PropertiesPhotosAndTheOverviewGoToTheEngineDialogs) {
   EXPECT_EQ(texto(dialogos.area), "0,0,120,60");
   EXPECT_EQ(texto(dialogos.vista), "30,15,60,30");
   EXPECT_EQ(texto(visor.rect_miniatura), "0,0,120,60");
+}
+
+// A player that records what it is asked to play.
+class OidoFalso : public kt_platform::ReproductorSonido {
+ public:
+  OidoFalso() { antes_ = kt_platform::Instala_Reproductor(this); }
+  ~OidoFalso() override { kt_platform::Instala_Reproductor(antes_); }
+  void Reproduce(const char* fichero) override {
+    std::lock_guard<std::mutex> g(m_);
+    oidos_.push_back(fichero);
+  }
+  void Pitido() override {}
+  std::vector<std::string> Oidos() {
+    std::lock_guard<std::mutex> g(m_);
+    return oidos_;
+  }
+
+ private:
+  kt_platform::ReproductorSonido* antes_ = nullptr;
+  std::mutex m_;
+  std::vector<std::string> oidos_;
+};
+
+TEST_F(VisorQuivet, ASoundGoesToTheSoundThreadAndPlaysOnce) {
+  kt_test::TempDir dir;
+  std::ofstream(dir.file("aviso.wav")) << "RIFF";
+  OidoFalso oido;
+  visor.PlaySoundW(TStringNomFitx(kt_platform::FromSystemPath(dir.file("aviso.wav")).c_str()));
+  for (int i = 0; i < 500 && oido.Oidos().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(oido.Oidos(), (std::vector<std::string>{dir.file("aviso.wav")}));
 }
 
 TEST_F(VisorQuivet, StartUpOpensThePathOrElseTheSavedProfileWhichIsThenDeleted) {

@@ -3,8 +3,10 @@
 #include <atomic>
 
 #include "base/DString.hpp"
+#include "base/StringNomFitx.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "engine/KartovelEngineInterface.hpp"
+#include "graphics/context/GeometriaIG.hpp"
 #include "gps/DlgProcesoLento.hpp"
 
 namespace {
@@ -38,6 +40,11 @@ bool TDialogosMotor::Execute_Dialog_Input(const char*, const char*, DString&) { 
 int TDialogosMotor::Ejecuta_Dlg_Lista(const char*, const DString*, int) { return -1; }
 bool TDialogosMotor::Ejecuta_Barra_MovingMap(TstringConfig&) { return false; }
 int TDialogosMotor::Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo&, int) { return kIDCANCEL; }
+bool TDialogosMotor::Ejecuta_Dlg_Propiedades(TElementoGPS*) { return false; }
+void TDialogosMotor::Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx&) {}
+bool TDialogosMotor::Vista_Total_Visible() { return false; }
+void TDialogosMotor::Vista_Total_Rect_Cliente(TRectIG& rect) { rect = TRectIG(0, 0, 0, 0); }
+void TDialogosMotor::Vista_Total_Repintate(const TRectIG&, const TRectIG&) {}
 
 bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const char* texto,
                                bool& cancelado, void* padre) {
@@ -72,6 +79,32 @@ bool Ejecuta_Barra_MovingMap(TstringConfig& campos) {
 int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo) {
   if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Campos_MovingMap(alarma, campo);
   return kIDCANCEL;
+}
+
+bool Ejecuta_Dlg_Propiedades(TElementoGPS* elemento) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Propiedades(elemento);
+  return false;
+}
+
+void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero) {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Ejecuta_Dlg_Visor_Fotos(fichero);
+}
+
+bool TForm_Vista_Total::Visible() {
+  TDialogosMotor* d = dialogos_motor.load();
+  return d && d->Vista_Total_Visible();
+}
+
+void TForm_Vista_Total::Rect_Cliente(TRectIG& rect) {
+  if (TDialogosMotor* d = dialogos_motor.load()) {
+    d->Vista_Total_Rect_Cliente(rect);
+    return;
+  }
+  rect = TRectIG(0, 0, 0, 0);
+}
+
+void TForm_Vista_Total::Repintate(const TRectIG& area, const TRectIG& vista) {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Vista_Total_Repintate(area, vista);
 }
 
 void Nombre_Modo_Log(TVolGPS* track, int boton, DString& nombre) {

@@ -12,7 +12,10 @@
 
 class Alarma_Campo;
 class DString;
+class TElementoGPS;
 class TMonitorProc;
+class TRectIG;
+class TStringNomFitx;
 class TVolGPS;
 class TstringConfig;
 
@@ -53,6 +56,17 @@ class KT_API TDialogosMotor {
   // OK, stores it (Alarma_Campo::Guarda). 1 after OK, 2 after Cancel.
   // Default: 2, the alarm untouched.
   virtual int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
+  // The properties dialog of an element or of the map set: true on OK.
+  // Default: false.
+  virtual bool Ejecuta_Dlg_Propiedades(TElementoGPS* elemento);
+  // The photo viewer on an image file. Default: nothing.
+  virtual void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero);
+  // The overview window: whether it is shown (default: no), its client
+  // rectangle, and its repaint with the rectangle the whole mapped area
+  // takes in it and the view's rectangle inside that one.
+  virtual bool Vista_Total_Visible();
+  virtual void Vista_Total_Rect_Cliente(TRectIG& rect);
+  virtual void Vista_Total_Repintate(const TRectIG& area, const TRectIG& vista);
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -70,6 +84,17 @@ KT_API bool Execute_Dialog_Input(const char* pregunta, const char* titulo, DStri
 KT_API int Ejecuta_Dlg_Lista(const char* titulo, const DString* textos, int n);
 KT_API bool Ejecuta_Barra_MovingMap(TstringConfig& campos);
 KT_API int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
+KT_API bool Ejecuta_Dlg_Propiedades(TElementoGPS* elemento);
+KT_API void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero);
+
+// The overview window, through the registered interface (never shown
+// without one).
+class KT_API TForm_Vista_Total {
+ public:
+  static bool Visible();
+  static void Rect_Cliente(TRectIG& rect);
+  static void Repintate(const TRectIG& area, const TRectIG& vista);
+};
 
 // Message-box flags and end codes the engine uses.
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;

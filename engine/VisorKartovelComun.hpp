@@ -159,6 +159,39 @@ class KT_API TVisor_Kartovel_Comun {
   // Asks to save modified routes, then removes every route, the last
   // first, through Elimina_Objeto.
   void Click_Command_Rutas_CerrarTodas();
+  // The open command: `nombre` null or empty asks for a file (any kind; the
+  // offered files pass through the map index). False when the user
+  // cancelled.
+  bool FileOpen(const char* nombre);
+  // Opens entry n (1 for the first) of the recent-files list and puts it
+  // in front again.
+  void Click_Command_Archivo_RecentFiles_n(int n);
+  // Close and save commands; each acts on the element the command was
+  // given (may be null) and ends with the data-extent update.
+  void Click_Command_Popup_Vuelos_Guardar(TElementoGPS* elemento);
+  void Click_Command_Popup_Vuelos_Guardar_Como(TElementoGPS* elemento);
+  void Click_Command_Popup_Rutas_Guardar(TElementoGPS* elemento);
+  // A route read from another program's format may be saved as a route
+  // file from here on.
+  void Click_Command_Popup_Rutas_Guardar_Como(TElementoGPS* elemento);
+  // The element's waypoint file, else every open waypoint file.
+  void Click_Command_Waypoints_Save(TElementoGPS* elemento);
+  // The element's waypoint file, else the user's list, under a new name.
+  void Click_Command_Waypoints_Save_As(TElementoGPS* elemento);
+  // Asks to save each modified waypoint file (a cancel closes nothing),
+  // then closes them all.
+  void Click_Command_Waypoints_Cerrar_Todos();
+  // With several waypoint files open (multiple-files mode) closes the
+  // element's (else the user's list) after asking; otherwise all of them.
+  void Click_Command_Waypoints_Cerrar(TElementoGPS* elemento);
+  void Click_Command_Waypoints_Archivo_Nuevo();
+  void Click_Command_Popup_Archivo_Guardar(TElementoGPS* elemento);
+  void Click_Command_Popup_Archivo_Guardar_Como(TElementoGPS* elemento);
+  // The element's map, else the map under the last pen point; with a
+  // single map open, every map (the blank primary map stays).
+  void Click_Command_Popup_Mapas_Cerrar(TElementoGPS* elemento);
+  // The properties dialog of the element (the handheld view's); false here.
+  virtual bool Muestra_Propiedades(TElementoGPS*) { return false; }
   // Starts the moving map without questions (the handheld view's).
   virtual void StartMovingMap_Silent() {}
   // Before the document is emptied / after.

@@ -10,9 +10,11 @@
 #include "engine/DatosKartovel.hpp"
 #include "engine/ConfigPuertos.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
+#include "engine/DialogosMotor.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "engine/MensajesMotor.hpp"
 #include "graphics/context/ColorIG.hpp"
+#include "gps/ThreadPitidos.hpp"
 #include "maps/raster/BarraEscala.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "movingmap/CursorFlechas.hpp"
@@ -244,11 +246,31 @@ void TVisor_KartovelQuivet::SetCallbackFotoViews(TCallbackFotoViews callback, ui
 }
 
 void TVisor_KartovelQuivet::Ejecuta_Visor_Fotos_Contenedor(const TStringNomFitx& fichero, const char* texto) {
-  if (callback_fotos) callback_fotos(usuario_fotos, fichero, texto ? texto : "", 1);
+  if (callback_fotos) {
+    callback_fotos(usuario_fotos, fichero, texto ? texto : "", 1);
+    return;
+  }
+  Ejecuta_Dlg_Visor_Fotos(fichero);
 }
 
 void TVisor_KartovelQuivet::Oculta_Visor_Fotos_Contenedor() {
   if (callback_fotos) callback_fotos(usuario_fotos, TStringNomFitx(), "", 0);
+}
+
+bool TVisor_KartovelQuivet::Muestra_Propiedades(TElementoGPS* elemento) {
+  Ejecuta_Dlg_Propiedades(elemento);
+  Invalidate(nullptr);
+  return true;
+}
+
+void TVisor_KartovelQuivet::PlaySoundW(const TStringNomFitx& fichero) { Pitidos().Anyade_Sonido(fichero.c_str(), false); }
+
+void TVisor_KartovelQuivet::Repinta_Ventana_Miniatura() {
+  if (!config_global.Ver_Mapa_Miniatura || !TForm_Vista_Total::Visible()) return;
+  TRectIG caja, vista;
+  TForm_Vista_Total::Rect_Cliente(caja);
+  dc_propio.Pinta_Miniatura(caja, rect_miniatura, vista);
+  TForm_Vista_Total::Repintate(rect_miniatura, vista);
 }
 
 // --- element part ---

@@ -91,8 +91,10 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void Pinta_Horizonte(IDC_Kartovel& d);
   void Repinta_Modo(IDC& d);
   void Pinta_TiemposDesplazarMovingMap(IDC& d, int x, int y);
-  // No overview window is shown by this view: nothing to repaint.
-  void Repinta_Ventana_Miniatura() override {}
+  // With "Ver_Mapa_Miniatura" on and the overview window shown: the part
+  // of it the whole mapped area takes (kept in rect_miniatura) and the
+  // view's rectangle inside, repainted there.
+  void Repinta_Ventana_Miniatura() override;
   void Realizando_Zoom_Window(const TRectIG&, bool) override {}
 
   // --- state ---
@@ -106,10 +108,16 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   // The chosen position; true when its coordinate is filled.
   bool GetSelectedPos(TGeoCode& out) const;
 
-  // --- photos ---
+  // --- photos and properties ---
   void SetCallbackFotoViews(TCallbackFotoViews callback, uintptr_t usuario);
+  // The application's photo viewer when it installed one, else the
+  // engine's.
   void Ejecuta_Visor_Fotos_Contenedor(const TStringNomFitx& fichero, const char* texto);
   void Oculta_Visor_Fotos_Contenedor();
+  // The properties dialog of the element, then a repaint; true.
+  bool Muestra_Propiedades(TElementoGPS* elemento) override;
+  // Hands the sound file to the global sound thread, played once.
+  void PlaySoundW(const TStringNomFitx& fichero);
 
   // --- element part ---
   // Field 831: the map list's memory estimate in kB; any other: false.

@@ -84,7 +84,11 @@ TModelosLeidos& Modelos() {
   return m;
 }
 
-TIndiceMapas* Indice(TDatos_Kartovel* doc) { return doc ? doc->indice_mapas : nullptr; }
+// The document's index; none while a build refills its lists.
+TIndiceMapas* Indice(TDatos_Kartovel* doc) {
+  if (!doc || TIndiceMapas::Construyendo()) return nullptr;
+  return doc->indice_mapas;
+}
 
 }  // namespace
 

@@ -8,7 +8,8 @@
 // changed).
 //
 // Threads: any thread; look-ups are serialised. The index lists are read
-// as they stand (they are changed only by an index build).
+// as they stand: they are changed only by an index build, and while one
+// runs no model answers.
 #pragma once
 
 #include "platform/Export.hpp"

@@ -1,7 +1,6 @@
 // The raster maps' side of the image reader's viewer service: the own tiled
 // raster viewer, the viewer of rasters served by map plug-ins and the
 // caching wrapper. No ECW viewer exists yet: that kind answers null.
-// Plug-in rasters are not wrapped in the cell cache yet.
 #include "graphics/bitmaps/FabricaVisores.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "maps/plugins/VisorPlugInRasters.hpp"
@@ -9,6 +8,8 @@
 #include "maps/raster/VisorKartovelFormatCache.hpp"
 
 namespace {
+
+constexpr int kMaxCeldaPlugIn = 4096;  // [pixels] a side of a plug-in's cache cell
 
 class TFabricaVisoresRaster : public TFabricaVisores {
 public:
@@ -30,7 +31,28 @@ public:
     ancho = propio ? propio->ancho_celda : 0;
     alto = propio ? propio->alto_celda : 0;
   }
-  bool Parametros_Cache_PlugIn(TVisorGrandesBitmaps&, TParamsCacheVisor&) override { return false; }
+  // A plug-in raster whose plug-in sent "cache_it" is wrapped with the cell
+  // size, background loading, quality bias, disk flag, progress bars,
+  // valid rectangle and per-cell limit it sent. Without a usable cell size
+  // (both sides from 1 to 4096 pixels) it is served directly.
+  bool Parametros_Cache_PlugIn(TVisorGrandesBitmaps& visor, TParamsCacheVisor& p) override {
+    auto* plugin = dynamic_cast<TVisorPlugInRasters*>(&visor);
+    if (!plugin) return false;
+    bool multihilo = false, barritas = false, bordes = false, disco = false;
+    double calidad = 0.5;
+    int dx = 0, dy = 0, concurrentes = 0;
+    if (!plugin->Get_Datos_Avanzados(multihilo, calidad, dx, dy, barritas, bordes, concurrentes, disco)) return false;
+    if (dx < 1 || dy < 1 || dx > kMaxCeldaPlugIn || dy > kMaxCeldaPlugIn) return false;
+    p.ancho_celda = dx;
+    p.alto_celda = dy;
+    p.flag1 = multihilo;
+    p.factor = calidad;
+    p.flag2 = disco;
+    p.flag3 = barritas;
+    p.flag4 = bordes;
+    p.numero = concurrentes;
+    return true;
+  }
   bool EsFicheroRaster(const TStringNomFitx& nombre, bool solo_listados) override {
     return Lista_Mapas_PlugIn.EsFicheroRaster(nombre, solo_listados);
   }

@@ -234,6 +234,8 @@ void TIndiceMapas::Guarda_Fichero_Indice() {
 
 // --- building ---
 
+bool TIndiceMapas::Construyendo() { return construyendo.load(); }
+
 void TIndiceMapas::Crea_Indice(TMonitorProc* monitor, bool forzar) {
   if (construyendo.exchange(true)) return;
   struct Libera {

@@ -78,6 +78,8 @@ public:
   // Reads the index file and, when due (always with `forzar`), rescans the
   // map folders and writes the file back when something changed.
   void Crea_Indice(TMonitorProc* monitor, bool forzar);
+  // Whether a build is running (its lists are being refilled).
+  static bool Construyendo();
 
   void Anyade_Chart_Lista_Marcos(const TStringNomFitx& nombre);
   // Loads an elevation model whole and puts it in place of the last model

@@ -1,7 +1,8 @@
 // Opening and closing in the common view: programs started without a
 // shell, library functions by name, the quoted-name rule, tracks not
-// opened twice, the exit's clear-all and its profile, and closing the
-// maps down to the blank primary map.
+// opened twice, the exit's clear-all and its profile, closing the maps
+// down to the blank primary map, the open command and the recent files,
+// and the close and save commands.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,12 +25,14 @@
 #include "base/DString.hpp"
 #include "base/Mensaje.hpp"
 #include "base/MonitorProc.hpp"
+#include "base/SelectorArchivos.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "data/containers/VecBalizas.hpp"
 #include "dialogs/Perfil.hpp"
 #include "engine/Config.hpp"
+#include "engine/ConfigListas.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "engine/VisorKartovelComun.hpp"
@@ -86,9 +90,11 @@ class VisorAbrir : public kt_test::ConDatums {
     visor.datos = &doc;
     doc.visor = &visor;
     cargar_ultimos_ = config_global.Cargar_Ultimos_Objetos;
+    multiples_ = config_global.Multiples_WaypointFiles;
   }
   void TearDown() override {
     config_global.Cargar_Ultimos_Objetos = cargar_ultimos_;
+    config_global.Multiples_WaypointFiles = multiples_;
     doc.visor = nullptr;
     ConDatums::TearDown();
   }
@@ -118,6 +124,7 @@ class VisorAbrir : public kt_test::ConDatums {
   DocumentoEspia doc;
   TVisor_Kartovel_Comun visor{dc};
   bool cargar_ultimos_ = false;
+  bool multiples_ = false;
 };
 
 TEST_F(VisorAbrir, AQuotedProgramStartsWithoutAShellAndGetsTheArgumentText) {
@@ -353,6 +360,152 @@ TEST_F(VisorAbrir, ClosingAllRoutesAsksToSaveThenRemovesThemLastFirst) {
   EXPECT_EQ(espia.eliminados[1], a);
   EXPECT_EQ(doc.rutas.rutas.Numero(), 0);
   doc.visor = &visor;
+}
+
+TEST_F(VisorAbrir, TheOpenCommandAsksForAFileOnlyWithoutAName) {
+  const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
+  {
+    kt_test::SelectorArchivosGuion selector({""});
+    EXPECT_FALSE(visor.FileOpen(nullptr));
+    ASSERT_EQ(selector.peticiones.size(), 1u);
+    EXPECT_EQ(selector.peticiones[0].tipo, ARCHIVO_CUALQUIERA);
+    EXPECT_EQ(selector.peticiones[0].modo, MODO_ABRIR);
+    EXPECT_EQ(selector.peticiones[0].titulo, std::string(Idioma_Menu[138]));
+    EXPECT_EQ(doc.vuelos.vuelos.Numero(), 0);
+  }
+  {
+    kt_test::SelectorArchivosGuion selector({plt});
+    EXPECT_TRUE(visor.FileOpen(""));
+    EXPECT_EQ(doc.vuelos.vuelos.Numero(), 1);
+  }
+  const std::string wpt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/wpts_gpsbabel.wpt"));
+  kt_test::SelectorArchivosGuion ninguno;
+  EXPECT_TRUE(visor.FileOpen(wpt.c_str()));
+  EXPECT_TRUE(ninguno.peticiones.empty());
+  EXPECT_GT(doc.BalizasUserN()->Numero(), 0);
+}
+
+TEST_F(VisorAbrir, ARecentFileOpensAndMovesToTheFront) {
+  const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
+  const std::string wpt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/wpts_gpsbabel.wpt"));
+  TConfigRecentFiles& recientes = config_global.Recent;
+  const int antes = recientes.Numero();
+  recientes.Nuevo_Archivo(plt.c_str());
+  recientes.Nuevo_Archivo(wpt.c_str());
+  ASSERT_STREQ(recientes[0].c_str(), wpt.c_str());
+  visor.Click_Command_Archivo_RecentFiles_n(2);
+  EXPECT_EQ(doc.vuelos.vuelos.Numero(), 1);
+  EXPECT_STREQ(recientes[0].c_str(), plt.c_str());
+  EXPECT_STREQ(recientes[1].c_str(), wpt.c_str());
+  // Out of the list: nothing.
+  visor.Click_Command_Archivo_RecentFiles_n(0);
+  visor.Click_Command_Archivo_RecentFiles_n(recientes.Numero() + 1);
+  EXPECT_EQ(doc.vuelos.vuelos.Numero(), 1);
+  recientes.Saca_Archivo(plt.c_str());
+  recientes.Saca_Archivo(wpt.c_str());
+  EXPECT_EQ(recientes.Numero(), antes);
+}
+
+TEST_F(VisorAbrir, SaveAsCommandsWriteUnderTheChosenNameAndLiftTheForeignFormatMark) {
+  const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
+  const std::string wpt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel.wpt"));
+  TMonitorProc monitor;
+  TVolGPS* track = visor.Anyadir_Vuelo_GPS(plt.c_str(), &monitor);
+  ASSERT_NE(track, nullptr);
+  TRuta* ruta = doc.Convierte_Track_a_Ruta(*track, 5, 0.0);
+  ASSERT_NE(ruta, nullptr);
+  ruta->formato_ajeno = true;
+  config_global.Multiples_WaypointFiles = true;
+  TElementoGPS* balizas = visor.Abre_Balizas(wpt.c_str());
+  ASSERT_NE(balizas, nullptr);
+  static_cast<TBalizas*>(balizas)->leido_ozi = true;
+  struct {
+    const char* legend;
+    std::function<void()> orden;
+    std::string fichero;
+  } casos[] = {
+      {"track", [&] { visor.Click_Command_Popup_Vuelos_Guardar_Como(track); }, "t.TRK"},
+      {"route read from a foreign format", [&] { visor.Click_Command_Popup_Rutas_Guardar_Como(ruta); }, "r.rte"},
+      {"waypoint file read from an OziExplorer file",
+       [&] { visor.Click_Command_Waypoints_Save_As(balizas); }, "w.wpt"},
+      {"any element", [&] { visor.Click_Command_Popup_Archivo_Guardar_Como(ruta); }, "r2.rte"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    kt_test::CajaMensajesGuion caja;
+    kt_test::SelectorArchivosGuion selector({Interno(c.fichero).c_str()});
+    c.orden();
+    EXPECT_EQ(selector.peticiones.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(dir.file(c.fichero)));
+    EXPECT_TRUE(caja.preguntas.empty()) << caja.preguntas[0].texto;
+  }
+  EXPECT_FALSE(ruta->formato_ajeno);
+  EXPECT_FALSE(static_cast<TBalizas*>(balizas)->leido_ozi);
+  // A plain save goes to the element's own file without asking.
+  std::filesystem::remove(dir.file("t.TRK"));
+  kt_test::SelectorArchivosGuion ninguno;
+  visor.Click_Command_Popup_Vuelos_Guardar(track);
+  visor.Click_Command_Popup_Vuelos_Guardar(nullptr);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("t.TRK")));
+  EXPECT_TRUE(ninguno.peticiones.empty());
+}
+
+TEST_F(VisorAbrir, ClosingWaypointFilesAsksForEachAndACancelClosesNothing) {
+  const std::string a = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel.wpt"));
+  const std::string b = kt_platform::FromSystemPath(kt_test::DataPath("ozi/wpts_gpsbabel.wpt"));
+  config_global.Multiples_WaypointFiles = true;
+  TElementoGPS* fa = visor.Abre_Balizas(a.c_str());
+  TElementoGPS* fb = visor.Abre_Balizas(b.c_str());
+  ASSERT_TRUE(fa && fb);
+  const int n = doc.balizas.ficheros.Numero();
+  fa->TeModifique();
+  fb->TeModifique();
+  {
+    // The second question cancelled: nothing is closed, even the first.
+    kt_test::CajaMensajesGuion caja({RESP_NO, RESP_CANCELAR});
+    visor.Click_Command_Waypoints_Cerrar_Todos();
+    EXPECT_EQ(caja.preguntas.size(), 2u);
+    EXPECT_EQ(doc.balizas.ficheros.Numero(), n);
+  }
+  {
+    // Several open: closing one asks for that one only.
+    kt_test::CajaMensajesGuion caja({RESP_NO});
+    visor.Click_Command_Waypoints_Cerrar(fb);
+    EXPECT_EQ(caja.preguntas.size(), 1u);
+    EXPECT_EQ(doc.balizas.ficheros.Numero(), n - 1);
+    EXPECT_EQ(doc.Busca_Balizas(fb), nullptr);
+    EXPECT_NE(doc.Busca_Balizas(fa), nullptr);
+  }
+  {
+    // A new file is empty, marked modified, and among the open files.
+    visor.Click_Command_Waypoints_Archivo_Nuevo();
+    ASSERT_EQ(doc.balizas.ficheros.Numero(), n);
+    TBalizas& nuevo = doc.balizas.ficheros[n - 1];
+    EXPECT_EQ(nuevo.Numero(), 0);
+    EXPECT_TRUE(nuevo.Tiene_Flag(ELEM_MODIFICADO));
+  }
+  {
+    // Single-file mode: all of them; the empty new file asks nothing.
+    config_global.Multiples_WaypointFiles = false;
+    kt_test::CajaMensajesGuion caja({RESP_NO});
+    visor.Click_Command_Waypoints_Cerrar(fa);
+    EXPECT_EQ(caja.preguntas.size(), 1u);
+    EXPECT_EQ(doc.balizas.ficheros.Numero(), 0);
+  }
+}
+
+TEST_F(VisorAbrir, ClosingAMapClosesTheElementsOrTheOneUnderThePen) {
+  TMapa* a = Abre_Mapa(Interno("a.map").c_str());
+  TMapa* b = Abre_Mapa(Interno("b.map").c_str());
+  ASSERT_EQ(doc.charts.Numero_Abiertos(), 2);
+  visor.Click_Command_Popup_Mapas_Cerrar(a);
+  ASSERT_EQ(doc.charts.Numero_Abiertos(), 1);
+  EXPECT_EQ(doc.charts.Mapa_Primario(), b);
+  visor.Calcula_Matrices();  // the primary views bound again
+  // One map left: all are closed, the blank primary map stays.
+  visor.Click_Command_Popup_Mapas_Cerrar(nullptr);
+  ASSERT_EQ(doc.charts.Numero_Abiertos(), 1);
+  EXPECT_TRUE(doc.charts.Mapa_Primario()->Esta_Vacio());
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 // The handheld main view: the paint guard, the paint stopwatch on a fake
 // clock (slow flags), the horizon at 96 and 192 dpi, the mode banner, the
-// command-state message, field 831 and the state changes.
+// command-state message, field 831, the state changes, and what goes to the
+// engine dialogs (properties, photos, the overview window) and the sound
+// thread.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "DatumsTest.hpp"
@@ -11,6 +17,7 @@
 #include "base/DString.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
+#include "engine/DialogosMotor.hpp"
 #include "engine/EstadoBoton.hpp"
 #include "engine/VisorKartovelQuivet.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
@@ -21,6 +28,7 @@
 #include "platform/ImageFile.hpp"
 #include "platform/Paths.hpp"
 #include "platform/PixelAccess.hpp"
+#include "platform/Sonido.hpp"
 #include "base/MonitorProc.hpp"
 #include "platform/Window.hpp"
 #include "TestSupport.hpp"
@@ -261,6 +269,103 @@ TEST_F(VisorQuivet, ThePhotoCallbackShowsAndHides) {
   visor.Ejecuta_Visor_Fotos_Contenedor(TStringNomFitx("a.jpg"), "t");
   visor.Oculta_Visor_Fotos_Contenedor();
   EXPECT_EQ(llamadas, (std::vector<int>{41, 40}));
+}
+
+// Engine dialogs that record the properties and photo requests and show
+// an overview window of a given size.
+class DialogosVista : public TDialogosMotor {
+ public:
+  DialogosVista() { Set_Dialogos_Motor(this); }
+  ~DialogosVista() override { Set_Dialogos_Motor(nullptr); }
+  bool Ejecuta_Dlg_Propiedades(TElementoGPS* e) override {
+    propiedades.push_back(e);
+    return true;
+  }
+  void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& f) override { fotos.push_back(f.c_str()); }
+  bool Vista_Total_Visible() override { return visible; }
+  void Vista_Total_Rect_Cliente(TRectIG& r) override { r = TRectIG(0, 0, 120, 120); }
+  void Vista_Total_Repintate(const TRectIG& a, const TRectIG& v) override {
+    ++repintados;
+    area = a;
+    vista = v;
+  }
+  void Ejecuta_Dlg_Satelites(void*, void**) override {}
+  int Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) override { return 0; }
+  std::vector<TElementoGPS*> propiedades;
+  std::vector<std::string> fotos;
+  bool visible = false;
+  int repintados = 0;
+  TRectIG area, vista;
+};
+
+TEST_F(VisorQuivet, PropertiesPhotosAndTheOverviewGoToTheEngineDialogs) {
+  DialogosVista dialogos;
+  TRuta ruta(nullptr);
+  EXPECT_TRUE(visor.Muestra_Propiedades(&ruta));
+  EXPECT_EQ(dialogos.propiedades, (std::vector<TElementoGPS*>{&ruta}));
+
+  // Without the application's viewer the engine's shows the photo.
+  visor.SetCallbackFotoViews(nullptr, 0);
+  visor.Ejecuta_Visor_Fotos_Contenedor(TStringNomFitx("a.jpg"), "t");
+  EXPECT_EQ(dialogos.fotos, (std::vector<std::string>{"a.jpg"}));
+
+  // The overview window is repainted only while shown and asked for.
+  // A mapped area of 400 x 200 with the view at (100, 50)-(200, 100): in a
+  // 120 x 120 window the area takes 120 x 60.
+  visor.dc_propio.zona_total = TRectIG(0, 0, 400, 200);
+  visor.dc_propio.rect_vista = TRectIG(100, 50, 200, 100);
+  const bool antes = config_global.Ver_Mapa_Miniatura;
+  struct {
+    bool ajuste, visible;
+    int repintados;
+  } casos[] = {{false, true, 0}, {true, false, 0}, {true, true, 1}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(testing::Message() << c.ajuste << c.visible);
+    config_global.Ver_Mapa_Miniatura = c.ajuste;
+    dialogos.visible = c.visible;
+    dialogos.repintados = 0;
+    visor.Repinta_Ventana_Miniatura();
+    EXPECT_EQ(dialogos.repintados, c.repintados);
+  }
+  config_global.Ver_Mapa_Miniatura = antes;
+  auto texto = [](const TRectIG& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  };
+  EXPECT_EQ(texto(dialogos.area), "0,0,120,60");
+  EXPECT_EQ(texto(dialogos.vista), "30,15,60,30");
+  EXPECT_EQ(texto(visor.rect_miniatura), "0,0,120,60");
+}
+
+// A player that records what it is asked to play.
+class OidoFalso : public kt_platform::ReproductorSonido {
+ public:
+  OidoFalso() { antes_ = kt_platform::Instala_Reproductor(this); }
+  ~OidoFalso() override { kt_platform::Instala_Reproductor(antes_); }
+  void Reproduce(const char* fichero) override {
+    std::lock_guard<std::mutex> g(m_);
+    oidos_.push_back(fichero);
+  }
+  void Pitido() override {}
+  std::vector<std::string> Oidos() {
+    std::lock_guard<std::mutex> g(m_);
+    return oidos_;
+  }
+
+ private:
+  kt_platform::ReproductorSonido* antes_ = nullptr;
+  std::mutex m_;
+  std::vector<std::string> oidos_;
+};
+
+TEST_F(VisorQuivet, ASoundGoesToTheSoundThreadAndPlaysOnce) {
+  kt_test::TempDir dir;
+  std::ofstream(dir.file("aviso.wav")) << "RIFF";
+  OidoFalso oido;
+  visor.PlaySoundW(TStringNomFitx(kt_platform::FromSystemPath(dir.file("aviso.wav")).c_str()));
+  for (int i = 0; i < 500 && oido.Oidos().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(oido.Oidos(), (std::vector<std::string>{dir.file("aviso.wav")}));
 }
 
 TEST_F(VisorQuivet, StartUpOpensThePathOrElseTheSavedProfileWhichIsThenDeleted) {

@@ -99,6 +99,9 @@ VANTOPLUGIN_EXPORT int VantoPlugIn_Abre_Raster(const char* path, TDatosDibPlugIn
   raster->raster = &guion;
   raster->ancho = 300;
   raster->alto = 200;
+  // "test_size=WxH" among the options: a raster of that size.
+  const size_t talla = guion.opciones.find("test_size=");
+  if (talla != std::string::npos) std::sscanf(guion.opciones.c_str() + talla + 10, "%dx%d", &raster->ancho, &raster->alto);
   raster->entero = 0;
   raster->bits_pixel = 24;
   if (raster->opciones && !guion.opciones.empty()) Texto(raster->opciones, guion.opciones.c_str());

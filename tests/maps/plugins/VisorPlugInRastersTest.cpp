@@ -1,6 +1,7 @@
 // The plug-in raster viewer over the test plug-in (opening once, the zone
-// lock and the option "concurrent", the options it hands on), and its HTTP
-// download record against a loopback HTTP server.
+// lock and the option "concurrent", the options it hands on, the cell cache
+// its advanced data ask for), and its HTTP download record against a
+// loopback HTTP server.
 #include "maps/plugins/VisorPlugInRasters.hpp"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
+#include "graphics/context/ColorIG.hpp"
+#include "maps/raster/VisorKartovelFormatCache.hpp"
 #include "platform/Paths.hpp"
 #include "support/LoopbackServer.hpp"
 
@@ -95,6 +98,64 @@ TEST_F(Visor, WithoutOptionsNoScalesAndNoCache) {
   double d;
   int i1, i2, i3;
   EXPECT_FALSE(v.Get_Datos_Avanzados(b1, d, i1, i2, b2, b3, i3, b4));
+}
+
+TEST_F(Visor, AdvancedDataWrapTheRasterInTheCellCache) {
+  const struct {
+    std::string opciones;
+    bool en_cache;
+    // What the wrapper got: cell height, background loads, bias, per-cell
+    // limit, valid rectangle.
+    int alto_celda;
+    bool segundo_plano;
+    double sesgo;
+    int limite;
+    bool rect_valido;
+  } casos[] = {
+      {"cache_it=1\r\ncache_dx=64\r\ncache_dy=64\r\ncache_quality=0.75", true, 64, false, 0.75, 0, false},
+      {"cache_it=1\r\ncache_dx=64\r\ncache_dy=32\r\ncache_multithread=1\r\nconcurrent=2\r\ncutsburder=1", true, 32,
+       true, 0.5, 2, true},
+      {"", false},
+      {"cache_dx=64\r\ncache_dy=64", false},
+      {"cache_it=1\r\ncache_dx=64", false},  // no cell height: served directly
+  };
+  // Rasters larger than a whole-image read; the test plug-in's own option.
+  const std::string talla = "\r\ntest_size=3000x2000";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.opciones);
+    guion(1, "", (c.opciones + talla).c_str(), 0, 0, "");
+    TDibIGformat imagen;
+    DString error;
+    ASSERT_TRUE(imagen.Lee(TStringNomFitx("a.tst"), error, nullptr)) << error.c_str();
+    ASSERT_NE(imagen.Visor(), nullptr);
+    const auto* cache = dynamic_cast<TVisorKartovelFormat_Cache*>(imagen.Visor());
+    EXPECT_EQ(cache != nullptr, c.en_cache);
+    if (cache) {
+      EXPECT_EQ(cache->ancho_celda, 64);
+      EXPECT_EQ(cache->alto_celda, c.alto_celda);
+      EXPECT_EQ(cache->segundo_plano, c.segundo_plano);
+      EXPECT_DOUBLE_EQ(cache->sesgo, c.sesgo);
+      EXPECT_EQ(cache->limite_hilos_celda, c.limite);
+      EXPECT_EQ(cache->rect_valido, c.rect_valido);
+    }
+    EXPECT_EQ(imagen.Visor()->Width(), 3000);
+    // A zone across cell borders shows the plug-in's pixels: blue the
+    // column, green the row (the cache keeps 16-bit colours: 5 and 6 bits).
+    TDibIG dib;
+    TParamsSubTDib params;
+    params.dib = &dib;
+    params.multithread = false;  // every cell now
+    ASSERT_TRUE(imagen.Visor()->Genera_SubTdib(TRectIG(50, 30, 149, 99), TRectIG(0, 0, 100, 70), params))
+        << params.error.c_str();
+    ASSERT_EQ(dib.Width(), 100);
+    for (const auto& [x, y] : {std::pair{0, 0}, {13, 1}, {14, 34}, {99, 69}}) {
+      SCOPED_TRACE(testing::Message() << x << ", " << y);
+      const TColorIG color = dib.GetPixel(x, y);
+      EXPECT_NEAR(color.Blue(), 50 + x, 7);
+      EXPECT_NEAR(color.Green(), 30 + y, 3);
+      EXPECT_NEAR(color.Red(), 200, 7);
+    }
+  }
 }
 
 TEST_F(Visor, AZoneNeedsAnOutputBitmap) {

@@ -2,11 +2,12 @@
 // test sets: the version-7 file written and read back, other versions not
 // read, the 60-second date tolerance, the folder rules (a listed folder
 // starting with "0", sub-folders starting with ".", a link loop), hipermap
-// folders, images of indexed maps, the best-map modes, the chooser filter
-// and an empty tree that writes nothing.
+// folders, images of indexed maps, the best-map modes, the chooser filter,
+// an empty tree that writes nothing, and our file read by a Python script.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,12 +21,24 @@
 #include "base/MonitorProc.hpp"
 #include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "geodesy/ListaDatums.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "platform/Paths.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The standard output of a command ("" when it cannot run).
+std::string Salida(const std::string& orden) {
+  std::string out;
+  FILE* p = popen(orden.c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
 
 // A UTM map of 100 x 80 pixels at `escala` pixels per metre, top-left
 // corner at (400000, 4600000), image `imagen`.
@@ -372,6 +385,52 @@ TEST_F(IndiceMapas, ElevationModelsAreScannedWrittenAndReadBack) {
   lista.Borra_Todo(false);
   leida.Busca_Lista_Dems_En(dentro, lista, nullptr);
   EXPECT_EQ(lista.Numero(), 2);
+}
+
+// The same Python script that wrote the other program's file reads ours
+// back field by field (read-index.py): every map with its record version,
+// size, datum, points and date, the model with its grid and datum, and no
+// byte left over.
+TEST_F(IndiceMapas, OurFileReadsBackInAnotherProgram) {
+  Mapa("b.imp", 5);
+  Mapa("a.imp", 2);
+  Mapa("sub/c.imp", 10);
+  fs::copy_file(kt_test::DataPath("dem/modelo.vdem"), dir.file("mapas/modelo.vdem"));
+  TIndiceMapas ix;
+  Construye(ix);
+  ASSERT_EQ(ix.mapas.Numero(), 3);
+  ASSERT_EQ(ix.dems.Numero(), 1);
+  auto fecha = [](const TTemps& t) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d", t.anyo, t.mes, t.dia, t.hora, t.minuto);
+    return std::string(b);
+  };
+  auto datum = [](int d) {
+    DString n;
+    Lista_Datums().Obten_Str(n, d);
+    return std::string(n.c_str());
+  };
+  std::string esperado;
+  for (int i = 0; i < ix.mapas.Numero(); ++i) {
+    const TMapa& m = ix.mapas[i];
+    TTemps f;
+    m.nombre.Obten_Fecha(f);
+    esperado += "map|" + std::string(m.nombre.c_str()) + "|8|" + std::to_string(m.ancho) + "|" +
+                std::to_string(m.alto) + "|" + datum(m.datum) + "|" + std::to_string(m.puntos.Numero()) + "|0|" +
+                fecha(f) + "\n";
+  }
+  const Tdem& d = ix.dems[0];
+  TTemps f;
+  d.nombre.Obten_Fecha(f);
+  esperado += "dem|" + std::string(d.nombre.c_str()) + "|5|7|" + datum(d.datum) + "|" + fecha(f) + "\n";
+  esperado += "end|0\n";
+  const std::string orden = "python3 '" + kt_test::DataPath("indexmap/read-index.py") + "' '" + Indice() + "' 2>&1";
+  EXPECT_EQ(Salida(orden), esperado);
+  // The script reads the file it was checked against too.
+  const std::string otro = Salida("python3 '" + kt_test::DataPath("indexmap/read-index.py") + "' '" +
+                                  kt_test::DataPath("indexmap/indexmap.dat") + "' 2>&1");
+  EXPECT_NE(otro.find("object|C:\\tracks\\t.trk|0|1.5|41|2.5|42\n"), std::string::npos) << otro;
+  EXPECT_NE(otro.find("end|0"), std::string::npos) << otro;
 }
 
 TEST_F(IndiceMapas, BestElevationModel) {

@@ -1,14 +1,16 @@
 // The caching wrapper and the multi-threaded cell cache over scripted inner
 // viewers: pyramids, the quality bias, the memory budget, the upkeep of
 // failed cells, synchronous requests for queued cells, find-only requests,
-// the valid rectangle, the load notifier, and the image reader wrapping a
-// large own-format file.
+// the valid rectangle, the load notifier, the image reader wrapping a
+// large own-format file, and the messages of a cell read too long or
+// destroyed too early.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,6 +24,8 @@
 #include "maps/raster/CeldaRasterGeneral.hpp"
 #include "maps/raster/VisorKartovelFormat.hpp"
 #include "maps/raster/VisorKartovelFormatCache.hpp"
+#include "engine/MensajesMotor.hpp"
+#include "platform/Pausa.hpp"
 #include "platform/Paths.hpp"
 
 namespace {
@@ -340,6 +344,114 @@ TEST(VisorKartovelFormatCache, CloseCancelsWaitingCellThreads) {
   abre.join();
   EXPECT_EQ(e.cache.Numero(), 0);
   EXPECT_LE(e.interior->Lecturas(128, 0) + e.interior->Lecturas(256, 0), 0) << "waiting threads end unread";
+}
+
+}  // namespace
+
+namespace {
+
+// The engine messages reported while one lives (code and text).
+class Mensajes {
+public:
+  Mensajes() {
+    actual = this;
+    SetCallbackMensajesMotor(
+        [](void*, int codigo, const char* texto, int) {
+          std::lock_guard<std::mutex> l(actual->m);
+          actual->vistos.emplace_back(codigo, texto ? texto : "");
+        },
+        nullptr);
+  }
+  ~Mensajes() {
+    SetCallbackMensajesMotor(nullptr, nullptr);
+    actual = nullptr;
+  }
+  std::vector<int> Codigos() {
+    std::lock_guard<std::mutex> l(m);
+    std::vector<int> c;
+    for (const auto& v : vistos) c.push_back(v.first);
+    return c;
+  }
+  std::vector<std::pair<int, std::string>> vistos;
+
+private:
+  static inline Mensajes* actual = nullptr;
+  std::mutex m;
+};
+
+// Pauses at a thousandth for the test's lifetime.
+struct PausasCortas {
+  PausasCortas() { kt_platform::Fija_Escala_Pausas(0.001); }
+  ~PausasCortas() { kt_platform::Fija_Escala_Pausas(1.0); }
+};
+
+// A synchronous request for a cell a loader is reading waits for the
+// loader (1000 pauses of 100 ms, here 1 ms each); when the loader is still
+// reading after them, message 1072 and the cell as it is.
+TEST(VisorKartovelFormatCache, SynchronousRequestForACellBeingRead) {
+  PausasCortas pausas;
+  for (bool acaba : {true, false}) {
+    SCOPED_TRACE(acaba ? "the loader finishes during the wait" : "it does not");
+    Mensajes mensajes;
+    Envoltura e(4096, 4096, 128, true);
+    e.interior->Puerta(false);
+    TCeldaRaster_GENERAL* cola;
+    {
+      TBlockerCelda g;
+      cola = e.Celda(0, 0, 0, true, g);
+    }
+    for (int i = 0; i < 500 && !cola->flag_thread_ahora; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(cola->flag_thread_ahora) << "the loader reads the cell";
+    std::thread abre;
+    if (acaba) {
+      abre = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        e.interior->Puerta(true);
+      });
+    }
+    TBlockerCelda g;
+    EXPECT_EQ(e.Celda(0, 0, 0, false, g), cola);
+    EXPECT_EQ(cola->cargada, acaba);
+    EXPECT_EQ(mensajes.Codigos(), acaba ? std::vector<int>{} : std::vector<int>{1072});
+    if (abre.joinable()) abre.join();
+    e.interior->Puerta(true);
+    e.Espera();
+    EXPECT_EQ(e.interior->Lecturas(0, 0), 1) << "read once, by the loader";
+  }
+}
+
+// A cell destroyed while pinned, or while it still names a loader of its
+// own (a fault: such a cell stays pinned until its loader is done),
+// reports 1002 or 1003.
+TEST(VisorKartovelFormatCache, CellsDestroyedTooEarlyAreReported) {
+  Envoltura e(4096, 4096, 128, false);
+  const struct {
+    const char* legend;
+    bool fijada, con_hilo;
+    std::vector<int> codigos;
+  } casos[] = {
+      {"a free cell", false, false, {}},
+      {"a pinned cell", true, false, {1002}},
+      {"a cell naming its own loader", false, true, {1003}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    Mensajes mensajes;
+    auto* celda = new TCeldaRaster_GENERAL(&e.v, e.v.Capa_Para(0), 0, 0);
+    celda->lock_celda = std::make_unique<TCriticalSectionQOR>();
+    std::unique_ptr<TThreadCacheCelda> hilo;
+    if (c.con_hilo) {
+      hilo = std::make_unique<TThreadCacheCelda>(e.cache, *celda);  // never started
+      celda->hilo_propio = hilo.get();
+    }
+    if (c.fijada) celda->blocked_use = 1;  // no other thread knows the cell
+    delete celda;
+    EXPECT_EQ(mensajes.Codigos(), c.codigos);
+    if (!mensajes.vistos.empty()) {
+      EXPECT_EQ(mensajes.vistos[0].second, c.con_hilo ? "~TCeldaRaster_GENERAL cannot destroy thread2"
+                                                      : "Error in ~TCeldaRaster_GENERALblocked_use=1 flag_thread_ahora=0");
+    }
+  }
 }
 
 }  // namespace

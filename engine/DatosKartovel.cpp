@@ -71,7 +71,8 @@ int Numero_Ruta(const DString& respuesta) {
 }  // namespace
 
 TDatos_Kartovel::TDatos_Kartovel(TElementoGPS* padre)
-    : charts(padre), control_flota(this), indice_mapas(new TIndiceMapas) {
+    : charts(padre), relieves(padre), control_flota(this), indice_mapas(new TIndiceMapas) {
+  charts.relieves = &relieves;
   vuelos.padre = padre;
   balizas.padre = padre;
   rutas.padre = padre;
@@ -103,8 +104,9 @@ TElementoGPS* TDatos_Kartovel::CreaElementoGPS(TTipoObjetoGPS tipo, TElementoGPS
     case TIPO_RUTA: return new TRuta(padre);
     case TIPO_BALIZA: return new TBaliza(padre);
     case TIPO_BALIZAS: return new TBalizas(padre, BALIZAS_NORMAL);
+    case TIPO_RELIEVE: return new TRelieve(padre);
     case TIPO_POLILINEA: return new TPolilineaCoords(padre);
-    default: return nullptr;  // reliefs join with the elevation models
+    default: return nullptr;
   }
 }
 
@@ -218,7 +220,12 @@ TMapa* TDatos_Kartovel::Busca_Mapa(TElementoGPS* e) {
 
 bool TDatos_Kartovel::Verifica_Objeto(TElementoGPS* e) {
   if (!e) return false;
-  if (e == &charts || e == &vuelos || e == &balizas || e == &rutas) return true;
+  if (e == &charts || e == &vuelos || e == &balizas || e == &rutas || e == &relieves) return true;
+  for (int i = 0; i < relieves.Numero_Relieves(); ++i) {
+    if (!relieves.Obten_Relieve_Si_Existe(i)) continue;
+    const TRelieve* r = relieves.Obten_Relieve(i);
+    if (r == e || (r->Modelo() && r->Modelo() == e)) return true;
+  }
   if (charts.Busca_Elemento_GPS(*e)) return true;
   for (int i = 0; i < vuelos.vuelos.Numero(); ++i)
     if (&vuelos.vuelos[i] == e || vuelos.vuelos[i].Busca_Elemento_GPS(*e)) return true;
@@ -263,9 +270,16 @@ bool TDatos_Kartovel::Guardar_Todo(bool preguntar) {
          Guarda_Rutas_Preguntando(preguntar) && Guarda_Mapas_Preguntando(preguntar);
 }
 
+bool TDatos_Kartovel::Guardar_Relieves_Preguntando(bool preguntar) {
+  for (int i = 0; i < relieves.Numero_Propios(); ++i)
+    if (!Pregunta_Guardar_Elemento(relieves.Propio(i), preguntar)) return false;
+  return true;
+}
+
 bool TDatos_Kartovel::DatosVacio() {
   if (!charts.Vacio()) return false;
   if (vuelos.vuelos.Numero() > 0 || rutas.rutas.Numero() > 0 || control_flota.Activo()) return false;
+  if (relieves.Numero_Propios() > 0) return false;
   for (int i = 0; i < balizas.ficheros.Numero(); ++i)
     if (balizas.ficheros[i].Numero() > 0 || !balizas.ficheros[i].nombre.IsEmpty()) return false;
   return true;
@@ -403,6 +417,7 @@ bool TDatos_Kartovel::Incre_Extremos(TRectCoord& rect, bool usar_config) {
     control_flota.Incre_Extremos(rect);
     if (rect.rellenado || !config) break;
   }
+  if (!rect.rellenado) relieves.Incre_Extremos(rect);
   if (rect.rellenado && rect.Ancho() < 3.0 && rect.Alto() < 3.0) rect.Amplia(5000.0);
   return rect.rellenado;
 }

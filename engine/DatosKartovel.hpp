@@ -19,6 +19,7 @@
 #include "data/waypoints/Balizas.hpp"
 #include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/raster/Relieve.hpp"
 #include "movingmap/ControlFlota.hpp"
 #include "platform/Export.hpp"
 
@@ -61,7 +62,8 @@ public:
   virtual bool Verifica_Objeto(TElementoGPS* elemento);
 
   // A new element of that type with that parent: 0 track, 1 route,
-  // 2 waypoint, 3 waypoint file (kind 0), 7 polyline; null otherwise. Not
+  // 2 waypoint, 3 waypoint file (kind 0), 6 relief, 7 polyline; null
+  // otherwise. Not
   // added to the document.
   TElementoGPS* CreaElementoGPS(TTipoObjetoGPS tipo, TElementoGPS* padre) override;
 
@@ -152,10 +154,29 @@ public:
   // the file when it exists) with the moving map's track width, appended.
   TVolGPS* Crea_Track_MovingMap(const char* nombre_archivo);
   // Hands the datum change to every waypoint file, track and route, then
-  // to the map set.
+  // to the map set, the relief set and the map index.
   void Cambia_Datums_Todo(int datum_origen, int datum_destino);
   // Adds one map file to the map index (in memory).
   void Anyade_Chart_Lista_Marcos(const TStringNomFitx& fichero);
+
+  // --- reliefs ---
+  // The open relief of that file name, else a new one read from the file
+  // (the error shown with `mostrar_error`) and added; null when it cannot
+  // be read.
+  TRelieve* AbrirRelieve(const TStringNomFitx& nombre, bool mostrar_error);
+  // The relief of the active list that is the element, or null.
+  TRelieve* Busca_Relieve(TElementoGPS* e);
+  bool Guardar_Relieves_Preguntando(bool preguntar);
+  // Ground altitude of the reliefs; `defecto` where none answers.
+  double Altura_Suelo(const TPuntoCoord& c, double defecto);
+  // The relief of the active list at c (hidden ones with `ocultos`) and its
+  // index, or null with -1.
+  TRelieve* Localiza_Relieve_Proximo(const TPuntoCoord& c, int& indice, bool ocultos);
+  // Every waypoint whose ground altitude is known takes it; true.
+  bool CalculaAlturasWaypoints(TBalizas& balizas, DString& error);
+  // With "Pintar_Grid_Todo__DEM": clears with the map background, then
+  // draws every relief of the active list from last to first.
+  void Pinta_Relieve_Surf(IDCcoord& dc, TMonitorProc* monitor);
   // No zones here: null, index -1.
   TElementoGPS* Localiza_Zona_Proxima(int& indice);
   // Reads every file of the folder "POIS" of the executable folder into
@@ -177,6 +198,7 @@ public:
   TVecBalizas balizas;         // "Balizas", type 27
   TBalizas* pois = nullptr;    // points of interest, owned; null until found
   TVecRutas rutas;             // "Rutas", type 28
+  TRelieves relieves;          // "Relleus", type 29
   TEventoGPS* evento = nullptr;  // the window event sink, not owned
   TControlFlota control_flota;
   TIndiceMapas* indice_mapas = nullptr;  // the map index, owned

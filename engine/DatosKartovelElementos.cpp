@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -156,7 +157,71 @@ void TDatos_Kartovel::Cambia_Datums_Todo(int origen, int destino) {
   for (int i = 0; i < vuelos.vuelos.Numero(); ++i) vuelos.vuelos[i].Cambia_Datums_Todo(origen, destino);
   for (int i = 0; i < rutas.rutas.Numero(); ++i) rutas.rutas[i].Cambia_Datums_Todo(origen, destino);
   charts.Cambia_Datums_Todo(origen, destino);
+  relieves.Cambia_Datums_Todo(origen, destino);
   if (indice_mapas) indice_mapas->Cambia_Datums_Todo(origen, destino);
+}
+
+// --- reliefs --------------------------------------------------------------------
+
+TRelieve* TDatos_Kartovel::AbrirRelieve(const TStringNomFitx& nombre, bool mostrar_error) {
+  if (TRelieve* abierto = relieves.Busca_Relieve_Nombre(nombre)) return abierto;
+  std::unique_ptr<TRelieve> r(new TRelieve(&relieves));
+  bool ok;
+  {
+    TRelojTierra espera;
+    // The loaders show progress only while the fleet control is idle.
+    const bool en_thread = !control_flota.Activo();
+    if (mostrar_error) {
+      ok = Abre_Elemento(*r, nombre, -1, en_thread);
+    } else {
+      DString error;
+      ok = Abre_Elemento_Lento(*r, nombre, error, -1, en_thread);
+    }
+  }
+  if (!ok) return nullptr;
+  TRelieve* nuevo = r.release();
+  relieves.Anyade_Relieve(nuevo, -1);
+  charts.Sincroniza_Relieves();
+  Modificado_Objetos(true, nuevo);
+  return nuevo;
+}
+
+TRelieve* TDatos_Kartovel::Busca_Relieve(TElementoGPS* e) {
+  if (!e) return nullptr;
+  for (int i = 0; i < relieves.Numero_Relieves(); ++i)
+    if (relieves.Obten_Relieve_Si_Existe(i) && relieves.Obten_Relieve(i) == e) return relieves.Obten_Relieve(i);
+  return nullptr;
+}
+
+double TDatos_Kartovel::Altura_Suelo(const TPuntoCoord& c, double defecto) { return relieves.Altura_Suelo(c, defecto); }
+
+TRelieve* TDatos_Kartovel::Localiza_Relieve_Proximo(const TPuntoCoord& c, int& indice, bool ocultos) {
+  indice = relieves.Busca_Relieve_En(c, ocultos);
+  return indice < 0 ? nullptr : relieves.Obten_Relieve(indice);
+}
+
+bool TDatos_Kartovel::CalculaAlturasWaypoints(TBalizas& lista, DString&) {
+  bool cambio = false;
+  for (int i = 0; i < lista.Numero(); ++i) {
+    TBaliza& b = lista[i];
+    const double h = relieves.Altura_Suelo(b.pos, -9999.0);
+    if (h <= -9998.0) continue;
+    if (b.pos.altura != static_cast<float>(h)) cambio = true;
+    b.pos.altura = static_cast<float>(h);
+  }
+  if (cambio) lista.TeModifique();
+  return true;
+}
+
+void TDatos_Kartovel::Pinta_Relieve_Surf(IDCcoord& dc, TMonitorProc* monitor) {
+  if (!config_global.Pintar_Grid_Todo__DEM) return;
+  const TColorIG fondo = config_global.Vision_Nocturna ? TColoresIG::F_Black()
+                                                       : TColorIG(config_global.Color_Fondo_Mapa.GetValor());
+  dc.SetPen(fondo, 1, 0);
+  dc.SetBrush(fondo);
+  dc.Borra_Fondo(fondo);
+  for (int i = relieves.Numero_Relieves() - 1; i >= 0; --i)
+    if (relieves.Obten_Relieve_Si_Existe(i)) relieves.Obten_Relieve(i)->Pinta_Relieve(dc, monitor);
 }
 
 void TDatos_Kartovel::Anyade_Chart_Lista_Marcos(const TStringNomFitx& fichero) {

@@ -1,6 +1,7 @@
 // Projection descriptions of other programs and of our own files: the IMP
 // line ("0,UTM,31,1"), OziExplorer .map projection lines, ECW projection
 // names and the key/value header of elevation models.
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "geodesy/ProyeccionUTM.hpp"
 #include "geodesy/ProyeccionVirtual.hpp"
 #include "geodesy/TablaProyecciones.hpp"
+#include "geodesy/TablaProyeccionesECW.hpp"
 
 namespace {
 
@@ -198,10 +200,33 @@ bool TProyeccion::Lee_OZI(const DString& projection_line, const DString& setup_l
   return proyeccion->Lee_OZI(params);
 }
 
+namespace {
+std::atomic<TBuscaProyeccionECW> g_busca_ecw{nullptr};
+}  // namespace
+
+void Set_Busca_Proyeccion_ECW(TBuscaProyeccionECW busca) { g_busca_ecw = busca; }
+TBuscaProyeccionECW Busca_Proyeccion_ECW() { return g_busca_ecw; }
+
+// The name table first; then the ECW tables, whose definition line carries
+// the projection line after the name.
 bool TProyeccion::Lee_ECW(const DString& name, DString& error) {
-  if (!SetTipo_Nombre(name)) {
-    error = "Error reading ECW, projection not accepted: ";
-    error << name;
+  if (SetTipo_Nombre(name)) {
+    error.Vacia();
+    return true;
+  }
+  error = "Error reading ECW, projection not accepted: ";
+  error << name;
+  const TBuscaProyeccionECW busca = g_busca_ecw;
+  if (!busca) return false;
+  DString linea, error_tabla;
+  if (!busca(name, linea, error_tabla)) {
+    error = error_tabla;
+    return false;
+  }
+  const int coma = linea.strchr(',');
+  if (coma < 0 || !Lee_IMP(DString(linea.c_str() + coma + 1), error)) {
+    if (coma < 0) error << " (" << linea << ")";
+    Vacia();
     return false;
   }
   error.Vacia();

@@ -128,7 +128,7 @@ bool TDibIGformat::LeeHTTP(const TStringNomFitx& nombre, DString& error, TMonito
 
 bool TDibIGformat::LeeFichero(const TStringNomFitx& nombre, DString& error, TMonitorProc* monitor) {
   if (nombre.es_extension("BMP")) return ReadFile_BMP(nombre, error, monitor);
-  if (nombre.es_extension("ECW")) return Lee_ECW(nombre, error, monitor);
+  if (nombre.es_extension("ECW") || nombre.es_extension("JP2")) return Lee_ECW(nombre, error, monitor);
   if (nombre.es_extension("RMAP") || nombre.es_extension("VDEM")) return Lee_Kartovel_Format(nombre, error, monitor);
   if (nombre.es_extension("GIF")) return Lee_GIF(nombre, error);
   if (fabrica_visores && fabrica_visores->EsFicheroRaster(nombre, false)) return Lee_PlugIn(nombre, error, monitor);

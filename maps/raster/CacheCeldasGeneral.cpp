@@ -126,7 +126,10 @@ bool TCacheCeldas_GENERAL::Carga_Celda(TCeldaRaster_GENERAL& celda, TMonitorProc
   if (interior) {
     p.dib = celda.dib.get();
     p.monitor = monitor;
-    ok = interior->Genera_SubTdib(celda.rect, TRectIG(0, 0, visor->ancho_celda, visor->alto_celda), p);
+    // Inner viewers take the source with its last pixel included, as the
+    // image reader asks them; the cell's rectangle ends past its last pixel.
+    const TRectIG origen(celda.rect.left, celda.rect.top, celda.rect.right - 1, celda.rect.bottom - 1);
+    ok = interior->Genera_SubTdib(origen, TRectIG(0, 0, visor->ancho_celda, visor->alto_celda), p);
   }
   if (!ok) {
     TCriticalSectionQOREntra lock(visor->cache->Lock());

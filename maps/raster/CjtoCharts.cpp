@@ -17,6 +17,7 @@
 #include "maps/raster/CacheCeldas.hpp"
 #include "maps/raster/CacheCeldasGeneral.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/raster/Relieve.hpp"
 
 namespace {
 
@@ -104,6 +105,7 @@ bool TCjtoCharts::Anyade_Mapa(TMapa* mapa, int modo, DString& error, unsigned ch
   for (int i = 0; i < mostrados.Numero(); ++i) {
     if (mostrados[i].Escala() < s) {
       mostrados.Inserta_En_VectorP(mapa, i);
+      Sincroniza_Relieves();
       return true;
     }
   }
@@ -178,12 +180,22 @@ int TCjtoCharts::Busca_Tipo(uint32_t tipos) const {
   return -1;
 }
 
-// The relief set joins the document with the elevation models; until it is
-// there the shown list holds maps only.
+// The document's reliefs are drawn as maps after the open maps, and the
+// reliefs the shown hipermaps carry join the relief set's layer list.
 void TCjtoCharts::Sincroniza_Relieves() {
   if (!relieves || !config_global.Dems_as_Maps) return;
   for (int i = mostrados.Numero() - 1; i >= 0; --i)
     if (Indice_Abierto(&mostrados[i]) < 0) mostrados.Extrae(i);
+  relieves->Vacia_Capas();
+  for (int i = 0; i < mostrados.Numero(); ++i) {
+    const TMapa& m = mostrados[i];
+    if (!m.capas) continue;
+    for (int k = 0; k < m.capas->mapas.Numero(); ++k)
+      if (m.capas->mapas.Ocupado(k))
+        if (TRelieve* r = m.capas->mapas[k].Como_Relieve()) relieves->Anyade_Capa(r);
+  }
+  relieves->Reconstruye_Lista();
+  for (int i = 0; i < relieves->Numero_Propios(); ++i) mostrados.Inserta_En_VectorP(&relieves->Propio(i), -1);
 }
 
 // --- element operations ------------------------------------------------------------

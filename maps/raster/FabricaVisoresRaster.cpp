@@ -1,9 +1,10 @@
 // The raster maps' side of the image reader's viewer service: the own tiled
-// raster viewer, the viewer of rasters served by map plug-ins and the
-// caching wrapper. No ECW viewer exists yet: that kind answers null.
+// raster viewer, the wavelet-image viewer (ECW and JPEG 2000), the viewer of
+// rasters served by map plug-ins and the caching wrapper.
 #include "graphics/bitmaps/FabricaVisores.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "maps/plugins/VisorPlugInRasters.hpp"
+#include "maps/raster/VisorECW.hpp"
 #include "maps/raster/VisorKartovelFormat.hpp"
 #include "maps/raster/VisorKartovelFormatCache.hpp"
 
@@ -17,7 +18,7 @@ public:
   ~TFabricaVisoresRaster() override {
     if (Fabrica_Visores() == this) Set_Fabrica_Visores(nullptr);
   }
-  TVisorGrandesBitmaps* Crea_Visor_ECW() override { return nullptr; }
+  TVisorGrandesBitmaps* Crea_Visor_ECW() override { return new TVisorECW; }
   TVisorGrandesBitmaps* Crea_Visor_Kartovel_Format() override { return new TVisorKartovelFormat; }
   TVisorGrandesBitmaps* Crea_Visor_PlugIn() override { return new TVisorPlugInRasters; }
   // An own-format inner viewer serves each cell with its direct read.

@@ -42,7 +42,7 @@ constexpr double kIntervaloMaximo = 22895000.0;
 std::atomic<bool> construyendo{false};
 
 bool Es_Candidato_Mapa(const TStringNomFitx& f) {
-  for (const char* e : {"IMP", "MAP", "TIF", "ECW", "MPV", "MPR", "KAP", "DBX", "RMAP", "MPVF", "HMAP", "VMAP"})
+  for (const char* e : {"IMP", "MAP", "TIF", "ECW", "JP2", "MPV", "MPR", "KAP", "DBX", "RMAP", "MPVF", "HMAP", "VMAP"})
     if (f.es_extension(e)) return true;
   return EsFicheroMapa_PlugIn(f);
 }

@@ -19,6 +19,7 @@ class TParamsSubTDib;
 class TRectIG;
 class TRectIGd;
 class TMapaVectorialBase;
+class TRelieve;
 class TGeoCode;
 template <class T>
 class VectorP;
@@ -67,8 +68,9 @@ public:
   int PuedeCopiarCortarPegarBorrar() override { return 15; }
   bool SetMenuPopup(TVectorComandas& comandas, bool sin_guardar, bool extra, int punto) override;
   void Calcula_Flags_Tipo() override;
-  // 68, 69
-  virtual bool Reservado_68() { return false; }
+  // 68: the relief this map is (reliefs answer themselves), or null.
+  virtual TRelieve* Como_Relieve() { return nullptr; }
+  // 69
   virtual bool Es_Chart_Index() const { return false; }
 
   // --- state ---
@@ -157,6 +159,11 @@ public:
   bool Carga_Vectorial(int peticion, DString& error, bool cancelable, TMonitorProc* monitor);
   // Calibrates the map as a virtual image over its vector map's extent.
   bool Calibra_Vectorial();
+  // The georeference in an ECW or JPEG 2000 image's header into three
+  // calibration points. False on a hard failure; true with
+  // `con_calibracion` cleared when the datum, the projection or the
+  // georeference is not usable (the caller looks for a calibration file).
+  bool Lee_ECW(const TStringNomFitx& fichero, DString& error, bool& con_calibracion);
   // A hipermap folder: its mainfile.imp.
   bool Lee_Hipermapa(const TStringNomFitx& carpeta, DString& error);
   // A map whose calibration text a map plug-in supplies.

@@ -13,6 +13,7 @@
 #include "engine/ProcesosLentos.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/raster/VisorECW.hpp"
 #include "maps/raster/VisorKartovelFormat.hpp"
 #include "maps/vector/CapaPolilineas.hpp"
 #include "maps/vector/MapaVectorialBase.hpp"
@@ -77,11 +78,9 @@ bool TMapa::Lee(const TStringNomFitx& name, DString& error, TMonitorProc* monito
   return true;
 }
 
-// Without a header reader, an ECW or JPEG 2000 image opens only with a
-// calibration text or an OziExplorer file of the same name beside it that
-// names it.
+// An ECW or JPEG 2000 image: a calibration text naming it, else its own
+// header, else a calibration text or an OziExplorer file beside it.
 bool TMapa::Lee_ECW_Calibracion(const TStringNomFitx& fichero, DString& error) {
-  const TStringNomFitx imagen_antes = nombre_imagen;
   nombre = fichero;
   TStringNomFitx imp = fichero;
   imp.Cambia_Ext("imp");
@@ -90,13 +89,70 @@ bool TMapa::Lee_ECW_Calibracion(const TStringNomFitx& fichero, DString& error) {
     TStringNomFitx resuelto;
     if (Nombre_Imagen(resuelto) && resuelto == fichero) return true;
   }
+  bool con_calibracion = false;
+  const bool ok = Lee_ECW(fichero, error, con_calibracion);
+  Pon_Flag(ELEM_SIN_FICHERO);
+  if (ok && con_calibracion) return true;
+  const DString error_ecw = error;
+  const TStringNomFitx imagen_ecw = nombre_imagen;
+  nombre = fichero;
+  DString error_otro;
+  if (imp.Verifica_Existencia_Archivo() && Lee_IMP(imp, error_otro) && nombre_imagen == fichero) return true;
   TStringNomFitx map = fichero;
   map.Cambia_Ext("map");
-  DString error_map;
-  if (map.Verifica_Existencia_Archivo() && Lee_OZI(map, error_map) && nombre_imagen == fichero) return true;
-  nombre_imagen = imagen_antes;
-  error = "This ECW map has no calibration information on it";
+  if (map.Verifica_Existencia_Archivo() && Lee_OZI(map, error_otro) && nombre_imagen == fichero) return true;
+  nombre_imagen = imagen_ecw;
+  error = error_ecw;
   return false;
+}
+
+bool TMapa::Lee_ECW(const TStringNomFitx& fichero, DString& error, bool& con_calibracion) {
+  con_calibracion = true;
+  TInfoFicheroECW info;
+  if (!TVisorECW::Lee_Info_Fichero(fichero, info, error)) return false;
+  ancho = info.ancho;
+  alto = info.alto;
+  if (std::fabs(info.origen_x) < 1e-7 && std::fabs(info.origen_y) < 1e-7 && info.proyeccion == "RAW") {
+    con_calibracion = false;
+    error = "This ECW map has no calibration information on it";
+    return false;
+  }
+  const int d = Lista_Datums().Obten_Datum_Str(info.datum.c_str());
+  if (d < 0) {
+    error = Idioma_GPS[56];
+    error << info.datum;
+    con_calibracion = false;
+  } else {
+    datum = d;
+  }
+  if (info.unidades < 1 || info.unidades > 3) {
+    error = " ECW with invalid eCellSizeUnits ";
+    error << info.unidades;
+    return false;
+  }
+  DString error_proyeccion;
+  if (!proyeccion.Lee_ECW(info.proyeccion, error_proyeccion)) {
+    error = error_proyeccion;
+    con_calibracion = false;
+  }
+  puntos_proyectados = 1;
+  puntos.Vacia();
+  const double w = info.ancho, h = info.alto;
+  const vector2D pixeles[3] = {vector2D(0.0, 0.0), vector2D(w, h), vector2D(w, 0.0)};
+  const vector2D proyectados[3] = {
+      vector2D(info.origen_x, info.origen_y),
+      vector2D(info.origen_x + w * info.incremento_x, info.origen_y + h * info.incremento_y),
+      vector2D(info.origen_x + w * info.incremento_x, info.origen_y)};
+  for (int i = 0; i < 3; ++i) {
+    TPuntoUnion& p = puntos.Anyade();
+    p.pixel = pixeles[i];
+    p.proyectado_dado = proyectados[i];
+    p.proyectado = proyectados[i];
+  }
+  nombre_imagen = fichero;
+  nombre = fichero;
+  if (con_calibracion && !Paso_Coordenadas_IMP(error)) return false;
+  return true;
 }
 
 bool TMapa::Lee_RMAP(const TStringNomFitx& fichero, DString& error) {
@@ -279,7 +335,8 @@ bool TMapa::Carga_Imagen(int, DString& error, bool cancelable, unsigned char& fa
     Con_Formato(error, Idioma_GPS[50], nombre_imagen.c_str());
     return false;
   }
-  if (!(fichero.es_extension("ecw") || fichero.es_extension("bmp") || fichero.es_extension("RMAP") ||
+  if (!(fichero.es_extension("ecw") || fichero.es_extension("jp2") || fichero.es_extension("bmp") ||
+        fichero.es_extension("RMAP") ||
         fichero.es_extension("vdem") || fichero.es_extension("GIF") || EsFicheroRaster_PlugIn(fichero))) {
     error = Idioma_Mapas[138];
     return false;

@@ -18,6 +18,7 @@
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/raster/Relieve.hpp"
 #include "maps/vector/CapaPolilineas.hpp"
 #include "maps/vector/MapaVectorialBase.hpp"
 
@@ -547,9 +548,9 @@ bool TMapa::Lee_Capas_Hipermapa(const TStringNomFitx& fichero, TFicheroQOR& f, D
           elemento = new TBalizas(this, BALIZAS_NORMAL);
         } else if (tipo_capa == TIPO_MAPA) {
           elemento = mapa = new TMapa(this);
+        } else if (tipo_capa == TIPO_RELIEVE) {
+          elemento = mapa = new TRelieve(this);
         } else {
-          // Reliefs have no element class here yet; like any other kind
-          // they cannot become a layer.
           error = "Hipermap layer cannot be created: ";
           error << mapa_nombre << " unknown file type: " << archivo;
           return false;

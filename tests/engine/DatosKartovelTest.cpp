@@ -121,7 +121,7 @@ TEST_F(Documento, TheFactoryMakesTheElementsOfTheDataTree) {
     bool hace;
   } casos[] = {{TIPO_VUELO, true},      {TIPO_RUTA, true},      {TIPO_BALIZA, true},
                {TIPO_BALIZAS, true},    {TIPO_POLILINEA, true}, {TIPO_BALIZA_LISTA2, false},
-               {TIPO_BALIZAS2, false},  {TIPO_MAPA, false},     {TIPO_RELIEVE, false}};
+               {TIPO_BALIZAS2, false},  {TIPO_MAPA, false},     {TIPO_RELIEVE, true}};
   for (auto& c : casos) {
     SCOPED_TRACE(static_cast<int>(c.tipo));
     TElementoGPS* e = CreaElementoGPS(c.tipo, &doc.vuelos);  // through the registered factory

@@ -10,6 +10,7 @@
 #include "base/FicheroQOR.hpp"
 #include "base/StringNomFitx.hpp"
 #include "geodesy/Proyeccion.hpp"
+#include "geodesy/TablaProyeccionesECW.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
 #include "geodesy/ProyeccionVirtual.hpp"
 #include "geodesy/RectCoord.hpp"
@@ -104,11 +105,36 @@ TEST_F(ForaneaTest, OziAndEcw) {
   EXPECT_TRUE(p.Lee_OZI("Map Projection,Mercator,PolyCal,No,AutoCalOnly,No,BSBUseWPX,No",
                         "Projection Setup,,,,,,,,,,", error));
   EXPECT_EQ(p.GetTipo(), PROY_MERCATOR);
+  const TBuscaProyeccionECW tablas = Busca_Proyeccion_ECW();
+  Set_Busca_Proyeccion_ECW(nullptr);
   EXPECT_FALSE(p.Lee_ECW("lamcon2x", error));
   EXPECT_STREQ(error.c_str(), "Error reading ECW, projection not accepted: lamcon2x");
   EXPECT_TRUE(p.Esta_Vacia());
   EXPECT_TRUE(p.Lee_ECW("GEOGRAPHIC", error));
   EXPECT_TRUE(error.IsEmpty());
+  // Names the table does not know go to the ECW tables: their line's
+  // fields after the name are a projection line; their errors pass on.
+  Set_Busca_Proyeccion_ECW([](const DString& nombre, DString& linea, DString& e) {
+    if (nombre == "tmtest") {
+      linea = "tmtest,0,UTM,31,1";
+      return true;
+    }
+    if (nombre == "malo") {
+      linea = "malo,Nowhere";
+      return true;
+    }
+    e = "Projection not found in the ECW project.dat file";
+    return false;
+  });
+  EXPECT_TRUE(p.Lee_ECW("tmtest", error)) << error.c_str();
+  EXPECT_EQ(p.GetTipo(), PROY_UTM);
+  EXPECT_TRUE(error.IsEmpty());
+  EXPECT_FALSE(p.Lee_ECW("lamcon2x", error));
+  EXPECT_STREQ(error.c_str(), "Projection not found in the ECW project.dat file");
+  EXPECT_FALSE(p.Lee_ECW("malo", error));
+  EXPECT_STREQ(error.c_str(), "Error reading IMP file, projection not accepted: Nowhere");
+  EXPECT_TRUE(p.Esta_Vacia());
+  Set_Busca_Proyeccion_ECW(tablas);
 }
 
 TEST_F(ForaneaTest, ElevationHeaders) {

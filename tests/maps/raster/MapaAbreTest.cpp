@@ -117,7 +117,13 @@ TEST_F(MapaAbre, EcwOpensOnlyWithACalibrationNamingIt) {
     TMapa m(nullptr);
     DString error;
     EXPECT_EQ(m.Lee(Nombre(dir.file("img.ecw")), error, nullptr), c.ok) << error.c_str();
-    if (!c.ok) EXPECT_STREQ(error.c_str(), "This ECW map has no calibration information on it");
+    // No calibration names it and the header cannot be read: the header
+    // reader's text, which says why.
+    if (!c.ok) {
+      const std::string e = error.c_str();
+      EXPECT_EQ(e.find("Could not open view for file: "), 0u) << e;
+      EXPECT_NE(e.find(": ECW images are not supported on this system"), std::string::npos) << e;
+    }
   }
 }
 
@@ -470,10 +476,12 @@ TEST_F(MapaAbre, HipermapLayerErrors) {
     std::string capas;
     std::string error;  // of opening; empty: opens, its load fails
   } casos[] = {
-      {"<HLayer><File>r.hdr</File></HLayer>\r\n", "Hipermap layer cannot be created: "},
+      {"<HLayer><File>r.qqq</File></HLayer>\r\n", "Hipermap layer cannot be created: "},
       {"<HLayer><File>none.imp</File></HLayer>\r\n", ""},
       {"<HLayer><File>a.imp</File></HLayer>\r\n", ""},
       {"<HLayer><File>mainfile.imp</File></HLayer>\r\n", "Error reading submap: "},
+      // A relief layer reads its model: this header is not one.
+      {"<HLayer><File>r.hdr</File></HLayer>\r\n", "Error 1 in DEM HDR"},
   };
   for (size_t i = 0; i < std::size(casos); ++i) {
     const Caso& c = casos[i];

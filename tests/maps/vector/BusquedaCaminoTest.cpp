@@ -278,6 +278,18 @@ TEST_F(Peticion, RequestsOnTheMap) {
       EXPECT_EQ(ruta.Punto(1).simbolo, 1201);
       EXPECT_EQ(ruta.Punto(0).simbolo, 401);
       EXPECT_EQ(ruta.Punto(2).simbolo, 402);
+      // The legs run along the roads from the snapped start to the snapped
+      // destination.
+      const TPolilineaCoords* t0 = ruta.Polilinea_Tramo(0);
+      const TPolilineaCoords* t1 = ruta.Polilinea_Tramo(1);
+      ASSERT_TRUE(t0 && t1);
+      EXPECT_NEAR(t0->puntos[0].x, 7.0203, 1e-5);
+      EXPECT_NEAR(t1->puntos[t1->Numero_Puntos() - 1].x, 7.0102, 1e-5);
+      EXPECT_NEAR(t1->puntos[t1->Numero_Puntos() - 1].y, 45.015, 1e-5);
+      EXPECT_NEAR(t0->longitud + t1->longitud,
+                  Metros(7.0203, 45.005, 7.015, 45.005) + Metros(7.015, 45.005, 7.015, 45.015) +
+                      Metros(7.015, 45.015, 7.0102, 45.015),
+                  1.0);
     }
     // The temporary nodes are gone.
     TCursorNodo t;

@@ -311,3 +311,220 @@ TEST_F(Peticion, RequestsOnTheMap) {
   EXPECT_STREQ(d.error.c_str(), "Datum error: Datum should be configured to WGS84 for routing");
   config_global.Datum = antes;
 }
+
+TEST_F(Busqueda, TwentyThousandStepsNearTheDestinationOnlyWithAMonitor) {
+  Opciones o(0, 15);
+  // A snake of 25,000 nodes 4 m apart inside 700 m: the destination is
+  // always within 1 km, the path from its first node to its last is long.
+  constexpr int kLado = 160, kNodos = 25000;
+  kt_mpvf::Grafo g;
+  g.nodos.resize(kNodos);
+  for (int k = 0; k < kNodos; k++) {
+    const int fila = k / kLado, columna = fila % 2 ? kLado - 1 - k % kLado : k % kLado;
+    g.nodos[k].x = 7.0 + columna * 0.00005;
+    g.nodos[k].y = 45.0 + fila * 0.00004;
+    if (k + 1 < kNodos) g.nodos[k].arcos.push_back(Arco(k + 1, 4.0f));
+  }
+  RedEscrita r(g);
+  struct Caso {
+    bool con_monitor;
+    bool ok;
+  };
+  for (const Caso& c : {Caso{false, true}, Caso{true, false}}) {
+    SCOPED_TRACE(c.con_monitor);
+    TMonitorProc monitor;
+    TRuta ruta;
+    double coste = 0;
+    DString error;
+    EXPECT_EQ(Busca_Camino(r.red(), 0, kNodos - 1, -1.0, ruta, coste,
+                           c.con_monitor ? &monitor : nullptr, nullptr, error, 1.05),
+              c.ok);
+    EXPECT_EQ(Estadistica_Busqueda().limite_pasos, c.con_monitor);
+    if (c.con_monitor) {
+      EXPECT_EQ(Estadistica_Busqueda().pasos, 100 + 20000);
+      EXPECT_STREQ(error.c_str(), "Error, could not calculate this short route.");
+      EXPECT_GT(monitor.total, 0);
+    }
+  }
+}
+
+TEST_F(Busqueda, CorridorOfACoarseRoute) {
+  Opciones o(0, 15);
+  // From 0 to 1 (7.0 -> 7.2 degrees along 45 N) through 2 on the coarse
+  // route's line or through 3, 0.2 degrees north of it.
+  struct Caso {
+    const char* nombre;
+    bool principal_recta;  // the arcs through 2 are main roads
+    bool corredor;
+    bool ok;
+    int por;  // the node the path passes
+  };
+  const Caso casos[] = {
+      {"main roads along the corridor", true, true, true, 2},
+      {"outside the end boxes only main roads; node 3 lies outside the corridor", false, true,
+       false, -1},
+      {"without a corridor the shorter way", false, false, true, 2},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    kt_mpvf::Grafo g;
+    g.nodos.resize(4);
+    const double xy[4][2] = {{7.0, 45.0}, {7.2, 45.0}, {7.1, 45.0}, {7.1, 45.2}};
+    for (int k = 0; k < 4; k++) {
+      g.nodos[k].x = xy[k][0];
+      g.nodos[k].y = xy[k][1];
+    }
+    kt_mpvf::Arco a = Arco(2, 8000), b = Arco(1, 8000), d = Arco(3, 23000), e = Arco(1, 23000);
+    a.principal = b.principal = c.principal_recta;
+    d.principal = e.principal = true;
+    g.nodos[0].arcos = {a, d};
+    g.nodos[2].arcos = {b};
+    g.nodos[3].arcos = {e};
+    RedEscrita r(g);
+    TRuta gruesa;
+    for (int k = 0; k <= 20; k++) gruesa.Anyade_Punto_Nombre(TPuntoCoord(7.0 + 0.01 * k, 45.0), DString());
+    TCorredorRuta corredor(gruesa, 0.001);
+    EXPECT_EQ(corredor.rectangulos.size(), 20u);
+    EXPECT_EQ(corredor.Tramo_de_Punto(TPuntoCoord(7.105, 45.0), 3), 9) << "the first from the hint less one";
+    EXPECT_EQ(corredor.Tramo_de_Punto(TPuntoCoord(7.1, 45.2), 3), -1);
+    TRuta ruta;
+    double coste = 0;
+    DString error;
+    ASSERT_EQ(Busca_Camino(r.red(), 0, 1, -1.0, ruta, coste, nullptr,
+                           c.corredor ? &corredor : nullptr, error, 1.05),
+              c.ok);
+    if (c.ok) EXPECT_EQ((*ruta.puntos_onroad)[1].nodo, c.por);
+  }
+}
+
+namespace {
+
+// A network whose geometry throws once armed: a failure inside a search.
+class RedQueLanza : public TRedMapa {
+ public:
+  RedQueLanza() : TRedMapa(true) {}
+  bool Obten_Geometria_Arco(int&, float, const TPuntoCoord&, const TPuntoCoord&,
+                            TPolilineaCoords&) override {
+    if (lanza) throw std::runtime_error("geometry");
+    return false;
+  }
+  bool lanza = false;
+};
+
+}  // namespace
+
+TEST_F(Busqueda, AnExceptionLeavesNoTemporaryNodes) {
+  Opciones o(0, 15);
+  kt_mpvf::Grafo g = Nodos(3);
+  g.nodos[0].arcos = {Arco(1, 100)};
+  g.nodos[1].arcos = {Arco(0, 100), Arco(2, 100)};
+  g.nodos[2].arcos = {Arco(1, 100)};
+  kt_mpvf::Red rr;
+  rr.grafo = g;
+  FicheroRed fichero(kt_mpvf::Escribe_Seccion({rr}));
+  auto* red = new RedQueLanza();
+  TRedesMapa redes(red, new TRedMapa(false));
+  ASSERT_TRUE(redes.Lee(fichero.f(), false, 0, nullptr));
+  TReferenciaRed ref;
+  ref.clave = 2;
+  ref.desde = 0;
+  ref.hasta = 1;
+  ref.posicion = 0.5f;
+  ref.punto = TPuntoCoord(7.0005, 45.00025);
+  TRuta ruta;
+  TDadesCamiCurt d;
+  d.ruta = &ruta;
+  d.rumbo = 1.0;  // the first expansion asks the geometry of the arcs
+  red->lanza = true;
+  EXPECT_FALSE(Calcula_Camino(*red, d, -1, ref, 2, TReferenciaRed(), nullptr, 0));
+  EXPECT_STREQ(d.error.c_str(), "Undef exception TRedMapa::Calcula_Camino");
+  // The copies of nodes 0 and 1 are gone: their arcs lead to real nodes.
+  for (int n : {0, 1}) {
+    TCursorNodo c;
+    ASSERT_TRUE(c.Carga(*red, n));
+    for (int i = 0; i < c.Num_Arcos(); i++) EXPECT_GE(c.Destino(i), 0) << n;
+  }
+  EXPECT_EQ(red->clave_inicio, -1);
+  // Without the failure the same request makes its route.
+  red->lanza = false;
+  d.error = DString();
+  EXPECT_TRUE(Calcula_Camino(*red, d, -1, ref, 2, TReferenciaRed(), nullptr, 0));
+  EXPECT_EQ(d.en_carretera, 1);
+}
+
+TEST_F(Peticion, OffRoadStartPoints) {
+  Opciones o(0, 15);
+  // Straight north of the vertex (7.020, 45.005) of road 2: the snapped
+  // start is that vertex.
+  const float vy = 45.005f;
+  struct Caso {
+    double metros;
+    std::vector<std::pair<const char*, int>> primeros;
+  };
+  for (const Caso& c : {Caso{39.9, {{"Start", 401}}}, Caso{40.5, {{"Start", 401}, {"OnRoadStart", 801}}}}) {
+    SCOPED_TRACE(c.metros);
+    TRuta ruta;
+    TDadesCamiCurt d;
+    d.inicio = TPuntoCoord(7.020, static_cast<double>(vy) + c.metros / 111194.93);
+    d.destino = TPuntoCoord(7.0102, 45.0149);
+    d.ruta = &ruta;
+    d.limite_instrucciones = 0;  // every manoeuvre at once
+    ASSERT_TRUE(mapa_->Calcula_Ruta(d, mapa_.get())) << d.error.c_str();
+    EXPECT_NEAR(d.inicio_ajustado.x, 7.020, 1e-5);
+    for (size_t i = 0; i < c.primeros.size(); i++) {
+      EXPECT_STREQ(ruta.Punto(static_cast<int>(i)).nom.c_str(), c.primeros[i].first);
+      EXPECT_EQ(ruta.Punto(static_cast<int>(i)).simbolo, c.primeros[i].second);
+    }
+    EXPECT_EQ((*ruta.puntos_onroad)[0].nodo, c.primeros.size() == 2 ? -1 : kNodoTemporalInicio);
+    EXPECT_EQ(ruta.puntos_onroad->puntos_procesados, ruta.Numero_Balizas());
+  }
+}
+
+namespace {
+
+// The map with a coarse network: none, one node, or two nodes without arcs
+// (every coarse search fails).
+class PeticionGruesa : public MapaAbierto {
+ protected:
+  bool Abre_Con(int nodos_gruesa) {
+    kt_mpvf::Grafo gruesa;
+    gruesa.nodos.resize(nodos_gruesa);
+    for (int k = 0; k < nodos_gruesa; k++) {
+      gruesa.nodos[k].x = 7.005 + 0.02 * k;
+      gruesa.nodos[k].y = 45.005;
+    }
+    return Abre(Mapa(Vias_Mapa(), Grafo_Mapa(), {}, nodos_gruesa ? &gruesa : nullptr));
+  }
+};
+
+}  // namespace
+
+TEST_F(PeticionGruesa, CoarseNetworkOnlyForLongTrips) {
+  Opciones o(0, 15);
+  struct Caso {
+    const char* nombre;
+    int nodos_gruesa;
+    double hasta_x;  // from 7.0062 along road A and B
+    bool ok;
+    const char* error;
+  };
+  const Caso casos[] = {
+      {"1000 m or closer: the detailed network only", 2, 7.0189, true, ""},
+      {"farther: the coarse network first, which fails", 2, 7.0249, false,
+       "Not found any reference at dest.! KO red1"},
+      {"a coarse network of one node counts as none", 1, 7.0249, true, ""},
+      {"one network: any distance", 0, 7.0249, true, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ASSERT_TRUE(Abre_Con(c.nodos_gruesa));
+    TRuta ruta;
+    TDadesCamiCurt d;
+    d.inicio = TPuntoCoord(7.0062, 45.0052);
+    d.destino = TPuntoCoord(c.hasta_x, 45.0051);
+    d.ruta = &ruta;
+    EXPECT_EQ(mapa_->Calcula_Ruta(d, mapa_.get()), c.ok) << d.error.c_str();
+    EXPECT_STREQ(d.error.c_str(), c.error);
+    if (c.ok) EXPECT_EQ(d.en_carretera, 1);
+  }
+}

@@ -24,6 +24,7 @@ class IDC_Kartovel;
 class TCapaPolilineas;
 class TMapa;
 class TMapaVectorialBase;
+struct TDadesCamiCurt;
 class TPuntoCoord;
 class TRelieves;
 
@@ -110,6 +111,9 @@ class KT_API TCjtoCharts : public TElementoGPS {
   // The vector map with a road network under c, or null: where a route
   // from c is computed.
   TMapaVectorialBase* Busca_Mapa_Routing(const TPuntoCoord& c) const;
+  // The route of the request on the map with a network at its start; false
+  // with "Map not found in start position" when there is none.
+  bool Calcula_Ruta(TDadesCamiCurt& datos) const;
   void Categorias_POIS(const TPuntoCoord& c, VectorP<TCapaPolilineas>& lista) const;
   void POIS_Proximos(const TPuntoCoord& c, int capa, VectorP<TGeoCode>& lista) const;
   bool Coords_a_Geocode(const TPuntoCoord& c, TGeoCode& geocode, int precision) const;

@@ -8,6 +8,7 @@
 #include "graphics/context/ColorIG.hpp"
 #include "graphics/context/IDC_Kartovel.hpp"
 #include "maps/raster/CjtoCharts.hpp"
+#include "maps/vector/BusquedaCamino.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "maps/vector/MapaVectorialBase.hpp"
 
@@ -52,6 +53,15 @@ TMapaVectorialBase* TCjtoCharts::Busca_Mapa_Routing(const TPuntoCoord& c) const 
     if (m.vectorial && m.vectorial->Tiene_Red() && m.Contiene_Punto(c, 0)) return m.vectorial;
   }
   return nullptr;
+}
+
+bool TCjtoCharts::Calcula_Ruta(TDadesCamiCurt& datos) const {
+  TMapaVectorialBase* m = Busca_Mapa_Routing(datos.inicio);
+  if (!m) {
+    datos.error = "Map not found in start position";
+    return false;
+  }
+  return m->Calcula_Ruta(datos, m);
 }
 
 void TCjtoCharts::Categorias_POIS(const TPuntoCoord& c, VectorP<TCapaPolilineas>& lista) const {

@@ -21,6 +21,7 @@ class TPolilineaCoords;
 class TProyeccion;
 class TRedesMapa;
 class TStringNomFitx;
+struct TDadesCamiCurt;
 template <class T>
 class VectorP;
 
@@ -75,6 +76,11 @@ class KT_API TMapaVectorialBase : public TElementoGPS {
   virtual void Nombre_Datum(DString& nombre_datum) const;
   // The flag byte the map element keeps for it; 0.
   virtual unsigned char Flag() const;
+
+  // A route on the map's road networks for the request (the coarse network
+  // first for trips over 1000 m); false with the reason in the request's
+  // error text. `destino` is the map the caller chose: another one fails.
+  bool Calcula_Ruta(TDadesCamiCurt& datos, TMapaVectorialBase* destino);
 
   // Lets the layer set add its point-of-interest layers to the list.
   void Obten_Capas_POIs(VectorP<TCapaPolilineas>& lista);

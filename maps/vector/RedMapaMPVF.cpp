@@ -105,7 +105,7 @@ bool TRedMapaMPVF::Tramo_Via(int id, int nivel, const TPuntoCoord& p1, const TPu
   // vertex, is put at that end of the piece, so that the piece (and its
   // length) reaches it; on one vertex this keeps the start point in front.
   if (p1.Distancia(poli.puntos[0], DIST_ESFERA) > 1.0) poli.puntos.Inserta(new TPuntoCoord(p1), 0);
-  if (i1 != i2 && p2.Distancia(poli.puntos[poli.Numero_Puntos() - 1], DIST_ESFERA) > 1.0)
+  if (p2.Distancia(poli.puntos[poli.Numero_Puntos() - 1], DIST_ESFERA) > 1.0)
     *poli.puntos.Nuevo() = p2;
   poli.Calcula_Extremos();
   poli.Calcula_Longitud();

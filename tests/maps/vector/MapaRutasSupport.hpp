@@ -104,7 +104,8 @@ inline std::vector<kt_mpvf::Tesela> Teselas(
 
 // The map's bytes: version 12 (float tile points), one level, one network.
 inline std::string Mapa(const std::vector<Via>& vias, const kt_mpvf::Grafo& grafo,
-                        const std::vector<std::pair<std::pair<int, int>, kt_mpvf::Rasgo>>& extra = {}) {
+                        const std::vector<std::pair<std::pair<int, int>, kt_mpvf::Rasgo>>& extra = {},
+                        const kt_mpvf::Grafo* gruesa = nullptr) {
   kt_mpvf::Mapa m;
   m.version = 12;
   m.esquina_a[0] = kX0;
@@ -121,6 +122,11 @@ inline std::string Mapa(const std::vector<Via>& vias, const kt_mpvf::Grafo& graf
   red.grafo = grafo;
   red.opciones.bajos = true;
   m.redes.push_back(red);
+  if (gruesa) {
+    kt_mpvf::Red r;
+    r.grafo = *gruesa;
+    m.redes.push_back(r);
+  }
   m.almacenamiento = 1;
   kt_mpvf::Nivel nivel;
   nivel.columnas = kColumnas;

@@ -1,0 +1,433 @@
+// Road routing on a seeded grid map (tools/gen_rutas_grid.py): 316 x 316
+// nodes 0.001 degrees of latitude and 0.0013 of longitude apart, jittered,
+// 95 % of the links kept, every tenth row and column a main road (class 9,
+// also the coarse network), the others class 5; two-way arcs of haversine
+// length; format '7' cells of about 4,000 nodes; every link a line feature
+// of the first level's 20 x 20 tiles. 100 node pairs of the main component.
+//
+//   - BuscaCamino: the path search node to node on the detailed network,
+//     algorithm 0, no monitor, cells warm; median per pair beside a plain
+//     binary-heap Dijkstra of our own (lazy deletion, stop at the target)
+//     over the same stored lengths, whose costs it must equal
+//     (cost_mismatches); steps, peak open entries and records, limit hits.
+//   - CalculaRuta: the whole request between the pairs' positions as the
+//     routing thread fills it (monitor, 40.0 m, 20 instructions), beside
+//     Routino (planetsplitter --prune-none, routino-router --shortest
+//     --exact-nodes-only per pair: wall time and its own --logtime total).
+//   - GeneraInstrucciones: the guidance of a 20-point window of a built
+//     route: time, tile lookups and tile cache hits.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <queue>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EscritorMapa.hpp"
+#include "EscritorTesela.hpp"
+#include "TempStore.hpp"
+#include "base/DString.hpp"
+#include "base/FicheroQORdatos.hpp"
+#include "base/MonitorProc.hpp"
+#include "base/StringNomFitx.hpp"
+#include "data/routes/Ruta.hpp"
+#include "data/routes/RutaOnRoad.hpp"
+#include "engine/Config.hpp"
+#include "geodesy/ListaDatums.hpp"
+#include "geodesy/Proyeccion.hpp"
+#include "maps/vector/BusquedaCamino.hpp"
+#include "maps/vector/DibVect.hpp"
+#include "maps/vector/MapaVectorialFast.hpp"
+#include "maps/vector/RedMapaMPVF.hpp"
+#include "platform/Paths.hpp"
+
+namespace {
+
+constexpr int kN = 316;
+constexpr int kTeselas = 20;
+constexpr double kX0 = 6.999, kX1 = 7.0 + 0.0013 * 315 + 0.001;
+constexpr double kY0 = 44.999, kY1 = 45.0 + 0.001 * 315 + 0.001;
+
+double Metros(double x1, double y1, double x2, double y2) {
+  const double r = M_PI / 180.0;
+  const double a = std::sin((y2 - y1) * r / 2), b = std::sin((x2 - x1) * r / 2);
+  const double h = a * a + std::cos(y1 * r) * std::cos(y2 * r) * b * b;
+  return 2 * 6371000.0 * std::asin(std::sqrt(h));
+}
+
+double Mediana(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Enlace {
+  int a, b;
+  bool principal;
+  float longitud;
+};
+
+// The grid, its map file and the open map; made once.
+struct Rejilla {
+  std::vector<std::pair<double, double>> nodos;
+  std::vector<Enlace> enlaces;
+  std::vector<std::pair<int, int>> pares;
+  std::vector<std::vector<std::pair<int, float>>> vecinos;
+  std::string dir;
+  std::string ruta_mapa;
+  std::unique_ptr<TMapaVectorialFast> mapa;
+  kt_bench::TempStore almacen;
+  bool ok = false;
+
+  Rejilla() {
+    char plantilla[] = "/tmp/kartovel-rutas-XXXXXX";
+    dir = mkdtemp(plantilla);
+    DString error;
+    const TStringNomFitx datums(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
+    if (Lista_Datums().Numero() == 0 && !Lista_Datums().LeeBin(datums, error))
+      std::fprintf(stderr, "datum table: %s\n", error.c_str());
+    const std::string texto = dir + "/rejilla.txt";
+    const std::string orden =
+        std::string("python3 ") + KARTOVEL_SOURCE_DIR + "/tools/gen_rutas_grid.py " + texto;
+    if (std::system(orden.c_str()) != 0) return;
+    std::ifstream in(texto);
+    std::string t;
+    while (in >> t) {
+      if (t == "N") {
+        double x, y;
+        in >> x >> y;
+        nodos.emplace_back(x, y);
+      } else if (t == "H") {
+        Enlace e;
+        int p;
+        in >> e.a >> e.b >> p;
+        e.principal = p != 0;
+        enlaces.push_back(e);
+      } else if (t == "P") {
+        int a, b;
+        in >> a >> b;
+        pares.emplace_back(a, b);
+      }
+    }
+    vecinos.resize(nodos.size());
+    for (Enlace& e : enlaces) {
+      e.longitud = static_cast<float>(
+          Metros(nodos[e.a].first, nodos[e.a].second, nodos[e.b].first, nodos[e.b].second));
+      vecinos[e.a].emplace_back(e.b, e.longitud);
+      vecinos[e.b].emplace_back(e.a, e.longitud);
+    }
+    Escribe();
+    mapa = std::make_unique<TMapaVectorialFast>(nullptr);
+    ok = mapa->Lee_Mapa(TStringNomFitx(ruta_mapa.c_str()), error, nullptr, nullptr, false);
+    if (!ok) std::fprintf(stderr, "grid map: %s\n", error.c_str());
+  }
+  ~Rejilla() {
+    mapa.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  kt_mpvf::Grafo Grafo(bool grueso, std::vector<int>& ids) const {
+    kt_mpvf::Grafo g;
+    ids.assign(nodos.size(), -1);
+    for (size_t k = 0; k < nodos.size(); k++) {
+      const int r = static_cast<int>(k) / kN, c = static_cast<int>(k) % kN;
+      if (grueso && r % 10 != 0 && c % 10 != 0) continue;
+      ids[k] = static_cast<int>(g.nodos.size());
+      kt_mpvf::Nodo n;
+      n.x = nodos[k].first;
+      n.y = nodos[k].second;
+      g.nodos.push_back(n);
+    }
+    for (size_t i = 0; i < enlaces.size(); i++) {
+      const Enlace& e = enlaces[i];
+      if (grueso && !e.principal) continue;
+      kt_mpvf::Arco arco;
+      arco.longitud = e.longitud;
+      arco.clase = e.principal ? 9 : 5;
+      arco.clave = static_cast<uint32_t>(i + 1);
+      arco.principal = e.principal;
+      arco.destino = ids[e.b];
+      g.nodos[ids[e.a]].arcos.push_back(arco);
+      arco.destino = ids[e.a];
+      g.nodos[ids[e.b]].arcos.push_back(arco);
+    }
+    return g;
+  }
+
+  void Escribe() {
+    kt_mpvf::Mapa m;
+    m.version = 12;
+    m.esquina_a[0] = kX0;
+    m.esquina_a[1] = kY0;
+    m.esquina_b[0] = kX1;
+    m.esquina_b[1] = kY1;
+    TProyeccion p;
+    DString linea, error;
+    p.Lee_IMP("1", error);
+    p.Guarda_IMP(linea);
+    m.proyeccion = linea.c_str();
+    m.x0 = kX0;
+    m.y0 = kY0;
+    m.x1 = kX1;
+    m.y1 = kY1;
+    TCapasPolilineas vacio(nullptr);
+    TFicheroQORdatos out(FQ_WRITE | FQ_BINARY, 100);
+    vacio.Graba(out);
+    int n = 0;
+    char* b = static_cast<char*>(out.Cierra_Retornando_Ptr(n));
+    m.capas.assign(b, n);
+    delete[] b;
+    std::vector<int> ids;
+    kt_mpvf::Red detallada, gruesa;
+    detallada.grafo = Grafo(false, ids);
+    gruesa.grafo = Grafo(true, ids);
+    m.redes = {detallada, gruesa};
+    m.almacenamiento = 1;
+    // Each link cut at the tile borders it crosses.
+    const double ancho = (kX1 - kX0) / kTeselas, alto = (kY1 - kY0) / kTeselas;
+    std::vector<kt_mpvf::Tesela> teselas(kTeselas * kTeselas);
+    for (int r = 0; r < kTeselas; r++)
+      for (int c = 0; c < kTeselas; c++) {
+        kt_mpvf::Tesela& t = teselas[r * kTeselas + c];
+        t.min_x = kX0 + c * ancho;
+        t.max_x = kX0 + (c + 1) * ancho;
+        t.min_y = kY0 + r * alto;
+        t.max_y = kY0 + (r + 1) * alto;
+      }
+    for (size_t i = 0; i < enlaces.size(); i++) {
+      const auto [ax, ay] = nodos[enlaces[i].a];
+      const auto [bx, by] = nodos[enlaces[i].b];
+      std::vector<double> cortes{0.0, 1.0};
+      for (int k = 1; k < kTeselas; k++) {
+        const double x = kX0 + k * ancho, y = kY0 + k * alto;
+        if ((ax - x) * (bx - x) < 0) cortes.push_back((x - ax) / (bx - ax));
+        if ((ay - y) * (by - y) < 0) cortes.push_back((y - ay) / (by - ay));
+      }
+      std::sort(cortes.begin(), cortes.end());
+      for (size_t k = 0; k + 1 < cortes.size(); k++) {
+        const double t0 = cortes[k], t1 = cortes[k + 1], tm = (t0 + t1) / 2;
+        const int c = static_cast<int>((ax + tm * (bx - ax) - kX0) / ancho);
+        const int r = static_cast<int>((ay + tm * (by - ay) - kY0) / alto);
+        kt_mpvf::Rasgo f;
+        f.id = static_cast<int>(i + 1);
+        f.capa = enlaces[i].principal ? 2 : 1;
+        f.puntos = {{ax + t0 * (bx - ax), ay + t0 * (by - ay)},
+                    {ax + t1 * (bx - ax), ay + t1 * (by - ay)}};
+        teselas[r * kTeselas + c].rasgos.push_back(f);
+      }
+    }
+    kt_mpvf::Nivel nivel;
+    nivel.columnas = kTeselas;
+    nivel.filas = kTeselas;
+    for (const kt_mpvf::Tesela& t : teselas)
+      nivel.teselas.push_back(kt_mpvf::Escribe_Tesela(t, 8, false, true));
+    m.niveles = {nivel};
+    ruta_mapa = dir + "/rejilla.mpvf";
+    std::ofstream(ruta_mapa, std::ios::binary) << kt_mpvf::Escribe_Mapa(m);
+  }
+
+  // Our plain Dijkstra: binary heap, lazy deletion, stop at the target.
+  double Dijkstra(int a, int b) const {
+    std::vector<double> dist(nodos.size(), 1e300);
+    using E = std::pair<double, int>;
+    std::priority_queue<E, std::vector<E>, std::greater<E>> cola;
+    dist[a] = 0;
+    cola.emplace(0.0, a);
+    while (!cola.empty()) {
+      const auto [d, n] = cola.top();
+      cola.pop();
+      if (d > dist[n]) continue;
+      if (n == b) return d;
+      for (const auto& [v, l] : vecinos[n])
+        if (d + l < dist[v]) {
+          dist[v] = d + l;
+          cola.emplace(dist[v], v);
+        }
+    }
+    return -1;
+  }
+
+  void Escribe_OSM(const std::string& fichero) const {
+    std::ofstream o(fichero);
+    o << "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6'>\n";
+    char linea[160];
+    for (size_t k = 0; k < nodos.size(); k++) {
+      std::snprintf(linea, sizeof linea, "<node id='%zu' lat='%.9f' lon='%.9f' version='1'/>\n",
+                    k + 1, nodos[k].second, nodos[k].first);
+      o << linea;
+    }
+    for (size_t i = 0; i < enlaces.size(); i++)
+      o << "<way id='" << i + 1 << "' version='1'><nd ref='" << enlaces[i].a + 1 << "'/><nd ref='"
+        << enlaces[i].b + 1 << "'/><tag k='highway' v='residential'/></way>\n";
+    o << "</osm>\n";
+  }
+};
+
+Rejilla& Datos() {
+  static Rejilla r;
+  return r;
+}
+
+using Reloj = std::chrono::steady_clock;
+double Ms(Reloj::time_point a, Reloj::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+void BM_BuscaCamino(benchmark::State& state) {
+  Rejilla& g = Datos();
+  if (!g.ok) {
+    state.SkipWithError("grid map not made");
+    return;
+  }
+  TRedMapa& red = *g.mapa->Redes()->detallada;
+  const int a0 = config_global.Algorithm_Shortest_Route, p0 = config_global.Params_Shortest_Route;
+  config_global.Algorithm_Shortest_Route = 0;
+  config_global.Params_Shortest_Route = 15;
+  std::vector<double> t_nuestro, t_plano;
+  int distintos = 0, pasos_max = 0, abiertos_max = 0, registros_max = 0, limites = 0;
+  double pasos_suma = 0;
+  for (auto _ : state) {
+    t_nuestro.clear();
+    t_plano.clear();
+    for (const auto& [a, b] : g.pares) {
+      TRuta ruta;
+      double coste = 0;
+      DString error;
+      // Cells warm: the same search once before it is timed.
+      Busca_Camino(red, a, b, -1.0, ruta, coste, nullptr, nullptr, error, 1.05);
+      const auto t0 = Reloj::now();
+      const bool ok = Busca_Camino(red, a, b, -1.0, ruta, coste, nullptr, nullptr, error, 1.05);
+      const auto t1 = Reloj::now();
+      const double plano = g.Dijkstra(a, b);
+      const auto t2 = Reloj::now();
+      t_nuestro.push_back(Ms(t0, t1));
+      t_plano.push_back(Ms(t1, t2));
+      if (!ok || std::fabs(coste - plano) > 1e-5 * std::max(1.0, plano)) distintos++;
+      const TEstadisticaBusqueda& e = Estadistica_Busqueda();
+      pasos_suma += e.pasos;
+      pasos_max = std::max(pasos_max, e.pasos);
+      abiertos_max = std::max(abiertos_max, e.max_abiertos);
+      registros_max = std::max(registros_max, e.max_registros);
+      limites += e.limite_pasos ? 1 : 0;
+    }
+  }
+  config_global.Algorithm_Shortest_Route = a0;
+  config_global.Params_Shortest_Route = p0;
+  const double m = Mediana(t_nuestro), p = Mediana(t_plano);
+  state.counters["median_ms"] = m;
+  state.counters["plain_dijkstra_median_ms"] = p;
+  state.counters["ratio_to_plain"] = p > 0 ? m / p : 0;
+  state.counters["cost_mismatches"] = distintos;
+  state.counters["mean_steps"] = pasos_suma / std::max<size_t>(1, g.pares.size() * state.iterations());
+  state.counters["max_steps"] = pasos_max;
+  state.counters["peak_open"] = abiertos_max;
+  state.counters["peak_records"] = registros_max;
+  state.counters["step_limit_hits"] = limites;
+}
+BENCHMARK(BM_BuscaCamino)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CalculaRuta(benchmark::State& state) {
+  Rejilla& g = Datos();
+  if (!g.ok) {
+    state.SkipWithError("grid map not made");
+    return;
+  }
+  // Routino's database of the same graph.
+  const std::string osm = g.dir + "/rejilla.osm", base = g.dir + "/routino";
+  std::filesystem::create_directories(base);
+  g.Escribe_OSM(osm);
+  const std::string divide = "planetsplitter --prune-none --dir=" + base + " " + osm + " > " +
+                             g.dir + "/planetsplitter.log 2>&1";
+  const bool routino = std::system(divide.c_str()) == 0;
+  std::vector<double> t_nuestro, t_routino, t_routino_log;
+  int fallos = 0;
+  for (auto _ : state) {
+    for (const auto& [a, b] : g.pares) {
+      TRuta ruta;
+      TMonitorProc monitor;
+      TDadesCamiCurt d;
+      d.inicio = TPuntoCoord(g.nodos[a].first, g.nodos[a].second);
+      d.destino = TPuntoCoord(g.nodos[b].first, g.nodos[b].second);
+      d.umbral_fuera = 40.0;
+      d.limite_instrucciones = 20;
+      d.monitor = &monitor;
+      d.ruta = &ruta;
+      const auto t0 = Reloj::now();
+      if (!g.mapa->Calcula_Ruta(d, g.mapa.get())) fallos++;
+      t_nuestro.push_back(Ms(t0, Reloj::now()));
+      if (!routino) continue;
+      char orden[512];
+      std::snprintf(orden, sizeof orden,
+                    "routino-router --dir=%s --shortest --exact-nodes-only --output-none "
+                    "--logtime --lat1=%.9f --lon1=%.9f --lat2=%.9f --lon2=%.9f > %s/router.log 2>&1",
+                    base.c_str(), g.nodos[a].second, g.nodos[a].first, g.nodos[b].second,
+                    g.nodos[b].first, g.dir.c_str());
+      const auto t1 = Reloj::now();
+      if (std::system(orden) != 0) continue;
+      t_routino.push_back(Ms(t1, Reloj::now()));
+      // The last "[m:ss.sss]" of --logtime is the router's own total.
+      std::ifstream log(g.dir + "/router.log");
+      std::string l, ultima;
+      while (std::getline(log, l))
+        if (l.size() > 2 && l[0] == '[') ultima = l;
+      int min = 0;
+      double seg = 0;
+      if (std::sscanf(ultima.c_str(), "[%d:%lf]", &min, &seg) == 2)
+        t_routino_log.push_back((min * 60 + seg) * 1000.0);
+    }
+  }
+  const double m = Mediana(t_nuestro), r = Mediana(t_routino);
+  state.counters["median_ms"] = m;
+  state.counters["routino_wall_median_ms"] = r;
+  state.counters["routino_logtime_median_ms"] = Mediana(t_routino_log);
+  state.counters["ratio_to_routino_wall"] = r > 0 ? m / r : 0;
+  state.counters["failed_requests"] = fallos;
+  state.counters["routino_runs"] = static_cast<double>(t_routino.size());
+}
+BENCHMARK(BM_CalculaRuta)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_GeneraInstrucciones(benchmark::State& state) {
+  Rejilla& g = Datos();
+  if (!g.ok) {
+    state.SkipWithError("grid map not made");
+    return;
+  }
+  auto& red = static_cast<TRedMapaMPVF&>(*g.mapa->Redes()->detallada);
+  const auto [a, b] = g.pares[0];
+  TRuta ruta;
+  int visitas = 0, cargas = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TDadesCamiCurt d;
+    d.inicio_red = d.inicio_ajustado = TPuntoCoord(g.nodos[a].first, g.nodos[a].second);
+    d.destino_red = d.destino_ajustado = TPuntoCoord(g.nodos[b].first, g.nodos[b].second);
+    d.ruta = &ruta;
+    double coste = 0;
+    DString error;
+    Busca_Camino(red, a, b, -1.0, ruta, coste, nullptr, nullptr, error, 1.05);
+    Crea_Puntos_Ruta(red, d);
+    int limite = std::min(20, ruta.Numero_Balizas() - 1);
+    const int v0 = red.visitas_teselas, c0 = Cache_Celdas_MPVF().Cargas();
+    state.ResumeTiming();
+    TRedesMapa::Genera_Instrucciones(red, ruta, limite);
+    state.PauseTiming();
+    visitas += red.visitas_teselas - v0;
+    cargas += Cache_Celdas_MPVF().Cargas() - c0;
+    state.ResumeTiming();
+  }
+  state.counters["tile_lookups"] = benchmark::Counter(visitas, benchmark::Counter::kAvgIterations);
+  state.counters["tile_cache_hits"] =
+      benchmark::Counter(visitas - cargas, benchmark::Counter::kAvgIterations);
+  state.counters["tile_loads"] = benchmark::Counter(cargas, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GeneraInstrucciones)->Unit(benchmark::kMillisecond);
+
+}  // namespace

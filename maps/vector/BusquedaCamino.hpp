@@ -1,0 +1,133 @@
+// Route requests on the road networks of a vector map: the request record,
+// the path search between two nodes (uniform cost, with road permissions,
+// turn bans, an optional corridor around a coarse route, pruning of long
+// trips and hard table limits) and the building of the route from its
+// guidance table.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "base/DString.hpp"
+#include "geodesy/PuntoCoord.hpp"
+#include "geodesy/RectCoord.hpp"
+#include "maps/vector/PolilineaCoords.hpp"
+#include "maps/vector/RedMapa.hpp"
+#include "platform/Export.hpp"
+
+class TMonitorProc;
+class TRuta;
+
+// A route request, filled by the view or the routing thread.
+struct KT_API TDadesCamiCurt {
+  TPuntoCoord inicio;               // configured datum
+  double rumbo = -1.0;              // [rad] at the start; -1.0 none
+  double limite_inicio = 0.0;       // set to 30000.0 by the request
+  TPuntoCoord destino;
+  double limite_destino = 0.0;
+  double reservado1 = 0.0;
+  double umbral_fuera = 40.0;       // [m] off-road threshold
+  int32_t limite_instrucciones = 20;
+  TPuntoCoord inicio_red, destino_red;  // in the network's datum
+  TMonitorProc* monitor = nullptr;
+  int32_t reservado2 = 0;
+  TPuntoCoord inicio_ajustado, destino_ajustado;  // on the network
+  TRuta* ruta = nullptr;
+  int32_t reservado3 = 0;
+  DString error;
+  uint8_t en_carretera = 0;  // 1: built from a network path; 0: straight
+  uint8_t fin_fuera = 0;     // 1: an off-road destination point was added
+};
+
+// Frees the request's error text.
+KT_API void Libera_Params_Routing(TDadesCamiCurt& datos);
+
+// A table limit of the search was reached.
+class KT_API TXErrorLimitesCaminoCorto : public std::runtime_error {
+ public:
+  TXErrorLimitesCaminoCorto() : std::runtime_error("TXErrorLimitesCaminoCorto") {}
+};
+
+// The coarse route a detailed search keeps to: its path and one rectangle
+// a segment.
+class KT_API TCorredorRuta {
+ public:
+  TCorredorRuta(TRuta& ruta, double margen);
+  void Calcula_Rectangulos(double margen);
+  // The rectangle holding p, looked for from the hint; -1 when none.
+  int Tramo_de_Punto(const TPuntoCoord& p, int pista) const;
+
+  TPolilineaCoords polilinea;
+  std::vector<TRectCoordf> rectangulos;
+};
+
+// One settled node of a search.
+struct KT_API TNodoBusqueda {
+  TNodoBusqueda* padre = nullptr;
+  int32_t nodo = -1;
+  float g = 0.0f;
+  uint32_t clave = 0;
+  float longitud = 0.0f;
+  int16_t corredor = -1;
+  uint8_t hijos_cerrados = 0;
+  uint8_t abiertos = 0;
+};
+
+// The open list: smallest key value first, earlier insertion first among
+// equal values; at most 10000 entries.
+class KT_API TListaAbierta {
+ public:
+  static constexpr int kMaxEntradas = 10000;
+  struct Entrada {
+    TNodoBusqueda* padre;
+    int32_t destino;
+    uint32_t clave;
+    float valor;
+    float longitud;
+    int16_t corredor;
+    uint8_t arco;
+    uint64_t orden;
+  };
+  void Inserta(const Entrada& e);
+  bool Extrae(Entrada& e);
+  void Vacia();
+  int Numero() const { return static_cast<int>(heap_.size()); }
+  int Maximo() const { return maximo_; }
+
+ private:
+  std::vector<Entrada> heap_;
+  uint64_t orden_ = 0;
+  int maximo_ = 0;
+};
+
+// The figures of the last search of this thread (benchmarks and tests).
+struct KT_API TEstadisticaBusqueda {
+  int pasos = 0;
+  int max_abiertos = 0;
+  int max_registros = 0;
+  bool limite_pasos = false;
+};
+KT_API const TEstadisticaBusqueda& Estadistica_Busqueda();
+
+// The search from `inicio` to `destino`; on success the route gets a new
+// guidance table (one record per node) and `coste` the total cost.
+KT_API bool Busca_Camino(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& ruta,
+                         double& coste, TMonitorProc* monitor, TCorredorRuta* corredor,
+                         DString& error, double factor);
+// The search with its relaxed retry, then the route built from it.
+KT_API bool Calcula_y_Construye(TRedMapa& red, TDadesCamiCurt& datos, int inicio, int destino,
+                                TCorredorRuta* corredor, int modo);
+// Both ends (nodes, or references on arcs) around one search.
+KT_API bool Calcula_Camino(TRedMapa& red, TDadesCamiCurt& datos, int inicio,
+                           const TReferenciaRed& ref_inicio, int destino,
+                           const TReferenciaRed& ref_destino, TCorredorRuta* corredor, int modo);
+// One network's request: snapping, the straight route when the road is
+// farther than the other end, else the search.
+KT_API bool Calcula_Ruta_Red(TRedMapa& red, TDadesCamiCurt& datos, double limite,
+                             TRuta* ruta_gruesa, int modo);
+KT_API void Crea_Ruta_Directa(const TPuntoCoord& inicio, const TPuntoCoord& destino, TRuta& ruta);
+KT_API void Construye_Ruta(TRedMapa& red, TDadesCamiCurt& datos, int modo);
+KT_API void Crea_Puntos_Ruta(TRedMapa& red, TDadesCamiCurt& datos);
+KT_API void Anyade_Tramo_Recto(TRuta& ruta, int i, int j);

@@ -93,7 +93,8 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void Pinta_TiemposDesplazarMovingMap(IDC& d, int x, int y);
   // No overview window is shown by this view: nothing to repaint.
   void Repinta_Ventana_Miniatura() override {}
-  void Realizando_Zoom_Window(const TRectIG&, bool) override {}
+  // The rubber band of a zoom window being dragged, in black.
+  void Realizando_Zoom_Window(const TRectIG&, bool) override;
 
   // --- state ---
   void SetEstado(EEstadoVisor2D estado);
@@ -105,6 +106,29 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void ResetTimerTitulos();
   // The chosen position; true when its coordinate is filled.
   bool GetSelectedPos(TGeoCode& out) const;
+
+  // --- pen and keys (VisorKartovelPluma.cpp) ---
+  // Pen events at client pixels; the flag of a pen-down is kept, and moves
+  // and the pen-up act only while it is non-zero.
+  void MouseDown(int x, int y, int pluma);
+  void MouseMove(int x, int y, int pluma);
+  void MouseUp(int x, int y, int pluma);
+  // Selects the element under the point; true when the pointed or selected
+  // element or index changed.
+  bool SetFocus_Objeto_Coords(const TPointIG& punto);
+  // The element under a pixel, searched with the pointed index (which it
+  // leaves there); the search time becomes the hit-test duration.
+  TElementoGPS* Busca_Objeto_en(const TPointIG& punto, int& indice) override;
+  TElementoGPS* Get_Objeto_Senyalado() const { return apuntado; }
+  TElementoGPS* Get_Objeto_Seleccionado() const { return seleccionado; }
+  // Mouse modes of the context: zoom window, pan, rotate by pen.
+  void IniZoomWindow();
+  void IniPanning();
+  void Click_Command_Vistas_Giro2D_Mouse();
+  // Keys 37 to 40 pan the view by 50 pixels.
+  void PanningKey(int tecla);
+  // The heading asked in degrees (command 116).
+  void Click_Command_Vistas_Girar();
 
   // --- photos ---
   void SetCallbackFotoViews(TCallbackFotoViews callback, uintptr_t usuario);
@@ -145,4 +169,15 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   TIndiceMapas* indice_mapas = nullptr;
   // The millisecond tick the paint stopwatch reads (tests give a fake).
   std::function<uint32_t()> reloj_ms;
+  // The element the pen drags and its point (-1: the whole element).
+  TElementoGPS* arrastrado = nullptr;
+  int32_t indice_arrastre = -1;
+
+ private:
+  // The element search under a pixel; `indice` as the search finds it.
+  TElementoGPS* Busca_Objeto_en_C(const TPointIG& punto, int& indice);
+  // The route near a coordinate within 10 (route or leg index by the rule
+  // of the search), or null.
+  TElementoGPS* Ruta_Proxima(const TPuntoCoord& c, const TPointIG& punto, int& indice, bool con_punto);
+  void Toque(const TPointIG& punto);
 };

@@ -36,6 +36,7 @@ int TDialogosMotor::Ejecuta_Dlg_MessageBox(const char*, const char*, unsigned) {
 
 bool TDialogosMotor::Execute_Dialog_Input(const char*, const char*, DString&) { return false; }
 int TDialogosMotor::Ejecuta_Dlg_Lista(const char*, const DString*, int) { return -1; }
+int TDialogosMotor::Ejecuta_Dlg_Broadcast(const DString*, int, const char*, const char*, int) { return -1; }
 
 bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const char* texto,
                                bool& cancelado, void* padre) {
@@ -59,6 +60,11 @@ bool Execute_Dialog_Input(const char* pregunta, const char* titulo, DString& tex
 
 int Ejecuta_Dlg_Lista(const char* titulo, const DString* textos, int n) {
   if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Lista(titulo, textos, n);
+  return -1;
+}
+
+int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo, int inicial) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Broadcast(nombres, n, pregunta, titulo, inicial);
   return -1;
 }
 

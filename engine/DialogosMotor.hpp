@@ -43,6 +43,11 @@ class KT_API TDialogosMotor {
   // The pick-list dialog: shows the n texts under `titulo` and answers the
   // position of the one chosen, or -1 when the user cancels. Default: -1.
   virtual int Ejecuta_Dlg_Lista(const char* titulo, const DString* textos, int n);
+  // The broadcast channel dialog: the n names under the question, the one
+  // at `inicial` chosen at start (-1: none); the chosen position, or -1
+  // after Cancel. Default: -1.
+  virtual int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo,
+                                    int inicial);
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -58,6 +63,8 @@ KT_API bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo,
 KT_API int Ejecuta_Dlg_MessageBox(const char* texto, const char* titulo, unsigned flags);
 KT_API bool Execute_Dialog_Input(const char* pregunta, const char* titulo, DString& texto);
 KT_API int Ejecuta_Dlg_Lista(const char* titulo, const DString* textos, int n);
+KT_API int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo,
+                                 int inicial);
 
 // Message-box flags and end codes the engine uses.
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;

@@ -130,6 +130,32 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   // The heading asked in degrees (command 116).
   void Click_Command_Vistas_Girar();
 
+  // --- moving-map buttons and broadcast channels (VisorKartovelMovingMap.cpp) ---
+  // The main GPS (port record 0) on or off; nothing while a replay plays
+  // or is paused.
+  void StartMovingMap_Silent() override;
+  void BotMovingMap() { StartMovingMap_Silent(); }
+  void Reactiva_Movingmap_Comm() override { BotMovingMap(); }
+  // The second GPS (port record 1) on or off.
+  void BotMovingMap_GPS2();
+  // Kinds 1 and 2: the Internet source (port record 2, prepared for the
+  // broadcast protocol) on or off; any other kind: position sending on.
+  void BotMovingMapFlotas(int tipo);
+  // Command 258: the Internet source off, or a channel chosen from the
+  // downloaded list followed.
+  void Click_Command_MovingMap_Activar_Broadcast();
+  // Command 251: the friends through the Internet source, once the
+  // account is configured.
+  void Click_Command_MovingMap_Activar_Amigos();
+  // A download as a slow task: by the engine's exchange files when
+  // `por_ficheros`, else over HTTP(S) into `texto`.
+  struct TPeticionHTTP {
+    DString url;
+    DString texto;
+    bool por_ficheros = false;
+  };
+  static bool Peticion_HTTP(void* peticion, DString& error, TMonitorProc* monitor);
+
   // --- photos ---
   void SetCallbackFotoViews(TCallbackFotoViews callback, uintptr_t usuario);
   void Ejecuta_Visor_Fotos_Contenedor(const TStringNomFitx& fichero, const char* texto);
@@ -180,4 +206,7 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   // of the search), or null.
   TElementoGPS* Ruta_Proxima(const TPuntoCoord& c, const TPointIG& punto, int& indice, bool con_punto);
   void Toque(const TPointIG& punto);
+  // The broadcast service's channel list: names and ids in the same order;
+  // false with the error text.
+  bool Obten_Lista_Canales(Vector<DString>& nombres, Vector<DString>& ids, DString& error);
 };

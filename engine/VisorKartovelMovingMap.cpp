@@ -1,12 +1,7 @@
 // The moving-map buttons of the handheld view: the main GPS (port record 0),
 // the second GPS (record 1) and the Internet source (record 2), which
 // follows a broadcast channel picked from the list the service publishes,
-// or the user's friends.
-//
-// Channel list (text, lines ended by CR LF):
-//   channel_list_version=2
-//   fecha=<server time, whole seconds since 1970-01-01 UTC>
-//   <name shown>|<channel id>[|further fields ignored]...
+// or the user's friends. The channel list's format: ListaCanales.hpp.
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -22,6 +17,7 @@
 #include "engine/DialogosMotor.hpp"
 #include "engine/DispositivoDocumento.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "engine/ListaCanales.hpp"
 #include "engine/ProcesosLentos.hpp"
 #include "engine/VisorKartovelQuivet.hpp"
 #include "movingmap/ControlFlota.hpp"
@@ -167,8 +163,16 @@ bool TVisor_KartovelQuivet::Obten_Lista_Canales(Vector<DString>& nombres, Vector
   peticion.url << kRutaCanales;
   if (!Ejecuta_Proceso_Lento(Peticion_HTTP, &peticion, error, Idioma_GPS[1], "Descargando lista de Canales"))
     return false;
+  TTempsUTC ahora;
+  ahora.Set_Ahora();
+  // Whole seconds: the server sends no fraction.
+  return Lee_Lista_Canales(peticion.texto, std::floor(ahora.Segs1970()), nombres, ids, error);
+}
+
+bool Lee_Lista_Canales(const DString& texto, double ahora, Vector<DString>& nombres, Vector<DString>& ids,
+                       DString& error) {
   Vector<DString> lineas(10, 10);
-  Lineas(peticion.texto, lineas);
+  Lineas(texto, lineas);
   if (!(lineas[0] == kVersionCanales)) {
     error = kErrorIndice;
     error << " wrong version";
@@ -185,10 +189,7 @@ bool TVisor_KartovelQuivet::Obten_Lista_Canales(Vector<DString>& nombres, Vector
     return false;
   }
   const double servidor = static_cast<double>(std::strtoll(fecha.c_str() + sizeof kFecha - 1, nullptr, 10));
-  TTempsUTC ahora;
-  ahora.Set_Ahora();
-  // Whole seconds on both sides: the server sends no fraction.
-  if (std::fabs(std::floor(ahora.Segs1970()) - servidor) > kDesfaseMaximo) {
+  if (std::fabs(ahora - servidor) > kDesfaseMaximo) {
     TTempsUTC t;
     t.SetSegs1970(servidor);
     DString hora;

@@ -48,9 +48,20 @@ class Dispositivo : public TDispositivoDocumento {
   void Enviar_Ruta(TRuta&, void**) override {}
   void Envia_Vuelos(TVecVuelos&, void**) override {}
   void Enviar_Balizas(TBalizas&, void**) override {}
-  bool Activa_TiempoReal(void**) override { return true; }
+  bool Activa_TiempoReal(void**) override {
+    ++tiempo_real;
+    return acepta;
+  }
   void Set_Canal_Broadcast(const char* canal) override { canales.push_back(canal); }
+  bool Descarga_HTTP_Por_Ficheros(const char* peticion, DString& respuesta, DString&, TMonitorProc*) override {
+    pedido = peticion;
+    respuesta = "by files";
+    return true;
+  }
   std::vector<std::string> canales;
+  int tiempo_real = 0;
+  bool acepta = true;
+  std::string pedido;
 };
 
 // The channel dialog answers `eleccion` and keeps the names it showed.
@@ -290,6 +301,47 @@ TEST_F(VisorMovingMap, NoChoiceAndNoHostChangeNothing) {
   EXPECT_FALSE(doc.mensajes[0].empty());
   EXPECT_EQ(dialogos.veces, 1);
   EXPECT_FALSE(doc.control_flota.EsActivo(2));
+}
+
+TEST_F(VisorMovingMap, TheDocumentAsksForRealTimeUnlessToldToSkipAndARefusalLeavesThePortOff) {
+  const struct {
+    const char* legend;
+    bool saltar, acepta;
+    int preguntas;
+    bool activo;
+  } casos[] = {
+      {"skipped", true, false, 0, true},
+      {"accepted", false, true, 1, true},
+      {"refused", false, false, 1, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    dispositivo.tiempo_real = 0;
+    dispositivo.acepta = c.acepta;
+    doc.Inicia_Moving_Map(nullptr, true, visor.dc_propio, c.saltar, 1);
+    EXPECT_EQ(dispositivo.tiempo_real, c.preguntas);
+    EXPECT_EQ(doc.control_flota.EsActivo(1), c.activo);
+    if (!c.activo) continue;
+    // An active port stops, whatever the flags.
+    doc.Inicia_Moving_Map(nullptr, true, visor.dc_propio, true, 1);
+    EXPECT_FALSE(doc.control_flota.EsActivo(1));
+    EXPECT_EQ(dispositivo.tiempo_real, c.preguntas);
+  }
+}
+
+TEST_F(VisorMovingMap, TheHttpTaskDownloadsByFilesThroughTheDeviceLayerOrOverHttp) {
+  Sirve("over http");
+  TVisor_KartovelQuivet::TPeticionHTTP p;
+  p.url = ("http://127.0.0.1:" + std::to_string(servidor->port()) + "/x").c_str();
+  DString error;
+  ASSERT_TRUE(TVisor_KartovelQuivet::Peticion_HTTP(&p, error, nullptr)) << error.c_str();
+  EXPECT_STREQ(p.texto.c_str(), "over http");
+  p.por_ficheros = true;
+  p.texto = "";
+  ASSERT_TRUE(TVisor_KartovelQuivet::Peticion_HTTP(&p, error, nullptr));
+  EXPECT_STREQ(p.texto.c_str(), "by files");
+  EXPECT_EQ(dispositivo.pedido, p.url.c_str());
+  EXPECT_EQ(servidor->connections(), 1);
 }
 
 }  // namespace

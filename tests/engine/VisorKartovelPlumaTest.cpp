@@ -25,6 +25,8 @@
 #include "engine/IdiomaGPS.hpp"
 #include "engine/VisorKartovelQuivet.hpp"
 #include "maps/raster/CjtoCharts.hpp"
+#include "maps/raster/IndiceMapas.hpp"
+#include "engine/Config.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "platform/Paths.hpp"
 #include "platform/Window.hpp"
@@ -337,6 +339,47 @@ TEST_F(VisorPluma, TheHeadingDialogShowsDegreesAndTakesThemBack) {
   visor.Click_Command_Vistas_Girar();
   EXPECT_NEAR(std::atof(dialogo.inicial.c_str()), 45.0, 1e-6);
   EXPECT_NEAR(visor.dc_propio.rumbo, M_PI / 4, 1e-12);
+}
+
+TEST_F(VisorPluma, AnIndexFrameIsFoundByItsEdgeOrCornerInsideTheFramesFolder) {
+  // A frame 100 x 80 pixels with its top-left corner at pixel (60, 100).
+  auto* marco = new TChartIndex;
+  kt_test::ColocacionMapa c;
+  vector2D plano;
+  ASSERT_TRUE(kt_test::Utm31().Coords_a_Proyeccion2D(En(60, 100), plano, -1));
+  c.en_plano = plano;
+  kt_test::Calibra_Mapa(*marco, 100, 80, c, "C:\\frames\\m.imp");
+  doc.indice_mapas->mapas.Inserta_En_VectorP(marco, -1);
+  const DString carpeta_antes = config_global.Dir_Mapas_Marcos.Copia();
+  const struct {
+    const char* legend;
+    const char* carpeta;
+    TPointIG tap;
+    double distancia;  // -1: none
+  } casos[] = {
+      {"on the top edge", "", TPointIG(110, 102), 0.0},
+      {"near the top edge", "", TPointIG(110, 95), 5.0},
+      {"near a corner, outside", "", TPointIG(50, 95), 16.0},
+      {"frames folder holds it", "C:\\FRAMES", TPointIG(110, 101), 0.0},
+      {"another folder", "C:\\other", TPointIG(110, 101), -1.0},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.legend);
+    config_global.Dir_Mapas_Marcos = k.carpeta;
+    double d = 0;
+    int i = 9;
+    EXPECT_EQ(doc.Localiza_Extremo_Chart_Proximo(k.tap, d, i, visor.dc_propio), k.distancia >= 0);
+    EXPECT_NEAR(d, k.distancia, 2.01);  // the corners round to whole pixels
+    EXPECT_EQ(i, k.distancia >= 0 ? 0 : -1);
+  }
+  // The search under the pen answers the frame on its edge, before the map.
+  config_global.Dir_Mapas_Marcos = "";
+  int indice = 0;
+  EXPECT_EQ(visor.Busca_Objeto_en(TPointIG(110, 101), indice), marco);
+  config_global.Pintar_RecuadrosMapas = false;
+  EXPECT_EQ(visor.Busca_Objeto_en(TPointIG(110, 101), indice), &doc.charts.abiertos[0]);
+  config_global.Pintar_RecuadrosMapas = true;
+  config_global.Dir_Mapas_Marcos = carpeta_antes.c_str();
 }
 
 }  // namespace

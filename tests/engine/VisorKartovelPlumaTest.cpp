@@ -276,6 +276,19 @@ TEST_F(VisorPluma, TapsMakeWaypointsInStateOneAndInsertRoutePointsInStateFour) {
   EXPECT_NE(texto.str().find("edit4"), std::string::npos);
 }
 
+TEST_F(VisorPluma, ChoosingAPositionTakesThePenDownCoordinate) {
+  TGeoCode elegida;
+  EXPECT_FALSE(visor.GetSelectedPos(elegida));
+  visor.SetEstado(ESTADO_ELIGE_POSICION);
+  visor.MouseDown(70, 90, 1);
+  ASSERT_TRUE(visor.GetSelectedPos(elegida));
+  EXPECT_NEAR(Pixel(elegida.punto).x, 70, 1);
+  EXPECT_NEAR(Pixel(elegida.punto).y, 90, 1);
+  EXPECT_TRUE(visor.pluma_abajo);
+  visor.MouseUp(70, 90, 1);
+  EXPECT_FALSE(visor.pluma_abajo);
+}
+
 TEST_F(VisorPluma, WithoutAMapATapOnlyGoesToTheContext) {
   doc.charts.Vacia();
   visor.SetEstado(ESTADO_CREANDO_WPTS);

@@ -299,6 +299,7 @@ TConfig::TConfig()
       GPRS_Report_Host(true, "GPRS", "GPRS_Report_Host", *this, ""),
       GPRS_Broadcast_User(true, "GPRS", "GPRS_Broadcast_User", *this, ""),
       GPRS_Broadcast_Id(true, "GPRS", "GPRS_Broadcast_Id", *this, ""),
+      GPRS_Broadcast_Host(true, "GPRS", "GPRS_Broadcast_Host", *this, ""),
       Ver_Balizas_Siempre(false),
       Log_NMEA(false) {
   Finaliza_Construccion();

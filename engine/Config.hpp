@@ -388,6 +388,10 @@ public:
   // identifier texts); empty: none.
   TstringConfig GPRS_Broadcast_User;
   TstringConfig GPRS_Broadcast_Id;
+  // Scheme and host of the broadcast service whose channel list the view
+  // downloads ("https://host" or "http://host:port"); empty: none, and the
+  // download fails.
+  TstringConfig GPRS_Broadcast_Host;
 
   // Not settings: cleared at every start.
   bool Ver_Balizas_Siempre;  // draw every waypoint at every zoom level

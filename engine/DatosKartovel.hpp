@@ -143,6 +143,14 @@ public:
   bool Localiza_Ruta(const TPuntoCoord& c, double& distancia, int& ruta, int& punto,
                      const TPointIG& pantalla, int& tramo, IDCcoord& dc);
 
+  // The map-index frame nearest to a tap, while "Pintar_RecuadrosMapas" is
+  // on, among the frames of files inside "Dir_Mapas_Marcos" (all when it is
+  // empty): a corner at its screen distance plus 1, an edge at the pixel
+  // distance to its drawn side; a tap on an edge (within 3 pixels) ends the
+  // search at distance 0. `indice` is the frame's place in the index list;
+  // false (distance -1, index -1) when there is none.
+  bool Localiza_Extremo_Chart_Proximo(const TPointIG& pantalla, double& distancia, int& indice, IDCcoord& dc);
+
   // Grows the rectangle by the extents of the data (see the .cpp); true
   // when it holds something afterwards.
   bool Incre_Extremos(TRectCoord& rect, bool usar_config);

@@ -361,7 +361,8 @@ bool TDatos_Kartovel::Localiza_Ruta(const TPuntoCoord& c, double& distancia, int
         }
       }
     }
+    // Metres to view pixels; a route point's distance is in pixels already.
+    if (ruta >= 0) distancia *= dc.Escala();
   }
-  if (ruta >= 0) distancia *= dc.Escala();
   return ruta >= 0;
 }

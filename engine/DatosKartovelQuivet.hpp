@@ -36,6 +36,12 @@ public:
   virtual void Hook_Quivet() {}
 
   bool SaveAll() { return Guardar_Todo(true); }
+  // Starts or stops the moving map of port record `puerto`: an active port
+  // stops; otherwise, when the port is used and `saltar` is clear, the
+  // receiver is first switched to real time (a refusal stops the port),
+  // then the fleet control starts (port -1 when not used: no port) with
+  // the document's event sink. The track is not used.
+  void Inicia_Moving_Map(TVolGPS* track, bool usar_puerto, IDCcoord& dc, bool saltar, int puerto);
   // Asks a route file and opens it.
   void Click_Command_Rutas_Abrir();
   // Asks a waypoint file and reads it: into the user waypoint file (offered

@@ -45,6 +45,7 @@ void TDialogosMotor::Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx&) {}
 bool TDialogosMotor::Vista_Total_Visible() { return false; }
 void TDialogosMotor::Vista_Total_Rect_Cliente(TRectIG& rect) { rect = TRectIG(0, 0, 0, 0); }
 void TDialogosMotor::Vista_Total_Repintate(const TRectIG&, const TRectIG&) {}
+int TDialogosMotor::Ejecuta_Dlg_Broadcast(const DString*, int, const char*, const char*, int) { return -1; }
 
 bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const char* texto,
                                bool& cancelado, void* padre) {
@@ -105,6 +106,11 @@ void TForm_Vista_Total::Rect_Cliente(TRectIG& rect) {
 
 void TForm_Vista_Total::Repintate(const TRectIG& area, const TRectIG& vista) {
   if (TDialogosMotor* d = dialogos_motor.load()) d->Vista_Total_Repintate(area, vista);
+}
+
+int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo, int inicial) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Broadcast(nombres, n, pregunta, titulo, inicial);
+  return -1;
 }
 
 void Nombre_Modo_Log(TVolGPS* track, int boton, DString& nombre) {

@@ -67,6 +67,11 @@ class KT_API TDialogosMotor {
   virtual bool Vista_Total_Visible();
   virtual void Vista_Total_Rect_Cliente(TRectIG& rect);
   virtual void Vista_Total_Repintate(const TRectIG& area, const TRectIG& vista);
+  // The broadcast channel dialog: the n names under the question, the one
+  // at `inicial` chosen at start (-1: none); the chosen position, or -1
+  // after Cancel. Default: -1.
+  virtual int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo,
+                                    int inicial);
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -95,6 +100,8 @@ class KT_API TForm_Vista_Total {
   static void Rect_Cliente(TRectIG& rect);
   static void Repintate(const TRectIG& area, const TRectIG& vista);
 };
+KT_API int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo,
+                                 int inicial);
 
 // Message-box flags and end codes the engine uses.
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;

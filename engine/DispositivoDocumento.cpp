@@ -24,6 +24,13 @@ int TDispositivoDocumento::Capacidad_Protocolo(TCapacidadProtocolo c, int regist
   return Capacidad_Catalogo(c, registro);
 }
 
+void TDispositivoDocumento::Set_Canal_Broadcast(const char*) {}
+
+bool TDispositivoDocumento::Descarga_HTTP_Por_Ficheros(const char*, DString&, DString& error, TMonitorProc*) {
+  error = "No device layer to download through";
+  return false;
+}
+
 int Capacidad_Catalogo(TCapacidadProtocolo c, int registro) {
   TProtocolo* p = LProtocolos.Numero() > 0 ? LProtocolos.Protocolo_Puerto(registro) : nullptr;
   if (!p) return -1;

@@ -9,6 +9,7 @@
 #include "platform/Export.hpp"
 
 class DString;
+class TMonitorProc;
 class TBalizas;
 class TRuta;
 class TVecVuelos;
@@ -40,6 +41,13 @@ public:
   virtual void Lineas_NMEA(DString& erronea, DString& recibida);
   // A capability of a port record's protocol (Capacidad_Catalogo).
   virtual int Capacidad_Protocolo(TCapacidadProtocolo capacidad, int registro);
+  // The broadcast live-tracking protocol follows channel `canal` (empty:
+  // none). Default: nothing.
+  virtual void Set_Canal_Broadcast(const char* canal);
+  // A GET through the exchange files of the engine's file downloader; the
+  // answer's text into `respuesta`. Default: false with an error text.
+  virtual bool Descarga_HTTP_Por_Ficheros(const char* peticion, DString& respuesta, DString& error,
+                                          TMonitorProc* monitor);
 };
 
 // Registers the device layer; null removes it. The caller keeps ownership.

@@ -194,6 +194,8 @@ class KT_API TVisor_Kartovel_Comun {
   virtual bool Muestra_Propiedades(TElementoGPS*) { return false; }
   // Starts the moving map without questions (the handheld view's).
   virtual void StartMovingMap_Silent() {}
+  // Restarts the moving map after a transfer (the handheld view's button).
+  virtual void Reactiva_Movingmap_Comm() {}
   // Before the document is emptied / after.
   virtual void Hook_Antes_Vaciar() {}
   virtual void Hook_Despues_Vaciar() {}

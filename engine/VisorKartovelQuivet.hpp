@@ -95,7 +95,8 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   // of it the whole mapped area takes (kept in rect_miniatura) and the
   // view's rectangle inside, repainted there.
   void Repinta_Ventana_Miniatura() override;
-  void Realizando_Zoom_Window(const TRectIG&, bool) override {}
+  // The rubber band of a zoom window being dragged, in black.
+  void Realizando_Zoom_Window(const TRectIG&, bool) override;
 
   // --- state ---
   void SetEstado(EEstadoVisor2D estado);
@@ -107,6 +108,55 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void ResetTimerTitulos();
   // The chosen position; true when its coordinate is filled.
   bool GetSelectedPos(TGeoCode& out) const;
+
+  // --- pen and keys (VisorKartovelPluma.cpp) ---
+  // Pen events at client pixels; the flag of a pen-down is kept, and moves
+  // and the pen-up act only while it is non-zero.
+  void MouseDown(int x, int y, int pluma);
+  void MouseMove(int x, int y, int pluma);
+  void MouseUp(int x, int y, int pluma);
+  // Selects the element under the point; true when the pointed or selected
+  // element or index changed.
+  bool SetFocus_Objeto_Coords(const TPointIG& punto);
+  // The element under a pixel, searched with the pointed index (which it
+  // leaves there); the search time becomes the hit-test duration.
+  TElementoGPS* Busca_Objeto_en(const TPointIG& punto, int& indice) override;
+  TElementoGPS* Get_Objeto_Senyalado() const { return apuntado; }
+  TElementoGPS* Get_Objeto_Seleccionado() const { return seleccionado; }
+  // Mouse modes of the context: zoom window, pan, rotate by pen.
+  void IniZoomWindow();
+  void IniPanning();
+  void Click_Command_Vistas_Giro2D_Mouse();
+  // Keys 37 to 40 pan the view by 50 pixels.
+  void PanningKey(int tecla);
+  // The heading asked in degrees (command 116).
+  void Click_Command_Vistas_Girar();
+
+  // --- moving-map buttons and broadcast channels (VisorKartovelMovingMap.cpp) ---
+  // The main GPS (port record 0) on or off; nothing while a replay plays
+  // or is paused.
+  void StartMovingMap_Silent() override;
+  void BotMovingMap() { StartMovingMap_Silent(); }
+  void Reactiva_Movingmap_Comm() override { BotMovingMap(); }
+  // The second GPS (port record 1) on or off.
+  void BotMovingMap_GPS2();
+  // Kinds 1 and 2: the Internet source (port record 2, prepared for the
+  // broadcast protocol) on or off; any other kind: position sending on.
+  void BotMovingMapFlotas(int tipo);
+  // Command 258: the Internet source off, or a channel chosen from the
+  // downloaded list followed.
+  void Click_Command_MovingMap_Activar_Broadcast();
+  // Command 251: the friends through the Internet source, once the
+  // account is configured.
+  void Click_Command_MovingMap_Activar_Amigos();
+  // A download as a slow task: by the engine's exchange files when
+  // `por_ficheros`, else over HTTP(S) into `texto`.
+  struct TPeticionHTTP {
+    DString url;
+    DString texto;
+    bool por_ficheros = false;
+  };
+  static bool Peticion_HTTP(void* peticion, DString& error, TMonitorProc* monitor);
 
   // --- photos and properties ---
   void SetCallbackFotoViews(TCallbackFotoViews callback, uintptr_t usuario);
@@ -153,4 +203,18 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   TIndiceMapas* indice_mapas = nullptr;
   // The millisecond tick the paint stopwatch reads (tests give a fake).
   std::function<uint32_t()> reloj_ms;
+  // The element the pen drags and its point (-1: the whole element).
+  TElementoGPS* arrastrado = nullptr;
+  int32_t indice_arrastre = -1;
+
+ private:
+  // The element search under a pixel; `indice` as the search finds it.
+  TElementoGPS* Busca_Objeto_en_C(const TPointIG& punto, int& indice);
+  // The route near a coordinate within 10 (route or leg index by the rule
+  // of the search), or null.
+  TElementoGPS* Ruta_Proxima(const TPuntoCoord& c, const TPointIG& punto, int& indice, bool con_punto);
+  void Toque(const TPointIG& punto);
+  // The broadcast service's channel list: names and ids in the same order;
+  // false with the error text.
+  bool Obten_Lista_Canales(Vector<DString>& nombres, Vector<DString>& ids, DString& error);
 };

@@ -2,7 +2,10 @@
 
 #include "base/DString.hpp"
 #include "data/containers/VecVuelos.hpp"
+#include "gps/ListaProtocolos.hpp"
+#include "gps/PeticionFicheros.hpp"
 #include "gps/Protocolos.hpp"
+#include "gps/vtr/ProtocoloVTR.hpp"
 
 TDispositivoProtocolos Dispositivo_Protocolos;
 
@@ -14,4 +17,13 @@ bool TDispositivoProtocolos::Activa_TiempoReal(void**) { return Protocolos.Activ
 void TDispositivoProtocolos::Lineas_NMEA(DString& erronea, DString& recibida) {
   Protocolos.UltimosMensajesRxErroneos(erronea);
   Protocolos.UltimosMensajesRx(recibida);
+}
+
+void TDispositivoProtocolos::Set_Canal_Broadcast(const char* canal) {
+  if (TProtocolo_VTR_Broadcast* b = LProtocolos.Broadcast()) b->Set_Canal(canal);
+}
+
+bool TDispositivoProtocolos::Descarga_HTTP_Por_Ficheros(const char* peticion, DString& respuesta, DString& error,
+                                                       TMonitorProc* monitor) {
+  return ::Descarga_HTTP_Por_Ficheros(peticion, respuesta, error, monitor);
 }

@@ -13,6 +13,10 @@ class KT_API TDispositivoProtocolos : public TDispositivoDocumento {
   void Enviar_Balizas(TBalizas& balizas, void** ventana) override;
   bool Activa_TiempoReal(void** ventana) override;
   void Lineas_NMEA(DString& erronea, DString& recibida) override;
+  // The catalogue's broadcast protocol (nothing before the catalogue exists).
+  void Set_Canal_Broadcast(const char* canal) override;
+  bool Descarga_HTTP_Por_Ficheros(const char* peticion, DString& respuesta, DString& error,
+                                  TMonitorProc* monitor) override;
 };
 
 // The engine's device layer.

@@ -257,10 +257,10 @@ void TBalizas::Set_Nombre_porDefecto(TBaliza& w, const char* prefijo) {
   }
 }
 
-TBaliza* TBalizas::NuevaBalizaDefault(IDCcoord& dc, const TPuntoCoord& p, const char* icono_) {
+TBaliza* TBalizas::NuevaBalizaDefault(IDCcoord& dc, const TPuntoCoord& p, const char* icono_, const char* prefijo) {
   TBaliza* w = new TBaliza(this);
   w->pos = p;
-  Set_Nombre_porDefecto(*w, nullptr);
+  Set_Nombre_porDefecto(*w, prefijo);
   if (icono_ && *icono_) w->icono = icono_;
   Anyade(*w, -1, true);
   w->Pinta(dc, true, true, 0, true);

@@ -85,9 +85,11 @@ public:
   // "Default_Wpt_Name") and a process-wide three-digit counter.
   void Set_Nombre_porDefecto(TBaliza& w, const char* prefijo);
   bool Lee_Linea_Contenedor(const DString& linea);
-  // A new waypoint at p with a default name (and the icon, when given),
-  // appended, the list marked modified, and drawn at once.
-  TBaliza* NuevaBalizaDefault(IDCcoord& dc, const TPuntoCoord& p, const char* icono_);
+  // A new waypoint at p with a default name (with that prefix, when
+  // given) and the icon, when given; appended, the list marked modified,
+  // and drawn at once.
+  TBaliza* NuevaBalizaDefault(IDCcoord& dc, const TPuntoCoord& p, const char* icono_,
+                              const char* prefijo = nullptr);
 
   // --- drawing (BalizasPinta.cpp) ---
   // Draws the visible waypoints in the view: rapido draws small lists only

@@ -98,9 +98,11 @@ bool TZoomScrolls::MouseUp(const TPointIG& p) {
       origen -= d;
       Actualiza_Scrolls();
     }
-    Fin_Desplazamiento(e.x != 0 || e.y != 0);
+    const bool movida = e.x != 0 || e.y != 0;
+    Fin_Desplazamiento(movida);
     punto_pulsado.x = kSinPulsar;
-    return true;
+    // A press released where it began is a tap, which the view acts on.
+    return movida;
   }
   if (modo_raton == MODO_ZOOM_VENTANA) {
     if (contexto) contexto->Borra_Over1();

@@ -601,44 +601,50 @@ TEST_F(Documento, EditingAProtectedTrackIsAsked) {
 
 namespace {
 
+// Every distance answers in view pixels, whatever the scale.
 TEST_F(Documento, ATapFindsARoutePointOrItsNearestLeg) {
-  kt_test::LienzoMapa lienzo(400, 400, 1.0);  // 1 pixel per metre
-  auto* recta = new TRuta(nullptr);
-  recta->Pon_Flag(ELEM_VISIBLE);
-  Anyade_Punto(*recta, 0, 0)->pos = lienzo.Posicion(100, 100);
-  Anyade_Punto(*recta, 0, 0)->pos = lienzo.Posicion(300, 100);
-  doc.Anyade_Objeto(recta);
-  auto* guiada = new TRuta(nullptr);
-  guiada->Pon_Flag(ELEM_VISIBLE);
-  Anyade_Punto(*guiada, 0, 0)->pos = lienzo.Posicion(100, 300);
-  Anyade_Punto(*guiada, 0, 0)->pos = lienzo.Posicion(300, 300);
-  auto* camino = new TPolilineaCoords(nullptr);
-  for (auto [x, y] : {std::pair{100, 300}, {200, 250}, {300, 300}})
-    camino->puntos.Inserta(new TPuntoCoord(lienzo.Posicion(x, y)), -1);
-  camino->Calcula_Longitud();
-  guiada->Pon_Polilinea_Tramo(camino, 0);
-  doc.Anyade_Objeto(guiada);
+  for (const double escala : {1.0, 4.0}) {  // [pixels per metre]
+    SCOPED_TRACE(escala);
+    TDatos_Kartovel_Quivet documento(nullptr);
+    kt_test::LienzoMapa lienzo(400, 400, escala);
+    auto* recta = new TRuta(nullptr);
+    recta->Pon_Flag(ELEM_VISIBLE);
+    Anyade_Punto(*recta, 0, 0)->pos = lienzo.Posicion(100, 100);
+    Anyade_Punto(*recta, 0, 0)->pos = lienzo.Posicion(300, 100);
+    documento.Anyade_Objeto(recta);
+    auto* guiada = new TRuta(nullptr);
+    guiada->Pon_Flag(ELEM_VISIBLE);
+    Anyade_Punto(*guiada, 0, 0)->pos = lienzo.Posicion(100, 300);
+    Anyade_Punto(*guiada, 0, 0)->pos = lienzo.Posicion(300, 300);
+    auto* camino = new TPolilineaCoords(nullptr);
+    for (auto [x, y] : {std::pair{100, 300}, {200, 250}, {300, 300}})
+      camino->puntos.Inserta(new TPuntoCoord(lienzo.Posicion(x, y)), -1);
+    camino->Calcula_Longitud();
+    guiada->Pon_Polilinea_Tramo(camino, 0);
+    documento.Anyade_Objeto(guiada);
 
-  struct {
-    int x, y;
-    int ruta, punto, tramo;
-    double distancia;  // [pixels at 1 pixel per metre]
-  } casos[] = {
-      {102, 101, 0, 0, -1, 3.0},  // a route point within the tolerance
-      {200, 106, 0, -1, 0, 6.0},  // the straight leg, 6 m away
-      {200, 251, 1, -1, 0, 0.0},  // on the guided leg's path
-      {200, 170, 0, -1, 0, 70.0},  // nothing near: the nearest straight leg
-  };
-  for (auto& c : casos) {
-    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-    double d = 0;
-    int ruta = 9, punto = 9, tramo = 9;
-    EXPECT_TRUE(doc.Localiza_Ruta(lienzo.Posicion(c.x, c.y), d, ruta, punto, TPointIG(c.x, c.y), tramo, lienzo.dc));
-    EXPECT_EQ(c.ruta, ruta);
-    EXPECT_EQ(c.punto, punto);
-    EXPECT_EQ(c.tramo, tramo);
-    EXPECT_NEAR(c.distancia, d, 2.0);
+    struct {
+      int x, y;
+      int ruta, punto, tramo;
+      double distancia;  // [pixels]
+    } casos[] = {
+        {102, 101, 0, 0, -1, 3.0},  // a route point within the tolerance
+        {200, 106, 0, -1, 0, 6.0},  // the straight leg, 6 pixels away
+        {200, 251, 1, -1, 0, 0.0},  // on the guided leg's path
+        {200, 170, 0, -1, 0, 70.0},  // nothing near: the nearest straight leg
+    };
+    for (auto& c : casos) {
+      SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+      double d = 0;
+      int ruta = 9, punto = 9, tramo = 9;
+      EXPECT_TRUE(documento.Localiza_Ruta(lienzo.Posicion(c.x, c.y), d, ruta, punto, TPointIG(c.x, c.y), tramo, lienzo.dc));
+      EXPECT_EQ(c.ruta, ruta);
+      EXPECT_EQ(c.punto, punto);
+      EXPECT_EQ(c.tramo, tramo);
+      EXPECT_NEAR(c.distancia, d, 2.0);
+    }
   }
+  kt_test::LienzoMapa lienzo(400, 400, 1.0);
   TDatos_Kartovel_Quivet vacio(nullptr);
   double d = 0;
   int ruta = 9, punto = 9, tramo = 9;

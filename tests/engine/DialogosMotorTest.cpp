@@ -17,6 +17,11 @@ TEST(DialogosMotor, HeadlessAnswersAreCancelled) {
   void* ventana = &marca;
   Ejecuta_Dlg_Satelites(nullptr, &ventana);
   EXPECT_EQ(nullptr, ventana);
+  const DString canales[2] = {DString("a"), DString("b")};
+  EXPECT_EQ(-1, Ejecuta_Dlg_Broadcast(canales, 2, "?", "t", 1));
+  // An interface that does not show the channel dialog answers no choice.
+  kt_test::DialogosMotorGuion guion;
+  EXPECT_EQ(-1, Ejecuta_Dlg_Broadcast(canales, 2, "?", "t", 1));
 }
 
 TEST(DialogosMotor, LogModeNamesTable) {

@@ -325,12 +325,12 @@ TEST_F(IDC_KartovelTest, PanMovesTheViewAndHoldsItTenSeconds) {
   EXPECT_FALSE(v.Pulsado());
 }
 
-TEST_F(IDC_KartovelTest, TapWithoutMovingEndsThePanWithoutRepaint) {
+TEST_F(IDC_KartovelTest, TapWithoutMovingEndsThePanWithoutRepaintAndAnswersNoPan) {
   Vista v;
   v.Centra_En(kBarcelona, 0.1);
   v.modo_raton = MODO_DESPLAZAR;
   v.MouseDown(TPointIG(50, 50));
-  EXPECT_TRUE(v.MouseUp(TPointIG(50, 50)));
+  EXPECT_FALSE(v.MouseUp(TPointIG(50, 50)));
   EXPECT_EQ(v.fines_desplazamiento, std::vector<bool>{false});
   // Without a press a release does nothing.
   EXPECT_FALSE(v.MouseUp(TPointIG(60, 60)));

@@ -50,6 +50,7 @@ struct Registro {
   std::thread::id hilo;
   std::unique_ptr<ServidorClase> servidor;  // the class socket, when this window owns it
   bool remota = false;                      // stands for a window of another process
+  pid_t proceso = getpid();                 // a forked child does not own its parent's windows
 };
 
 struct Hilo {
@@ -375,7 +376,7 @@ VentanaHeadless* FindWindow(const std::string& clase) {
   {
     std::lock_guard<std::mutex> l(E().mutex);
     for (auto& r : E().ventanas) {
-      if (r->clase == clase) return r->ventana.get();
+      if (r->clase == clase && r->proceso == getpid()) return r->ventana.get();
     }
   }
   std::string respuesta;

@@ -6,7 +6,11 @@
 #include "MotorVentanaPrueba.hpp"
 #include "app/uiengine/PDAUIEngineElementBox.hpp"
 #include "app/uiengine/PDAUIEngineElementVScrollBar.hpp"
+#include "platform/ImageFile.hpp"
 #include "platform/WindowSystem.hpp"
+#include "graphics/context/IDC.hpp"
+
+#include <cstdlib>
 
 namespace {
 
@@ -409,6 +413,84 @@ TEST(PDAUIEngineWinCE, InputPanelAndMessageBox) {
   m.motor->HideInputPanel();
   EXPECT_FALSE(m.Entrada().EntradaTextoActiva());
   EXPECT_TRUE(m.motor->ShowMessageBox("text", "caption")) << "the headless box answers OK";
+}
+
+}  // namespace
+
+namespace {
+
+namespace kp = kt_platform;
+using kt_test::MotorVentanaPrueba;
+using kt_test::PaginaPrueba;
+
+// A plain element that draws its fill (pressed or not) and a border three
+// pixels wide while it holds the focus.
+struct Tecla : TPDAUIEngineElement {
+  void Paint(IDC& dc, int x, int y) override {
+    const TRectIG r(x + left, y + top, x + left + width, y + top + height);
+    PaintFill(pressed ? pressedBackground : background, dc, r);
+    TPDAUIEngineBorder b = border;
+    if (IsFocused()) b.width = 3;
+    PaintBorder(b, dc, r);
+  }
+};
+
+class PaginaTeclas : public PaginaPrueba {
+ public:
+  using PaginaPrueba::PaginaPrueba;
+  void LoadFromXml(TPDAUIEngine* en, TPDAUIEngineElementPage* p, TPDAUIEngineElement* padre,
+                   const TPDAUIEngineXml* x) override {
+    PaginaPrueba::LoadFromXml(en, p, padre, x);
+    auto* fila = static_cast<TPDAUIEngineElementBox*>(FindElementById("keys"));
+    for (int i = 0; i < 3; i++) {
+      auto* t = new Tecla;
+      fila->AddChild(t, nullptr);
+      t->command = "key";
+      t->focusable = true;
+      t->flex = 1;
+      t->background = TPDAUIEngineFill::FromColor(TColorIG(0x40A040));
+      t->pressedBackground = TPDAUIEngineFill::FromColor(TColorIG(0x2080FF));
+      t->border.style = TPDAUIEngineBorder::Solid;
+      t->border.width = 1;
+      t->border.color = TColorIG(0x000000);
+    }
+  }
+};
+
+TEST(PDAUIEngineWinCE, APageDrivenByPenAndKeysSnapshotsToItsReference) {
+  MotorVentanaPrueba m;
+  kt_test::TempDir dir;
+  PaginaTeclas p(m.motor.get(), R"(<page layout="Vertical" background="#F0F0E0" padding="8" paddinginner="8">
+  <box layout="Horizontal" minimumheight="40" background="#2050A0" border="Solid 2 #000000"/>
+  <box id="keys" layout="Horizontal" align="Stretch" minimumheight="60" paddinginner="10"/>
+  <box layout="Vertical" flex="1" background="#FFFFFF" border="Solid 1 #A00000"/>
+</page>)");
+  m.motor->RegisterMessageCommand(kp::kWmClose, "close", &p);
+  p.alComando = [&p](const TPDAUIEngineCommand& c) {
+    if (c.command == "close") p.Close(1);
+  };
+  // The middle key held down; the focus moved to the last key and back one.
+  const std::string shot = dir.file("page_driven.png");
+  m.Entrada().Press(120, 90);
+  m.Entrada().Key(static_cast<int>(kp::kVkUp));
+  m.Entrada().Key(static_cast<int>(kp::kVkUp));
+  m.Entrada().Key(static_cast<int>(kp::kVkUp));
+  m.Entrada().Key(static_cast<int>(kp::kVkDown));
+  m.Entrada().Snapshot(shot);
+  m.Entrada().Close();
+  EXPECT_EQ(m.motor->ShowModal(&p), 1);
+  ASSERT_TRUE(m.Entrada().Errores().empty()) << m.Entrada().Errores()[0];
+  const std::string referencia = kt_test::DataPath("uiengine/page_driven.png");
+  if (std::getenv("KARTOVEL_REGENERA_DORADAS")) kt_test::WriteFile(referencia, kt_test::ReadFile(shot));
+  kt_platform::ImagenDecodificada a, b;
+  std::string error;
+  const std::string ba = kt_test::ReadFile(shot), bb = kt_test::ReadFile(referencia);
+  ASSERT_TRUE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(ba.data()), ba.size(), a, error));
+  ASSERT_TRUE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(bb.data()), bb.size(), b, error))
+      << error;
+  EXPECT_EQ(a.ancho, 240);
+  EXPECT_EQ(a.alto, 320);
+  EXPECT_TRUE(a.pixeles == b.pixeles) << "differs from " << referencia << " (see " << shot << ")";
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ struct Registro {
   std::thread::id hilo;
   std::unique_ptr<ServidorClase> servidor;  // the class socket, when this window owns it
   bool remota = false;                      // stands for a window of another process
+  pid_t proceso = getpid();                 // a forked child does not own its parent's windows
 };
 
 struct Hilo {
@@ -279,11 +280,19 @@ bool SetTimer(VentanaHeadless* hwnd, uintptr_t id, uint32_t ms) {
 
 bool KillTimer(VentanaHeadless* hwnd, uintptr_t id) { return IsWindow(hwnd) && hwnd->KillTimer(id); }
 
-bool GetMessage(MSG& m) {
+namespace {
+
+// The next message of the thread's windows; without `espera` false at once
+// when none is ready.
+bool Siguiente(MSG& m, bool espera, bool& fin) {
+  fin = false;
   auto hilo = HiloActual();
   if (hilo->despachando == 0) hilo->por_liberar.clear();
   for (;;) {
-    if (E().fin) return false;
+    if (E().fin) {
+      fin = true;
+      return false;
+    }
     const std::vector<Registro*> vs = VentanasDelHilo();
     for (Registro* r : vs) {
       r->ventana->Bombea();
@@ -295,6 +304,7 @@ bool GetMessage(MSG& m) {
     if (MasAntiguo(vs, m)) return true;
     if (E().fin_pedido) {
       E().fin = true;
+      fin = true;
       return false;
     }
     for (Registro* r : vs) {
@@ -310,21 +320,34 @@ bool GetMessage(MSG& m) {
         return true;
       }
     }
+    if (!espera) return false;
     // Wait for a post, the sockets or the back ends.
     std::vector<pollfd> fds{{hilo->despertador->Fd(), POLLIN, 0}};
-    int espera = -1;
+    int plazo = -1;
     for (Registro* r : vs) {
       if (r->servidor) fds.push_back({r->servidor->Fd(), POLLIN, 0});
       if (const BackEndVentana* b = r->ventana->BackEnd()) {
         const int e = b->EsperaMaxima();
-        if (e >= 0) espera = espera < 0 ? e : std::min(espera, e);
+        if (e >= 0) plazo = plazo < 0 ? e : std::min(plazo, e);
       }
       const int t = r->ventana->MsHastaTemporizador(r->ventana->Ahora());
-      if (t >= 0) espera = espera < 0 ? t : std::min(espera, t);
+      if (t >= 0) plazo = plazo < 0 ? t : std::min(plazo, t);
     }
-    if (espera != 0) poll(fds.data(), fds.size(), espera);
+    if (plazo != 0) poll(fds.data(), fds.size(), plazo);
     hilo->despertador->Limpia();
   }
+}
+
+}  // namespace
+
+bool GetMessage(MSG& m) {
+  bool fin = false;
+  return Siguiente(m, true, fin);
+}
+
+bool PeekMessage(MSG& m) {
+  bool fin = false;
+  return Siguiente(m, false, fin);
 }
 
 bool TranslateMessage(const MSG& m) {
@@ -375,7 +398,7 @@ VentanaHeadless* FindWindow(const std::string& clase) {
   {
     std::lock_guard<std::mutex> l(E().mutex);
     for (auto& r : E().ventanas) {
-      if (r->clase == clase) return r->ventana.get();
+      if (r->clase == clase && r->proceso == getpid()) return r->ventana.get();
     }
   }
   std::string respuesta;

@@ -70,6 +70,9 @@ KT_API bool KillTimer(VentanaHeadless* hwnd, uintptr_t id);
 
 // False at the end of the program.
 KT_API bool GetMessage(MSG& m);
+// As GetMessage without waiting: false when no message is ready now (or
+// at the end of the program).
+KT_API bool PeekMessage(MSG& m);
 // Key downs of character keys post their character (CP1252) as WM_CHAR,
 // fetched next; true when one was posted.
 KT_API bool TranslateMessage(const MSG& m);

@@ -2,6 +2,8 @@
 // are in PDAUIEngineElementBoxLayout.cpp.
 #include "app/uiengine/PDAUIEngineElementBox.hpp"
 
+#include "app/uiengine/PDAUIEngineElementListBox.hpp"
+
 #include "app/uiengine/PDAUIEngine.hpp"
 #include "app/uiengine/PDAUIEngineElementVScrollBar.hpp"
 #include "app/uiengine/PDAUIEngineXml.hpp"
@@ -80,6 +82,9 @@ TPDAUIEngineElement* TPDAUIEngineElementBox::FindElementBySerial(int serial_) {
       if (TPDAUIEngineElement* e = caja->FindElementBySerial(serial_)) return e;
     } else if (c->serial == serial_) {
       return c;
+    } else if (auto* lista = dynamic_cast<TPDAUIEngineElementListBox*>(c)) {
+      // A list box's built-in scroll bar ticks by its own serial.
+      if (lista->scrollBar.serial == serial_) return &lista->scrollBar;
     }
   }
   return nullptr;

@@ -3,6 +3,10 @@
 #include <iterator>
 
 #include "app/uiengine/PDAUIEngineElementBox.hpp"
+#include "app/uiengine/PDAUIEngineElementListBox.hpp"
+#include "app/uiengine/PDAUIEngineElementMenu.hpp"
+#include "app/uiengine/PDAUIEngineElementVScrollBar.hpp"
+#include "app/uiengine/PDAUIEngineWidgets.hpp"
 #include "app/uiengine/PDAUIEngineXml.hpp"
 
 namespace {
@@ -20,6 +24,21 @@ TPDAUIEngineElement* Crea() {
 // Append-only; tag names compare with case.
 const TFilaElemento kElementos[] = {
     {"box", Crea<TPDAUIEngineElementBox>},
+    {"button", Crea<TPDAUIEngineElementButton>},
+    {"label", Crea<TPDAUIEngineElementLabel>},
+    {"checkbox", Crea<TPDAUIEngineElementCheckBox>},
+    {"radiobutton", Crea<TPDAUIEngineElementRadioButton>},
+    {"imagebox", Crea<TPDAUIEngineElementImageBox>},
+    {"separator", Crea<TPDAUIEngineElementSeparator>},
+    {"progressbar", Crea<TPDAUIEngineElementProgressBar>},
+    {"textbox", Crea<TPDAUIEngineElementTextBox>},
+    {"canvas", Crea<TPDAUIEngineElementCanvas>},
+    {"listbox", Crea<TPDAUIEngineElementListBox>},
+    {"listboxitem", Crea<TPDAUIEngineElementListBoxItem>},
+    {"menu", Crea<TPDAUIEngineElementMenu>},
+    {"toolbar", Crea<TPDAUIEngineElementToolBar>},
+    {"menuitem", Crea<TPDAUIEngineElementMenuItem>},
+    {"vscrollbar", Crea<TPDAUIEngineElementVScrollBar>},
 };
 
 }  // namespace

@@ -1,0 +1,112 @@
+// The window back end of the user-interface engine under test: a real
+// TPDAUIEngineWinCE on a headless main window of 240 x 320 at 96 dpi (or
+// what the test asks), with the class socket in a folder of its own, and a
+// page class that builds itself from a description text and records the
+// commands that reach it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.hpp"
+#include "app/uiengine/PDAUIEngineElementPage.hpp"
+#include "app/uiengine/PDAUIEngineWinCE.hpp"
+#include "app/uiengine/PDAUIEngineXml.hpp"
+#include "platform/WindowBackEndHeadless.hpp"
+#include "platform/WindowSystem.hpp"
+
+namespace kt_test {
+
+struct ComandoRecibido {
+  TPDAUIEngineElement* source;
+  std::string command;
+  int wParam, lParam;
+};
+
+// A plain element (boxes are never hit themselves) added to a box of the
+// description at every load: {box id, id, command, width, height}.
+struct Hoja {
+  std::string padre, id, comando;
+  int ancho, alto;
+};
+
+class PaginaPrueba : public TPDAUIEngineElementPage {
+ public:
+  PaginaPrueba(TPDAUIEngine* e, std::string descripcion, std::vector<Hoja> h = {})
+      : TPDAUIEngineElementPage(e), hojas(std::move(h)), texto_(std::move(descripcion)) {}
+  void LoadFromXml(TPDAUIEngine* en, TPDAUIEngineElementPage* p, TPDAUIEngineElement* padre,
+                   const TPDAUIEngineXml* x) override {
+    if (x || texto_.empty()) {
+      TPDAUIEngineElementPage::LoadFromXml(en, p, padre, x);
+      return;
+    }
+    TPDAUIEngineXml xml;
+    ParseXml(xml, texto_.c_str());
+    TPDAUIEngineElementPage::LoadFromXml(en, p, padre, &xml);
+    for (const Hoja& h : hojas) {
+      auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(FindElementById(h.padre.c_str()));
+      if (!caja) continue;
+      auto* e = new TPDAUIEngineElement;
+      e->id = h.id.c_str();
+      e->command = h.comando.c_str();
+      e->minimumWidth = h.ancho;
+      e->minimumHeight = h.alto;
+      caja->AddChild(e, nullptr);
+    }
+  }
+  void OnCommand(const TPDAUIEngineCommand& c) override {
+    comandos.push_back({c.source, c.command.c_str(), c.wParam, c.lParam});
+    if (alComando) alComando(c);
+  }
+  TPDAUIEngineElement* Busca(const char* id) { return FindElementById(id); }
+  std::vector<std::string> Textos() const {
+    std::vector<std::string> t;
+    for (const auto& c : comandos) t.push_back(c.command);
+    return t;
+  }
+
+  std::vector<Hoja> hojas;
+  std::vector<ComandoRecibido> comandos;
+  std::function<void(const TPDAUIEngineCommand&)> alComando;
+
+ private:
+  std::string texto_;
+};
+
+class MotorVentanaPrueba {
+ public:
+  explicit MotorVentanaPrueba(const char* pantalla = "240x320", const char* ppp = "96")
+      : screen_("KARTOVEL_SCREEN", pantalla), dpi_("KARTOVEL_DPI", ppp) {
+    kt_platform::ReiniciaFinDelPrograma();
+    motor = std::make_unique<TPDAUIEngineWinCE>(nullptr, "KartovelPrueba", "Kartovel");
+    kt_platform::ReiniciaFinDelPrograma();
+  }
+  ~MotorVentanaPrueba() {
+    motor.reset();
+    kt_platform::ReiniciaFinDelPrograma();
+  }
+  kt_platform::BackEndHeadless& Entrada() {
+    return *static_cast<kt_platform::BackEndHeadless*>(motor->mainWindow->BackEnd());
+  }
+  kt_platform::VentanaHeadless* Ventana() { return motor->mainWindow; }
+  intptr_t Envia(uint32_t m, uintptr_t w = 0, intptr_t l = 0) { return motor->HandleMessage(m, w, l); }
+  // Pushes a page as ShowModal does, without its loop.
+  void Apila(TPDAUIEngineElementPage& p) {
+    motor->pages.Inserta_En_VectorP(&p, -1);
+    p.LoadFromXml(motor.get(), nullptr, nullptr, nullptr);
+    p.SetBounds(0, 0, UIEngineScreenWidth, UIEngineScreenHeight);
+  }
+  void Desapila() { motor->pages.Extrae(motor->pages.Numero() - 1); }
+
+  TempDir runtime_;
+  ScopedEnv xdg_{"XDG_RUNTIME_DIR", runtime_.path()};
+  ScopedEnv backend_{"KARTOVEL_BACKEND", "headless"};
+  ScopedEnv script_{"KARTOVEL_HEADLESS_SCRIPT", ""};
+  ScopedEnv screen_;
+  ScopedEnv dpi_;
+  std::unique_ptr<TPDAUIEngineWinCE> motor;
+};
+
+}  // namespace kt_test

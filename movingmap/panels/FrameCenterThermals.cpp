@@ -70,6 +70,7 @@ void TFrameCenterThermals::Reset_Sectores() {
 
 void TFrameCenterThermals::Actualiza() {
   if (!datos) return;
+  TBloqueoFlota bloqueo(datos->control_flota);
   TDatosMovilMovingMap* m = datos->control_flota.MovilSeleccionado();
   if (!m) return;
   const double previa = direccion_centro;
@@ -133,7 +134,9 @@ void TFrameCenterThermals::Registra(double ascenso) {
 
 void TFrameCenterThermals::Repinta(IDC& dc, const TRectIG& rect, bool flag) {
   const int w = rect.Width(), h = rect.Height();
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0 || !datos) return;
+  // The selected mobile is kept while its icon is drawn.
+  TBloqueoFlota bloqueo(datos->control_flota);
   TImagenIG buffer;
   buffer.CreaCompatibleSiCambia(w, h);
   if (!buffer.Existe()) return;
@@ -222,14 +225,14 @@ void TFrameCenterThermals::Pinta_Pos_Actual(IDC& dc, const TPointIG& c, int r) {
   const TPointIG g = sentido_giro == 0 ? c : Polar(c, r, direccion_centro);
   dc.SetPen(TColoresIG::F_Black(), 1, 0);
   dc.Line(c, g);
-  TDatosMovilMovingMap* m = datos ? datos->control_flota.MovilSeleccionado() : nullptr;
+  TDatosMovilMovingMap* m = datos->control_flota.MovilSeleccionado();
   if (m && m->Dibuja_Icono_Movil(g, dc, false, false, rumbo_aparente, 0.0, false)) return;
   dc.SetBrush(TColoresIG::F_Black());
   dc.CircleSolid(g, 4.0);
 }
 
 void TFrameCenterThermals::Pinta_Sentido(IDC& dc, const TPointIG& c) {
-  if (sentido_giro == 0 || !datos || !datos->control_flota.MovilSeleccionado()) return;
+  if (sentido_giro == 0 || !datos->control_flota.MovilSeleccionado()) return;
   if (!imagenes_leidas) {
     TStringNomFitx fi("left.bmp"), fd("right.bmp");
     fi.Set_Path_Exe();

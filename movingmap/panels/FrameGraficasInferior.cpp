@@ -1,6 +1,7 @@
 #include "movingmap/panels/FrameGraficasInferior.hpp"
 
 #include <cmath>
+#include <optional>
 
 #include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
@@ -21,6 +22,18 @@ constexpr int kRecalculaCorte = 236;
 constexpr int kModoGrafica = 3;      // plotting mode of the panels: filled
 constexpr double kRenderTrack = 9.0;  // [s] between renders of a growing track
 constexpr double kCentroSinMovil = 10000.0;  // [m]
+
+// The fleet lock while a panel keeps the selected mobile or what it shows
+// (taken before any track's or route's lock).
+class TBloqueoPanel {
+public:
+  explicit TBloqueoPanel(TDatos_Kartovel* datos) {
+    if (datos) bloqueo_.emplace(datos->control_flota);
+  }
+
+private:
+  std::optional<TBloqueoFlota> bloqueo_;
+};
 
 double Segundos_Desde(const TTempsUTC& t) {
   TTempsUTC ahora;
@@ -94,6 +107,7 @@ void TFrameGraficasInferior::Calcula_Zooms_Vista() {}
 
 bool TFrameGraficasInferior::Activado() {
   if (elemento) return true;
+  TBloqueoPanel bloqueo(datos);
   Recalcula_Ruta();
   return elemento && elemento->Tiene_Datos_Grafica();
 }
@@ -103,6 +117,7 @@ void TFrameGraficasInferior::Retorna_Comandas_Popup(const TPointIG&, TVectorComa
 }
 
 void TFrameGraficasInferior::Repinta(IDC& dc, const TRectIG& r, bool) {
+  TBloqueoPanel bloqueo(datos);
   rect = r;
   rect_grafica = TRectIG(0, 0, r.Width(), r.Height());
   if (elemento && grafica) {
@@ -153,6 +168,7 @@ void TFrameGraficasInferior::Pinta_Grafica_Bitmap() {
 
 bool TFrameGraficasInferior::ZoomDins() {
   if (!(factor_zoom < 10)) return false;
+  TBloqueoPanel bloqueo(datos);
   factor_zoom *= 2;
   Pinta_Grafica_Bitmap();
   return true;
@@ -160,6 +176,7 @@ bool TFrameGraficasInferior::ZoomDins() {
 
 bool TFrameGraficasInferior::ZoomFora() {
   if (!(factor_zoom > 1.3)) return false;
+  TBloqueoPanel bloqueo(datos);
   factor_zoom *= 0.5;
   if (factor_zoom < 1.5) factor_zoom = 1.0;
   Pinta_Grafica_Bitmap();
@@ -186,6 +203,7 @@ TFrameGraficasInferior_Ruta& TFrameGraficasInferior_Ruta::operator=(const TFrame
 TFrameGraficasInferior_Ruta::~TFrameGraficasInferior_Ruta() = default;
 
 void TFrameGraficasInferior_Ruta::Actualiza() {
+  TBloqueoPanel bloqueo(datos);
   if (TDatosMovilMovingMap* m = Movil()) m->corte.pedido = true;
   Recalcula_Ruta();
 }

@@ -16,7 +16,9 @@
 // mobile, kept inside the route. The track panel keeps its whole track.
 //
 // A copy builds its own graph object and back buffer, never sharing its
-// source's. User-interface thread only.
+// source's. User-interface thread only; the operations that read the
+// selected mobile or the element shown take the fleet lock (TBloqueoFlota)
+// meanwhile, so the caller must not hold a track's or route's lock.
 #pragma once
 
 #include <memory>

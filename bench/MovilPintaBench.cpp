@@ -9,7 +9,9 @@
 // The side panels in the same 800 x 480 view: one refresh (Actualiza and
 // Repinta) of the data-fields panel over the own mobile, as a bar of its
 // default five fields along the bottom 34 pixels and as the full-screen
-// grid of its default seven fields.
+// grid of its default seven fields. The track profile panel along the
+// bottom 60 pixels over a 100,000-point track: a paint that copies its
+// back buffer, and a full rendering of the graph into it (a zoom step).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -30,6 +32,7 @@
 #include "movingmap/ControlFlota.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 #include "movingmap/panels/FrameCamposMovingMap.hpp"
+#include "movingmap/panels/FrameGraficasInferior.hpp"
 #include "platform/Paths.hpp"
 #include "platform/TextoFreeType.hpp"
 
@@ -171,5 +174,55 @@ void BM_PanelCampos_Barra(benchmark::State& state) { Refresco_Panel_Campos(state
 void BM_PanelCampos_PantallaCompleta(benchmark::State& state) { Refresco_Panel_Campos(state, true); }
 BENCHMARK(BM_PanelCampos_Barra)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PanelCampos_PantallaCompleta)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The track profile panel of a document whose first track holds kPuntos
+// points; `renderiza` renders the graph again on every iteration.
+void Panel_Perfil_Track(benchmark::State& state, bool renderiza) {
+  Lee_Datums();
+  kt_platform::Asegura_DibujanteTexto();
+  TDatos_Kartovel_Quivet doc(nullptr);
+  auto* track = new TVolGPS(nullptr);
+  track->Reserva_Puntos(kPuntos, -1, -1);
+  const double t0 = 1.6e9;
+  for (int i = 0; i < kPuntos; i++) {
+    auto* p = new TPuntVol;
+    p->coord = Pos(i);
+    p->coord.altura = static_cast<float>(500 + 300 * std::sin(i * 0.001));
+    p->tiempo.SetSegs1970(t0 + i);
+    track->Anyade_Punto(p, -1, false);
+  }
+  track->Recalculate();
+  doc.vuelos.Anyade(track, -1);
+  TFrameGraficasInferior_Track panel;
+  panel.Init(&doc);
+  IDC_Kartovel dc;
+  dc.usa_rect_fijo = true;
+  dc.rect_fijo = TRectIG(0, 0, kAncho, kAlto);
+  dc.BeginPaintDib(TRectIG(0, 0, kAncho, kAlto), nullptr);
+  const TRectIG r(0, kAlto - 60, kAncho, kAlto);
+  panel.Activado();
+  panel.Repinta(dc, r, true);
+  for (auto _ : state) {
+    if (renderiza) {
+      if (!panel.ZoomDins()) panel.ZoomFora();
+    } else {
+      panel.Actualiza();
+      panel.Repinta(dc, r, true);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["renders"] = panel.Renderizados();
+  TDibIG dib;
+  dc.EndPaintDib(dib);
+}
+
+void BM_PerfilTrack_CopiaBuffer(benchmark::State& state) { Panel_Perfil_Track(state, false); }
+void BM_PerfilTrack_Render100k(benchmark::State& state) { Panel_Perfil_Track(state, true); }
+BENCHMARK(BM_PerfilTrack_CopiaBuffer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PerfilTrack_Render100k)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

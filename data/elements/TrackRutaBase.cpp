@@ -22,3 +22,4 @@ int TTrackRutaBase::Indice_A_Distancia(double) { return -1; }
 bool TTrackRutaBase::Punto_De_Indice(int, int&, int&) { return false; }
 bool TTrackRutaBase::Valor_Campo_Punto(TEnumCampo, int, int, TValCampo&, bool, bool) { return false; }
 bool TTrackRutaBase::Sin_Datos_OnRoad() { return true; }
+bool TTrackRutaBase::Tiene_Datos_Grafica() { return true; }

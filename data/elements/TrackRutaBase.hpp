@@ -38,6 +38,9 @@ public:
   virtual bool Punto_De_Indice(int indice, int& punto, int& offset);  // false
   virtual bool Valor_Campo_Punto(TEnumCampo campo, int punto, int offset, TValCampo& v, bool, bool);  // false
   virtual bool Sin_Datos_OnRoad();                              // true
+  // Whether the element holds data for a profile graph: true here (a
+  // waypoint file, a route); a track once a point carried an altitude.
+  virtual bool Tiene_Datos_Grafica();                           // true
 
   uint32_t color = 0;    // TColorIG word of the line
   uint32_t segundo = 0;  // not used by the base

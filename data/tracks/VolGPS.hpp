@@ -283,6 +283,8 @@ public:
                    int ultimo) override;
   // Some point carries a GPS or barometric altitude.
   bool Tiene_Alturas();
+  // Tiene_Alturas: the profile graph plots altitudes.
+  bool Tiene_Datos_Grafica() override { return Tiene_Alturas(); }
   TTempsUTC Tiempo_Inicio();
   TTempsUTC Tiempo_Final();
   TTempsLocal Tiempo_Inicio_Local();

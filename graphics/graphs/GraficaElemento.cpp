@@ -189,6 +189,10 @@ bool TGraficaElemento::Rango_X() {
     offset_x = e->Distancia_En_Indice(i1);
     rango_x = e->Distancia_En_Indice(i2) - offset_x;
   }
+  if (Ventana_X_Valida()) {
+    offset_x = ventana_x_inicio;
+    rango_x = ventana_x_fin - ventana_x_inicio;
+  }
   return true;
 }
 

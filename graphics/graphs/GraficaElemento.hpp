@@ -12,9 +12,14 @@
 // Built on the stack by its user on the user-interface thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
+#include "base/DString.hpp"
 #include "base/Temps.hpp"
+#include "base/vector2D.hpp"
 #include "base/VectorI.hpp"
 #include "data/elements/EnumCampo.hpp"
 #include "data/tracks/VolGPS.hpp"
@@ -117,8 +122,19 @@ public:
   double margen_izquierdo = 4.0;
   double margen_derecho = 6.0;
   double origen_x = 0;
+  // A span of distance to plot instead of the whole element (distance x
+  // axis only): [ventana_x_inicio, ventana_x_fin] metres, off while the
+  // end is not above the start. Samples outside it are clipped.
+  double ventana_x_inicio = 0;
+  double ventana_x_fin = -1;
+  bool Ventana_X_Valida() const { return tipo_x == GRAFICA_X_DISTANCIA && ventana_x_fin > ventana_x_inicio; }
 
 private:
+  // Keeps the samples of the distance span (x0 is its left edge in graph
+  // units) with one neighbour beyond each end; the colours and names go
+  // with their samples.
+  void Recorta_A_Ventana(std::vector<vector2D>& puntos, std::vector<TColorIG>& colores,
+                         std::vector<std::pair<size_t, DString>>& nombres, double x0) const;
   TTrackRutaBase* Ruta_Fuente(int i);
   bool Ventana_Valida() const;
   void Pinta_Ejes();

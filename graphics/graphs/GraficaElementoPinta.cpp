@@ -128,6 +128,18 @@ void TGraficaElemento::Pinta_Serie(TVisualizacionY& s, double x0, IDCgraficas& g
       }
     }
     if (puntos.empty()) continue;
+    // A span of distance: the samples inside it and one beyond each end,
+    // clipped to the span's columns.
+    bool recorta = false;
+    if (Ventana_X_Valida()) {
+      Recorta_A_Ventana(puntos, colores, nombres, x0);
+      if (puntos.empty()) continue;
+      TPointIG a, b;
+      g.cvar(vector2D(x0, 0), a);
+      g.cvar(vector2D(x0 + rango_x, 0), b);
+      g.SelectClipRect(TRectIG(a.x, 0, b.x + 1, g.alto_view));
+      recorta = true;
+    }
     // Names of path points along the top edge, each joined to its sample; a
     // name that would start inside the previous one is left out.
     int fin_nombre = std::numeric_limits<int>::min();
@@ -156,7 +168,27 @@ void TGraficaElemento::Pinta_Serie(TVisualizacionY& s, double x0, IDCgraficas& g
       g.PolygonD(area.data(), static_cast<int>(area.size()));
       g.RestoreBrush();
     }
+    if (recorta) g.Fin_SelectClipRgn();
   }
+}
+
+void TGraficaElemento::Recorta_A_Ventana(std::vector<vector2D>& puntos, std::vector<TColorIG>& colores,
+                                         std::vector<std::pair<size_t, DString>>& nombres, double x0) const {
+  const double fin = x0 + rango_x;
+  size_t desde = 0, hasta = puntos.size();  // [desde, hasta)
+  while (desde + 1 < puntos.size() && puntos[desde + 1].x <= x0) desde++;
+  for (size_t i = desde; i < puntos.size(); i++)
+    if (puntos[i].x >= fin) {
+      hasta = i + 1;
+      break;
+    }
+  std::vector<vector2D> p(puntos.begin() + desde, puntos.begin() + hasta);
+  if (!colores.empty()) colores = std::vector<TColorIG>(colores.begin() + desde, colores.begin() + hasta);
+  std::vector<std::pair<size_t, DString>> n;
+  for (auto& [j, nombre] : nombres)
+    if (j >= desde && j < hasta) n.emplace_back(j - desde, nombre);
+  puntos.swap(p);
+  nombres.swap(n);
 }
 
 void TGraficaElemento::Coloca_Bandas(double& alto_total, double alto_eje_x) {

@@ -192,6 +192,7 @@ void TFrame_Visor_Campo::Pinta_Texto_Ajustado(IDC& dc, const char* text, TRectIG
 }
 
 void TFrame_Visor_Campo::Pinta_Flecha(IDC& dc, const TRectIG& area) {
+  TBloqueoFlota bloqueo(datos->control_flota);
   TDatosMovilMovingMap* m = datos->control_flota.MovilSeleccionado();
   if (!m || !m->baliza_objetivo) return;
   const TPointIG c = area.Centro();

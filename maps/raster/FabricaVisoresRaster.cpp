@@ -1,7 +1,6 @@
 // The raster maps' side of the image reader's viewer service: the own tiled
 // raster viewer, the viewer of rasters served by map plug-ins and the
 // caching wrapper. No ECW viewer exists yet: that kind answers null.
-// Plug-in rasters are not wrapped in the cell cache yet.
 #include "graphics/bitmaps/FabricaVisores.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "maps/plugins/VisorPlugInRasters.hpp"
@@ -30,7 +29,27 @@ public:
     ancho = propio ? propio->ancho_celda : 0;
     alto = propio ? propio->alto_celda : 0;
   }
-  bool Parametros_Cache_PlugIn(TVisorGrandesBitmaps&, TParamsCacheVisor&) override { return false; }
+  // A plug-in raster is wrapped when its plug-in asked for the cache and
+  // gave a cell size: the cells are its zones.
+  bool Parametros_Cache_PlugIn(TVisorGrandesBitmaps& visor, TParamsCacheVisor& p) override {
+    auto* plugin = dynamic_cast<TVisorPlugInRasters*>(&visor);
+    bool multithread = false, barritas = false, cutsburder = false, disco = false;
+    double calidad = 0.5;
+    int dx = 0, dy = 0, concurrent = 0;
+    if (!plugin ||
+        !plugin->Get_Datos_Avanzados(multithread, calidad, dx, dy, barritas, cutsburder, concurrent, disco) ||
+        dx <= 0 || dy <= 0)
+      return false;
+    p.ancho_celda = dx;
+    p.alto_celda = dy;
+    p.flag1 = multithread;
+    p.factor = calidad;
+    p.flag2 = disco;
+    p.flag3 = barritas;
+    p.flag4 = cutsburder;
+    p.numero = concurrent;
+    return true;
+  }
   bool EsFicheroRaster(const TStringNomFitx& nombre, bool solo_listados) override {
     return Lista_Mapas_PlugIn.EsFicheroRaster(nombre, solo_listados);
   }

@@ -74,8 +74,8 @@ bool Clave_Satelite(int zoom, double xt, double yt, std::string& clave) {
 bool Zona(const TDescripcionTeselas& d, int x1, int x2, int y1, int y2, const std::string& plantilla_mapa,
           const std::string& plantilla_satelite, TZonaTeselas& zona) {
   const TPunto p1 = Punto(d, x1, y1), p2 = Punto(d, x2, y2);
-  const TPunto c = Punto(d, (x1 + x2) / 2, (y1 + y2) / 2);
-  const double v = static_cast<double>((x2 - x1) / 256);
+  const TPunto c = Punto(d, static_cast<int>((int64_t{x1} + x2) / 2), static_cast<int>((int64_t{y1} + y2) / 2));
+  const double v = static_cast<double>((int64_t{x2} - x1) / 256);
   // A zone narrower than one tile has no zoom level.
   if (v <= 0) return false;
   const double zoom_real = std::log10(v) / std::log10(2.0);

@@ -5,8 +5,14 @@
 // logged; other paths get a 404.
 #pragma once
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -14,13 +20,13 @@
 
 #include "ImagenPrueba.hpp"
 #include "LoopbackServer.hpp"
-#include "TestSupport.hpp"
 
 namespace kt_test {
 
 // The colour word (red low) of map tile (x, y): red and green tell x and y.
+// Each part is exact in RGB565 (the cell cache keeps 16-bit cells).
 inline uint32_t Color_Tesela(long x, long y) {
-  return uint32_t((x * 40 + 20) & 0xFF) | uint32_t((y * 40 + 20) & 0xFF) << 8 | 0x80u << 16;
+  return uint32_t((x * 40 + 20) & 0xF8) | uint32_t((y * 40 + 20) & 0xFC) << 8 | 0x80u << 16;
 }
 
 class ServidorTeselas {
@@ -51,10 +57,16 @@ class ServidorTeselas {
     const std::string clave = std::to_string(x) + "," + std::to_string(y);
     auto it = pngs_.find(clave);
     if (it != pngs_.end()) return it->second;
-    const std::string f = dir_.file("t.png");
+    char plantilla[] = "/tmp/kartovel-tile-XXXXXX";
+    const int fd = mkstemp(plantilla);
+    if (fd < 0) return "";
+    ::close(fd);
     const uint32_t c = Color_Tesela(x, y);
-    EscribePNG(f, 256, 256, [c](int, int) { return c; });
-    return pngs_[clave] = ReadFile(f);
+    EscribePNG(plantilla, 256, 256, [c](int, int) { return c; });
+    std::ifstream f(plantilla, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(plantilla);
+    return pngs_[clave] = bytes;
   }
 
   std::string Responde(const std::string& ruta) {
@@ -76,7 +88,6 @@ class ServidorTeselas {
     return LoopbackServer::Response("404 Not Found", "Content-Type: text/html\r\n", "<html>404</html>");
   }
 
-  TempDir dir_;
   std::mutex lock_;
   std::map<std::string, std::string> pngs_;
 

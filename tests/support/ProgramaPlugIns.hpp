@@ -47,6 +47,8 @@ public:
     Copia(std::string(KT_PLUGINS_PRUEBA) + "/" + modulo + ".so", nombre);
   }
   void Anyade_PNG() { Copia(KT_PLUGIN_PNG, "PNG"); }
+  // Copies the built module file `fichero` in as VantoPlugIn_<nombre>.so.
+  void Anyade_Fichero(const std::string& fichero, const std::string& nombre) { Copia(fichero, nombre); }
 
   // Loads the folder; the error lines.
   std::string Init(const char* login1 = "") {

@@ -8,6 +8,7 @@
 #include "engine/MensajesMotor.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
+#include "maps/plugins/VisorPlugInRasters.hpp"
 #include "maps/raster/CapaRaster.hpp"
 #include "maps/raster/CeldaRasterGeneral.hpp"
 #include "maps/raster/GlobalesRaster.hpp"
@@ -126,9 +127,12 @@ bool TCacheCeldas_GENERAL::Carga_Celda(TCeldaRaster_GENERAL& celda, TMonitorProc
   if (interior) {
     p.dib = celda.dib.get();
     p.monitor = monitor;
-    // Inner viewers take the source with its last pixel included, as the
-    // image reader asks them; the cell's rectangle ends past its last pixel.
-    const TRectIG origen(celda.rect.left, celda.rect.top, celda.rect.right - 1, celda.rect.bottom - 1);
+    // Own-format and wavelet viewers take the source with its last pixel
+    // included, as the image reader asks them; the cell's rectangle ends
+    // past its last pixel. A plug-in raster is asked for the cell's
+    // rectangle itself: the tile plug-ins take x2 - x1 as the zone's width.
+    const int fin = dynamic_cast<TVisorPlugInRasters*>(interior) ? 0 : 1;
+    const TRectIG origen(celda.rect.left, celda.rect.top, celda.rect.right - fin, celda.rect.bottom - fin);
     ok = interior->Genera_SubTdib(origen, TRectIG(0, 0, visor->ancho_celda, visor->alto_celda), p);
   }
   if (!ok) {

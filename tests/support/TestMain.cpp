@@ -41,6 +41,12 @@ void Registro_Propio() {
 
 }  // namespace
 
+// SDL keeps what its audio subsystem allocates until the process ends; the
+// leak checker is told those blocks are not the program's.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libSDL2\n";
+}
+
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
   testing::InitGoogleTest(&argc, argv);

@@ -240,6 +240,42 @@ TEST(GraficaElemento, AutosizeGivesStackedSeriesTheAverageHeight) {
   destino.EndPaintDib(dib);
 }
 
+// A span of distance: the x axis runs over the span alone, and the curve,
+// whose samples go on beyond it, is clipped at the span's ends.
+TEST(GraficaElemento, DistanceSpanPlotsItsPartOnly) {
+  CaminoFalso r(TIPO_RUTA, 101);  // 0 to 1000 m
+  TGraficaElemento g(&r, nullptr, false);
+  g.autosize = false;
+  g.tipo_x = GRAFICA_X_DISTANCIA;
+  IDC destino;
+  destino.BeginPaintDib(TRectIG(0, 0, 200, 100), nullptr);
+  struct Caso {
+    double inicio, fin;
+    double offset, rango;
+  };
+  for (const Caso& c : {Caso{300, 600, 300, 300}, Caso{0, -1, 0, 1000}}) {
+    SCOPED_TRACE(c.fin);
+    g.ventana_x_inicio = c.inicio;
+    g.ventana_x_fin = c.fin;
+    destino.Borra_Fondo(TColoresIG::F_White());
+    TPointIG size;
+    g.Pinta(destino, size);
+    EXPECT_EQ(c.offset, g.offset_x);
+    EXPECT_EQ(c.rango, g.rango_x);
+    const int x0 = static_cast<int>(g.Grafica_X_a_Pixel(c.offset));
+    const int x1 = static_cast<int>(g.Grafica_X_a_Pixel(c.offset + c.rango));
+    EXPECT_NEAR(x0, g.margen_izquierdo, 1.0);
+    EXPECT_NEAR(x1, 200 - g.margen_derecho, 2.0);
+    // Nothing right of the span's last column.
+    int fuera = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = x1 + 2; x < 200; ++x) fuera += kt_test::Pixel565(destino.Obten_hdc()->Destino(), x, y) != 0xF8FCF8;
+    EXPECT_EQ(0, fuera);
+  }
+  TDibIG dib;
+  destino.EndPaintDib(dib);
+}
+
 TEST(GraficaElemento, EmptySourceDrawsNothingAfterTheRanges) {
   VectorP<TElementoGPS> vacia(4, 4, false);
   TGraficaElemento g(nullptr, nullptr, false);

@@ -40,10 +40,10 @@ protected:
     FlotaPrueba::TearDown();
   }
 
-  // The own mobile with a fix at `altura` [m], selected; navigating to a waypoint when
+  // The own mobile with a fix at (lon, lat) and `altura` [m], selected; navigating to a waypoint when
   // `navega` (the fleet then reports navigation fields active).
-  TDatosMovilMovingMap& Movil(bool navega, float altura = 100.0f) {
-    EXPECT_TRUE(Flota().AnyadePuntos(0, Fix(3.0, 45.0, altura)));
+  TDatosMovilMovingMap& Movil(bool navega, float altura = 100.0f, double lon = 3.0, double lat = 45.0) {
+    EXPECT_TRUE(Flota().AnyadePuntos(0, Fix(lon, lat, altura)));
     movil_ = Flota().MovilSeleccionado();
     EXPECT_NE(movil_, nullptr);
     movil_->baliza_objetivo = navega ? &objetivo_ : nullptr;

@@ -19,6 +19,7 @@
 #include "geodesy/ProyeccionUTM.hpp"
 #include "graphics/graphs/GraficaElemento.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
+#include "movingmap/ModelosTerreno.hpp"
 #include "platform/Paths.hpp"
 #include "platform/Reloj.hpp"
 
@@ -268,30 +269,58 @@ TEST_F(Perfiles, InterfaceDefaultsAndCopies) {
   EXPECT_EQ(1, c.Renderizados());
 }
 
-TEST_F(Perfiles, ReviewedPictureOfTheRouteAhead) {
-  // The route panel over the terrain cut ahead of a mobile at 1500 m with
-  // a glide ratio of 10 over rising ground, heading for a target 6.5 km
-  // ahead at 1200 m.
-  Registra_Corte_Terreno(Suelo_Rampa);
-  TDatosMovilMovingMap& m = Movil(true, 1500.0f);
-  m.ultimo_dato.Hay_Fineza = true;
-  m.ultimo_dato.Fineza = 10;
-  TProyeccion utm;
-  utm.SetProyeccion(new TProyeccionUTM(31, true));
-  m.Recalcula_Corte_DEM(utm);
-  ASSERT_NE(nullptr, m.corte.ruta);
-  m.corte.distancia_recorrida = 2000;
-  objetivo_.pos.SetAltura(1200.0f);
-  m.distancia_objetivo = 6500;
-  TFrameGraficasInferior_Ruta ruta;
-  ruta.Init(doc_.get());
-  kt_test::VistaMapaPrueba v(400, 80);
-  Pinta(ruta, v);
-  EXPECT_EQ(m.corte.ruta, ruta.Elemento());
-  EXPECT_TRUE(m.corte.pedido);
-  v.ComparaConDorada("movingmap", "perfil_ruta.png", 40);
-  EXPECT_GT(v.Cuenta(v.En565(TColoresIG::F_LtGreen())), 20);
-  EXPECT_GT(v.Cuenta(v.En565(TColoresIG::F_LtRed())), 60);
+TEST_F(Perfiles, ReviewedPicturesOfTheRouteAhead) {
+  // The route panel over the terrain cut ahead of a mobile with a glide
+  // ratio of 10, heading north for a target 6.5 km ahead at 1200 m (1050 m
+  // over the flat grid), 2 km along the cut.
+  struct Caso {
+    const char* que;
+    const char* png;
+    bool plano;    // the flat 1000 m grid of tests/data/dem among the document's models
+    float altura;  // of the mobile [m]
+    double lat;
+  };
+  const Caso casos[] = {
+      // Ground rising from 900 m by 60 m a kilometre (a fake model): the
+      // glide line reaches the 300 m margin (light green), then the ground.
+      {"rising ground", "perfil_ruta.png", false, 1500.0f, 45.0},
+      // The flat grid's graph spans 1000 to 1100 m: a mobile at 1090 m is
+      // within 300 m already and meets the ground 900 m on.
+      {"the flat grid", "perfil_ruta_plano.png", true, 1090.0f, 41.0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    Vacia_Modelos_Terreno();
+    if (c.plano) {
+      Registra_Corte_Terreno(nullptr);
+      doc_->Anyade_Chart_Lista_Marcos(
+          TStringNomFitx(kp::FromSystemPath(kt_test::DataPath("dem/plano.hdr")).c_str()));
+    } else {
+      Registra_Corte_Terreno(Suelo_Rampa);
+    }
+    TDatosMovilMovingMap& m = Movil(true, c.altura, c.plano ? 2.0 : 3.0, c.lat);
+    m.ultimo_dato.Hay_Fineza = true;
+    m.ultimo_dato.Fineza = 10;
+    TProyeccion utm;
+    utm.SetProyeccion(new TProyeccionUTM(31, true));
+    m.Recalcula_Corte_DEM(utm);
+    ASSERT_NE(nullptr, m.corte.ruta);
+    m.corte.distancia_recorrida = 2000;
+    objetivo_.pos.SetAltura(c.plano ? 1050.0f : 1200.0f);
+    m.distancia_objetivo = 6500;
+    TFrameGraficasInferior_Ruta ruta;
+    ruta.Init(doc_.get());
+    kt_test::VistaMapaPrueba v(400, 80);
+    Pinta(ruta, v);
+    EXPECT_EQ(m.corte.ruta, ruta.Elemento());
+    EXPECT_TRUE(m.corte.pedido);
+    v.ComparaConDorada("movingmap", c.png, 40);
+    if (!c.plano) EXPECT_GT(v.Cuenta(v.En565(TColoresIG::F_LtGreen())), 20);
+    EXPECT_GT(v.Cuenta(v.En565(TColoresIG::F_LtRed())), 60);
+    Vacia_Modelos_Terreno();
+    Flota().Desactiva_Todos(v.dc);
+    movil_ = nullptr;
+  }
 }
 
 TEST_F(Perfiles, ReviewedPictureOfARecordedTrack) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "control/RespuestaOstrel.hpp"
 #include "platform/AbreDocumento.hpp"
 #include "platform/CanalClase.hpp"
 #include "platform/CodePage.hpp"
@@ -115,13 +116,7 @@ int Consulta(const std::string& peticion, int maximo, std::string& respuesta) {
   }
   std::string r;
   const int e = Envia_Paquete('F', peticion, static_cast<size_t>(std::max(maximo, 0)) + 10, r);
-  if (e) return e;
-  if (r.empty()) return 8;
-  if (r[0] != 'G') return 9;
-  const size_t barra = r.find('|');
-  if (barra == std::string::npos) return 10;
-  respuesta = r.substr(barra + 1);
-  return 0;
+  return e ? e : kt_ostrel::Lee_Respuesta_Consulta(r, respuesta);
 }
 
 // "ddmm.fff" of a non-negative angle [degrees].
@@ -284,19 +279,17 @@ int KartovelPort_GetMovingMapPosition(int indice, char* nombre, double* latitud,
   const int e = Consulta(Formato("3,%d", indice), maximo, r);
   if (e) return e;
   r = r.substr(0, static_cast<size_t>(maximo));
-  double* numeros[3] = {longitud, latitud, altitud};
-  size_t inicio = 0;
-  for (int i = 0; i < 3; ++i) {
-    const size_t coma = r.find(',', inicio);
-    if (coma == std::string::npos) return 5 + i;
-    if (numeros[i]) *numeros[i] = kt_platform::Strtod_C(r.substr(inicio, coma - inicio).c_str(), nullptr);
-    inicio = coma + 1;
-  }
-  const size_t coma = r.find(',', inicio);
-  if (coma == std::string::npos) return 8;
-  if (nombre) std::strcpy(nombre, r.substr(inicio, coma - inicio).c_str());
-  const std::string resto = r.substr(coma + 1);
-  if (tam_texto > 0) Copia(texto, static_cast<size_t>(tam_texto), resto.substr(0, resto.find(',')));
+  double lon = 0, lat = 0, alt = 0;
+  std::string n, t;
+  const int p = kt_ostrel::Lee_Posicion_Movil(r, lon, lat, alt, n, t);
+  // The numbers read before a missing comma are handed out, as the fields
+  // are read one by one.
+  if (longitud && p != 5) *longitud = lon;
+  if (latitud && p != 5 && p != 6) *latitud = lat;
+  if (altitud && (p == 0 || p == 8)) *altitud = alt;
+  if (p) return p;
+  if (nombre) std::strcpy(nombre, n.c_str());
+  if (tam_texto > 0) Copia(texto, static_cast<size_t>(tam_texto), t);
   return 0;
 }
 

@@ -138,6 +138,8 @@ TEST_F(Ostrel, ExchangesWithTheProgram) {
       {"GGAM south", {"punto", "3", "-0.5", "0", "B", "t", "0", "0"}, "0"},
       {"open a file", {"abre", "/x/y.gpx"}, "0"},
       {"moving-map message", {"moving"}, "0"},
+      {"a whole request line, the raw reply", {"protocolo", "F|hello"}, "0|G|abcdefghij"},
+      {"NMEA through the remote-API form", {"enviar_nmea", "$GPGGA,1*00"}, "0|3|ok"},
   };
   std::vector<std::string> args = {"init"}, esperado = {"0"};
   for (const Paso& p : pasos) {
@@ -154,10 +156,20 @@ TEST_F(Ostrel, ExchangesWithTheProgram) {
   for (const std::string& linea :
        {"E|" + Ggam("AAGGAM,,4130.000,N,215.000,W,1,5,0,120,m,,,,,,,Boat,note,1.500000,3") + "\n",
         "E|" + Ggam("AAGGAM,,030.000,S,300.000,E,1,5,0,0,m,,,,,,,B,t,0.000000,0") + "\n", std::string("D|/x/y.gpx\n"),
-        std::string("mensaje 2\n"), std::string("I|1234\n")}) {
+        std::string("mensaje 2\n"), std::string("I|1234\n"), std::string("Q|$GPGGA,1*00\n")}) {
     EXPECT_NE(log.find(linea), std::string::npos) << linea << " not in\n" << log;
   }
   EXPECT_EQ(log.find("aaaaaaaa"), std::string::npos) << "the long request was not sent";
+
+  // Free space through the remote-API form: flag 1 and the bytes this user
+  // may use, as the file system reports them here.
+  const std::vector<std::string> espacio = Cliente({"espacio", dir.path()});
+  ASSERT_EQ(espacio.size(), 1u);
+  unsigned long long libres = 0;
+  ASSERT_EQ(std::sscanf(espacio[0].c_str(), "0|12|1|%llu", &libres), 1) << espacio[0];
+  const double esperado_libres = static_cast<double>(fs::space(dir.path()).available);
+  EXPECT_NEAR(static_cast<double>(libres), esperado_libres, 64.0 * 1024 * 1024) << "other programs write meanwhile";
+  EXPECT_EQ(Cliente({"espacio", dir.file("none")}), std::vector<std::string>{"0|12|0|0"});
 
   // Two clients at once each get their own reply.
   std::vector<std::string> uno, dos;

@@ -6,10 +6,14 @@
  *   posicion <index> <text size>     -> "<code>|<lon>|<lat>|<alt>|<name>|<text>"
  *   punto <lon> <lat> <alt> <name> <text> <value> <number>
  *   abre <file> | exec <id> | nmea <sentence> | largo
+ *   protocolo <line>                 -> "<code>|<raw reply>"
+ *   espacio <folder>                 -> "<result>|<size>|<flag>|<bytes>"
+ *   enviar_nmea <sentence>           -> "<result>|<size>|<output>"
  */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <wchar.h>
 
 #include "control/Ostrel.h"
 
@@ -52,6 +56,35 @@ int main(int argc, char** argv) {
       memset(ruta, 'a', sizeof ruta - 1);
       ruta[sizeof ruta - 1] = '\0';
       printf("%d\n", KartovelPort_OpenFile(ruta));
+    } else if (!strcmp(op, "protocolo") && i + 1 < argc) {
+      wchar_t peticion[300], salida[1100];
+      const char* t = argv[++i];
+      size_t n = 0;
+      for (; t[n] && n < 299; ++n) peticion[n] = (unsigned char)t[n];
+      peticion[n] = 0;
+      const int r = KartovelPort_StringProtocolW(peticion, 1100, salida);
+      printf("%d|", r);
+      for (size_t k = 0; r == 0 && salida[k]; ++k) putchar((int)salida[k]);
+      printf("\n");
+    } else if (!strcmp(op, "espacio") && i + 1 < argc) {
+      wchar_t carpeta[300];
+      const char* t = argv[++i];
+      size_t n = 0;
+      for (; t[n] && n < 299; ++n) carpeta[n] = (unsigned char)t[n];
+      carpeta[n] = 0;
+      unsigned long tam = 0;
+      unsigned char* salida = NULL;
+      const int r = GetDiskFreeSpaceQorCe((unsigned long)((n + 1) * sizeof(wchar_t)), (unsigned char*)carpeta, &tam,
+                                          &salida);
+      unsigned long long bytes = 0;
+      for (int k = 7; salida && k >= 0; --k) bytes = bytes << 8 | salida[4 + k];
+      printf("%d|%lu|%d|%llu\n", r, tam, salida ? salida[0] : -1, bytes);
+    } else if (!strcmp(op, "enviar_nmea") && i + 1 < argc) {
+      const char* t = argv[++i];
+      unsigned long tam = 0;
+      unsigned char* salida = NULL;
+      const int r = SendNMEACe((unsigned long)strlen(t), (unsigned char*)t, &tam, &salida);
+      printf("%d|%lu|%s\n", r, tam, salida ? (const char*)salida : "");
     } else {
       printf("?%s\n", op);
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TestSupport.hpp"
+#include "platform/Window.hpp"
 
 namespace {
 
@@ -102,6 +103,23 @@ TEST_F(CanalClase, OneWindowPerClassAndALeftSocketIsTakenOver) {
   EXPECT_TRUE(nueva.Activa()) << nueva.Error();
   EXPECT_TRUE(kt_platform::PostaVentanaClase("PRUEBAW", {7, 8, 9}));
   EXPECT_EQ(Espera(1).size(), 1u);
+}
+
+TEST_F(CanalClase, AWindowOfTheClassGetsTheMessagesInItsQueue) {
+  kt_platform::MensajeVentana m;
+  {
+    kt_platform::VentanaHeadless ventana(10, 10);
+    std::string error;
+    ASSERT_TRUE(ventana.RegistraClase("VANTOQUIVETMAINW", error)) << error;
+    EXPECT_TRUE(kt_platform::PostaVentanaClase("VANTOQUIVETMAINW", {17698, 15, 3}));
+    ASSERT_TRUE(ventana.EsperaMensaje(m, 2000));
+    EXPECT_EQ(m.mensaje, 17698u);
+    EXPECT_EQ(m.wParam, 15u);
+    EXPECT_EQ(m.lParam, 3);
+    kt_platform::VentanaHeadless otra(10, 10);
+    EXPECT_FALSE(otra.RegistraClase("VANTOQUIVETMAINW", error));
+  }
+  EXPECT_FALSE(kt_platform::ExisteVentanaClase("VANTOQUIVETMAINW")) << "the class goes with the window";
 }
 
 TEST_F(CanalClase, APeerOfAnotherUserIsRefused) {

@@ -15,13 +15,13 @@
 
 #include "control/RespuestaOstrel.hpp"
 #include "platform/AbreDocumento.hpp"
-#include "platform/CanalClase.hpp"
 #include "platform/CodePage.hpp"
 #include "platform/Intercambio.hpp"
 #include "platform/IpcUsuario.hpp"
 #include "platform/NumerosC.hpp"
 #include "platform/Paths.hpp"
 #include "platform/RegistryStore.hpp"
+#include "platform/SocketClase.hpp"
 
 namespace {
 
@@ -74,6 +74,23 @@ void Copia(char* destino, size_t tam, const std::string& texto) {
   destino[n] = '\0';
 }
 
+// The program's window answers on its class socket.
+bool Existe_Ventana() {
+  kt_platform::PeticionClase p;
+  p.tipo = kt_platform::PeticionClase::Find;
+  std::string respuesta;
+  return kt_platform::EnviaPeticionClase(kClaseVentana, p, respuesta) && respuesta == "ok";
+}
+
+bool Posta_Ventana(uintptr_t wparam) {
+  kt_platform::PeticionClase p;
+  p.tipo = kt_platform::PeticionClase::Post;
+  p.mensaje = kMensajeAPI;
+  p.wParam = wparam;
+  std::string respuesta;
+  return kt_platform::EnviaPeticionClase(kClaseVentana, p, respuesta) && respuesta == "ok";
+}
+
 std::string Fichero(const char* nombre) { return kt_platform::ToSystemPath(carpeta + "\\" + nombre); }
 
 // One exchange: the request line, the message, the wait, the reply (at
@@ -89,10 +106,7 @@ int Envia_Paquete(char letra, const std::string& argumentos, size_t maximo, std:
   if (!peticion.Escribe(linea)) return 6;
   if (!evento) evento = std::make_unique<kt_platform::TEventoUsuario>("EventVantoAPI");
   evento->Resetea();
-  kt_platform::MensajeClase m;
-  m.mensaje = kMensajeAPI;
-  m.wparam = 15;
-  if (!kt_platform::PostaVentanaClase(kClaseVentana, m) || !evento->Espera(kEsperaRespuestaMs)) return 7;
+  if (!Posta_Ventana(15) || !evento->Espera(kEsperaRespuestaMs)) return 7;
   if (kt_platform::LeeFicheroPropioHasta(Fichero("PACKETRX.DAT"), respuesta, maximo) !=
       kt_platform::TLecturaPropia::Leido)
     return 8;
@@ -155,11 +169,11 @@ int KartovelPort_Init(void) {
   programa = ruta;
   const size_t barra = ruta.find_last_of('\\');
   carpeta = barra == std::string::npos ? std::string() : ruta.substr(0, barra);
-  ventana = kt_platform::ExisteVentanaClase(kClaseVentana);
+  ventana = Existe_Ventana();
   if (!ventana && kt_platform::Ejecuta_Programa(kt_platform::ToSystemPath(programa), "")) {
     for (int i = 0; i < kIntentosArranque && !ventana; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      ventana = kt_platform::ExisteVentanaClase(kClaseVentana);
+      ventana = Existe_Ventana();
     }
   }
   if (!ventana) return 1;
@@ -193,10 +207,7 @@ int KartovelPort_MovingMapInit(void) {
     const int e = KartovelPort_Init();
     if (e) return e;
   }
-  kt_platform::MensajeClase m;
-  m.mensaje = kMensajeAPI;
-  m.wparam = 2;
-  kt_platform::PostaVentanaClase(kClaseVentana, m);
+  Posta_Ventana(2);
   return 0;
 }
 

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/CanalClase.hpp"
 #include "platform/Reloj.hpp"
 #include "platform/WindowBackEnd.hpp"
 
@@ -13,20 +12,7 @@ namespace kt_platform {
 
 VentanaHeadless::VentanaHeadless(int width, int height) { Redimensiona(width, height); }
 
-VentanaHeadless::~VentanaHeadless() { clase_.reset(); }
-
-bool VentanaHeadless::RegistraClase(const std::string& clase, std::string& error) {
-  clase_.reset();
-  auto escucha = std::make_unique<TEscuchaClase>(clase, [this](const MensajeClase& m) {
-    PostMessage(m.mensaje, static_cast<uintptr_t>(m.wparam), static_cast<intptr_t>(m.lparam));
-  });
-  if (!escucha->Activa()) {
-    error = escucha->Error();
-    return false;
-  }
-  clase_ = std::move(escucha);
-  return true;
-}
+VentanaHeadless::~VentanaHeadless() = default;
 
 void VentanaHeadless::ClientSize(int& width, int& height) const {
   width = buffer_.width;

@@ -21,7 +21,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "platform/DeviceContext.hpp"
@@ -92,7 +91,6 @@ struct MensajeVentana {
 
 class VentanaHeadless;
 class BackEndVentana;
-class TEscuchaClase;
 
 // The window procedure: answers a message sent or dispatched to the window.
 using ProcedimientoVentana = std::function<intptr_t(VentanaHeadless&, uint32_t, uintptr_t, intptr_t)>;
@@ -197,12 +195,6 @@ class KT_API VentanaHeadless {
   bool ShowWindow(int cmd);
   bool IsWindowVisible() const { return visible_; }
 
-  // Gives the window a class name by which other programs of this user
-  // find it and post to it (CanalClase.hpp): while the window lives, their
-  // messages go into its queue. False with `error` when the class's socket
-  // cannot be made.
-  bool RegistraClase(const std::string& clase, std::string& error);
-
  private:
   std::vector<uint8_t> memoria_;
   PixelBuffer buffer_;
@@ -226,7 +218,6 @@ class KT_API VentanaHeadless {
   std::map<int, std::unique_ptr<VentanaHeadless>> controles_;
   VentanaHeadless* padre_ = nullptr;
   bool visible_ = true;
-  std::unique_ptr<TEscuchaClase> clase_;  // last: it stops first
 };
 
 }  // namespace kt_platform

@@ -10,6 +10,7 @@
 // request's last comma, 300 ms later. Without a line: "F|0" answers
 // "G|hello world!", any other request "A|". The program writes its pid to
 // "pid" and ends on SIGTERM or after 120 s.
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,8 +20,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "platform/CanalClase.hpp"
+#include "platform/SocketClase.hpp"
 #include "platform/Intercambio.hpp"
 #include "platform/IpcUsuario.hpp"
 
@@ -77,12 +79,23 @@ int main() {
   const std::string carpeta = Carpeta();
   std::ofstream(carpeta + "/pid") << getpid() << "\n";
   kt_platform::TEventoUsuario evento("EventVantoAPI");
-  kt_platform::TEscuchaClase ventana("VANTOQUIVETMAINW", [&](const kt_platform::MensajeClase& m) {
-    if (m.mensaje != 17698) return;
-    if (m.wparam == 15) Atiende(carpeta, evento);
-    else Anota(carpeta, "mensaje " + std::to_string(m.wparam));
-  });
-  if (!ventana.Activa() || !evento.Valido()) return 1;
-  for (int i = 0; i < 1200 && !fin; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  kt_platform::ServidorClase ventana;
+  std::string error;
+  if (ventana.Abre("VANTOQUIVETMAINW", error) != kt_platform::ServidorClase::Propio || !evento.Valido()) return 1;
+  for (int i = 0; i < 1200 && !fin; ++i) {
+    pollfd p{ventana.Fd(), POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    // Answer first, then act: the client waits for the event, not for this.
+    std::vector<kt_platform::PeticionClase> recibidas;
+    ventana.Atiende([&](const kt_platform::PeticionClase& m) {
+      recibidas.push_back(m);
+      return std::string("ok");
+    });
+    for (const kt_platform::PeticionClase& m : recibidas) {
+      if (m.tipo != kt_platform::PeticionClase::Post || m.mensaje != 17698) continue;
+      if (m.wParam == 15) Atiende(carpeta, evento);
+      else Anota(carpeta, "mensaje " + std::to_string(m.wParam));
+    }
+  }
   return 0;
 }

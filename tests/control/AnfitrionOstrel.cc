@@ -1,6 +1,8 @@
 // A scripted stand-in for the navigation program, for the external-control
-// library's tests: it owns the window class "VANTOQUIVETMAINW", and for each
-// external-control message (17698, wParam 15) reads "PACKETTX.DAT" beside
+// library's tests: a window-system program whose window of class
+// "VANTOQUIVETMAINW" runs in the thread's message loop (so other programs
+// reach it through the class socket), and for each external-control
+// message (17698, wParam 15) reads "PACKETTX.DAT" beside
 // itself, logs the request line to "peticiones.log", writes the scripted
 // reply to "PACKETRX.DAT" and sets the event "EventVantoAPI". Other
 // messages are logged as "mensaje <wParam>".
@@ -9,8 +11,7 @@
 // "SILENCIO" sends nothing; "ECO" answers "G|" and the text after the
 // request's last comma, 300 ms later. Without a line: "F|0" answers
 // "G|hello world!", any other request "A|". The program writes its pid to
-// "pid" and ends on SIGTERM or after 120 s.
-#include <poll.h>
+// "pid" and ends on SIGTERM or after 120 s (a timer checks).
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/SocketClase.hpp"
+#include "platform/WindowSystem.hpp"
 #include "platform/Intercambio.hpp"
 #include "platform/IpcUsuario.hpp"
 
@@ -72,30 +73,36 @@ void Atiende(const std::string& carpeta, kt_platform::TEventoUsuario& evento) {
   if (f.Abre(carpeta + "/PACKETRX.DAT") && f.Escribe(respuesta)) evento.Pon();
 }
 
+std::string carpeta;
+kt_platform::TEventoUsuario* evento = nullptr;
+int tics = 0;
+
+intptr_t Procedimiento(kt_platform::VentanaHeadless* hwnd, uint32_t mensaje, uintptr_t wParam, intptr_t lParam) {
+  if (mensaje == 17698) {
+    if (wParam == 15) Atiende(carpeta, *evento);
+    else Anota(carpeta, "mensaje " + std::to_string(wParam));
+    return 0;
+  }
+  if (mensaje == kt_platform::kWmTimer && (fin || ++tics > 1200)) kt_platform::PostQuitMessage(0);
+  return kt_platform::DefWindowProc(hwnd, mensaje, wParam, lParam);
+}
+
 }  // namespace
 
 int main() {
   signal(SIGTERM, [](int) { fin = 1; });
-  const std::string carpeta = Carpeta();
+  carpeta = Carpeta();
   std::ofstream(carpeta + "/pid") << getpid() << "\n";
-  kt_platform::TEventoUsuario evento("EventVantoAPI");
-  kt_platform::ServidorClase ventana;
-  std::string error;
-  if (ventana.Abre("VANTOQUIVETMAINW", error) != kt_platform::ServidorClase::Propio || !evento.Valido()) return 1;
-  for (int i = 0; i < 1200 && !fin; ++i) {
-    pollfd p{ventana.Fd(), POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    // Answer first, then act: the client waits for the event, not for this.
-    std::vector<kt_platform::PeticionClase> recibidas;
-    ventana.Atiende([&](const kt_platform::PeticionClase& m) {
-      recibidas.push_back(m);
-      return std::string("ok");
-    });
-    for (const kt_platform::PeticionClase& m : recibidas) {
-      if (m.tipo != kt_platform::PeticionClase::Post || m.mensaje != 17698) continue;
-      if (m.wParam == 15) Atiende(carpeta, evento);
-      else Anota(carpeta, "mensaje " + std::to_string(m.wParam));
-    }
-  }
+  kt_platform::TEventoUsuario e("EventVantoAPI");
+  evento = &e;
+  kt_platform::ClaseVentana clase;
+  clase.nombre = "VANTOQUIVETMAINW";
+  clase.procedimiento = Procedimiento;
+  if (!e.Valido() || !kt_platform::RegisterClass(clase)) return 1;
+  kt_platform::VentanaHeadless* ventana = kt_platform::CreateWindow("VANTOQUIVETMAINW", "Stand-in", false);
+  if (!ventana) return 1;
+  kt_platform::SetTimer(ventana, 1, 100);
+  kt_platform::MSG m;
+  while (kt_platform::GetMessage(m)) kt_platform::DispatchMessage(m);
   return 0;
 }

@@ -94,6 +94,7 @@ class Ostrel : public ::testing::Test {
   kt_test::TempDir dir;
   kt_test::ScopedEnv registro{"KARTOVEL_REGISTRY", dir.file("registry")};
   kt_test::ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.file("run")};
+  kt_test::ScopedEnv pantalla{"KARTOVEL_BACKEND", "headless"};
 };
 
 TEST_F(Ostrel, ExchangesWithTheProgram) {

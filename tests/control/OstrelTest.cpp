@@ -1,0 +1,185 @@
+// The external-control library as a C client program uses it, run as a
+// second process against a scripted stand-in of the navigation program
+// (tests/control/AnfitrionOstrel.cc, a
+// program of its own, so not among the test sources) that the library itself starts
+// through "Path_EXE".
+//
+// The event and queue names are per user, so the exchanges run in one test.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "TestSupport.hpp"
+#include "platform/Paths.hpp"
+#include "platform/RegistryStore.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the C client with `args`; its output lines.
+std::vector<std::string> Cliente(const std::vector<std::string>& args) {
+  int tubo[2];
+  if (pipe(tubo) != 0) return {};
+  posix_spawn_file_actions_t acciones;
+  posix_spawn_file_actions_init(&acciones);
+  posix_spawn_file_actions_adddup2(&acciones, tubo[1], 1);
+  posix_spawn_file_actions_addclose(&acciones, tubo[0]);
+  std::vector<std::string> todo = {KT_CLIENTE_OSTREL};
+  todo.insert(todo.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : todo) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int r = posix_spawn(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&acciones);
+  close(tubo[1]);
+  // The program the client starts inherits the pipe: read until the
+  // client ends, not until the pipe closes.
+  std::string salida;
+  char b[4096];
+  fcntl(tubo[0], F_SETFL, O_NONBLOCK);
+  for (bool vivo = r == 0; vivo;) {
+    vivo = waitpid(pid, nullptr, WNOHANG) == 0;
+    pollfd p{tubo[0], POLLIN, 0};
+    poll(&p, 1, vivo ? 50 : 0);
+    ssize_t n;
+    while ((n = read(tubo[0], b, sizeof b)) > 0) salida.append(b, static_cast<size_t>(n));
+  }
+  close(tubo[0]);
+  std::vector<std::string> lineas;
+  size_t a = 0, f;
+  while ((f = salida.find('\n', a)) != std::string::npos) {
+    lineas.push_back(salida.substr(a, f - a));
+    a = f + 1;
+  }
+  return lineas;
+}
+
+// The GGAM sentence with its checksum computed here.
+std::string Ggam(const std::string& cuerpo) {
+  unsigned x = 0;
+  for (char c : cuerpo) x ^= static_cast<unsigned char>(c);
+  char cs[8];
+  std::snprintf(cs, sizeof cs, "*%02X\r\n", x);
+  return "$" + cuerpo + cs;
+}
+
+class Ostrel : public ::testing::Test {
+ protected:
+  Ostrel() {
+    fs::create_directories(prog());
+    fs::create_directories(dir.file("run"));
+    fs::permissions(dir.file("run"), fs::perms::owner_all, fs::perm_options::replace);
+    fs::copy_file(KT_ANFITRION_OSTREL, anfitrion());
+  }
+  ~Ostrel() override {
+    if (fs::exists(prog() + "/pid")) kill(std::stoi(kt_test::ReadFile(prog() + "/pid")), SIGTERM);
+  }
+  std::string prog() const { return dir.file("prog"); }
+  std::string anfitrion() const { return prog() + "/anfitrion"; }
+  std::string Log() const { return fs::exists(prog() + "/peticiones.log") ? kt_test::ReadFile(prog() + "/peticiones.log") : ""; }
+
+  kt_test::TempDir dir;
+  kt_test::ScopedEnv registro{"KARTOVEL_REGISTRY", dir.file("registry")};
+  kt_test::ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.file("run")};
+  kt_test::ScopedEnv pantalla{"KARTOVEL_BACKEND", "headless"};
+};
+
+TEST_F(Ostrel, ExchangesWithTheProgram) {
+  // No "Path_EXE": nothing is started.
+  EXPECT_EQ(Cliente({"version", "init"}), (std::vector<std::string>{"3", "4"}));
+
+  // Init starts the program from "Path_EXE" and gets its greeting.
+  ASSERT_TRUE(kt_platform::RegistryWrite("HKLM\\SOFTWARE\\Kartovel\\General", "Path_EXE",
+                                         kt_platform::FromSystemPath(anfitrion())));
+  EXPECT_EQ(Cliente({"init"}), std::vector<std::string>{"0"});
+  EXPECT_EQ(Log(), "F|0\n");
+
+  kt_test::WriteFile(prog() + "/guion.txt",
+                     "I|1\tA\n"
+                     "F|g\tG\n"
+                     "F|h\tX|zz\n"
+                     "F|s\tSILENCIO\n"
+                     "F|2\tSILENCIO\n"
+                     "F|3,0\tG|2.12345678,41.87654321,123.45678901,Mobile one,some text,extra\n"
+                     "F|3,1\tG|1.5,2.5,3\n"
+                     "F|hello\tG|abcdefghij\n"
+                     "F|echo,1\tECO\n"
+                     "F|echo,2\tECO\n");
+  struct Paso {
+    const char* legenda;
+    std::vector<std::string> args;
+    std::string salida;
+  } pasos[] = {
+      {"a command answered \"A\" alone", {"exec", "1"}, "8"},
+      {"a command answered \"A|\"", {"exec", "1234"}, "0"},
+      {"\"G\" without '|'", {"cadena", "g", "100"}, "10|"},
+      {"another letter", {"cadena", "h", "100"}, "9|"},
+      {"silence", {"cadena", "s", "100"}, "7|"},
+      {"no count", {"cuenta"}, "-1"},
+      {"five fields of eight decimals", {"posicion", "0", "200"},
+       "0|2.12345678|41.87654321|123.45678901|Mobile one|some text"},
+      {"the text cut to its buffer", {"posicion", "0", "5"}, "0|2.12345678|41.87654321|123.45678901|Mobile one|some"},
+      {"two commas", {"posicion", "1", "200"}, "7|1.50000000|2.50000000|0.00000000||"},
+      {"a query answer cut to its maximum", {"cadena", "hello", "6"}, "0|abcde"},
+      {"a request over 200 bytes", {"largo"}, "6"},
+      {"GGAM west", {"punto", "-2.25", "41.5", "120.7", "Boat", "note", "1.5", "3"}, "0"},
+      {"GGAM south", {"punto", "3", "-0.5", "0", "B", "t", "0", "0"}, "0"},
+      {"open a file", {"abre", "/x/y.gpx"}, "0"},
+      {"moving-map message", {"moving"}, "0"},
+      {"a whole request line, the raw reply", {"protocolo", "F|hello"}, "0|G|abcdefghij"},
+      {"NMEA through the remote-API form", {"enviar_nmea", "$GPGGA,1*00"}, "0|3|ok"},
+  };
+  std::vector<std::string> args = {"init"}, esperado = {"0"};
+  for (const Paso& p : pasos) {
+    args.insert(args.end(), p.args.begin(), p.args.end());
+    esperado.push_back(p.salida);
+  }
+  const std::vector<std::string> salida = Cliente(args);
+  ASSERT_EQ(salida.size(), esperado.size());
+  for (size_t i = 1; i < salida.size(); ++i) {
+    SCOPED_TRACE(pasos[i - 1].legenda);
+    EXPECT_EQ(salida[i], esperado[i]);
+  }
+  const std::string log = Log();
+  for (const std::string& linea :
+       {"E|" + Ggam("AAGGAM,,4130.000,N,215.000,W,1,5,0,120,m,,,,,,,Boat,note,1.500000,3") + "\n",
+        "E|" + Ggam("AAGGAM,,030.000,S,300.000,E,1,5,0,0,m,,,,,,,B,t,0.000000,0") + "\n", std::string("D|/x/y.gpx\n"),
+        std::string("mensaje 2\n"), std::string("I|1234\n"), std::string("Q|$GPGGA,1*00\n")}) {
+    EXPECT_NE(log.find(linea), std::string::npos) << linea << " not in\n" << log;
+  }
+  EXPECT_EQ(log.find("aaaaaaaa"), std::string::npos) << "the long request was not sent";
+
+  // Free space through the remote-API form: flag 1 and the bytes this user
+  // may use, as the file system reports them here.
+  const std::vector<std::string> espacio = Cliente({"espacio", dir.path()});
+  ASSERT_EQ(espacio.size(), 1u);
+  unsigned long long libres = 0;
+  ASSERT_EQ(std::sscanf(espacio[0].c_str(), "0|12|1|%llu", &libres), 1) << espacio[0];
+  const double esperado_libres = static_cast<double>(fs::space(dir.path()).available);
+  EXPECT_NEAR(static_cast<double>(libres), esperado_libres, 64.0 * 1024 * 1024) << "other programs write meanwhile";
+  EXPECT_EQ(Cliente({"espacio", dir.file("none")}), std::vector<std::string>{"0|12|0|0"});
+
+  // Two clients at once each get their own reply.
+  std::vector<std::string> uno, dos;
+  std::thread a([&] { uno = Cliente({"init", "cadena", "echo,1", "100"}); });
+  std::thread b([&] { dos = Cliente({"init", "cadena", "echo,2", "100"}); });
+  a.join();
+  b.join();
+  EXPECT_EQ(uno, (std::vector<std::string>{"0", "0|1"}));
+  EXPECT_EQ(dos, (std::vector<std::string>{"0", "0|2"}));
+}
+
+}  // namespace

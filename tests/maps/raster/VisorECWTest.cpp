@@ -25,6 +25,8 @@
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
+#include "data/elements/ValCampo.hpp"
+#include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "platform/Paths.hpp"
 
@@ -378,6 +380,16 @@ TEST_F(VisorECW, CacheConfiguration) {
   EXPECT_EQ(Get_Config_ECW(), 123456789);
   Set_Config_ECW(0);
   EXPECT_EQ(Get_Config_ECW(), antes) << "0 is the library's own size";
+  // The map set's field 829 [MB] sets the setting and the library.
+  kt_test::AjusteConfig<TintConfig, int> ajuste(config_global.Max_ECW_Cache, 0);
+  TCjtoCharts charts(nullptr);
+  charts.Modifica_Campo_Global(CAMPO_CHARTS_ECW, "", 50.0);
+  EXPECT_EQ(static_cast<int>(config_global.Max_ECW_Cache), 50000000);
+  EXPECT_EQ(Get_Config_ECW(), 50000000);
+  TValCampo v;
+  ASSERT_TRUE(charts.Retorna_Val_Campo_Global(CAMPO_CHARTS_ECW, v, true, false));
+  EXPECT_STREQ(v.texto.c_str(), "50.0 MB");
+  Set_Config_ECW(0);
 }
 
 }  // namespace

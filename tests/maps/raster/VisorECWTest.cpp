@@ -19,6 +19,7 @@
 #include "AjusteConfig.hpp"
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
+#include "LienzoMapa.hpp"
 #include "TestSupport.hpp"
 #include "base/FicheroQOR.hpp"
 #include "base/MonitorProc.hpp"
@@ -93,6 +94,9 @@ public:
       salida += Ejecuta("gdal_translate -q" + jp2 + dir.file(base + ".tif") + " " + dir.file(base + ".jp2"));
     }
     salida += Ejecuta("opj_compress -i " + dir.file("rgb.ppm") + " -o " + dir.file("plano.jp2"));
+    // The colour image under the painter tests' view (UTM 31N near 2.17 E, 41.385 N).
+    salida += Ejecuta("gdal_translate -q" + jp2 + "-a_srs EPSG:32631 -a_ullr 429500 4582900 432500 4580900 " +
+                      dir.file("rgb.ppm") + " " + dir.file("lienzo.jp2"));
     // 2 and 4 bands: the grey image and the colour one.
     salida += Ejecuta("gdal_translate -q" + jp2 + "-b 1 -b 1 " + dir.file("gris.tif") + " " + dir.file("dos.jp2"));
     salida += Ejecuta("gdal_translate -q" + jp2 + "-b 1 -b 2 -b 3 -b 1 " + dir.file("rgb.tif") + " " +
@@ -328,6 +332,39 @@ TEST_F(VisorECW, AMapLoadsItsImageAndTheIndexListsIt) {
   EXPECT_STREQ(ix.mapas[0].nombre.nom_fitx_ext(), "rgb.jp2");
   EXPECT_NEAR(ix.mapas[0].Escala(), 0.1, 1e-3) << "10 m pixels";
   TStringNomFitx::Set_Path_Exe((std::string(exe_antes.c_str()) + "\\x").c_str());
+}
+
+// The map drawn into a view at its own scale: every view pixel shows the
+// image pixel under it (or a neighbour, by rounding). Writes jp2-mapa.png.
+TEST_F(VisorECW, AMapIsDrawnInPlace) {
+  TMapa m(nullptr);
+  DString error;
+  ASSERT_TRUE(m.Lee(Nombre(F("lienzo.jp2")), error, nullptr)) << error.c_str();
+  TMonitorProc monitor;
+  unsigned char falta = 0;
+  ASSERT_TRUE(m.Carga(0, error, falta, false, &monitor)) << error.c_str();
+  kt_test::LienzoMapa lienzo(240, 180, 0.1);
+  lienzo.Pinta([&](IDC_Kartovel& dc) {
+    DString e;
+    EXPECT_TRUE(m.Pinta_Mapa(dc, e, nullptr, nullptr)) << e.c_str();
+  });
+  lienzo.GuardaPNG("jp2-mapa.png");
+  int fuera = 0;
+  for (int y = 10; y < 180; y += 37)
+    for (int x = 10; x < 240; x += 41) {
+      vector2D p;
+      ASSERT_TRUE(m.Coords_a_Pixel(TPuntoCoordE(lienzo.Posicion(x, y)), p));
+      bool cerca = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int ix = static_cast<int>(p.x) + dx, iy = static_cast<int>(p.y) + dy;
+          const uint32_t rgb = static_cast<uint32_t>(((ix * 7 + iy) & 0xFF) | (((iy * 5) & 0xFF) << 8) |
+                                                     ((((ix / 10) * 37 ^ (iy / 10) * 91) & 0xFF) << 16));
+          cerca |= lienzo.At(x, y) == kt_test::LienzoMapa::C16(rgb);
+        }
+      fuera += !cerca;
+    }
+  EXPECT_EQ(fuera, 0);
 }
 
 TEST_F(VisorECW, HeaderFailures) {

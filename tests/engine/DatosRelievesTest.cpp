@@ -9,7 +9,9 @@
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
+#include "data/routes/Ruta.hpp"
 #include "data/waypoints/Baliza.hpp"
+#include "maps/vector/PolilineaCoords.hpp"
 #include "engine/Config.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "platform/Paths.hpp"
@@ -87,6 +89,40 @@ TEST_F(DocumentoRelieves, OpeningAndAsking) {
   // The datum change reaches the relief set.
   doc.Cambia_Datums_Todo(0, 0);
   EXPECT_DOUBLE_EQ(doc.Altura_Suelo(dentro, -9999.0), 321.0);
+}
+
+// The route's path becomes its altitude profile: straight legs give the
+// terrain section (its first point marked with 1000 + the leg), a guided
+// leg its own points with their heights.
+TEST_F(DocumentoRelieves, RouteAltitudes) {
+  TRuta ruta(nullptr);
+  ruta.Anyade_Punto_Nombre(TPuntoCoord(2.0005, 41.9995, -9999.0f), "a");
+  ruta.Anyade_Punto_Nombre(TPuntoCoord(2.0025, 41.9975, 400.0f), "b");
+  ruta.Anyade_Punto_Nombre(TPuntoCoord(2.5, 41.5, -9999.0f), "c");
+  EXPECT_FALSE(doc.Calcula_Alturas_Ruta(ruta)) << "no relief yet";
+  EXPECT_FLOAT_EQ(ruta.Punto(0).pos.altura, -9999.0f);
+  ASSERT_NE(doc.AbrirRelieve(Grid("m", 321), false), nullptr);
+  ASSERT_TRUE(doc.Calcula_Alturas_Ruta(ruta));
+  EXPECT_FLOAT_EQ(ruta.Punto(0).pos.altura, 321.0f);
+  EXPECT_FLOAT_EQ(ruta.Punto(1).pos.altura, 400.0f) << "above the ground already";
+  EXPECT_FLOAT_EQ(ruta.Punto(2).pos.altura, 0.0f) << "no relief there: the ground is 0";
+  const TPolilineaCoords& camino = *ruta.Obten_Polilinea();
+  ASSERT_GE(camino.Numero_Puntos(), 4);
+  EXPECT_FLOAT_EQ(camino.puntos[0].aux, 1000.0f);
+  EXPECT_FLOAT_EQ(camino.puntos[0].altura, 321.0f);
+  int marcas = 0;
+  for (int k = 0; k < camino.Numero_Puntos(); ++k) marcas += camino.puntos[k].aux == 1001.0f;
+  EXPECT_EQ(marcas, 1);
+
+  auto* guia = new TPolilineaCoords;
+  for (const TPuntoCoord& p : {TPuntoCoord(2.0005, 41.9995), TPuntoCoord(2.0015, 41.9985), TPuntoCoord(2.0025, 41.9975)})
+    *guia->puntos.Nuevo() = p;
+  ruta.Pon_Polilinea_Tramo(guia, 0);
+  ASSERT_TRUE(doc.Calcula_Alturas_Ruta(ruta));
+  const TPolilineaCoords& otro = *ruta.Obten_Polilinea();
+  ASSERT_GE(otro.Numero_Puntos(), 3);
+  EXPECT_FLOAT_EQ(otro.puntos[0].aux, 0.0f) << "a guided leg is not marked";
+  EXPECT_FLOAT_EQ(otro.puntos[1].altura, 321.0f);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Wavelet images: an 800 x 480 zone of a 10000 x 10000 JPEG 2000 image
 // (3 bands, 1024-pixel tiles, lossy, made by gdal_translate from a tiled
-// pattern) read through the viewer at full resolution and at 1/8.
+// pattern) read through the viewer at full resolution and at 1/8. Warm:
+// one open viewer, the zone walking over the image (at 1/8 the library's
+// cache soon holds the whole reduced level); cold: the viewer opened for
+// each zone, so nothing decoded before is reused.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -74,9 +77,11 @@ void Zona(benchmark::State& state) {
     return;
   }
   const int factor = static_cast<int>(state.range(0));
+  const bool frio = state.range(1) != 0;
+  const TStringNomFitx nombre(kt_platform::FromSystemPath(imagen.dir + "/m.jp2").c_str());
   TVisorECW visor;
   DString error;
-  if (!visor.Abre(TStringNomFitx(kt_platform::FromSystemPath(imagen.dir + "/m.jp2").c_str()), error, nullptr)) {
+  if (!visor.Abre(nombre, error, nullptr)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -89,6 +94,10 @@ void Zona(benchmark::State& state) {
       y += h;
     }
     if (y + h > kLado) y = 0;
+    if (frio && !visor.Abre(nombre, error, nullptr)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
     TDibIG dib;
     TParamsSubTDib params;
     params.dib = &dib;
@@ -105,4 +114,11 @@ void Zona(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Zona)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Zona)
+    ->ArgNames({"factor", "cold"})
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({1, 1})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -182,6 +182,10 @@ public:
   TRelieve* Localiza_Relieve_Proximo(const TPuntoCoord& c, int& indice, bool ocultos);
   // Every waypoint whose ground altitude is known takes it; true.
   bool CalculaAlturasWaypoints(TBalizas& balizas, DString& error);
+  // Rebuilds the route's path polyline as its altitude profile over the
+  // reliefs (points below the ground are raised to it); false, nothing
+  // changed, without reliefs.
+  bool Calcula_Alturas_Ruta(TRuta& ruta);
   // With "Pintar_Grid_Todo__DEM": clears with the map background, then
   // draws every relief of the active list from last to first.
   void Pinta_Relieve_Surf(IDCcoord& dc, TMonitorProc* monitor);

@@ -213,6 +213,47 @@ bool TDatos_Kartovel::CalculaAlturasWaypoints(TBalizas& lista, DString&) {
   return true;
 }
 
+namespace {
+
+// Appends copies of the list's points to the polyline; the first appended
+// one carries `indice` in its index field (none: negative).
+void Anyade_Puntos_Camino(TPolilineaCoords& camino, const VectorP<TPuntoCoord>& puntos, int indice) {
+  TPolilineaCoords tramo;
+  for (int k = 0; k < puntos.Numero(); ++k) {
+    if (!puntos.Ocupado(k)) continue;
+    TPuntoCoord* p = tramo.puntos.Nuevo();
+    *p = puntos[k];
+    if (indice >= 0 && tramo.puntos.Numero() == 1) p->aux = indice;
+  }
+  if (tramo.puntos.Numero() > 0) camino.Anyade_Puntos(tramo);
+}
+
+}  // namespace
+
+bool TDatos_Kartovel::Calcula_Alturas_Ruta(TRuta& ruta) {
+  if (!relieves.Hay_Relieves()) return false;
+  TPolilineaCoords* camino = ruta.Obten_Polilinea();
+  camino->Vacia_Puntos();
+  const int n = ruta.Numero_Balizas();
+  for (int i = 0; i < n; ++i) {
+    TPuntoCoord& p = ruta.Punto(i).pos;
+    const double suelo = relieves.Altura_Suelo(p, 0.0);
+    if (suelo > p.altura) p.altura = static_cast<float>(suelo);
+  }
+  for (int i = 0; i + 1 < n; ++i) {
+    VectorP<TPuntoCoord> puntos(100, 100, true);
+    if (const TPolilineaCoords* guia = ruta.Polilinea_Tramo(i)) {
+      for (int k = 0; k < guia->puntos.Numero(); ++k) puntos.Inserta_En_VectorP(new TPuntoCoord(guia->puntos[k]), -1);
+      relieves.Calcula_Alturas_Ruta(puntos);
+      Anyade_Puntos_Camino(*camino, puntos, -1);
+    } else {
+      relieves.Calcula_Corte(ruta.Punto(i).pos, ruta.Punto(i + 1).pos, puntos, 0.0, false);
+      Anyade_Puntos_Camino(*camino, puntos, i + 1000);
+    }
+  }
+  return true;
+}
+
 void TDatos_Kartovel::Pinta_Relieve_Surf(IDCcoord& dc, TMonitorProc* monitor) {
   if (!config_global.Pintar_Grid_Todo__DEM) return;
   const TColorIG fondo = config_global.Vision_Nocturna ? TColoresIG::F_Black()

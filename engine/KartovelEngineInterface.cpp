@@ -26,6 +26,7 @@
 #include "base/Mensaje.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "maps/raster/IndiceMapas.hpp"
+#include "maps/raster/VisorECW.hpp"
 #include "platform/AbreDocumento.hpp"
 #include "platform/Paths.hpp"
 
@@ -132,6 +133,8 @@ bool TKartovelEngineInterface::Inicializa2(void* ventana_principal, void* instan
     Muestra_Mensaje(nullptr, "Error: VantoPlugIn_PNG file not loaded", Idioma_GPS[1], 16);
     return false;
   }
+  // The wavelet-image library's cache; 0 counts as a value.
+  if (config_global.Max_ECW_Cache >= 0) Set_Config_ECW(config_global.Max_ECW_Cache);
   // The map index, rescanned at every start under the loading page, on the
   // slow-task thread in a slot of its own; its answer is not looked at.
   if (datos) {

@@ -18,6 +18,7 @@
 #include "maps/raster/CacheCeldasGeneral.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "maps/raster/Relieve.hpp"
+#include "maps/raster/VisorECW.hpp"
 
 namespace {
 
@@ -260,10 +261,12 @@ bool TCjtoCharts::SetMenuPopup(TVectorComandas& comandas, bool, bool, int) {
 }
 
 void TCjtoCharts::Modifica_Campo_Global(TEnumCampo campo, const char*, double valor) {
-  if (campo == CAMPO_CHARTS_ECW)
+  if (campo == CAMPO_CHARTS_ECW) {
     config_global.Max_ECW_Cache = static_cast<int>(valor * 1000000.0);
-  else if (campo == CAMPO_CHARTS_MAX_CELDAS)
+    Set_Config_ECW(config_global.Max_ECW_Cache);
+  } else if (campo == CAMPO_CHARTS_MAX_CELDAS) {
     config_global.Maximum_MegaRAM_Cache_Maps_v25 = static_cast<int>(valor);
+  }
 }
 
 bool TCjtoCharts::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool metrico,
@@ -293,9 +296,11 @@ bool TCjtoCharts::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool 
     case CAMPO_CHARTS_CELDAS:
       Megas(v.texto, static_cast<double>(Cache_Celdas_General().Memoria()));
       break;
-    // The ECW library and the fast vector maps report theirs; none is held
-    // here.
+    // The wavelet-image library reports its cache; the fast vector maps
+    // hold none here.
     case CAMPO_CHARTS_ECW:
+      Megas(v.texto, static_cast<double>(Get_Config_ECW()));
+      break;
     case CAMPO_CHARTS_VECTORIAL:
       Megas(v.texto, 0.0);
       break;

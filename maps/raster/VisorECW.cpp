@@ -45,7 +45,7 @@ NCSError Abre_CB(const char* nombre, void** handle) {
   }
   auto h = std::make_unique<FicheroECW>();
   h->base = base;
-  if (!h->f.Abre(TStringNomFitx(real), FQ_READ | FQ_BINARY)) return kNCSFicheroNoAbierto;
+  if (!h->f.Abre(TStringNomFitx(real), FQ_READ | FQ_BINARY | FQ_HANDLE)) return kNCSFicheroNoAbierto;
   h->f.Posicionate64(base);
   *handle = h.release();
   return kNCSExito;

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "AjusteConfig.hpp"
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
+#include "LienzoMapa.hpp"
 #include "TestSupport.hpp"
 #include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
@@ -145,6 +149,43 @@ TEST_F(Relieves, HipermapReliefsFollowTheOwnOnesOnlyWithDemsAsMaps) {
   // The map set forgets the layer before the hipermap goes.
   charts.Vacia();
   EXPECT_EQ(set.Numero_Relieves(), 1);
+}
+
+// A cone relief drawn by the map set as a map of its own (Dems_as_Maps)
+// under the painter tests' view. Writes relieve-mapa.png.
+TEST_F(Relieves, TheMapSetDrawsAReliefAsAMap) {
+  const int n = 60;
+  char cabecera[512];
+  std::snprintf(cabecera, sizeof cabecera,
+                "BYTEORDER I\nNROWS %d\nNCOLS %d\nNBITS 16\nULXMAP %.6f\nULYMAP %.6f\nXDIM 0.001\nYDIM 0.001\n"
+                "NODATA -9999\n",
+                n, n, 2.17 - 0.0295, 41.385 + 0.0295);
+  std::string celdas;
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      const int h = std::max(0, 1500 - 50 * static_cast<int>(std::hypot(r - n / 2, c - n / 2)));
+      celdas += std::string{static_cast<char>(h & 0xFF), static_cast<char>(h >> 8)};
+    }
+  kt_test::WriteFile(dir.file("cono.hdr"), cabecera);
+  kt_test::WriteFile(dir.file("cono.bil"), celdas);
+  kt_test::WriteFile(dir.file("cono.prj"), "Projection GEOGRAPHIC\nDatum WGS84\n");
+  kt_test::AjusteConfig<TboolConfig, bool> dems(config_global.Dems_as_Maps, true);
+  kt_test::AjusteConfig<TboolConfig, bool> grid(config_global.Pintar_Grid_Todo__DEM, true);
+  TCjtoCharts charts(nullptr);
+  charts.relieves = &set;
+  set.Anyade_Relieve(Lee(Nombre(dir.file("cono.hdr"))), -1);
+  // Maps are drawn only while one is open: the view keeps a blank one.
+  DString error;
+  unsigned char falta = 0;
+  ASSERT_TRUE(charts.Anyade_Mapa(new TMapa(&charts), 0, error, falta, nullptr));
+  ASSERT_EQ(charts.mostrados.Numero(), 2);
+  // 40 m per pixel: the whole cone (about 5 x 6.7 km) with white around.
+  kt_test::LienzoMapa lienzo(240, 180, 0.025);
+  lienzo.Pinta([&](IDC_Kartovel& dc) { charts.Pinta(dc, false, false, nullptr); });
+  lienzo.GuardaPNG("relieve-mapa.png");
+  EXPECT_GT(lienzo.Pintados(), 120 * 150);
+  EXPECT_TRUE(lienzo.Blanco(2, 2) && lienzo.Blanco(237, 177)) << "nothing beyond the model";
+  EXPECT_NE(lienzo.At(120, 90), lienzo.At(5, 5)) << "the summit and the foot differ";
 }
 
 TEST_F(Relieves, ReadingByExtension) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -18,13 +19,18 @@
 #include "AjusteConfig.hpp"
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
+#include "LienzoMapa.hpp"
 #include "TestSupport.hpp"
 #include "base/FicheroQOR.hpp"
+#include "base/MonitorProc.hpp"
 #include "engine/Config.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
+#include "data/elements/ValCampo.hpp"
+#include "maps/raster/CjtoCharts.hpp"
+#include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "platform/Paths.hpp"
 
@@ -88,6 +94,13 @@ public:
       salida += Ejecuta("gdal_translate -q" + jp2 + dir.file(base + ".tif") + " " + dir.file(base + ".jp2"));
     }
     salida += Ejecuta("opj_compress -i " + dir.file("rgb.ppm") + " -o " + dir.file("plano.jp2"));
+    // The colour image under the painter tests' view (UTM 31N near 2.17 E, 41.385 N).
+    salida += Ejecuta("gdal_translate -q" + jp2 + "-a_srs EPSG:32631 -a_ullr 429500 4582900 432500 4580900 " +
+                      dir.file("rgb.ppm") + " " + dir.file("lienzo.jp2"));
+    // 2 and 4 bands: the grey image and the colour one.
+    salida += Ejecuta("gdal_translate -q" + jp2 + "-b 1 -b 1 " + dir.file("gris.tif") + " " + dir.file("dos.jp2"));
+    salida += Ejecuta("gdal_translate -q" + jp2 + "-b 1 -b 2 -b 3 -b 1 " + dir.file("rgb.tif") + " " +
+                      dir.file("cuatro.jp2"));
     // The same image behind 4096 bytes of something else.
     kt_test::WriteFile(dir.file("envuelto.bin"), std::string(4096, 'x') + kt_test::ReadFile(dir.file("rgb.jp2")));
   }
@@ -184,7 +197,7 @@ TEST_F(VisorECW, OneBandIsGreyEightBitsThreeBandsSixteen) {
   struct Caso {
     const char* fichero;
     int bits, paleta;
-  } casos[] = {{"gris.jp2", 8, 256}, {"rgb.jp2", 16, 0}};
+  } casos[] = {{"gris.jp2", 8, 256}, {"rgb.jp2", 16, 0}, {"dos.jp2", 8, 256}, {"cuatro.jp2", 16, 0}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.fichero);
     TVisorECW v;
@@ -202,6 +215,9 @@ TEST_F(VisorECW, OneBandIsGreyEightBitsThreeBandsSixteen) {
     int n = -1;
     EXPECT_EQ(v.GetPalete(n), c.paleta > 0);
     EXPECT_EQ(n, c.paleta);
+    // 2 bands show the first, 4 bands the first three.
+    const char* igual = c.bits == 8 ? "gris.jp2" : "rgb.jp2";
+    EXPECT_EQ(Diferencias(dib, Gdal(F(igual), 0, 0, 10, 10, 10, 10)), 0);
   }
 }
 
@@ -220,6 +236,30 @@ TEST_F(VisorECW, AnImageAtAnOffsetReadsLikeThePlainFile) {
   }
   ASSERT_EQ(dibs[0].BitsSize(), dibs[1].BitsSize());
   EXPECT_EQ(0, std::memcmp(dibs[0].GetBits(), dibs[1].GetBits(), static_cast<size_t>(dibs[0].BitsSize())));
+  // An offset beyond 2 GiB (a sparse file).
+  {
+    const std::string grande = F("grande.bin");
+    {
+      std::ofstream f(grande, std::ios::binary | std::ios::trunc);
+    }
+    const uintmax_t base = (uintmax_t{3} << 30) + 7;
+    std::filesystem::resize_file(grande, base);
+    {
+      std::ofstream f(grande, std::ios::binary | std::ios::app);
+      f << kt_test::ReadFile(F("rgb.jp2"));
+    }
+    TVisorECW v;
+    DString error;
+    const std::string n = "rmap:" + std::to_string(base) + ">" + Nombre(grande).c_str();
+    ASSERT_TRUE(v.Abre(TStringNomFitx(n.c_str()), error, nullptr)) << error.c_str();
+    TDibIG dib;
+    TParamsSubTDib params;
+    params.dib = &dib;
+    ASSERT_TRUE(v.Genera_SubTdib(TRectIG(0, 0, 299, 199), TRectIG(0, 0, 150, 100), params));
+    ASSERT_EQ(dib.BitsSize(), dibs[1].BitsSize());
+    EXPECT_EQ(0, std::memcmp(dib.GetBits(), dibs[1].GetBits(), static_cast<size_t>(dib.BitsSize())));
+    std::filesystem::remove(grande);
+  }
   // A wrong offset or a name without ">" opens nothing.
   for (const char* malo : {"rmap:4000>", "rmap:4096"}) {
     TVisorECW v;
@@ -263,6 +303,68 @@ TEST_F(VisorECW, AMapOpensFromTheHeaderAtGdalinfosCorners) {
   ASSERT_TRUE(m.Pixel_a_Coords(vector2D(150, 100), c));
   EXPECT_NEAR(c.x, 2.1838, 0.01);
   EXPECT_NEAR(c.y, 41.5415, 0.01);
+}
+
+TEST_F(VisorECW, AMapLoadsItsImageAndTheIndexListsIt) {
+  TMapa m(nullptr);
+  DString error;
+  ASSERT_TRUE(m.Lee(Nombre(F("rgb.jp2")), error, nullptr)) << error.c_str();
+  TMonitorProc monitor;
+  unsigned char falta = 1;
+  ASSERT_TRUE(m.Carga(0, error, falta, false, &monitor)) << error.c_str();
+  ASSERT_NE(m.imagen, nullptr);
+  EXPECT_EQ(m.imagen->Width(), 300);
+  EXPECT_EQ(m.imagen->AHeight(), 200);
+  EXPECT_EQ(falta, 0);
+
+  const DString exe_antes = TStringNomFitx::Ret_Path_Exe();
+  kt_test::TempDir arbol;
+  std::filesystem::create_directories(arbol.file("mapas"));
+  std::filesystem::create_directories(arbol.file("prog"));
+  std::filesystem::copy_file(F("rgb.jp2"), arbol.file("mapas/rgb.jp2"));
+  TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(arbol.file("prog")) + "\\x").c_str());
+  VectorP<DString> carpetas(2, 2, true);
+  carpetas.Inserta_En_VectorP(new DString(kt_platform::FromSystemPath(arbol.file("mapas")).c_str()), -1);
+  TIndiceMapas ix;
+  ix.carpetas_prueba = &carpetas;
+  ix.Crea_Indice(nullptr, true);
+  ASSERT_EQ(ix.mapas.Numero(), 1);
+  EXPECT_STREQ(ix.mapas[0].nombre.nom_fitx_ext(), "rgb.jp2");
+  EXPECT_NEAR(ix.mapas[0].Escala(), 0.1, 1e-3) << "10 m pixels";
+  TStringNomFitx::Set_Path_Exe((std::string(exe_antes.c_str()) + "\\x").c_str());
+}
+
+// The map drawn into a view at its own scale: every view pixel shows the
+// image pixel under it (or a neighbour, by rounding). Writes jp2-mapa.png.
+TEST_F(VisorECW, AMapIsDrawnInPlace) {
+  TMapa m(nullptr);
+  DString error;
+  ASSERT_TRUE(m.Lee(Nombre(F("lienzo.jp2")), error, nullptr)) << error.c_str();
+  TMonitorProc monitor;
+  unsigned char falta = 0;
+  ASSERT_TRUE(m.Carga(0, error, falta, false, &monitor)) << error.c_str();
+  kt_test::LienzoMapa lienzo(240, 180, 0.1);
+  lienzo.Pinta([&](IDC_Kartovel& dc) {
+    DString e;
+    EXPECT_TRUE(m.Pinta_Mapa(dc, e, nullptr, nullptr)) << e.c_str();
+  });
+  lienzo.GuardaPNG("jp2-mapa.png");
+  int fuera = 0;
+  for (int y = 10; y < 180; y += 37)
+    for (int x = 10; x < 240; x += 41) {
+      vector2D p;
+      ASSERT_TRUE(m.Coords_a_Pixel(TPuntoCoordE(lienzo.Posicion(x, y)), p));
+      bool cerca = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int ix = static_cast<int>(p.x) + dx, iy = static_cast<int>(p.y) + dy;
+          const uint32_t rgb = static_cast<uint32_t>(((ix * 7 + iy) & 0xFF) | (((iy * 5) & 0xFF) << 8) |
+                                                     ((((ix / 10) * 37 ^ (iy / 10) * 91) & 0xFF) << 16));
+          cerca |= lienzo.At(x, y) == kt_test::LienzoMapa::C16(rgb);
+        }
+      fuera += !cerca;
+    }
+  EXPECT_EQ(fuera, 0);
 }
 
 TEST_F(VisorECW, HeaderFailures) {
@@ -378,6 +480,16 @@ TEST_F(VisorECW, CacheConfiguration) {
   EXPECT_EQ(Get_Config_ECW(), 123456789);
   Set_Config_ECW(0);
   EXPECT_EQ(Get_Config_ECW(), antes) << "0 is the library's own size";
+  // The map set's field 829 [MB] sets the setting and the library.
+  kt_test::AjusteConfig<TintConfig, int> ajuste(config_global.Max_ECW_Cache, 0);
+  TCjtoCharts charts(nullptr);
+  charts.Modifica_Campo_Global(CAMPO_CHARTS_ECW, "", 50.0);
+  EXPECT_EQ(static_cast<int>(config_global.Max_ECW_Cache), 50000000);
+  EXPECT_EQ(Get_Config_ECW(), 50000000);
+  TValCampo v;
+  ASSERT_TRUE(charts.Retorna_Val_Campo_Global(CAMPO_CHARTS_ECW, v, true, false));
+  EXPECT_STREQ(v.texto.c_str(), "50.0 MB");
+  Set_Config_ECW(0);
 }
 
 }  // namespace

@@ -37,8 +37,10 @@ TMonitorProc& TMonitorProc::operator=(const TMonitorProc& o) {
 TMonitorProc::~TMonitorProc() = default;
 
 void TMonitorProc::Cancelar() {
-  stop = true;
+  // Under the lock that HayStop reads it with: Cancelar comes from another
+  // thread than the operation's.
   TCriticalSectionQOREntra guard(Lock(), true);
+  stop = true;
   if (func_cancel) func_cancel(datos_cancel);
   if (hijo) hijo->Cancelar();
 }

@@ -373,11 +373,11 @@ void BM_CalculaRuta(benchmark::State& state) {
       const auto t1 = Reloj::now();
       if (std::system(orden) != 0) continue;
       t_routino.push_back(Ms(t1, Reloj::now()));
-      // The last "[m:ss.sss]" of --logtime is the router's own total.
+      // --logtime's "Finish Program" line holds the router's own total.
       std::ifstream log(g.dir + "/router.log");
       std::string l, ultima;
       while (std::getline(log, l))
-        if (l.size() > 2 && l[0] == '[') ultima = l;
+        if (l.find("Finish Program") != std::string::npos) ultima = l.substr(l.rfind('['));
       int min = 0;
       double seg = 0;
       if (std::sscanf(ultima.c_str(), "[%d:%lf]", &min, &seg) == 2)

@@ -154,8 +154,9 @@ class KT_API TVisor_Kartovel_Comun {
   // Writes the profile of open files; false for an empty view or a failed
   // write.
   bool Guarda_Perfil(const TStringNomFitx& fichero, DString& error);
-  // Removes the element from the document (each view gives its own).
-  virtual void Elimina_Objeto(TElementoGPS*) {}
+  // Removes the element from the document (each view gives its own); true
+  // when it was found and removed.
+  virtual bool Elimina_Objeto(TElementoGPS*) { return false; }
   // Asks to save modified routes, then removes every route, the last
   // first, through Elimina_Objeto.
   void Click_Command_Rutas_CerrarTodas();

@@ -31,6 +31,7 @@ class TPerfil;
 class TProyeccion;
 class TPuntoCoord;
 class TRectCoord;
+class TRuta;
 class TTipoInvalidate;
 class TVolGPS;
 
@@ -194,6 +195,25 @@ class KT_API TVisor_Kartovel_Comun {
   void Click_Command_Popup_Mapas_Enviar_Atras(TElementoGPS* elemento);
   void Click_Command_Popup_Mapas_Enviar_Delante(TElementoGPS* elemento);
   void Click_Command_Mapas_Alternar_Mapa();
+
+  // --- road routes (VisorKartovelRouting.cpp) ---
+  // A road-route request: from, value, to, the route to fill, the margins
+  // at both ends [m] and the router's error text.
+  struct TPeticionRuta {
+    TPuntoCoord* desde = nullptr;
+    double valor = 0.0;
+    TPuntoCoord* hasta = nullptr;
+    TRuta* ruta = nullptr;
+    double margen_inicio = 100.0, margen_fin = 100.0;
+    DString error;
+  };
+  // The road route from `inicio` to `destino` into `ruta` (emptied first),
+  // drawn orange 5 pixels wide with 8 m legs; false (the reason shown) when
+  // none was found.
+  bool Crea_Ruta_Routing(const TPuntoCoord& inicio, double valor, const TPuntoCoord& destino, TRuta& ruta);
+  // Runs the request as a slow task ("Calculating Route..."); a failure
+  // shows the router's text.
+  bool BuscaTramoVectorial_Thr(TPeticionRuta& peticion);
 
   // The nearest point of the shown tracks to a view pixel, by the screen
   // positions of their last paint: Manhattan distance [pixels] first, the

@@ -19,6 +19,7 @@
 #include "base/DString.hpp"
 #include "base/Mensaje.hpp"
 #include "data/elements/Contenedor.hpp"
+#include "data/routes/EnrutadorRuta.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/routes/ServiciosRuta.hpp"
 #include "data/tracks/VolGPS.hpp"
@@ -55,8 +56,37 @@ class Entradas : public TDialogosMotor {
     respuestas.pop_front();
     return true;
   }
+  int Ejecuta_Dlg_MessageBox(const char* texto, const char*, unsigned flags) override {
+    mensajes.push_back(texto);
+    banderas.push_back(flags);
+    return kIDOK;
+  }
   std::deque<const char*> respuestas;
-  std::vector<std::string> preguntas, iniciales;
+  std::vector<std::string> preguntas, iniciales, mensajes;
+  std::vector<unsigned> banderas;
+};
+
+// A router that makes a two-point route, or fails with a text.
+class Enrutador : public TEnrutadorRuta {
+ public:
+  Enrutador() { antes_ = Registra_Enrutador_Ruta(this); }
+  ~Enrutador() override { Registra_Enrutador_Ruta(antes_); }
+  bool Calcula_Ruta(const TPuntoCoord& desde, const TPuntoCoord& hasta, TRuta& ruta, DString& error) override {
+    if (falla) {
+      error = "No road near the destination";
+      return false;
+    }
+    for (const TPuntoCoord* p : {&desde, &hasta}) {
+      auto* b = new TBaliza(&ruta);
+      b->pos = *p;
+      ruta.Anyade(*b, -1, false);
+    }
+    return true;
+  }
+  bool falla = false;
+
+ private:
+  TEnrutadorRuta* antes_ = nullptr;
 };
 
 class ColaSonidos : public TColaSonidos {
@@ -349,6 +379,26 @@ TEST_F(VisorObjetos, ANameWithoutALeadingBackslashGetsOne) {
   kt_platform::Pon_Programa_Apertura("");
   for (int i = 0; i < 500 && !fs::exists(registro); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(kt_test::ReadFile(registro), dir.file("x.txt"));
+}
+
+TEST_F(VisorObjetos, ARoadRouteIsDrawnOrangeAndAFailureIsShownWithTheErrorIcon) {
+  Enrutador enrutador;
+  Entradas dialogos({});
+  TRuta ruta(nullptr);
+  ruta.color = 0x123456;
+  ASSERT_TRUE(visor.Crea_Ruta_Routing(En(10, 10), 0.0, En(200, 300), ruta));
+  EXPECT_EQ(ruta.color, 0x00A5FFu);
+  EXPECT_EQ(ruta.ancho_linea, 5);
+  EXPECT_FLOAT_EQ(ruta.valor_tramo, 8.0f);
+  EXPECT_EQ(ruta.Numero_Balizas(), 2);
+  EXPECT_TRUE(dialogos.mensajes.empty());
+
+  enrutador.falla = true;
+  EXPECT_FALSE(visor.Crea_Ruta_Routing(En(10, 10), 0.0, En(200, 300), ruta));
+  EXPECT_EQ(ruta.Numero_Balizas(), 0);
+  ASSERT_EQ(dialogos.mensajes.size(), 1u);
+  EXPECT_EQ(dialogos.mensajes[0], "No road near the destination");
+  EXPECT_EQ(dialogos.banderas[0], 16u);
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 
 class IDC;
 class IDC_Kartovel;
+class TBaliza;
 class TCursorFlechas;
+class TGeoCode;
 class TDatos_Kartovel;
 class TElementoGPS;
 class TMapa;
@@ -214,6 +216,23 @@ class KT_API TVisor_Kartovel_Comun {
   // Runs the request as a slow task ("Calculating Route..."); a failure
   // shows the router's text.
   bool BuscaTramoVectorial_Thr(TPeticionRuta& peticion);
+
+  // --- navigation (VisorKartovelNavegacion.cpp) ---
+  // The selected mobile navigates to the waypoint: on road along the route
+  // "NavigationRoute.rte" when that mode is set and a road network is at
+  // hand, else straight.
+  void Moving_Map_Goto_Waypoint(TBaliza* baliza);
+  // On road to the first place the address resolves to (a history waypoint).
+  void Moving_Map_Goto_Geocode(const TGeoCode& geocode);
+  // Makes sure a shown map offers a road network, opening the index's best
+  // one at the fleet's position or the view centre; whether a shown map
+  // has addresses afterwards.
+  bool Carga_Mapa_Vectorial_Routing();
+  void Click_Command_MovingMap_Goto_Home();
+  void Click_Command_Popup_Waypoints_Goto(TElementoGPS* elemento);
+  void Click_Command_MovingMap_OffRoad_OnRoad();
+  // 2501/2502 choose the algorithm, 2503-2507 toggle route options.
+  void Click_Command_MovingMap_Routing_Options_x(int id);
 
   // The nearest point of the shown tracks to a view pixel, by the screen
   // positions of their last paint: Manhattan distance [pixels] first, the

@@ -22,7 +22,9 @@
 
 class IDC;
 class IDC_Kartovel;
+class TBaliza;
 class TCursorFlechas;
+class TGeoCode;
 class TDatos_Kartovel;
 class TElementoGPS;
 class TMapa;
@@ -31,6 +33,7 @@ class TPerfil;
 class TProyeccion;
 class TPuntoCoord;
 class TRectCoord;
+class TRuta;
 class TTipoInvalidate;
 class TVolGPS;
 
@@ -154,8 +157,9 @@ class KT_API TVisor_Kartovel_Comun {
   // Writes the profile of open files; false for an empty view or a failed
   // write.
   bool Guarda_Perfil(const TStringNomFitx& fichero, DString& error);
-  // Removes the element from the document (each view gives its own).
-  virtual void Elimina_Objeto(TElementoGPS*) {}
+  // Removes the element from the document (each view gives its own); true
+  // when it was found and removed.
+  virtual bool Elimina_Objeto(TElementoGPS*) { return false; }
   // Asks to save modified routes, then removes every route, the last
   // first, through Elimina_Objeto.
   void Click_Command_Rutas_CerrarTodas();
@@ -226,6 +230,42 @@ class KT_API TVisor_Kartovel_Comun {
   void Click_Command_Popup_Mapas_Enviar_Atras(TElementoGPS* elemento);
   void Click_Command_Popup_Mapas_Enviar_Delante(TElementoGPS* elemento);
   void Click_Command_Mapas_Alternar_Mapa();
+
+  // --- road routes (VisorKartovelRouting.cpp) ---
+  // A road-route request: from, value, to, the route to fill, the margins
+  // at both ends [m] and the router's error text.
+  struct TPeticionRuta {
+    TPuntoCoord* desde = nullptr;
+    double valor = 0.0;
+    TPuntoCoord* hasta = nullptr;
+    TRuta* ruta = nullptr;
+    double margen_inicio = 100.0, margen_fin = 100.0;
+    DString error;
+  };
+  // The road route from `inicio` to `destino` into `ruta` (emptied first),
+  // drawn orange 5 pixels wide with 8 m legs; false (the reason shown) when
+  // none was found.
+  bool Crea_Ruta_Routing(const TPuntoCoord& inicio, double valor, const TPuntoCoord& destino, TRuta& ruta);
+  // Runs the request as a slow task ("Calculating Route..."); a failure
+  // shows the router's text.
+  bool BuscaTramoVectorial_Thr(TPeticionRuta& peticion);
+
+  // --- navigation (VisorKartovelNavegacion.cpp) ---
+  // The selected mobile navigates to the waypoint: on road along the route
+  // "NavigationRoute.rte" when that mode is set and a road network is at
+  // hand, else straight.
+  void Moving_Map_Goto_Waypoint(TBaliza* baliza);
+  // On road to the first place the address resolves to (a history waypoint).
+  void Moving_Map_Goto_Geocode(const TGeoCode& geocode);
+  // Makes sure a shown map offers a road network, opening the index's best
+  // one at the fleet's position or the view centre; whether a shown map
+  // has addresses afterwards.
+  bool Carga_Mapa_Vectorial_Routing();
+  void Click_Command_MovingMap_Goto_Home();
+  void Click_Command_Popup_Waypoints_Goto(TElementoGPS* elemento);
+  void Click_Command_MovingMap_OffRoad_OnRoad();
+  // 2501/2502 choose the algorithm, 2503-2507 toggle route options.
+  void Click_Command_MovingMap_Routing_Options_x(int id);
 
   // The nearest point of the shown tracks to a view pixel, by the screen
   // positions of their last paint: Manhattan distance [pixels] first, the

@@ -23,6 +23,7 @@
 #include "graphics/context/VisorPrincipal.hpp"
 #include "platform/Export.hpp"
 
+class TContenedor;
 class TIndiceMapas;
 
 // Interaction states of the view (the values the views set and test).
@@ -157,6 +158,44 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
     bool por_ficheros = false;
   };
   static bool Peticion_HTTP(void* peticion, DString& error, TMonitorProc* monitor);
+
+  // --- object commands (VisorKartovelObjetos.cpp) ---
+  // Removes the element from the document (track, waypoint of a file, else
+  // of a route, route); false when the document does not hold it.
+  bool Elimina_Objeto(TElementoGPS* elemento) override;
+  void Click_Command_Vuelos_Abrir();
+  void Click_Command_Vuelos_CerrarTodos();
+  void Click_Command_Popup_Vuelos_Cerrar(TElementoGPS* elemento);
+  void Click_Command_Popup_Vuelos_Cerrar_Todos_Excepto_Este(TElementoGPS* elemento);
+  void Click_Command_Popup_Vuelos_Eliminar_Disk(TElementoGPS* elemento);
+  // The old file is deleted only once the track is saved under the new name.
+  void Click_Command_Popup_Vuelos_Renombrar(TElementoGPS* elemento);
+  void Click_Command_Rutas_Crear();
+  void Click_Command_Popup_Rutas_Empezar_Nueva_Aqui(TElementoGPS* elemento);
+  void Click_Command_Popup_Rutas_Editar(TElementoGPS* elemento);
+  void Click_Command_Popup_Rutas_Invertir(TElementoGPS* elemento);
+  void Click_Command_Popup_Rutas_Cerrar(TElementoGPS* elemento);
+  void Click_Command_Popup_Waypoints_Anyadir_a_Ruta(TElementoGPS* elemento);
+  void Click_Command_MovingMap_Crear_Marca_Pos_GPS();
+  void Click_Command_Mapas_Transparencia_50();
+  void Click_Command_Popup_Mapas_Recargar(TElementoGPS* elemento);
+  void Click_Command_MovingMap_Anillo_Variable();
+  void Click_Command_MovingMap_Anillo_Fijo();
+  void Click_Command_MovingMap_Autozoom();
+  void Click_Command_MovingMap_Cancel_Navigation();
+  void Click_Command_Vistas_Vision_Nocturna();
+  // Stores Home; with `mensaje`, shows it.
+  void SetHomePosition(const TPuntoCoord& posicion, const char* texto, bool mensaje);
+  void SetHomePosition(const TGeoCode& geocode, bool mensaje);
+  // Stops the moving map; whether it was running.
+  bool Cancela_Movingmap_Comm(bool);
+  // Opens a document in the user's application; programs, launchers and
+  // scripts are refused (and logged). A name without a leading "\" gets one.
+  void Ejecuta_Archivo_Externo(const char* nombre);
+  // Plays or shows the files linked to an element: index < 0 the sound,
+  // image, video and document of the container; else that entry by its
+  // extension.
+  void Ejecuta_Contenedor(TContenedor* contenedor, int tipo, int indice, double tiempo, const char* texto);
 
   // --- photos and properties ---
   void SetCallbackFotoViews(TCallbackFotoViews callback, uintptr_t usuario);

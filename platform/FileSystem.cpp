@@ -52,6 +52,12 @@ bool FileExists(const std::string& internal) {
   return GetFileInfo(internal, info) && !info.is_directory;
 }
 
+bool EsEjecutable(const std::string& internal) {
+  struct stat st{};
+  if (::stat(ResolvePath(internal).c_str(), &st) != 0) return false;
+  return S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
 bool DirectoryExists(const std::string& internal) {
   FileInfo info;
   return GetFileInfo(internal, info) && info.is_directory;

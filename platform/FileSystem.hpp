@@ -57,6 +57,8 @@ KT_API std::string ResolvePath(const std::string& internal);
 KT_API bool GetFileInfo(const std::string& internal, FileInfo& info);
 KT_API bool FileExists(const std::string& internal);       // a file, not a folder
 KT_API bool DirectoryExists(const std::string& internal);  // a folder
+// A file with an execute permission bit set.
+KT_API bool EsEjecutable(const std::string& internal);
 // Attribute bits, kInvalidAttributes when the path does not exist.
 KT_API uint32_t GetAttributes(const std::string& internal);
 // Size [bytes] of an existing file; false when it cannot be read.

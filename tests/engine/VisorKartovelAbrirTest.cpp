@@ -326,9 +326,9 @@ TEST_F(VisorAbrir, InSingleWaypointFileModeASecondFileReplacesTheFirstAfterTheSa
 class VisorEspia : public TVisor_Kartovel_Comun {
  public:
   using TVisor_Kartovel_Comun::TVisor_Kartovel_Comun;
-  void Elimina_Objeto(TElementoGPS* e) override {
+  bool Elimina_Objeto(TElementoGPS* e) override {
     eliminados.push_back(e);
-    datos->rutas.rutas.Elimina(static_cast<TRuta*>(e));
+    return datos->rutas.rutas.Elimina(static_cast<TRuta*>(e));
   }
   std::vector<TElementoGPS*> eliminados;
 };

@@ -1,0 +1,121 @@
+// Navigation from the view with one mobile in the fleet (no map with a road
+// network at hand): straight navigation off road, an address switching to
+// on road and leaving a history waypoint, the off-road/on-road command and
+// the routing options.
+#include <gtest/gtest.h>
+
+#include "IdiomaMotor.hpp"
+#include "base/DString.hpp"
+#include "data/waypoints/Baliza.hpp"
+#include "engine/Config.hpp"
+#include "engine/VisorKartovelQuivet.hpp"
+#include "geodesy/GeoCode.hpp"
+#include "movingmap/FlotaPrueba.hpp"
+#include "platform/Window.hpp"
+
+namespace {
+
+class VisorNavegacion : public kt_test::FlotaPrueba {
+ protected:
+  static void SetUpTestSuite() {
+    DString error;
+    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
+  }
+  void SetUp() override {
+    FlotaPrueba::SetUp();
+    modo_ = config_global.OffRoadOnRoadMode;
+    parametros_ = config_global.Params_Shortest_Route;
+    algoritmo_ = config_global.Algorithm_Shortest_Route;
+    visor.datos = doc_.get();
+    doc_->visor = &visor;
+    visor.Init(&ventana);
+    Flota().AnyadePuntos(0, Fix(2.17, 41.38));
+    Flota().Cambia_Seleccionado(0);
+    ASSERT_NE(Flota().MovilSeleccionado(), nullptr);
+    destino.pos = TPuntoCoord(2.18, 41.39);
+    destino.nom = "Plaza";
+  }
+  void TearDown() override {
+    Flota().Cancela_Navegacion();
+    doc_->visor = nullptr;
+    config_global.OffRoadOnRoadMode = modo_;
+    config_global.Params_Shortest_Route = parametros_;
+    config_global.Algorithm_Shortest_Route = algoritmo_;
+    FlotaPrueba::TearDown();
+  }
+
+  kt_platform::VentanaHeadless ventana{240, 320};
+  TVisor_KartovelQuivet visor;
+  TBaliza destino;
+  int modo_ = 0, parametros_ = 0, algoritmo_ = 0;
+};
+
+TEST_F(VisorNavegacion, OffRoadTheMobileGoesStraightWithoutARoute) {
+  config_global.OffRoadOnRoadMode = 0;
+  visor.Moving_Map_Goto_Waypoint(&destino);
+  TDatosMovilMovingMap* m = Flota().MovilSeleccionado();
+  EXPECT_TRUE(m->Navegacion_Activada());
+  EXPECT_EQ(m->ruta_navegada, nullptr);
+  EXPECT_EQ(doc_->rutas.rutas.Numero(), 0);
+  EXPECT_EQ(m->baliza_objetivo->pos.x, destino.pos.x);
+}
+
+TEST_F(VisorNavegacion, AnAddressSwitchesToOnRoadAndLeavesAHistoryWaypointEvenWhenRoutingFails) {
+  config_global.OffRoadOnRoadMode = 0;
+  TGeoCode direccion;
+  direccion.punto = TPuntoCoord(2.175, 41.385);
+  visor.Moving_Map_Goto_Geocode(direccion);
+  EXPECT_EQ(int(config_global.OffRoadOnRoadMode), 1);
+  TBaliza* historico = Flota().GetUltimaBalizaHistorics();
+  ASSERT_NE(historico, nullptr);
+  EXPECT_NEAR(historico->pos.x, 2.175, 1e-9);
+  TDatosMovilMovingMap* m = Flota().MovilSeleccionado();
+  EXPECT_TRUE(m->Navegacion_Activada());
+  EXPECT_EQ(m->ruta_navegada, nullptr);  // no road network: straight
+  EXPECT_EQ(doc_->rutas.rutas.Numero(), 0);
+}
+
+TEST_F(VisorNavegacion, TheRoadSwitchOnlyFlipsTheSettingWhileNotNavigating) {
+  config_global.OffRoadOnRoadMode = 0;
+  visor.Click_Command_MovingMap_OffRoad_OnRoad();
+  EXPECT_EQ(int(config_global.OffRoadOnRoadMode), 1);
+  EXPECT_FALSE(Flota().MovilSeleccionado()->Navegacion_Activada());
+  visor.Click_Command_MovingMap_OffRoad_OnRoad();
+  EXPECT_EQ(int(config_global.OffRoadOnRoadMode), 0);
+  // Navigating straight, switched on road: the waypoint is navigated again.
+  visor.Moving_Map_Goto_Waypoint(&destino);
+  visor.Click_Command_MovingMap_OffRoad_OnRoad();
+  EXPECT_TRUE(Flota().MovilSeleccionado()->Navegacion_Activada());
+}
+
+TEST_F(VisorNavegacion, RoutingOptionsSetTheAlgorithmAndToggleTheirBits) {
+  config_global.Params_Shortest_Route = 15;
+  const struct {
+    int id, algoritmo, parametros;
+  } casos[] = {{2503, 1, 14}, {2503, 1, 15}, {2505, 1, 31}, {2507, 1, 95}, {2501, 0, 95}, {2502, 1, 95}, {2508, 1, 95}};
+  config_global.Algorithm_Shortest_Route = 1;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.id);
+    visor.Click_Command_MovingMap_Routing_Options_x(c.id);
+    EXPECT_EQ(int(config_global.Algorithm_Shortest_Route), c.algoritmo);
+    EXPECT_EQ(int(config_global.Params_Shortest_Route), c.parametros);
+  }
+}
+
+TEST_F(VisorNavegacion, HomeAndThePopupWaypointAreNavigatedTo) {
+  config_global.OffRoadOnRoadMode = 0;
+  visor.Click_Command_MovingMap_Goto_Home();
+  EXPECT_FALSE(Flota().MovilSeleccionado()->Navegacion_Activada());
+  DString casa("Home");
+  Flota().SetHomePosition(TPuntoCoord(2.16, 41.37), casa);
+  visor.Click_Command_MovingMap_Goto_Home();
+  TDatosMovilMovingMap* m = Flota().MovilSeleccionado();
+  ASSERT_NE(m->baliza_objetivo, nullptr);
+  EXPECT_NEAR(m->baliza_objetivo->pos.x, 2.16, 1e-9);
+  // A waypoint the document does not hold is not navigated to.
+  Flota().Cancela_Navegacion();
+  visor.Click_Command_Popup_Waypoints_Goto(&destino);
+  EXPECT_FALSE(m->Navegacion_Activada());
+}
+
+}  // namespace

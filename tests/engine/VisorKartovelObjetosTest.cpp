@@ -1,0 +1,404 @@
+// Object commands of the handheld view on a headless 240 x 320 view with a
+// map open: removing elements, closing and renaming tracks, new routes,
+// transparency, the moving map's rings and the linked files (a recording
+// opener stands for xdg-open).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../maps/raster/MapaPrueba.hpp"
+#include "DatumsTest.hpp"
+#include "DialogosGuion.hpp"
+#include "IdiomaMotor.hpp"
+#include "TestSupport.hpp"
+#include "base/DString.hpp"
+#include "base/Mensaje.hpp"
+#include "data/elements/Contenedor.hpp"
+#include "data/routes/EnrutadorRuta.hpp"
+#include "data/routes/Ruta.hpp"
+#include "data/routes/ServiciosRuta.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "data/waypoints/Balizas.hpp"
+#include "engine/Config.hpp"
+#include "engine/DatosKartovelQuivet.hpp"
+#include "engine/DialogosMotor.hpp"
+#include "engine/VisorKartovelQuivet.hpp"
+#include "maps/raster/CjtoCharts.hpp"
+#include "maps/raster/Mapa.hpp"
+#include "platform/AbreDocumento.hpp"
+#include "platform/Paths.hpp"
+#include "platform/Window.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The input dialog answers the scripted texts in order (none left: cancel).
+class Entradas : public TDialogosMotor {
+ public:
+  explicit Entradas(std::deque<const char*> r) : respuestas(std::move(r)) { Set_Dialogos_Motor(this); }
+  ~Entradas() override { Set_Dialogos_Motor(nullptr); }
+  void Ejecuta_Dlg_Satelites(void*, void**) override {}
+  int Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) override { return 0; }
+  bool Execute_Dialog_Input(const char* pregunta, const char*, DString& texto) override {
+    preguntas.push_back(pregunta);
+    iniciales.push_back(texto.c_str());
+    if (respuestas.empty() || !respuestas.front()) {
+      if (!respuestas.empty()) respuestas.pop_front();
+      return false;
+    }
+    texto = respuestas.front();
+    respuestas.pop_front();
+    return true;
+  }
+  int Ejecuta_Dlg_MessageBox(const char* texto, const char*, unsigned flags) override {
+    mensajes.push_back(texto);
+    banderas.push_back(flags);
+    return kIDOK;
+  }
+  std::deque<const char*> respuestas;
+  std::vector<std::string> preguntas, iniciales, mensajes;
+  std::vector<unsigned> banderas;
+};
+
+// A router that makes a two-point route, or fails with a text.
+class Enrutador : public TEnrutadorRuta {
+ public:
+  Enrutador() { antes_ = Registra_Enrutador_Ruta(this); }
+  ~Enrutador() override { Registra_Enrutador_Ruta(antes_); }
+  bool Calcula_Ruta(const TPuntoCoord& desde, const TPuntoCoord& hasta, TRuta& ruta, DString& error) override {
+    if (falla) {
+      error = "No road near the destination";
+      return false;
+    }
+    for (const TPuntoCoord* p : {&desde, &hasta}) {
+      auto* b = new TBaliza(&ruta);
+      b->pos = *p;
+      ruta.Anyade(*b, -1, false);
+    }
+    return true;
+  }
+  bool falla = false;
+
+ private:
+  TEnrutadorRuta* antes_ = nullptr;
+};
+
+class ColaSonidos : public TColaSonidos {
+ public:
+  ColaSonidos() { antes_ = Registra_Cola_Sonidos(this); }
+  ~ColaSonidos() override { Registra_Cola_Sonidos(antes_); }
+  void Reproduce(const TListaSonidos& lista) override {
+    for (int i = 0; i < lista.Numero(); ++i) sonidos.push_back(lista[i].c_str());
+  }
+  std::vector<std::string> sonidos;
+
+ private:
+  TColaSonidos* antes_ = nullptr;
+};
+
+class VisorObjetos : public kt_test::ConDatums {
+ protected:
+  static void SetUpTestSuite() {
+    DString error;
+    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
+  }
+  void SetUp() override {
+    ConDatums::SetUp();
+    visor.datos = &doc;
+    doc.visor = &visor;
+    visor.Init(&ventana);
+    auto* m = new TMapa(&doc.charts);
+    kt_test::ColocacionMapa c;
+    c.en_plano = vector2D(430000, 4582000);
+    kt_test::Calibra_Mapa(*m, 1000, 1000, c);
+    DString error;
+    unsigned char falta = 0;
+    ASSERT_TRUE(doc.charts.Anyade_Mapa(m, 0, error, falta, nullptr));
+    visor.Calcula_Matrices();
+    TPuntoCoord centro;
+    ASSERT_TRUE(m->Pixel_a_Coords(vector2D(500, 500), centro));
+    visor.dc.Centra_En(centro, 1.0);
+  }
+  void TearDown() override {
+    doc.visor = nullptr;
+    ConDatums::TearDown();
+  }
+  TPuntoCoord En(int x, int y) {
+    TPuntoCoord p;
+    EXPECT_TRUE(visor.dc.cvar_inv(TPointIG(x, y), p));
+    return p;
+  }
+  TRuta* Ruta(int puntos) {
+    auto* r = new TRuta(&doc.rutas);
+    r->Pon_Flag(ELEM_VISIBLE);
+    for (int i = 0; i < puntos; ++i) {
+      auto* b = new TBaliza(r);
+      b->pos = En(20 + 40 * i, 50);
+      r->Anyade(*b, -1, false);
+    }
+    doc.Anyade_Objeto(r);
+    return r;
+  }
+  // A track read from the test data copied into the temporary folder.
+  TVolGPS* Track(const char* nombre) {
+    const std::string destino = dir.file(nombre);
+    fs::copy_file(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"), destino, fs::copy_options::overwrite_existing);
+    TMonitorProc* sin_monitor = nullptr;
+    return visor.Anyadir_Vuelo_GPS(kt_platform::FromSystemPath(destino).c_str(), sin_monitor);
+  }
+
+  kt_test::TempDir dir;
+  kt_platform::VentanaHeadless ventana{240, 320};
+  TDatos_Kartovel_Quivet doc{nullptr};
+  TVisor_KartovelQuivet visor;
+};
+
+TEST_F(VisorObjetos, RemovingARoutePointBeforeTheSelectedOneMovesTheSelectionBack) {
+  const struct {
+    int quitado, seleccionado, despues;
+  } casos[] = {{1, 2, 1}, {2, 2, 1}, {3, 2, 2}, {0, 0, -1}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(testing::Message() << c.quitado << " of " << c.seleccionado);
+    doc.rutas.Vacia();
+    TRuta* r = Ruta(4);
+    visor.seleccionado = r;
+    visor.punto_seleccionado = c.seleccionado;
+    TBaliza* punto = &r->Punto(c.quitado);
+    EXPECT_TRUE(visor.Elimina_Objeto(punto));
+    EXPECT_EQ(r->Numero_Balizas(), 3);
+    EXPECT_EQ(visor.punto_seleccionado, c.despues);
+    EXPECT_TRUE(r->Modificado());
+  }
+}
+
+TEST_F(VisorObjetos, AFileWaypointLeavesItsFileAndAnUnknownElementIsNotRemoved) {
+  TRuta* r = Ruta(2);
+  TBalizas* user = doc.BalizasUserN();
+  auto* w = new TBaliza(user);
+  user->Anyade(*w, -1, false);
+  user->TeGuarde();
+  visor.seleccionado = w;
+  EXPECT_TRUE(visor.Elimina_Objeto(w));
+  EXPECT_EQ(user->Numero(), 0);
+  EXPECT_TRUE(user->Tiene_Flag(ELEM_MODIFICADO));
+  EXPECT_EQ(r->Numero_Balizas(), 2);
+  EXPECT_EQ(visor.seleccionado, nullptr);
+
+  TBaliza suelta;
+  visor.extremos_cambiados = false;
+  EXPECT_FALSE(visor.Elimina_Objeto(&suelta));
+  EXPECT_FALSE(visor.extremos_cambiados);
+  // A route and a track go from their lists.
+  EXPECT_TRUE(visor.Elimina_Objeto(r));
+  EXPECT_EQ(doc.rutas.rutas.Numero(), 0);
+  EXPECT_TRUE(visor.extremos_cambiados);
+}
+
+TEST_F(VisorObjetos, ClosingAllTracksButOneStopsAtTheFirstCancel) {
+  TVolGPS* a = Track("a.plt");
+  TVolGPS* b = Track("b.plt");
+  TVolGPS* c = Track("c.plt");
+  ASSERT_TRUE(a && b && c);
+  for (TVolGPS* t : {a, b, c}) t->TeModifique();
+  // c: "No" (closed unsaved); b: "Cancel" (the command stops).
+  kt_test::CajaMensajesGuion caja({RESP_NO, RESP_CANCELAR});
+  visor.Click_Command_Popup_Vuelos_Cerrar_Todos_Excepto_Este(a);
+  ASSERT_EQ(doc.vuelos.vuelos.Numero(), 2);
+  EXPECT_EQ(&doc.vuelos.vuelos[0], a);
+  EXPECT_EQ(&doc.vuelos.vuelos[1], b);
+  EXPECT_EQ(caja.preguntas.size(), 2u);
+}
+
+TEST_F(VisorObjetos, RenamingDeletesTheOldFileOnlyAfterASuccessfulSave) {
+  TVolGPS* t = Track("origen.plt");
+  ASSERT_NE(t, nullptr);
+  // The track in the own text format, which the program writes (its
+  // writer spells the extension in capitals).
+  t->nombre.Set_nom_fitx_ext("viejo.TRK");
+  DString error;
+  ASSERT_TRUE(t->GravateComo(t->nombre, error, nullptr)) << error.c_str();
+  kt_test::CajaMensajesGuion caja({RESP_OK});
+  {
+    Entradas entradas({"viejo.TRK"});
+    fs::remove(dir.file("viejo.TRK"));
+    visor.Click_Command_Popup_Vuelos_Renombrar(t);
+    EXPECT_EQ(entradas.iniciales, std::vector<std::string>{"viejo.TRK"});
+    EXPECT_EQ(entradas.preguntas, std::vector<std::string>{"Type the new name"});
+  }
+  EXPECT_TRUE(fs::exists(dir.file("viejo.TRK")));  // saved again, not deleted
+  // The new name is a folder: the save fails and the old file stays.
+  fs::create_directory(dir.file("carpeta.TRK"));
+  {
+    Entradas entradas({"carpeta.TRK"});
+    visor.Click_Command_Popup_Vuelos_Renombrar(t);
+  }
+  EXPECT_EQ(caja.preguntas.size(), 1u);  // the save's error
+  EXPECT_TRUE(fs::exists(dir.file("viejo.TRK")));
+  EXPECT_STREQ(t->nombre.nom_fitx_ext(), "viejo.TRK");
+  {
+    Entradas entradas({"nuevo.TRK"});
+    visor.Click_Command_Popup_Vuelos_Renombrar(t);
+  }
+  EXPECT_FALSE(fs::exists(dir.file("viejo.TRK")));
+  EXPECT_TRUE(fs::exists(dir.file("nuevo.TRK")));
+  EXPECT_STREQ(t->nombre.nom_fitx_ext(), "nuevo.TRK");
+}
+
+TEST_F(VisorObjetos, NewRoutesAreSelectedForEditingAndStartAtTheWaypointOrThePopupPoint) {
+  visor.Click_Command_Rutas_Crear();
+  ASSERT_EQ(doc.rutas.rutas.Numero(), 1);
+  EXPECT_EQ(visor.seleccionado, &doc.rutas.rutas[0]);
+  EXPECT_EQ(visor.estado, ESTADO_EDITANDO_RUTA);
+  EXPECT_EQ(visor.punto_seleccionado, -1);
+
+  TBalizas* user = doc.BalizasUserN();
+  auto* w = new TBaliza(user);
+  w->nom = "Cima";
+  w->pos = En(100, 100);
+  user->Anyade(*w, -1, false);
+  visor.Click_Command_Popup_Rutas_Empezar_Nueva_Aqui(w);
+  ASSERT_EQ(doc.rutas.rutas.Numero(), 2);
+  TRuta& copia = doc.rutas.rutas[1];
+  ASSERT_EQ(copia.Numero_Balizas(), 1);
+  EXPECT_STREQ(copia.Punto(0).nom.c_str(), "Cima");
+  EXPECT_NE(&copia.Punto(0), w);
+  EXPECT_EQ(visor.punto_seleccionado, 0);
+
+  visor.punto_popup = TPointIG(60, 70);
+  visor.Click_Command_Popup_Rutas_Empezar_Nueva_Aqui(&doc.charts.abiertos[0]);
+  ASSERT_EQ(doc.rutas.rutas.Numero(), 3);
+  TRuta& aqui = doc.rutas.rutas[2];
+  EXPECT_EQ(std::string(aqui.Punto(0).nom.c_str()).rfind("wpt", 0), 0u) << aqui.Punto(0).nom.c_str();
+  TPointIG p;
+  ASSERT_TRUE(visor.dc.cvar(aqui.Punto(0).pos, p));
+  EXPECT_NEAR(p.x, 60, 1);
+  EXPECT_EQ(visor.seleccionado, &aqui);
+}
+
+TEST_F(VisorObjetos, TransparencyTwiceRemovesItFromEveryMap) {
+  TMapa* m = doc.charts.Primer_Mapa_Visible();
+  ASSERT_NE(m, nullptr);
+  visor.Click_Command_Mapas_Transparencia_50();
+  EXPECT_NE(m->transparente, 0);
+  EXPECT_DOUBLE_EQ(m->opacidad, 0.5);
+  visor.Click_Command_Mapas_Transparencia_50();
+  EXPECT_EQ(m->transparente, 0);
+}
+
+TEST_F(VisorObjetos, TheVariableRingsKeepOneToTenAndTheRadiusIsStoredInMetres) {
+  const int unidad_antes = config_global.Unidad_Anillo;
+  config_global.Unidad_Anillo = 1;  // kilometres
+  config_global.Numero_Anillos_Variable = 4;
+  const struct {
+    const char* numero;
+    int guardado;
+  } casos[] = {{"15", 10}, {"0", 10}, {"3", 3}, {nullptr, 3}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.numero ? c.numero : "cancel");
+    config_global.Usar_Anillo_Variable = false;
+    Entradas entradas({"2.5", c.numero});
+    visor.Click_Command_MovingMap_Anillo_Variable();
+    EXPECT_EQ(int(config_global.Numero_Anillos_Variable), c.guardado);
+    EXPECT_NEAR(double(config_global.Radio_Anillo_Variable), 2500.0, 1e-6);
+    EXPECT_TRUE(config_global.Usar_Anillo_Variable);
+    ASSERT_EQ(entradas.preguntas.size(), 2u);
+    EXPECT_NE(entradas.preguntas[0].find("[Km]"), std::string::npos) << entradas.preguntas[0];
+  }
+  // On: the command switches the rings off without asking.
+  Entradas ninguna({});
+  visor.Click_Command_MovingMap_Anillo_Variable();
+  EXPECT_FALSE(config_global.Usar_Anillo_Variable);
+  EXPECT_TRUE(ninguna.preguntas.empty());
+  config_global.Unidad_Anillo = unidad_antes;
+}
+
+TEST_F(VisorObjetos, TheFixedRingSwitchesTheHeadingParallelsWithIt) {
+  config_global.Usar_Anillo_Fijo = true;
+  config_global.Usar_Paralelas_Proa = true;
+  visor.Click_Command_MovingMap_Anillo_Fijo();
+  EXPECT_FALSE(config_global.Usar_Anillo_Fijo);
+  EXPECT_FALSE(config_global.Usar_Paralelas_Proa);
+  Entradas entradas({"300"});
+  visor.Click_Command_MovingMap_Anillo_Fijo();
+  EXPECT_TRUE(config_global.Usar_Anillo_Fijo);
+  EXPECT_TRUE(config_global.Usar_Paralelas_Proa);
+  EXPECT_NEAR(double(config_global.Radio_Anillo_Fijo), 300.0, 1e-6);
+}
+
+TEST_F(VisorObjetos, LinkedFilesGoToTheViewerTheSoundQueueOrTheOpenerAndProgramsAreRefused) {
+  // The recording opener appends each argument as a line.
+  const std::string registro = dir.file("abierto");
+  const std::string abridor = dir.file("abridor");
+  kt_test::WriteFile(abridor, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + registro + "'\n");
+  fs::permissions(abridor, fs::perms::owner_all);
+  kt_platform::Pon_Programa_Apertura(abridor);
+  std::vector<std::string> fotos;
+  visor.SetCallbackFotoViews(
+      [](uintptr_t u, const TStringNomFitx& f, const char*, int) {
+        reinterpret_cast<std::vector<std::string>*>(u)->push_back(f.nom_fitx_ext());
+        return true;
+      },
+      reinterpret_cast<uintptr_t>(&fotos));
+  ColaSonidos cola;
+  kt_test::WriteFile(dir.file("guion.sh"), "echo hi\n");
+  kt_test::WriteFile(dir.file("lanzador.desktop"), "[Desktop Entry]\n");
+  kt_test::WriteFile(dir.file("sin_extension"), "#!/bin/sh\n");
+  fs::permissions(dir.file("sin_extension"), fs::perms::owner_all);
+  TBaliza w;
+  TContenedor contenedor(&w);
+  const std::string carpeta = kt_platform::FromSystemPath(dir.path());
+  for (const char* f : {"foto.png", "aviso.wav", "notas.txt", "guion.sh", "lanzador.desktop", "sin_extension"})
+    contenedor.Anyade((carpeta + "\\" + f).c_str(), "", 0);
+  for (int i = 0; i < contenedor.Numero(); ++i) visor.Ejecuta_Contenedor(&contenedor, 0, i, 0.0, "");
+  kt_platform::Pon_Programa_Apertura("");
+  EXPECT_EQ(fotos, std::vector<std::string>{"foto.png"});
+  ASSERT_EQ(cola.sonidos.size(), 1u);
+  EXPECT_NE(cola.sonidos[0].find("aviso.wav"), std::string::npos);
+  for (int i = 0; i < 500 && !fs::exists(registro); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a refused file would follow by now
+  EXPECT_EQ(kt_test::ReadFile(registro), dir.file("notas.txt") + "\n");
+}
+
+TEST_F(VisorObjetos, ANameWithoutALeadingBackslashGetsOne) {
+  const std::string registro = dir.file("abierto");
+  const std::string abridor = dir.file("abridor");
+  kt_test::WriteFile(abridor, "#!/bin/sh\nprintf '%s' \"$1\" > '" + registro + ".tmp' && mv '" + registro + ".tmp' '" +
+                                  registro + "'\n");
+  fs::permissions(abridor, fs::perms::owner_all);
+  kt_platform::Pon_Programa_Apertura(abridor);
+  // "tmp\...\x.txt" is the relative form of the temporary folder's file.
+  const std::string interno = kt_platform::FromSystemPath(dir.file("x.txt"));
+  ASSERT_EQ(interno[0], '\\');
+  visor.Ejecuta_Archivo_Externo(interno.c_str() + 1);
+  kt_platform::Pon_Programa_Apertura("");
+  for (int i = 0; i < 500 && !fs::exists(registro); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(kt_test::ReadFile(registro), dir.file("x.txt"));
+}
+
+TEST_F(VisorObjetos, ARoadRouteIsDrawnOrangeAndAFailureIsShownWithTheErrorIcon) {
+  Enrutador enrutador;
+  Entradas dialogos({});
+  TRuta ruta(nullptr);
+  ruta.color = 0x123456;
+  ASSERT_TRUE(visor.Crea_Ruta_Routing(En(10, 10), 0.0, En(200, 300), ruta));
+  EXPECT_EQ(ruta.color, 0x00A5FFu);
+  EXPECT_EQ(ruta.ancho_linea, 5);
+  EXPECT_FLOAT_EQ(ruta.valor_tramo, 8.0f);
+  EXPECT_EQ(ruta.Numero_Balizas(), 2);
+  EXPECT_TRUE(dialogos.mensajes.empty());
+
+  enrutador.falla = true;
+  EXPECT_FALSE(visor.Crea_Ruta_Routing(En(10, 10), 0.0, En(200, 300), ruta));
+  EXPECT_EQ(ruta.Numero_Balizas(), 0);
+  ASSERT_EQ(dialogos.mensajes.size(), 1u);
+  EXPECT_EQ(dialogos.mensajes[0], "No road near the destination");
+  EXPECT_EQ(dialogos.banderas[0], 16u);
+}
+
+}  // namespace

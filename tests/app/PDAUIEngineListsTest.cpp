@@ -6,6 +6,10 @@
 #include "app/uiengine/PDAUIEngineElementListBox.hpp"
 #include "app/uiengine/PDAUIEngineElementMenu.hpp"
 #include "app/uiengine/PDAUIEngineElementVScrollBar.hpp"
+#include "app/uiengine/PDAUIEngineWidgets.hpp"
+#include "platform/WindowBackEndHeadless.hpp"
+
+#include <cstdlib>
 #include "platform/PixelAccess.hpp"
 
 namespace {
@@ -197,6 +201,52 @@ TEST(PDAUIEngineLists, DraggingAThumbThatFillsItsTrackDoesNotMove) {
   EXPECT_EQ(sb.position, 0);
   sb.OnPenMove(5, -50, 1);
   EXPECT_EQ(sb.position, 0);
+}
+
+// Every widget, a list with a bar, a tool bar with its submenu open and a
+// menu with checks and a disabled item, painted through the window.
+void PintaGaleria(int f, const std::string& salida) {
+  kt_test::ProgramaPlugIns programa;
+  programa.Anyade_PNG();
+  ASSERT_EQ(programa.Init(), "");
+  const std::string pantalla = std::to_string(240 * f) + "x" + std::to_string(320 * f);
+  kt_test::MotorVentanaPrueba m(pantalla.c_str(), f == 1 ? "96" : "192");
+  m.motor->skinsFolder = kt_platform::FromSystemPath(kt_test::ResourcePath("symbols/skins")).c_str();
+  kt_test::PaginaPrueba p(m.motor.get(), kt_test::ReadFile(kt_test::DataPath("uiengine/gallery.xml")));
+  m.Apila(p);
+  static_cast<TPDAUIEngineElementCheckBox*>(p.Busca("check"))->checked = true;
+  auto* l = static_cast<TPDAUIEngineElementListBox*>(p.Busca("list"));
+  for (int i = 0; i < 14; i++) {
+    auto* it = new TPDAUIEngineElementListBoxItem;
+    l->AddItem(it);
+    it->label = "List row ";
+    it->label << i + 1;
+  }
+  p.Relayout();
+  l->selectedIndex = 1;
+  static_cast<TPDAUIEngineElementMenuItem*>(p.Busca("file"))->OpenSubmenu();
+  auto* menu = static_cast<TPDAUIEngineElementBox*>(p.Busca("menu"));
+  const int h = menu->GetPreferredHeight(1024);
+  menu->SetBounds(120 * f, 140 * f, 110 * f, h);
+  p.OpenPopup(menu);
+  m.Ventana()->InvalidateRect(nullptr, false);
+  m.Ventana()->UpdateWindow();
+  std::string error;
+  ASSERT_TRUE(kp::EscribePNGFrame(salida, m.Ventana()->FrameBuffer(), error)) << error;
+  m.Desapila();
+}
+
+TEST(PDAUIEngineLists, GalleryEqualsItsReferencesAtFactorsOneAndTwo) {
+  kt_test::TempDir dir;
+  for (int f : {1, 2}) {
+    SCOPED_TRACE(f);
+    const std::string nombre = "gallery_f" + std::to_string(f) + ".png";
+    PintaGaleria(f, dir.file(nombre));
+    const std::string referencia = kt_test::DataPath("uiengine/" + nombre);
+    if (std::getenv("KARTOVEL_REGENERA_DORADAS")) kt_test::WriteFile(referencia, kt_test::ReadFile(dir.file(nombre)));
+    EXPECT_TRUE(kt_test::ReadFile(dir.file(nombre)) == kt_test::ReadFile(referencia))
+        << "differs from " << referencia;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // List boxes, menus, the tool bar and the scroll bar on the real engine.
 #include <gtest/gtest.h>
 
+#include "GaleriaPrueba.hpp"
 #include "MotorVentanaPrueba.hpp"
 #include "ProgramaPlugIns.hpp"
 #include "app/uiengine/PDAUIEngineElementListBox.hpp"
@@ -214,21 +215,7 @@ void PintaGaleria(int f, const std::string& salida) {
   m.motor->skinsFolder = kt_platform::FromSystemPath(kt_test::ResourcePath("symbols/skins")).c_str();
   kt_test::PaginaPrueba p(m.motor.get(), kt_test::ReadFile(kt_test::DataPath("uiengine/gallery.xml")));
   m.Apila(p);
-  static_cast<TPDAUIEngineElementCheckBox*>(p.Busca("check"))->checked = true;
-  auto* l = static_cast<TPDAUIEngineElementListBox*>(p.Busca("list"));
-  for (int i = 0; i < 14; i++) {
-    auto* it = new TPDAUIEngineElementListBoxItem;
-    l->AddItem(it);
-    it->label = "List row ";
-    it->label << i + 1;
-  }
-  p.Relayout();
-  l->selectedIndex = 1;
-  static_cast<TPDAUIEngineElementMenuItem*>(p.Busca("file"))->OpenSubmenu();
-  auto* menu = static_cast<TPDAUIEngineElementBox*>(p.Busca("menu"));
-  const int h = menu->GetPreferredHeight(1024);
-  menu->SetBounds(120 * f, 140 * f, 110 * f, h);
-  p.OpenPopup(menu);
+  kt_test::PreparaGaleria(p);
   m.Ventana()->InvalidateRect(nullptr, false);
   m.Ventana()->UpdateWindow();
   std::string error;

@@ -112,6 +112,11 @@ class OidoFalso : public kt_platform::ReproductorSonido {
   std::vector<std::string> oidos_;
 };
 
+// Every sound of the test program is heard by a recorder, so that the
+// engine's sound thread never opens the audio device (installed before
+// main, never removed; a test's own recorder sits on top of it).
+inline OidoFalso* const kSilencio = new OidoFalso;
+
 class MotorVentanaPrueba {
  public:
   explicit MotorVentanaPrueba(const char* pantalla = "240x320", const char* ppp = "96")

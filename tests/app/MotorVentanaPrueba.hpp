@@ -5,7 +5,10 @@
 // commands that reach it.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +17,8 @@
 #include "app/uiengine/PDAUIEngineElementPage.hpp"
 #include "app/uiengine/PDAUIEngineWinCE.hpp"
 #include "app/uiengine/PDAUIEngineXml.hpp"
+#include "platform/Paths.hpp"
+#include "platform/Sonido.hpp"
 #include "platform/WindowBackEndHeadless.hpp"
 #include "platform/WindowSystem.hpp"
 
@@ -75,6 +80,43 @@ class PaginaPrueba : public TPDAUIEngineElementPage {
   std::string texto_;
 };
 
+// Records the sounds played (the engine's sound thread plays them).
+class OidoFalso : public kt_platform::ReproductorSonido {
+ public:
+  OidoFalso() { antes_ = kt_platform::Instala_Reproductor(this); }
+  ~OidoFalso() override { kt_platform::Instala_Reproductor(antes_); }
+  void Reproduce(const char* f) override {
+    std::lock_guard<std::mutex> g(m_);
+    oidos_.push_back(f);
+  }
+  void Pitido() override {}
+  // Waits up to 2 s for n sounds; the last one heard ("" when fewer).
+  std::string Espera(size_t n) {
+    for (int i = 0; i < 200; i++) {
+      {
+        std::lock_guard<std::mutex> g(m_);
+        if (oidos_.size() >= n) return oidos_.back();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+  }
+  size_t Cuantos() {
+    std::lock_guard<std::mutex> g(m_);
+    return oidos_.size();
+  }
+
+ private:
+  kt_platform::ReproductorSonido* antes_ = nullptr;
+  std::mutex m_;
+  std::vector<std::string> oidos_;
+};
+
+// Every sound of the test program is heard by a recorder, so that the
+// engine's sound thread never opens the audio device (installed before
+// main, never removed; a test's own recorder sits on top of it).
+inline OidoFalso* const kSilencio = new OidoFalso;
+
 class MotorVentanaPrueba {
  public:
   explicit MotorVentanaPrueba(const char* pantalla = "240x320", const char* ppp = "96")
@@ -107,6 +149,30 @@ class MotorVentanaPrueba {
   ScopedEnv screen_;
   ScopedEnv dpi_;
   std::unique_ptr<TPDAUIEngineWinCE> motor;
+};
+
+// The engine with a page pushed and a clock the test steps.
+struct Banco {
+  explicit Banco(const std::string& xml, const std::string& skins = {}) : pagina(m.motor.get(), xml) {
+    if (!skins.empty()) m.motor->skinsFolder = kt_platform::FromSystemPath(skins).c_str();
+    m.Ventana()->BackEnd()->FijaReloj([this] { return reloj; });
+    m.motor->soundsFolder = "\\snd";
+    m.Apila(pagina);
+  }
+  ~Banco() { m.Desapila(); }
+  // Dispatches everything ready at time t [ms].
+  void Hasta(uint32_t t) {
+    reloj = t;
+    kt_platform::MSG msg;
+    while (kt_platform::PeekMessage(msg)) kt_platform::DispatchMessage(msg);
+  }
+  void Pluma(uint32_t mensaje, TPDAUIEngineElement* e) {
+    const TRectIG r = e->GetScreenRect();
+    m.Envia(mensaje, mensaje == kt_platform::kWmLButtonDown ? kt_platform::kMkLButton : 0, kt_platform::LParamPunto(r.left + 2, r.top + 2));
+  }
+  MotorVentanaPrueba m;
+  uint32_t reloj = 0;
+  PaginaPrueba pagina;
 };
 
 }  // namespace kt_test

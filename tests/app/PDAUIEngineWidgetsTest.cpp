@@ -19,60 +19,8 @@ namespace {
 namespace kp = kt_platform;
 using kt_test::MotorVentanaPrueba;
 using kt_test::PaginaPrueba;
-
-class OidoFalso : public kp::ReproductorSonido {
- public:
-  OidoFalso() { antes_ = kp::Instala_Reproductor(this); }
-  ~OidoFalso() override { kp::Instala_Reproductor(antes_); }
-  void Reproduce(const char* f) override {
-    std::lock_guard<std::mutex> g(m_);
-    oidos_.push_back(f);
-  }
-  void Pitido() override {}
-  // Waits up to 2 s for n sounds; the last one heard ("" when fewer).
-  std::string Espera(size_t n) {
-    for (int i = 0; i < 200; i++) {
-      {
-        std::lock_guard<std::mutex> g(m_);
-        if (oidos_.size() >= n) return oidos_.back();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return {};
-  }
-  size_t Cuantos() {
-    std::lock_guard<std::mutex> g(m_);
-    return oidos_.size();
-  }
-
- private:
-  kp::ReproductorSonido* antes_ = nullptr;
-  std::mutex m_;
-  std::vector<std::string> oidos_;
-};
-
-// The engine with a page pushed and a clock the test steps.
-struct Banco {
-  explicit Banco(const char* xml) : pagina(m.motor.get(), xml) {
-    m.Ventana()->BackEnd()->FijaReloj([this] { return reloj; });
-    m.motor->soundsFolder = "\\snd";
-    m.Apila(pagina);
-  }
-  ~Banco() { m.Desapila(); }
-  // Dispatches everything ready at time t [ms].
-  void Hasta(uint32_t t) {
-    reloj = t;
-    kp::MSG msg;
-    while (kp::PeekMessage(msg)) kp::DispatchMessage(msg);
-  }
-  void Pluma(uint32_t mensaje, TPDAUIEngineElement* e) {
-    const TRectIG r = e->GetScreenRect();
-    m.Envia(mensaje, mensaje == kp::kWmLButtonDown ? kp::kMkLButton : 0, kp::LParamPunto(r.left + 2, r.top + 2));
-  }
-  MotorVentanaPrueba m;
-  uint32_t reloj = 0;
-  PaginaPrueba pagina;
-};
+using kt_test::OidoFalso;
+using kt_test::Banco;
 
 TEST(PDAUIEngineWidgets, ButtonTimingOnTheClock) {
   struct Caso {
@@ -96,7 +44,7 @@ TEST(PDAUIEngineWidgets, ButtonTimingOnTheClock) {
     }
     SCOPED_TRACE(c.legend);
     OidoFalso oido;
-    Banco b((std::string(R"(<page><button id="b" label="Go" oncommand="go" )") + c.atributos + "/></page>").c_str());
+    Banco b(std::string(R"(<page><button id="b" label="Go" oncommand="go" )") + c.atributos + "/></page>");
     TPDAUIEngineElement* boton = b.pagina.Busca("b");
     b.Hasta(0);
     b.Pluma(kp::kWmLButtonDown, boton);
@@ -265,6 +213,10 @@ TEST(PDAUIEngineWidgets, PreferredSizes) {
       {"button with image", R"(<button label="Go"/>)", true, 20, 12},
       {"label", R"(<label label="Go" padding="1"/>)", false, go.cx + 2, a.cy + 2},
       {"check box", R"(<checkbox label="Go"/>)", false, go.cx + 14, std::max(a.cy, 14)},
+      {"radio button", R"(<radiobutton label="Go" padding="1"/>)", false, go.cx + 14 + 2, std::max(a.cy, 14) + 2},
+      {"label with image: the image does not count", R"(<label label="Go"/>)", true, go.cx, a.cy},
+      {"canvas", R"(<canvas padding="3"/>)", false, 6, 6},
+      {"progress bar without image", R"(<progressbar label="Go"/>)", false, go.cx + 3, std::max(a.cy + 4, 16)},
       {"image box", R"(<imagebox padding="2"/>)", true, 24, 16},
       {"image box without image", R"(<imagebox padding="2"/>)", false, 4, 4},
       {"progress bar with image", R"(<progressbar/>)", true, 20, 12},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MotorVentanaPrueba.hpp"
+#include "base/RelojTierra.hpp"
 #include "app/uiengine/PDAUIEngineElementBox.hpp"
 #include "app/uiengine/PDAUIEngineElementVScrollBar.hpp"
 #include "platform/ImageFile.hpp"
@@ -413,6 +414,11 @@ TEST(PDAUIEngineWinCE, InputPanelAndMessageBox) {
   m.motor->HideInputPanel();
   EXPECT_FALSE(m.Entrada().EntradaTextoActiva());
   EXPECT_TRUE(m.motor->ShowMessageBox("text", "caption")) << "the headless box answers OK";
+  {
+    TRelojTierra reloj;
+    EXPECT_TRUE(m.Entrada().CursorEsperaActivo()) << "base's wait cursor";
+  }
+  EXPECT_FALSE(m.Entrada().CursorEsperaActivo());
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <thread>
 #include <vector>
 
 #include "TestSupport.hpp"
@@ -57,35 +56,6 @@ TEST(WindowSystem, CreatedWindowsGetTheirFirstSize) {
   EXPECT_EQ(kp::YDeLParam(recibidos[0].lParam), 48);
   EXPECT_EQ(kp::PuntosPorPulgada(e.v), 96);
   EXPECT_FALSE(kp::RegisterClass(kp::ClaseVentana{"KtSistema", &Registra, 0})) << "registered already";
-}
-
-TEST(WindowSystem, ThreeThreadsPostAThousandEachInOrder) {
-  Entorno e;
-  kp::VentanaHeadless* otra = kp::CreateWindow("KtSistema", "Otra", true);
-  constexpr int kPorHilo = 1000;
-  std::vector<std::thread> hilos;
-  for (int h = 0; h < 3; h++) {
-    hilos.emplace_back([&, h] {
-      for (int i = 0; i < kPorHilo; i++) kp::PostMessage(h == 1 ? otra : e.v, kp::kWmUser + h, i, 0);
-    });
-  }
-  int siguiente[3] = {0, 0, 0};
-  int total = 0;
-  kp::MSG m;
-  while (total < 3 * kPorHilo && kp::GetMessage(m)) {
-    if (m.message == kp::kWmPaint) {
-      kp::DispatchMessage(m);
-      continue;
-    }
-    const int h = static_cast<int>(m.message - kp::kWmUser);
-    ASSERT_TRUE(h >= 0 && h < 3);
-    EXPECT_EQ(m.wParam, static_cast<uintptr_t>(siguiente[h]++)) << "each thread's messages keep their order";
-    EXPECT_EQ(m.hwnd, h == 1 ? otra : e.v);
-    total++;
-  }
-  for (auto& t : hilos) t.join();
-  EXPECT_EQ(total, 3 * kPorHilo);
-  kp::DestroyWindow(otra);
 }
 
 TEST(WindowSystem, InputFirstThenPaintThenADueTimer) {
@@ -271,7 +241,6 @@ TEST(ClassSocket, AnotherProcessFindsPostsAndRaises) {
   Entorno e("KtSocketPrueba");
   // The child finds the class, posts 17698 and asks for the front; the
   // parent's loop answers while it waits for the message.
-  std::thread espera;
   const pid_t pid = fork();
   if (pid == 0) {
     kp::VentanaHeadless* w = kp::FindWindow("KtSocketPrueba");

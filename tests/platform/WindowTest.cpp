@@ -351,6 +351,51 @@ TEST_F(BackEndSDLPrueba, InputBecomesWindowMessages) {
   EXPECT_EQ(v_.MensajesEnCola(), 0);
 }
 
+TEST_F(BackEndSDLPrueba, RightButtonFocusAndTextWhileTheInputPanelIsUp) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = Id();
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.x = 7;
+  e.button.y = 9;
+  Empuja(e);
+  e.type = SDL_MOUSEBUTTONUP;
+  Empuja(e);
+  e = SDL_Event{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = Id();
+  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  Empuja(e);
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Empuja(e);
+  e = SDL_Event{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = Id();
+  std::strcpy(e.text.text, "x");
+  Empuja(e);  // input panel down: dropped
+  v_.Bombea();
+  EXPECT_FALSE(backend_->DaTexto());
+  backend_->EntradaTexto(true);
+  EXPECT_TRUE(backend_->DaTexto()) << "keys are then not translated";
+  std::strcpy(e.text.text, "\xC3\xA9!");
+  Empuja(e);
+  v_.Bombea();
+  backend_->EntradaTexto(false);
+  struct Esperado {
+    uint32_t mensaje;
+    uintptr_t wParam;
+  };
+  const Esperado esperados[] = {{kp::kWmRButtonDown, 0}, {kp::kWmRButtonUp, 0}, {kp::kWmActivate, 1},
+                                {kp::kWmActivate, 0},    {kp::kWmChar, 0xE9},   {kp::kWmChar, '!'}};
+  for (const Esperado& x : esperados) {
+    kp::MensajeVentana m;
+    ASSERT_TRUE(v_.PeekMessage(m, true));
+    EXPECT_EQ(m.mensaje, x.mensaje);
+    EXPECT_EQ(m.wParam, x.wParam);
+  }
+  EXPECT_EQ(v_.MensajesEnCola(), 0);
+}
+
 TEST_F(BackEndSDLPrueba, AResizeResizesTheClientArea) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;

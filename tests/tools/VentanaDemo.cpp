@@ -8,26 +8,46 @@
 //   second                   this process found the class already taken: it
 //                            posted 17698 (15, 3) to the owner, raised its
 //                            window and ended (exit code 3)
-// Usage: kt_ventana_demo CLASS TITLE
+//   gallery                  the gallery page (third argument) is shown in
+//                            its pictured state
+// Usage: kt_ventana_demo CLASS TITLE [GALLERY_XML]
 #include <cstdio>
 #include <string>
 
+#include "GaleriaPrueba.hpp"
 #include "app/uiengine/PDAUIEngineElementPage.hpp"
 #include "app/uiengine/PDAUIEngineWinCE.hpp"
+#include "app/uiengine/PDAUIEngineXml.hpp"
+#include "base/StringNomFitx.hpp"
+#include "maps/plugins/ListaMapasPlugIn.hpp"
+#include "platform/Paths.hpp"
 #include "platform/WindowSystem.hpp"
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
 constexpr unsigned kMensajeControl = 17698;
+constexpr unsigned kMensajeGaleria = 0x0400 + 5;
+std::string galeria;  // the gallery page's description, when shown
 
 class PaginaDemo : public TPDAUIEngineElementPage {
  public:
   using TPDAUIEngineElementPage::TPDAUIEngineElementPage;
   void LoadFromXml(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIEngineElement* padre,
                    const TPDAUIEngineXml* x) override {
-    TPDAUIEngineElementPage::LoadFromXml(e, p, padre, x);
+    if (!x && !galeria.empty()) {
+      TPDAUIEngineXml xml;
+      ParseXml(xml, galeria.c_str());
+      TPDAUIEngineElementPage::LoadFromXml(e, p, padre, &xml);
+      e->RegisterMessageCommand(kMensajeGaleria, "gallery", this);
+      kt_platform::PostMessage(UIEngineWinCE->mainWindow, kMensajeGaleria, 0, 0);
+    } else {
+      TPDAUIEngineElementPage::LoadFromXml(e, p, padre, x);
+      background = TPDAUIEngineFill::FromColor(TColorIG(0xA06020));
+    }
     arrowKeysChangeFocus = false;
-    background = TPDAUIEngineFill::FromColor(TColorIG(0xA06020));
     e->RegisterMessageCommand(kMensajeControl, "control", this);
   }
   void OnPenDown(int x, int y, int) override { std::printf("down %d %d\n", x + left, y + top), std::fflush(stdout); }
@@ -35,6 +55,11 @@ class PaginaDemo : public TPDAUIEngineElementPage {
   void OnKeyDown(int k) override { std::printf("key %d\n", k), std::fflush(stdout); }
   void OnCommand(const TPDAUIEngineCommand& c) override {
     if (c.command == "control") std::printf("msg %u %d %d\n", kMensajeControl, c.wParam, c.lParam);
+    if (c.command == "gallery") {
+      kt_test::PreparaGaleria(*this);
+      Invalidate();
+      std::printf("gallery\n");
+    }
     std::fflush(stdout);
   }
 };
@@ -67,7 +92,20 @@ int main(int argc, char** argv) {
     std::printf("second\n");
     return 3;
   }
+  if (argc > 3) {
+    std::ifstream f(argv[3]);
+    std::ostringstream t;
+    t << f.rdbuf();
+    galeria = t.str();
+    // The skin's PNG images come through the PNG plug-in of the program
+    // folder.
+    TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(KT_BIN_DIR) + "\\kt_ventana_demo").c_str());
+    Set_Consulta_PlugIns_Mapas(&Lista_Mapas_PlugIn);
+    DString errores("");
+    Lista_Mapas_PlugIn.Init("", "", "", errores);
+  }
   TPDAUIEngineWinCE motor(nullptr, clase.c_str(), argv[2]);
+  motor.skinsFolder = kt_platform::FromSystemPath(KT_BIN_DIR "/symbols/skins").c_str();
   if (!motor.mainWindow) return 1;
   motor.mainWindow->SetProcedimiento(
       [](kt_platform::VentanaHeadless& v, uint32_t m, uintptr_t w, intptr_t l) { return Procedimiento(&v, m, w, l); });

@@ -3,10 +3,12 @@
 # and title, pen and keys from xdotool with their coordinates and codes, a
 # resize to landscape, a second process that finds the class, posts 17698
 # and raises the window over an xmessage, and two processes started at once
-# making one window.
-# Usage: ventana_x11.sh <kt_ventana_demo>
+# making one window; the widget gallery's screenshot against its headless
+# picture.
+# Usage: ventana_x11.sh <kt_ventana_demo> <tests/data/uiengine>
 set -u
 DEMO=$1
+DATOS=$2
 WORK=$(mktemp -d)
 DISPLAY_NUM=$(( 90 + $$ % 800 ))
 export DISPLAY=:$DISPLAY_NUM
@@ -89,4 +91,17 @@ sleep 2
 N=$(xdotool search --classname '^KtPruebaDoble$' 2>/dev/null | wc -l)
 [ "$N" -eq 1 ] || falla "$N windows of one class"
 cat "$WORK/d1" "$WORK/d2" | grep -q "^second$" || falla "no process gave way"
-echo "ok"
+
+# The gallery on the screen equals its headless picture within a small
+# tolerance (pixels differing by more than 10 %, at most 1 % of them).
+"$DEMO" KtGaleria "Gallery" "$DATOS/gallery.xml" > "$WORK/g" 2>&1 &
+PIDS="$PIDS $!"
+i=0
+until grep -q "^gallery$" "$WORK/g" 2>/dev/null && G=$(xdotool search --classname '^KtGaleria$' 2>/dev/null | head -1) && [ -n "$G" ]; do
+  i=$((i + 1)); [ $i -gt 100 ] && falla "no gallery: $(cat "$WORK/g")"; sleep 0.1
+done
+sleep 0.5
+import -window "$G" "png24:$WORK/gallery.png" || falla "no screenshot"
+DIF=$(compare -metric AE -fuzz 10% "$WORK/gallery.png" "$DATOS/gallery_f1.png" null: 2>&1)
+[ "${DIF%%.*}" -le 768 ] 2>/dev/null || { cp "$WORK/gallery.png" /tmp/gallery_x11.png; falla "the gallery differs in $DIF pixels (see /tmp/gallery_x11.png)"; }
+echo "ok (gallery: $DIF pixels differ)"

@@ -13,6 +13,12 @@ class KT_API TDispositivoProtocolos : public TDispositivoDocumento {
   void Enviar_Balizas(TBalizas& balizas, void** ventana) override;
   bool Activa_TiempoReal(void** ventana) override;
   void Lineas_NMEA(DString& erronea, DString& recibida) override;
+  bool Bajar_Balizas(TBalizas& balizas) override;
+  bool Bajar_Track(VectorP<TVolGPS>& tracks) override;
+  bool Bajar_Ruta(VectorP<TRuta>& rutas) override;
+  bool Envia_Balizas(TBalizas& balizas, int puerto) override;
+  bool Envia_Tracks(VectorP<TVolGPS>& tracks) override;
+  bool Poner_en_Hora() override;
 };
 
 // The engine's device layer.

@@ -1,6 +1,7 @@
 #include "platform/Window.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -50,6 +51,13 @@ bool VentanaHeadless::ReleaseDC(ContextoDispositivo* dc) {
 
 namespace kt_platform {
 
+namespace {
+
+// Arrival numbers shared by every queue of the process.
+std::atomic<uint64_t> siguiente_orden{1};
+
+}  // namespace
+
 intptr_t VentanaHeadless::SendMessage(uint32_t mensaje, uintptr_t wParam, intptr_t lParam) {
   return procedimiento_ ? procedimiento_(*this, mensaje, wParam, lParam) : 0;
 }
@@ -57,9 +65,19 @@ intptr_t VentanaHeadless::SendMessage(uint32_t mensaje, uintptr_t wParam, intptr
 void VentanaHeadless::PostMessage(uint32_t mensaje, uintptr_t wParam, intptr_t lParam) {
   {
     std::lock_guard<std::mutex> l(cola_mutex_);
-    cola_.push_back(MensajeVentana{mensaje, wParam, lParam});
+    cola_.push_back(MensajeVentana{mensaje, wParam, lParam, siguiente_orden++});
   }
   cola_cv_.notify_all();
+  if (aviso_) aviso_();
+}
+
+void VentanaHeadless::PostMessageDelante(uint32_t mensaje, uintptr_t wParam, intptr_t lParam) {
+  {
+    std::lock_guard<std::mutex> l(cola_mutex_);
+    cola_.push_front(MensajeVentana{mensaje, wParam, lParam, 0});
+  }
+  cola_cv_.notify_all();
+  if (aviso_) aviso_();
 }
 
 bool VentanaHeadless::HayMensaje(uint32_t mensaje) const {
@@ -72,9 +90,10 @@ bool VentanaHeadless::PostMessageSiNoPendiente(uint32_t mensaje, uintptr_t wPara
     std::lock_guard<std::mutex> l(cola_mutex_);
     if (std::any_of(cola_.begin(), cola_.end(), [mensaje](const MensajeVentana& m) { return m.mensaje == mensaje; }))
       return false;
-    cola_.push_back(MensajeVentana{mensaje, wParam, lParam});
+    cola_.push_back(MensajeVentana{mensaje, wParam, lParam, siguiente_orden++});
   }
   cola_cv_.notify_all();
+  if (aviso_) aviso_();
   return true;
 }
 
@@ -119,7 +138,19 @@ bool VentanaHeadless::KillTimer(uintptr_t id) {
   return true;
 }
 
+bool VentanaHeadless::TemporizadorVencido(uint32_t ahora, uintptr_t& id) {
+  std::lock_guard<std::mutex> l(cola_mutex_);
+  for (auto& [clave, t] : temporizadores_) {
+    if (ahora - t.desde < t.periodo) continue;
+    t.desde = ahora;
+    id = clave;
+    return true;
+  }
+  return false;
+}
+
 void VentanaHeadless::DisparaTemporizadores(uint32_t ahora) {
+  if (timers_del_bucle_) return;
   bool puesto = false;
   {
     std::lock_guard<std::mutex> l(cola_mutex_);

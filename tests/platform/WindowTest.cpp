@@ -231,7 +231,7 @@ TEST(BackEndVentana, ChosenByTheEnvironment) {
   kt_test::ScopedEnv wayland("WAYLAND_DISPLAY", "");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
-    kt_test::ScopedEnv eleccion("KARTOVEL_VENTANA", c.eleccion);
+    kt_test::ScopedEnv eleccion("KARTOVEL_BACKEND", c.eleccion);
     kt_test::ScopedEnv display("DISPLAY", c.display);
     auto b = kp::Crea_BackEnd_Ventana("Kartovel", 64, 48);
     ASSERT_NE(b, nullptr);

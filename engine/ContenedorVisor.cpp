@@ -13,9 +13,6 @@
 #include "engine/DatosKartovel.hpp"
 #include "engine/VisorKartovelComun.hpp"
 #include "gps/ThreadPitidos.hpp"
-#include "graphics/context/IDC_Kartovel.hpp"
-#include "maps/raster/CjtoCharts.hpp"
-#include "maps/raster/IndiceMapas.hpp"
 #include "platform/AbreDocumento.hpp"
 #include "platform/Paths.hpp"
 
@@ -58,18 +55,5 @@ void TVisor_Kartovel_Comun::Ejecuta_Contenedor(TContenedor& contenedor, int tipo
 }
 
 bool TVisor_Kartovel_Comun::Cambio_Mapa_Posicion(const TPuntoCoord& p, int modo) {
-  if (!datos || !datos->indice_mapas) return false;
-  TCjtoCharts& charts = datos->charts;
-  double objetivo = -1.0;
-  if (modo == 2) objetivo = dc.Escala();
-  else if (modo == 3 || modo == 4) objetivo = charts.Escala_Primario();
-  TIndiceMapas& indice = *datos->indice_mapas;
-  const int i = indice.Busca_Mejor_Mapa_En(p, true, objetivo, modo, 1);
-  if (i < 0) return false;
-  const TStringNomFitx fichero = indice.mapas[i].Nombre_Fichero();
-  TMapa* primario = charts.Mapa_Primario();
-  if (primario && primario->Nombre_Fichero() == fichero) return false;
-  if (Abrir_Chart(fichero.c_str(), 2, false, nullptr)) return true;
-  indice.Elimina_Chart(fichero);
-  return false;
+  return Cambio_de_Plano(p, 2, true, nullptr, modo);
 }

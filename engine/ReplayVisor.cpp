@@ -40,16 +40,17 @@ double Rumbo_Desde_Este(double angulo) {
   return r < 0 ? r + 2.0 * M_PI : r;
 }
 
-// The open track point nearest to the screen point p, within the tap
+// The open track point nearest to the screen point p within the tap
 // tolerance (horizontal plus vertical pixels): its track and point index.
-bool Localiza_Punto_Track(TDatos_Kartovel& datos, IDC_Kartovel& dc, const TPointIG& p, int& track, int& punto) {
+// Stands in for the view's nearest-track-point search until that is built.
+bool Punto_Track_Cercano(TDatos_Kartovel& datos, IDC_Kartovel& dc, const TPointIG& p, int& track, int& punto) {
   int mejor = datos.tolerancia_click + 1;
   track = punto = -1;
   for (int t = 0; t < datos.vuelos.vuelos.Numero(); ++t) {
     TVolGPS& v = datos.vuelos.vuelos[t];
     TCriticalSectionQOREntra guarda(v.Bloqueo_Puntos());
     for (int i = 0; i < v.puntos.Numero(); ++i) {
-      if (!v.puntos.Existe(i) || v.puntos[i].tiempo.Es_NULL()) continue;
+      if (!v.puntos.Existe(i)) continue;
       TPointIG q;
       if (!dc.cvar(v.puntos[i].coord, q)) continue;
       const int d = std::abs(q.x - p.x) + std::abs(q.y - p.y);
@@ -154,10 +155,11 @@ void TVisor_KartovelQuivet::Click_Command_Vuelos_FF() {
 
 void TVisor_KartovelQuivet::Click_Command_Popup_Vuelos_PlayAqui(TElementoGPS*) {
   int track = -1, punto = -1;
-  if (!datos || !Localiza_Punto_Track(*datos, dc, punto_popup, track, punto)) return;
+  if (!datos || !Punto_Track_Cercano(*datos, dc, punto_popup, track, punto)) return;
   TVolGPS& v = datos->vuelos.vuelos[track];
   {
     TCriticalSectionQOREntra guarda(v.Bloqueo_Puntos());
+    if (!v.puntos.Existe(punto)) return;
     reloj_play = v.puntos[punto].tiempo;
   }
   StartPlay();

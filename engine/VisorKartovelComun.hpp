@@ -248,8 +248,8 @@ class KT_API TVisor_Kartovel_Comun {
   virtual bool Visor_Visible() { return true; }
   // The view is choosing a position on the map: fixes are swallowed.
   virtual bool Eligiendo_Posicion() { return false; }
-  // Opens the best map of the map index at p as the new primary map, the
-  // index searched with `modo`; true when it opened one.
+  // The moving map's map change: Cambio_de_Plano at p (load mode 2), the
+  // index searched with `modo`; true when a map opened.
   virtual bool Cambio_Mapa_Posicion(const TPuntoCoord& p, int modo);
   // After each fix of a followed or fed mobile: its on-road navigation.
   virtual void Actualiza_Navegacion_Carretera(TDatosMovilMovingMap&) {}

@@ -16,6 +16,8 @@
 #include "engine/Config.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/VisorKartovelQuivet.hpp"
+#include "geodesy/Proyeccion.hpp"
+#include "geodesy/ProyeccionUTM.hpp"
 #include "movingmap/ControlFlota.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 #include "platform/Window.hpp"
@@ -160,6 +162,23 @@ TEST_F(Replay, TheThreeDSwitchTiltsABeatAtATimeAndAnIdleBeatEndsTheTimer) {
   EXPECT_EQ(beats, 9);
   EXPECT_EQ(visor.dc_propio.inclinacion, 0.0);
   EXPECT_FALSE(visor.dc_propio.perspectiva);
+}
+
+TEST_F(Replay, PlayFromHereStartsAtTheNearestTrackPoint) {
+  Abre_Track(41.0, 0.0, 20);  // points about 8.4 m apart
+  TProyeccion utm;
+  utm.SetProyeccion(new TProyeccionUTM(31, true));
+  visor.dc_propio.Set_Proyeccion(utm);
+  visor.dc_propio.Centra_En(TPuntoCoord(2.0005, 41.0), 1.0);
+  ASSERT_TRUE(visor.dc_propio.cvar(TPuntoCoord(2.0007, 41.0), visor.punto_popup));
+  visor.punto_popup.x += 3;  // a tap beside point 7
+  visor.Click_Command_Popup_Vuelos_PlayAqui(nullptr);
+  EXPECT_NEAR(Reloj(), 7.0, 0.005);
+  EXPECT_EQ(visor.Estado_Play(), 1);
+  visor.Click_Command_Vuelos_Stop();
+  visor.punto_popup = TPointIG(-500, -500);  // near no point
+  visor.Click_Command_Popup_Vuelos_PlayAqui(nullptr);
+  EXPECT_EQ(visor.Estado_Play(), 3);
 }
 
 }  // namespace

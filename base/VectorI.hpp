@@ -63,6 +63,8 @@ public:
   // the owns flags stay) with another vector.
   void Intercambia_Todo(VectorI<T>& other);
   void Vacia(bool borra_elementos) { Borra_Todo(borra_elementos); }
+  // Whether removing an element deletes it.
+  bool Propietario() const { return propietario_; }
 
   // Index i is within the vector and its slot holds an element.
   bool Ocupado(int i) const {

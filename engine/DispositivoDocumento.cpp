@@ -17,6 +17,13 @@ void TDispositivoDocumento::Lineas_NMEA(DString& erronea, DString& recibida) {
   recibida.Vacia();
 }
 
+bool TDispositivoDocumento::Bajar_Balizas(TBalizas&) { return false; }
+bool TDispositivoDocumento::Bajar_Track(VectorP<TVolGPS>&) { return false; }
+bool TDispositivoDocumento::Bajar_Ruta(VectorP<TRuta>&) { return false; }
+bool TDispositivoDocumento::Envia_Balizas(TBalizas&, int) { return false; }
+bool TDispositivoDocumento::Envia_Tracks(VectorP<TVolGPS>&) { return false; }
+bool TDispositivoDocumento::Poner_en_Hora() { return false; }
+
 void Set_Dispositivo_Documento(TDispositivoDocumento* d) { dispositivo_documento.store(d); }
 TDispositivoDocumento* Dispositivo_Documento() { return dispositivo_documento.load(); }
 

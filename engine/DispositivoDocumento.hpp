@@ -8,11 +8,14 @@
 
 #include "platform/Export.hpp"
 
+#include "base/VectorI.hpp"
+
 class DString;
 class TMonitorProc;
 class TBalizas;
 class TRuta;
 class TVecVuelos;
+class TVolGPS;
 
 // The capability questions of a protocol that the command states show.
 enum class TCapacidadProtocolo {
@@ -48,6 +51,20 @@ public:
   // answer's text into `respuesta`. Default: false with an error text.
   virtual bool Descarga_HTTP_Por_Ficheros(const char* peticion, DString& respuesta, DString& error,
                                           TMonitorProc* monitor);
+  // The view's transfers, each behind the device's transfer dialog: true
+  // when the transfer ended well. Without a device layer they fail.
+  // The device's waypoints into `balizas`.
+  virtual bool Bajar_Balizas(TBalizas& balizas);
+  // The device's track log into `tracks` (the first, already there, filled
+  // first).
+  virtual bool Bajar_Track(VectorP<TVolGPS>& tracks);
+  // The device's routes appended to `rutas`.
+  virtual bool Bajar_Ruta(VectorP<TRuta>& rutas);
+  // Sends a waypoint file to port `puerto`'s device / the tracks.
+  virtual bool Envia_Balizas(TBalizas& balizas, int puerto);
+  virtual bool Envia_Tracks(VectorP<TVolGPS>& tracks);
+  // Sets the device's clock.
+  virtual bool Poner_en_Hora();
 };
 
 // Registers the device layer; null removes it. The caller keeps ownership.

@@ -23,7 +23,10 @@
 class IDC;
 class IDC_Kartovel;
 class TBaliza;
+class TContenedor;
 class TCursorFlechas;
+class TDatosGPSActual;
+class TDatosMovilMovingMap;
 class TGeoCode;
 class TDatos_Kartovel;
 class TElementoGPS;
@@ -36,6 +39,10 @@ class TRectCoord;
 class TRuta;
 class TTipoInvalidate;
 class TVolGPS;
+
+// Connection error of a real-time port (message 5202, wParam 1): a copy
+// that the view owns.
+struct TAvisoTiempoReal;
 
 class KT_API TVisor_Kartovel_Comun {
  public:
@@ -278,6 +285,80 @@ class KT_API TVisor_Kartovel_Comun {
   // switch, 1 playing, 2 paused, 3 stopped, 4 rewinding, 5 fast forward.
   int Estado_Play() const;
 
+  // Starts the view timer of the replay and of the 3-D switch (the
+  // handheld view's); false here, where there is none.
+  virtual bool StartTimerPlay() { return false; }
+  // The 3-D switch: the tilt animated by the view timer, toggled at once
+  // without one (ReplayVisor.cpp).
+  void Click_Command_MovingMap_Vista_3D();
+
+  // --- moving map, real time (TiempoRealVisor.cpp) ---
+  // Message 5202 of a real-time port: wParam 4 new data, 1 a connection
+  // error whose record (a heap copy, TAvisoTiempoReal) lParam points at and
+  // that this call frees. Answers the repaint's answer for 4, else false.
+  virtual bool MsgTiempoReal(uintptr_t wParam, intptr_t lParam);
+  // Repaints for whichever mobile needs it.
+  bool Repaint_Nuevo_Punto_Moving_Map();
+  // The per-fix step of mobile `movil`: true when the mobile was only drawn
+  // (not the followed one) or the view is choosing a position.
+  bool Repaint_Nuevo_Punto_Moving_Map(int movil, bool repintar, bool repintar_quieto);
+  // Feeds one fix to a mobile and runs the per-fix step.
+  bool Nuevo_Punto_Moving_Map(int movil, bool flag, const TDatosGPSActual& dato, bool repintar);
+  // Feeds an NMEA sentence as a fix of the mobile it names.
+  void LeeNuevoPunto_NMEA(const char* sentencia);
+  // Opens the best elevation model of the map index for p when none is
+  // open.
+  bool Carga_Mejor_DEM_Aqui(const TPuntoCoord& p);
+  // A position-report worker that stopped on an error is deleted, reporting
+  // switched off and its error shown.
+  void Verifica_Errores_MLP();
+  // The document's elevation models: whether one is open; opening a model
+  // file as a relief (false when it cannot be opened). The document keeps
+  // no elevation models yet: none is open and none opens.
+  virtual bool Relieves_Abiertos() { return false; }
+  virtual bool Abre_Relieve_Indice(const TStringNomFitx&) { return false; }
+  // Whether fixes may repaint the view now (the handheld view: no engine
+  // dialog in front).
+  virtual bool Visor_Visible() { return true; }
+  // The view is choosing a position on the map: fixes are swallowed.
+  virtual bool Eligiendo_Posicion() { return false; }
+  // The moving map's map change: Cambio_de_Plano at p (load mode 2), the
+  // index searched with `modo`; true when a map opened.
+  virtual bool Cambio_Mapa_Posicion(const TPuntoCoord& p, int modo);
+  // After each fix of a followed or fed mobile: its on-road navigation.
+  virtual void Actualiza_Navegacion_Carretera(TDatosMovilMovingMap&) {}
+  // The linked-files viewer: shows a file, hides itself.
+  virtual void Ejecuta_Visor_Fotos_Contenedor(const TStringNomFitx&, const char*) {}
+  virtual void Oculta_Visor_Fotos_Contenedor() {}
+  // Plays or shows the files linked to an element (ContenedorVisor.cpp).
+  // Kind 2 is the proximity alarm, which runs without the user asking:
+  // then only sounds and pictures are used, never a file handed to an
+  // outside program.
+  void Ejecuta_Contenedor(TContenedor& contenedor, int tipo, int indice, const TDifTemps* lapso,
+                          const char* texto);
+  // Set while MsgTiempoReal runs (process-wide).
+  static bool en_tiempo_real;
+  TBaliza* ultima_proximidad = nullptr;  // not owned, compared by identity
+  DString ultima_sentencia_nmea;         // identifier of the last sentence fed
+
+  // --- transfers with the device (TransferenciasVisor.cpp) ---
+  void Click_Command_Popup_Waypoints_SendGPS(TElementoGPS* elemento);
+  void Click_Command_Pupup_Rutas_EnviarGPS(TElementoGPS* elemento);
+  void Click_Command_Popup_Vuelos_Enviar_GPS(TElementoGPS* elemento);
+  void Poner_en_Hora();
+  // Stops the moving map for a transfer: whether it was active.
+  bool Suspende_Movingmap();
+  // Restarts it after a transfer when it was active.
+  void Reanuda_Movingmap(bool estaba_activo);
+  // Restarts the moving-map connection (the handheld view's).
+  virtual void Reactiva_Movingmap_Comm() { StartMovingMap_Silent(); }
+
+  // --- downloaded tracks (IntegraTracks.cpp) ---
+  // Decides which downloaded tracks stay, splits and trims them on the
+  // user's word, names them and adds them to the open tracks; `descargados`
+  // is left empty.
+  void Integra_Tracks_Descargados(bool ok, VectorP<TVolGPS>& descargados);
+
   IDC_Kartovel& dc;
   TDatos_Kartovel* datos = nullptr;  // set when start-up links view and document
   VectorP<TVolGPS> tracks{1, 1, true};
@@ -317,4 +398,6 @@ class KT_API TVisor_Kartovel_Comun {
 
  private:
   bool Seleccionado_Tipo(int tipo) const;
+  // The proximity alarm of the per-fix step.
+  void Alarma_Proximidad(const TPuntoCoord& posicion);
 };

@@ -197,6 +197,40 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   // extension.
   void Ejecuta_Contenedor(TContenedor* contenedor, int tipo, int indice, double tiempo, const char* texto);
 
+  // --- replay and the view timer (ReplayVisor.cpp) ---
+  // Timer 1 of the main window, 50 ms; true when it runs.
+  bool StartTimerPlay() override;
+  // One beat of timer 1: the 3-D switch's tilt step and the replay step.
+  void Msg_Timer_Play();
+  void Click_Command_Vuelos_Play();
+  void Click_Command_Vuelos_Pause();
+  void Click_Command_Vuelos_Stop();
+  void Click_Command_Vuelos_Rew();
+  void Click_Command_Vuelos_FF();
+  // Play: false without an open track or track times; a stopped replay
+  // starts from the earliest track start, a paused one where it was.
+  bool Play();
+  void StartPlay();
+  void StopPlay();
+  void Para_Timer_Play();
+  // Replays from the track point nearest to the popup point.
+  void Click_Command_Popup_Vuelos_PlayAqui(TElementoGPS* elemento);
+  // The fleet's index of the replay mobile, kept while a replay runs.
+  static int indice_simulador;
+  // The real-time message: the titles go after 30 s, then the common path.
+  bool MsgTiempoReal(uintptr_t wParam, intptr_t lParam) override;
+  bool Eligiendo_Posicion() override { return ModoChoosePosMap(); }
+
+  // --- device downloads (TransferenciasVisor.cpp) ---
+  // Each stops the moving map for the transfer and restarts it when it ran.
+  // Tracks go through Integra_Tracks_Descargados; waypoints replace the
+  // user waypoint file; routes (only in the normal state) are appended.
+  void BajarTrack();
+  void BajarWaypoints();
+  void Bajar_Rutas();
+  // Numbers the successful waypoint downloads, from 1.
+  static int contador_balizas_descargadas;
+
   // --- photos and properties ---
   void SetCallbackFotoViews(TCallbackFotoViews callback, uintptr_t usuario);
   // The application's photo viewer when it installed one, else the

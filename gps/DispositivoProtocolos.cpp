@@ -14,6 +14,14 @@ void TDispositivoProtocolos::Enviar_Ruta(TRuta& ruta, void**) { Protocolos.Envia
 void TDispositivoProtocolos::Envia_Vuelos(TVecVuelos& vuelos, void**) { Protocolos.Envia_Vuelos(vuelos.vuelos); }
 void TDispositivoProtocolos::Enviar_Balizas(TBalizas& balizas, void**) { Protocolos.Enviar_Balizas(balizas, 0); }
 bool TDispositivoProtocolos::Activa_TiempoReal(void**) { return Protocolos.Activa_TiempoReal(0); }
+bool TDispositivoProtocolos::Bajar_Balizas(TBalizas& balizas) { return Protocolos.Bajar_Balizas(balizas); }
+bool TDispositivoProtocolos::Bajar_Track(VectorP<TVolGPS>& tracks) { return Protocolos.Bajar_Track(tracks, true); }
+bool TDispositivoProtocolos::Bajar_Ruta(VectorP<TRuta>& rutas) { return Protocolos.Bajar_Ruta(rutas); }
+bool TDispositivoProtocolos::Envia_Balizas(TBalizas& balizas, int puerto) {
+  return Protocolos.Enviar_Balizas(balizas, puerto);
+}
+bool TDispositivoProtocolos::Envia_Tracks(VectorP<TVolGPS>& tracks) { return Protocolos.Envia_Vuelos(tracks); }
+bool TDispositivoProtocolos::Poner_en_Hora() { return Protocolos.Poner_en_Hora(); }
 void TDispositivoProtocolos::Lineas_NMEA(DString& erronea, DString& recibida) {
   Protocolos.UltimosMensajesRxErroneos(erronea);
   Protocolos.UltimosMensajesRx(recibida);

@@ -17,6 +17,12 @@ class KT_API TDispositivoProtocolos : public TDispositivoDocumento {
   void Set_Canal_Broadcast(const char* canal) override;
   bool Descarga_HTTP_Por_Ficheros(const char* peticion, DString& respuesta, DString& error,
                                   TMonitorProc* monitor) override;
+  bool Bajar_Balizas(TBalizas& balizas) override;
+  bool Bajar_Track(VectorP<TVolGPS>& tracks) override;
+  bool Bajar_Ruta(VectorP<TRuta>& rutas) override;
+  bool Envia_Balizas(TBalizas& balizas, int puerto) override;
+  bool Envia_Tracks(VectorP<TVolGPS>& tracks) override;
+  bool Poner_en_Hora() override;
 };
 
 // The engine's device layer.

@@ -178,6 +178,9 @@ public:
   void Pinta_Icono_Estado(IDC& dc, const TRectIG& caja);
 
   TCriticalSectionQOR& Bloqueo() const { return bloqueo_; }
+  // The current GPS state (NuevoEstadoGPS keeps it); user-interface thread
+  // under the fleet lock.
+  TDatosGPSActual& Estado_GPS() { return *estado_gps_; }
 
   TTempsUTC ultimo_fix;  // UTC time the latest fix arrived; null before
 

@@ -150,6 +150,12 @@ public:
   // The next colour of the default list.
   void Pon_Color_Defecto();
   void Set_Dif_Horaria(const TDifTemps& d);
+  // Names a downloaded track: "Vuelos" line 34 with a download counter, the
+  // local start time and date, the device log's name; by
+  // `Default_Naming_Track` the short IGC or the date name (with `indice`),
+  // the log name itself for a named log, "-" and the suffix, and the
+  // extension by `Default_Track_Format`. The track has no file yet.
+  void Pon_Nombre_Descarga(int indice, const char* sufijo);
   // Recorder identification after a device download.
   void Set_Datos_Descarga(const char* producto, const char* version, const char* serie,
                           const char* piloto_dispositivo, const char* id_registrador);
@@ -481,6 +487,7 @@ public:
   DString log_dispositivo;    // the device log it came from ("ACTIVE LOG")
   int32_t indice_dispositivo = -1;  // the track's index in the device that sent it
   uint8_t tiempos_invalidos = 0;    // a downloaded point carried a time before 1990
+  uint8_t descargado = 0;           // brought by a device download not yet integrated
   int32_t duracion_descarga = 0;    // [ms] of the download that brought the track
 
   TProyeccion proyeccion;     // of the points' projected positions

@@ -6,7 +6,10 @@
 #include "base/Registra.hpp"
 #include "data/tracks/FicherosTrackInternal.hpp"
 #include "data/tracks/VolGPS.hpp"
+#include "base/IdiomaDef.hpp"
+#include "base/Temps.hpp"
 #include "engine/Config.hpp"
+#include "engine/IdiomaGPS.hpp"
 #include "platform/FileHandle.hpp"
 
 namespace {
@@ -184,4 +187,35 @@ bool TVolGPS::Nombre_Track_APRS(DString& nombre_track, const char* carpeta) {
     if (!existe) break;
   }
   return existe;
+}
+
+// Process-wide: every downloaded track gets the next number.
+static int contador_descargas = 0;
+
+void TVolGPS::Pon_Nombre_Descarga(int indice, const char* sufijo) {
+  const TTempsUTC inicio = Tiempo_Inicio();
+  TTempsUTC local = inicio;
+  local -= hora_local_global;  // UTC minus local: local = UTC - offset
+  DString hora, fecha;
+  // No ":" or "/": the text goes into a file name.
+  hora.Dsprintf("%02d-%02d-%02d", local.hora, local.minuto, static_cast<int>(local.segundos));
+  fecha.Dsprintf("%02d-%02d-%04d", inicio.dia, inicio.mes, inicio.anyo);
+  ++contador_descargas;
+  DString texto;
+  texto.Dsprintf(Texto_Formato(Idioma_Vuelos, 34, "dss", "Track%d_%s_%s"), contador_descargas, hora.c_str(),
+                 fecha.c_str());
+  const bool log_activo = log_dispositivo == "ACTIVE LOG";
+  if (!log_activo) texto << " " << log_dispositivo.c_str();
+  DString n = nombre.c_str();
+  if (n.strlen() > 0) n << " ";
+  n << texto.c_str();
+  if (config_global.Default_Naming_Track == 2) Nombre_IGC_Corto(n, indice);
+  else if (config_global.Default_Naming_Track == 3) Nombre_Track_Fecha(n, indice);
+  if (!log_activo && log_dispositivo.strlen() > 0) n = log_dispositivo.c_str();
+  if (sufijo && *sufijo) n << "-" << sufijo;
+  const int formato = config_global.Default_Track_Format;
+  if (texto_fichero.strlen() > 0 || formato == 2) n << ".IGC";
+  else if (formato == 1) n << ".TRK";
+  nombre = TStringNomFitx(n.c_str());
+  Pon_Flag(ELEM_SIN_FICHERO);
 }

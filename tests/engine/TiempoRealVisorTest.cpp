@@ -1,0 +1,515 @@
+// The moving map's per-fix path of the view on an 800 x 480 context: fixes
+// of a real receiver log (tests/data/nmea/humminbird-M37.unicsv, written by
+// gpsbabel from the log) fed to the replay mobile through
+// Nuevo_Punto_Moving_Map, over a map of the log's area. Centring modes,
+// autozoom, the scale after a map change, the path without maps, the
+// proximity alarm, the port's connection error, the caught exceptions and
+// the NMEA sentences of external control.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DatumsTest.hpp"
+#include "IdiomaMotor.hpp"
+#include "TestSupport.hpp"
+#include "base/DString.hpp"
+#include "base/Registra.hpp"
+#include "data/elements/Contenedor.hpp"
+#include "data/waypoints/Baliza.hpp"
+#include "data/waypoints/Balizas.hpp"
+#include "engine/Config.hpp"
+#include "engine/DatosKartovelQuivet.hpp"
+#include "engine/IdiomaGPS.hpp"
+#include "engine/VisorKartovelComun.hpp"
+#include "geodesy/Proyeccion.hpp"
+#include "geodesy/ProyeccionUTM.hpp"
+#include "geodesy/RectCoord.hpp"
+#include "gps/DatosGPSActual.hpp"
+#include "gps/ThreadPitidos.hpp"
+#include "gps/ThreadTiempoReal.hpp"
+#include "graphics/context/IDC_Kartovel.hpp"
+#include "maps/raster/CjtoCharts.hpp"
+#include "maps/raster/Mapa.hpp"
+#include "movingmap/ControlFlota.hpp"
+#include "movingmap/DatosMovilMovingMap.hpp"
+#include "platform/Paths.hpp"
+#include "platform/Sonido.hpp"
+
+namespace {
+
+constexpr double kGrado = M_PI / 180.0;
+
+// The fixes of the receiver log, as the real-time thread delivers them.
+std::vector<TDatosGPSActual> Fixes_Log() {
+  std::ifstream f(kt_test::DataPath("nmea/humminbird-M37.unicsv"));
+  std::vector<TDatosGPSActual> fixes;
+  std::string linea;
+  std::getline(f, linea);  // header
+  while (std::getline(f, linea)) {
+    std::vector<std::string> c;
+    std::stringstream ss(linea);
+    for (std::string campo; std::getline(ss, campo, ',');) c.push_back(campo);
+    if (c.size() < 11) continue;
+    TDatosGPSActual d;
+    d.Punto = TPuntoCoord(std::stod(c[2]), std::stod(c[1]), c[3].empty() ? 0.0f : std::stof(c[3]));
+    d.Velocidad = std::stod(c[4]);
+    d.Rumbo = std::stod(c[5]) * kGrado;
+    int y, mo, da, h, mi, s;
+    std::sscanf(c[9].c_str(), "%d/%d/%d", &y, &mo, &da);
+    std::sscanf(c[10].c_str(), "%d:%d:%d", &h, &mi, &s);
+    d.Hora = TTempsUTC(y, mo, da, h, mi, s);
+    d.Posicion_Valida = true;
+    d.Estado = ESTADO_GPS_DATOS;
+    fixes.push_back(d);
+  }
+  // The mobile takes a fix months old as one of now, and the receiver's
+  // clock steps back 12 s at the eighth fix: the fixes are re-timed 4 s
+  // apart from an hour ago.
+  TTempsUTC base;
+  base.Set_Ahora();
+  base -= TDifTemps(3600.0);
+  for (size_t i = 0; i < fixes.size(); ++i) fixes[i].Hora = base + TDifTemps(4.0 * static_cast<double>(i));
+  return fixes;
+}
+
+// Fixes due north along the log's first position at `v` m/s, one a second.
+std::vector<TDatosGPSActual> Fixes_Norte(double v, int n) {
+  std::vector<TDatosGPSActual> fixes;
+  const TDatosGPSActual base = Fixes_Log().front();
+  for (int i = 0; i < n; ++i) {
+    TDatosGPSActual d = base;
+    d.Punto.y += v * i / 111195.0;
+    d.Velocidad = v;
+    d.Rumbo = 0.0;
+    d.Hora = base.Hora + TDifTemps(i);
+    fixes.push_back(d);
+  }
+  return fixes;
+}
+
+// An 800 x 480 view context.
+class Contexto800 : public IDC_Kartovel {
+ public:
+  Contexto800() {
+    usa_rect_fijo = true;
+    rect_fijo = TRectIG(0, 0, 800, 480);
+  }
+};
+
+// The document's message boxes, recorded and answered from a script.
+class DocumentoGuion : public TDatos_Kartovel_Quivet {
+ public:
+  DocumentoGuion() : TDatos_Kartovel_Quivet(nullptr) {}
+  int MessageBoxGPS(const char* texto, const char* titulo, unsigned flags) override {
+    cajas.push_back({texto ? texto : "", titulo ? titulo : "", flags});
+    if (respuestas.empty()) return 7;
+    const int r = respuestas.front();
+    respuestas.erase(respuestas.begin());
+    return r;
+  }
+  struct Caja {
+    std::string texto, titulo;
+    unsigned flags;
+  };
+  std::vector<Caja> cajas;
+  std::vector<int> respuestas;
+};
+
+// The view with its hooks recorded: the map change opens the map it is
+// given, a choose-position state, the linked-files viewer and a throw.
+class VisorPrueba : public TVisor_Kartovel_Comun {
+ public:
+  explicit VisorPrueba(IDC_Kartovel& d) : TVisor_Kartovel_Comun(d) {}
+  bool Cambio_Mapa_Posicion(const TPuntoCoord&, int modo) override {
+    ++cambios_pedidos;
+    modo_pedido = modo;
+    if (!mapa_nuevo) return false;
+    DString error;
+    unsigned char falta = 0;
+    datos->charts.Anyade_Mapa(mapa_nuevo, 0, error, falta, nullptr);
+    mapa_nuevo = nullptr;
+    Calcula_Matrices();
+    return true;
+  }
+  bool Eligiendo_Posicion() override { return eligiendo; }
+  void Ejecuta_Visor_Fotos_Contenedor(const TStringNomFitx& f, const char*) override { fotos.push_back(f.c_str()); }
+  void Oculta_Visor_Fotos_Contenedor() override { ++ocultados; }
+  void Actualiza_Navegacion_Carretera(TDatosMovilMovingMap&) override {
+    if (lanza) throw 7;
+  }
+  void Actu_Checks_Global() override { ++checks; }
+  TMapa* mapa_nuevo = nullptr;
+  int cambios_pedidos = 0, modo_pedido = -1, ocultados = 0, checks = 0;
+  bool eligiendo = false, lanza = false;
+  std::vector<std::string> fotos;
+};
+
+// Records the beeps and sounds played.
+class ReproductorEspia : public kt_platform::ReproductorSonido {
+ public:
+  void Reproduce(const char* f) override {
+    std::lock_guard<std::mutex> l(m);
+    sonidos.push_back(f);
+  }
+  void Pitido() override { ++pitidos; }
+  std::vector<std::string> Sonidos() {
+    std::lock_guard<std::mutex> l(m);
+    return sonidos;
+  }
+  std::mutex m;
+  std::vector<std::string> sonidos;
+  std::atomic<int> pitidos{0};
+};
+
+class TiempoReal : public kt_test::ConDatums {
+ protected:
+  static void SetUpTestSuite() {
+    DString error;
+    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
+  }
+  void SetUp() override {
+    ConDatums::SetUp();
+    visor.datos = &doc;
+    doc.visor = &visor;
+    config_global.TrackUp_MovingMap = false;
+    config_global.CenterMode_MovingMap = 2;
+    config_global.CambioMapa_MovingMap = 0;
+    config_global.Autozoom_MovingMap = 0;
+    config_global.GravarTrack_MovingMap = false;
+    antes_log = Log_Global();
+    Set_Log_Global(&log);
+    antes_reproductor = kt_platform::Instala_Reproductor(&reproductor);
+    fixes = Fixes_Log();
+    movil = doc.control_flota.Ini_Simulador();
+  }
+  void TearDown() override {
+    kt_platform::Instala_Reproductor(antes_reproductor);
+    Set_Log_Global(antes_log);
+    doc.visor = nullptr;
+    ConDatums::TearDown();
+  }
+
+  // A map of `m_px` metres per pixel, 4000 pixels a side, centred on the
+  // log's first fix (UTM zone 19 north).
+  TMapa* Mapa(double m_px, const char* nombre) {
+    auto* m = new TMapa(&doc.charts);
+    TProyeccion utm;
+    utm.SetProyeccion(new TProyeccionUTM(19, true));
+    vector2D centro;
+    EXPECT_TRUE(utm.Coords_a_Proyeccion2D(fixes.front().Punto, centro, -1));
+    m->nombre = nombre;
+    m->nombre_imagen = "C:\\maps\\m.bmp";
+    m->ancho = m->alto = 4000;
+    m->proyeccion = utm;
+    while (m->puntos.Numero() < 3) m->puntos.Anyade();
+    const vector2D pixeles[3] = {vector2D(0, 0), vector2D(4000, 0), vector2D(0, 4000)};
+    for (int i = 0; i < 3; ++i) {
+      const vector2D plano(centro.x + (pixeles[i].x - 2000) * m_px, centro.y - (pixeles[i].y - 2000) * m_px);
+      TPuntoCoord c;
+      EXPECT_TRUE(utm.Proyeccion_a_Coords2D(plano, c, -1));
+      m->puntos[i].pixel = pixeles[i];
+      m->puntos[i].coord = TPuntoCoordE(c);
+    }
+    DString error;
+    EXPECT_TRUE(m->Ajusta_Proyeccion(error)) << error.c_str();
+    EXPECT_TRUE(m->Crea_Matriz_Transformacion());
+    return m;
+  }
+  // Opens a map and centres the view on the first fix at `escala` px/m.
+  void Abre_Mapa(double m_px, double escala) {
+    DString error;
+    unsigned char falta = 0;
+    ASSERT_TRUE(doc.charts.Anyade_Mapa(Mapa(m_px, "C:\\maps\\a.imp"), 0, error, falta, nullptr));
+    visor.Calcula_Matrices();
+    dc.Centra_En(fixes.front().Punto, escala);
+  }
+  // No maps, a new replay mobile, the view unturned.
+  void Reinicia() {
+    doc.charts.Vacia();
+    doc.control_flota.Vacia();
+    movil = doc.control_flota.Ini_Simulador();
+    dc.rumbo = 0.0;
+  }
+  TPointIG Pantalla(const TPuntoCoord& c) {
+    TPointIG p;
+    EXPECT_TRUE(dc.cvar(c, p));
+    return p;
+  }
+  TPuntoCoord Centro() {
+    TPuntoCoord c;
+    EXPECT_TRUE(dc.cvar_inv(TPointIG(400, 240), c));
+    return c;
+  }
+  bool Alimenta(const TDatosGPSActual& d) { return visor.Nuevo_Punto_Moving_Map(movil, false, d, true); }
+  std::string Texto_Log() {
+    std::ifstream f(ruta_log);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+
+  kt_test::TempDir carpeta;
+  // A log of this program's own (the log is placed in the program folder).
+  TRegistra log{TStringNomFitx("tiempo_real_visor.log")};
+  std::string ruta_log = [] {
+    TStringNomFitx n("tiempo_real_visor.log");
+    n.Set_Path_Exe();
+    return kt_platform::ToSystemPath(n.c_str());
+  }();
+  TRegistra* antes_log = nullptr;
+  ReproductorEspia reproductor;
+  kt_platform::ReproductorSonido* antes_reproductor = nullptr;
+  Contexto800 dc;
+  DocumentoGuion doc;
+  VisorPrueba visor{dc};
+  std::vector<TDatosGPSActual> fixes;
+  int movil = -1;
+};
+
+// Centring: the log's fixes at 20 px/m run ~55 px apart, so the mobile
+// leaves the 70 % centre within a few fixes.
+TEST_F(TiempoReal, CentringModesHoldTheMobileWhereEachModeSays) {
+  enum Donde { Quieta, Margenes, Centrada, TresCuartos, Detras };
+  struct Caso {
+    const char* legend;
+    int modo;
+    bool track_up;
+    int modo_guardado;
+    Donde donde;
+  } casos[] = {
+      {"0 moves only after a turn, zoom or map change", 0, false, 0, Quieta},
+      {"1 recentres at the 15 % margins", 1, false, 1, Margenes},
+      {"2 looks ahead along the course", 2, false, 2, Detras},
+      {"3 recentres every fix", 3, false, 3, Centrada},
+      {"track-up with 0 stores 3", 0, true, 3, Centrada},
+      {"track-up with 1 stores 3", 1, true, 3, Centrada},
+      {"2 with track-up holds (w/2, 3h/4)", 2, true, 2, TresCuartos},
+      {"3 with track-up recentres", 3, true, 3, Centrada},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    Reinicia();
+    config_global.CenterMode_MovingMap = c.modo;
+    config_global.TrackUp_MovingMap = c.track_up;
+    Abre_Mapa(1.0, 20.0);
+    const TPuntoCoord centro_inicial = Centro();
+    bool salio = false;
+    for (size_t i = 0; i < fixes.size(); ++i) {
+      const TDatosGPSActual& f = fixes[i];
+      Alimenta(f);
+      const TPointIG p = Pantalla(f.Punto);
+      switch (c.donde) {
+        case Quieta:
+          EXPECT_LT(Centro().Distancia(centro_inicial, DIST_ESFERA), 0.01) << "the view stays";
+          salio = salio || p.x > 680;
+          break;
+        case Margenes:
+          // Inside the 15 % margins, at the centre after a recentring.
+          EXPECT_TRUE(p.x >= 120 && p.x <= 680 && p.y >= 72 && p.y <= 408) << p.x << "," << p.y;
+          salio = salio || Centro().Distancia(centro_inicial, DIST_ESFERA) > 0.01;
+          break;
+        case Centrada:
+          EXPECT_NEAR(p.x, 400, 1);
+          EXPECT_NEAR(p.y, 240, 1);
+          break;
+        case TresCuartos:
+          EXPECT_NEAR(p.x, 400, 1);
+          EXPECT_NEAR(p.y, 360, 1);
+          break;
+        case Detras:
+          // The point 0.75 x 240 px ahead is at the centre: the mobile
+          // sits 180 px back along its course (east-north-east) once it
+          // has one.
+          EXPECT_NEAR(std::hypot(p.x - 400, p.y - 240), 180, 3);
+          if (i >= 2) {
+            EXPECT_LT(p.x, 300);
+          }
+          break;
+      }
+    }
+    if (c.donde == Quieta) {
+      EXPECT_TRUE(salio) << "the mobile left the window's centre";
+    }
+    if (c.donde == Margenes) {
+      EXPECT_TRUE(salio) << "the view followed";
+    }
+    EXPECT_EQ(static_cast<int>(config_global.CenterMode_MovingMap), c.modo_guardado);
+    if (c.track_up) {
+      EXPECT_NEAR(dc.rumbo, -doc.control_flota[movil].rumbo, 1e-9) << "the view turns to the course";
+    }
+  }
+}
+
+TEST_F(TiempoReal, AutozoomMakesAPixelSpanAQuarterOfTheSpeedAtLeastAMetre) {
+  config_global.Autozoom_MovingMap = 1;
+  const struct {
+    double velocidad, escala;
+  } casos[] = {{2.0, 1.0}, {40.0, 0.1}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.velocidad);
+    Reinicia();
+    Abre_Mapa(1.0, 3.0);
+    for (const TDatosGPSActual& f : Fixes_Norte(c.velocidad, 6)) Alimenta(f);
+    EXPECT_NEAR(dc.Escala(), c.escala, c.escala * 0.02) << "pixels per metre";
+  }
+}
+
+TEST_F(TiempoReal, AfterAMapChangeTheScaleIsHeldBetweenHalfAndTwiceTheNewMap) {
+  config_global.CambioMapa_MovingMap = 1;
+  const struct {
+    double escala;   // [px/m] before the fix
+    double razon;    // to the new primary map after it, -1: scale unchanged
+  } casos[] = {{3.0, 2.0}, {0.4, 0.5}, {1.0, -1}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.escala);
+    Reinicia();
+    Abre_Mapa(1.0, c.escala);
+    visor.mapa_nuevo = Mapa(2.0, "C:\\maps\\b.imp");  // 0.5 px/m
+    Alimenta(fixes.front());
+    EXPECT_EQ(visor.modo_pedido, 1) << "the search mode is the setting's value";
+    ASSERT_EQ(doc.charts.Numero_Abiertos(), 2);
+    if (c.razon > 0) {
+      EXPECT_NEAR(visor.GetEscalaPorcent(), c.razon, 1e-6);
+    } else {
+      EXPECT_NEAR(dc.Escala(), 1.0, 1e-6);
+    }
+    EXPECT_EQ(dc.rumbo, 0.0);
+  }
+}
+
+TEST_F(TiempoReal, WithoutMapsTheExtentIsRecomputedTheMapChangeRunsAndTheAlarmStillFires) {
+  config_global.Autozoom_MovingMap = 1;
+  // A waypoint with a picture, 50 m around the third fix.
+  const std::string foto = carpeta.file("foto.png");
+  std::ofstream(foto) << "png";
+  TBalizas* usuario = doc.BalizasUserN();
+  auto* w = new TBaliza(usuario);
+  w->pos = fixes[2].Punto;
+  w->radio = 50;
+  w->contenedor = new TContenedor(w);
+  w->contenedor->Anyade(kt_platform::FromSystemPath(foto).c_str(), "", FITX_IMAGEN);
+  usuario->Anyade(*w, -1, false);
+  Alimenta(fixes[0]);
+  EXPECT_EQ(visor.cambios_pedidos, 1) << "whatever CambioMapa_MovingMap holds";
+  EXPECT_GT(std::fabs(dc.Escala() - 1.0), 0.05) << "no autozoom (1 px/m at this speed): the view fits the data";
+  EXPECT_TRUE(dc.rect_total_coord.Contiene(fixes[0].Punto)) << "the extent holds the fix";
+  EXPECT_EQ(doc.charts.Numero_Abiertos(), 1) << "a blank map under the data";
+  for (size_t i = 1; i < 6; ++i) Alimenta(fixes[i]);
+  EXPECT_EQ(visor.ultima_proximidad, w);
+  for (size_t i = 6; i < fixes.size(); ++i) Alimenta(fixes[i]);
+  ASSERT_EQ(visor.fotos.size(), 1u) << "the picture shows once, however long the mobile stays near";
+  EXPECT_EQ(visor.ultima_proximidad, nullptr);
+  EXPECT_EQ(visor.ocultados, 1) << "leaving the radius hides the viewer once";
+}
+
+TEST_F(TiempoReal, TheChoosePositionStateSwallowsFixes) {
+  Abre_Mapa(1.0, 20.0);
+  const TPuntoCoord antes = Centro();
+  visor.eligiendo = true;
+  for (size_t i = 0; i < fixes.size(); ++i) EXPECT_TRUE(visor.Nuevo_Punto_Moving_Map(movil, false, fixes[i], true));
+  EXPECT_LT(Centro().Distancia(antes, DIST_ESFERA), 0.001);
+  EXPECT_EQ(visor.cambios_pedidos, 0);
+}
+
+TEST_F(TiempoReal, AConnectionErrorNamesThePortDeactivatesItAndQueuesTheErrorSound) {
+  // The error sound's file where the sound thread looks for it.
+  const std::string sonidos = kt_platform::ToSystemPath(
+      TThreadPitidos::Fichero_Estado_GPS(SONIDO_GPS_ERROR).c_str());
+  std::filesystem::create_directories(std::filesystem::path(sonidos).parent_path());
+  std::ofstream(sonidos) << "RIFF";
+  const struct {
+    int puerto;
+    const char* texto;
+    const char* caja;  // null: no box
+  } casos[] = {
+      {0, "No data", "No data"},
+      {1, "No data", "GPS #2 No data"},
+      {10, "No data", "GPS #11 "},
+      {0, "", nullptr},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.puerto);
+    doc.cajas.clear();
+    bool creado = false;
+    const std::string nombre = "unidad" + std::to_string(c.puerto) + c.texto;
+    const int n = doc.control_flota.NumMovil_APRS(c.puerto == 10 ? 0 : c.puerto, nombre.c_str(), nullptr, creado);
+    doc.control_flota[n].activo = true;
+    auto* aviso = new TAvisoTiempoReal;
+    aviso->Num_Puerto = c.puerto;
+    aviso->Texto = c.texto;
+    const size_t sonados = reproductor.Sonidos().size();
+    EXPECT_FALSE(visor.MsgTiempoReal(1, reinterpret_cast<intptr_t>(aviso)));  // frees it
+    if (c.caja) {
+      ASSERT_EQ(doc.cajas.size(), 1u);
+      EXPECT_EQ(doc.cajas[0].texto, c.caja);
+      EXPECT_EQ(doc.cajas[0].titulo, Idioma_GPS[1]);
+      EXPECT_EQ(doc.cajas[0].flags, 16u);
+    } else {
+      EXPECT_TRUE(doc.cajas.empty());
+    }
+    if (c.puerto != 10) {
+      EXPECT_FALSE(doc.control_flota[n].activo) << "the port's mobiles are off";
+    }
+    for (int i = 0; i < 200 && reproductor.Sonidos().size() == sonados; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(reproductor.Sonidos().size(), sonados);
+    EXPECT_NE(reproductor.Sonidos().back().find("errorgps"), std::string::npos);
+  }
+  EXPECT_FALSE(TVisor_Kartovel_Comun::en_tiempo_real);
+}
+
+TEST_F(TiempoReal, OtherMessagesAnswerFalseAndAThrowIsLoggedWithItsStage) {
+  EXPECT_FALSE(visor.MsgTiempoReal(2, 0));
+  EXPECT_FALSE(visor.MsgTiempoReal(7, 0));
+  Abre_Mapa(1.0, 20.0);
+  visor.lanza = true;
+  const int pitidos = reproductor.pitidos;
+  // The throw comes after the step's stage 16 (in its routing update) and
+  // again in the one that follows it: each handler logs and beeps, and the
+  // new point's answer stands.
+  EXPECT_TRUE(Alimenta(fixes.front()));
+  EXPECT_EQ(reproductor.pitidos, pitidos + 2) << "the device beeps";
+  const std::string texto = Texto_Log();
+  EXPECT_NE(texto.find("catch(...) en TVisor_Kartovel_Comun::Repaint_Nuevo_Punto_Moving_Map 16"), std::string::npos)
+      << texto;
+  EXPECT_NE(texto.find("catch(...) en TVisor_Kartovel_Comun::Nuevo_Punto_Moving_Map 4"), std::string::npos) << texto;
+  // Re-entry is logged and the handler still runs.
+  TVisor_Kartovel_Comun::en_tiempo_real = true;
+  visor.lanza = false;
+  visor.MsgTiempoReal(4, 0);
+  EXPECT_NE(Texto_Log().find("Reentra en TVisor_Kartovel_Comun::MsgTiempoReal"), std::string::npos);
+  EXPECT_FALSE(TVisor_Kartovel_Comun::en_tiempo_real);
+}
+
+TEST_F(TiempoReal, NmeaSentencesOfExternalControlFeedTheMobileTheyName) {
+  Abre_Mapa(1.0, 20.0);
+  TDatosGPSActual& estado = doc.control_flota.Estado_GPS();
+  estado.Estado = 0;
+  estado.Protocolo = "X";
+  estado.Posicion_Valida = false;
+  visor.LeeNuevoPunto_NMEA("garbage without a dollar");
+  EXPECT_EQ(estado.Estado, 1);
+  EXPECT_STREQ(estado.Protocolo.c_str(), "NMEA");
+  EXPECT_FALSE(estado.Posicion_Valida) << "an invalid sentence changes only the state and the source";
+  EXPECT_TRUE(visor.ultima_sentencia_nmea.is_null());
+  // From the receiver log itself.
+  visor.LeeNuevoPunto_NMEA("$INRMC,194101,A,4426.1130,N,07140.5596,W,5.2,77.3,160906,15.8,W*60");
+  EXPECT_STREQ(visor.ultima_sentencia_nmea.c_str(), "RMC");
+  TBloqueoFlota guarda(doc.control_flota);
+  const TPuntoCoord p = doc.control_flota.MovilPropio()->Ultimo();
+  EXPECT_NEAR(p.y, 44.435217, 1e-6);
+  EXPECT_NEAR(p.x, -71.675993, 1e-6);
+}
+
+}  // namespace

@@ -8,6 +8,8 @@ TCriticalSectionQOR::~TCriticalSectionQOR() { delete mutex_; }
 
 void TCriticalSectionQOR::Entra() const { mutex_->Bloquea(); }
 
+bool TCriticalSectionQOR::Intenta() const { return mutex_->Intenta(); }
+
 void TCriticalSectionQOR::Sale() const { mutex_->Libera(); }
 
 TCriticalSectionQOREntra::TCriticalSectionQOREntra(const TCriticalSectionQOR& section,

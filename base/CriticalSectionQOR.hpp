@@ -18,6 +18,9 @@ public:
 
   // Blocks until the section is free (or already held by this thread).
   void Entra() const;
+  // Enters when the section is free or held by this thread; false at once
+  // (nothing entered) when another thread holds it.
+  bool Intenta() const;
   void Sale() const;
 
 private:

@@ -43,6 +43,8 @@ void TDialogosMotor::Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx&) {}
 bool TDialogosMotor::Vista_Total_Visible() { return false; }
 void TDialogosMotor::Vista_Total_Rect_Cliente(TRectIG& rect) { rect = TRectIG(0, 0, 0, 0); }
 void TDialogosMotor::Vista_Total_Repintate(const TRectIG&, const TRectIG&) {}
+bool TDialogosMotor::Ejecuta_Barra_MovingMap(TstringConfig&) { return false; }
+int TDialogosMotor::Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo&, int) { return kIDCANCEL; }
 
 bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const char* texto,
                                bool& cancelado, void* padre) {
@@ -93,6 +95,16 @@ void TForm_Vista_Total::Rect_Cliente(TRectIG& rect) {
 
 void TForm_Vista_Total::Repintate(const TRectIG& area, const TRectIG& vista) {
   if (TDialogosMotor* d = dialogos_motor.load()) d->Vista_Total_Repintate(area, vista);
+}
+
+bool Ejecuta_Barra_MovingMap(TstringConfig& campos) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Barra_MovingMap(campos);
+  return false;
+}
+
+int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Campos_MovingMap(alarma, campo);
+  return kIDCANCEL;
 }
 
 void Nombre_Modo_Log(TVolGPS* track, int boton, DString& nombre) {

@@ -10,12 +10,14 @@
 
 #include "platform/Export.hpp"
 
+class Alarma_Campo;
 class DString;
 class TElementoGPS;
 class TMonitorProc;
 class TRectIG;
 class TStringNomFitx;
 class TVolGPS;
+class TstringConfig;
 
 // Implemented by the user interface, which registers it once at start-up.
 class KT_API TDialogosMotor {
@@ -57,6 +59,14 @@ class KT_API TDialogosMotor {
   virtual bool Vista_Total_Visible();
   virtual void Vista_Total_Rect_Cliente(TRectIG& rect);
   virtual void Vista_Total_Repintate(const TRectIG& area, const TRectIG& vista);
+  // The field selection dialog over a field-list setting (numbers and
+  // commas): true when the user confirms, the setting then holds the
+  // chosen list. Default: false, the setting untouched.
+  virtual bool Ejecuta_Barra_MovingMap(TstringConfig& campos);
+  // The alarm dialog of one data field: edits the alarm in place and, on
+  // OK, stores it (Alarma_Campo::Guarda). 1 after OK, 2 after Cancel.
+  // Default: 2, the alarm untouched.
+  virtual int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -83,6 +93,8 @@ class KT_API TForm_Vista_Total {
   static void Rect_Cliente(TRectIG& rect);
   static void Repintate(const TRectIG& area, const TRectIG& vista);
 };
+KT_API bool Ejecuta_Barra_MovingMap(TstringConfig& campos);
+KT_API int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
 
 // Message-box flags and end codes the engine uses.
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;

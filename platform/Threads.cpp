@@ -64,6 +64,7 @@ MutexRecursivo::~MutexRecursivo() {
 }
 
 void MutexRecursivo::Bloquea() { pthread_mutex_lock(Mutex(impl_)); }
+bool MutexRecursivo::Intenta() { return pthread_mutex_trylock(Mutex(impl_)) == 0; }
 void MutexRecursivo::Libera() { pthread_mutex_unlock(Mutex(impl_)); }
 
 EventoAuto::EventoAuto() : impl_(new Evento) {

@@ -30,6 +30,8 @@ public:
   MutexRecursivo& operator=(const MutexRecursivo&) = delete;
 
   void Bloquea();
+  // Locks when free or held by this thread; false at once otherwise.
+  bool Intenta();
   void Libera();
 
 private:

@@ -10,7 +10,9 @@
 // Which point is announced and when is the moving map's decision.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "base/StringNomFitx.hpp"
 #include "base/VectorI.hpp"
@@ -26,6 +28,13 @@ struct KT_API TPuntRutaOnRoad {
   float tiempo = 0.0f;         // [s] longitud / velocidad
 };
 
+// What a guidance table keeps of the network its route was built on: the
+// network clears it when it goes (its map closed), so that a route that
+// outlives its map finds no network instead of a freed one.
+struct KT_API TAsaRed {
+  std::atomic<void*> red{nullptr};
+};
+
 // The guidance table: capacity 200, growth 200. Beside its records it keeps
 // what the road router needs to go on giving instructions while the route
 // is driven.
@@ -35,6 +44,7 @@ public:
 
   int32_t puntos_procesados = 0;  // route points that already have their manoeuvre
   const void* red = nullptr;      // the road network the route was built on; the router's, not owned
+  std::shared_ptr<TAsaRed> asa_red;  // the same through its handle; empty: none
 };
 
 // A sound list: files played in order.

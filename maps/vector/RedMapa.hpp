@@ -32,14 +32,17 @@
 #include <memory>
 
 #include "base/CriticalSectionQOR.hpp"
+#include "base/DString.hpp"
 #include "base/VectorI.hpp"
+#include "geodesy/PuntoCoord.hpp"
 #include "platform/Export.hpp"
 
 class TFicheroThreaded;
 class TMonitorProc;
 class TPolilineaCoords;
-class TPuntoCoord;
 class TRedMapa;
+class TRuta;
+struct TAsaRed;
 
 // Ids of the temporary start and destination nodes of one path search.
 constexpr int kNodoTemporalInicio = -510;
@@ -56,6 +59,15 @@ struct TTablaTiposArco {
   uint32_t W0(int i) const;
   uint32_t W1(int i) const;
   bool Contiene(int i) const { return datos && i >= 0 && i < num; }
+};
+
+// A position snapped onto an arc of a network.
+struct KT_API TReferenciaRed {
+  int32_t clave = -1;        // key of the arc holding the point
+  float posicion = -1.0f;    // vertex index on the arc's polyline, + 0.5 inside a segment
+  TPuntoCoord punto;         // the nearest point of the arc
+  int32_t desde = -1;        // node whose arc it is; -1: the position snapped to a node
+  int32_t hasta = -1;        // that arc's target
 };
 
 // One cell of a network.
@@ -206,6 +218,33 @@ class KT_API TRedMapa : public TDataRed {
   void Borra_Nodos_Temporales();
   TPolilineaCoords& Polilinea_Temporal(int k);
 
+  // --- snapping and temporary nodes (RedMapaReferencias.cpp) ---
+  // Snaps pos onto the network within `limite` (squared degrees): a node
+  // with arcs of the cell holding pos (nodo; -1 none), and unless only
+  // nodes are asked, a nearer point on one of their arcs (ref, nodo -1).
+  // nodo carries in a node found before (or -1). False when nothing lies
+  // within the limit, no cell holds pos or the network has under 2 nodes.
+  bool Busca_Referencia(const TPuntoCoord& pos, double limite, bool solo_nodos, int& nodo,
+                        TReferenciaRed& ref);
+  // Splits the arcs under the start (node -1: -510 becomes the start) and
+  // the destination (node -1: -511) by temporary nodes; a start heading
+  // [rad] of -0.001 or more leaves only the half that follows it when the
+  // two halves differ by more than a right angle.
+  void Crea_Nodos_Temporales(int& inicio, const TReferenciaRed& ref_inicio, double rumbo,
+                             int& destino, const TReferenciaRed& ref_destino);
+  // The vertices of poli nearest p1 and p2 (first, last; exchanged with
+  // `invertido` set when p2 comes first); false when an end has none.
+  bool Vertices_de_Extremos(const TPolilineaCoords& poli, const TPuntoCoord& p1,
+                            const TPuntoCoord& p2, int& primero, int& ultimo,
+                            bool& invertido) const;
+  // A point of vertices i1..i2 of poli nearer q than `mejor` (squared
+  // degrees, lowered): a vertex (posicion its index) or else the foot on a
+  // segment (posicion end index + 0.5). False when none.
+  bool Punto_Cercano_Polilinea(const TPolilineaCoords& poli, int i1, int i2, const TPuntoCoord& q,
+                               double& mejor, TPuntoCoord& cercano, float& posicion) const;
+  // The handle guidance tables keep; cleared when the network is destroyed.
+  const std::shared_ptr<TAsaRed>& Asa() const { return asa_; }
+
   TCriticalSectionQOR& Bloqueo() const { return bloqueo_; }
   int Num_Celdas() const { return celdas.Numero(); }
   TCeldaNodos& Celda(int i) { return celdas[i]; }
@@ -240,8 +279,14 @@ class KT_API TRedMapa : public TDataRed {
   std::unique_ptr<uint8_t[]> tipos_temporales_;
   int num_tipos_temporales_ = 0;
   std::unique_ptr<TPolilineaCoords[]> polilineas_;
+  std::shared_ptr<TAsaRed> asa_;
   mutable TCriticalSectionQOR bloqueo_;
 };
+
+// The initial bearing [rad] over 20 m, road name and layer code of arc j of
+// the cursor's node, from the map's geometry; a straight line (no name,
+// layer 0) when the map gives none.
+KT_API void Geometria_Arco(TCursorNodo& nodo, int j, double& rumbo, DString& nombre, int& capa);
 
 // The map's pair of networks: the detailed one every search uses and an
 // optional coarse one of main roads.
@@ -259,7 +304,29 @@ class KT_API TRedesMapa {
   // Bytes held: 88 a cell.
   int Memoria() const;
 
+  // Turns route points 0..limite of a route built on `red` into guidance
+  // (road names, leg geometry, manoeuvres, icons and prompts); `limite` may
+  // grow inside a roundabout and shrinks by the points dropped. Only tries
+  // the network's lock: false, nothing changed, while another thread
+  // searches on it.
+  static bool Genera_Instrucciones(TRedMapa& red, TRuta& ruta, int& limite);
+
   TRedMapa* detallada;
   TRedMapa* gruesa;
   int num_redes = 0;
 };
+
+// Manoeuvre code at node n reached from p, leaving for x (RedesMapaInstrucciones.cpp).
+KT_API int Calcula_Maniobra(TRedMapa& red, int n, int p, int x, bool anterior_en_rotonda,
+                            bool en_rotonda);
+// The turn [degrees, 0..180] from course a to course b [rad]; `derecha`
+// (optional) takes whether it turns right.
+KT_API double Angulo_Giro(double a, double b, bool* derecha = nullptr);
+KT_API void Numera_Salidas_Rotonda(TRuta& ruta, int primero, int ultimo);
+KT_API void Quita_Puntos_Sin_Maniobra(TRuta& ruta, int primero, int& ultimo);
+KT_API void Asigna_Iconos_y_Avisos(TRuta& ruta, int primero, int ultimo);
+// The view's extension of a route's guidance while it is driven: when
+// `posicion` (point index as a real) is within 5 points of the first point
+// without guidance, points up to posicion + 10 get theirs. Nothing when the
+// route has no table, its network is gone or a search holds it.
+KT_API bool Extiende_Instrucciones(TRuta& ruta, double posicion);

@@ -1,6 +1,7 @@
 // Node lookups, arc accessors, settled flags and temporary nodes of a network.
 #include <new>
 
+#include "data/routes/RutaOnRoad.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
 #include "maps/vector/RedMapa.hpp"
@@ -31,12 +32,14 @@ TRedMapa::TRedMapa(bool cierra_arcos_)
       celdas(100, 100, true),
       temporales_(new TNodoTemporal[kSlots]),
       tipos_temporales_(new uint8_t[8 * kTiposTemporales]()),
-      polilineas_(new TPolilineaCoords[kCopias]) {
+      polilineas_(new TPolilineaCoords[kCopias]),
+      asa_(std::make_shared<TAsaRed>()) {
+  asa_->red = this;
   temporales_[kSlotInicio].id = kNodoTemporalInicio;
   temporales_[kSlotDestino].id = kNodoTemporalDestino;
 }
 
-TRedMapa::~TRedMapa() = default;
+TRedMapa::~TRedMapa() { asa_->red = nullptr; }
 
 bool TRedMapa::Obten_Geometria_Arco(int&, float, const TPuntoCoord&, const TPuntoCoord&,
                                     TPolilineaCoords&) {

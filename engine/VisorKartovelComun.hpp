@@ -350,8 +350,6 @@ class KT_API TVisor_Kartovel_Comun {
   bool Suspende_Movingmap();
   // Restarts it after a transfer when it was active.
   void Reanuda_Movingmap(bool estaba_activo);
-  // Restarts the moving-map connection (the handheld view's).
-  virtual void Reactiva_Movingmap_Comm() { StartMovingMap_Silent(); }
 
   // --- downloaded tracks (IntegraTracks.cpp) ---
   // Decides which downloaded tracks stay, splits and trims them on the

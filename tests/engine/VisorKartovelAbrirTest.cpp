@@ -498,10 +498,28 @@ TEST_F(VisorAbrir, ClosingAMapClosesTheElementsOrTheOneUnderThePen) {
   TMapa* a = Abre_Mapa(Interno("a.map").c_str());
   TMapa* b = Abre_Mapa(Interno("b.map").c_str());
   ASSERT_EQ(doc.charts.Numero_Abiertos(), 2);
+  // No element and the last pen point off every map: nothing.
+  visor.ultimo_click = TPointIG(-100000, -100000);
+  visor.Click_Command_Popup_Mapas_Cerrar(nullptr);
+  ASSERT_EQ(doc.charts.Numero_Abiertos(), 2);
+  // The element given: that map.
   visor.Click_Command_Popup_Mapas_Cerrar(a);
   ASSERT_EQ(doc.charts.Numero_Abiertos(), 1);
   EXPECT_EQ(doc.charts.Mapa_Primario(), b);
   visor.Calcula_Matrices();  // the primary views bound again
+  // No element: the map under the last pen point.
+  Abre_Mapa(Interno("c.map").c_str());
+  ASSERT_EQ(doc.charts.Numero_Abiertos(), 2);
+  visor.ultimo_click = TPointIG(400, 240);
+  TPuntoCoord bajo_pluma;
+  ASSERT_TRUE(visor.GetClickCoord(bajo_pluma));
+  TMapa* debajo = doc.charts.Busca_Mapa_En(bajo_pluma, 0);
+  ASSERT_NE(debajo, nullptr);
+  const TStringNomFitx nombre_debajo(debajo->nombre.c_str());
+  visor.Click_Command_Popup_Mapas_Cerrar(nullptr);
+  ASSERT_EQ(doc.charts.Numero_Abiertos(), 1);
+  EXPECT_EQ(doc.charts.Busca_Mapa_Nombre(nombre_debajo), nullptr);
+  visor.Calcula_Matrices();
   // One map left: all are closed, the blank primary map stays.
   visor.Click_Command_Popup_Mapas_Cerrar(nullptr);
   ASSERT_EQ(doc.charts.Numero_Abiertos(), 1);

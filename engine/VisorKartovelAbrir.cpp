@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kTipoVuelo = 0, kTipoRuta = 1, kTipoBalizas = 3, kTipoMapa = 8;
+constexpr int kTipoVuelo = 0, kTipoRuta = 1, kTipoBalizas = 3, kTipoRelieve = 6, kTipoMapa = 8;
 constexpr int kIconoError = 16;
 constexpr int kSiNo = 20;
 constexpr int kSi = 6;
@@ -106,6 +106,14 @@ TElementoGPS* TVisor_Kartovel_Comun::Abre_Archivo(TStringNomFitx& especificacion
       return datos->Abrir_Ruta(especificacion.c_str());
     case kTipoBalizas:
       return Abre_Balizas(especificacion.c_str());
+    case kTipoRelieve: {
+      if (!datos) return nullptr;
+      TRelieve* relieve = datos->AbrirRelieve(especificacion, true);
+      // The map that shows the model tells this view when its image loads.
+      if (relieve && relieve->Modelo() && relieve->Modelo()->Mapa()) relieve->Modelo()->Mapa()->contexto_aviso = &dc;
+      Modificado_Objetos(false, nullptr);
+      return relieve;
+    }
     case kTipoMapa:
       return Abrir_Chart(especificacion.c_str(), primario ? 2 : 1, monitor == nullptr, monitor);
     default:
@@ -283,6 +291,7 @@ bool TVisor_Kartovel_Comun::Clear_All_b(bool guardar_perfil) {
     datos->balizas.Vacia();
     datos->rutas.Vacia();
     datos->vuelos.Vacia();
+    datos->relieves.Vacia();
     datos->charts.Sincroniza_Relieves();
   }
   Modificado_Objetos(false, nullptr);

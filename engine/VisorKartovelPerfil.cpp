@@ -60,6 +60,8 @@ bool TVisor_Kartovel_Comun::Guarda_Perfil(const TStringNomFitx& fichero, DString
   };
   for (int i = 0; i < datos->vuelos.vuelos.Numero(); ++i) anyade(perfil.vuelos, datos->vuelos.vuelos[i]);
   for (int i = 0; i < datos->balizas.ficheros.Numero(); ++i) anyade(perfil.balizas, datos->balizas.ficheros[i]);
+  for (int i = 0; i < datos->relieves.Numero_Relieves(); ++i)
+    if (datos->relieves.Obten_Relieve_Si_Existe(i)) anyade(perfil.relieves, *datos->relieves.Obten_Relieve(i));
   for (int i = 0; i < datos->rutas.rutas.Numero(); ++i) anyade(perfil.rutas, datos->rutas.rutas[i]);
   return Graba_Fichero_Perfil(perfil, fichero, error);
 }
@@ -115,6 +117,11 @@ bool TVisor_Kartovel_Comun::Abrir_Perfil(TPerfil& perfil) {
   for (int i = 0; i < perfil.balizas.Numero(); ++i) {
     if (perfil.balizas[i].IsEmpty()) continue;
     Abre_Balizas(En_Carpeta(perfil.balizas[i], config_global.Balizas).c_str());
+  }
+  for (int i = 0; i < perfil.relieves.Numero(); ++i) {
+    if (perfil.relieves[i].IsEmpty()) continue;
+    TRelieve* r = datos->AbrirRelieve(En_Carpeta(perfil.relieves[i], config_global.Relieves), true);
+    if (r && r->Modelo() && r->Modelo()->Mapa()) r->Modelo()->Mapa()->contexto_aviso = &dc;
   }
   for (int i = 0; i < perfil.rutas.Numero(); ++i) {
     const TStringNomFitx& r = perfil.rutas[i];

@@ -267,6 +267,36 @@ TEST_F(VisorAbrir, AProfilePlacesRelativeTracksInTheTracksFolderAndSkipsRoutesWi
   EXPECT_TRUE(doc.mensajes.empty()) << doc.mensajes[0];
 }
 
+// An elevation model opens as a relief, goes into a profile, is closed by
+// the clear-all and comes back from the profile through the reliefs folder.
+TEST_F(VisorAbrir, AReliefOpensGoesIntoAProfileAndComesBack) {
+  kt_test::WriteFile(dir.file("m.hdr"), "BYTEORDER I\nNROWS 2\nNCOLS 2\nNBITS 16\nULXMAP 2.17\nULYMAP 41.38\n"
+                                        "XDIM 0.001\nYDIM 0.001\n");
+  kt_test::WriteFile(dir.file("m.bil"), std::string("\x10\x00\x20\x00\x30\x00\x40\x00", 8));
+  kt_test::WriteFile(dir.file("m.prj"), "Projection GEOGRAPHIC\nDatum WGS84\n");
+  TStringNomFitx nombre = Interno("m.hdr");
+  TElementoGPS* e = visor.Abre_Archivo(nombre, false, nullptr, nullptr);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->tipo, TIPO_RELIEVE);
+  ASSERT_EQ(doc.relieves.Numero_Relieves(), 1);
+  EXPECT_EQ(doc.relieves.Obten_Relieve(0)->contexto_aviso, &dc);
+  DString error;
+  ASSERT_TRUE(visor.Guarda_Perfil(Interno("r.prf"), error)) << error.c_str();
+  TPerfil perfil;
+  ASSERT_TRUE(Lee_Fichero_Perfil(perfil, Interno("r.prf"), error)) << error.c_str();
+  ASSERT_EQ(perfil.relieves.Numero(), 1);
+  EXPECT_STREQ(perfil.relieves[0].c_str(), nombre.c_str());
+  ASSERT_TRUE(visor.Clear_All_b(false));
+  EXPECT_EQ(doc.relieves.Numero_Relieves(), 0);
+  const DString antes(config_global.Relieves.c_str());
+  config_global.Relieves = kt_platform::FromSystemPath(dir.path()).c_str();
+  perfil.relieves[0] = TStringNomFitx("m.hdr");
+  EXPECT_TRUE(visor.Abrir_Perfil(perfil));
+  config_global.Relieves = antes.c_str();
+  ASSERT_EQ(doc.relieves.Numero_Relieves(), 1);
+  EXPECT_STREQ(doc.relieves.Obten_Relieve(0)->nombre.c_str(), nombre.c_str());
+}
+
 TEST_F(VisorAbrir, SavingAProfileSkipsNeverSavedFilesAndTheBlankMap) {
   const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
   std::ofstream(dir.file("m.map")) << "x";

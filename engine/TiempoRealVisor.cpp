@@ -146,6 +146,8 @@ bool TVisor_Kartovel_Comun::Repaint_Nuevo_Punto_Moving_Map(int n, bool repintar,
   try {
     TControlFlota& flota = datos->control_flota;
     TBloqueoFlota guarda(flota);
+    // A port thread may have replaced a mobile since the index was taken.
+    if (n < 0 || n >= flota.Numero_Moviles()) return false;
     TDatosMovilMovingMap& movil = flota[n];
     const TPuntoCoord posicion = movil.Ultimo();
     paso = 6;
@@ -300,6 +302,7 @@ bool TVisor_Kartovel_Comun::Nuevo_Punto_Moving_Map(int n, bool, const TDatosGPSA
     TBloqueoFlota guarda(flota);
     flota.ultimo_fix.Set_Ahora();
     paso = 3;
+    if (n < 0 || n >= flota.Numero_Moviles()) return false;
     TDatosMovilMovingMap& movil = flota[n];
     paso = 4;
     const bool nuevo = movil.Anyade(true, dato);

@@ -164,6 +164,23 @@ TEST_F(Replay, TheThreeDSwitchTiltsABeatAtATimeAndAnIdleBeatEndsTheTimer) {
   EXPECT_FALSE(visor.dc_propio.perspectiva);
 }
 
+// The handheld view's real-time message first drops the titles 30 s after
+// they were stamped.
+TEST_F(Replay, TheRealTimeMessageDropsTheTitlesAfterThirtySeconds) {
+  const struct {
+    double hace;  // [s] since the titles were stamped
+    bool quedan;
+  } casos[] = {{10, true}, {31, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.hace);
+    visor.titulos = true;
+    visor.tiempo_titulos.Set_Ahora();
+    visor.tiempo_titulos -= TDifTemps(c.hace);
+    EXPECT_FALSE(visor.MsgTiempoReal(7, 0));
+    EXPECT_EQ(visor.titulos, c.quedan);
+  }
+}
+
 TEST_F(Replay, PlayFromHereStartsAtTheNearestTrackPoint) {
   Abre_Track(41.0, 0.0, 20);  // points about 8.4 m apart
   TProyeccion utm;

@@ -126,6 +126,7 @@ bool TInternetQOR::DescargaHTTP_QOR_File(const char* url, TStringNomFitx& ficher
 bool TInternetQOR::DescargaHTTP_QOR(const char* url, bool a_fichero, DString& texto, TStringNomFitx& fichero,
                                     DString& error, TMonitorProc* monitor, DString* nombre_fichero,
                                     DString* tipo_contenido) {
+  estado_http = 0;
   if (modo_sockets) return DescargaHTTP_QOR_sockets(url, a_fichero, texto, fichero, error);
   if (!InitProxy(error)) return false;
   TGanchoCancel gancho(monitor, &hInternet);
@@ -171,6 +172,7 @@ bool TInternetQOR::DescargaHTTP_QOR(const char* url, bool a_fichero, DString& te
     return falla();
   }
   if (!Autentifica(peticion, error)) return falla();
+  estado_http = peticion.Status();
   if (!Descarga_Fichero_HTTP(peticion, a_fichero, texto, destino, error, monitor, nombre_fichero, tipo_contenido))
     return falla();
   if (a_fichero && !destino.Cierra()) {

@@ -84,6 +84,10 @@ class KT_API TInternetQOR {
   // Brings up the data connection and opens the Internet handle.
   bool InitProxy(DString& error);
 
+  // The HTTP status code of the last download's answer; 0 when none came or
+  // the plain-socket path fetched it (that path does not read the status).
+  int Estado_HTTP() const { return estado_http; }
+
   bool Modo_Sockets() const { return modo_sockets; }
   // Sends every later GET through the plain-socket path (a plain HTTP/1.1
   // GET on the fixed port 80): for "http://" URLs only.
@@ -108,6 +112,7 @@ class KT_API TInternetQOR {
   bool Autentifica(kt_platform::THttpRequest& peticion, DString& error);
 
   bool modo_sockets = false;
+  int estado_http = 0;
   TManejoInternet hInternet;
   void* ventana_;
   const char* usuario_;

@@ -5,6 +5,11 @@
 // track that grows by one fix a frame and is painted incrementally.
 // Time per iteration is the time per frame (the clear included), in
 // microseconds.
+//
+// The side panels in the same 800 x 480 view: one refresh (Actualiza and
+// Repinta) of the data-fields panel over the own mobile, as a bar of its
+// default five fields along the bottom 34 pixels and as the full-screen
+// grid of its default seven fields.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,8 +26,12 @@
 #include "geodesy/ProyeccionUTM.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/context/IDC_Kartovel.hpp"
+#include "engine/DatosKartovelQuivet.hpp"
+#include "movingmap/ControlFlota.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
+#include "movingmap/panels/FrameCamposMovingMap.hpp"
 #include "platform/Paths.hpp"
+#include "platform/TextoFreeType.hpp"
 
 namespace {
 
@@ -125,5 +134,42 @@ void BM_PintaDiezMoviles_Track100k(benchmark::State& state) {
   dc.EndPaintDib(dib);
 }
 BENCHMARK(BM_PintaDiezMoviles_Track100k)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The data-fields panel of a document whose own mobile has a fix; `pantalla`
+// the full-screen grid over the whole view, else the bar at the bottom.
+void Refresco_Panel_Campos(benchmark::State& state, bool pantalla) {
+  Lee_Datums();
+  kt_platform::Asegura_DibujanteTexto();
+  TDatos_Kartovel_Quivet doc(nullptr);
+  TDatosGPSActual fix = Fix(Pos(0), 1.6e9);
+  TTempsUTC ahora;
+  ahora.Set_Ahora();
+  fix.Hora = ahora;
+  doc.control_flota.AnyadePuntos(0, fix);
+  TFrameCamposMovingMap panel(pantalla);
+  panel.Init(&doc);
+  IDC_Kartovel dc;
+  dc.usa_rect_fijo = true;
+  dc.rect_fijo = TRectIG(0, 0, kAncho, kAlto);
+  dc.BeginPaintDib(TRectIG(0, 0, kAncho, kAlto), nullptr);
+  const TRectIG r = pantalla ? TRectIG(0, 0, kAncho, kAlto) : TRectIG(0, kAlto - 34, kAncho, kAlto);
+  for (auto _ : state) {
+    panel.Actualiza();
+    panel.Repinta(dc, r, true);
+    benchmark::ClobberMemory();
+  }
+  state.counters["cells"] = panel.Numero_Celdas();
+  TDibIG dib;
+  dc.EndPaintDib(dib);
+}
+
+void BM_PanelCampos_Barra(benchmark::State& state) { Refresco_Panel_Campos(state, false); }
+void BM_PanelCampos_PantallaCompleta(benchmark::State& state) { Refresco_Panel_Campos(state, true); }
+BENCHMARK(BM_PanelCampos_Barra)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelCampos_PantallaCompleta)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

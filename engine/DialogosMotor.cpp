@@ -36,6 +36,8 @@ int TDialogosMotor::Ejecuta_Dlg_MessageBox(const char*, const char*, unsigned) {
 
 bool TDialogosMotor::Execute_Dialog_Input(const char*, const char*, DString&) { return false; }
 int TDialogosMotor::Ejecuta_Dlg_Lista(const char*, const DString*, int) { return -1; }
+bool TDialogosMotor::Ejecuta_Barra_MovingMap(TstringConfig&) { return false; }
+int TDialogosMotor::Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo&, int) { return kIDCANCEL; }
 
 bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const char* texto,
                                bool& cancelado, void* padre) {
@@ -60,6 +62,16 @@ bool Execute_Dialog_Input(const char* pregunta, const char* titulo, DString& tex
 int Ejecuta_Dlg_Lista(const char* titulo, const DString* textos, int n) {
   if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Lista(titulo, textos, n);
   return -1;
+}
+
+bool Ejecuta_Barra_MovingMap(TstringConfig& campos) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Barra_MovingMap(campos);
+  return false;
+}
+
+int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Campos_MovingMap(alarma, campo);
+  return kIDCANCEL;
 }
 
 void Nombre_Modo_Log(TVolGPS* track, int boton, DString& nombre) {

@@ -10,9 +10,11 @@
 
 #include "platform/Export.hpp"
 
+class Alarma_Campo;
 class DString;
 class TMonitorProc;
 class TVolGPS;
+class TstringConfig;
 
 // Implemented by the user interface, which registers it once at start-up.
 class KT_API TDialogosMotor {
@@ -43,6 +45,14 @@ class KT_API TDialogosMotor {
   // The pick-list dialog: shows the n texts under `titulo` and answers the
   // position of the one chosen, or -1 when the user cancels. Default: -1.
   virtual int Ejecuta_Dlg_Lista(const char* titulo, const DString* textos, int n);
+  // The field selection dialog over a field-list setting (numbers and
+  // commas): true when the user confirms, the setting then holds the
+  // chosen list. Default: false, the setting untouched.
+  virtual bool Ejecuta_Barra_MovingMap(TstringConfig& campos);
+  // The alarm dialog of one data field: edits the alarm in place and, on
+  // OK, stores it (Alarma_Campo::Guarda). 1 after OK, 2 after Cancel.
+  // Default: 2, the alarm untouched.
+  virtual int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -58,6 +68,8 @@ KT_API bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo,
 KT_API int Ejecuta_Dlg_MessageBox(const char* texto, const char* titulo, unsigned flags);
 KT_API bool Execute_Dialog_Input(const char* pregunta, const char* titulo, DString& texto);
 KT_API int Ejecuta_Dlg_Lista(const char* titulo, const DString* textos, int n);
+KT_API bool Ejecuta_Barra_MovingMap(TstringConfig& campos);
+KT_API int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
 
 // Message-box flags and end codes the engine uses.
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;

@@ -176,9 +176,18 @@ TMapa* TVisor_Kartovel_Comun::Abrir_Chart(const char* nombre, int modo, bool mos
   if (!datos || !nombre) return nullptr;
   const TStringNomFitx fichero(nombre);
   TCjtoCharts& charts = datos->charts;
+  // The view before: kept when a map was open.
+  const bool sin_datos = datos->DatosVacio();
+  const bool habia_mapa = charts.Numero_Abiertos() > 0;
+  TRectCoord visible;
+  double escala = 0.0;
+  if (habia_mapa) {
+    Obten_Rect_Pantalla(visible, 1.0);
+    escala = dc.Escala();
+  }
   if (TMapa* abierto = charts.Busca_Mapa_Nombre(fichero)) {
     charts.Pasa_a_Primario(abierto);
-    Modificado_Objetos(false, abierto);
+    Calcula_Vistas_Chart_Primario(habia_mapa && !sin_datos, visible, escala);
     return abierto;
   }
   auto* mapa = new TMapa(&charts);
@@ -210,17 +219,30 @@ TMapa* TVisor_Kartovel_Comun::Abrir_Chart(const char* nombre, int modo, bool mos
     delete mapa;
     return nullptr;
   }
-  // The primary views follow the data extent.
-  Modificado_Objetos(false, mapa);
+  bool mantener = habia_mapa;
+  if (!habia_mapa && fichero.es_extension("top50")) {
+    visible = TRectCoord();
+    mapa->Incre_Extremos(visible);
+    escala = mapa->Calcula_Escala();
+    mantener = true;
+  }
+  if (sin_datos) mantener = false;
+  Calcula_Vistas_Chart_Primario(mantener, visible, escala);
   return mapa;
 }
 
 void TVisor_Kartovel_Comun::Cierra_Mapa(TMapa* mapa) {
   if (!datos || !mapa) return;
   if (!datos->charts.Cierra_Mapa(mapa)) return;
+  TRectCoord visible;
+  const bool con_area = Obten_Rect_Pantalla(visible, 1.0);
+  const double escala = dc.Escala();
   dc.Proyeccion_NULL();
   estado_edicion = 0;
-  Modificado_Objetos(false, nullptr);
+  if (datos->charts.Numero_Abiertos() == 0)
+    Modificado_Objetos(false, nullptr);
+  else
+    Calcula_Vistas_Chart_Primario(con_area, visible, escala);
 }
 
 void TVisor_Kartovel_Comun::Cerrar_Todos_Mapas() {

@@ -56,6 +56,8 @@ class KT_API TVisor_Kartovel_Comun {
   virtual void Actu_Checks_Global() {}
   // First step of show-all.
   virtual void Anula_ZoomPan() {}
+  // The view was rebound to the primary map.
+  virtual void Cambio_View() {}
 
   // --- emptiness and extents ---
   // No projection, or no active mobile and no open map.
@@ -163,6 +165,39 @@ class KT_API TVisor_Kartovel_Comun {
   virtual void Hook_Antes_Vaciar() {}
   virtual void Hook_Despues_Vaciar() {}
 
+  // --- primary map and the map index (VisorKartovelPrimario.cpp) ---
+  // Moves an open map to the end of the open list, keeping the visible
+  // area and scale; nothing with no map open.
+  void Set_Mapa_Primario(TMapa* mapa);
+  // Opens the index's best map at `posicion` (modo: 1 the most detailed,
+  // 2 the closest to the view's scale, 3 the most detailed finer than the
+  // primary, 4 the closest coarser one, all maps closed first). A more
+  // detailed primary map holding the position stays (modes 1 to 3). The
+  // file name goes to `nombre` when given. A candidate that does not open
+  // leaves the index list. True when a map opened.
+  bool Cambio_de_Plano(const TPuntoCoord& posicion, int modo_carga, bool flag, TStringNomFitx* nombre,
+                       int modo);
+  // The best map covering both corners (errors shown), else as above.
+  bool Cambio_de_Plano2(const TPuntoCoord& a, const TPuntoCoord& b, int modo_carga);
+  // After the map's calibration points moved: refits it and keeps the
+  // image pixel under the window centre there.
+  void Reposiciona_Mapa(TMapa* mapa);
+  void Click_Command_Mapas_Buscar_Mas_Detallado();
+  void Click_Command_Mapas_Buscar_Menos_Detallado();
+  void Click_Command_Mapas_AbrirMejorPant();
+  void Click_Command_Popup_Mapas_Buscar_Mejor(const TPointIG& punto, int modo_carga);
+  void Click_Command_Popup_Mapas_SetPrimario(TElementoGPS* elemento);
+  void Click_Command_Popup_Mapas_Marco_Abrir(TElementoGPS* elemento);
+  void Click_Command_Popup_Mapas_Enviar_Atras(TElementoGPS* elemento);
+  void Click_Command_Popup_Mapas_Enviar_Delante(TElementoGPS* elemento);
+  void Click_Command_Mapas_Alternar_Mapa();
+
+  // The nearest point of the shown tracks to a view pixel, by the screen
+  // positions of their last paint: Manhattan distance [pixels] first, the
+  // distance to the segments ending at the points when that is above 10.
+  // Distance -1 and indexes -1 when there is none.
+  void Localiza_Punto_Track_Proximo(const TPointIG& punto, double& distancia, int& track, int& indice);
+
   // --- replay ---
   // The replay state the replay buttons show: 0 the timer animates the 3-D
   // switch, 1 playing, 2 paused, 3 stopped, 4 rewinding, 5 fast forward.
@@ -196,6 +231,12 @@ class KT_API TVisor_Kartovel_Comun {
   // like the window, becomes the only open map.
   void Recarga_Chart_Vacia(const TRectCoord& rect, const TProyeccion* proyeccion);
   void Cierra_Mapa(TMapa* mapa);
+  // Binds the context to the primary map; with `mantener` and a scale
+  // [pixels per metre] above 1e-5, shows `rect` at that scale, else shows
+  // everything.
+  void Calcula_Vistas_Chart_Primario(bool mantener, const TRectCoord& rect, double escala);
+  // The open map of the element, or the map of the open relief it is.
+  TMapa* Mapa_de_Elemento(TElementoGPS* elemento);
   // A label and a progress bar under it.
   void Pinta_Monitor(IDC& dc, const char* etiqueta, TMonitorProc& monitor, int x, int y, int ancho);
 

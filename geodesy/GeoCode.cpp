@@ -2,7 +2,7 @@
 
 TGeoCode::TGeoCode()
     : numero1(-1), km(-1), metros(-1.0), numero(-1), dato_mapa1(0), dato_mapa2(0), valor_mapa1(-1.0),
-      valor_mapa2(-1.0) {}
+      valor_mapa2(-1.0), velocidad(-1.0) {}
 
 void TGeoCode::Vacia() {
   texto1.Vacia();
@@ -11,7 +11,7 @@ void TGeoCode::Vacia() {
   texto4.Vacia();
   texto5.Vacia();
   numero1 = km = numero = -1;
-  metros = valor_mapa1 = valor_mapa2 = -1.0;
+  metros = valor_mapa1 = valor_mapa2 = velocidad = -1.0;
 }
 
 bool TGeoCode::A_StrPk(DString& out) const {

@@ -24,6 +24,7 @@ public:
   int dato_mapa2;
   double valor_mapa1;  // carried for the map code
   double valor_mapa2;
+  double velocidad;    // [m/s] the road's speed limit; negative: none
 
   TGeoCode();
   TGeoCode(const TGeoCode& other) = default;

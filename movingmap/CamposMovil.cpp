@@ -17,7 +17,13 @@
 #include "gps/EnvioPuntosMLP.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
+#include "movingmap/ModelosTerreno.hpp"
 #include "platform/Reloj.hpp"
+
+// The field table's way to the glide walk, which is private to the mobile.
+struct TFilasCampoMovil {
+  static void Calcula_Planeos(TDatosMovilMovingMap& m) { m.Calcula_Planeos_DEM(); }
+};
 
 namespace {
 
@@ -120,6 +126,9 @@ TRespuesta Campo_Track(TMovil& m, TEnumCampo campo, TValCampo& v, const TContext
 
 double Segundos(const TDifTemps& d) { return d.segundos; }
 
+// The ground altitude under the mobile; -9999 where no model has data.
+double Suelo(TMovil& m) { return Altura_Suelo_Modelos(m.datos, m.Ultimo(), -9999.0); }
+
 // Longitude 200 marks the empty position.
 bool Posicion_Llena(const TPuntoCoord& p) { return p.x < 200.0; }
 
@@ -161,8 +170,12 @@ const TFilaCampo kFilas[] = {
        return c.fix_valido ? Numero(v, m.rumbo) : TRespuesta::Sin_Datos;
      }},
     {25, [](TMovil& m, TValCampo& v, const TContexto&) { return Numero(v, m.radio_giro); }},
-    // No elevation model answers a ground altitude here: "none".
-    {37, [](TMovil&, TValCampo&, const TContexto&) { return TRespuesta::Sin_Datos; }},
+    {37, [](TMovil& m, TValCampo& v, const TContexto& c) {
+       const double g = Suelo(m);
+       const double a = c.ultimo.Altitud_Preferida();
+       if (g < -9998.0 || !c.fix_valido || a < -9998.0) return TRespuesta::Sin_Datos;
+       return Numero(v, a - g);
+     }},
     {39, [](TMovil& m, TValCampo& v, const TContexto&) { return Numero(v, m.acel_lateral); }},
     {41, [](TMovil&, TValCampo& v, const TContexto& c) {
        const double a = c.ultimo.Altitud_Preferida();
@@ -178,7 +191,10 @@ const TFilaCampo kFilas[] = {
        t += m.ultimo_dato.Sentencia_GSA;
        return Texto(v, t.c_str());
      }},
-    {57, [](TMovil&, TValCampo&, const TContexto&) { return TRespuesta::Sin_Datos; }},
+    {57, [](TMovil& m, TValCampo& v, const TContexto&) {
+       const double g = Suelo(m);
+       return g < -9998.0 ? TRespuesta::Sin_Datos : Numero(v, g);
+     }},
     {58, [](TMovil& m, TValCampo& v, const TContexto&) { return Numero(v, m.Calcula_Fineza_Inst()); }},
     {59, [](TMovil& m, TValCampo& v, const TContexto&) { return Numero(v, m.Calcula_Pendiente()); }},
     {61, [](TMovil& m, TValCampo& v, const TContexto&) {
@@ -192,7 +208,7 @@ const TFilaCampo kFilas[] = {
        return Numero(v, m.Vario());
      }},
     {63, [](TMovil& m, TValCampo& v, const TContexto&) {
-       m.Calcula_Planeos_DEM();
+       TFilasCampoMovil::Calcula_Planeos(m);
        return Si_Positivo(v, m.corte.distancia_contacto);
      }},
     {64, [](TMovil& m, TValCampo& v, const TContexto&) { return Numero(v, m.odometro_total); }},
@@ -262,8 +278,9 @@ const TFilaCampo kFilas[] = {
        v.tipo = TValCampo::VALOR_TEXTO;
        return TRespuesta::Formato;
      }},
-    // The place record carries no speed limit here: none.
-    {99, [](TMovil&, TValCampo&, const TContexto&) { return TRespuesta::Sin_Datos; }},
+    {99, [](TMovil& m, TValCampo& v, const TContexto&) {
+       return m.lugar && m.lugar->velocidad >= 0 ? Numero(v, m.lugar->velocidad) : TRespuesta::Sin_Datos;
+     }},
     {110, [](TMovil& m, TValCampo& v, const TContexto& c) { return Campo_Track(m, 110, v, c); }},
     {111, [](TMovil& m, TValCampo& v, const TContexto& c) { return Campo_Track(m, 111, v, c); }},
     {151, [](TMovil&, TValCampo& v, const TContexto&) { return Texto(v, ""); }},

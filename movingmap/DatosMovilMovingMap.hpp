@@ -64,11 +64,12 @@ struct TCorteTerreno {
 };
 
 // The terrain cross-section from `desde` to `hasta`, a sample every `paso`
-// metres, each a position with its ground altitude, appended to `corte`;
-// installed by the elevation models of the document (none: no samples).
+// metres, each a position with its ground altitude, appended to `corte`.
+// The document's elevation models serve unless another is installed.
 using TFuncCorteTerreno = void (*)(TDatos_Kartovel* doc, const TPuntoCoord& desde, const TPuntoCoord& hasta,
                                    TPolilineaCoords& corte, double paso);
-// Installs f (null: none); answers the one installed before.
+// Installs f (null: the document's elevation models again); answers the
+// one installed before.
 KT_API TFuncCorteTerreno Registra_Corte_Terreno(TFuncCorteTerreno f);
 
 // A copy of the recording track's points that waits to be written to the
@@ -127,9 +128,6 @@ public:
   // The collision point to draw: only while the last glide computation met
   // the ground.
   bool Hay_Contacto() const { return corte.valido && corte.distancia_contacto >= 0; }
-  // The glide walk over the cut, at most every 10 s and only after new
-  // fixes (field 63 and the profile panel ask for it).
-  void Calcula_Planeos_DEM();
 
   // --- odometers and maxima ---
   void Reset_Odometro_Parcial() { odometro_parcial = 0; }
@@ -319,6 +317,12 @@ public:
   TProyeccion proyeccion;
 
 private:
+  // Field 63 runs the glide walk itself.
+  friend struct TFilasCampoMovil;
+  // The glide walk over the cut, at most every 10 s and only after new
+  // fixes (field 63 and Obten_Parametros_Planeo ask for it).
+  void Calcula_Planeos_DEM();
+
   void Init_Bitmaps();
   void Calcula_Bitmap_Girado(IDC& dc, double rumbo_icono, double referencia);
   bool Pinta_Bitmap_Girado(const TPointIG& punto, IDC& dc);

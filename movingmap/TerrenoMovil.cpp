@@ -14,6 +14,7 @@
 #include "data/waypoints/Baliza.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
+#include "movingmap/ModelosTerreno.hpp"
 
 namespace {
 
@@ -26,13 +27,15 @@ constexpr double kIntervaloPlaneo = 10.0;    // [s]
 constexpr double kFinezaDefecto = 100.0;
 constexpr double kAlcanceMinimo = 100.0;     // [m] shorter reaches are not valid
 
-std::atomic<TFuncCorteTerreno> corte_terreno{nullptr};
+std::atomic<TFuncCorteTerreno> corte_terreno{Corte_Terreno_Modelos};
 
 double Segs(const TTemps& t) { return t.Segs1970(); }
 
 }  // namespace
 
-TFuncCorteTerreno Registra_Corte_Terreno(TFuncCorteTerreno f) { return corte_terreno.exchange(f); }
+TFuncCorteTerreno Registra_Corte_Terreno(TFuncCorteTerreno f) {
+  return corte_terreno.exchange(f ? f : Corte_Terreno_Modelos);
+}
 
 void TDatosMovilMovingMap::Recalcula_Corte_DEM(TProyeccion& proyeccion_vista) {
   const TPuntoCoord p0 = Ultimo();
@@ -50,7 +53,7 @@ void TDatosMovilMovingMap::Recalcula_Corte_DEM(TProyeccion& proyeccion_vista) {
   r->Anyade(*a, -1, false);
   r->Anyade(*b, -1, false);
   auto* perfil = new TPolilineaCoords(r);
-  if (TFuncCorteTerreno f = corte_terreno.load()) f(datos, p0, p1, *perfil, kPasoCorte);
+  corte_terreno.load()(datos, p0, p1, *perfil, kPasoCorte);
   perfil->Proyecta_Puntos(&proyeccion_vista, false);
   const int n = perfil->Numero_Puntos();
   if (n > 2) {

@@ -1,8 +1,11 @@
 #include "platform/Window.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 
+#include "platform/Reloj.hpp"
 #include "platform/WindowBackEnd.hpp"
 
 namespace kt_platform {
@@ -48,6 +51,13 @@ bool VentanaHeadless::ReleaseDC(ContextoDispositivo* dc) {
 
 namespace kt_platform {
 
+namespace {
+
+// Arrival numbers shared by every queue of the process.
+std::atomic<uint64_t> siguiente_orden{1};
+
+}  // namespace
+
 intptr_t VentanaHeadless::SendMessage(uint32_t mensaje, uintptr_t wParam, intptr_t lParam) {
   return procedimiento_ ? procedimiento_(*this, mensaje, wParam, lParam) : 0;
 }
@@ -55,9 +65,19 @@ intptr_t VentanaHeadless::SendMessage(uint32_t mensaje, uintptr_t wParam, intptr
 void VentanaHeadless::PostMessage(uint32_t mensaje, uintptr_t wParam, intptr_t lParam) {
   {
     std::lock_guard<std::mutex> l(cola_mutex_);
-    cola_.push_back(MensajeVentana{mensaje, wParam, lParam});
+    cola_.push_back(MensajeVentana{mensaje, wParam, lParam, siguiente_orden++});
   }
   cola_cv_.notify_all();
+  if (aviso_) aviso_();
+}
+
+void VentanaHeadless::PostMessageDelante(uint32_t mensaje, uintptr_t wParam, intptr_t lParam) {
+  {
+    std::lock_guard<std::mutex> l(cola_mutex_);
+    cola_.push_front(MensajeVentana{mensaje, wParam, lParam, 0});
+  }
+  cola_cv_.notify_all();
+  if (aviso_) aviso_();
 }
 
 bool VentanaHeadless::HayMensaje(uint32_t mensaje) const {
@@ -70,9 +90,10 @@ bool VentanaHeadless::PostMessageSiNoPendiente(uint32_t mensaje, uintptr_t wPara
     std::lock_guard<std::mutex> l(cola_mutex_);
     if (std::any_of(cola_.begin(), cola_.end(), [mensaje](const MensajeVentana& m) { return m.mensaje == mensaje; }))
       return false;
-    cola_.push_back(MensajeVentana{mensaje, wParam, lParam});
+    cola_.push_back(MensajeVentana{mensaje, wParam, lParam, siguiente_orden++});
   }
   cola_cv_.notify_all();
+  if (aviso_) aviso_();
   return true;
 }
 
@@ -101,6 +122,70 @@ int VentanaHeadless::MensajesEnCola() const {
   std::lock_guard<std::mutex> l(cola_mutex_);
   return static_cast<int>(cola_.size());
 }
+
+// Timers.
+
+void VentanaHeadless::SetTimer(uintptr_t id, uint32_t ms) {
+  const uint32_t ahora = Ahora();
+  std::lock_guard<std::mutex> l(cola_mutex_);
+  temporizadores_[id] = Temporizador{std::max(ms, kTimerMinimo), ahora};
+}
+
+bool VentanaHeadless::KillTimer(uintptr_t id) {
+  std::lock_guard<std::mutex> l(cola_mutex_);
+  if (temporizadores_.erase(id) == 0) return false;
+  std::erase_if(cola_, [id](const MensajeVentana& m) { return m.mensaje == kWmTimer && m.wParam == id; });
+  return true;
+}
+
+bool VentanaHeadless::TemporizadorVencido(uint32_t ahora, uintptr_t& id) {
+  std::lock_guard<std::mutex> l(cola_mutex_);
+  for (auto& [clave, t] : temporizadores_) {
+    if (ahora - t.desde < t.periodo) continue;
+    t.desde = ahora;
+    id = clave;
+    return true;
+  }
+  return false;
+}
+
+void VentanaHeadless::DisparaTemporizadores(uint32_t ahora) {
+  if (timers_del_bucle_) return;
+  bool puesto = false;
+  {
+    std::lock_guard<std::mutex> l(cola_mutex_);
+    for (auto& [id, t] : temporizadores_) {
+      // Unsigned differences stay right across the tick's wrap.
+      if (ahora - t.desde < t.periodo) continue;
+      t.desde = ahora;
+      const bool pendiente = std::any_of(cola_.begin(), cola_.end(), [id = id](const MensajeVentana& m) {
+        return m.mensaje == kWmTimer && m.wParam == id;
+      });
+      if (pendiente) continue;
+      cola_.push_back(MensajeVentana{kWmTimer, id, 0});
+      puesto = true;
+    }
+  }
+  if (puesto) cola_cv_.notify_all();
+}
+
+int VentanaHeadless::MsHastaTemporizador(uint32_t ahora) const {
+  std::lock_guard<std::mutex> l(cola_mutex_);
+  int64_t minimo = -1;
+  for (const auto& [id, t] : temporizadores_) {
+    const uint32_t pasado = ahora - t.desde;
+    const int64_t falta = pasado >= t.periodo ? 0 : int64_t{t.periodo - pasado};
+    if (minimo < 0 || falta < minimo) minimo = falta;
+  }
+  return static_cast<int>(std::min<int64_t>(minimo, INT32_MAX));
+}
+
+int VentanaHeadless::Temporizadores() const {
+  std::lock_guard<std::mutex> l(cola_mutex_);
+  return static_cast<int>(temporizadores_.size());
+}
+
+uint32_t VentanaHeadless::Ahora() const { return back_end_ ? back_end_->Ahora() : Milisegundos_Tick(); }
 
 // Painting.
 

@@ -6,8 +6,12 @@
 // A display back end (WindowBackEnd.hpp) shows the frame buffer and feeds
 // its input into the queue; tests read the frame buffer directly.
 //
+// Timers queue kWmTimer as the back end pumps, on the back end's clock,
+// unless the window's message loop takes them itself (TimersDelBucle: the
+// windows of WindowSystem.hpp, whose loop answers due timers after paints).
+//
 // User-interface thread only, except the queue's PostMessage, HayMensaje
-// and PeekMessage, which any thread may call.
+// and PeekMessage and the timers, which any thread may call.
 #pragma once
 
 #include <condition_variable>
@@ -26,18 +30,30 @@
 
 namespace kt_platform {
 
+// Shortest timer period [ms]: shorter ones are raised to it.
+constexpr uint32_t kTimerMinimo = 10;
+
 // Bits per pixel of the screen.
 constexpr int kBitsPantalla = 16;
 
 // Window message numbers (the values the system's code was written with).
+constexpr uint32_t kWmNull = 0x0000;
+constexpr uint32_t kWmDestroy = 0x0002;
 constexpr uint32_t kWmSize = 0x0005;
+constexpr uint32_t kWmActivate = 0x0006;
 constexpr uint32_t kWmPaint = 0x000F;
 constexpr uint32_t kWmClose = 0x0010;
+constexpr uint32_t kWmQuit = 0x0012;
 constexpr uint32_t kWmKeyDown = 0x0100;
 constexpr uint32_t kWmKeyUp = 0x0101;
+constexpr uint32_t kWmChar = 0x0102;
+constexpr uint32_t kWmCommand = 0x0111;
+constexpr uint32_t kWmTimer = 0x0113;
 constexpr uint32_t kWmMouseMove = 0x0200;
 constexpr uint32_t kWmLButtonDown = 0x0201;
 constexpr uint32_t kWmLButtonUp = 0x0202;
+constexpr uint32_t kWmRButtonDown = 0x0204;
+constexpr uint32_t kWmRButtonUp = 0x0205;
 constexpr uint32_t kWmUser = 0x0400;
 // wParam of the mouse messages while the left button is down.
 constexpr uintptr_t kMkLButton = 0x0001;
@@ -45,12 +61,18 @@ constexpr uintptr_t kMkLButton = 0x0001;
 constexpr int kSwHide = 0;
 constexpr int kSwShow = 5;
 // Virtual key codes that have no character of their own.
+constexpr uintptr_t kVkBack = 0x08;
+constexpr uintptr_t kVkTab = 0x09;
 constexpr uintptr_t kVkReturn = 0x0D;
+constexpr uintptr_t kVkShift = 0x10;
+constexpr uintptr_t kVkControl = 0x11;
 constexpr uintptr_t kVkEscape = 0x1B;
 constexpr uintptr_t kVkLeft = 0x25;
 constexpr uintptr_t kVkUp = 0x26;
 constexpr uintptr_t kVkRight = 0x27;
 constexpr uintptr_t kVkDown = 0x28;
+constexpr uintptr_t kVkDelete = 0x2E;
+constexpr uintptr_t kVkF1 = 0x70;
 
 // Pointer messages carry the client point in lParam: x in the low 16
 // bits, y in the next 16 (each signed).
@@ -64,6 +86,7 @@ struct MensajeVentana {
   uint32_t mensaje = 0;
   uintptr_t wParam = 0;
   intptr_t lParam = 0;
+  uint64_t orden = 0;  // arrival order among every window's queued messages
 };
 
 class VentanaHeadless;
@@ -101,6 +124,9 @@ class KT_API VentanaHeadless {
   intptr_t DispatchMessage(const MensajeVentana& m) { return SendMessage(m.mensaje, m.wParam, m.lParam); }
   // Any thread: queues the message and returns at once.
   void PostMessage(uint32_t mensaje, uintptr_t wParam, intptr_t lParam);
+  // Queues the message ahead of every waiting one, so that it is fetched
+  // next (characters made from a key).
+  void PostMessageDelante(uint32_t mensaje, uintptr_t wParam, intptr_t lParam);
   // Any thread: whether a message of this number is waiting in the queue.
   bool HayMensaje(uint32_t mensaje) const;
   // Any thread: queues the message unless one of that number is already
@@ -113,6 +139,33 @@ class KT_API VentanaHeadless {
   // false when none came.
   bool EsperaMensaje(MensajeVentana& m, int timeout_ms);
   int MensajesEnCola() const;
+  // Called (on the posting thread) after every message queued, so that a
+  // loop waiting on several windows wakes up. Set before other threads post.
+  void SetAviso(std::function<void()> aviso) { aviso_ = std::move(aviso); }
+
+  // Timers (any thread). SetTimer starts timer id with a period of ms
+  // milliseconds, counted from now on the back end's clock; a running timer
+  // of that id starts over with the new period. KillTimer stops it and
+  // drops its pending kWmTimer; false when no such timer runs.
+  // DisparaTemporizadores, called by the back end as it pumps, queues
+  // kWmTimer (wParam the id, lParam 0) for every timer whose period has
+  // run since it last fired, unless one of that id is still waiting in the
+  // queue: a slow reader gets one message, never a backlog. The next
+  // period counts from the firing.
+  void SetTimer(uintptr_t id, uint32_t ms);
+  bool KillTimer(uintptr_t id);
+  void DisparaTemporizadores(uint32_t ahora);
+  // Milliseconds until the next timer is due at ahora (0 when one is due),
+  // -1 when no timer runs: how long a message loop may wait.
+  int MsHastaTemporizador(uint32_t ahora) const;
+  int Temporizadores() const;
+  // The loop takes the due timers itself: DisparaTemporizadores queues
+  // nothing, and TemporizadorVencido answers the first due timer at ahora
+  // (its next period counts from now); false when none is due.
+  void TimersDelBucle(bool si) { timers_del_bucle_ = si; }
+  bool TemporizadorVencido(uint32_t ahora, uintptr_t& id);
+  // Now on the back end's clock (the monotonic tick without a back end).
+  uint32_t Ahora() const;
 
   // Painting. InvalidateRect adds r (null: the whole client area) to the
   // area to paint. UpdateWindow, when something is to paint, sends
@@ -150,6 +203,13 @@ class KT_API VentanaHeadless {
   mutable std::mutex cola_mutex_;
   std::condition_variable cola_cv_;
   std::deque<MensajeVentana> cola_;
+  struct Temporizador {
+    uint32_t periodo;  // [ms]
+    uint32_t desde;    // [ms] clock at the start or the last firing
+  };
+  std::map<uintptr_t, Temporizador> temporizadores_;  // under cola_mutex_
+  bool timers_del_bucle_ = false;
+  std::function<void()> aviso_;
   bool invalida_ = false;
   bool borrar_ = false;
   Rect rect_invalido_{0, 0, 0, 0};

@@ -2,27 +2,35 @@
 
 #include <SDL.h>
 
+#include "platform/Text.hpp"
 #include "platform/Window.hpp"
 
 namespace kt_platform {
 
 namespace {
 
+struct TeclaSDL {
+  SDL_Keycode sdl;
+  uintptr_t vk;
+};
+
+constexpr TeclaSDL kTeclas[] = {
+    {SDLK_LEFT, kVkLeft},     {SDLK_RIGHT, kVkRight},   {SDLK_UP, kVkUp},         {SDLK_DOWN, kVkDown},
+    {SDLK_RETURN, kVkReturn}, {SDLK_KP_ENTER, kVkReturn}, {SDLK_ESCAPE, kVkEscape}, {SDLK_SPACE, ' '},
+    {SDLK_BACKSPACE, kVkBack}, {SDLK_TAB, kVkTab},      {SDLK_DELETE, kVkDelete}, {SDLK_LSHIFT, kVkShift},
+    {SDLK_RSHIFT, kVkShift},  {SDLK_LCTRL, kVkControl}, {SDLK_RCTRL, kVkControl}, {SDLK_HOME, 0x24},
+    {SDLK_END, 0x23},         {SDLK_PAGEUP, 0x21},      {SDLK_PAGEDOWN, 0x22},
+};
+
 // SDL keys as the virtual key codes of the window messages; 0 for keys the
 // program does not use.
 uintptr_t TeclaVirtual(SDL_Keycode k) {
-  switch (k) {
-    case SDLK_LEFT: return kVkLeft;
-    case SDLK_RIGHT: return kVkRight;
-    case SDLK_UP: return kVkUp;
-    case SDLK_DOWN: return kVkDown;
-    case SDLK_RETURN: return kVkReturn;
-    case SDLK_ESCAPE: return kVkEscape;
-    case SDLK_SPACE: return ' ';
-    default: break;
+  for (const TeclaSDL& t : kTeclas) {
+    if (t.sdl == k) return t.vk;
   }
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<uintptr_t>('A' + (k - SDLK_a));
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<uintptr_t>('0' + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return kVkF1 + static_cast<uintptr_t>(k - SDLK_F1);
   return 0;
 }
 
@@ -36,6 +44,12 @@ void Evento_Ventana(const SDL_WindowEvent& e, VentanaHeadless& v) {
     case SDL_WINDOWEVENT_EXPOSED:
       v.InvalidateRect(nullptr, false);
       break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      v.PostMessage(kWmActivate, 1, 0);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      v.PostMessage(kWmActivate, 0, 0);
+      break;
     case SDL_WINDOWEVENT_CLOSE:
       v.PostMessage(kWmClose, 0, 0);
       break;
@@ -44,22 +58,87 @@ void Evento_Ventana(const SDL_WindowEvent& e, VentanaHeadless& v) {
   }
 }
 
+void Boton(const SDL_MouseButtonEvent& e, VentanaHeadless& v) {
+  const bool abajo = e.type == SDL_MOUSEBUTTONDOWN;
+  const intptr_t punto = LParamPunto(e.x, e.y);
+  if (e.button == SDL_BUTTON_LEFT) {
+    v.PostMessage(abajo ? kWmLButtonDown : kWmLButtonUp, abajo ? kMkLButton : 0, punto);
+  } else if (e.button == SDL_BUTTON_RIGHT) {
+    v.PostMessage(abajo ? kWmRButtonDown : kWmRButtonUp, 0, punto);
+  }
+}
+
 }  // namespace
 
-BackEndSDL::BackEndSDL(const char* titulo, int width, int height, std::string& error) {
+BackEndSDL::BackEndSDL(const char* titulo, const char* clase, int width, int height, std::string& error) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (clase && *clase) SDL_setenv("SDL_VIDEO_X11_WMCLASS", clase, 1);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return;
   }
   iniciado_ = true;
-  ventana_ = SDL_CreateWindow(titulo ? titulo : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                              height, SDL_WINDOW_RESIZABLE);
-  if (!ventana_) error = SDL_GetError();
+  if (width <= 0 || height <= 0) {
+    float ppp = 0.0f;
+    if (SDL_GetDisplayDPI(0, nullptr, &ppp, nullptr) != 0) ppp = 0.0f;
+    int max_w = 0, max_h = 0;
+    TamanyoPantalla(max_w, max_h);
+    TamanyoInicial(PuntosPorPulgadaEntorno(static_cast<int>(ppp)), max_w, max_h, width, height);
+  }
+  ventana_ = SDL_CreateWindow(titulo ? Cp1252ToUtf8(titulo).c_str() : "", SDL_WINDOWPOS_UNDEFINED,
+                              SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_RESIZABLE);
+  if (!ventana_) {
+    error = SDL_GetError();
+    return;
+  }
+  // Text input stays off until the input panel is raised.
+  SDL_StopTextInput();
 }
 
 BackEndSDL::~BackEndSDL() {
+  if (cursor_espera_sdl_) SDL_FreeCursor(cursor_espera_sdl_);
   if (ventana_) SDL_DestroyWindow(ventana_);
   if (iniciado_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void BackEndSDL::TamanyoCliente(int& width, int& height) const {
+  if (ventana_) SDL_GetWindowSize(ventana_, &width, &height);
+}
+
+void BackEndSDL::TamanyoPantalla(int& width, int& height) {
+  width = height = 0;
+  SDL_Rect r;
+  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayUsableBounds(0, &r) == 0) {
+    width = r.w;
+    height = r.h;
+  }
+}
+
+int BackEndSDL::PuntosPorPulgadaPantalla() const {
+  float h = 0.0f;
+  if (!ventana_) return 0;
+  const int pantalla = SDL_GetWindowDisplayIndex(ventana_);
+  if (pantalla < 0 || SDL_GetDisplayDPI(pantalla, nullptr, &h, nullptr) != 0 || h < 1.0f) return 0;
+  return static_cast<int>(h);
+}
+
+void BackEndSDL::Eleva() {
+  BackEndVentana::Eleva();
+  if (!ventana_) return;
+  SDL_ShowWindow(ventana_);
+  SDL_RaiseWindow(ventana_);
+}
+
+void BackEndSDL::EntradaTexto(bool activa) {
+  BackEndVentana::EntradaTexto(activa);
+  if (activa) SDL_StartTextInput();
+  else SDL_StopTextInput();
+}
+
+void BackEndSDL::CursorEspera(bool espera) {
+  BackEndVentana::CursorEspera(espera);
+  if (espera && !cursor_espera_sdl_) cursor_espera_sdl_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+  SDL_SetCursor(espera && cursor_espera_sdl_ ? cursor_espera_sdl_ : SDL_GetDefaultCursor());
 }
 
 void BackEndSDL::Muestra(const PixelBuffer& frame) {
@@ -76,10 +155,9 @@ void BackEndSDL::Muestra(const PixelBuffer& frame) {
 }
 
 void BackEndSDL::Bombea(VentanaHeadless& v) {
-  if (!ventana_) return;
-  const Uint32 id = SDL_GetWindowID(ventana_);
+  const Uint32 id = ventana_ ? SDL_GetWindowID(ventana_) : 0;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (ventana_ && SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
         v.PostMessage(kWmClose, 0, 0);
@@ -89,9 +167,7 @@ void BackEndSDL::Bombea(VentanaHeadless& v) {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button != SDL_BUTTON_LEFT) break;
-        v.PostMessage(e.type == SDL_MOUSEBUTTONDOWN ? kWmLButtonDown : kWmLButtonUp,
-                      e.type == SDL_MOUSEBUTTONDOWN ? kMkLButton : 0, LParamPunto(e.button.x, e.button.y));
+        Boton(e.button, v);
         break;
       case SDL_MOUSEMOTION:
         v.PostMessage(kWmMouseMove, (e.motion.state & SDL_BUTTON_LMASK) ? kMkLButton : 0,
@@ -100,13 +176,19 @@ void BackEndSDL::Bombea(VentanaHeadless& v) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (const uintptr_t k = TeclaVirtual(e.key.keysym.sym)) {
-          v.PostMessage(e.type == SDL_KEYDOWN ? kWmKeyDown : kWmKeyUp, k, 0);
+          v.PostMessage(e.type == SDL_KEYDOWN ? kWmKeyDown : kWmKeyUp, k, 1);
+        }
+        break;
+      case SDL_TEXTINPUT:
+        if (entrada_texto_) {
+          for (unsigned char c : Utf8ToCp1252(e.text.text)) v.PostMessage(kWmChar, c, 1);
         }
         break;
       default:
         break;
     }
   }
+  v.DisparaTemporizadores(Ahora());
 }
 
 }  // namespace kt_platform

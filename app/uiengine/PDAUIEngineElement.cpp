@@ -45,6 +45,8 @@ TPDAUIEngineElement::TPDAUIEngineElement() {
 
 TPDAUIEngineElement::~TPDAUIEngineElement() {
   if (timerRunning && engine) engine->StopElementTimer(this);
+  // Leaving the page's tree: the page must not keep pointing at it.
+  if (page && page != this) page->ForgetElement(this);
 }
 
 TPDAUIEngineResourceCache* TPDAUIEngineElement::ResourceCache() const {

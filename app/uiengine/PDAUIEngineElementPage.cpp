@@ -39,3 +39,57 @@ bool TPDAUIEngineElementPage::IsOpenPopup(const TPDAUIEngineElement* element) co
   }
   return false;
 }
+
+void TPDAUIEngineElementPage::Close(uint8_t result_) {
+  closed = true;
+  result = result_;
+  Invalidate();
+}
+
+void TPDAUIEngineElementPage::OpenPopup(TPDAUIEngineElementBox* menu) {
+  openPopups.Inserta_En_VectorP(menu, -1);
+  Invalidate();
+}
+
+void TPDAUIEngineElementPage::CloseAllPopups() {
+  openPopups.Borra_Todo(false);
+  Invalidate();
+}
+
+void TPDAUIEngineElementPage::FocusNext() { MoveFocus(1); }
+
+void TPDAUIEngineElementPage::FocusPrevious() { MoveFocus(-1); }
+
+void TPDAUIEngineElementPage::MoveFocus(int step) {
+  VectorP<TPDAUIEngineElement> all(20, 20, false);
+  CollectDescendants(all);
+  const int n = all.Numero();
+  int start = -1;
+  for (int i = 0; i < n && focusedElement; i++) {
+    if (&all[i] == focusedElement) start = i;
+  }
+  // Nothing focused: the search starts just outside the list, so that it
+  // looks at the first (last) position first.
+  if (start < 0) start = step > 0 ? n - 1 : 0;
+  if (start < 0 || n == 0) return;
+  for (int k = 1; k <= n; k++) {
+    const int i = ((start + step * k) % n + n) % n;
+    if (!all[i].focusable) continue;
+    TPDAUIEngineElement* old = focusedElement;
+    focusedElement = &all[i];
+    if (old != focusedElement) {
+      if (old && start >= 0 && &all[start] == old) old->Invalidate();
+      focusedElement->Invalidate();
+    }
+    return;
+  }
+}
+
+void TPDAUIEngineElementPage::ForgetElement(const TPDAUIEngineElement* element) {
+  if (!element || element == this) return;
+  if (capturedElement == element) capturedElement = nullptr;
+  if (focusedElement == element) focusedElement = nullptr;
+  for (int i = openPopups.Numero() - 1; i >= 0; i--) {
+    if (static_cast<const TPDAUIEngineElement*>(&openPopups[i]) == element) openPopups.Extrae(i);
+  }
+}

@@ -25,6 +25,22 @@ class TPDAUIEngineElementPage : public TPDAUIEngineElementBox {
   bool IsOpenPopup(const TPDAUIEngineElement* element) const;
   bool IsFocused(const TPDAUIEngineElement* element) const { return element && element == focusedElement; }
 
+  // Sets the closed flag and the result, then has the page repainted (which
+  // wakes its modal loop). 1 is Ok, 0 Cancel.
+  void Close(uint8_t result_);
+  // Appends the menu to the open popups and invalidates the page.
+  void OpenPopup(TPDAUIEngineElementBox* menu);
+  // Empties the open popups (the menus stay in the tree) and invalidates.
+  void CloseAllPopups();
+  // Moves the focus to the next (previous) focusable element in pre-order,
+  // wrapping, the focused element looked at last. A focused element that is
+  // no longer in the page's tree searches as if nothing were focused.
+  void FocusNext();
+  void FocusPrevious();
+  // An element leaving the page's tree: it stops being the captured or the
+  // focused element or an open popup.
+  void ForgetElement(const TPDAUIEngineElement* element);
+
   TPDAUIEngineResourceCache resourceCache;
   TPDAUIEngineElement* capturedElement = nullptr;  // got the last pen-down
   TPDAUIEngineElement* focusedElement = nullptr;   // receives the keys
@@ -32,4 +48,7 @@ class TPDAUIEngineElementPage : public TPDAUIEngineElementBox {
   uint8_t result = 0;
   bool closed = false;
   bool arrowKeysChangeFocus = true;
+
+ private:
+  void MoveFocus(int step);
 };

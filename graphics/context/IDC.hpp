@@ -263,6 +263,9 @@ class KT_API IDC {
 
   // Size multiplier of pixel lengths on high-resolution screens.
   int32_t multiplicador = 1;
+  // Fast measures (GetTextExtentFast) made through this context, so that
+  // callers that must measure sparingly can be checked.
+  int32_t medidas_rapidas = 0;
 
  protected:
   void PolylineDIR(const TPointIG* pts, int n);

@@ -86,6 +86,7 @@ TSizeIG IDC::GetTextExtent(const char* text, int n) {
 }
 
 TSizeIG IDC::GetTextExtentFast(const char* text, int size, int wrap, int unit) {
+  ++medidas_rapidas;
   unit = std::max(unit, 1);
   const TablaCaracteres& t = Tabla(unit);
   const float f = Escala(size / unit);

@@ -48,6 +48,14 @@ int Descarga_HTTP_PlugIn(void* contexto, TPeticionHttpPlugIn* p) {
     TStringNomFitx fichero(kt_platform::FromSystemPath(p->fichero).c_str());
     DString nombre(""), tipo("");
     ok = http->internet.DescargaHTTP_QOR_File(p->url, fichero, error, monitor, &nombre, &tipo);
+    // An error answer (404, 500...) is no picture of what was asked for.
+    const int estado = http->internet.Estado_HTTP();
+    if (ok && estado >= 400) {
+      ok = false;
+      error = "HTTP error ";
+      error << estado;
+      fichero.Borrate();
+    }
     if (ok) {
       Copia_Campo(p->nombre_fichero, sizeof p->nombre_fichero, nombre.c_str(), 98);
       Copia_Campo(p->tipo_contenido, sizeof p->tipo_contenido, tipo.c_str(), 98);

@@ -30,7 +30,9 @@ public:
 // Downloads for a plug-in, on the calling thread. `contexto` is the
 // THttpPlugIn. Text mode copies at most the buffer's size; file mode fills
 // the proposed file name and content type (at most 98 characters each);
-// a failure fills the error field (at most 90 characters). Every copied
+// a failure fills the error field (at most 90 characters). In file mode an
+// answer with an HTTP error status (400 and up) is a failure ("HTTP error
+// <status>") and its file is deleted. Every copied
 // text is terminated when a byte is left for it. Non-zero on success.
 KT_API int Descarga_HTTP_PlugIn(void* contexto, TPeticionHttpPlugIn* peticion);
 

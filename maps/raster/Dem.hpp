@@ -117,6 +117,9 @@ public:
   // 1 / mean cell size; 0 when that is not above 0.0001.
   double Celdas_Por_Metro() const { return tam_medio_celda > 0.0001 ? 1.0 / tam_medio_celda : 0.0; }
   bool Mismo_Fichero(const Tdem& otro) const { return nombre == otro.nombre; }
+  // Whether heights come from cells (a grid or a reader) rather than a
+  // header alone.
+  bool Con_Celdas() const { return grid != nullptr || lector != nullptr; }
 
   // --- fields (public: the map index and the relief read them) ---
   int64_t tamanyo_grid = 0;  // [bytes] of the in-memory grid; file size for BIL data

@@ -1,6 +1,6 @@
-// The data fields of a mobile: the answers of the field table, "no data",
-// the fall-through to the recording track, the listed and editable fields,
-// the edits and the name.
+// The data fields of a mobile: the answers of the field table (the ground
+// ones over a real elevation grid), "no data", the fall-through to the
+// recording track, the listed and editable fields, the edits and the name.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Baliza.hpp"
+#include "geodesy/GeoCode.hpp"
 #include "gps/NMEAPty.hpp"
 
 namespace {
@@ -136,6 +137,31 @@ TEST_F(CamposMovil, FieldTable) {
          EXPECT_EQ(-12345, r.numero);
          EXPECT_EQ("untouched", r.texto);
          m.activo = true;
+       }},
+      {"37 and 57 over the flat 1000 m grid; off it, no data",
+       [](TControlFlota&, TDatosMovilMovingMap& m) {
+         ASSERT_NE(nullptr, m.datos);
+         m.datos->Anyade_Chart_Lista_Marcos(
+             TStringNomFitx(kt_platform::FromSystemPath(kt_test::DataPath("dem/plano.hdr")).c_str()));
+         EXPECT_NEAR(1000.0, Pide(m, 57).numero, 1e-3);
+         EXPECT_NEAR(-400.0, Pide(m, 37).numero, 1e-3);  // 600 m over 1000 m ground
+         m.ultimo_dato.Estado = ESTADO_GPS_SIN_DATOS;
+         EXPECT_EQ("--", Pide(m, 37).texto);
+         EXPECT_NEAR(1000.0, Pide(m, 57).numero, 1e-3);
+         m.ultimo_dato.Estado = ESTADO_GPS_DATOS;
+         // The newest fix moved off the grid.
+         m.buffer.puntos[m.buffer.puntos.Numero() - 1].coord = TPuntoCoord(5.0, 41.0, 600.0f);
+         EXPECT_EQ("--", Pide(m, 57).texto);
+         EXPECT_EQ("--", Pide(m, 37).texto);
+       }},
+      {"99: the place's speed limit, none when negative",
+       [](TControlFlota&, TDatosMovilMovingMap& m) {
+         EXPECT_EQ("--", Pide(m, 99).texto);
+         ASSERT_NE(nullptr, m.lugar);
+         m.lugar->velocidad = 25.0;
+         EXPECT_DOUBLE_EQ(25.0, Pide(m, 99).numero);
+         m.lugar->Vacia();
+         EXPECT_EQ("--", Pide(m, 99).texto);
        }},
       {"87 naming an unreadable picture: no picture",
        [](TControlFlota&, TDatosMovilMovingMap& m) {

@@ -1,6 +1,6 @@
-// Terrain clearance of a flying mobile: the glide walk over a flat terrain
-// cut, the glide ratio's guard, when a repaint makes a new cut, and the
-// distance along the cut that the fixes move.
+// Terrain clearance of a flying mobile: the glide walk over a flat
+// elevation grid, the glide ratio's guard, when a repaint makes a new cut,
+// and the distance along the cut that the fixes move.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +9,9 @@
 #include "data/elements/ValCampo.hpp"
 #include "data/routes/Ruta.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
+#include "maps/raster/IndiceMapas.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
+#include "movingmap/ModelosTerreno.hpp"
 #include "platform/Reloj.hpp"
 
 namespace {
@@ -20,6 +22,13 @@ protected:
     Registra_Corte_Terreno(nullptr);
     kt_platform::Anula_Correccion_Hora();
     FlotaPrueba::TearDown();
+  }
+  // The flat 1000 m grid among the document's elevation models.
+  void Con_Plano() {
+    Vacia_Modelos_Terreno();
+    doc_->Anyade_Chart_Lista_Marcos(
+        TStringNomFitx(kt_platform::FromSystemPath(kt_test::DataPath("dem/plano.hdr")).c_str()));
+    ASSERT_EQ(1, doc_->indice_mapas->dems.Numero());
   }
   static TProyeccion Utm() {
     TProyeccion p;
@@ -58,32 +67,40 @@ TDatosGPSActual Vuelo(double alt, double fineza, double atras = 0) {
 
 }  // namespace
 
-TEST_F(TerrenoMovil, GlideOverAFlatCut) {
-  Registra_Corte_Terreno(Suelo_Plano);
+TEST_F(TerrenoMovil, GlideOverAFlatGrid) {
+  // The flat 1000 m grid of tests/data/dem (gdal_translate), added to the
+  // document's elevation models.
+  Con_Plano();
   struct {
     const char* legend;
-    double altura, fineza, suelo;
+    double altura, fineza;
     double margen, contacto, alcance, fineza_usada;
   } casos[] = {
       // h = 1500 - d/10 - 1000: below 300 m beyond 2000 m, below 0 beyond
       // 5000 m; the samples lie 240 m apart.
-      {"1500 m, ratio 10, ground at 1000 m", 1500, 10, 1000, 2160, 5040, 5040, 10},
-      {"ground far below: reach to the end", 5000, 10, 0, 12000, -1, 12000, 10},
-      {"ratio 0.005 counts as 100", 1500, 0.005, 1000, 12000, -1, 12000, 100},
-      // h = 1500 - d/100 - 1450.
-      {"a negative ratio counts as 100", 1500, -3, 1450, 240, 5040, 5040, 100},
+      {"1500 m, ratio 10", 1500, 10, 2160, 5040, 5040, 10},
+      // h = 5000 - d/10 - 1000 never below 2800 m.
+      {"ground far below: reach to the end", 5000, 10, 12000, -1, 12000, 10},
+      // h = 1500 - d/100 - 1000 stays above 300 m over the 12 km.
+      {"ratio 0.005 counts as 100", 1500, 0.005, 12000, -1, 12000, 100},
+      // h = 1250 - d/100 - 1000: below 0 beyond 25 km, out of the cut.
+      {"a negative ratio counts as 100", 1250, -3, 240, -1, 12000, 100},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.legend);
-    suelo = c.suelo;
-    TDatosMovilMovingMap m(nullptr, nullptr);
+    TDatosMovilMovingMap m(doc_.get(), nullptr);
     m.Activate(0, nullptr);
     m.Anyade(true, Vuelo(c.altura, c.fineza));
     TProyeccion p = Utm();
     m.Recalcula_Corte_DEM(p);
     ASSERT_NE(nullptr, m.corte.ruta);
     EXPECT_EQ(240.0, m.corte.paso);
-    EXPECT_NEAR(c.suelo, m.corte.ruta->Punto(0).pos.altura, 1e-6);
+    const TPolilineaCoords* perfil = m.corte.ruta->Polilinea_Tramo(0);
+    ASSERT_NE(nullptr, perfil);
+    ASSERT_EQ(51, perfil->Numero_Puntos());
+    for (int i = 0; i < perfil->Numero_Puntos(); i++) EXPECT_NEAR(1000.0, perfil->puntos[i].altura, 1e-3) << i;
+    EXPECT_NEAR(1000.0, m.corte.ruta->Punto(0).pos.altura, 1e-3);
+    EXPECT_NEAR(12000.0, m.corte.ruta->Punto(0).pos.Distancia(m.corte.ruta->Punto(1).pos, DIST_UTM), 0.01);
     m.corte.distancia_recorrida = 0;  // the mobile at the start of the cut
     double f = 0, margen = 0, alcance = 0;
     ASSERT_TRUE(m.Obten_Parametros_Planeo(f, margen, alcance));
@@ -105,9 +122,34 @@ TEST_F(TerrenoMovil, GlideOverAFlatCut) {
     }
     // Not again before a new fix.
     m.corte.distancia_contacto = 777;
-    m.Calcula_Planeos_DEM();
+    ASSERT_TRUE(m.Obten_Parametros_Planeo(f, margen, alcance));
     EXPECT_EQ(777, m.corte.distancia_contacto);
   }
+}
+
+TEST_F(TerrenoMovil, TheCutEndsWhereTheGridEnds) {
+  Con_Plano();
+  TDatosMovilMovingMap m(doc_.get(), nullptr);
+  m.Activate(0, nullptr);
+  // 41.15 N heading north: the grid's last cell centre lies at 41.195 N,
+  // about 5 km on; past it no model answers and the cut stops.
+  TDatosGPSActual d = Vuelo(1500, 10);
+  d.Punto = TPuntoCoord(2.0, 41.15, 1500.0f);
+  m.Anyade(true, d);
+  TProyeccion p = Utm();
+  m.Recalcula_Corte_DEM(p);
+  ASSERT_NE(nullptr, m.corte.ruta);
+  const TPolilineaCoords* perfil = m.corte.ruta->Polilinea_Tramo(0);
+  ASSERT_NE(nullptr, perfil);
+  const int n = perfil->Numero_Puntos();
+  EXPECT_GT(n, 20);
+  EXPECT_LT(n, 25);
+  // The second route point is the last sample, not the 12 km point.
+  EXPECT_NEAR((n - 1) * 240.0, m.corte.ruta->Punto(0).pos.Distancia(m.corte.ruta->Punto(1).pos, DIST_UTM), 0.01);
+  m.corte.distancia_recorrida = 0;
+  double f = 0, margen = 0, alcance = 0;
+  ASSERT_TRUE(m.Obten_Parametros_Planeo(f, margen, alcance));
+  EXPECT_NEAR((n - 1) * 240.0, alcance, 1e-6) << "the glide reaches no further than known ground";
 }
 
 TEST_F(TerrenoMovil, CutsOnRepaint) {
@@ -170,11 +212,11 @@ TEST_F(TerrenoMovil, FixesMoveAlongTheCut) {
 }
 
 TEST_F(TerrenoMovil, WithoutElevationModelsTheCutIsTheStraightLine) {
-  TDatosMovilMovingMap m(nullptr, nullptr);
+  // A document without elevation models.
+  TDatosMovilMovingMap m(doc_.get(), nullptr);
   m.Activate(0, nullptr);
   m.Anyade(true, Vuelo(1500, 10));
   TProyeccion p = Utm();
-  Flota();  // a document around, none of its models answers
   m.Recalcula_Corte_DEM(p);
   ASSERT_NE(nullptr, m.corte.ruta);
   EXPECT_EQ(0.0, m.corte.ruta->Punto(0).pos.altura);

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -63,6 +64,90 @@ TEST(VentanaCola, OtherThreadsPostWhileTheOwnerWaits) {
   for (auto& t : hilos) t.join();
   EXPECT_EQ(recibidos, kHilos * kPorHilo);
   EXPECT_FALSE(v.EsperaMensaje(m, 10)) << "nothing more: the wait times out";
+}
+
+// Timers on a stepped clock: each step pumps the headless back end at the
+// given time, optionally reads the queue first, and checks the timer
+// messages waiting afterwards (their ids in order).
+TEST(VentanaTemporizador, FiresOnThePumpsClockWithoutABacklog) {
+  uint32_t reloj = 0xFFFFFF00u;  // a few hundred ms before the tick wraps
+  kp::VentanaHeadless v(10, 10);
+  v.SetBackEnd(kp::Crea_BackEnd_Headless([&reloj] { return reloj; }));
+  enum Accion { kNada, kLee, kMata7, kReinicia7a200, kPone9a0 };
+  struct Paso {
+    const char* legend;
+    uint32_t dt;  // [ms] clock advance before the step
+    Accion accion;
+    std::vector<uintptr_t> pendientes;
+    int hasta;  // MsHastaTemporizador after the step
+  };
+  v.SetTimer(7, 100);
+  const Paso pasos[] = {
+      {"not yet due", 99, kNada, {}, 1},
+      {"due: one message", 1, kNada, {7}, 100},
+      {"unread, across the tick's wrap: still one, no backlog", 350, kNada, {7}, 100},
+      {"read; the period counts from the last firing", 0, kLee, {}, 100},
+      {"due again", 100, kNada, {7}, 100},
+      {"a second timer; a zero period is raised to the minimum", 0, kPone9a0, {7}, 10},
+      {"the minimum period runs", 10, kLee, {9}, 10},
+      {"a restart starts the count over", 5, kReinicia7a200, {9}, 5},
+      {"both due, each once, in id order", 200, kLee, {7, 9}, 10},
+      {"a kill drops its waiting message and stops it", 0, kMata7, {9}, 10},
+      {"the killed timer stays silent", 400, kLee, {9}, 10},
+  };
+  for (const Paso& p : pasos) {
+    SCOPED_TRACE(p.legend);
+    reloj += p.dt;
+    kp::MensajeVentana m;
+    switch (p.accion) {
+      case kLee:
+        while (v.PeekMessage(m, true)) {
+        }
+        break;
+      case kMata7:
+        EXPECT_TRUE(v.KillTimer(7));
+        EXPECT_FALSE(v.KillTimer(7)) << "no second kill";
+        break;
+      case kReinicia7a200:
+        v.SetTimer(7, 200);
+        break;
+      case kPone9a0:
+        v.SetTimer(9, 0);
+        break;
+      case kNada:
+        break;
+    }
+    v.Bombea();
+    std::vector<uintptr_t> ids;
+    for (int i = v.MensajesEnCola(); i > 0 && v.PeekMessage(m, true); i--) {
+      EXPECT_EQ(m.mensaje, kp::kWmTimer);
+      EXPECT_EQ(m.lParam, 0);
+      ids.push_back(m.wParam);
+      v.PostMessage(m.mensaje, m.wParam, m.lParam);  // put back: pending stays pending
+    }
+    EXPECT_EQ(ids, p.pendientes);
+    EXPECT_EQ(v.MsHastaTemporizador(reloj), p.hasta);
+  }
+  EXPECT_TRUE(v.KillTimer(9));
+  EXPECT_EQ(v.Temporizadores(), 0);
+  EXPECT_EQ(v.MsHastaTemporizador(reloj), -1) << "no timer: wait for ever";
+}
+
+TEST(VentanaTemporizador, DispatchedTimerReachesTheProcedureAndWakesAWaitingLoop) {
+  kp::VentanaHeadless v(10, 10);
+  std::vector<uintptr_t> vistos;
+  v.SetProcedimiento([&vistos](kp::VentanaHeadless&, uint32_t msg, uintptr_t w, intptr_t) {
+    if (msg == kp::kWmTimer) vistos.push_back(w);
+    return intptr_t{0};
+  });
+  v.SetBackEnd(kp::Crea_BackEnd_Headless());  // the real monotonic tick
+  v.SetTimer(1, 20);
+  kp::MensajeVentana m;
+  for (int vueltas = 0; vistos.size() < 3 && vueltas < 1000; vueltas++) {
+    v.Bombea();
+    if (v.EsperaMensaje(m, std::max(v.MsHastaTemporizador(v.Ahora()), 1))) v.DispatchMessage(m);
+  }
+  EXPECT_EQ(vistos, (std::vector<uintptr_t>{1, 1, 1}));
 }
 
 TEST(VentanaPintado, UpdatePaintsOnlyWhatWasInvalidated) {
@@ -146,7 +231,7 @@ TEST(BackEndVentana, ChosenByTheEnvironment) {
   kt_test::ScopedEnv wayland("WAYLAND_DISPLAY", "");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
-    kt_test::ScopedEnv eleccion("KARTOVEL_VENTANA", c.eleccion);
+    kt_test::ScopedEnv eleccion("KARTOVEL_BACKEND", c.eleccion);
     kt_test::ScopedEnv display("DISPLAY", c.display);
     auto b = kp::Crea_BackEnd_Ventana("Kartovel", 64, 48);
     ASSERT_NE(b, nullptr);

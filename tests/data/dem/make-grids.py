@@ -4,7 +4,9 @@
 grid.asc: a small ESRI ASCII grid (7 x 5 cells of 0.01 degree, one no-data
 cell, one negative cell); gdal_translate -of EHdr -ot Int16 (Debian gdal-bin)
 turns it into grid.bil + grid.hdr. GDAL's grid.prj (ESRI WKT) is replaced by a
-hand-written old-style PRJ. bilineal.txt: longitude, latitude and the
+hand-written old-style PRJ. plano.asc: a flat 1000 m grid around
+(2.0 E, 41.0 N), grueso.asc a coarse flat 500 m grid over grid.asc's area,
+made into BIL + HDR the same way. bilineal.txt: longitude, latitude and the
 bilinear height the reader must give there, computed here from the grid.
 
 The hand-made grids (written here byte by byte): orden-m/orden-i (one 16-bit
@@ -49,6 +51,26 @@ def escribe_asc():
     for extra in ('grid.bil.aux.xml', 'grid.stx'):
         if os.path.exists(extra):
             os.remove(extra)
+
+
+def escribe_plano():
+    """plano.asc: 24 x 30 cells of 0.01 degree at 1000 m round (2.0 E, 41.0 N);
+    grueso.asc: 6 x 6 cells of 0.05 degree at 500 m over grid.asc's area.
+    Both turned into BIL + HDR like grid.asc."""
+    for nombre, ncols, nrows, x0, y0, celda, h in (('plano', 24, 30, 1.88, 40.90, 0.01, 1000),
+                                                    ('grueso', 6, 6, 1.90, 41.80, 0.05, 500)):
+        with open(nombre + '.asc', 'w') as f:
+            f.write('ncols %d\nnrows %d\nxllcorner %.2f\nyllcorner %.2f\ncellsize %.2f\nNODATA_value -9999\n'
+                    % (ncols, nrows, x0, y0, celda))
+            for _ in range(nrows):
+                f.write(' '.join([str(h)] * ncols) + '\n')
+        subprocess.run(['gdal_translate', '-q', '-of', 'EHdr', '-ot', 'Int16', nombre + '.asc', nombre + '.bil'],
+                       check=True)
+        with open(nombre + '.prj', 'w') as f:
+            f.write(PRJ)
+        for extra in (nombre + '.bil.aux.xml', nombre + '.stx'):
+            if os.path.exists(extra):
+                os.remove(extra)
 
 
 def bilineal(lon, lat):
@@ -138,6 +160,7 @@ def escribe_vdem():
 
 if __name__ == '__main__':
     escribe_asc()
+    escribe_plano()
     escribe_bilineal()
     hechos_a_mano()
     escribe_vdem()

@@ -251,4 +251,29 @@ TEST(HttpPlugIn, AFailureFillsOnlyTheErrorField) {
   }
 }
 
+TEST(HttpPlugIn, AnErrorStatusFailsAFileDownloadAndRemovesTheFile) {
+  kt_test::TempDir dir;
+  THttpPlugIn http;
+  for (const char* estado : {"404 Not Found", "500 Internal Server Error"}) {
+    SCOPED_TRACE(estado);
+    Servidor s(LoopbackServer::Response(estado, "Content-Type: text/html\r\n", "<html>missing</html>"));
+    Peticion q;
+    const std::string url = s.Url("/x.png");
+    const std::string fichero = dir.file("x.png");
+    q.p.url = url.c_str();
+    q.p.modo = 1;
+    q.p.fichero = fichero.c_str();
+    EXPECT_EQ(Descarga(http, q.p), 0);
+    EXPECT_EQ(std::string(q.p.error), "HTTP error " + std::string(estado, 3));
+    EXPECT_FALSE(std::filesystem::exists(fichero));
+  }
+  // Text mode hands over the page of an error answer, as the client does.
+  Servidor s(LoopbackServer::Response("404 Not Found", "", "gone"));
+  Peticion q;
+  const std::string url = s.Url("/");
+  q.p.url = url.c_str();
+  EXPECT_EQ(Descarga(http, q.p), 1);
+  EXPECT_STREQ(q.buffer, "gone");
+}
+
 }  // namespace

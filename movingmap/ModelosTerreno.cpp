@@ -1,0 +1,131 @@
+#include "movingmap/ModelosTerreno.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+
+#include "base/StringNomFitx.hpp"
+#include "base/Temps.hpp"
+#include "engine/DatosKartovel.hpp"
+#include "geodesy/ConversionUTM.hpp"
+#include "geodesy/PuntoCoord.hpp"
+#include "geodesy/PuntoGrados.hpp"
+#include "geodesy/PuntoUTM.hpp"
+#include "maps/raster/Dem.hpp"
+#include "maps/raster/IndiceMapas.hpp"
+#include "maps/vector/PolilineaCoords.hpp"
+
+namespace {
+
+constexpr size_t kModelosLeidos = 4;
+constexpr double kSinDato = -1.0e30;
+// More samples than this are never asked for (the moving map's cut holds
+// 51); a longer line is cut short.
+constexpr int kMaxMuestras = 100000;
+
+struct TModeloLeido {
+  TStringNomFitx nombre;
+  TTemps fecha;
+  std::unique_ptr<Tdem> dem;  // null: the cells could not be read
+};
+
+class TModelosLeidos {
+public:
+  double Altura(TIndiceMapas& ix, const TPuntoCoord& p) {
+    VectorP<Tdem> candidatos(4, 4, false);
+    ix.Busca_Lista_Dems_En(p, candidatos, "");
+    for (int i = 0; i < candidatos.Numero(); i++) {
+      const Tdem* d = Con_Celdas(candidatos[i]);
+      if (!d) continue;
+      const double h = d->Altura_Coord(p, kSinDato);
+      if (h > kSinDato) return h;
+    }
+    return kSinDato;
+  }
+
+  void Vacia() { leidos.clear(); }
+
+  std::mutex cerrojo;
+
+private:
+  // The model itself when it holds its cells, else its read copy.
+  const Tdem* Con_Celdas(const Tdem& indice) {
+    if (indice.Con_Celdas()) return &indice;
+    TTemps fecha;
+    indice.nombre.Obten_Fecha(fecha);
+    for (auto it = leidos.begin(); it != leidos.end(); ++it) {
+      if (!(it->nombre == indice.nombre)) continue;
+      if (it->fecha == fecha) {
+        leidos.splice(leidos.begin(), leidos, it);
+        return leidos.front().dem.get();
+      }
+      leidos.erase(it);
+      break;
+    }
+    TModeloLeido m;
+    m.nombre = indice.nombre;
+    m.fecha = fecha;
+    m.dem = std::make_unique<Tdem>(nullptr, nullptr);
+    DString error;
+    if (!m.dem->Lee2(indice.nombre, error, true, nullptr) || !m.dem->Con_Celdas()) m.dem.reset();
+    leidos.push_front(std::move(m));
+    while (leidos.size() > kModelosLeidos) leidos.pop_back();
+    return leidos.front().dem.get();
+  }
+
+  std::list<TModeloLeido> leidos;  // the one used last first
+};
+
+TModelosLeidos& Modelos() {
+  static TModelosLeidos m;
+  return m;
+}
+
+TIndiceMapas* Indice(TDatos_Kartovel* doc) { return doc ? doc->indice_mapas : nullptr; }
+
+}  // namespace
+
+double Altura_Suelo_Modelos(TDatos_Kartovel* doc, const TPuntoCoord& p, double ninguna) {
+  TIndiceMapas* ix = Indice(doc);
+  if (!ix) return ninguna;
+  TModelosLeidos& m = Modelos();
+  std::lock_guard<std::mutex> l(m.cerrojo);
+  const double h = m.Altura(*ix, p);
+  return h > kSinDato ? h : ninguna;
+}
+
+void Corte_Terreno_Modelos(TDatos_Kartovel* doc, const TPuntoCoord& desde, const TPuntoCoord& hasta,
+                           TPolilineaCoords& corte, double paso) {
+  TIndiceMapas* ix = Indice(doc);
+  if (!ix || !(paso > 0)) return;
+  // Along the straight line of the UTM plane of `desde`, the plane in which
+  // the moving map lays its lines out (Punto_a_Rumbo_Distancia).
+  TPuntoUTM u0, u1;
+  desde.A_UTM(u0, -1);
+  DString error;
+  Grados_a_UTM(TPuntoGrados(hasta.x, hasta.y, hasta.altura), u1, -1, -1, error, &u0.zona);
+  const double dx = u1.x - u0.x, dy = u1.y - u0.y;
+  const double largo = std::hypot(dx, dy);
+  const double rumbo = std::atan2(dx, dy);
+  // A step within a millimetre of the end still samples the end.
+  const double n = std::min(std::floor(largo / paso + 1e-6), static_cast<double>(kMaxMuestras));
+  TModelosLeidos& m = Modelos();
+  std::lock_guard<std::mutex> l(m.cerrojo);
+  for (int i = 0; i <= static_cast<int>(n); i++) {
+    TPuntoCoord p = desde;
+    if (i > 0) desde.Punto_a_Rumbo_Distancia(p, rumbo, i * paso);
+    const double h = m.Altura(*ix, p);
+    if (!(h > kSinDato)) return;
+    p.altura = static_cast<float>(h);
+    corte.puntos.Inserta(new TPuntoCoord(p), -1);
+  }
+}
+
+void Vacia_Modelos_Terreno() {
+  TModelosLeidos& m = Modelos();
+  std::lock_guard<std::mutex> l(m.cerrojo);
+  m.Vacia();
+}

@@ -39,6 +39,8 @@ int TDialogosMotor::Ejecuta_Dlg_Lista(const char*, const DString*, int) { return
 int TDialogosMotor::Ejecuta_Dlg_Broadcast(const DString*, int, const char*, const char*, int) { return -1; }
 bool TDialogosMotor::Ejecuta_Barra_MovingMap(TstringConfig&) { return false; }
 int TDialogosMotor::Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo&, int) { return kIDCANCEL; }
+bool TDialogosMotor::Ejec_Dialog_Baliza(TBaliza&, int) { return false; }
+int TDialogosMotor::Pregunta_Baliza_Ruta(TRuta&, const char*) { return -1; }
 
 bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const char* texto,
                                bool& cancelado, void* padre) {
@@ -93,3 +95,13 @@ TPropietarioDialogos::TPropietarioDialogos(void* ventana) : anterior_(Ventana_Pa
 }
 
 TPropietarioDialogos::~TPropietarioDialogos() { Set_Ventana_Padre_Dialogos(anterior_); }
+
+bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejec_Dialog_Baliza(baliza, nuevo);
+  return false;
+}
+
+int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Pregunta_Baliza_Ruta(ruta, titulo);
+  return -1;
+}

@@ -13,6 +13,8 @@
 class Alarma_Campo;
 class DString;
 class TMonitorProc;
+class TBaliza;
+class TRuta;
 class TVolGPS;
 class TstringConfig;
 
@@ -58,6 +60,12 @@ class KT_API TDialogosMotor {
   // OK, stores it (Alarma_Campo::Guarda). 1 after OK, 2 after Cancel.
   // Default: 2, the alarm untouched.
   virtual int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
+  // The waypoint dialog (`nuevo` 1 for a waypoint being created): true on
+  // OK with the waypoint as edited. Default: false, the waypoint untouched.
+  virtual bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo);
+  // The route's waypoints listed under `titulo`: the index chosen, or -1.
+  // Default: -1.
+  virtual int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo);
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -77,6 +85,8 @@ KT_API int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* preg
                                  int inicial);
 KT_API bool Ejecuta_Barra_MovingMap(TstringConfig& campos);
 KT_API int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
+KT_API bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo);
+KT_API int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo);
 
 // Message-box flags and end codes the engine uses.
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;

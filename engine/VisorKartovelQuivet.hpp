@@ -195,6 +195,27 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   // extension.
   void Ejecuta_Contenedor(TContenedor* contenedor, int tipo, int indice, double tiempo, const char* texto);
 
+  // --- route navigation, waypoints and mobiles (VisorKartovelMoviles.cpp) ---
+  // The user picks the start point among the route's waypoints; the fleet
+  // navigates the route from it.
+  void Click_Command_Popup_Rutas_Activar(TElementoGPS* elemento);
+  // The only open route (one opened first when there is none) from a
+  // chosen point.
+  void Click_Command_MovingMap_Navega_Ruta();
+  void ActivaNavegacionRuta0();
+  void Click_Command_Popup_Waypoints_Propiedades(TElementoGPS* elemento);
+  void Click_Command_Popup_Waypoints_Create_Cursor();
+  void Click_Command_MovingMap_Crear_Marca_Pos_GPS_Dlg();
+  void Click_Command_Popup_Waypoints_Eliminar(TElementoGPS* elemento);
+  void Click_Command_MovingMap_Create_Wpt_Home();
+  void Click_Command_MovingMap_Set_Home_at_Destination();
+  void Click_Command_Popup_MovingMap_Goto_a_El(TElementoGPS* elemento);
+  void Click_Command_Popup_MovingMap_Enviarle_SMS(TElementoGPS* elemento);
+  void Click_Command_Popup_MovingMap_SelectMobile(TElementoGPS* elemento);
+  void Click_Command_MovingMap_Navegacion_Previa();
+  void Click_Command_MovingMap_Navegacion_Siguiente();
+  void Click_Command_Popup_Archivo_Enviar_Email(TElementoGPS* elemento);
+
   // --- photos ---
   void SetCallbackFotoViews(TCallbackFotoViews callback, uintptr_t usuario);
   void Ejecuta_Visor_Fotos_Contenedor(const TStringNomFitx& fichero, const char* texto);

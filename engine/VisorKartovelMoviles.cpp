@@ -8,6 +8,7 @@
 #include "data/routes/Ruta.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
+#include "engine/Config.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/DialogosMotor.hpp"
 #include "engine/IdiomaGPS.hpp"
@@ -161,6 +162,17 @@ void TVisor_KartovelQuivet::Click_Command_Popup_MovingMap_Enviarle_SMS(TElemento
 void TVisor_KartovelQuivet::Click_Command_Popup_MovingMap_SelectMobile(TElementoGPS* elemento) {
   if (!datos) return;
   if (TDatosMovilMovingMap* m = Movil_De(datos->control_flota, elemento)) datos->control_flota.Cambia_Seleccionado(m);
+}
+
+void TVisor_KartovelQuivet::Click_Command_MovingMap_Activar_Ploteo() {
+  if (!datos || !datos->control_flota.EsActivo()) return;
+  TDatosMovilMovingMap* m = datos->control_flota.MovilSeleccionado();
+  if (!m) return;
+  // Without recording and without a track the view would be asked for one;
+  // this view supplies none.
+  m->Activa_Desactiva_Ploteo(nullptr);
+  if (config_global.GravarTrack_MovingMap) Invalidate(nullptr);
+  Actu_Checks_Global();
 }
 
 void TVisor_KartovelQuivet::Click_Command_MovingMap_Navegacion_Previa() {

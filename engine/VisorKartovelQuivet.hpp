@@ -212,6 +212,8 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void Click_Command_Popup_MovingMap_Goto_a_El(TElementoGPS* elemento);
   void Click_Command_Popup_MovingMap_Enviarle_SMS(TElementoGPS* elemento);
   void Click_Command_Popup_MovingMap_SelectMobile(TElementoGPS* elemento);
+  // The selected mobile's track plotting on or off (the moving map running).
+  void Click_Command_MovingMap_Activar_Ploteo();
   void Click_Command_MovingMap_Navegacion_Previa();
   void Click_Command_MovingMap_Navegacion_Siguiente();
   void Click_Command_Popup_Archivo_Enviar_Email(TElementoGPS* elemento);

@@ -41,6 +41,7 @@ bool TDialogosMotor::Ejecuta_Barra_MovingMap(TstringConfig&) { return false; }
 int TDialogosMotor::Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo&, int) { return kIDCANCEL; }
 bool TDialogosMotor::Ejec_Dialog_Baliza(TBaliza&, int) { return false; }
 int TDialogosMotor::Pregunta_Baliza_Ruta(TRuta&, const char*) { return -1; }
+bool TDialogosMotor::Ejecuta_Dlg_Desplaza_Calibracion(const char*, double&, double&) { return false; }
 
 bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const char* texto,
                                bool& cancelado, void* padre) {
@@ -104,4 +105,9 @@ bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo) {
 int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo) {
   if (TDialogosMotor* d = dialogos_motor.load()) return d->Pregunta_Baliza_Ruta(ruta, titulo);
   return -1;
+}
+
+bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Desplaza_Calibracion(titulo, x, y);
+  return false;
 }

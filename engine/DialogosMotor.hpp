@@ -66,6 +66,9 @@ class KT_API TDialogosMotor {
   // The route's waypoints listed under `titulo`: the index chosen, or -1.
   // Default: -1.
   virtual int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo);
+  // The offset dialog under `titulo`: an x and a y offset [m], shown as
+  // they come in; true on OK with them changed. Default: false.
+  virtual bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y);
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -87,6 +90,7 @@ KT_API bool Ejecuta_Barra_MovingMap(TstringConfig& campos);
 KT_API int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
 KT_API bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo);
 KT_API int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo);
+KT_API bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y);
 
 // Message-box flags and end codes the engine uses.
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;

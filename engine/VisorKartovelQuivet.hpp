@@ -177,6 +177,9 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void Click_Command_MovingMap_Crear_Marca_Pos_GPS();
   void Click_Command_Mapas_Transparencia_50();
   void Click_Command_Popup_Mapas_Recargar(TElementoGPS* elemento);
+  // The selected element's map (else the only open map) moved by the
+  // offset asked [m]; it is to be saved under a new calibration name.
+  void Click_Command_Popup_Mapas_MoverCalibracion();
   void Click_Command_MovingMap_Anillo_Variable();
   void Click_Command_MovingMap_Anillo_Fijo();
   void Click_Command_MovingMap_Autozoom();

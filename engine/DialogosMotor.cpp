@@ -46,6 +46,9 @@ bool TDialogosMotor::Vista_Total_Visible() { return false; }
 void TDialogosMotor::Vista_Total_Rect_Cliente(TRectIG& rect) { rect = TRectIG(0, 0, 0, 0); }
 void TDialogosMotor::Vista_Total_Repintate(const TRectIG&, const TRectIG&) {}
 int TDialogosMotor::Ejecuta_Dlg_Broadcast(const DString*, int, const char*, const char*, int) { return -1; }
+bool TDialogosMotor::Ejec_Dialog_Baliza(TBaliza&, int) { return false; }
+int TDialogosMotor::Pregunta_Baliza_Ruta(TRuta&, const char*) { return -1; }
+bool TDialogosMotor::Ejecuta_Dlg_Desplaza_Calibracion(const char*, double&, double&) { return false; }
 
 bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const char* texto,
                                bool& cancelado, void* padre) {
@@ -126,3 +129,18 @@ TPropietarioDialogos::TPropietarioDialogos(void* ventana) : anterior_(Ventana_Pa
 }
 
 TPropietarioDialogos::~TPropietarioDialogos() { Set_Ventana_Padre_Dialogos(anterior_); }
+
+bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejec_Dialog_Baliza(baliza, nuevo);
+  return false;
+}
+
+int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Pregunta_Baliza_Ruta(ruta, titulo);
+  return -1;
+}
+
+bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Desplaza_Calibracion(titulo, x, y);
+  return false;
+}

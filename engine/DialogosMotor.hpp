@@ -16,6 +16,8 @@ class TElementoGPS;
 class TMonitorProc;
 class TRectIG;
 class TStringNomFitx;
+class TBaliza;
+class TRuta;
 class TVolGPS;
 class TstringConfig;
 
@@ -72,6 +74,15 @@ class KT_API TDialogosMotor {
   // after Cancel. Default: -1.
   virtual int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo,
                                     int inicial);
+  // The waypoint dialog (`nuevo` 1 for a waypoint being created): true on
+  // OK with the waypoint as edited. Default: false, the waypoint untouched.
+  virtual bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo);
+  // The route's waypoints listed under `titulo`: the index chosen, or -1.
+  // Default: -1.
+  virtual int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo);
+  // The offset dialog under `titulo`: an x and a y offset [m], shown as
+  // they come in; true on OK with them changed. Default: false.
+  virtual bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y);
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -102,6 +113,9 @@ class KT_API TForm_Vista_Total {
 };
 KT_API int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo,
                                  int inicial);
+KT_API bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo);
+KT_API int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo);
+KT_API bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y);
 
 // Message-box flags and end codes the engine uses.
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;

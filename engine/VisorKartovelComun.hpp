@@ -237,6 +237,9 @@ class KT_API TVisor_Kartovel_Comun {
   void Click_Command_Popup_Mapas_Enviar_Atras(TElementoGPS* elemento);
   void Click_Command_Popup_Mapas_Enviar_Delante(TElementoGPS* elemento);
   void Click_Command_Mapas_Alternar_Mapa();
+  // The map chooser, its list filtered by the map index; the chosen map
+  // opens loaded (errors shown).
+  void Click_Command_Mapas_Abrir();
 
   // --- road routes (VisorKartovelRouting.cpp) ---
   // A road-route request: from, value, to, the route to fill, the margins

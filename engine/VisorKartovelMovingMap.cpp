@@ -80,9 +80,9 @@ void TVisor_KartovelQuivet::BotMovingMap_GPS2() {
   Invalidate(nullptr);
 }
 
-void TVisor_KartovelQuivet::BotMovingMapFlotas(int tipo) {
+void TVisor_KartovelQuivet::BotMovingMapFlotas(int clase) {
   auto* doc = dynamic_cast<TDatos_Kartovel_Quivet*>(datos);
-  if (tipo != 1 && tipo != 2) {
+  if (clase != 1 && clase != 2) {
     config_global.GPRS_Sending_Enabled = true;
     Invalidate(nullptr);
     Actu_Checks_Global();

@@ -23,6 +23,8 @@
 #include "engine/DialogosMotor.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "engine/VisorKartovelQuivet.hpp"
+#include "geodesy/Proyeccion.hpp"
+#include "geodesy/PuntoCoordE.hpp"
 #include "geodesy/Unidades.hpp"
 #include "maps/raster/CjtoCharts.hpp"
 #include "movingmap/ControlFlota.hpp"
@@ -273,6 +275,26 @@ void TVisor_KartovelQuivet::Click_Command_Mapas_Transparencia_50() {
     datos->charts.Quita_Transparencias();
   }
   Invalidate(nullptr);
+}
+
+void TVisor_KartovelQuivet::Click_Command_Popup_Mapas_MoverCalibracion() {
+  if (!datos) return;
+  TMapa* mapa = datos->Busca_Mapa(seleccionado);
+  if (!mapa && datos->charts.Numero_Abiertos() == 1) mapa = datos->charts.Mapa_Primario();
+  if (!mapa) return;
+  double x = 0.0, y = 0.0;
+  if (!Ejecuta_Dlg_Desplaza_Calibracion("Desplazar Mapa", x, y)) return;
+  // Every calibration point moves by the offset in the map's projection.
+  for (int i = 0; i < mapa->puntos.Numero(); ++i) {
+    vector2D v;
+    TPuntoCoord movido;
+    if (!mapa->proyeccion.Coords_a_Proyeccion2D(mapa->puntos[i].coord.valor, v, -1)) continue;
+    if (mapa->proyeccion.Proyeccion_a_Coords2D(vector2D(v.x + x, v.y + y), movido, -1))
+      mapa->puntos[i].coord = TPuntoCoordE(movido);
+  }
+  mapa->Pon_Flag(ELEM_SIN_FICHERO);
+  mapa->nombre.Cambia_Ext("imp");
+  Reposiciona_Mapa(mapa);
 }
 
 void TVisor_KartovelQuivet::Click_Command_Popup_Mapas_Recargar(TElementoGPS* elemento) {

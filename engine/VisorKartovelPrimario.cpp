@@ -7,9 +7,11 @@
 #include "base/DString.hpp"
 #include "base/ErrorQOR.hpp"
 #include "base/RelojTierra.hpp"
+#include "base/SelectorArchivos.hpp"
 #include "base/StringNomFitx.hpp"
 #include "engine/Config.hpp"
 #include "engine/DatosKartovel.hpp"
+#include "engine/IdiomaGPS.hpp"
 #include "engine/TiposArchivo.hpp"
 #include "engine/VisorKartovelComun.hpp"
 #include "geodesy/PuntoCoord.hpp"
@@ -28,6 +30,12 @@ constexpr unsigned kTodosLosTipos = 65535;
 constexpr int kModoMasDetallado = 3, kModoMenosDetallado = 4, kModoMejor = 1, kModoCercano = 2;
 
 const TTipoInvalidate kInvalidaDefecto{};
+constexpr int kTituloAbrirMapa = 3;  // "Menu"
+
+// The chooser's filter: the map index drops what it knows not to be a map.
+void Filtra_Con_Indice(void* indice, VectorP<TStringNomFitx>& archivos) {
+  if (indice) static_cast<TIndiceMapas*>(indice)->FiltraArchivosDlgAbrir(archivos);
+}
 
 // The image pixel of `mapa` under a view pixel; false off the projection.
 bool Pantalla_a_Pixel(TMapa& mapa, const IDC_Kartovel& dc, const TPointIG& pantalla, vector2D& pixel) {
@@ -224,4 +232,13 @@ void TVisor_Kartovel_Comun::Click_Command_Mapas_Alternar_Mapa() {
 TMapa* TVisor_Kartovel_Comun::Mapa_de_Elemento(TElementoGPS* elemento) {
   if (!datos || !elemento) return nullptr;
   return datos->Busca_Mapa(elemento);
+}
+
+void TVisor_Kartovel_Comun::Click_Command_Mapas_Abrir() {
+  if (!datos) return;
+  TStringNomFitx fichero;
+  if (!Get_Nombre_Archivo(ARCHIVO_MAPAS, fichero, MODO_ABRIR, Idioma_Menu[kTituloAbrirMapa], nullptr, nullptr,
+                          nullptr, Filtra_Con_Indice, nullptr, datos->indice_mapas))
+    return;
+  Abrir_Chart(fichero.c_str(), 1, true, nullptr);
 }

@@ -179,6 +179,9 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void Click_Command_MovingMap_Crear_Marca_Pos_GPS();
   void Click_Command_Mapas_Transparencia_50();
   void Click_Command_Popup_Mapas_Recargar(TElementoGPS* elemento);
+  // The selected element's map (else the only open map) moved by the
+  // offset asked [m]; it is to be saved under a new calibration name.
+  void Click_Command_Popup_Mapas_MoverCalibracion();
   void Click_Command_MovingMap_Anillo_Variable();
   void Click_Command_MovingMap_Anillo_Fijo();
   void Click_Command_MovingMap_Autozoom();
@@ -230,6 +233,29 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void Bajar_Rutas();
   // Numbers the successful waypoint downloads, from 1.
   static int contador_balizas_descargadas;
+
+  // --- route navigation, waypoints and mobiles (VisorKartovelMoviles.cpp) ---
+  // The user picks the start point among the route's waypoints; the fleet
+  // navigates the route from it.
+  void Click_Command_Popup_Rutas_Activar(TElementoGPS* elemento);
+  // The only open route (one opened first when there is none) from a
+  // chosen point.
+  void Click_Command_MovingMap_Navega_Ruta();
+  void ActivaNavegacionRuta0();
+  void Click_Command_Popup_Waypoints_Propiedades(TElementoGPS* elemento);
+  void Click_Command_Popup_Waypoints_Create_Cursor();
+  void Click_Command_MovingMap_Crear_Marca_Pos_GPS_Dlg();
+  void Click_Command_Popup_Waypoints_Eliminar(TElementoGPS* elemento);
+  void Click_Command_MovingMap_Create_Wpt_Home();
+  void Click_Command_MovingMap_Set_Home_at_Destination();
+  void Click_Command_Popup_MovingMap_Goto_a_El(TElementoGPS* elemento);
+  void Click_Command_Popup_MovingMap_Enviarle_SMS(TElementoGPS* elemento);
+  void Click_Command_Popup_MovingMap_SelectMobile(TElementoGPS* elemento);
+  // The selected mobile's track plotting on or off (the moving map running).
+  void Click_Command_MovingMap_Activar_Ploteo();
+  void Click_Command_MovingMap_Navegacion_Previa();
+  void Click_Command_MovingMap_Navegacion_Siguiente();
+  void Click_Command_Popup_Archivo_Enviar_Email(TElementoGPS* elemento);
 
   // --- photos and properties ---
   void SetCallbackFotoViews(TCallbackFotoViews callback, uintptr_t usuario);

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "IdiomaMotor.hpp"
+#include "DialogosGuion.hpp"
+#include "base/Mensaje.hpp"
+#include "data/routes/Ruta.hpp"
+#include "data/waypoints/Balizas.hpp"
+#include "engine/DialogosMotor.hpp"
 #include "base/DString.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "engine/Config.hpp"
@@ -14,6 +19,29 @@
 #include "platform/Window.hpp"
 
 namespace {
+
+// The waypoint dialog and the route start choice answer as scripted.
+class Dialogos : public TDialogosMotor {
+ public:
+  Dialogos() { Set_Dialogos_Motor(this); }
+  ~Dialogos() override { Set_Dialogos_Motor(nullptr); }
+  void Ejecuta_Dlg_Satelites(void*, void**) override {}
+  int Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) override { return 0; }
+  bool Ejec_Dialog_Baliza(TBaliza& b, int n) override {
+    vistos.push_back(b.nom.c_str());
+    nuevos.push_back(n);
+    return acepta;
+  }
+  int Pregunta_Baliza_Ruta(TRuta&, const char*) override { return inicio; }
+  int Ejecuta_Dlg_MessageBox(const char* texto, const char*, unsigned) override {
+    mensajes.push_back(texto);
+    return kIDOK;
+  }
+  bool acepta = true;
+  int inicio = -1;
+  std::vector<std::string> vistos, mensajes;
+  std::vector<int> nuevos;
+};
 
 class VisorNavegacion : public kt_test::FlotaPrueba {
  protected:
@@ -116,6 +144,57 @@ TEST_F(VisorNavegacion, HomeAndThePopupWaypointAreNavigatedTo) {
   Flota().Cancela_Navegacion();
   visor.Click_Command_Popup_Waypoints_Goto(&destino);
   EXPECT_FALSE(m->Navegacion_Activada());
+}
+
+TEST_F(VisorNavegacion, ARouteIsNavigatedFromTheChosenPointAndNotWithoutAChoice) {
+  Dialogos dialogos;
+  auto* ruta = new TRuta(&doc_->rutas);
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new TBaliza(ruta);
+    b->pos = TPuntoCoord(2.17 + 0.01 * i, 41.38);
+    ruta->Anyade(*b, -1, false);
+  }
+  doc_->Anyade_Objeto(ruta);
+  visor.Click_Command_Popup_Rutas_Activar(ruta);
+  EXPECT_FALSE(Flota().MovilSeleccionado()->Navegacion_Activada());
+  dialogos.inicio = 1;
+  visor.ActivaNavegacionRuta0();
+  EXPECT_EQ(Flota().MovilSeleccionado()->ruta_navegada, ruta);
+  // The popup's delete on the route removes its selected point.
+  Flota().Cancela_Navegacion();
+  visor.punto_seleccionado = 2;
+  visor.Click_Command_Popup_Waypoints_Eliminar(ruta);
+  EXPECT_EQ(ruta->Numero_Balizas(), 2);
+}
+
+TEST_F(VisorNavegacion, TheWaypointDialogKeepsANewWaypointOnlyOnOk) {
+  Dialogos dialogos;
+  TBalizas* user = doc_->BalizasUserN();
+  dialogos.acepta = false;
+  visor.Click_Command_MovingMap_Crear_Marca_Pos_GPS_Dlg();
+  EXPECT_EQ(user->Numero(), 0);
+  dialogos.acepta = true;
+  visor.Click_Command_MovingMap_Crear_Marca_Pos_GPS_Dlg();
+  ASSERT_EQ(user->Numero(), 1);
+  EXPECT_NEAR((*user)[0].pos.x, 2.17, 1e-6);
+  EXPECT_EQ(dialogos.nuevos, (std::vector<int>{1, 1}));
+  EXPECT_TRUE(user->Tiene_Flag(ELEM_MODIFICADO));
+}
+
+TEST_F(VisorNavegacion, HomeTakesTheMobilePositionOrItsDestination) {
+  Dialogos dialogos;
+  visor.Click_Command_MovingMap_Set_Home_at_Destination();
+  EXPECT_EQ(Flota().GetHome(), nullptr);  // no destination yet
+  visor.Click_Command_MovingMap_Create_Wpt_Home();
+  ASSERT_NE(Flota().GetHome(), nullptr);
+  EXPECT_NEAR(Flota().GetHome()->pos.x, 2.17, 1e-6);
+  ASSERT_EQ(dialogos.mensajes.size(), 1u);
+  EXPECT_NE(dialogos.mensajes[0].find("\r\nHome"), std::string::npos) << dialogos.mensajes[0];
+  config_global.OffRoadOnRoadMode = 0;
+  visor.Moving_Map_Goto_Waypoint(&destino);
+  visor.Click_Command_MovingMap_Set_Home_at_Destination();
+  EXPECT_NEAR(Flota().GetHome()->pos.x, 2.18, 1e-6);
+  EXPECT_NE(dialogos.mensajes.back().find("Plaza"), std::string::npos);
 }
 
 }  // namespace

@@ -56,6 +56,16 @@ class Entradas : public TDialogosMotor {
     respuestas.pop_front();
     return true;
   }
+  bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y) override {
+    preguntas.push_back(titulo);
+    iniciales.push_back(std::to_string(x) + " " + std::to_string(y));
+    if (respuestas.empty() || !respuestas.front()) return false;
+    x = Datof(respuestas.front());
+    respuestas.pop_front();
+    y = Datof(respuestas.front());
+    respuestas.pop_front();
+    return true;
+  }
   int Ejecuta_Dlg_MessageBox(const char* texto, const char*, unsigned flags) override {
     mensajes.push_back(texto);
     banderas.push_back(flags);
@@ -399,6 +409,29 @@ TEST_F(VisorObjetos, ARoadRouteIsDrawnOrangeAndAFailureIsShownWithTheErrorIcon) 
   ASSERT_EQ(dialogos.mensajes.size(), 1u);
   EXPECT_EQ(dialogos.mensajes[0], "No road near the destination");
   EXPECT_EQ(dialogos.banderas[0], 16u);
+}
+
+TEST_F(VisorObjetos, MovingTheCalibrationShiftsEveryPointAndAsksANewName) {
+  TMapa* m = doc.charts.Mapa_Primario();
+  m->TeGuarde();
+  vector2D antes;
+  ASSERT_TRUE(m->proyeccion.Coords_a_Proyeccion2D(m->puntos[0].coord.valor, antes, -1));
+  {
+    Entradas cancela({nullptr});
+    visor.Click_Command_Popup_Mapas_MoverCalibracion();
+    EXPECT_EQ(cancela.preguntas, std::vector<std::string>{"Desplazar Mapa"});
+    EXPECT_EQ(cancela.iniciales, std::vector<std::string>{"0.000000 0.000000"});
+  }
+  EXPECT_FALSE(m->Modificado());
+  Entradas entradas({"100", "-20"});
+  visor.Click_Command_Popup_Mapas_MoverCalibracion();
+  vector2D despues;
+  ASSERT_TRUE(m->proyeccion.Coords_a_Proyeccion2D(m->puntos[0].coord.valor, despues, -1));
+  EXPECT_NEAR(despues.x - antes.x, 100.0, 0.01);
+  EXPECT_NEAR(despues.y - antes.y, -20.0, 0.01);
+  EXPECT_TRUE(m->Tiene_Flag(ELEM_SIN_FICHERO));
+  EXPECT_TRUE(m->nombre.es_extension("imp"));
+  EXPECT_TRUE(m->Modificado());
 }
 
 }  // namespace

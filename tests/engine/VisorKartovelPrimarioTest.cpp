@@ -13,6 +13,7 @@
 
 #include "../maps/raster/MapaPrueba.hpp"
 #include "DatumsTest.hpp"
+#include "DialogosGuion.hpp"
 #include "IdiomaMotor.hpp"
 #include "MegasMapasPrueba.hpp"
 #include "TestSupport.hpp"
@@ -307,6 +308,17 @@ TEST_F(VisorPrimario, AnUnfittableCalibrationLeavesTheViewAlone) {
   visor.Reposiciona_Mapa(m);
   EXPECT_EQ(dc.Escala(), escala);
   EXPECT_FALSE(m->Tiene_Flag(ELEM_MODIFICADO));
+}
+
+TEST_F(VisorPrimario, TheMapChooserOpensTheChosenMapAndACancelNothing) {
+  kt_test::SelectorArchivosGuion selector({"", Interno("m20.imp").c_str()});
+  visor.Click_Command_Mapas_Abrir();
+  EXPECT_EQ(doc.charts.Numero_Abiertos(), 0);
+  visor.Click_Command_Mapas_Abrir();
+  EXPECT_NEAR(Primario(), 2.0, 1e-5);
+  ASSERT_EQ(selector.peticiones.size(), 2u);
+  EXPECT_EQ(selector.peticiones[0].tipo, ARCHIVO_MAPAS);
+  EXPECT_EQ(selector.peticiones[0].titulo, "Open map");
 }
 
 }  // namespace

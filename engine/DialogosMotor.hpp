@@ -14,6 +14,8 @@ class Alarma_Campo;
 class DString;
 class TMonitorProc;
 class TBaliza;
+class TPuntoCoord;
+class TStringNomFitx;
 class TRuta;
 class TVolGPS;
 class TstringConfig;
@@ -69,6 +71,9 @@ class KT_API TDialogosMotor {
   // The offset dialog under `titulo`: an x and a y offset [m], shown as
   // they come in; true on OK with them changed. Default: false.
   virtual bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y);
+  // The list of maps available at the point (`visor` the main view): true
+  // with the chosen map's file name. Default: false.
+  virtual bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero);
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -91,6 +96,7 @@ KT_API int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
 KT_API bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo);
 KT_API int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo);
 KT_API bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y);
+KT_API bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero);
 
 // Message-box flags and end codes the engine uses.
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;

@@ -66,6 +66,10 @@ class Entradas : public TDialogosMotor {
     respuestas.pop_front();
     return true;
   }
+  bool Ejecuta_Barra_MovingMap(TstringConfig& campos) override {
+    barras.push_back(&campos);
+    return false;
+  }
   int Ejecuta_Dlg_MessageBox(const char* texto, const char*, unsigned flags) override {
     mensajes.push_back(texto);
     banderas.push_back(flags);
@@ -74,6 +78,7 @@ class Entradas : public TDialogosMotor {
   std::deque<const char*> respuestas;
   std::vector<std::string> preguntas, iniciales, mensajes;
   std::vector<unsigned> banderas;
+  std::vector<TstringConfig*> barras;
 };
 
 // A router that makes a two-point route, or fails with a text.
@@ -432,6 +437,14 @@ TEST_F(VisorObjetos, MovingTheCalibrationShiftsEveryPointAndAsksANewName) {
   EXPECT_TRUE(m->Tiene_Flag(ELEM_SIN_FICHERO));
   EXPECT_TRUE(m->nombre.es_extension("imp"));
   EXPECT_TRUE(m->Modificado());
+}
+
+TEST_F(VisorObjetos, EachDataBarSelectsItsOwnFieldSetting) {
+  Entradas dialogos({});
+  visor.Click_Command_MovingMap_SelectCampos();
+  visor.Click_Command_MovingMap_SelectCampos2();
+  EXPECT_EQ(dialogos.barras, (std::vector<TstringConfig*>{&config_global.Campos_Status_MovingMap,
+                                                          &config_global.Campos_Status_MovingMap2_Tundo}));
 }
 
 }  // namespace

@@ -73,8 +73,9 @@ class Entradas : public TDialogosMotor {
   int Ejecuta_Dlg_MessageBox(const char* texto, const char*, unsigned flags) override {
     mensajes.push_back(texto);
     banderas.push_back(flags);
-    return kIDOK;
+    return respuesta_caja;
   }
+  int respuesta_caja = kIDOK;
   std::deque<const char*> respuestas;
   std::vector<std::string> preguntas, iniciales, mensajes;
   std::vector<unsigned> banderas;
@@ -445,6 +446,23 @@ TEST_F(VisorObjetos, EachDataBarSelectsItsOwnFieldSetting) {
   visor.Click_Command_MovingMap_SelectCampos2();
   EXPECT_EQ(dialogos.barras, (std::vector<TstringConfig*>{&config_global.Campos_Status_MovingMap,
                                                           &config_global.Campos_Status_MovingMap2_Tundo}));
+}
+
+TEST_F(VisorObjetos, DeletingATrackFromTheDiskAsksFirst) {
+  TVolGPS* t = Track("borrar.plt");
+  ASSERT_NE(t, nullptr);
+  Entradas dialogos({});
+  dialogos.respuesta_caja = kIDNO;
+  visor.Click_Command_Popup_Vuelos_Eliminar_Disk(t);
+  ASSERT_EQ(dialogos.mensajes.size(), 1u);
+  EXPECT_NE(dialogos.mensajes[0].find("borrar.plt"), std::string::npos) << dialogos.mensajes[0];
+  EXPECT_EQ(dialogos.banderas[0], 4u);
+  EXPECT_EQ(doc.vuelos.vuelos.Numero(), 1);
+  EXPECT_TRUE(fs::exists(dir.file("borrar.plt")));
+  dialogos.respuesta_caja = kIDYES;
+  visor.Click_Command_Popup_Vuelos_Eliminar_Disk(t);
+  EXPECT_EQ(doc.vuelos.vuelos.Numero(), 0);
+  EXPECT_FALSE(fs::exists(dir.file("borrar.plt")));
 }
 
 }  // namespace

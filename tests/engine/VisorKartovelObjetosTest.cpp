@@ -7,6 +7,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/Mensaje.hpp"
+#include "base/Registra.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/routes/EnrutadorRuta.hpp"
 #include "data/routes/Ruta.hpp"
@@ -348,6 +350,12 @@ TEST_F(VisorObjetos, TheFixedRingSwitchesTheHeadingParallelsWithIt) {
 }
 
 TEST_F(VisorObjetos, LinkedFilesGoToTheViewerTheSoundQueueOrTheOpenerAndProgramsAreRefused) {
+  // The refusals are logged: into this test's own log.
+  const DString exe_antes = TStringNomFitx::Ret_Path_Exe();
+  TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(dir.path()) + "\\pathmira").c_str());
+  auto log = std::make_unique<TRegistra>(TStringNomFitx("enlaces_log.txt"));
+  TRegistra* const log_antes = Log_Global();
+  Set_Log_Global(log.get());
   // The recording opener appends each argument as a line.
   const std::string registro = dir.file("abierto");
   const std::string abridor = dir.file("abridor");
@@ -379,6 +387,14 @@ TEST_F(VisorObjetos, LinkedFilesGoToTheViewerTheSoundQueueOrTheOpenerAndPrograms
   for (int i = 0; i < 500 && !fs::exists(registro); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a refused file would follow by now
   EXPECT_EQ(kt_test::ReadFile(registro), dir.file("notas.txt") + "\n");
+  Set_Log_Global(log_antes);
+  log.reset();
+  TStringNomFitx::Set_Path_Exe((exe_antes + "\\x").c_str());
+  const std::string texto = kt_test::ReadFile(dir.file("enlaces_log.txt"));
+  for (const char* f : {"guion.sh", "lanzador.desktop", "sin_extension"})
+    EXPECT_NE(texto.find(std::string("Not opened (a program or script): ") + carpeta + "\\" + f), std::string::npos)
+        << f << "\n" << texto;
+  EXPECT_EQ(texto.find("notas.txt"), std::string::npos);
 }
 
 TEST_F(VisorObjetos, ANameWithoutALeadingBackslashGetsOne) {

@@ -24,6 +24,7 @@ class IDC;
 class IDC_Kartovel;
 class TBaliza;
 class TContenedor;
+class TCapaPolilineas;
 class TCursorFlechas;
 class TDatosGPSActual;
 class TDatosMovilMovingMap;
@@ -240,6 +241,15 @@ class KT_API TVisor_Kartovel_Comun {
   // The map chooser, its list filtered by the map index; the chosen map
   // opens loaded (errors shown).
   void Click_Command_Mapas_Abrir();
+  // The maps available at the window centre / at the popup point: the
+  // chosen one opens and joins the recent files.
+  void Click_Command_Mapas_ListaMejorPant();
+  void Click_Command_Popup_Mapas_Lista_Disponible();
+  // The point-of-interest categories at the fleet's position (else the
+  // view centre), and the points of one category (a polyline layer) near
+  // the fleet's position.
+  void GetCategoriesPOIS(VectorP<TCapaPolilineas>& lista);
+  void GetProximityPOIS(TElementoGPS* categoria, VectorP<TGeoCode>& lista);
 
   // --- road routes (VisorKartovelRouting.cpp) ---
   // A road-route request: from, value, to, the route to fill, the margins

@@ -356,6 +356,14 @@ void TVisor_KartovelQuivet::Click_Command_MovingMap_Cancel_Navigation() {
   Invalidate(nullptr);
 }
 
+void TVisor_KartovelQuivet::Click_Command_MovingMap_SelectCampos() {
+  Ejecuta_Barra_MovingMap(config_global.Campos_Status_MovingMap);
+}
+
+void TVisor_KartovelQuivet::Click_Command_MovingMap_SelectCampos2() {
+  Ejecuta_Barra_MovingMap(config_global.Campos_Status_MovingMap2_Tundo);
+}
+
 void TVisor_KartovelQuivet::SetHomePosition(const TPuntoCoord& posicion, const char* texto, bool mensaje) {
   if (!datos) return;
   DString nombre_home(texto ? texto : "");

@@ -186,6 +186,9 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void Click_Command_MovingMap_Anillo_Fijo();
   void Click_Command_MovingMap_Autozoom();
   void Click_Command_MovingMap_Cancel_Navigation();
+  // The field selection of the first / second moving-map data bar.
+  void Click_Command_MovingMap_SelectCampos();
+  void Click_Command_MovingMap_SelectCampos2();
   void Click_Command_Vistas_Vision_Nocturna();
   // Stores Home; with `mensaje`, shows it.
   void SetHomePosition(const TPuntoCoord& posicion, const char* texto, bool mensaje);

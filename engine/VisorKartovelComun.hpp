@@ -349,6 +349,12 @@ class KT_API TVisor_Kartovel_Comun {
   // outside program.
   void Ejecuta_Contenedor(TContenedor& contenedor, int tipo, int indice, const TDifTemps* lapso,
                           const char* texto);
+  // Opens a document in the user's application; programs, launchers and
+  // scripts are refused (and logged). A name without a leading "\" gets one.
+  void Ejecuta_Archivo_Externo(const char* nombre);
+  // A linked file handed to the user's application, unless the proximity
+  // alarm (kind 2) runs it.
+  void Abre_Externo(const TStringNomFitx& fichero, int tipo);
   // Set while MsgTiempoReal runs (process-wide).
   static bool en_tiempo_real;
   TBaliza* ultima_proximidad = nullptr;  // not owned, compared by identity

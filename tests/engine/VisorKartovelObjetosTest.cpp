@@ -379,7 +379,7 @@ TEST_F(VisorObjetos, LinkedFilesGoToTheViewerTheSoundQueueOrTheOpenerAndPrograms
   const std::string carpeta = kt_platform::FromSystemPath(dir.path());
   for (const char* f : {"foto.png", "aviso.wav", "notas.txt", "guion.sh", "lanzador.desktop", "sin_extension"})
     contenedor.Anyade((carpeta + "\\" + f).c_str(), "", 0);
-  for (int i = 0; i < contenedor.Numero(); ++i) visor.Ejecuta_Contenedor(&contenedor, 0, i, 0.0, "");
+  for (int i = 0; i < contenedor.Numero(); ++i) visor.Ejecuta_Contenedor(contenedor, 0, i, nullptr, "");
   kt_platform::Pon_Programa_Apertura("");
   EXPECT_EQ(fotos, std::vector<std::string>{"foto.png"});
   ASSERT_EQ(cola.sonidos.size(), 1u);

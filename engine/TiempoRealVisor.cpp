@@ -32,6 +32,7 @@
 #include "graphics/context/IDC_Kartovel.hpp"
 #include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/IndiceMapas.hpp"
+#include "maps/raster/Relieve.hpp"
 #include "movingmap/ControlFlota.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 #include "platform/Sonido.hpp"
@@ -357,13 +358,15 @@ void TVisor_Kartovel_Comun::LeeNuevoPunto_NMEA(const char* sentencia) {
 
 bool TVisor_Kartovel_Comun::Carga_Mejor_DEM_Aqui(const TPuntoCoord& p) {
   if (!datos) return false;
-  if (Relieves_Abiertos()) return true;
+  if (datos->relieves.Hay_Relieves()) return true;
   TIndiceMapas* indice = datos->indice_mapas;
   if (!indice) return false;
   const int i = indice->Busca_Mejor_DEM(p);
   if (i < 0) return false;
   const TStringNomFitx fichero = indice->dems[i].Nombre_Fichero();
-  if (Abre_Relieve_Indice(fichero)) {
+  if (TRelieve* relieve = datos->AbrirRelieve(fichero, false)) {
+    // The map that shows the model tells this view when its image loads.
+    if (relieve->Modelo() && relieve->Modelo()->Mapa()) relieve->Modelo()->Mapa()->contexto_aviso = &dc;
     Anyade_Archivo_Reciente(fichero.c_str());
   } else {
     indice->dems.Quita(i);  // in memory only: the next fix does not try it again

@@ -315,11 +315,6 @@ class KT_API TVisor_Kartovel_Comun {
   // A position-report worker that stopped on an error is deleted, reporting
   // switched off and its error shown.
   void Verifica_Errores_MLP();
-  // The document's elevation models: whether one is open; opening a model
-  // file as a relief (false when it cannot be opened). The document keeps
-  // no elevation models yet: none is open and none opens.
-  virtual bool Relieves_Abiertos() { return false; }
-  virtual bool Abre_Relieve_Indice(const TStringNomFitx&) { return false; }
   // Whether fixes may repaint the view now (the handheld view: no engine
   // dialog in front).
   virtual bool Visor_Visible() { return true; }

@@ -24,6 +24,8 @@
 #include "graphics/context/ColorIG.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/raster/Relieve.hpp"
+#include "geodesy/EProyeccion.hpp"
 #include "platform/DeviceContext.hpp"
 #include "platform/ImageFile.hpp"
 #include "platform/Paths.hpp"
@@ -470,4 +472,42 @@ TEST_F(VisorQuivet, CommandStatesReadTheViewItsContextAndItsMapSet) {
   visor.dc_propio.perspectiva = true;
   EXPECT_EQ(visor.Modo_Raton(), 3);
   EXPECT_TRUE(visor.Perspectiva());
+}
+
+// A geographic relief opened on an empty view: the blank map that lets the
+// view show it takes the relief's projection as Mercator, and the reliefs'
+// surfaces are painted under the maps only while the setting asks for them.
+TEST_F(VisorQuivet, AReliefGivesTheBlankMapItsProjectionAndIsPaintedUnderTheMaps) {
+  const bool antes_dem = config_global.Pintar_Grid_Todo__DEM, antes_mapas = config_global.Dems_as_Maps;
+  config_global.Dems_as_Maps = false;  // the map set does not draw the relief itself
+  TStringNomFitx cono(kt_platform::FromSystemPath(kt_test::DataPath("dem/cono.hdr")).c_str());
+  ASSERT_NE(visor.Abre_Archivo(cono, false, nullptr, nullptr), nullptr);
+  ASSERT_EQ(doc.relieves.Numero_Relieves(), 1);
+  ASSERT_EQ(doc.charts.Numero_Abiertos(), 1);
+  TMapa* blanco = doc.charts.Mapa_Primario();
+  EXPECT_TRUE(blanco->Esta_Vacio());
+  EXPECT_EQ(blanco->proyeccion.GetTipo(), PROY_MERCATOR);
+
+  const struct {
+    bool superficies;
+    const char* png;
+  } casos[] = {{true, "visor-relieve.png"}, {false, "visor-relieve-sin-superficies.png"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.png);
+    config_global.Pintar_Grid_Todo__DEM = c.superficies;
+    Pinta_En_Dib([&] { visor.Pinta(); });
+    kt_test::EscribePNG(c.png, 240, 320, [&](int x, int y) { return imagen.GetPixel(x, y).color; });
+    const TColorIG fondo(config_global.Color_Fondo_Mapa.GetValor());
+    // The cone's summit at the centre of the view, and the background
+    // where the model ends.
+    int del_fondo = 0;
+    for (int y = 140; y < 180; ++y)
+      for (int x = 100; x < 140; ++x) del_fondo += imagen.GetPixel(x, y).Col16bits() == fondo.Col16bits();
+    if (c.superficies)
+      EXPECT_LT(del_fondo, 40) << "the relief covers the middle of the view";
+    else
+      EXPECT_EQ(del_fondo, 1600) << "the blank map alone shows the background";
+  }
+  config_global.Pintar_Grid_Todo__DEM = antes_dem;
+  config_global.Dems_as_Maps = antes_mapas;
 }

@@ -359,19 +359,7 @@ void TVisor_Kartovel_Comun::LeeNuevoPunto_NMEA(const char* sentencia) {
 bool TVisor_Kartovel_Comun::Carga_Mejor_DEM_Aqui(const TPuntoCoord& p) {
   if (!datos) return false;
   if (datos->relieves.Hay_Relieves()) return true;
-  TIndiceMapas* indice = datos->indice_mapas;
-  if (!indice) return false;
-  const int i = indice->Busca_Mejor_DEM(p);
-  if (i < 0) return false;
-  const TStringNomFitx fichero = indice->dems[i].Nombre_Fichero();
-  if (TRelieve* relieve = datos->AbrirRelieve(fichero, false)) {
-    // The map that shows the model tells this view when its image loads.
-    if (relieve->Modelo() && relieve->Modelo()->Mapa()) relieve->Modelo()->Mapa()->contexto_aviso = &dc;
-    Anyade_Archivo_Reciente(fichero.c_str());
-  } else {
-    indice->dems.Quita(i);  // in memory only: the next fix does not try it again
-  }
-  return true;
+  return Click_Command_Popup_Mapa3D_Buscar_Mejor(p);
 }
 
 // --- the position-report worker -----------------------------------------------------------

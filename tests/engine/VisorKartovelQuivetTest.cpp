@@ -26,6 +26,7 @@
 #include "maps/raster/Mapa.hpp"
 #include "maps/raster/Relieve.hpp"
 #include "geodesy/EProyeccion.hpp"
+#include "base/SelectorArchivos.hpp"
 #include "platform/DeviceContext.hpp"
 #include "platform/ImageFile.hpp"
 #include "platform/Paths.hpp"
@@ -510,4 +511,88 @@ TEST_F(VisorQuivet, AReliefGivesTheBlankMapItsProjectionAndIsPaintedUnderTheMaps
   }
   config_global.Pintar_Grid_Todo__DEM = antes_dem;
   config_global.Dems_as_Maps = antes_mapas;
+}
+
+// A chooser that hands back several elevation models and its zoom-to mark.
+class SelectorModelos : public TSelectorArchivos {
+ public:
+  SelectorModelos() { Set_Selector_Archivos(this); }
+  ~SelectorModelos() override { Set_Selector_Archivos(nullptr); }
+  bool Elige(ETipoArchivo tipo, TStringNomFitx& nombre, EModo_Get_Nombre_Archivo modo, const char*,
+             Vector<TStringNomFitx>* lista, const char*, ESubtipoArchivo*, TFiltroArchivos, TFileThumbPaint*, void*,
+             bool* marca) override {
+    tipo_pedido = tipo;
+    modo_pedido = modo;
+    if (ficheros.empty()) return false;
+    for (const std::string& f : ficheros) {
+      const TStringNomFitx n(kt_platform::FromSystemPath(f).c_str());
+      lista->Inserta(&n);
+    }
+    nombre = lista->operator[](0);
+    if (marca) *marca = acercar;
+    return true;
+  }
+  std::vector<std::string> ficheros;
+  bool acercar = false;
+  int tipo_pedido = -1, modo_pedido = -1;
+};
+
+// The chooser's models replace the open reliefs; one that does not open
+// stops the rest; cancelling keeps what is open.
+TEST_F(VisorQuivet, ChosenModelsReplaceTheOpenReliefs) {
+  kt_test::TempDir dir;
+  const std::string falta = dir.file("falta.hdr");
+  TStringNomFitx cono(kt_platform::FromSystemPath(kt_test::DataPath("dem/cono.hdr")).c_str());
+  const std::string grid = kt_test::DataPath("dem/grid.hdr"), grueso = kt_test::DataPath("dem/grueso.hdr");
+  const struct {
+    std::vector<std::string> ficheros;
+    bool acercar, respuesta;
+    int relieves;
+  } casos[] = {
+      {{}, false, false, 1},                    // cancelled: the old relief stays
+      {{grid, grueso}, true, true, 2},          // both replace it
+      {{grid, falta, grueso}, false, false, 1}  // the first opened stays
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.ficheros.size());
+    doc.relieves.Vacia();
+    ASSERT_NE(visor.Abrir_Relieve(cono, false), nullptr);
+    SelectorModelos selector;
+    selector.ficheros = c.ficheros;
+    selector.acercar = c.acercar;
+    EXPECT_EQ(visor.Abrir_Relieve(static_cast<TFileThumbPaint*>(nullptr)), c.respuesta);
+    EXPECT_EQ(selector.tipo_pedido, 14);
+    EXPECT_EQ(selector.modo_pedido, MODO_ABRIR_VARIOS);
+    ASSERT_EQ(doc.relieves.Numero_Relieves(), c.relieves);
+    TRelieve* r = doc.relieves.Obten_Relieve(0);
+    EXPECT_EQ(r->contexto_aviso, &visor.dc_propio);
+    const bool es_cono = std::string(r->nombre.c_str()).find("cono") != std::string::npos;
+    EXPECT_EQ(es_cono, c.ficheros.empty());
+  }
+  // Zoomed to both: the view's centre lies over them (2.0-2.2 E, 41.8-42.1 N).
+  doc.relieves.Vacia();
+  SelectorModelos selector;
+  selector.ficheros = {grid, grueso};
+  selector.acercar = true;
+  ASSERT_TRUE(visor.Abrir_Relieve(static_cast<TFileThumbPaint*>(nullptr)));
+  TPuntoCoord centro;
+  double escala = 0.0;
+  visor.dc_propio.Obten_Centro(centro, escala);
+  EXPECT_NEAR(centro.x, 2.05, 0.1);
+  EXPECT_NEAR(centro.y, 41.95, 0.1);
+}
+
+// The best model of the index at a point opens even with a relief open.
+TEST_F(VisorQuivet, TheBestModelAtAPointOpensBesideTheOpenReliefs) {
+  TStringNomFitx cono(kt_platform::FromSystemPath(kt_test::DataPath("dem/cono.hdr")).c_str());
+  ASSERT_NE(visor.Abrir_Relieve(cono, false), nullptr);
+  doc.indice_mapas->Anyade_Chart_Lista_Marcos(
+      TStringNomFitx(kt_platform::FromSystemPath(kt_test::DataPath("dem/grueso.hdr")).c_str()));
+  EXPECT_FALSE(visor.Click_Command_Popup_Mapa3D_Buscar_Mejor(TPuntoCoord(10.0, 10.0)));
+  EXPECT_TRUE(visor.Carga_Mejor_DEM_Aqui(TPuntoCoord(2.0, 41.9))) << "a relief is open: nothing more";
+  EXPECT_EQ(doc.relieves.Numero_Relieves(), 1);
+  EXPECT_TRUE(visor.Click_Command_Popup_Mapa3D_Buscar_Mejor(TPuntoCoord(2.0, 41.9)));
+  ASSERT_EQ(doc.relieves.Numero_Relieves(), 2);
+  EXPECT_NEAR(doc.Altura_Suelo(TPuntoCoord(2.0, 41.9), -9999.0), 500.0, 1e-6);
+  EXPECT_NE(std::string(config_global.Recent[0].c_str()).find("grueso"), std::string::npos);
 }

@@ -129,8 +129,8 @@ void TVisor_KartovelQuivet::Ejec_Kartovel_API(uint32_t wParam, int32_t lParam) {
     r += respuesta.c_str();
     Envia_Respuesta_API(r, lParam);
   } else if (l == "D") {
-    TStringNomFitx nombre(texto.c_str());
-    Abre_Archivo(nombre, true, nullptr, nullptr);
+    TStringNomFitx fichero(texto.c_str());
+    Abre_Archivo(fichero, true, nullptr, nullptr);
     Actu_Checks_Global();
     Envia_Respuesta_API("A|", lParam);
   } else if (l == "E") {

@@ -66,10 +66,12 @@ bool Lee_Comanda_API(uint32_t /*wParam*/, int32_t lParam, DString& letra, DStrin
   std::string bytes;
   if (lParam != kModoColas) {
     const std::string ruta = kt_platform::ToSystemPath(Fichero_Exe("PACKETTX.DAT").c_str());
-    if (kt_platform::LeeFicheroPropioHasta(ruta, bytes, kMaximaPeticion) != kt_platform::TLecturaPropia::Leido)
+    if (kt_platform::LeeFicheroPropioHasta(ruta, bytes, kMaximaPeticion) !=
+        kt_platform::TLecturaPropia::Leido)
       return false;
   } else {
-    if (!Abre_Colas() || !cola_peticiones->Recibe(bytes, kt_platform::TColaUsuario::kEsperaMs)) return false;
+    if (!Abre_Colas() || !cola_peticiones->Recibe(bytes, kt_platform::TColaUsuario::kEsperaMs))
+      return false;
     if (bytes.size() > kMaximaPeticion) bytes.resize(kMaximaPeticion);
   }
   const size_t fin = bytes.find('\n');
@@ -137,14 +139,17 @@ void TVisor_KartovelQuivet::Ejec_Kartovel_API(uint32_t wParam, int32_t lParam) {
     LeeNuevoPunto_NMEA(texto.c_str());
     Envia_Respuesta_API("A|", lParam);
   } else if (l == "I") {
-    if (ventana_principal) ventana_principal->PostMessage(kt_platform::kWmCommand, static_cast<uintptr_t>(Entero(texto.c_str())), 0);
+    if (ventana_principal)
+      ventana_principal->PostMessage(kt_platform::kWmCommand,
+                                     static_cast<uintptr_t>(Entero(texto.c_str())), 0);
     Envia_Respuesta_API("A|", lParam);
   } else if (l == "M" || l == "N") {
     Envia_Respuesta_API("A|", lParam);
   } else if (l == "R") {
     Envia_Respuesta_API("A|", lParam);
     Clear_All_b(true);
-    if (void* v = Ventana_Mensajes()) kt_platform::DestroyWindow(static_cast<kt_platform::VentanaHeadless*>(v));
+    if (void* v = Ventana_Mensajes())
+      kt_platform::DestroyWindow(static_cast<kt_platform::VentanaHeadless*>(v));
   }
 }
 
@@ -155,7 +160,8 @@ void TDatos_Kartovel::MensajeKartovelAPI_F(const char* peticion, DString& respue
   const std::string t(peticion);
   const size_t coma = t.find(',');
   const std::string sub = coma == std::string::npos || coma == 0 ? t : t.substr(0, coma);
-  const std::string resto = coma == std::string::npos || coma == 0 ? std::string() : t.substr(coma + 1);
+  const std::string resto =
+      coma == std::string::npos || coma == 0 ? std::string() : t.substr(coma + 1);
   if (sub == "4") {
     respuesta.Dsprintf("%d", user->Numero());
   } else if (sub == "5") {
@@ -167,8 +173,8 @@ void TDatos_Kartovel::MensajeKartovelAPI_F(const char* peticion, DString& respue
     const TBaliza& b = (*user)[i];
     TPuntoGrados g;
     b.pos.A_Grados(g, 0);
-    respuesta.Dsprintf("%.8f,%.8f,%.1f,%s,%s,%s", g.x, g.y, g.altura, b.nom.c_str(), b.descripcion.c_str(),
-                       b.icono.c_str());
+    respuesta.Dsprintf("%.8f,%.8f,%.1f,%s,%s,%s", g.x, g.y, g.altura, b.nom.c_str(),
+                       b.descripcion.c_str(), b.icono.c_str());
   } else if (sub == "6") {
     std::vector<std::string> campos;
     size_t a = 0;

@@ -3,7 +3,8 @@
 // thread's message loop, and message 17698 goes to the view's
 // Ejec_Kartovel_API, as the application does. The executable folder is the
 // program's own (the exchange files lie there); the datum table
-// "datumsb.dat" is read from it when present.
+// "datumsb.dat" and the language file "idioma.def" are read from it when
+// present.
 //
 // Logs "comando <n>" to "comandos.log" for each WM_COMMAND the main window
 // receives; writes its pid to "pid"; ends when the main window is destroyed,
@@ -11,12 +12,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
+#include "engine/IdiomaDefGPS.hpp"
 #include "engine/KartovelEngineInterface.hpp"
 #include "engine/VisorKartovelQuivet.hpp"
 #include "geodesy/ListaDatums.hpp"
@@ -56,9 +59,10 @@ intptr_t Procedimiento(kt_platform::VentanaHeadless* hwnd, uint32_t mensaje, uin
 int main() {
   signal(SIGTERM, [](int) { fin = 1; });
   const std::string exe = kt_platform::ExecutablePath();
-  carpeta = exe.substr(0, exe.find_last_of('/'));
+  const std::string sistema = kt_platform::ToSystemPath(exe);
+  carpeta = sistema.substr(0, sistema.find_last_of('/'));
   std::ofstream(carpeta + "/pid") << getpid() << "\n";
-  TStringNomFitx::Set_Path_Exe(kt_platform::FromSystemPath(exe).c_str());
+  TStringNomFitx::Set_Path_Exe(exe.c_str());
   DString error;
   const TStringNomFitx datums(kt_platform::FromSystemPath(carpeta + "/datumsb.dat").c_str());
   if (access((carpeta + "/datumsb.dat").c_str(), R_OK) == 0 &&
@@ -73,18 +77,18 @@ int main() {
       kt_platform::CreateWindow("VANTOQUIVETMAINW", "Engine host", false);
   if (!ventana) return 1;
 
-  TDatos_Kartovel_Quivet doc{nullptr};
-  TVisor_KartovelQuivet v;
-  visor = &v;
-  v.datos = &doc;
-  doc.visor = &v;
-  v.Init(ventana);
+  // The view's drawing context is bound to the main window, which R
+  // destroys: the document and view live until the process ends.
+  auto* doc = new TDatos_Kartovel_Quivet(nullptr);
+  visor = new TVisor_KartovelQuivet;
+  visor->datos = doc;
+  doc->visor = visor;
+  visor->Init(ventana);
   TKartovelEngineInterface interfaz;
   interfaz.Inicializa2(ventana, nullptr, nullptr);
 
   kt_platform::SetTimer(ventana, 1, 100);
   kt_platform::MSG m;
   while (kt_platform::GetMessage(m)) kt_platform::DispatchMessage(m);
-  doc.visor = nullptr;
-  return 0;
+  std::_Exit(0);
 }

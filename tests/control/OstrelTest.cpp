@@ -197,6 +197,7 @@ TEST_F(Ostrel, DrivesTheEngine) {
   const std::string motor = prog() + "/motor";
   fs::copy_file(KT_ANFITRION_MOTOR, motor);
   fs::copy_file(KT_DATUMS, prog() + "/datumsb.dat");
+  fs::copy_file(kt_test::ResourcePath("idioma.def"), prog() + "/idioma.def");
   ASSERT_TRUE(kt_platform::RegistryWrite("HKLM\\SOFTWARE\\Kartovel\\General", "Path_EXE",
                                          kt_platform::FromSystemPath(motor)));
   // Init starts the engine and gets its greeting.
@@ -214,10 +215,10 @@ TEST_F(Ostrel, DrivesTheEngine) {
       {{"protocolo", "F|4"}, "0|G|0"},
       {{"abre", "/no/such/file.gpx"}, "0"},
       {{"exec", "1234"}, "0"},
-      {{"cuenta"}, "0"},
-      {{"punto", "-2.25", "41.5", "120", "Boat", "note", "1.5", "3"}, "0"},
       {{"cuenta"}, "1"},
-      {{"posicion", "0", "100"}, "0|-2.25000000|41.50000000|120.00000000|Boat|note"},
+      {{"punto", "-2.25", "41.5", "120", "Boat", "note", "1.5", "3"}, "0"},
+      {{"cuenta"}, "2"},
+      {{"posicion", "1", "100"}, "0|-2.25000000|41.50000000|120.00000000|Boat|note"},
       {{"protocolo", "R|0"}, "0|A|"},
   };
   std::vector<std::string> args = {"init"}, esperado = {"0"};

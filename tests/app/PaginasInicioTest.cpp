@@ -3,19 +3,22 @@
 // the test's own), a stepped clock, and a recording message box.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MotorVentanaPrueba.hpp"
-#include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
 #include "app/WayrixApp.hpp"
 #include "app/pages/PagesInicio.hpp"
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
 #include "base/Mensaje.hpp"
+#include "base/StringNomFitx.hpp"
+#include "engine/IdiomaDefGPS.hpp"
 #include "base/MonitorProc.hpp"
+#include "platform/ImageFile.hpp"
 #include "platform/Paths.hpp"
 
 namespace {
@@ -71,9 +74,17 @@ class VistaEspia : public TVistaApp {
 struct Programa {
   explicit Programa(const std::string& skins = kt_test::ResourcePath("symbols/skins"), const char* linea = "")
       : app(nullptr, linea) {
-    static const bool idioma = [] {
+    // The shipped language, read by the engine's own definition (as its
+    // first start-up phase does) from a program folder of its own.
+    static const bool idioma = [this] {
+      kt_test::TempDir prog;
+      std::filesystem::copy_file(kt_test::ResourcePath("idioma.def"), prog.file("idioma.def"));
+      const DString exe = TStringNomFitx::Ret_Path_Exe();
+      TStringNomFitx::Set_Path_Exe((kp::FromSystemPath(prog.path()) + "\\pathmira").c_str());
       DString error;
-      return kt_test::Lee_Idioma_Motor(error);
+      const bool ok = app.engineInterface.idioma_def->Init2(0, error, -1);
+      TStringNomFitx::Set_Path_Exe((exe + "\\x").c_str());
+      return ok;
     }();
     EXPECT_TRUE(idioma);
     WayrixApp = &app;
@@ -102,11 +113,22 @@ struct Programa {
     kp::MSG msg;
     while (kp::PeekMessage(msg)) kp::DispatchMessage(msg);
   }
-  // A picture of the window as it is now, written to the test's folder.
+  // A picture of the window as it is now, written to the test's folder,
+  // equal to its reviewed reference (KARTOVEL_REGENERA_DORADAS writes it).
   std::string Foto(const std::string& nombre) {
     const std::string png = dir.file(nombre);
+    app.uiEngine->mainWindow->InvalidateRect(nullptr, false);
     Entrada().Snapshot(png);
     Hasta(reloj);
+    const std::string referencia = kt_test::DataPath("uiengine/pages/" + nombre);
+    if (std::getenv("KARTOVEL_REGENERA_DORADAS")) kt_test::WriteFile(referencia, kt_test::ReadFile(png));
+    kp::ImagenDecodificada a, b;
+    std::string error;
+    const std::string ba = kt_test::ReadFile(png), bb = kt_test::ReadFile(referencia);
+    EXPECT_TRUE(kp::DecodificaImagen(reinterpret_cast<const uint8_t*>(ba.data()), ba.size(), a, error)) << error;
+    EXPECT_TRUE(kp::DecodificaImagen(reinterpret_cast<const uint8_t*>(bb.data()), bb.size(), b, error)) << referencia;
+    EXPECT_TRUE(a.ancho == b.ancho && a.alto == b.alto && a.pixeles == b.pixeles)
+        << "differs from " << referencia << " (see " << png << ")";
     return png;
   }
 
@@ -223,7 +245,7 @@ TEST(PaginasInicio, MessagePageKinds) {
     EXPECT_EQ(page.btnOk->visible, c.ok);
     EXPECT_EQ(page.btnCancel->visible, c.cancel);
     EXPECT_EQ(Texto(page.lblText), "Leave the program?");
-    EXPECT_EQ(Texto(page.lblTitle), c.titulo ? p.app.uiEngine->TranslateText("{E1}").c_str() : "");
+    EXPECT_EQ(Texto(page.lblTitle), c.titulo ? "Kartovel Wayrix" : "");
     if (c.kind == 2) p.Foto("message.png");
     p.Desapila(page);
   }

@@ -418,6 +418,9 @@ class KT_API TVisor_Kartovel_Comun {
   void Calcula_Vistas_Chart_Primario(bool mantener, const TRectCoord& rect, double escala);
   // The open map of the element, or the map of the open relief it is.
   TMapa* Mapa_de_Elemento(TElementoGPS* elemento);
+  // The map send back / send forward move: the element when it is an open
+  // map, else the open relief it is (reliefs are shown among the maps).
+  TMapa* Mapa_o_Relieve_de_Elemento(TElementoGPS* elemento);
   // A label and a progress bar under it.
   void Pinta_Monitor(IDC& dc, const char* etiqueta, TMonitorProc& monitor, int x, int y, int ancho);
 

@@ -21,6 +21,7 @@
 #include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/raster/Relieve.hpp"
 #include "maps/vector/CapaPolilineas.hpp"
 #include "engine/DialogosMotor.hpp"
 #include "geodesy/GeoCode.hpp"
@@ -215,7 +216,7 @@ void TVisor_Kartovel_Comun::Click_Command_Popup_Mapas_SetPrimario(TElementoGPS* 
 
 void TVisor_Kartovel_Comun::Click_Command_Popup_Mapas_Enviar_Atras(TElementoGPS* elemento) {
   if (!datos) return;
-  TMapa* mapa = Mapa_de_Elemento(elemento);
+  TMapa* mapa = Mapa_o_Relieve_de_Elemento(elemento);
   if (!mapa) return;
   datos->charts.Envia_Atras(mapa);
   Modificado_Objetos(false, nullptr);
@@ -223,7 +224,7 @@ void TVisor_Kartovel_Comun::Click_Command_Popup_Mapas_Enviar_Atras(TElementoGPS*
 
 void TVisor_Kartovel_Comun::Click_Command_Popup_Mapas_Enviar_Delante(TElementoGPS* elemento) {
   if (!datos) return;
-  if (TMapa* mapa = Mapa_de_Elemento(elemento)) datos->charts.Envia_Delante(mapa);
+  if (TMapa* mapa = Mapa_o_Relieve_de_Elemento(elemento)) datos->charts.Envia_Delante(mapa);
   Modificado_Objetos(false, nullptr);
 }
 
@@ -236,6 +237,11 @@ void TVisor_Kartovel_Comun::Click_Command_Mapas_Alternar_Mapa() {
 TMapa* TVisor_Kartovel_Comun::Mapa_de_Elemento(TElementoGPS* elemento) {
   if (!datos || !elemento) return nullptr;
   return datos->Busca_Mapa(elemento);
+}
+
+TMapa* TVisor_Kartovel_Comun::Mapa_o_Relieve_de_Elemento(TElementoGPS* elemento) {
+  if (TMapa* mapa = Mapa_de_Elemento(elemento)) return mapa;
+  return datos && elemento ? datos->Busca_Relieve(elemento) : nullptr;
 }
 
 void TVisor_Kartovel_Comun::Click_Command_Mapas_Abrir() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../maps/raster/AjusteConfig.hpp"
 #include "../maps/raster/MapaPrueba.hpp"
 #include "DatumsTest.hpp"
 #include "DialogosGuion.hpp"
@@ -28,6 +29,7 @@
 #include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/raster/Relieve.hpp"
 #include "platform/Paths.hpp"
 
 namespace {
@@ -247,6 +249,19 @@ TEST_F(VisorPrimario, TheShownOrderChangesOnlyForOpenMaps) {
   visor.Click_Command_Popup_Mapas_Enviar_Delante(&doc.indice_mapas->mapas[0]);
   visor.Click_Command_Popup_Mapas_Enviar_Atras(&doc.indice_mapas->mapas[0]);
   EXPECT_EQ(Mostrados(), (std::vector<std::string>{"m50.imp", "m20.imp"}));
+  // An open relief is moved like the map it is shown as.
+  kt_test::AjusteConfig<TboolConfig, bool> dems(config_global.Dems_as_Maps, true);
+  kt_test::WriteFile(dir.file("r.hdr"), "BYTEORDER I\nNROWS 2\nNCOLS 2\nNBITS 16\nULXMAP 2.0005\nULYMAP 41.9995\n"
+                                        "XDIM 0.001\nYDIM 0.001\nNODATA -9999\n");
+  kt_test::WriteFile(dir.file("r.bil"), std::string(8, '\x10'));
+  kt_test::WriteFile(dir.file("r.prj"), "Projection GEOGRAPHIC\nDatum WGS84\n");
+  TRelieve* relieve = doc.AbrirRelieve(Interno("r.hdr"), false);
+  ASSERT_NE(relieve, nullptr);
+  ASSERT_EQ(Mostrados(), (std::vector<std::string>{"m50.imp", "m20.imp", "r.hdr"}));
+  visor.Click_Command_Popup_Mapas_Enviar_Delante(relieve);
+  EXPECT_EQ(Mostrados(), (std::vector<std::string>{"r.hdr", "m50.imp", "m20.imp"}));
+  visor.Click_Command_Popup_Mapas_Enviar_Atras(relieve);
+  EXPECT_EQ(Mostrados(), (std::vector<std::string>{"m50.imp", "m20.imp", "r.hdr"}));
   // Set as primary keeps the visible area.
   TPuntoCoord antes, despues;
   ASSERT_TRUE(visor.GetCoordCentral(antes));

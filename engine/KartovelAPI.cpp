@@ -13,6 +13,7 @@
 // following links. User-interface thread only.
 #include "engine/KartovelAPI.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -57,8 +58,11 @@ bool Abre_Colas() {
 // "<executable folder>\<nombre>".
 DString Fichero_Exe(const char* nombre) { return TStringNomFitx::Ret_Path_Exe() + "\\" + nombre; }
 
-// The number at the start of the text (0 when none).
-int Entero(const char* s) { return static_cast<int>(std::strtol(s, nullptr, 10)); }
+// The number at the start of the text (0 when none), kept in int range.
+int Entero(const char* s) {
+  const long v = std::strtol(s, nullptr, 10);
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int>(v);
+}
 
 }  // namespace
 

@@ -218,7 +218,6 @@ class KartovelAPI : public kt_test::ConDatums {
     interfaz.Inicializa2(principal, nullptr, nullptr);
     EXPECT_EQ(PorFicheros("R|0"), "A|");
     EXPECT_FALSE(kt_platform::IsWindow(principal));
-    interfaz.Inicializa2(nullptr, nullptr, nullptr);
     kt_platform::UnregisterClass("KtPruebaControl");
   }
 

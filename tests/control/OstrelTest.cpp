@@ -4,7 +4,7 @@
 // program of its own, so not among the test sources) that the library itself starts
 // through "Path_EXE".
 //
-// The event and queue names are per user, so the exchanges run in one test.
+// Each test has an event and queues of its own (KARTOVEL_IPC_ETIQUETA).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mqueue.h>
@@ -102,6 +102,8 @@ class Ostrel : public ::testing::Test {
   kt_test::ScopedEnv registro{"KARTOVEL_REGISTRY", dir.file("registry")};
   kt_test::ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.file("run")};
   kt_test::ScopedEnv pantalla{"KARTOVEL_BACKEND", "headless"};
+  // Event and queues of this test's own.
+  kt_test::ScopedEnv ipc{"KARTOVEL_IPC_ETIQUETA", fs::path(dir.path()).filename().string()};
 };
 
 TEST_F(Ostrel, ExchangesWithTheProgram) {

@@ -223,6 +223,9 @@ class KartovelAPI : public kt_test::ConDatums {
 
  protected:
   kt_test::TempDir dir;
+  // An event and queues of this test's own.
+  kt_test::ScopedEnv ipc{"KARTOVEL_IPC_ETIQUETA",
+                         std::filesystem::path(dir.path()).filename().string()};
   std::string exe_antes;
   kt_platform::VentanaHeadless ventana{240, 320};
   TDatos_Kartovel_Quivet doc{nullptr};
@@ -230,8 +233,8 @@ class KartovelAPI : public kt_test::ConDatums {
   kt_platform::TEventoUsuario evento{"EventVantoAPI"};
 };
 
-// The event and queues are the user's, one of each: every exchange runs in
-// this one test.
+// The engine keeps its queues for its life: every exchange runs in this one
+// test, in order.
 TEST_F(KartovelAPI, RequestsAreServedAndAnsweredOnce) {
   ASSERT_TRUE(evento.Valido()) << evento.Error();
   for (auto seccion : {&KartovelAPI::Respuestas, &KartovelAPI::Balizas, &KartovelAPI::Comandos,

@@ -247,6 +247,13 @@ TEST_F(Ostrel, DrivesTheEngine) {
     if (hijo == 0) {
       // Another user: makes the queue and puts a request in it.
       if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+      // Its post to the window is refused.
+      kt_platform::PeticionClase p;
+      p.tipo = kt_platform::PeticionClase::Post;
+      p.mensaje = 17698;
+      p.wParam = 15;
+      std::string r;
+      if (kt_platform::EnviaPeticionClase("VANTOQUIVETMAINW", p, r) && r == "ok") _exit(3);
       mq_attr a{};
       a.mq_maxmsg = 10;
       a.mq_msgsize = 1024;
@@ -255,7 +262,8 @@ TEST_F(Ostrel, DrivesTheEngine) {
     }
     int estado = -1;
     waitpid(hijo, &estado, 0);
-    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    ASSERT_TRUE(WIFEXITED(estado)) << estado;
+    ASSERT_EQ(WEXITSTATUS(estado), 0);
     kt_platform::PeticionClase p;
     p.tipo = kt_platform::PeticionClase::Post;
     p.mensaje = 17698;

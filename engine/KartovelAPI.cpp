@@ -13,6 +13,7 @@
 // following links. User-interface thread only.
 #include "engine/KartovelAPI.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "base/DString.hpp"
+#include "base/Registra.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
@@ -46,19 +48,31 @@ constexpr int32_t kModoColas = 3;
 std::unique_ptr<kt_platform::TColaUsuario> cola_peticiones;
 std::unique_ptr<kt_platform::TColaUsuario> cola_respuestas;
 
+// A queue that exists already but is not ours is refused and logged; the
+// next queue-mode request tries again.
 bool Abre_Colas() {
   if (!cola_peticiones) {
     cola_peticiones = std::make_unique<kt_platform::TColaUsuario>("VantoApiMsgQ_tx", true);
     cola_respuestas = std::make_unique<kt_platform::TColaUsuario>("VantoApiMsgQ_rx", true);
   }
-  return cola_peticiones->Valido() && cola_respuestas->Valido();
+  if (cola_peticiones->Valido() && cola_respuestas->Valido()) return true;
+  if (TRegistra* log = Log_Global()) {
+    for (const auto* c : {cola_peticiones.get(), cola_respuestas.get()})
+      if (!c->Valido()) (*log)(("External control refused: " + c->Error()).c_str(), true);
+  }
+  cola_peticiones.reset();
+  cola_respuestas.reset();
+  return false;
 }
 
 // "<executable folder>\<nombre>".
 DString Fichero_Exe(const char* nombre) { return TStringNomFitx::Ret_Path_Exe() + "\\" + nombre; }
 
-// The number at the start of the text (0 when none).
-int Entero(const char* s) { return static_cast<int>(std::strtol(s, nullptr, 10)); }
+// The number at the start of the text (0 when none), kept in int range.
+int Entero(const char* s) {
+  const long v = std::strtol(s, nullptr, 10);
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int>(v);
+}
 
 }  // namespace
 
@@ -97,8 +111,16 @@ bool Envia_Respuesta_API(const DString& respuesta, int32_t lParam) {
     Ejecuta_Dlg_MessageBox(nombre.c_str(), "Falla abriendo...", 0);
     return false;
   }
-  static kt_platform::TEventoUsuario evento("EventVantoAPI");
-  return evento.Valido() && evento.Pon();
+  static std::unique_ptr<kt_platform::TEventoUsuario> evento;
+  if (!evento) evento = std::make_unique<kt_platform::TEventoUsuario>("EventVantoAPI");
+  if (!evento->Valido()) {
+    // Another user's semaphore of that name: refused, tried again next time.
+    if (TRegistra* log = Log_Global())
+      (*log)(("External control refused: " + evento->Error()).c_str(), true);
+    evento.reset();
+    return false;
+  }
+  return evento->Pon();
 }
 
 void TVisor_KartovelQuivet::Ejec_Kartovel_API(uint32_t wParam, int32_t lParam) {

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -31,7 +33,18 @@ bool Propio(const struct stat& st) { return st.st_uid == ::getuid() && (st.st_mo
 
 }  // namespace
 
-std::string NombreUsuario(const std::string& nombre) { return "/" + nombre + "-" + std::to_string(::getuid()); }
+std::string NombreUsuario(const std::string& nombre) {
+  std::string n = "/" + nombre + "-" + std::to_string(::getuid());
+  // Test runs in parallel each keep their own objects: letters and digits
+  // of KARTOVEL_IPC_ETIQUETA (at most 32) follow the uid.
+  if (const char* e = std::getenv("KARTOVEL_IPC_ETIQUETA")) {
+    std::string etiqueta;
+    for (const char* c = e; *c && etiqueta.size() < 32; ++c)
+      if (std::isalnum(static_cast<unsigned char>(*c))) etiqueta += *c;
+    if (!etiqueta.empty()) n += "-" + etiqueta;
+  }
+  return n;
+}
 
 TEventoUsuario::TEventoUsuario(const std::string& nombre) {
   const std::string n = NombreUsuario(nombre);
@@ -43,7 +56,8 @@ TEventoUsuario::TEventoUsuario(const std::string& nombre) {
   }
   // Linux keeps named semaphores as files "sem.<name>" in /dev/shm.
   struct stat st;
-  if (::lstat(("/dev/shm/sem." + n.substr(1)).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !Propio(st)) {
+  if (::lstat(("/dev/shm/sem." + n.substr(1)).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      !Propio(st)) {
     error_ = n + ": not this user's own semaphore";
     return;
   }
@@ -80,7 +94,9 @@ bool TEventoUsuario::Espera(int ms) {
   }
 }
 
-void TEventoUsuario::Elimina(const std::string& nombre) { ::sem_unlink(NombreUsuario(nombre).c_str()); }
+void TEventoUsuario::Elimina(const std::string& nombre) {
+  ::sem_unlink(NombreUsuario(nombre).c_str());
+}
 
 TColaUsuario::TColaUsuario(const std::string& nombre, bool crea) {
   const std::string n = NombreUsuario(nombre);
@@ -126,6 +142,8 @@ bool TColaUsuario::Recibe(std::string& datos, int ms) {
   return true;
 }
 
-void TColaUsuario::Elimina(const std::string& nombre) { ::mq_unlink(NombreUsuario(nombre).c_str()); }
+void TColaUsuario::Elimina(const std::string& nombre) {
+  ::mq_unlink(NombreUsuario(nombre).c_str());
+}
 
 }  // namespace kt_platform

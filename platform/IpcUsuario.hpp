@@ -6,6 +6,8 @@
 // message queue "/VantoApiMsgQ_tx-<uid>". Both are created 0600. One that
 // exists already but is not ours (another owner, or group or other
 // access) is refused, so no other user feeds or reads the exchange.
+// Tests give each run its own names with KARTOVEL_IPC_ETIQUETA (its letters
+// and digits follow the uid: "/EventVantoAPI-<uid>-<tag>").
 #pragma once
 
 #include <semaphore.h>

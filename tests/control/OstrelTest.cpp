@@ -4,9 +4,10 @@
 // program of its own, so not among the test sources) that the library itself starts
 // through "Path_EXE".
 //
-// The event and queue names are per user, so the exchanges run in one test.
+// Each test has an event and queues of its own (KARTOVEL_IPC_ETIQUETA).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <mqueue.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -20,8 +21,10 @@
 #include <vector>
 
 #include "TestSupport.hpp"
+#include "platform/IpcUsuario.hpp"
 #include "platform/Paths.hpp"
 #include "platform/RegistryStore.hpp"
+#include "platform/SocketClase.hpp"
 
 extern char** environ;
 
@@ -99,6 +102,8 @@ class Ostrel : public ::testing::Test {
   kt_test::ScopedEnv registro{"KARTOVEL_REGISTRY", dir.file("registry")};
   kt_test::ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.file("run")};
   kt_test::ScopedEnv pantalla{"KARTOVEL_BACKEND", "headless"};
+  // Event and queues of this test's own.
+  kt_test::ScopedEnv ipc{"KARTOVEL_IPC_ETIQUETA", fs::path(dir.path()).filename().string()};
 };
 
 TEST_F(Ostrel, ExchangesWithTheProgram) {
@@ -226,8 +231,88 @@ TEST_F(Ostrel, DrivesTheEngine) {
     args.insert(args.end(), p.args.begin(), p.args.end());
     esperado.push_back(p.salida);
   }
+  args.erase(args.end() - 2, args.end());
+  esperado.pop_back();
   EXPECT_EQ(Cliente(args), esperado);
   EXPECT_EQ(kt_test::ReadFile(prog() + "/comandos.log"), "comando 1234\n");
+
+  // This program as a client of the queues. Run as root, a request queue
+  // made first by another user is refused: its request is never read and
+  // nothing answers.
+  kt_platform::TColaUsuario::Elimina("VantoApiMsgQ_tx");
+  kt_platform::TColaUsuario::Elimina("VantoApiMsgQ_rx");
+  const std::string nombre_tx = kt_platform::NombreUsuario("VantoApiMsgQ_tx");
+  if (getuid() == 0) {
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+      // Another user: makes the queue and puts a request in it.
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+      // Its post to the window is refused.
+      kt_platform::PeticionClase p;
+      p.tipo = kt_platform::PeticionClase::Post;
+      p.mensaje = 17698;
+      p.wParam = 15;
+      std::string r;
+      if (kt_platform::EnviaPeticionClase("VANTOQUIVETMAINW", p, r) && r == "ok") _exit(3);
+      mq_attr a{};
+      a.mq_maxmsg = 10;
+      a.mq_msgsize = 1024;
+      const mqd_t q = mq_open(nombre_tx.c_str(), O_CREAT | O_WRONLY, 0666, &a);
+      _exit(q != static_cast<mqd_t>(-1) && mq_send(q, "F|0\n", 4, 0) == 0 ? 0 : 1);
+    }
+    int estado = -1;
+    waitpid(hijo, &estado, 0);
+    ASSERT_TRUE(WIFEXITED(estado)) << estado;
+    ASSERT_EQ(WEXITSTATUS(estado), 0);
+    kt_platform::PeticionClase p;
+    p.tipo = kt_platform::PeticionClase::Post;
+    p.mensaje = 17698;
+    p.wParam = 15;
+    p.lParam = 3;
+    std::string r;
+    ASSERT_TRUE(kt_platform::EnviaPeticionClase("VANTOQUIVETMAINW", p, r));
+    // The engine answers a file request after it: the foreign queue was
+    // not waited on, and its request is still there.
+    EXPECT_EQ(Cliente({"init", "protocolo", "F|4"}), (std::vector<std::string>{"0", "0|G|0"}));
+    const mqd_t q = mq_open(nombre_tx.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_NE(q, static_cast<mqd_t>(-1));
+    mq_attr a{};
+    mq_getattr(q, &a);
+    EXPECT_EQ(a.mq_curmsgs, 1);
+    EXPECT_NE(kt_test::ReadFile(prog() + "/kartovel_log.txt")
+                  .find("External control refused: /VantoApiMsgQ_tx-0"),
+              std::string::npos);
+    mq_close(q);
+    kt_platform::TColaUsuario::Elimina("VantoApiMsgQ_tx");
+  }
+  {
+    kt_platform::TColaUsuario tx("VantoApiMsgQ_tx", true), rx("VantoApiMsgQ_rx", true);
+    ASSERT_TRUE(tx.Valido()) << tx.Error();
+    const struct {
+      const char* peticion;
+      const char* respuesta;
+    } colas[] = {
+        {"F|0", "G|hello world!"}, {"F|6,1.5,40.5,3,Quay", "G|ok"}, {"F|4", "G|1"}, {"I|77", "A|"}};
+    for (const auto& c : colas) {
+      SCOPED_TRACE(c.peticion);
+      ASSERT_TRUE(tx.Envia(std::string(c.peticion) + "\n", 0));
+      kt_platform::PeticionClase p;
+      p.tipo = kt_platform::PeticionClase::Post;
+      p.mensaje = 17698;
+      p.wParam = 15;
+      p.lParam = 3;
+      std::string ok;
+      ASSERT_TRUE(kt_platform::EnviaPeticionClase("VANTOQUIVETMAINW", p, ok));
+      std::string r;
+      EXPECT_TRUE(rx.Recibe(r, 3000));
+      EXPECT_EQ(r, c.respuesta);
+    }
+  }
+  // A later file request still goes through the files.
+  EXPECT_EQ(
+      Cliente({"init", "protocolo", "F|5,0", "protocolo", "R|0"}),
+      (std::vector<std::string>{"0", "0|G|1.50000000,40.50000000,3.0,Quay,,Waypoint", "0|A|"}));
+  EXPECT_EQ(kt_test::ReadFile(prog() + "/comandos.log"), "comando 1234\ncomando 77\n");
   // R ends the engine.
   const pid_t pid = std::stoi(kt_test::ReadFile(prog() + "/pid"));
   // Gone, or a zombie its new parent has not reaped yet.

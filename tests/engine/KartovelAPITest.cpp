@@ -186,8 +186,14 @@ class KartovelAPI : public kt_test::ConDatums {
     EXPECT_EQ(PorFicheros("E|$INRMC,194101,A,4426.1130,N,07140.5596,W,5.2,77.3,160906,15.8,W*60"),
               "A|");
     EXPECT_STREQ(visor.ultima_sentencia_nmea.c_str(), "RMC");
-    // D splits only at the first '|': it opens "a|b" (a missing file here).
-    EXPECT_EQ(PorFicheros("D|a|b"), "A|");
+    // D splits only at the first '|': the elevation model "m|n.hdr" opens.
+    kt_test::WriteFile(dir.file("m|n.hdr"),
+                       "BYTEORDER I\nNROWS 2\nNCOLS 2\nNBITS 16\nULXMAP 2.17\nULYMAP 41.38\n"
+                       "XDIM 0.001\nYDIM 0.001\n");
+    kt_test::WriteFile(dir.file("m|n.bil"), std::string("\x10\x00\x20\x00\x30\x00\x40\x00", 8));
+    kt_test::WriteFile(dir.file("m|n.prj"), "Projection GEOGRAPHIC\nDatum WGS84\n");
+    EXPECT_EQ(PorFicheros("D|" + kt_platform::FromSystemPath(dir.file("m|n.hdr"))), "A|");
+    EXPECT_EQ(doc.relieves.Numero_Relieves(), 1);
   }
   // A reply file that cannot be made.
   void SinRespuesta() {
@@ -218,12 +224,14 @@ class KartovelAPI : public kt_test::ConDatums {
     interfaz.Inicializa2(principal, nullptr, nullptr);
     EXPECT_EQ(PorFicheros("R|0"), "A|");
     EXPECT_FALSE(kt_platform::IsWindow(principal));
-    interfaz.Inicializa2(nullptr, nullptr, nullptr);
     kt_platform::UnregisterClass("KtPruebaControl");
   }
 
  protected:
   kt_test::TempDir dir;
+  // An event and queues of this test's own.
+  kt_test::ScopedEnv ipc{"KARTOVEL_IPC_ETIQUETA",
+                         std::filesystem::path(dir.path()).filename().string()};
   std::string exe_antes;
   kt_platform::VentanaHeadless ventana{240, 320};
   TDatos_Kartovel_Quivet doc{nullptr};
@@ -231,8 +239,8 @@ class KartovelAPI : public kt_test::ConDatums {
   kt_platform::TEventoUsuario evento{"EventVantoAPI"};
 };
 
-// The event and queues are the user's, one of each: every exchange runs in
-// this one test.
+// The engine keeps its queues for its life: every exchange runs in this one
+// test, in order.
 TEST_F(KartovelAPI, RequestsAreServedAndAnsweredOnce) {
   ASSERT_TRUE(evento.Valido()) << evento.Error();
   for (auto seccion : {&KartovelAPI::Respuestas, &KartovelAPI::Balizas, &KartovelAPI::Comandos,

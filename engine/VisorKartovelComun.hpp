@@ -24,6 +24,7 @@ class IDC;
 class IDC_Kartovel;
 class TBaliza;
 class TContenedor;
+class TCapaPolilineas;
 class TCursorFlechas;
 class TDatosGPSActual;
 class TDatosMovilMovingMap;
@@ -242,6 +243,15 @@ class KT_API TVisor_Kartovel_Comun {
   // The map chooser, its list filtered by the map index; the chosen map
   // opens loaded (errors shown).
   void Click_Command_Mapas_Abrir();
+  // The maps available at the window centre / at the popup point: the
+  // chosen one opens and joins the recent files.
+  void Click_Command_Mapas_ListaMejorPant();
+  void Click_Command_Popup_Mapas_Lista_Disponible();
+  // The point-of-interest categories at the fleet's position (else the
+  // view centre), and the points of one category (a polyline layer) near
+  // the fleet's position.
+  void GetCategoriesPOIS(VectorP<TCapaPolilineas>& lista);
+  void GetProximityPOIS(TElementoGPS* categoria, VectorP<TGeoCode>& lista);
 
   // --- road routes (VisorKartovelRouting.cpp) ---
   // A road-route request: from, value, to, the route to fill, the margins
@@ -347,6 +357,12 @@ class KT_API TVisor_Kartovel_Comun {
   // outside program.
   void Ejecuta_Contenedor(TContenedor& contenedor, int tipo, int indice, const TDifTemps* lapso,
                           const char* texto);
+  // Opens a document in the user's application; programs, launchers and
+  // scripts are refused (and logged). A name without a leading "\" gets one.
+  void Ejecuta_Archivo_Externo(const char* nombre);
+  // A linked file handed to the user's application, unless the proximity
+  // alarm (kind 2) runs it.
+  void Abre_Externo(const TStringNomFitx& fichero, int tipo);
   // Set while MsgTiempoReal runs (process-wide).
   static bool en_tiempo_real;
   TBaliza* ultima_proximidad = nullptr;  // not owned, compared by identity

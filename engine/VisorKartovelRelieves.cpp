@@ -12,6 +12,8 @@
 #include "graphics/context/IDC_Kartovel.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Relieve.hpp"
+#include "movingmap/ControlFlota.hpp"
+#include "movingmap/DatosMovilMovingMap.hpp"
 
 namespace {
 
@@ -71,4 +73,18 @@ bool TVisor_Kartovel_Comun::Abrir_Relieve(TFileThumbPaint* miniaturas) {
     Invalidate(nullptr);
   }
   return true;
+}
+
+void TVisor_Kartovel_Comun::Click_Command_MovingMap_Recalcula_Corte_DEM() {
+  if (!datos) return;
+  TControlFlota& flota = datos->control_flota;
+  TPuntoCoord posicion;
+  {
+    TBloqueoFlota guarda(flota);
+    TDatosMovilMovingMap* movil = flota.MovilSeleccionado();
+    if (!movil) return;
+    posicion = movil->Ultimo();
+  }
+  Carga_Mejor_DEM_Aqui(posicion);
+  if (TProyeccion* proyeccion = dc.Proyeccion()) flota.Recalcula_Corte_DEM(*proyeccion);
 }

@@ -10,6 +10,7 @@
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/RectCoord.hpp"
 #include "graphics/context/IDC_Kartovel.hpp"
+#include "graphics/context/TipoInvalidate.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Relieve.hpp"
 #include "movingmap/ControlFlota.hpp"
@@ -87,4 +88,15 @@ void TVisor_Kartovel_Comun::Click_Command_MovingMap_Recalcula_Corte_DEM() {
   }
   Carga_Mejor_DEM_Aqui(posicion);
   if (TProyeccion* proyeccion = dc.Proyeccion()) flota.Recalcula_Corte_DEM(*proyeccion);
+}
+
+void TVisor_Kartovel_Comun::Click_Command_Popup_Mapa3D_Cerrar(TElementoGPS* elemento) {
+  if (!datos) return;
+  TRelieve* relieve = datos->Busca_Relieve(elemento);
+  if (!relieve) return;
+  apuntado = seleccionado = nullptr;
+  Elimina_Objeto(relieve);
+  Modificado_Objetos(false, nullptr);
+  static const TTipoInvalidate defecto{};
+  Invalidate(&defecto);
 }

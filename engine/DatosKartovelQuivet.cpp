@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/CriticalSectionQOR.hpp"
 #include "base/SelectorArchivos.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/elements/FicherosElemento.hpp"
@@ -83,7 +84,13 @@ void TDatos_Kartovel_Quivet::Pinta_Elementos_Fijos(IDCcoord& dc, bool) {
   Pinta_Charts(dc, !relieves_pintados, nullptr);
   for (int i = 0; i < rutas.rutas.Numero(); ++i) rutas.rutas[i].Pinta_Elemento(dc, 0, 0, nullptr);
   const int primero = control_flota.EsActivoSim() ? 1 : 0;
-  for (int i = primero; i < vuelos.vuelos.Numero(); ++i) vuelos.vuelos[i].Pinta_Elemento(dc, 0, 0, nullptr);
+  for (int i = primero; i < vuelos.vuelos.Numero(); ++i) {
+    // Each point keeps its pixel for the pen's track search.
+    TVolGPS& v = vuelos.vuelos[i];
+    v.Pinta_Vuelo(0, dc, 0, -1, nullptr, true);
+    TCriticalSectionQOREntra bloqueo(v.Bloqueo_Puntos());
+    v.ultimo_punto_pintado = v.puntos.Numero() - 1;
+  }
   if (pois) pois->Pinta_Elemento(dc, 0, 0, nullptr);
   for (int i = 0; i < balizas.ficheros.Numero(); ++i) balizas.ficheros[i].Pinta_Elemento(dc, 0, 0, nullptr);
 }

@@ -328,6 +328,12 @@ class KT_API TVisor_Kartovel_Comun {
   // reliefs are open (recorded in the recent files); false when the index
   // has none there. A model that does not open leaves the index in memory.
   bool Click_Command_Popup_Mapa3D_Buscar_Mejor(const TPuntoCoord& p);
+  // The selected mobile: the best elevation model at its last position
+  // when no relief is open, then a new terrain cut in the view's projection.
+  void Click_Command_MovingMap_Recalcula_Corte_DEM();
+  // The document's relief that is the element is closed (through
+  // Elimina_Objeto); nothing for any other element.
+  void Click_Command_Popup_Mapa3D_Cerrar(TElementoGPS* elemento);
   // The document opens the file as a relief (errors shown with
   // `mostrar_error`); its display map reports to this view's context.
   TRelieve* Abrir_Relieve(const TStringNomFitx& nombre, bool mostrar_error);

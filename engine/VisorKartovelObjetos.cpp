@@ -23,6 +23,7 @@
 #include "engine/DialogosMotor.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "engine/VisorKartovelQuivet.hpp"
+#include "maps/raster/Relieve.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "geodesy/PuntoCoordE.hpp"
 #include "geodesy/Unidades.hpp"
@@ -104,6 +105,17 @@ bool TVisor_KartovelQuivet::Elimina_Objeto(TElementoGPS* e) {
       VectorP<TRuta>& rutas = datos->rutas.rutas;
       for (int i = rutas.Numero() - 1; i >= 0 && !hecho; --i)
         if (&rutas[i] == e) rutas.Quita(i), hecho = true;
+      break;
+    }
+    case TIPO_RELIEVE: {
+      // Only the document's own reliefs go; the layers of hipermaps stay.
+      TRelieves& relieves = datos->relieves;
+      for (int i = relieves.Numero_Propios() - 1; i >= 0 && !hecho; --i)
+        if (&relieves.Propio(i) == e) {
+          relieves.Elimina_Relieve(i);
+          datos->charts.Sincroniza_Relieves();
+          hecho = true;
+        }
       break;
     }
     default:

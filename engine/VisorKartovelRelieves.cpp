@@ -10,8 +10,11 @@
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/RectCoord.hpp"
 #include "graphics/context/IDC_Kartovel.hpp"
+#include "graphics/context/TipoInvalidate.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Relieve.hpp"
+#include "movingmap/ControlFlota.hpp"
+#include "movingmap/DatosMovilMovingMap.hpp"
 
 namespace {
 
@@ -71,4 +74,29 @@ bool TVisor_Kartovel_Comun::Abrir_Relieve(TFileThumbPaint* miniaturas) {
     Invalidate(nullptr);
   }
   return true;
+}
+
+void TVisor_Kartovel_Comun::Click_Command_MovingMap_Recalcula_Corte_DEM() {
+  if (!datos) return;
+  TControlFlota& flota = datos->control_flota;
+  TPuntoCoord posicion;
+  {
+    TBloqueoFlota guarda(flota);
+    TDatosMovilMovingMap* movil = flota.MovilSeleccionado();
+    if (!movil) return;
+    posicion = movil->Ultimo();
+  }
+  Carga_Mejor_DEM_Aqui(posicion);
+  if (TProyeccion* proyeccion = dc.Proyeccion()) flota.Recalcula_Corte_DEM(*proyeccion);
+}
+
+void TVisor_Kartovel_Comun::Click_Command_Popup_Mapa3D_Cerrar(TElementoGPS* elemento) {
+  if (!datos) return;
+  TRelieve* relieve = datos->Busca_Relieve(elemento);
+  if (!relieve) return;
+  apuntado = seleccionado = nullptr;
+  Elimina_Objeto(relieve);
+  Modificado_Objetos(false, nullptr);
+  static const TTipoInvalidate defecto{};
+  Invalidate(&defecto);
 }

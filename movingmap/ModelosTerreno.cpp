@@ -16,6 +16,7 @@
 #include "geodesy/PuntoUTM.hpp"
 #include "maps/raster/Dem.hpp"
 #include "maps/raster/IndiceMapas.hpp"
+#include "maps/raster/Relieve.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
 
 namespace {
@@ -90,9 +91,18 @@ TIndiceMapas* Indice(TDatos_Kartovel* doc) {
   return doc->indice_mapas;
 }
 
+// The document's reliefs at p: the ground altitude of the relief that
+// covers p, kSinDato where none does (user-interface thread).
+double Altura_Relieves(TDatos_Kartovel* doc, const TPuntoCoord& p) {
+  if (!doc || doc->relieves.Busca_Relieve_En(p, true) < 0) return kSinDato;
+  return doc->relieves.Altura_Suelo(p, kSinDato);
+}
+
 }  // namespace
 
 double Altura_Suelo_Modelos(TDatos_Kartovel* doc, const TPuntoCoord& p, double ninguna) {
+  const double r = Altura_Relieves(doc, p);
+  if (r > kSinDato) return r;
   TIndiceMapas* ix = Indice(doc);
   if (!ix) return ninguna;
   TModelosLeidos& m = Modelos();
@@ -103,8 +113,8 @@ double Altura_Suelo_Modelos(TDatos_Kartovel* doc, const TPuntoCoord& p, double n
 
 void Corte_Terreno_Modelos(TDatos_Kartovel* doc, const TPuntoCoord& desde, const TPuntoCoord& hasta,
                            TPolilineaCoords& corte, double paso) {
+  if (!doc || !(paso > 0)) return;
   TIndiceMapas* ix = Indice(doc);
-  if (!ix || !(paso > 0)) return;
   // Along the straight line of the UTM plane of `desde`, the plane in which
   // the moving map lays its lines out (Punto_a_Rumbo_Distancia).
   TPuntoUTM u0, u1;
@@ -121,7 +131,8 @@ void Corte_Terreno_Modelos(TDatos_Kartovel* doc, const TPuntoCoord& desde, const
   for (int i = 0; i <= static_cast<int>(n); i++) {
     TPuntoCoord p = desde;
     if (i > 0) desde.Punto_a_Rumbo_Distancia(p, rumbo, i * paso);
-    const double h = m.Altura(*ix, p);
+    double h = Altura_Relieves(doc, p);
+    if (!(h > kSinDato) && ix) h = m.Altura(*ix, p);
     if (!(h > kSinDato)) return;
     p.altura = static_cast<float>(h);
     corte.puntos.Inserta(new TPuntoCoord(p), -1);

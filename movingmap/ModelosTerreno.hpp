@@ -1,13 +1,15 @@
-// Ground altitude and terrain cross-sections for the moving map, from the
-// elevation models the document's map index lists.
+// Ground altitude and terrain cross-sections for the moving map: the
+// document's reliefs where one covers the position, else the elevation
+// models the document's map index lists.
 //
-// At a position the finest listed model whose grid holds data there
+// Off the reliefs, the finest listed model whose grid holds data there
 // answers. The index keeps models as headers; the first look-up at a
 // model reads its cells once and keeps them (a few models at a time, the
 // one used longest ago dropped first; a model read again when its file
 // changed).
 //
-// Threads: any thread; look-ups are serialised. The index lists are read
+// Threads: the reliefs are read on the user-interface thread only (with no
+// relief open, any thread); index look-ups are serialised. The index lists are read
 // as they stand: they are changed only by an index build, and while one
 // runs no model answers.
 #pragma once

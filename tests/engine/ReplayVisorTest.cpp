@@ -192,7 +192,7 @@ TEST_F(Replay, PlayFromHereStartsAtTheNearestTrackPoint) {
   // The search measures to where the last paint put the points.
   TDibIG imagen;
   visor.dc_propio.BeginPaintDib(TRectIG(0, 0, 240, 320), nullptr);
-  doc.vuelos.vuelos[0].Pinta_Vuelo(0, visor.dc_propio, 0, -1, nullptr, true);
+  visor.Pinta();
   visor.dc_propio.EndPaintDib(imagen);
   visor.punto_popup.x += 3;  // a tap beside point 7
   visor.Click_Command_Popup_Vuelos_PlayAqui(nullptr);

@@ -43,6 +43,8 @@
 #include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "maps/raster/Relieve.hpp"
+#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/Ruta.hpp"
 #include "movingmap/ControlFlota.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 #include "platform/Paths.hpp"
@@ -561,4 +563,28 @@ TEST_F(TiempoReal, TheBestIndexedModelOpensAsAReliefWhenNoneIsOpen) {
   indexa("grid.hdr");
   EXPECT_TRUE(visor.Carga_Mejor_DEM_Aqui(en_grid));
   EXPECT_EQ(doc.relieves.Numero_Relieves(), 1) << "a relief already open is enough";
+}
+
+// On request the followed mobile gets the best model under it and a new
+// terrain cut over it.
+TEST_F(TiempoReal, ARequestedCutOpensTheModelUnderTheMobileAndCutsIt) {
+  doc.indice_mapas->Anyade_Chart_Lista_Marcos(
+      TStringNomFitx(kt_platform::FromSystemPath(kt_test::DataPath("dem/grueso.hdr")).c_str()));
+  TProyeccion utm;
+  utm.SetProyeccion(new TProyeccionUTM(31, true));
+  dc.Set_Proyeccion(utm);
+  TDatosGPSActual d = fixes.front();
+  d.Punto = TPuntoCoord(2.05, 41.85, 900.0f);
+  d.Rumbo = 0.0;  // north, into the model
+  Alimenta(d);
+  visor.Click_Command_MovingMap_Recalcula_Corte_DEM();
+  ASSERT_EQ(doc.relieves.Numero_Relieves(), 1);
+  TBloqueoFlota guarda(doc.control_flota);
+  TDatosMovilMovingMap* m = doc.control_flota.MovilSeleccionado();
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->corte.ruta, nullptr);
+  const TPolilineaCoords* perfil = m->corte.ruta->Polilinea_Tramo(0);
+  ASSERT_NE(perfil, nullptr);
+  ASSERT_GT(perfil->Numero_Puntos(), 10);
+  for (int i = 0; i < perfil->Numero_Puntos(); ++i) EXPECT_NEAR(perfil->puntos[i].altura, 500.0, 1e-3) << i;
 }

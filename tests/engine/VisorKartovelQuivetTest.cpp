@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "../maps/raster/AjusteConfig.hpp"
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "ImagenPrueba.hpp"
@@ -595,4 +596,25 @@ TEST_F(VisorQuivet, TheBestModelAtAPointOpensBesideTheOpenReliefs) {
   ASSERT_EQ(doc.relieves.Numero_Relieves(), 2);
   EXPECT_NEAR(doc.Altura_Suelo(TPuntoCoord(2.0, 41.9), -9999.0), 500.0, 1e-6);
   EXPECT_NE(std::string(config_global.Recent[0].c_str()).find("grueso"), std::string::npos);
+}
+
+// Closing a relief from its popup removes it from the document and the map
+// set; any other element is left alone.
+TEST_F(VisorQuivet, ClosingAReliefRemovesItFromTheDocument) {
+  kt_test::AjusteConfig<TboolConfig, bool> dems(config_global.Dems_as_Maps, true);
+  TStringNomFitx cono(kt_platform::FromSystemPath(kt_test::DataPath("dem/cono.hdr")).c_str());
+  TStringNomFitx grueso(kt_platform::FromSystemPath(kt_test::DataPath("dem/grueso.hdr")).c_str());
+  TRelieve* a = visor.Abrir_Relieve(cono, false);
+  TRelieve* b = visor.Abrir_Relieve(grueso, false);
+  ASSERT_TRUE(a && b);
+  visor.seleccionado = a;
+  visor.Click_Command_Popup_Mapa3D_Cerrar(&doc.relieves);  // not a relief
+  EXPECT_EQ(doc.relieves.Numero_Relieves(), 2);
+  EXPECT_EQ(visor.seleccionado, a);
+  visor.Click_Command_Popup_Mapa3D_Cerrar(a);
+  ASSERT_EQ(doc.relieves.Numero_Relieves(), 1);
+  EXPECT_EQ(doc.relieves.Obten_Relieve(0), b);
+  EXPECT_EQ(visor.seleccionado, nullptr);
+  for (int i = 0; i < doc.charts.mostrados.Numero(); ++i)
+    EXPECT_NE(&doc.charts.mostrados[i], static_cast<TMapa*>(a)) << "the map set forgot it";
 }

@@ -9,7 +9,10 @@
 #include <sstream>
 
 #include "FlotaPrueba.hpp"
+#include "engine/DatosKartovel.hpp"
 #include "maps/raster/IndiceMapas.hpp"
+#include "maps/raster/Relieve.hpp"
+#include "maps/vector/PolilineaCoords.hpp"
 #include "movingmap/ModelosTerreno.hpp"
 
 namespace fs = std::filesystem;
@@ -97,4 +100,43 @@ TEST_F(ModelosTerreno, TheFinestModelWithDataAnswers) {
     SCOPED_TRACE(testing::Message() << c.lon << ", " << c.lat);
     EXPECT_NEAR(c.altura, Altura_Suelo_Modelos(doc_.get(), TPuntoCoord(c.lon, c.lat), -9999.0), 1e-3);
   }
+}
+
+// An open relief answers where it covers the position, before the index's
+// models; off the reliefs the index answers, and a cut runs across both.
+TEST_F(ModelosTerreno, TheDocumentsReliefsAnswerBeforeTheIndex) {
+  // modelo (index, 0.01 degree cells) lies inside the relief grueso (500 m);
+  // plano (index, 1000 m) lies south of both.
+  Indexa({"modelo.vdem"});
+  doc_->Anyade_Chart_Lista_Marcos(
+      TStringNomFitx(kt_platform::FromSystemPath(kt_test::DataPath("dem/plano.hdr")).c_str()));
+  ASSERT_NE(doc_->AbrirRelieve(
+                TStringNomFitx(kt_platform::FromSystemPath(kt_test::DataPath("dem/grueso.hdr")).c_str()), false),
+            nullptr);
+  struct {
+    double lon, lat, altura;
+  } casos[] = {
+      {2.0150, 41.9650, 500.0},    // the relief, not the finer index model
+      {2.0000, 41.0000, 1000.0},   // the index off the relief
+      {2.5000, 41.0000, -9999.0},  // neither
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(testing::Message() << c.lon << ", " << c.lat);
+    EXPECT_NEAR(c.altura, Altura_Suelo_Modelos(doc_.get(), TPuntoCoord(c.lon, c.lat), -9999.0), 1e-3);
+  }
+  // North from plano's middle into grueso: 1000 m, then a gap without
+  // data between them (41.20 to 41.80) where the samples stop.
+  TPolilineaCoords corte(nullptr);
+  Corte_Terreno_Modelos(doc_.get(), TPuntoCoord(2.0, 41.0), TPuntoCoord(2.0, 42.0), corte, 240.0);
+  ASSERT_GT(corte.Numero_Puntos(), 10);
+  for (int i = 0; i < corte.Numero_Puntos(); ++i) EXPECT_NEAR(corte.puntos[i].altura, 1000.0, 1e-3) << i;
+  EXPECT_LT(corte.puntos[corte.Numero_Puntos() - 1].y, 41.21);
+  // Inside grueso southwards past its edge: 500 m, stopping within the
+  // relief's one-cell margin (0.05 degrees) of its edge at 41.80.
+  TPolilineaCoords dentro(nullptr);
+  Corte_Terreno_Modelos(doc_.get(), TPuntoCoord(2.0, 42.05), TPuntoCoord(2.0, 41.5), dentro, 240.0);
+  ASSERT_GT(dentro.Numero_Puntos(), 10);
+  for (int i = 0; i < dentro.Numero_Puntos(); ++i) EXPECT_NEAR(dentro.puntos[i].altura, 500.0, 1e-3) << i;
+  EXPECT_GT(dentro.puntos[dentro.Numero_Puntos() - 1].y, 41.75);
+  EXPECT_LT(dentro.puntos[dentro.Numero_Puntos() - 1].y, 41.80);
 }

@@ -3,7 +3,9 @@
 // the test's own), a stepped clock, and a recording message box.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
 #include "base/Mensaje.hpp"
 #include "base/StringNomFitx.hpp"
+#include "engine/ProcesosLentos.hpp"
 #include "engine/IdiomaDefGPS.hpp"
 #include "base/MonitorProc.hpp"
 #include "platform/ImageFile.hpp"
@@ -72,7 +75,8 @@ class VistaEspia : public TVistaApp {
 // The application on the test's window, with the default skin of the
 // source tree (or another skins folder) and a spy for the view.
 struct Programa {
-  explicit Programa(const std::string& skins = kt_test::ResourcePath("symbols/skins"), const char* linea = "")
+  explicit Programa(const std::string& skins = kt_test::ResourcePath("symbols/skins"), const char* linea = "",
+                    bool reloj_propio = true)
       : app(nullptr, linea) {
     // The shipped language, read by the engine's own definition (as its
     // first start-up phase does) from a program folder of its own.
@@ -93,7 +97,7 @@ struct Programa {
     app.uiEngine->skinName = "default";
     app.uiEngine->languageCallback = &LanguageTextHook;
     app.SetView(&vista);
-    app.uiEngine->mainWindow->BackEnd()->FijaReloj([this] { return reloj; });
+    if (reloj_propio) app.uiEngine->mainWindow->BackEnd()->FijaReloj([this] { return reloj; });
   }
   ~Programa() { WayrixApp = nullptr; }
   kp::BackEndHeadless& Entrada() { return *static_cast<kp::BackEndHeadless*>(app.uiEngine->mainWindow->BackEnd()); }
@@ -384,6 +388,32 @@ TEST(PaginasInicio, AboutCommandRunsTheAboutPage) {
   p.Entrada().Key(static_cast<int>(kp::kVkReturn));
   EXPECT_EQ(p.app.ExecuteCommand(1504), 1);
   EXPECT_TRUE(p.vista.llamadas.empty());
+}
+
+// Half a second of work in ten steps, as a slow engine task.
+bool TareaLenta(void*, DString&, TMonitorProc* monitor) {
+  monitor->texto_proceso = "Reading maps";
+  monitor->Start(10);
+  for (int i = 0; i < 10; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    monitor->Incre(1);
+  }
+  return true;
+}
+
+TEST(PaginasInicio, TheEnginesSlowTaskRunsUnderTheLoadingPage) {
+  // The real clock: the page's timer and the task's thread run in time.
+  Programa p(kt_test::ResourcePath("symbols/skins"), "", false);
+  SetCallbackProcesosLentos(&SlowProcessHook);
+  // Taken once the loading page is up and quiet.
+  p.Entrada().Snapshot(p.dir.file("lenta.png"));
+  DString error;
+  EXPECT_TRUE(Ejecuta_Proceso_Lento(&TareaLenta, nullptr, error, "Reading maps", "Kartovel Wayrix", true, nullptr,
+                                    false));
+  SetCallbackProcesosLentos(nullptr);
+  EXPECT_TRUE(p.cajas.cajas.empty());
+  EXPECT_EQ(p.app.uiEngine->pages.Numero(), 0);
+  EXPECT_FALSE(kt_test::ReadFile(p.dir.file("lenta.png")).empty()) << "no page ran while the task worked";
 }
 
 }  // namespace

@@ -84,6 +84,11 @@ TKartovelEngineInterface::TKartovelEngineInterface()
   interfaz_actual.store(this);
 }
 
+TKartovelEngineInterface::~TKartovelEngineInterface() {
+  TKartovelEngineInterface* yo = this;
+  interfaz_actual.compare_exchange_strong(yo, nullptr);
+}
+
 bool TKartovelEngineInterface::Inicializa(DString& error) {
   if (etiqueta != kEtiqueta) return false;
   return Inicializa1(error);

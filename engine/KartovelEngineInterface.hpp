@@ -44,6 +44,10 @@ public:
 
   // Fills fields 3 to 29 and the tag; this table becomes the current one.
   TKartovelEngineInterface();
+  // The table stops being the current one when it goes.
+  ~TKartovelEngineInterface();
+  TKartovelEngineInterface(const TKartovelEngineInterface&) = delete;
+  TKartovelEngineInterface& operator=(const TKartovelEngineInterface&) = delete;
 
   // False at once (error untouched) unless the tag holds 904; else the
   // first phase.

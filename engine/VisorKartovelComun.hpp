@@ -33,12 +33,14 @@ class TGeoCode;
 class TThreadRouting;
 class TDatos_Kartovel;
 class TElementoGPS;
+class TFileThumbPaint;
 class TMapa;
 class TMonitorProc;
 class TPerfil;
 class TProyeccion;
 class TPuntoCoord;
 class TRectCoord;
+class TRelieve;
 class TRuta;
 class TTipoInvalidate;
 class TVolGPS;
@@ -327,14 +329,20 @@ class KT_API TVisor_Kartovel_Comun {
   // Opens the best elevation model of the map index for p when none is
   // open.
   bool Carga_Mejor_DEM_Aqui(const TPuntoCoord& p);
+  // Opens the index's best elevation model at p as a relief even when
+  // reliefs are open (recorded in the recent files); false when the index
+  // has none there. A model that does not open leaves the index in memory.
+  bool Click_Command_Popup_Mapa3D_Buscar_Mejor(const TPuntoCoord& p);
+  // The document opens the file as a relief (errors shown with
+  // `mostrar_error`); its display map reports to this view's context.
+  TRelieve* Abrir_Relieve(const TStringNomFitx& nombre, bool mostrar_error);
+  // The chooser's reliefs replace the open ones (modified ones offered for
+  // saving first); false on cancel or when one does not open. With the
+  // chooser's zoom-to mark the view shows them.
+  bool Abrir_Relieve(TFileThumbPaint* miniaturas);
   // A position-report worker that stopped on an error is deleted, reporting
   // switched off and its error shown.
   void Verifica_Errores_MLP();
-  // The document's elevation models: whether one is open; opening a model
-  // file as a relief (false when it cannot be opened). The document keeps
-  // no elevation models yet: none is open and none opens.
-  virtual bool Relieves_Abiertos() { return false; }
-  virtual bool Abre_Relieve_Indice(const TStringNomFitx&) { return false; }
   // Whether fixes may repaint the view now (the handheld view: no engine
   // dialog in front).
   virtual bool Visor_Visible() { return true; }

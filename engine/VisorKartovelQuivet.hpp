@@ -253,6 +253,11 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void Click_Command_MovingMap_Navegacion_Siguiente();
   void Click_Command_Popup_Archivo_Enviar_Email(TElementoGPS* elemento);
 
+  // --- external control (KartovelAPI.cpp) ---
+  // Message 17698: with wParam 15 reads one request (lParam 3: from the
+  // queues, else from the exchange files), carries it out and answers.
+  void Ejec_Kartovel_API(uint32_t wParam, int32_t lParam);
+
   // --- photos and properties ---
   void SetCallbackFotoViews(TCallbackFotoViews callback, uintptr_t usuario);
   // The application's photo viewer when it installed one, else the

@@ -212,6 +212,7 @@ void VentanaHeadless::InvalidateRect(const Rect* r, bool borrar) {
 bool VentanaHeadless::UpdateWindow() {
   if (!invalida_) return false;
   SendMessage(kWmPaint, 0, 0);
+  if (composicion_) composicion_(buffer_);
   invalida_ = false;
   borrar_ = false;
   pintados_++;

@@ -178,6 +178,9 @@ class KT_API VentanaHeadless {
   bool BorrarFondo() const { return borrar_; }
   bool UpdateWindow();
   int Pintados() const { return pintados_; }
+  // Drawn over the frame buffer after every paint, before it is shown: the
+  // windows composited above this one (dialogs). None: nothing.
+  void SetComposicion(std::function<void(const PixelBuffer&)> c) { composicion_ = std::move(c); }
 
   // Display: the back end that shows the frame buffer and feeds input into
   // the queue (none: nothing is shown). Bombea hands it the chance to do so.
@@ -214,6 +217,7 @@ class KT_API VentanaHeadless {
   bool borrar_ = false;
   Rect rect_invalido_{0, 0, 0, 0};
   int pintados_ = 0;
+  std::function<void(const PixelBuffer&)> composicion_;
   std::unique_ptr<BackEndVentana> back_end_;
   std::map<int, std::unique_ptr<VentanaHeadless>> controles_;
   VentanaHeadless* padre_ = nullptr;

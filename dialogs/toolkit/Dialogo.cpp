@@ -1,0 +1,757 @@
+#include "dialogs/toolkit/Dialogo.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "graphics/context/IDC.hpp"
+#include "platform/DrawText.hpp"
+#include "platform/Window.hpp"
+
+namespace kt_dialogos {
+
+namespace kp = kt_platform;
+
+namespace {
+
+const TColorIG kFondo(236, 236, 236);
+const TColorIG kTitulo(0, 60, 140);
+const TColorIG kBlanco(255, 255, 255);
+const TColorIG kNegro(0, 0, 0);
+const TColorIG kGris(128, 128, 128);
+const TColorIG kSeleccion(0, 90, 200);
+const TColorIG kBarra(0, 150, 60);
+
+bool Enfocable(TipoControl t) {
+  return t != TipoControl::Static && t != TipoControl::Grupo && t != TipoControl::Progreso;
+}
+
+bool Dentro(const kp::Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+TRectIG R(const kp::Rect& r) { return TRectIG(r.left, r.top, r.right, r.bottom); }
+
+int Limite(const ControlPlantilla& t) {
+  for (const std::string& e : t.estilos)
+    if (e.rfind("limit=", 0) == 0) return std::clamp(std::atoi(e.c_str() + 6), 0, kMaxTexto);
+  return kMaxTexto;
+}
+
+}  // namespace
+
+UnidadesDialogo CalculaUnidades(const std::string& fuente, int puntos, int dpi) {
+  // Measured at 96 dpi through the text renderer, then scaled.
+  kp::VentanaHeadless lienzo(64, 64);
+  IDC dc;
+  kp::ContextoDispositivo* hdc = lienzo.GetDC();
+  dc.BeginPaint(hdc);
+  dc.SetFont(fuente.c_str(), -(puntos * 96 + 36) / 72);
+  const char* alfabeto = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  const TSizeIG s = dc.GetTextExtent(alfabeto);
+  dc.RestoreFont();
+  dc.EndPaint();
+  lienzo.ReleaseDC(hdc);
+  UnidadesDialogo u;
+  const int ancho = (s.cx / 26 + 1) / 2;
+  u.base_x = std::max(1, (ancho * dpi + 48) / 96);
+  u.base_y = std::max(1, (static_cast<int>(s.cy) * dpi + 48) / 96);
+  return u;
+}
+
+struct TDialogo::Control {
+  ControlPlantilla t;
+  kp::Rect r;
+  std::string texto;
+  bool marcado = false;
+  bool activo = true;
+  bool visible = true;
+  std::vector<std::pair<std::string, intptr_t>> items;
+  int sel = -1;
+  int primero = 0;  // first item shown
+  int sel_a = 0, sel_b = 0;
+  int desde = 0;  // first character shown of a one-line edit
+  int limite = kMaxTexto;
+  int minimo = 0, maximo = 100, pos = 0;
+
+  bool Ordenada() const { return t.TieneEstilo("sort"); }
+  int AltoItem(const UnidadesDialogo& u) const { return std::max(1, u.Y(10)); }
+};
+
+namespace {
+
+class ListaDeControl : public TControlLista {
+ public:
+  explicit ListaDeControl(TDialogo::Control& c) : c_(c) {}
+  void Vacia() override {
+    c_.items.clear();
+    c_.sel = -1;
+    c_.primero = 0;
+  }
+  int Anade(const wchar_t* texto) override {
+    std::string s;
+    for (const wchar_t* p = texto; p && *p; ++p) s += *p < 256 ? static_cast<char>(*p) : '?';
+    int i = static_cast<int>(c_.items.size());
+    if (c_.Ordenada()) {
+      auto menor = [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+          return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+        });
+      };
+      i = 0;
+      while (i < static_cast<int>(c_.items.size()) && !menor(s, c_.items[i].first)) i++;
+      if (c_.sel >= i) c_.sel++;
+    }
+    c_.items.insert(c_.items.begin() + i, {s, 0});
+    return i;
+  }
+  void Selecciona(int item) override {
+    c_.sel = item >= 0 && item < static_cast<int>(c_.items.size()) ? item : -1;
+    if (c_.t.tipo == TipoControl::Desplegable) c_.texto = c_.sel >= 0 ? c_.items[c_.sel].first : "";
+  }
+  int Seleccionado() const override { return c_.sel; }
+  bool Texto(int item, wchar_t* buf, int max) const override {
+    if (item < 0 || item >= static_cast<int>(c_.items.size()) || !buf || max <= 0) return false;
+    const std::string& s = c_.items[item].first;
+    int n = 0;
+    for (; n < max - 1 && n < static_cast<int>(s.size()); n++) buf[n] = static_cast<unsigned char>(s[n]);
+    buf[n] = 0;
+    return true;
+  }
+
+ private:
+  TDialogo::Control& c_;
+};
+
+}  // namespace
+
+TDialogo::TDialogo(const PlantillaDialogo& plantilla, int dpi, ProcedimientoDialogo procedimiento)
+    : plantilla_(plantilla), dpi_(dpi > 0 ? dpi : 96), procedimiento_(std::move(procedimiento)) {
+  unidades_ = CalculaUnidades(plantilla_.fuente, plantilla_.puntos_fuente, dpi_);
+  alto_titulo_ = unidades_.Y(12);
+  ok_ = plantilla_.TieneEstilo("ok");
+  for (const ControlPlantilla& t : plantilla_.controles) {
+    auto c = std::make_unique<Control>();
+    c->t = t;
+    c->texto = t.texto;
+    c->limite = Limite(t);
+    if (t.tipo == TipoControl::Edicion) c->sel_a = c->sel_b = static_cast<int>(c->texto.size());
+    controles_.push_back(std::move(c));
+  }
+  ancho_ = unidades_.X(plantilla_.ancho);
+  alto_ = unidades_.Y(plantilla_.alto) + alto_titulo_;
+  Layout();
+}
+
+TDialogo::~TDialogo() = default;
+
+void TDialogo::Layout() {
+  for (auto& c : controles_) {
+    c->r.left = unidades_.X(c->t.x);
+    c->r.top = unidades_.Y(c->t.y) + alto_titulo_;
+    c->r.right = c->r.left + unidades_.X(c->t.ancho);
+    c->r.bottom = c->r.top + unidades_.Y(c->t.alto);
+  }
+  superficie_ = std::make_unique<kp::VentanaHeadless>(ancho_, alto_);
+  cambiado = true;
+}
+
+void TDialogo::Redimensiona(int w, int h) {
+  if (!plantilla_.TieneEstilo("fullscreen") || w <= 0 || h <= 0) return;
+  ancho_ = w;
+  alto_ = h;
+  Layout();
+}
+
+const kp::PixelBuffer& TDialogo::Superficie() const { return superficie_->FrameBuffer(); }
+
+intptr_t TDialogo::Envia(uint32_t mensaje, uintptr_t wParam, intptr_t lParam) {
+  cambiado = true;
+  return procedimiento_ ? procedimiento_(*this, mensaje, wParam, lParam) : 0;
+}
+
+void TDialogo::Inicia(intptr_t parametro) {
+  for (size_t i = 0; i < controles_.size(); i++)
+    if (Enfocable(controles_[i]->t.tipo) && controles_[i]->activo && controles_[i]->visible) {
+      foco_ = static_cast<int>(i);
+      break;
+    }
+  Envia(kWmInitDialog, 0, parametro);
+}
+
+TDialogo::Control* TDialogo::Busca(int id) {
+  for (auto& c : controles_)
+    if (c->t.id == id) return c.get();
+  return nullptr;
+}
+const TDialogo::Control* TDialogo::Busca(int id) const { return const_cast<TDialogo*>(this)->Busca(id); }
+
+bool TDialogo::Existe(int id) const { return Busca(id) != nullptr; }
+kp::Rect TDialogo::RectItem(int id) const {
+  const Control* c = Busca(id);
+  return c ? c->r : kp::Rect{};
+}
+std::string TDialogo::GetDlgItemText(int id) const {
+  const Control* c = Busca(id);
+  return c ? c->texto : std::string();
+}
+bool TDialogo::SetDlgItemText(int id, const std::string& texto) {
+  Control* c = Busca(id);
+  if (!c) return false;
+  c->texto = texto.substr(0, c->t.tipo == TipoControl::Edicion ? c->limite : kMaxTexto);
+  c->sel_a = c->sel_b = static_cast<int>(c->texto.size());
+  c->desde = 0;
+  cambiado = true;
+  return true;
+}
+int TDialogo::IsDlgButtonChecked(int id) const {
+  const Control* c = Busca(id);
+  return c && c->marcado ? 1 : 0;
+}
+bool TDialogo::CheckDlgButton(int id, int estado) {
+  Control* c = Busca(id);
+  if (!c) return false;
+  c->marcado = estado != 0;
+  cambiado = true;
+  return true;
+}
+bool TDialogo::EnableItem(int id, bool si) {
+  Control* c = Busca(id);
+  if (!c) return false;
+  c->activo = si;
+  cambiado = true;
+  return true;
+}
+bool TDialogo::ShowItem(int id, bool si) {
+  Control* c = Busca(id);
+  if (!c) return false;
+  c->visible = si;
+  cambiado = true;
+  return true;
+}
+bool TDialogo::SetProgreso(int id, int minimo, int maximo, int pos) {
+  Control* c = Busca(id);
+  if (!c || maximo <= minimo) return false;
+  c->minimo = minimo;
+  c->maximo = maximo;
+  c->pos = std::clamp(pos, minimo, maximo);
+  cambiado = true;
+  return true;
+}
+int TDialogo::Progreso(int id) const {
+  const Control* c = Busca(id);
+  return c ? c->pos : 0;
+}
+
+TControlLista* TDialogo::Lista(int id) {
+  Control* c = Busca(id);
+  if (!c || (c->t.tipo != TipoControl::Lista && c->t.tipo != TipoControl::Desplegable)) return nullptr;
+  // One adapter per control, kept with the dialog.
+  static thread_local std::vector<std::pair<Control*, std::unique_ptr<ListaDeControl>>> adaptadores;
+  for (auto& a : adaptadores)
+    if (a.first == c) return a.second.get();
+  adaptadores.erase(adaptadores.begin(), adaptadores.end() - std::min<size_t>(adaptadores.size(), 16));
+  adaptadores.emplace_back(c, std::make_unique<ListaDeControl>(*c));
+  cambiado = true;
+  return adaptadores.back().second.get();
+}
+bool TDialogo::SetItemData(int id, int item, intptr_t dato) {
+  Control* c = Busca(id);
+  if (!c || item < 0 || item >= static_cast<int>(c->items.size())) return false;
+  c->items[item].second = dato;
+  return true;
+}
+intptr_t TDialogo::GetItemData(int id, int item) const {
+  const Control* c = Busca(id);
+  if (!c || item < 0 || item >= static_cast<int>(c->items.size())) return 0;
+  return c->items[item].second;
+}
+int TDialogo::Cuenta(int id) const {
+  const Control* c = Busca(id);
+  return c ? static_cast<int>(c->items.size()) : 0;
+}
+bool TDialogo::SetSel(int id, int a, int b) {
+  Control* c = Busca(id);
+  if (!c || c->t.tipo != TipoControl::Edicion) return false;
+  const int n = static_cast<int>(c->texto.size());
+  if (b < 0) b = n;
+  c->sel_a = std::clamp(a, 0, n);
+  c->sel_b = std::clamp(b, 0, n);
+  cambiado = true;
+  return true;
+}
+bool TDialogo::GetSel(int id, int& a, int& b) const {
+  const Control* c = Busca(id);
+  if (!c || c->t.tipo != TipoControl::Edicion) return false;
+  a = std::min(c->sel_a, c->sel_b);
+  b = std::max(c->sel_a, c->sel_b);
+  return true;
+}
+int TDialogo::Foco() const { return foco_ >= 0 ? controles_[foco_]->t.id : 0; }
+bool TDialogo::SetFoco(int id) {
+  for (size_t i = 0; i < controles_.size(); i++)
+    if (controles_[i]->t.id == id) {
+      foco_ = static_cast<int>(i);
+      cambiado = true;
+      return true;
+    }
+  return false;
+}
+void TDialogo::MuestraOk(bool si) {
+  ok_ = si;
+  cambiado = true;
+}
+void TDialogo::EndDialog(int resultado) {
+  if (terminado_) return;
+  terminado_ = true;
+  resultado_ = resultado;
+}
+
+void TDialogo::Notifica(const Control& c, int codigo) {
+  Envia(kp::kWmCommand, static_cast<uintptr_t>(c.t.id & 0xFFFF) | (static_cast<uintptr_t>(codigo) << 16), 0);
+}
+
+void TDialogo::Pulsa(Control& c) {
+  switch (c.t.tipo) {
+    case TipoControl::Casilla:
+      c.marcado = !c.marcado;
+      break;
+    case TipoControl::Radio: {
+      // The group: from the nearest radio above with "group" (or the first
+      // of a run of radios) down to the next one with "group".
+      const int i = static_cast<int>(std::find_if(controles_.begin(), controles_.end(),
+                                                  [&](const auto& p) { return p.get() == &c; }) -
+                                     controles_.begin());
+      int a = i;
+      while (a > 0 && !controles_[a]->t.TieneEstilo("group") && controles_[a - 1]->t.tipo == TipoControl::Radio) a--;
+      for (int k = a; k < static_cast<int>(controles_.size()) && controles_[k]->t.tipo == TipoControl::Radio; k++) {
+        if (k > a && controles_[k]->t.TieneEstilo("group")) break;
+        controles_[k]->marcado = k == i;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  Notifica(c, kBnClicked);
+}
+
+int TDialogo::Indice(int x, int y) const {
+  for (int i = static_cast<int>(controles_.size()) - 1; i >= 0; i--) {
+    const Control& c = *controles_[i];
+    if (c.visible && c.activo && c.t.tipo != TipoControl::Grupo && Dentro(c.r, x, y)) return i;
+  }
+  return -1;
+}
+
+void TDialogo::PenDown(int x, int y, uint32_t ms) {
+  cambiado = true;
+  pulsado_ = -1;
+  zona_titulo_ = 0;
+  if (abierto_ >= 0) {
+    // The open drop-down: a tap on an item chooses it; anywhere else closes.
+    Control& c = *controles_[abierto_];
+    const int h = c.AltoItem(unidades_);
+    const int top = c.r.top + unidades_.Y(12);
+    const int n = static_cast<int>(c.items.size());
+    abierto_ = -1;
+    if (x >= c.r.left && x < c.r.right && y >= top && y < top + n * h) {
+      c.sel = (y - top) / h;
+      c.texto = c.items[c.sel].first;
+      Notifica(c, kSelChange);
+    }
+    return;
+  }
+  if (y < alto_titulo_) {
+    const int b = alto_titulo_;
+    if (x >= ancho_ - b) zona_titulo_ = 2;
+    else if (ok_ && x >= ancho_ - 3 * b) zona_titulo_ = 1;
+    return;
+  }
+  const int i = Indice(x, y);
+  if (i < 0) return;
+  Control& c = *controles_[i];
+  if (Enfocable(c.t.tipo)) foco_ = i;
+  pulsado_ = i;
+  if (c.t.tipo == TipoControl::Lista) {
+    const int h = c.AltoItem(unidades_);
+    const int item = c.primero + (y - c.r.top - 1) / h;
+    if (item >= 0 && item < static_cast<int>(c.items.size())) {
+      const bool doble = ultimo_control_ == i && ultimo_item_ == item && ms - ultimo_ms_ <= kMsDobleToque;
+      c.sel = item;
+      Notifica(c, kSelChange);
+      if (doble) {
+        Notifica(c, kDblClk);
+        ultimo_control_ = -1;
+      } else {
+        ultimo_control_ = i;
+        ultimo_item_ = item;
+        ultimo_ms_ = ms;
+      }
+    }
+    pulsado_ = -1;
+  } else if (c.t.tipo == TipoControl::Desplegable) {
+    if (!c.items.empty()) abierto_ = i;
+    pulsado_ = -1;
+  } else if (c.t.tipo == TipoControl::Edicion) {
+    c.sel_a = c.sel_b = static_cast<int>(c.texto.size());
+    pulsado_ = -1;
+  }
+}
+
+void TDialogo::PenUp(int x, int y) {
+  cambiado = true;
+  if (zona_titulo_) {
+    const int z = zona_titulo_;
+    zona_titulo_ = 0;
+    if (y < alto_titulo_ && ((z == 2 && x >= ancho_ - alto_titulo_) || (z == 1 && x < ancho_ - alto_titulo_)))
+      Envia(kp::kWmCommand, z == 1 ? kIdOk : kIdCancel, 0);
+    return;
+  }
+  const int i = pulsado_;
+  pulsado_ = -1;
+  if (i >= 0 && Dentro(controles_[i]->r, x, y)) Pulsa(*controles_[i]);
+}
+
+void TDialogo::MueveFoco(int paso) {
+  const int n = static_cast<int>(controles_.size());
+  for (int k = 1; k <= n; k++) {
+    const int i = ((foco_ < 0 ? (paso > 0 ? -1 : 0) : foco_) + paso * k + n * k) % n;
+    const Control& c = *controles_[i];
+    if (Enfocable(c.t.tipo) && c.activo && c.visible) {
+      foco_ = i;
+      return;
+    }
+  }
+}
+
+void TDialogo::Key(uintptr_t vk) {
+  cambiado = true;
+  Control* f = foco_ >= 0 ? controles_[foco_].get() : nullptr;
+  switch (vk) {
+    case kp::kVkTab:
+      MueveFoco(1);
+      return;
+    case kp::kVkEscape:
+      if (abierto_ >= 0) {
+        abierto_ = -1;
+        return;
+      }
+      Envia(kp::kWmCommand, kIdCancel, 0);
+      return;
+    case kp::kVkReturn: {
+      if (f && (f->t.tipo == TipoControl::Boton || f->t.tipo == TipoControl::BotonPropio)) {
+        Pulsa(*f);
+        return;
+      }
+      int id = kIdOk;
+      for (auto& c : controles_)
+        if (c->t.tipo == TipoControl::Boton && c->t.TieneEstilo("default")) id = c->t.id;
+      Envia(kp::kWmCommand, static_cast<uintptr_t>(id & 0xFFFF), 0);
+      return;
+    }
+    default:
+      break;
+  }
+  if (!f) return;
+  const int n = static_cast<int>(f->items.size());
+  if (f->t.tipo == TipoControl::Edicion) {
+    const int len = static_cast<int>(f->texto.size());
+    if (vk == kp::kVkLeft) f->sel_a = f->sel_b = std::max(0, std::min(f->sel_a, f->sel_b) - 1);
+    if (vk == kp::kVkRight) f->sel_a = f->sel_b = std::min(len, std::max(f->sel_a, f->sel_b) + 1);
+    if (vk == kp::kVkDelete && !f->t.TieneEstilo("readonly")) {
+      int a, b;
+      GetSel(f->t.id, a, b);
+      if (b == a && b < len) b++;
+      if (b > a) {
+        f->texto.erase(a, b - a);
+        f->sel_a = f->sel_b = a;
+        Notifica(*f, kEnChange);
+      }
+    }
+  } else if ((f->t.tipo == TipoControl::Lista || f->t.tipo == TipoControl::Desplegable) && n > 0 &&
+             (vk == kp::kVkUp || vk == kp::kVkDown)) {
+    const int s = std::clamp(f->sel + (vk == kp::kVkDown ? 1 : -1), 0, n - 1);
+    if (s != f->sel) {
+      f->sel = s;
+      if (f->t.tipo == TipoControl::Desplegable) f->texto = f->items[s].first;
+      Notifica(*f, kSelChange);
+    }
+  } else if ((f->t.tipo == TipoControl::Casilla || f->t.tipo == TipoControl::Radio) && vk == ' ') {
+    Pulsa(*f);
+  }
+}
+
+void TDialogo::Char(unsigned char ch) {
+  cambiado = true;
+  if (foco_ < 0) return;
+  Control& f = *controles_[foco_];
+  if (f.t.tipo == TipoControl::Edicion) {
+    if (f.t.TieneEstilo("readonly")) return;
+    int a, b;
+    GetSel(f.t.id, a, b);
+    if (ch == kp::kVkBack) {
+      if (a == b && a > 0) a--;
+      if (b == a) return;
+      f.texto.erase(a, b - a);
+    } else if (ch == '\r' || ch == '\n') {
+      if (!f.t.TieneEstilo("multiline")) return;
+      if (static_cast<int>(f.texto.size()) - (b - a) >= f.limite) return;
+      f.texto.replace(a, b - a, "\n");
+      a++;
+    } else if (ch >= 0x20) {
+      if (static_cast<int>(f.texto.size()) - (b - a) >= f.limite) return;
+      f.texto.replace(a, b - a, 1, static_cast<char>(ch));
+      a++;
+    } else {
+      return;
+    }
+    f.sel_a = f.sel_b = a;
+    Notifica(f, kEnChange);
+  } else if ((f.t.tipo == TipoControl::Desplegable || f.t.tipo == TipoControl::Lista) && ch > 0x20) {
+    // The next item starting with the letter, after the selected one.
+    const int n = static_cast<int>(f.items.size());
+    for (int k = 1; k <= n; k++) {
+      const int i = (f.sel + k + n) % n;
+      const std::string& s = f.items[i].first;
+      if (!s.empty() && std::tolower(static_cast<unsigned char>(s[0])) == std::tolower(ch)) {
+        f.sel = i;
+        if (f.t.tipo == TipoControl::Desplegable) f.texto = s;
+        Notifica(f, kSelChange);
+        return;
+      }
+    }
+  }
+}
+
+// Drawing.
+
+void TDialogo::PintaControl(IDC& dc, Control& c) {
+  const TRectIG r = R(c.r);
+  const bool foco = foco_ >= 0 && controles_[foco_].get() == &c;
+  dc.SetTextColor(c.activo ? kNegro : kGris);
+  const int caja = std::max(6, unidades_.Y(8));
+  switch (c.t.tipo) {
+    case TipoControl::Static: {
+      int flags = kp::kDtNoPrefix | (c.t.TieneEstilo("center") ? kp::kDtCenter : c.t.TieneEstilo("right") ? kp::kDtRight : kp::kDtLeft);
+      if (c.t.TieneEstilo("wordbreak") || !c.t.TieneEstilo("simple")) flags |= kp::kDtWordBreak;
+      TRectIG t = r;
+      dc.DrawTextW(c.texto.c_str(), -1, t, flags);
+      break;
+    }
+    case TipoControl::Boton:
+    case TipoControl::BotonPropio: {
+      const bool pulsado = pulsado_ >= 0 && controles_[pulsado_].get() == &c;
+      if (c.t.tipo == TipoControl::BotonPropio) {
+        DibujoItem d{c.t.id, &dc, c.r, pulsado};
+        Envia(kWmDrawItem, static_cast<uintptr_t>(c.t.id), reinterpret_cast<intptr_t>(&d));
+        break;
+      }
+      dc.SetPen(kNegro, c.t.TieneEstilo("default") ? 2 : 1, 0);
+      dc.SetBrush(pulsado ? kGris : kBlanco);
+      dc.Rectangle(r);
+      dc.RestoreBrush();
+      dc.RestorePen();
+      TRectIG t = r;
+      dc.DrawTextW(c.texto.c_str(), -1, t, kp::kDtCenter | kp::kDtVCenter | kp::kDtSingleLine | kp::kDtNoPrefix);
+      break;
+    }
+    case TipoControl::Casilla:
+    case TipoControl::Radio: {
+      const int y0 = (r.top + r.bottom - caja) / 2;
+      dc.SetPen(kNegro, 1, 0);
+      dc.SetBrush(kBlanco);
+      if (c.t.tipo == TipoControl::Casilla) {
+        dc.Rectangle(TRectIG(r.left, y0, r.left + caja, y0 + caja));
+        if (c.marcado) {
+          dc.SetPen(kNegro, 2, 0);
+          dc.Line(r.left + 2, y0 + caja / 2, r.left + caja / 2 - 1, y0 + caja - 3);
+          dc.Line(r.left + caja / 2 - 1, y0 + caja - 3, r.left + caja - 2, y0 + 2);
+          dc.RestorePen();
+        }
+      } else {
+        dc.Circle(TPointIG(r.left + caja / 2, y0 + caja / 2), caja / 2.0);
+        if (c.marcado) {
+          dc.SetBrush(kNegro);
+          dc.CircleSolid(TPointIG(r.left + caja / 2, y0 + caja / 2), caja / 4.0);
+          dc.RestoreBrush();
+        }
+      }
+      dc.RestoreBrush();
+      dc.RestorePen();
+      TRectIG t(r.left + caja + 3, r.top, r.right, r.bottom);
+      dc.DrawTextW(c.texto.c_str(), -1, t,
+                   kp::kDtNoPrefix | (c.t.TieneEstilo("multiline") ? kp::kDtWordBreak : kp::kDtSingleLine | kp::kDtVCenter));
+      if (foco) {
+        dc.SetPen(kGris, 1, 2);
+        dc.Rectangle_Vacio(TRectIG(t.left - 1, r.top, r.right, r.bottom));
+        dc.RestorePen();
+      }
+      break;
+    }
+    case TipoControl::Grupo: {
+      const int m = unidades_.Y(4);
+      dc.SetPen(kGris, 1, 0);
+      dc.Rectangle_Vacio(TRectIG(r.left, r.top + m, r.right, r.bottom));
+      dc.RestorePen();
+      dc.SetBkColor(kFondo);
+      const int modo = dc.SetBkMode(2);
+      dc.TextOut(r.left + 6, r.top, c.texto.c_str());
+      dc.SetBkMode(modo);
+      break;
+    }
+    case TipoControl::Edicion: {
+      dc.SetPen(foco ? kSeleccion : kNegro, 1, 0);
+      dc.SetBrush(c.t.TieneEstilo("readonly") ? kFondo : kBlanco);
+      dc.Rectangle(r);
+      dc.RestoreBrush();
+      dc.RestorePen();
+      dc.SelectClipRect(TRectIG(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1));
+      int a, b;
+      GetSel(c.t.id, a, b);
+      if (c.t.TieneEstilo("multiline")) {
+        TRectIG t(r.left + 2, r.top + 1, r.right - 2, r.bottom - 1);
+        dc.DrawTextW(c.texto.c_str(), -1, t, kp::kDtWordBreak | kp::kDtNoPrefix);
+      } else {
+        // One line scrolled so that the caret stays in sight.
+        const int ancho = r.right - r.left - 4;
+        c.desde = std::min(c.desde, c.sel_b);
+        while (c.desde < c.sel_b && dc.GetTextExtent(c.texto.c_str() + c.desde, c.sel_b - c.desde).cx > ancho) c.desde++;
+        const int x0 = r.left + 2;
+        auto X = [&](int k) { return x0 + (k > c.desde ? static_cast<int>(dc.GetTextExtent(c.texto.c_str() + c.desde, k - c.desde).cx) : 0); };
+        const int alto = static_cast<int>(dc.GetTextExtent("Ay").cy);
+        const int y = (r.top + r.bottom - alto) / 2;
+        if (b > a && foco) {
+          dc.SetPen(kSeleccion, 1, 0);
+          dc.SetBrush(kSeleccion);
+          dc.Rectangle(TRectIG(X(std::max(a, c.desde)), y, X(b), y + alto));
+          dc.RestoreBrush();
+          dc.RestorePen();
+        }
+        dc.TextOut(x0, y, c.texto.c_str() + c.desde);
+        if (foco && !c.t.TieneEstilo("readonly")) {
+          dc.SetPen(kNegro, 1, 0);
+          dc.Line(X(c.sel_b), y, X(c.sel_b), y + alto);
+          dc.RestorePen();
+        }
+      }
+      dc.Fin_SelectClipRgn();
+      break;
+    }
+    case TipoControl::Desplegable: {
+      const int h = unidades_.Y(12);
+      const TRectIG caja_r(r.left, r.top, r.right, r.top + h);
+      dc.SetPen(foco ? kSeleccion : kNegro, 1, 0);
+      dc.SetBrush(kBlanco);
+      dc.Rectangle(caja_r);
+      dc.RestoreBrush();
+      dc.RestorePen();
+      TRectIG t(r.left + 2, r.top, r.right - h, r.top + h);
+      dc.DrawTextW(c.texto.c_str(), -1, t, kp::kDtSingleLine | kp::kDtVCenter | kp::kDtNoPrefix);
+      // The arrow.
+      const int cx = r.right - h / 2, cy = r.top + h / 2;
+      TPointIG flecha[3] = {TPointIG(cx - h / 4, cy - h / 8), TPointIG(cx + h / 4, cy - h / 8), TPointIG(cx, cy + h / 6)};
+      dc.SetPen(kNegro, 1, 0);
+      dc.SetBrush(kNegro);
+      dc.Polygon(flecha, 3);
+      dc.RestoreBrush();
+      dc.RestorePen();
+      break;
+    }
+    case TipoControl::Lista: {
+      dc.SetPen(foco ? kSeleccion : kNegro, 1, 0);
+      dc.SetBrush(kBlanco);
+      dc.Rectangle(r);
+      dc.RestoreBrush();
+      dc.RestorePen();
+      const int h = c.AltoItem(unidades_);
+      const int filas = std::max(1, (r.bottom - r.top - 2) / h);
+      if (c.sel >= 0) c.primero = std::clamp(c.primero, std::max(0, c.sel - filas + 1), c.sel);
+      for (int k = 0; k < filas && c.primero + k < static_cast<int>(c.items.size()); k++) {
+        const int i = c.primero + k;
+        TRectIG t(r.left + 1, r.top + 1 + k * h, r.right - 1, r.top + 1 + (k + 1) * h);
+        if (i == c.sel) {
+          dc.SetPen(kSeleccion, 1, 0);
+          dc.SetBrush(kSeleccion);
+          dc.Rectangle(t);
+          dc.RestoreBrush();
+          dc.RestorePen();
+          dc.SetTextColor(kBlanco);
+        }
+        t.left += 2;
+        dc.DrawTextW(c.items[i].first.c_str(), -1, t, kp::kDtSingleLine | kp::kDtVCenter | kp::kDtNoPrefix);
+        dc.SetTextColor(kNegro);
+      }
+      break;
+    }
+    case TipoControl::Progreso: {
+      dc.SetPen(kNegro, 1, 0);
+      dc.SetBrush(kBlanco);
+      dc.Rectangle(r);
+      dc.RestoreBrush();
+      const int lleno = static_cast<int>(static_cast<int64_t>(r.right - r.left - 2) * (c.pos - c.minimo) / (c.maximo - c.minimo));
+      if (lleno > 0) {
+        dc.SetPen(kBarra, 1, 0);
+        dc.SetBrush(kBarra);
+        dc.Rectangle(TRectIG(r.left + 1, r.top + 1, r.left + 1 + lleno, r.bottom - 1));
+        dc.RestoreBrush();
+        dc.RestorePen();
+      }
+      dc.RestorePen();
+      break;
+    }
+  }
+}
+
+void TDialogo::Pinta() {
+  IDC dc;
+  kp::ContextoDispositivo* hdc = superficie_->GetDC();
+  dc.BeginPaint(hdc);
+  dc.Clear(kFondo);
+  dc.SetFont(plantilla_.fuente.c_str(), -(plantilla_.puntos_fuente * dpi_ + 36) / 72);
+  dc.SetBkMode(1);
+  // The title bar: caption, "OK", close box.
+  const int b = alto_titulo_;
+  dc.SetPen(kTitulo, 1, 0);
+  dc.SetBrush(kTitulo);
+  dc.Rectangle(TRectIG(0, 0, ancho_, b));
+  dc.RestoreBrush();
+  dc.RestorePen();
+  dc.SetTextColor(kBlanco);
+  TRectIG t(4, 0, ancho_ - (ok_ ? 3 * b : b), b);
+  dc.DrawTextW(plantilla_.titulo.c_str(), -1, t, kp::kDtSingleLine | kp::kDtVCenter | kp::kDtNoPrefix);
+  if (ok_) {
+    TRectIG o(ancho_ - 3 * b, 0, ancho_ - b, b);
+    dc.DrawTextW("OK", -1, o, kp::kDtSingleLine | kp::kDtVCenter | kp::kDtCenter | kp::kDtNoPrefix);
+  }
+  dc.SetPen(kBlanco, std::max(1, b / 10), 0);
+  const int m = b / 3;
+  dc.Line(ancho_ - b + m, m, ancho_ - m, b - m);
+  dc.Line(ancho_ - m, m, ancho_ - b + m, b - m);
+  dc.RestorePen();
+  for (auto& c : controles_)
+    if (c->visible) PintaControl(dc, *c);
+  if (abierto_ >= 0) {
+    // The open list of a drop-down, over the controls below it.
+    Control& c = *controles_[abierto_];
+    const int h = c.AltoItem(unidades_);
+    const int top = c.r.top + unidades_.Y(12);
+    const int n = static_cast<int>(c.items.size());
+    dc.SetPen(kNegro, 1, 0);
+    dc.SetBrush(kBlanco);
+    dc.Rectangle(TRectIG(c.r.left, top, c.r.right, top + n * h + 2));
+    dc.RestoreBrush();
+    dc.RestorePen();
+    for (int i = 0; i < n; i++) {
+      TRectIG f(c.r.left + 3, top + 1 + i * h, c.r.right - 1, top + 1 + (i + 1) * h);
+      dc.SetTextColor(i == c.sel ? kSeleccion : kNegro);
+      dc.DrawTextW(c.items[i].first.c_str(), -1, f, kp::kDtSingleLine | kp::kDtVCenter | kp::kDtNoPrefix);
+    }
+  }
+  dc.SetPen(kNegro, 1, 0);
+  dc.Rectangle_Vacio(TRectIG(0, 0, ancho_, alto_));
+  dc.RestorePen();
+  dc.RestoreFont();
+  dc.EndPaint();
+  superficie_->ReleaseDC(hdc);
+  cambiado = false;
+}
+
+}  // namespace kt_dialogos

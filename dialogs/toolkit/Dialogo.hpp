@@ -1,0 +1,158 @@
+// A dialog of the toolkit: the controls of a template laid out in pixels,
+// their state, the dialog manager (focus, Tab, Enter for the default
+// button, Escape for 2, the item calls) and their drawing through the
+// drawing context onto the dialog's own surface. The dialog procedure gets
+// kWmInitDialog, kWmCommand (wParam: id in the low 16 bits, notification in
+// the high 16) and kWmDrawItem (lParam: the DibujoItem of an owner-drawn
+// button).
+//
+// Sizes: dialog units from the dialog font (average character width / 4
+// across, cell height / 8 down), measured at 96 dpi and multiplied by the
+// screen's dpi / 96. A title bar (caption, "OK" when the template's style
+// has "ok", the close box) sits above the template's area.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dialogs/toolkit/PlantillaDialogo.hpp"
+#include "geodesy/ControlLista.hpp"
+#include "platform/Export.hpp"
+#include "platform/Rect.hpp"
+
+class IDC;
+namespace kt_platform {
+class VentanaHeadless;
+struct PixelBuffer;
+}  // namespace kt_platform
+
+namespace kt_dialogos {
+
+constexpr uint32_t kWmInitDialog = 0x0110;
+constexpr uint32_t kWmDrawItem = 0x002B;
+// Notifications (high word of wParam of kWmCommand).
+constexpr int kBnClicked = 0;
+constexpr int kEnChange = 0x300;
+constexpr int kSelChange = 1;  // lists and drop-down lists
+constexpr int kDblClk = 2;     // list boxes
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+// Two taps on one list item within this time are a double tap [ms].
+constexpr uint32_t kMsDobleToque = 500;
+
+// Dialog units and pixels.
+struct UnidadesDialogo {
+  int base_x = 0, base_y = 0;  // pixels of 4 units across, 8 down
+  int X(int u) const { return (u * base_x + 2) / 4; }
+  int Y(int u) const { return (u * base_y + 4) / 8; }
+};
+// The units of a font (face, points) at dpi.
+KT_API UnidadesDialogo CalculaUnidades(const std::string& fuente, int puntos, int dpi);
+
+struct DibujoItem {
+  int id = 0;
+  IDC* dc = nullptr;
+  kt_platform::Rect rect;  // on the dialog surface
+  bool pulsado = false;
+};
+
+class TDialogo;
+using ProcedimientoDialogo = std::function<intptr_t(TDialogo&, uint32_t, uintptr_t, intptr_t)>;
+
+class KT_API TDialogo {
+ public:
+  TDialogo(const PlantillaDialogo& plantilla, int dpi, ProcedimientoDialogo procedimiento);
+  ~TDialogo();
+  TDialogo(const TDialogo&) = delete;
+  TDialogo& operator=(const TDialogo&) = delete;
+
+  const PlantillaDialogo& Plantilla() const { return plantilla_; }
+  const UnidadesDialogo& Unidades() const { return unidades_; }
+  int Ancho() const { return ancho_; }
+  int Alto() const { return alto_; }
+  int AltoTitulo() const { return alto_titulo_; }
+  // The dialog fills (w, h) when its style has "fullscreen".
+  void Redimensiona(int w, int h);
+  // Where it sits in the window it is composited in.
+  kt_platform::Rect posicion;
+
+  // Sends kWmInitDialog (focus on the first control that takes it).
+  void Inicia(intptr_t parametro);
+  intptr_t Envia(uint32_t mensaje, uintptr_t wParam, intptr_t lParam);
+
+  // Item calls. Unknown ids answer "" / 0 / null / false.
+  bool Existe(int id) const;
+  kt_platform::Rect RectItem(int id) const;  // on the dialog surface
+  std::string GetDlgItemText(int id) const;
+  bool SetDlgItemText(int id, const std::string& texto);
+  int IsDlgButtonChecked(int id) const;
+  bool CheckDlgButton(int id, int estado);
+  bool EnableItem(int id, bool si);
+  bool ShowItem(int id, bool si);
+  bool SetProgreso(int id, int minimo, int maximo, int pos);
+  int Progreso(int id) const;
+  // A list or drop-down list as the fill-and-read helpers see it.
+  TControlLista* Lista(int id);
+  bool SetItemData(int id, int item, intptr_t dato);
+  intptr_t GetItemData(int id, int item) const;
+  int Cuenta(int id) const;
+  // The edit's selection [a, b) and caret (b).
+  bool SetSel(int id, int a, int b);
+  bool GetSel(int id, int& a, int& b) const;
+  int Foco() const;
+  bool SetFoco(int id);
+  // "OK" in the title bar shown or hidden.
+  void MuestraOk(bool si);
+  bool OkVisible() const { return ok_; }
+
+  void EndDialog(int resultado);
+  bool Terminado() const { return terminado_; }
+  int Resultado() const { return resultado_; }
+  bool cambiado = true;  // something to draw again
+
+  // Input in surface pixels; ms is the time of the event.
+  void PenDown(int x, int y, uint32_t ms);
+  void PenUp(int x, int y);
+  void Key(uintptr_t vk);
+  void Char(unsigned char c);
+
+  // Draws the whole dialog on its surface.
+  void Pinta();
+  const kt_platform::PixelBuffer& Superficie() const;
+
+  struct Control;
+
+ private:
+  Control* Busca(int id);
+  const Control* Busca(int id) const;
+  int Indice(int x, int y) const;
+  void Notifica(const Control& c, int codigo);
+  void Pulsa(Control& c);
+  void MueveFoco(int paso);
+  void PintaControl(IDC& dc, Control& c);
+  void Layout();
+
+  PlantillaDialogo plantilla_;
+  int dpi_;
+  ProcedimientoDialogo procedimiento_;
+  UnidadesDialogo unidades_;
+  int ancho_ = 0, alto_ = 0, alto_titulo_ = 0;
+  std::vector<std::unique_ptr<Control>> controles_;
+  std::unique_ptr<kt_platform::VentanaHeadless> superficie_;
+  int foco_ = -1;        // index into controles_
+  int pulsado_ = -1;     // index of the control the pen went down on
+  int zona_titulo_ = 0;  // 1 OK, 2 close box, pen down on
+  int abierto_ = -1;     // index of the drop-down list that is open
+  bool ok_ = false;
+  bool terminado_ = false;
+  int resultado_ = 0;
+  int ultimo_item_ = -1;
+  int ultimo_control_ = -1;
+  uint32_t ultimo_ms_ = 0;
+};
+
+}  // namespace kt_dialogos

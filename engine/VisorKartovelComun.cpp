@@ -7,6 +7,7 @@
 #include "data/tracks/VolGPS.hpp"
 #include "engine/DatosKartovel.hpp"
 #include "geodesy/Proyeccion.hpp"
+#include "gps/ThreadRouting.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/RectCoord.hpp"
 #include "graphics/context/ColorIG.hpp"
@@ -28,7 +29,10 @@ constexpr double kRatioAlto = 1.001, kRatioBajo = 0.995;
 TVisor_Kartovel_Comun::TVisor_Kartovel_Comun(IDC_Kartovel& dc_)
     : dc(dc_), cursor(new TCursorFlechas) {}
 
-TVisor_Kartovel_Comun::~TVisor_Kartovel_Comun() { delete cursor; }
+TVisor_Kartovel_Comun::~TVisor_Kartovel_Comun() {
+  thread_routing.reset();
+  delete cursor;
+}
 
 TElementoGPS* TVisor_Kartovel_Comun::Busca_Objeto_en(const TPointIG&, int& indice) {
   indice = 0;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/DString.hpp"
 #include "base/DifTemps.hpp"
@@ -29,6 +30,7 @@ class TCursorFlechas;
 class TDatosGPSActual;
 class TDatosMovilMovingMap;
 class TGeoCode;
+class TThreadRouting;
 class TDatos_Kartovel;
 class TElementoGPS;
 class TFileThumbPaint;
@@ -288,6 +290,9 @@ class KT_API TVisor_Kartovel_Comun {
   void Click_Command_MovingMap_OffRoad_OnRoad();
   // 2501/2502 choose the algorithm, 2503-2507 toggle route options.
   void Click_Command_MovingMap_Routing_Options_x(int id);
+  // The document's routing worker, made on first use (by
+  // Crea_Thread_Routing) and kept until the view ends; null before.
+  TThreadRouting* Thread_Routing() const { return thread_routing.get(); }
 
   // The nearest point of the shown tracks to a view pixel, by the screen
   // positions of their last paint: Manhattan distance [pixels] first, the
@@ -353,7 +358,7 @@ class KT_API TVisor_Kartovel_Comun {
   // index searched with `modo`; true when a map opened.
   virtual bool Cambio_Mapa_Posicion(const TPuntoCoord& p, int modo);
   // After each fix of a followed or fed mobile: its on-road navigation.
-  virtual void Actualiza_Navegacion_Carretera(TDatosMovilMovingMap&) {}
+  virtual void Actualiza_Navegacion_Carretera(TDatosMovilMovingMap& movil) { Actu_Thread_Routing(movil); }
   // The linked-files viewer: shows a file, hides itself.
   virtual void Ejecuta_Visor_Fotos_Contenedor(const TStringNomFitx&, const char*) {}
   virtual void Oculta_Visor_Fotos_Contenedor() {}
@@ -429,9 +434,17 @@ class KT_API TVisor_Kartovel_Comun {
   TMapa* Mapa_o_Relieve_de_Elemento(TElementoGPS* elemento);
   // A label and a progress bar under it.
   void Pinta_Monitor(IDC& dc, const char* etiqueta, TMonitorProc& monitor, int x, int y, int ancho);
+  // The routing worker over the document's maps.
+  virtual std::unique_ptr<TThreadRouting> Crea_Thread_Routing();
 
  private:
   bool Seleccionado_Tipo(int tipo) const;
   // The proximity alarm of the per-fix step.
   void Alarma_Proximidad(const TPuntoCoord& posicion);
+  // On every fix of a mobile navigating on road: a new route asked for
+  // once it has been off its route for more than 4 s, a finished one
+  // followed from its point 1, otherwise the turn instructions extended
+  // ahead of it (VisorKartovelNavegacion.cpp).
+  void Actu_Thread_Routing(TDatosMovilMovingMap& movil);
+  std::unique_ptr<TThreadRouting> thread_routing;
 };

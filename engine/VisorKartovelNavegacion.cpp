@@ -2,18 +2,22 @@
 // address, Home or a popup's waypoint, straight or on road along the route
 // "NavigationRoute.rte"; the off-road/on-road switch and the routing
 // options, which restart an on-road navigation to the newest history
-// waypoint.
+// waypoint; on every fix, the route recomputed in the background while the
+// mobile is off it, and the turn instructions extended ahead of it.
 #include "base/DString.hpp"
 #include "data/containers/VecRutas.hpp"
 #include "data/routes/Ruta.hpp"
+#include "data/routes/RutaOnRoad.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "engine/Config.hpp"
 #include "engine/DatosKartovel.hpp"
 #include "engine/VisorKartovelComun.hpp"
 #include "geodesy/GeoCode.hpp"
+#include "gps/ThreadRouting.hpp"
 #include "graphics/context/IDC_Kartovel.hpp"
 #include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/IndiceMapas.hpp"
+#include "maps/vector/RedMapa.hpp"
 #include "movingmap/ControlFlota.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 
@@ -22,6 +26,8 @@ namespace {
 constexpr char kRutaNavegacion[] = "NavigationRoute.rte";
 constexpr double kVelocidadSinRumbo = 1.0;  // [m/s] below: no course for the route
 constexpr int kMaxLugares = 10;
+constexpr double kEsperaFueraRuta = 4.0;       // [s] off the route before a new one is asked for
+constexpr double kMargenInstrucciones = 5.0;   // [points] ahead of the mobile still instructed
 
 bool En_Carretera() { return config_global.OffRoadOnRoadMode == 1; }
 
@@ -140,4 +146,39 @@ void TVisor_Kartovel_Comun::Click_Command_MovingMap_Routing_Options_x(int id) {
   flota.Cancela_Navegacion();
   Elimina_Objeto(ruta);
   Moving_Map_Goto_Waypoint(historico);
+}
+
+std::unique_ptr<TThreadRouting> TVisor_Kartovel_Comun::Crea_Thread_Routing() {
+  return std::make_unique<TThreadRouting>(&datos->charts);
+}
+
+void TVisor_Kartovel_Comun::Actu_Thread_Routing(TDatosMovilMovingMap& movil) {
+  if (!datos) return;
+  TControlFlota& flota = datos->control_flota;
+  bool pedido = false, recogido = false;
+  if (movil.ruta_navegada && movil.cuenta_fuera_ruta >= 1 && movil.opcion_en_carretera) {
+    TTempsUTC ahora;
+    ahora.Set_Ahora();
+    if ((ahora - movil.tiempo_fuera_ruta).segundos > kEsperaFueraRuta) {
+      if (!thread_routing) thread_routing = Crea_Thread_Routing();
+      thread_routing->Pide_Calculo(movil.ruta_navegada, movil.Ultimo(), movil.rumbo);
+      pedido = true;
+    }
+  }
+  if (thread_routing) {
+    if (TRuta* ruta = thread_routing->Recoge_Ruta()) {
+      movil.tiempo_fuera_ruta.Set_Ahora();
+      flota.Ini_Navegacion(nullptr, 0, true);
+      flota.Ini_Navegacion(ruta, 1, true);
+      apuntado = nullptr;
+      Modificado_Objetos(false, ruta);
+      recogido = true;
+    }
+  }
+  if (pedido || recogido) return;
+  TRuta* ruta = movil.ruta_navegada;
+  if (!ruta || !ruta->puntos_onroad) return;
+  const int procesados = ruta->puntos_onroad->puntos_procesados;
+  if (procesados >= ruta->Numero_Balizas()) return;
+  if (procesados < movil.indice_tramo_ruta + kMargenInstrucciones) Extiende_Instrucciones(*ruta, movil.indice_tramo_ruta);
 }

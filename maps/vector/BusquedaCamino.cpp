@@ -24,7 +24,8 @@ thread_local TEstadisticaBusqueda estadistica;
 // The heap's order: the smallest key value on top, the earlier insertion
 // first among equal values.
 struct Mayor {
-  bool operator()(const TListaAbierta::Entrada& a, const TListaAbierta::Entrada& b) const {
+  template <class T>
+  bool operator()(const T& a, const T& b) const {
     if (a.valor != b.valor) return a.valor > b.valor;
     return a.orden > b.orden;
   }
@@ -36,8 +37,8 @@ class TBusquedaCamino {
   TBusquedaCamino(TRedMapa& red_, int inicio_, int destino_, TCorredorRuta* corredor_,
                   double factor)
       : red(red_), inicio(inicio_), destino(destino_), corredor(corredor_) {
-    p_inicio = red.Punto_Nodo(inicio);
-    p_destino = red.Punto_Nodo(destino);
+    p_inicio = red.Punto_Nodo_Tomado(inicio);
+    p_destino = red.Punto_Nodo_Tomado(destino);
     D = p_inicio.Distancia(p_destino, DIST_ESFERA2);
     R = D;
     lejos = 2 * D;
@@ -55,6 +56,55 @@ class TBusquedaCamino {
       caja_inicio = Caja(p_inicio, m1 * kGradosMetro);
       caja_destino = Caja(p_destino, m2 * kGradosMetro);
     }
+  }
+
+  // The settled flags of this search, kept beside its records: one bit per
+  // node and, when the network settles arcs, one byte per node (bit i: its
+  // arc i), indexed from the first node of the first cell. They answer as
+  // the network's own flags would; a network whose cells leave gaps in the
+  // numbering keeps the flags itself.
+  void Prepara_Marcas() {
+    const int n = red.Num_Celdas();
+    if (n == 0) return;
+    const int primero = red.Celda(0).registro.primer_nodo;
+    int siguiente = primero;
+    for (int i = 0; i < n; i++) {
+      const TCeldaNodos::Registro& r = red.Celda(i).registro;
+      if (r.primer_nodo != siguiente || r.ultimo_nodo < r.primer_nodo) return;
+      siguiente = r.ultimo_nodo + 1;
+    }
+    primer_id = primero;
+    num_ids = siguiente - primero;
+    cerrados_nodo.assign(static_cast<size_t>(num_ids) / 8 + 1, 0);
+    if (red.cierra_arcos) cerrados_arco.assign(static_cast<size_t>(num_ids), 0);
+    marcas_propias = true;
+  }
+  bool Cerrado(int nodo, int desde, int arco) {
+    if (!marcas_propias) return red.Esta_Cerrado_Tomado(nodo, desde, arco);
+    if (nodo == kNodoTemporalInicio) return true;
+    if (nodo == kNodoTemporalDestino) return false;
+    if (red.cierra_arcos && desde >= 0 && arco >= 0 && arco <= 7) {
+      const unsigned k = static_cast<unsigned>(desde - primer_id);
+      if (k < static_cast<unsigned>(num_ids) && (cerrados_arco[k] >> arco & 1u)) return true;
+    }
+    const unsigned k = static_cast<unsigned>(nodo - primer_id);
+    return k < static_cast<unsigned>(num_ids) && (cerrados_nodo[k >> 3] >> (k & 7u) & 1u) != 0;
+  }
+  void Cierra(int nodo, int desde, int arco) {
+    if (!marcas_propias) {
+      red.Fija_Cerrado_Tomado(nodo, desde, arco);
+      return;
+    }
+    if (nodo == kNodoTemporalInicio || nodo == kNodoTemporalDestino) return;
+    if (red.cierra_arcos && desde >= 0 && arco >= 0 && arco <= 7) {
+      const unsigned k = static_cast<unsigned>(desde - primer_id);
+      if (k < static_cast<unsigned>(num_ids)) {
+        cerrados_arco[k] |= static_cast<uint8_t>(1u << arco);
+        return;
+      }
+    }
+    const unsigned k = static_cast<unsigned>(nodo - primer_id);
+    if (k < static_cast<unsigned>(num_ids)) cerrados_nodo[k >> 3] |= static_cast<uint8_t>(1u << (k & 7u));
   }
 
   static TRectCoordf Caja(const TPuntoCoord& p, double m) {
@@ -85,7 +135,6 @@ class TBusquedaCamino {
     usados++;
     *r = TNodoBusqueda();
     vivos++;
-    estadistica.max_registros = std::max(estadistica.max_registros, usados);
     return r;
   }
   void Libera(TNodoBusqueda* r) {
@@ -107,7 +156,7 @@ class TBusquedaCamino {
   // Pushes the permitted arcs of record r; answers how many.
   int Expande(TNodoBusqueda* r, double rumbo) {
     TCursorNodo c;
-    if (!c.Carga(red, r->nodo)) return 0;
+    if (!c.Carga_Tomado(red, r->nodo)) return 0;
     const int n = c.Num_Arcos();
     int padre_nodo = r->padre ? r->padre->nodo : -1;
     int vuelta = -1;
@@ -133,26 +182,26 @@ class TBusquedaCamino {
     for (int j = 0; j < n; j++) {
       const Arco& a = arcos[j];
       if (r->padre && a.destino == padre_nodo) continue;
-      if (red.Esta_Cerrado(a.destino, r->nodo, j)) continue;
+      if (Cerrado(a.destino, r->nodo, j)) continue;
       int16_t tramo = r->corredor;
       bool fuera_cajas = false;
       if (corredor || largo) {
-        const TPuntoCoord pt = red.Punto_Nodo(a.destino);
+        const TPuntoCoord pt = red.Punto_Nodo_Tomado(a.destino);
         if (corredor) {
           const int t = corredor->Tramo_de_Punto(pt, r->corredor);
           fuera_cajas = !Dentro(caja_inicio, pt) && !Dentro(caja_destino, pt);
           if (t < 0 && fuera_cajas) {
-            red.Fija_Cerrado(a.destino, -1, -1);
+            Cierra(a.destino, -1, -1);
             continue;
           }
           tramo = static_cast<int16_t>(t < 0 ? 0 : t);
         } else {
           if (pt.Distancia(p_inicio, DIST_PLANA) + pt.Distancia(p_destino, DIST_PLANA) > elipse) {
-            red.Fija_Cerrado(a.destino, -1, -1);
+            Cierra(a.destino, -1, -1);
             continue;
           }
           if (cerca && pt.Distancia(p_destino, DIST_PLANA) > lejos) {
-            red.Fija_Cerrado(a.destino, -1, -1);
+            Cierra(a.destino, -1, -1);
             continue;
           }
         }
@@ -168,7 +217,7 @@ class TBusquedaCamino {
       if (corredor && fuera_cajas && !a.principal) continue;
       if (rumbo > -0.1) {
         TCursorNodo cj;
-        if (cj.Carga(red, r->nodo)) {
+        if (cj.Carga_Tomado(red, r->nodo)) {
           double b = 0;
           DString nombre;
           int capa = 0;
@@ -186,7 +235,6 @@ class TBusquedaCamino {
       abiertos.Inserta({r, a.destino, static_cast<uint32_t>(a.clave),
                         static_cast<float>(r->g + coste), a.longitud, tramo,
                         static_cast<uint8_t>(j), 0});
-      estadistica.max_abiertos = std::max(estadistica.max_abiertos, abiertos.Numero());
       r->abiertos++;
       empujados++;
     }
@@ -199,7 +247,7 @@ class TBusquedaCamino {
     for (;;) {
       if (!abiertos.Extrae(e)) return -1;
       TNodoBusqueda* p = e.padre;
-      if (red.Esta_Cerrado(e.destino, p->nodo, e.arco)) {
+      if (Cerrado(e.destino, p->nodo, e.arco)) {
         p->abiertos--;
         Libera_Rama(p);
         continue;
@@ -215,14 +263,14 @@ class TBusquedaCamino {
     r->corredor = e.corredor;
     // The remaining distance serves the monitor and the far limit only.
     if (con_resto) {
-      const double resto = red.Punto_Nodo(r->nodo).Distancia(p_destino, DIST_ESTIMADA);
+      const double resto = red.Punto_Nodo_Tomado(r->nodo).Distancia(p_destino, DIST_ESTIMADA);
       if (resto < R) {
         R = resto;
         lejos = R + 200000.0;
       }
     }
     const int empujados = Expande(r, -1.0);
-    red.Fija_Cerrado(r->nodo, e.padre->nodo, e.arco);
+    Cierra(r->nodo, e.padre->nodo, e.arco);
     e.padre->abiertos--;
     if (empujados == 0 && r->nodo != destino) {
       Libera(r);
@@ -248,6 +296,9 @@ class TBusquedaCamino {
   std::vector<TNodoBusqueda*> libres;
   int usados = 0, vivos = 0;
   TNodoBusqueda* final = nullptr;
+  bool marcas_propias = false;
+  int primer_id = 0, num_ids = 0;
+  std::vector<uint8_t> cerrados_nodo, cerrados_arco;
 };
 
 // Removes the temporary nodes on every way out.
@@ -266,8 +317,18 @@ const TEstadisticaBusqueda& Estadistica_Busqueda() { return estadistica; }
 
 void TListaAbierta::Inserta(const Entrada& e) {
   if (static_cast<int>(heap_.size()) >= kMaxEntradas) throw TXErrorLimitesCaminoCorto();
-  heap_.push_back(e);
-  heap_.back().orden = orden_++;
+  uint32_t hueco;
+  if (!libres_.empty()) {
+    hueco = libres_.back();
+    libres_.pop_back();
+  } else {
+    hueco = static_cast<uint32_t>(huecos_.size());
+    huecos_.emplace_back();
+  }
+  Entrada& guardada = huecos_[hueco];
+  guardada = e;
+  guardada.orden = orden_;
+  heap_.push_back({e.valor, hueco, orden_++});
   std::push_heap(heap_.begin(), heap_.end(), Mayor());
   maximo_ = std::max(maximo_, static_cast<int>(heap_.size()));
 }
@@ -275,13 +336,17 @@ void TListaAbierta::Inserta(const Entrada& e) {
 bool TListaAbierta::Extrae(Entrada& e) {
   if (heap_.empty()) return false;
   std::pop_heap(heap_.begin(), heap_.end(), Mayor());
-  e = heap_.back();
+  const uint32_t hueco = heap_.back().hueco;
   heap_.pop_back();
+  e = huecos_[hueco];
+  libres_.push_back(hueco);
   return true;
 }
 
 void TListaAbierta::Vacia() {
   heap_.clear();
+  huecos_.clear();
+  libres_.clear();
   orden_ = 0;
 }
 
@@ -332,9 +397,19 @@ bool Busca_Camino(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& r
   TCriticalSectionQOREntra entra(red.Bloqueo());
   red.Limpia_Marcas();
   TBusquedaCamino b(red, inicio, destino, corredor, factor);
+  b.Prepara_Marcas();
+  // The peaks are noted once on every way out (the statistics live in
+  // thread-local storage, dear to reach on every step).
+  struct Anota_Picos {
+    const TBusquedaCamino& b;
+    ~Anota_Picos() {
+      estadistica.max_abiertos = b.abiertos.Maximo();
+      estadistica.max_registros = b.usados;
+    }
+  } anota{b};
   b.cerca = factor < 1.4 && !corredor;
   b.con_resto = monitor || b.largo;
-  red.Fija_Cerrado(inicio, -1, -1);
+  b.Cierra(inicio, -1, -1);
   TNodoBusqueda* raiz = b.Nuevo_Registro();
   raiz->nodo = inicio;
   b.Expande(raiz, rumbo);

@@ -97,7 +97,16 @@ class KT_API TListaAbierta {
   int Maximo() const { return maximo_; }
 
  private:
-  std::vector<Entrada> heap_;
+  // The heap orders small keys; the entries wait in slots beside it (a
+  // freed slot is taken again), so a sift moves 16 bytes, not a whole entry.
+  struct Clave {
+    float valor;
+    uint32_t hueco;
+    uint64_t orden;
+  };
+  std::vector<Clave> heap_;
+  std::vector<Entrada> huecos_;
+  std::vector<uint32_t> libres_;
   uint64_t orden_ = 0;
   int maximo_ = 0;
 };

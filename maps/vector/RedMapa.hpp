@@ -120,10 +120,12 @@ class KT_API TCursorNodo {
   // Fills the cursor through TRedMapa::Registro_Nodo; false (and an empty
   // cursor) when the node has no record.
   bool Carga(TRedMapa& red_, int id);
+  // The same for a caller that holds the network's lock.
+  bool Carga_Tomado(TRedMapa& red_, int id);
   bool Valido() const { return registro != nullptr; }
 
   int Num_Arcos() const;
-  bool Compacto() const;
+  bool Compacto() const { return registro && (Palabra(0) >> 31) != 0; }
   int Destino(int i) const;
   int Clave(int i) const;
   float Longitud(int i) const;  // [m]
@@ -145,7 +147,13 @@ class KT_API TCursorNodo {
   bool formato7 = false;
 
  private:
-  uint32_t Palabra(int offset) const;
+  // The little-endian word at `offset` of the record (inline: the path
+  // search reads it for every arc it looks at).
+  uint32_t Palabra(int offset) const {
+    const uint8_t* p = registro + offset;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  }
   // Index of arc i's arc-type entry; -1 when it has none.
   int Indice_Tipo(int i) const;
 };
@@ -202,6 +210,15 @@ class KT_API TRedMapa : public TDataRed {
   bool Esta_Cerrado(int nodo, int desde, int arco);
   void Fija_Cerrado(int nodo, int desde, int arco);
   void Limpia_Marcas();
+
+  // The lookups above for a caller that already holds Bloqueo() (the path
+  // search holds it from start to end): the same answers without taking
+  // the recursive lock again on every step.
+  const uint8_t* Registro_Nodo_Tomado(int id, TTablaTiposArco& tabla);
+  TPuntoCoord Punto_Nodo_Tomado(int id);
+  int Celda_de_Nodo_Tomado(int id);
+  bool Esta_Cerrado_Tomado(int nodo, int desde, int arco);
+  void Fija_Cerrado_Tomado(int nodo, int desde, int arco);
 
   // Cell loading (callers hold Bloqueo()).
   bool Carga_Celda(int indice);

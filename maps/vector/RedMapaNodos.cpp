@@ -62,6 +62,10 @@ const TRedMapa::TNodoTemporal* TRedMapa::Temporal(int id) const {
 
 int TRedMapa::Celda_de_Nodo(int id) {
   TCriticalSectionQOREntra entra(bloqueo_);
+  return Celda_de_Nodo_Tomado(id);
+}
+
+int TRedMapa::Celda_de_Nodo_Tomado(int id) {
   if (ultima_encontrada >= 0 && ultima_encontrada < celdas.Numero() &&
       celdas[ultima_encontrada].Contiene_Nodo(id))
     return ultima_encontrada;
@@ -90,6 +94,10 @@ int TRedMapa::Celda_de_Punto(float x, float y) const {
 
 const uint8_t* TRedMapa::Registro_Nodo(int id, TTablaTiposArco& tabla) {
   TCriticalSectionQOREntra entra(bloqueo_);
+  return Registro_Nodo_Tomado(id, tabla);
+}
+
+const uint8_t* TRedMapa::Registro_Nodo_Tomado(int id, TTablaTiposArco& tabla) {
   if (const TNodoTemporal* t = Temporal(id)) {
     tabla = TTablaTiposArco{tipos_temporales_.get(), num_tipos_temporales_};
     return t->registro;
@@ -98,9 +106,10 @@ const uint8_t* TRedMapa::Registro_Nodo(int id, TTablaTiposArco& tabla) {
   if (id < -1) return nullptr;
   if (ultima_usada >= 0 && celdas[ultima_usada].Contiene_Nodo(id) &&
       celdas[ultima_usada].Cargada()) {
-    Carga_Celda(ultima_usada);
+    TCeldaNodos& c = celdas[ultima_usada];
+    if (c.sello != contador_uso) c.sello = ++contador_uso;
   } else {
-    const int i = Celda_de_Nodo(id);
+    const int i = Celda_de_Nodo_Tomado(id);
     if (i < 0) return nullptr;
     ultima_usada = i;
     if (!Carga_Celda(i)) return nullptr;
@@ -115,14 +124,27 @@ const float* TRedMapa::Coordenadas_Nodo(int id) {
   TCriticalSectionQOREntra entra(bloqueo_);
   if (const TNodoTemporal* t = Temporal(id)) return t->coords;
   TTablaTiposArco tabla;
-  if (!Registro_Nodo(id, tabla)) return nullptr;
+  if (!Registro_Nodo_Tomado(id, tabla)) return nullptr;
   const TCeldaNodos& c = celdas[ultima_usada];
   return &c.coords[2 * static_cast<size_t>(id - c.registro.primer_nodo)];
 }
 
 TPuntoCoord TRedMapa::Punto_Nodo(int id) {
   TCriticalSectionQOREntra entra(bloqueo_);
-  const float* p = Coordenadas_Nodo(id);
+  return Punto_Nodo_Tomado(id);
+}
+
+TPuntoCoord TRedMapa::Punto_Nodo_Tomado(int id) {
+  const float* p = nullptr;
+  if (const TNodoTemporal* t = Temporal(id)) {
+    p = t->coords;
+  } else {
+    TTablaTiposArco tabla;
+    if (Registro_Nodo_Tomado(id, tabla)) {
+      const TCeldaNodos& c = celdas[ultima_usada];
+      p = &c.coords[2 * static_cast<size_t>(id - c.registro.primer_nodo)];
+    }
+  }
   if (!p) return TPuntoCoord();
   return TPuntoCoord(p[0], p[1]);
 }
@@ -173,10 +195,14 @@ uint8_t* TRedMapa::Bits_Cerrados_Nodo(TCeldaNodos& c) {
 }
 
 void TRedMapa::Fija_Cerrado(int nodo, int desde, int arco) {
-  if (nodo == kNodoTemporalInicio || nodo == kNodoTemporalDestino) return;
   TCriticalSectionQOREntra entra(bloqueo_);
+  Fija_Cerrado_Tomado(nodo, desde, arco);
+}
+
+void TRedMapa::Fija_Cerrado_Tomado(int nodo, int desde, int arco) {
+  if (nodo == kNodoTemporalInicio || nodo == kNodoTemporalDestino) return;
   if (cierra_arcos && desde >= 0 && arco >= 0 && arco <= 7) {
-    const int ci = Celda_de_Nodo(desde);
+    const int ci = Celda_de_Nodo_Tomado(desde);
     if (ci >= 0) {
       TCeldaNodos& c = celdas[ci];
       if (uint8_t* bytes = Bytes_Cerrados_Arco(c)) {
@@ -185,7 +211,7 @@ void TRedMapa::Fija_Cerrado(int nodo, int desde, int arco) {
       }
     }
   }
-  const int ci = Celda_de_Nodo(nodo);
+  const int ci = Celda_de_Nodo_Tomado(nodo);
   if (ci < 0) return;
   TCeldaNodos& c = celdas[ci];
   if (uint8_t* bits = Bits_Cerrados_Nodo(c)) {
@@ -195,18 +221,22 @@ void TRedMapa::Fija_Cerrado(int nodo, int desde, int arco) {
 }
 
 bool TRedMapa::Esta_Cerrado(int nodo, int desde, int arco) {
+  TCriticalSectionQOREntra entra(bloqueo_);
+  return Esta_Cerrado_Tomado(nodo, desde, arco);
+}
+
+bool TRedMapa::Esta_Cerrado_Tomado(int nodo, int desde, int arco) {
   if (nodo == kNodoTemporalInicio) return true;
   if (nodo == kNodoTemporalDestino) return false;
-  TCriticalSectionQOREntra entra(bloqueo_);
   if (cierra_arcos && desde >= 0 && arco >= 0 && arco <= 7) {
-    const int ci = Celda_de_Nodo(desde);
+    const int ci = Celda_de_Nodo_Tomado(desde);
     if (ci >= 0) {
       const TCeldaNodos& c = celdas[ci];
       if (c.cerrados_arco && (c.cerrados_arco[desde - c.registro.primer_nodo] >> arco & 1u))
         return true;
     }
   }
-  const int ci = Celda_de_Nodo(nodo);
+  const int ci = Celda_de_Nodo_Tomado(nodo);
   if (ci < 0) return false;
   const TCeldaNodos& c = celdas[ci];
   if (!c.cerrados_nodo) return false;
@@ -290,11 +320,15 @@ bool TCursorNodo::Carga(TRedMapa& red_, int id) {
   return registro != nullptr;
 }
 
-uint32_t TCursorNodo::Palabra(int offset) const { return Lee32(registro + offset); }
+bool TCursorNodo::Carga_Tomado(TRedMapa& red_, int id) {
+  red = &red_;
+  nodo = id;
+  formato7 = red_.formato7;
+  registro = red_.Registro_Nodo_Tomado(id, tabla);
+  return registro != nullptr;
+}
 
 int TCursorNodo::Num_Arcos() const { return registro ? Arcos_Cabecera(Palabra(0)) : 0; }
-
-bool TCursorNodo::Compacto() const { return registro && Compacta_Cabecera(Palabra(0)); }
 
 int TCursorNodo::Destino(int i) const {
   if (!Compacto()) return static_cast<int32_t>(Palabra(4 + 16 * i));

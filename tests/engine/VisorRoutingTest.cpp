@@ -1,0 +1,239 @@
+// On-road navigation kept up to date on every fix: a mobile of the fleet
+// follows "NavigationRoute.rte", computed on a small road map made by the
+// map writer; its fixes go through the real-time path. Off its route for
+// more than 4 s it gets a new route from the routing thread (computing on
+// the same map), followed from point 1; otherwise the route's turn
+// instructions grow ahead of it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "data/routes/Ruta.hpp"
+#include "data/routes/RutaOnRoad.hpp"
+#include "engine/Config.hpp"
+#include "engine/VisorKartovelQuivet.hpp"
+#include "gps/ThreadRouting.hpp"
+#include "maps/vector/BusquedaCamino.hpp"
+#include "maps/vector/MapaRutasSupport.hpp"
+#include "movingmap/FlotaPrueba.hpp"
+#include "platform/Window.hpp"
+
+using namespace kt_rutas_test;
+
+namespace {
+
+// Roads A (east, to node 1), B (east of node 1), C (north from node 1) and
+// D (west from node 3).
+kt_mpvf::Grafo Grafo_Mapa() {
+  kt_mpvf::Grafo g;
+  for (auto [x, y] : std::vector<std::pair<double, double>>{
+           {7.005, 45.005}, {7.015, 45.005}, {7.025, 45.005}, {7.015, 45.015}, {7.005, 45.015}}) {
+    kt_mpvf::Nodo n;
+    n.x = x;
+    n.y = y;
+    g.nodos.push_back(n);
+  }
+  Une(g, 0, 1, 1);
+  Une(g, 1, 2, 2);
+  Une(g, 1, 3, 3);
+  Une(g, 3, 4, 4);
+  return g;
+}
+
+std::vector<Via> Vias_Mapa() {
+  return {
+      {1, "Carrer A", 3, {{7.005, 45.005}, {7.010, 45.006}, {7.015, 45.005}}},
+      {2, "Carrer B", 3, {{7.015, 45.005}, {7.020, 45.005}, {7.025, 45.005}}},
+      {3, "Carrer C", 3, {{7.015, 45.005}, {7.015, 45.010}, {7.015, 45.015}}},
+      {4, "Carrer D", 3, {{7.015, 45.015}, {7.010, 45.015}, {7.005, 45.015}}},
+  };
+}
+
+// The view whose routing thread computes on the test map and counts its
+// calculations.
+class VisorRutas : public TVisor_KartovelQuivet {
+ public:
+  std::unique_ptr<TThreadRouting> Crea_Thread_Routing() override {
+    creados++;
+    return std::make_unique<TThreadRouting>([this](TDadesCamiCurt& d) {
+      const bool ok = mapa->Calcula_Ruta(d, mapa);
+      rumbo_pedido = d.rumbo;
+      calculos++;
+      return ok;
+    });
+  }
+  TMapaVectorialFast* mapa = nullptr;
+  int creados = 0;
+  std::atomic<int> calculos{0};
+  std::atomic<double> rumbo_pedido{0.0};
+};
+
+class VisorRouting : public kt_test::FlotaPrueba {
+ protected:
+  void SetUp() override {
+    FlotaPrueba::SetUp();
+    const std::string fichero = dir_.file("rutas.mpvf");
+    kt_test::WriteFile(fichero, Mapa(Vias_Mapa(), Grafo_Mapa()));
+    mapa_ = std::make_unique<TMapaVectorialFast>(nullptr);
+    DString error;
+    ASSERT_TRUE(mapa_->Lee_Mapa(TStringNomFitx(fichero.c_str()), error, nullptr, nullptr, false)) << error.c_str();
+    visor.mapa = mapa_.get();
+    visor.datos = doc_.get();
+    doc_->visor = &visor;
+    visor.Init(&ventana);
+    // On Carrer B, east of node 1.
+    ASSERT_TRUE(Flota().AnyadePuntos(0, Fix(7.0203, 45.0052, 100.0f, "", 120.0)));
+    Flota().Cambia_Seleccionado(0);
+    movil = Flota().MovilSeleccionado();
+    ASSERT_NE(movil, nullptr);
+  }
+  void TearDown() override {
+    Flota().Cancela_Navegacion();
+    doc_->visor = nullptr;
+    FlotaPrueba::TearDown();
+  }
+
+  // "NavigationRoute.rte" from Carrer B to the end of Carrer D, with turn
+  // instructions for its first `instrucciones` points, followed from point 1.
+  TRuta* Navega(int instrucciones) {
+    auto* ruta = new TRuta(&doc_->rutas);
+    TDadesCamiCurt d;
+    d.inicio = TPuntoCoord(7.0203, 45.0052);
+    d.destino = TPuntoCoord(7.0102, 45.0149);
+    d.limite_instrucciones = instrucciones;
+    d.ruta = ruta;
+    EXPECT_TRUE(mapa_->Calcula_Ruta(d, mapa_.get())) << d.error.c_str();
+    ruta->nombre = "NavigationRoute.rte";
+    doc_->rutas.Inserta(ruta, -1);
+    Flota().Ini_Navegacion(ruta, 1, true);
+    return ruta;
+  }
+  // A fix `atras` seconds old through the real-time path (no repaint).
+  void Fija(double lon, double lat, double atras = 0.0) {
+    visor.Nuevo_Punto_Moving_Map(0, false, Fix(lon, lat, 100.0f, "", atras), false);
+  }
+  // Moves the moment the mobile left its route `segundos` back.
+  void Fuera_Desde(double segundos) {
+    movil->tiempo_fuera_ruta.Set_Ahora();
+    movil->tiempo_fuera_ruta -= TDifTemps(segundos);
+  }
+
+  std::unique_ptr<TMapaVectorialFast> mapa_;  // outlives the view's routing thread
+  kt_platform::VentanaHeadless ventana{240, 320};
+  VisorRutas visor;
+  TDatosMovilMovingMap* movil = nullptr;
+};
+
+TEST_F(VisorRouting, OffTheRouteANewRouteIsAskedForAfterFourSecondsAndFollowedFromPointOne) {
+  TRuta* ruta = Navega(20);
+  ASSERT_GT(ruta->Numero_Balizas(), 1);
+  const TPuntoCoord destino = ruta->Punto(ruta->Numero_Balizas() - 1).pos;
+  // On Carrer A, 400 m off the route: the mobile counts itself off it.
+  Fija(7.010, 45.006, 60.0);
+  ASSERT_GE(movil->cuenta_fuera_ruta, 1);
+  EXPECT_EQ(visor.Thread_Routing(), nullptr) << "left the route just now";
+  // 3 s off the route: still no request.
+  Fuera_Desde(3.0);
+  Fija(7.0101, 45.0061, 30.0);
+  EXPECT_EQ(visor.Thread_Routing(), nullptr);
+  EXPECT_EQ(visor.calculos, 0);
+  // 5 s: the worker is made and asked, from the mobile's position.
+  Fuera_Desde(5.0);
+  visor.apuntado = ruta;
+  Fija(7.0102, 45.0062);
+  ASSERT_NE(visor.Thread_Routing(), nullptr);
+  EXPECT_EQ(visor.creados, 1);
+  // Collected on a later fix: the same route, new points from the mobile's
+  // position to the same destination, followed from point 1.
+  bool recogida = false;
+  for (int i = 0; i < 2000 && !recogida; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    movil->cuenta_fuera_ruta = 0;  // back on a road: no more requests
+    visor.Actualiza_Navegacion_Carretera(*movil);
+    recogida = movil->indice_tramo_ruta == 0.0 && visor.apuntado == nullptr;
+  }
+  ASSERT_TRUE(recogida);
+  EXPECT_EQ(visor.calculos, 1);
+  EXPECT_EQ(visor.creados, 1);
+  EXPECT_EQ(movil->ruta_navegada, ruta);
+  EXPECT_TRUE(movil->opcion_en_carretera);
+  EXPECT_NEAR(ruta->Punto(0).pos.x, 7.0102, 0.0005);
+  const TPuntoCoord fin = ruta->Punto(ruta->Numero_Balizas() - 1).pos;
+  EXPECT_NEAR(fin.x, destino.x, 1e-6);
+  EXPECT_NEAR(fin.y, destino.y, 1e-6);
+  TTempsUTC ahora;
+  ahora.Set_Ahora();
+  EXPECT_LT((ahora - movil->tiempo_fuera_ruta).segundos, 2.0) << "the off-route time is renewed";
+  // The request carries the mobile's course as it is.
+  EXPECT_NEAR(visor.rumbo_pedido, movil->rumbo, 1e-12);
+}
+
+TEST_F(VisorRouting, InstructionsGrowAheadOfTheMobileOnlyOnFixesWithoutRequestOrCollection) {
+  const struct {
+    const char* caso;
+    double tramo;
+    int fuera;             // off-route count
+    double fuera_desde;    // [s]
+    bool crecen;
+  } casos[] = {
+      {"within 5 points of the first without instructions", 0.0, 0, 0.0, true},
+      {"more than 5 points behind it", -4.0, 0, 0.0, false},
+      {"off the route 3 s: no request", 0.0, 1, 3.0, true},
+      {"off the route 5 s: a request", 0.0, 1, 5.0, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    Flota().Cancela_Navegacion();
+    TRuta* ruta = Navega(1);
+    ASSERT_NE(ruta->puntos_onroad, nullptr);
+    const int antes = ruta->puntos_onroad->puntos_procesados;
+    const int puntos = ruta->Numero_Balizas();
+    ASSERT_LT(antes, puntos);
+    movil->indice_tramo_ruta = c.tramo;
+    movil->cuenta_fuera_ruta = c.fuera;
+    Fuera_Desde(c.fuera_desde);
+    visor.Actualiza_Navegacion_Carretera(*movil);
+    if (c.crecen) {
+      // Every point instructed; the straight ones without a manoeuvre
+      // drop out.
+      EXPECT_EQ(ruta->puntos_onroad->puntos_procesados, ruta->Numero_Balizas());
+      EXPECT_LT(ruta->Numero_Balizas(), puntos);
+    } else {
+      EXPECT_EQ(ruta->puntos_onroad->puntos_procesados, antes);
+      EXPECT_EQ(ruta->Numero_Balizas(), puntos);
+    }
+  }
+  // Let a request still running end before the map closes.
+  if (TThreadRouting* hilo = visor.Thread_Routing())
+    for (int i = 0; i < 2000 && (hilo->Calculando() || visor.calculos == 0); i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+TEST_F(VisorRouting, StraightOrOffRoadNavigationIsLeftAlone) {
+  TBaliza destino;
+  destino.pos = TPuntoCoord(7.0102, 45.0149);
+  const struct {
+    const char* caso;
+    bool con_ruta, en_carretera;
+  } casos[] = {{"to a waypoint", false, false}, {"a route not computed on roads", true, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    Flota().Cancela_Navegacion();
+    if (c.con_ruta) {
+      TRuta* ruta = Navega(20);
+      Flota().Ini_Navegacion(nullptr, 0, false);
+      Flota().Ini_Navegacion(ruta, 1, c.en_carretera);
+    } else {
+      Flota().Ini_Navegacion(&destino);
+    }
+    movil->cuenta_fuera_ruta = 3;
+    Fuera_Desde(60.0);
+    Fija(7.010, 45.006);
+    EXPECT_EQ(visor.Thread_Routing(), nullptr);
+  }
+}
+
+}  // namespace

@@ -68,9 +68,15 @@ int DialogoModal(kp::VentanaHeadless* ventana, TDialogo& d, intptr_t parametro) 
     kp::MSG m;
     if (!kp::PeekMessage(m)) {
       if (kp::FinDelPrograma()) break;
-      if (Espera() && !Espera()()) {
-        d.EndDialog(-1);
-        break;
+      if (Espera()) {
+        // The driver gives the next input (or ends the dialog), then the
+        // loop looks again: an input that makes no message must not leave
+        // it waiting.
+        if (!Espera()()) {
+          d.EndDialog(-1);
+          break;
+        }
+        continue;
       }
       if (!kp::GetMessage(m)) break;
     }

@@ -12,8 +12,11 @@
 #include "data/elements/Contenedor.hpp"
 #include "engine/DatosKartovel.hpp"
 #include "engine/VisorKartovelComun.hpp"
-#include "gps/ThreadPitidos.hpp"
+#include "base/DString.hpp"
+#include "base/Registra.hpp"
+#include "data/routes/ServiciosRuta.hpp"
 #include "platform/AbreDocumento.hpp"
+#include "platform/FileSystem.hpp"
 #include "platform/Paths.hpp"
 
 namespace {
@@ -23,27 +26,62 @@ constexpr int kTipoProximidad = 2;
 // Kind that shows no picture or video of the whole container.
 constexpr int kTipoSinImagen = 6;
 
+// Extensions of programs, launchers and scripts: never opened from a link.
+const char* const kExtensionesPeligrosas[] = {"desktop", "sh", "bash", "csh", "zsh", "py", "pl", "rb", "exe",
+                                              "com", "bat", "cmd", "msi", "jar", "appimage", "run", "bin",
+                                              "so", "dll", "ps1", "vbs", "js", "lnk", "scr", "php"};
+
+bool Es_Ejecutable(const TStringNomFitx& fichero) {
+  for (const char* e : kExtensionesPeligrosas)
+    if (fichero.es_extension(e)) return true;
+  return kt_platform::EsEjecutable(fichero.c_str());
+}
+
 bool Es_Imagen(const TStringNomFitx& f) { return f.es_extension("jpg") || f.es_extension("bmp") || f.es_extension("png"); }
 
-void Abre_Externo(const TStringNomFitx& f, int tipo) {
-  if (tipo == kTipoProximidad || !f.Verifica_Existencia_Archivo()) return;
-  kt_platform::Abre_Documento(kt_platform::ToSystemPath(f.c_str()));
+// Queued on the sound thread (or whatever sound queue is registered).
+void Suena(const TStringNomFitx& f) {
+  TListaSonidos lista(1, 1);
+  lista.Inserta(&f, -1);
+  Reproduce_Sonidos(lista);
 }
 
 }  // namespace
+
+void TVisor_Kartovel_Comun::Ejecuta_Archivo_Externo(const char* archivo) {
+  if (!archivo || !*archivo) return;
+  DString texto(archivo);
+  if (archivo[0] != '\\') {
+    texto = "\\";
+    texto << archivo;
+  }
+  const TStringNomFitx fichero(texto.c_str());
+  if (Es_Ejecutable(fichero)) {
+    DString aviso("Not opened (a program or script): ");
+    aviso << fichero.c_str();
+    Registra_Log_Global(aviso.c_str());
+    return;
+  }
+  kt_platform::Abre_Documento(kt_platform::ToSystemPath(fichero.c_str()));
+}
+
+void TVisor_Kartovel_Comun::Abre_Externo(const TStringNomFitx& f, int tipo) {
+  if (tipo == kTipoProximidad) return;
+  Ejecuta_Archivo_Externo(f.c_str());
+}
 
 void TVisor_Kartovel_Comun::Ejecuta_Contenedor(TContenedor& contenedor, int tipo, int indice, const TDifTemps*,
                                                const char* texto) {
   if (indice >= 0) {
     if (indice >= contenedor.Numero() || !contenedor.Ocupado(indice)) return;
     const TStringNomFitx fichero = contenedor[indice].nombre;
-    if (fichero.es_extension("wav")) Pitidos().Anyade_Sonido(fichero.c_str(), false);
+    if (fichero.es_extension("wav")) Suena(fichero);
     else if (Es_Imagen(fichero)) Ejecuta_Visor_Fotos_Contenedor(fichero, texto);
     else Abre_Externo(fichero, tipo);
     return;
   }
   const TStringNomFitx sonido = contenedor.Filtro_Tipo(FITX_SONIDO);
-  if (!sonido.is_null()) Pitidos().Anyade_Sonido(sonido.c_str(), false);
+  if (!sonido.is_null()) Suena(sonido);
   if (tipo != kTipoSinImagen) {
     for (int clase : {FITX_IMAGEN, FITX_VIDEO}) {
       const TStringNomFitx f = contenedor.Filtro_Tipo(clase);

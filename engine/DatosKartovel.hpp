@@ -83,6 +83,10 @@ public:
   // The user waypoint file: the first shown one, else the first; created
   // empty when none is open.
   TBalizas* BalizasUserN();
+  // External control, waypoint requests 4 to 7 on the user waypoint file
+  // ("4" count, "5,i" one waypoint, "6,lon,lat,alt,name[,desc[,symbol]]"
+  // add, "7,name" remove); the answer is cleared first (KartovelAPI.cpp).
+  void MensajeKartovelAPI_F(const char* peticion, DString& respuesta);
   // The open map that is the element, else the first open map holding it.
   TMapa* Busca_Mapa(TElementoGPS* e);
 

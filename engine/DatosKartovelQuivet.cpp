@@ -77,7 +77,10 @@ void TDatos_Kartovel_Quivet::Click_Command_Waypoints_Abrir() {
 }
 
 void TDatos_Kartovel_Quivet::Pinta_Elementos_Fijos(IDCcoord& dc, bool) {
-  Pinta_Charts(dc, true, nullptr);
+  // The reliefs' surfaces clear the background; the maps then go over them.
+  const bool relieves_pintados = config_global.Pintar_Grid_Todo__DEM;
+  if (relieves_pintados) Pinta_Relieve_Surf(dc, nullptr);
+  Pinta_Charts(dc, !relieves_pintados, nullptr);
   for (int i = 0; i < rutas.rutas.Numero(); ++i) rutas.rutas[i].Pinta_Elemento(dc, 0, 0, nullptr);
   const int primero = control_flota.EsActivoSim() ? 1 : 0;
   for (int i = primero; i < vuelos.vuelos.Numero(); ++i) vuelos.vuelos[i].Pinta_Elemento(dc, 0, 0, nullptr);

@@ -49,6 +49,7 @@ int TDialogosMotor::Ejecuta_Dlg_Broadcast(const DString*, int, const char*, cons
 bool TDialogosMotor::Ejec_Dialog_Baliza(TBaliza&, int) { return false; }
 int TDialogosMotor::Pregunta_Baliza_Ruta(TRuta&, const char*) { return -1; }
 bool TDialogosMotor::Ejecuta_Dlg_Desplaza_Calibracion(const char*, double&, double&) { return false; }
+bool TDialogosMotor::Execute_Mapas_Disponibles(void*, TPuntoCoord&, TStringNomFitx&) { return false; }
 
 bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const char* texto,
                                bool& cancelado, void* padre) {
@@ -142,5 +143,10 @@ int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo) {
 
 bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y) {
   if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Desplaza_Calibracion(titulo, x, y);
+  return false;
+}
+
+bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Execute_Mapas_Disponibles(visor, punto, fichero);
   return false;
 }

@@ -17,6 +17,8 @@ class TMonitorProc;
 class TRectIG;
 class TStringNomFitx;
 class TBaliza;
+class TPuntoCoord;
+class TStringNomFitx;
 class TRuta;
 class TVolGPS;
 class TstringConfig;
@@ -83,6 +85,9 @@ class KT_API TDialogosMotor {
   // The offset dialog under `titulo`: an x and a y offset [m], shown as
   // they come in; true on OK with them changed. Default: false.
   virtual bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y);
+  // The list of maps available at the point (`visor` the main view): true
+  // with the chosen map's file name. Default: false.
+  virtual bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero);
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -116,6 +121,7 @@ KT_API int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* preg
 KT_API bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo);
 KT_API int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo);
 KT_API bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y);
+KT_API bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero);
 
 // Message-box flags and end codes the engine uses.
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;

@@ -124,7 +124,12 @@ bool TKartovelEngineInterface::Inicializa2(void* ventana_principal, void* instan
   ventana_padre.store(ventana_principal);
   if (datos) static_cast<TDatos_Kartovel_Quivet*>(datos)->Init(ventana_principal, instancia);
   if (visor) static_cast<TVisor_KartovelQuivet*>(visor)->Init(static_cast<HWND>(ventana_vista));
-  ::celda_ventana_principal = new (std::nothrow) void*(ventana_principal);
+  // A second start-up in the same process reuses the cell.
+  if (::celda_ventana_principal) {
+    *::celda_ventana_principal = ventana_principal;
+  } else {
+    ::celda_ventana_principal = new (std::nothrow) void*(ventana_principal);
+  }
   // The map plug-ins; the map services' login texts are not known here.
   DString errores("");
   mapas_plugin->Init("", "", "", errores);

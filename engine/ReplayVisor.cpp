@@ -40,30 +40,6 @@ double Rumbo_Desde_Este(double angulo) {
   return r < 0 ? r + 2.0 * M_PI : r;
 }
 
-// The open track point nearest to the screen point p within the tap
-// tolerance (horizontal plus vertical pixels): its track and point index.
-// Stands in for the view's nearest-track-point search until that is built.
-bool Punto_Track_Cercano(TDatos_Kartovel& datos, IDC_Kartovel& dc, const TPointIG& p, int& track, int& punto) {
-  int mejor = datos.tolerancia_click + 1;
-  track = punto = -1;
-  for (int t = 0; t < datos.vuelos.vuelos.Numero(); ++t) {
-    TVolGPS& v = datos.vuelos.vuelos[t];
-    TCriticalSectionQOREntra guarda(v.Bloqueo_Puntos());
-    for (int i = 0; i < v.puntos.Numero(); ++i) {
-      if (!v.puntos.Existe(i)) continue;
-      TPointIG q;
-      if (!dc.cvar(v.puntos[i].coord, q)) continue;
-      const int d = std::abs(q.x - p.x) + std::abs(q.y - p.y);
-      if (d < mejor) {
-        mejor = d;
-        track = t;
-        punto = i;
-      }
-    }
-  }
-  return track >= 0;
-}
-
 }  // namespace
 
 // --- the 3-D switch (common view) -------------------------------------------------------------
@@ -154,8 +130,11 @@ void TVisor_KartovelQuivet::Click_Command_Vuelos_FF() {
 }
 
 void TVisor_KartovelQuivet::Click_Command_Popup_Vuelos_PlayAqui(TElementoGPS*) {
+  if (!datos) return;
+  double distancia = -1.0;
   int track = -1, punto = -1;
-  if (!datos || !Punto_Track_Cercano(*datos, dc, punto_popup, track, punto)) return;
+  Localiza_Punto_Track_Proximo(punto_popup, distancia, track, punto);
+  if (track < 0 || track >= datos->vuelos.vuelos.Numero()) return;
   TVolGPS& v = datos->vuelos.vuelos[track];
   {
     TCriticalSectionQOREntra guarda(v.Bloqueo_Puntos());

@@ -32,6 +32,7 @@
 #include "graphics/context/IDC_Kartovel.hpp"
 #include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/IndiceMapas.hpp"
+#include "maps/raster/Relieve.hpp"
 #include "movingmap/ControlFlota.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 #include "platform/Sonido.hpp"
@@ -357,18 +358,8 @@ void TVisor_Kartovel_Comun::LeeNuevoPunto_NMEA(const char* sentencia) {
 
 bool TVisor_Kartovel_Comun::Carga_Mejor_DEM_Aqui(const TPuntoCoord& p) {
   if (!datos) return false;
-  if (Relieves_Abiertos()) return true;
-  TIndiceMapas* indice = datos->indice_mapas;
-  if (!indice) return false;
-  const int i = indice->Busca_Mejor_DEM(p);
-  if (i < 0) return false;
-  const TStringNomFitx fichero = indice->dems[i].Nombre_Fichero();
-  if (Abre_Relieve_Indice(fichero)) {
-    Anyade_Archivo_Reciente(fichero.c_str());
-  } else {
-    indice->dems.Quita(i);  // in memory only: the next fix does not try it again
-  }
-  return true;
+  if (datos->relieves.Hay_Relieves()) return true;
+  return Click_Command_Popup_Mapa3D_Buscar_Mejor(p);
 }
 
 // --- the position-report worker -----------------------------------------------------------

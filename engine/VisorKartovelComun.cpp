@@ -13,6 +13,7 @@
 #include "graphics/context/IDC_Kartovel.hpp"
 #include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/raster/Relieve.hpp"
 #include "movingmap/CursorFlechas.hpp"
 
 namespace {
@@ -336,9 +337,19 @@ void TVisor_Kartovel_Comun::Modificado_Objetos(const TRectCoord& extension, bool
   Set_Leyenda2();
   dc.Actualiza_Scrolls();
   dc.Pide_Repintar(nullptr);
-  // The reliefs join the document with the elevation models; until then
-  // the blank map takes the projection of its own choice.
-  const TProyeccion* proyeccion_relieve = nullptr;
+  // The first relief's projection; a geographic one only in its metres
+  // form, else Mercator.
+  TProyeccion relieve;
+  if (datos && datos->relieves.Hay_Relieves()) {
+    relieve = datos->relieves.Obten_Relieve(0)->proyeccion;
+    if (relieve.GetTipo() == PROY_LATLON) {
+      if (relieve.Usa_Unidad_Metros())
+        relieve.SetUnidadMetros(true);
+      else
+        relieve.SetTipo(PROY_MERCATOR);
+    }
+  }
+  const TProyeccion* proyeccion_relieve = relieve.Esta_Vacia() ? nullptr : &relieve;
   TCjtoCharts* charts = datos ? &datos->charts : nullptr;
   if (charts && charts->Numero_Abiertos() > 0) {
     TMapa* primario = charts->Mapa_Primario();

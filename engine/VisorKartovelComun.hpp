@@ -24,18 +24,21 @@ class IDC;
 class IDC_Kartovel;
 class TBaliza;
 class TContenedor;
+class TCapaPolilineas;
 class TCursorFlechas;
 class TDatosGPSActual;
 class TDatosMovilMovingMap;
 class TGeoCode;
 class TDatos_Kartovel;
 class TElementoGPS;
+class TFileThumbPaint;
 class TMapa;
 class TMonitorProc;
 class TPerfil;
 class TProyeccion;
 class TPuntoCoord;
 class TRectCoord;
+class TRelieve;
 class TRuta;
 class TTipoInvalidate;
 class TVolGPS;
@@ -240,6 +243,15 @@ class KT_API TVisor_Kartovel_Comun {
   // The map chooser, its list filtered by the map index; the chosen map
   // opens loaded (errors shown).
   void Click_Command_Mapas_Abrir();
+  // The maps available at the window centre / at the popup point: the
+  // chosen one opens and joins the recent files.
+  void Click_Command_Mapas_ListaMejorPant();
+  void Click_Command_Popup_Mapas_Lista_Disponible();
+  // The point-of-interest categories at the fleet's position (else the
+  // view centre), and the points of one category (a polyline layer) near
+  // the fleet's position.
+  void GetCategoriesPOIS(VectorP<TCapaPolilineas>& lista);
+  void GetProximityPOIS(TElementoGPS* categoria, VectorP<TGeoCode>& lista);
 
   // --- road routes (VisorKartovelRouting.cpp) ---
   // A road-route request: from, value, to, the route to fill, the margins
@@ -312,14 +324,20 @@ class KT_API TVisor_Kartovel_Comun {
   // Opens the best elevation model of the map index for p when none is
   // open.
   bool Carga_Mejor_DEM_Aqui(const TPuntoCoord& p);
+  // Opens the index's best elevation model at p as a relief even when
+  // reliefs are open (recorded in the recent files); false when the index
+  // has none there. A model that does not open leaves the index in memory.
+  bool Click_Command_Popup_Mapa3D_Buscar_Mejor(const TPuntoCoord& p);
+  // The document opens the file as a relief (errors shown with
+  // `mostrar_error`); its display map reports to this view's context.
+  TRelieve* Abrir_Relieve(const TStringNomFitx& nombre, bool mostrar_error);
+  // The chooser's reliefs replace the open ones (modified ones offered for
+  // saving first); false on cancel or when one does not open. With the
+  // chooser's zoom-to mark the view shows them.
+  bool Abrir_Relieve(TFileThumbPaint* miniaturas);
   // A position-report worker that stopped on an error is deleted, reporting
   // switched off and its error shown.
   void Verifica_Errores_MLP();
-  // The document's elevation models: whether one is open; opening a model
-  // file as a relief (false when it cannot be opened). The document keeps
-  // no elevation models yet: none is open and none opens.
-  virtual bool Relieves_Abiertos() { return false; }
-  virtual bool Abre_Relieve_Indice(const TStringNomFitx&) { return false; }
   // Whether fixes may repaint the view now (the handheld view: no engine
   // dialog in front).
   virtual bool Visor_Visible() { return true; }
@@ -339,6 +357,12 @@ class KT_API TVisor_Kartovel_Comun {
   // outside program.
   void Ejecuta_Contenedor(TContenedor& contenedor, int tipo, int indice, const TDifTemps* lapso,
                           const char* texto);
+  // Opens a document in the user's application; programs, launchers and
+  // scripts are refused (and logged). A name without a leading "\" gets one.
+  void Ejecuta_Archivo_Externo(const char* nombre);
+  // A linked file handed to the user's application, unless the proximity
+  // alarm (kind 2) runs it.
+  void Abre_Externo(const TStringNomFitx& fichero, int tipo);
   // Set while MsgTiempoReal runs (process-wide).
   static bool en_tiempo_real;
   TBaliza* ultima_proximidad = nullptr;  // not owned, compared by identity

@@ -28,7 +28,6 @@
 #include "geodesy/Unidades.hpp"
 #include "maps/raster/CjtoCharts.hpp"
 #include "movingmap/ControlFlota.hpp"
-#include "platform/AbreDocumento.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/Paths.hpp"
 
@@ -42,17 +41,6 @@ constexpr int kRadioAnillos = 44, kNumeroAnillos = 45, kHomeFijado = 106;  // "M
 constexpr int kRadioAnilloFijo = 50;  // "Opciones"
 constexpr int kSinTransparencia = 0;
 constexpr int kArchivoTracks = 0;     // file kind of the track chooser
-
-// Extensions of programs, launchers and scripts: never opened from a link.
-const char* const kExtensionesPeligrosas[] = {"desktop", "sh", "bash", "csh", "zsh", "py", "pl", "rb", "exe",
-                                              "com", "bat", "cmd", "msi", "jar", "appimage", "run", "bin",
-                                              "so", "dll", "ps1", "vbs", "js", "lnk", "scr", "php"};
-
-bool Es_Ejecutable(const TStringNomFitx& fichero) {
-  for (const char* e : kExtensionesPeligrosas)
-    if (fichero.es_extension(e)) return true;
-  return kt_platform::EsEjecutable(fichero.c_str());
-}
 
 // A number typed by the user [user distance unit] -> metres.
 double A_Metros(const DString& texto) {
@@ -356,6 +344,14 @@ void TVisor_KartovelQuivet::Click_Command_MovingMap_Cancel_Navigation() {
   Invalidate(nullptr);
 }
 
+void TVisor_KartovelQuivet::Click_Command_MovingMap_SelectCampos() {
+  Ejecuta_Barra_MovingMap(config_global.Campos_Status_MovingMap);
+}
+
+void TVisor_KartovelQuivet::Click_Command_MovingMap_SelectCampos2() {
+  Ejecuta_Barra_MovingMap(config_global.Campos_Status_MovingMap2_Tundo);
+}
+
 void TVisor_KartovelQuivet::SetHomePosition(const TPuntoCoord& posicion, const char* texto, bool mensaje) {
   if (!datos) return;
   DString nombre_home(texto ? texto : "");
@@ -385,52 +381,3 @@ void TVisor_KartovelQuivet::Click_Command_Vistas_Vision_Nocturna() {
   Invalidate(nullptr);
 }
 
-// --- linked files --------------------------------------------------------------------------------------------
-
-void TVisor_KartovelQuivet::Ejecuta_Archivo_Externo(const char* archivo) {
-  if (!archivo || !*archivo) return;
-  DString texto(archivo);
-  if (archivo[0] != '\\') {
-    texto = "\\";
-    texto << archivo;
-  }
-  const TStringNomFitx fichero(texto.c_str());
-  if (Es_Ejecutable(fichero)) {
-    DString aviso("Not opened (a program or script): ");
-    aviso << fichero.c_str();
-    Registra_Log_Global(aviso.c_str());
-    return;
-  }
-  kt_platform::Abre_Documento(kt_platform::ToSystemPath(fichero.c_str()));
-}
-
-void TVisor_KartovelQuivet::Ejecuta_Contenedor(TContenedor* contenedor, int clase, int indice, double,
-                                               const char* texto) {
-  if (!contenedor) return;
-  auto suena = [](const TStringNomFitx& f) {
-    TListaSonidos lista(1, 1);
-    lista.Inserta(&f, -1);
-    Reproduce_Sonidos(lista);
-  };
-  if (indice < 0) {
-    const TStringNomFitx sonido = contenedor->Filtro_Tipo(FITX_SONIDO);
-    if (!sonido.IsEmpty()) suena(sonido);
-    if (clase != FITX_DOCUMENTO) {
-      for (const int k : {FITX_IMAGEN, FITX_VIDEO}) {
-        const TStringNomFitx f = contenedor->Filtro_Tipo(k);
-        if (!f.IsEmpty() && f.Verifica_Existencia_Archivo()) Ejecuta_Visor_Fotos_Contenedor(f, texto);
-      }
-      const TStringNomFitx documento = contenedor->Filtro_Tipo(FITX_DOCUMENTO);
-      if (!documento.IsEmpty()) Ejecuta_Archivo_Externo(documento.c_str());
-    }
-    return;
-  }
-  if (indice >= contenedor->Numero()) return;
-  const TStringNomFitx f = (*contenedor)[indice].nombre;
-  if (f.es_extension("wav"))
-    suena(f);
-  else if (f.es_extension("jpg") || f.es_extension("bmp") || f.es_extension("png"))
-    Ejecuta_Visor_Fotos_Contenedor(f, texto);
-  else
-    Ejecuta_Archivo_Externo(f.c_str());
-}

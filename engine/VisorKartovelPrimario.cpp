@@ -21,6 +21,10 @@
 #include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/vector/CapaPolilineas.hpp"
+#include "engine/DialogosMotor.hpp"
+#include "geodesy/GeoCode.hpp"
+#include "movingmap/ControlFlota.hpp"
 
 namespace {
 
@@ -241,4 +245,38 @@ void TVisor_Kartovel_Comun::Click_Command_Mapas_Abrir() {
                           nullptr, Filtra_Con_Indice, nullptr, datos->indice_mapas))
     return;
   Abrir_Chart(fichero.c_str(), 1, true, nullptr);
+}
+
+void TVisor_Kartovel_Comun::Click_Command_Mapas_ListaMejorPant() {
+  TPuntoCoord centro;
+  if (!GetCoordCentral(centro)) return;
+  TStringNomFitx fichero;
+  if (Execute_Mapas_Disponibles(this, centro, fichero)) {
+    Abrir_Chart(fichero.c_str(), 2, true, nullptr);
+    Anyade_Archivo_Reciente(fichero.c_str());
+  }
+  Actu_Checks_Global();
+}
+
+void TVisor_Kartovel_Comun::Click_Command_Popup_Mapas_Lista_Disponible() {
+  TPuntoCoord c;
+  if (!dc.cvar_inv(punto_popup, c)) return;
+  TStringNomFitx fichero;
+  if (!Execute_Mapas_Disponibles(this, c, fichero)) return;
+  Abrir_Chart(fichero.c_str(), 2, true, nullptr);
+  Anyade_Archivo_Reciente(fichero.c_str());
+}
+
+void TVisor_Kartovel_Comun::GetCategoriesPOIS(VectorP<TCapaPolilineas>& lista) {
+  if (!datos) return;
+  TPuntoCoord p = datos->control_flota.Ultimo();
+  double escala = 0.0;
+  if (!p.Rellenado() && !dc.Obten_Centro(p, escala)) return;
+  datos->charts.Categorias_POIS(p, lista);
+}
+
+void TVisor_Kartovel_Comun::GetProximityPOIS(TElementoGPS* categoria, VectorP<TGeoCode>& lista) {
+  auto* capa = dynamic_cast<TCapaPolilineas*>(categoria);
+  if (!datos || !capa) return;
+  datos->charts.POIS_Proximos(datos->control_flota.Ultimo(), capa->categoria, lista);
 }

@@ -186,19 +186,15 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void Click_Command_MovingMap_Anillo_Fijo();
   void Click_Command_MovingMap_Autozoom();
   void Click_Command_MovingMap_Cancel_Navigation();
+  // The field selection of the first / second moving-map data bar.
+  void Click_Command_MovingMap_SelectCampos();
+  void Click_Command_MovingMap_SelectCampos2();
   void Click_Command_Vistas_Vision_Nocturna();
   // Stores Home; with `mensaje`, shows it.
   void SetHomePosition(const TPuntoCoord& posicion, const char* texto, bool mensaje);
   void SetHomePosition(const TGeoCode& geocode, bool mensaje);
   // Stops the moving map; whether it was running.
   bool Cancela_Movingmap_Comm(bool);
-  // Opens a document in the user's application; programs, launchers and
-  // scripts are refused (and logged). A name without a leading "\" gets one.
-  void Ejecuta_Archivo_Externo(const char* nombre);
-  // Plays or shows the files linked to an element: index < 0 the sound,
-  // image, video and document of the container; else that entry by its
-  // extension.
-  void Ejecuta_Contenedor(TContenedor* contenedor, int tipo, int indice, double tiempo, const char* texto);
 
   // --- replay and the view timer (ReplayVisor.cpp) ---
   // Timer 1 of the main window, 50 ms; true when it runs.
@@ -256,6 +252,11 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void Click_Command_MovingMap_Navegacion_Previa();
   void Click_Command_MovingMap_Navegacion_Siguiente();
   void Click_Command_Popup_Archivo_Enviar_Email(TElementoGPS* elemento);
+
+  // --- external control (KartovelAPI.cpp) ---
+  // Message 17698: with wParam 15 reads one request (lParam 3: from the
+  // queues, else from the exchange files), carries it out and answers.
+  void Ejec_Kartovel_API(uint32_t wParam, int32_t lParam);
 
   // --- photos and properties ---
   void SetCallbackFotoViews(TCallbackFotoViews callback, uintptr_t usuario);

@@ -21,10 +21,14 @@ constexpr double kGradosMetro = 8.993216059187306e-6;
 
 thread_local TEstadisticaBusqueda estadistica;
 
-bool Mayor(const TListaAbierta::Entrada& a, const TListaAbierta::Entrada& b) {
-  if (a.valor != b.valor) return a.valor > b.valor;
-  return a.orden > b.orden;
-}
+// The heap's order: the smallest key value on top, the earlier insertion
+// first among equal values.
+struct Mayor {
+  bool operator()(const TListaAbierta::Entrada& a, const TListaAbierta::Entrada& b) const {
+    if (a.valor != b.valor) return a.valor > b.valor;
+    return a.orden > b.orden;
+  }
+};
 
 // The state of one search.
 class TBusquedaCamino {
@@ -117,10 +121,14 @@ class TBusquedaCamino {
       int clave;
       float longitud;
     };
+    // The open flag counts only with option 64, the main-road flag only
+    // inside a corridor.
+    const bool con_abierto = (opciones & 64) != 0;
     Arco arcos[8];
     for (int j = 0; j < n; j++)
       arcos[j] = {c.Destino(j), c.Clase(j), c.Tipo(j), vuelta >= 0 ? c.Giro(vuelta, j) : 3,
-                  c.Barrera(j), c.Abierto(j), c.Principal(j), c.Clave(j), c.Longitud(j)};
+                  c.Barrera(j), con_abierto ? c.Abierto(j) : true,
+                  corredor ? c.Principal(j) : true, c.Clave(j), c.Longitud(j)};
     int empujados = 0;
     for (int j = 0; j < n; j++) {
       const Arco& a = arcos[j];
@@ -205,10 +213,13 @@ class TBusquedaCamino {
     r->clave = e.clave;
     r->longitud = e.longitud;
     r->corredor = e.corredor;
-    const double resto = red.Punto_Nodo(r->nodo).Distancia(p_destino, DIST_ESTIMADA);
-    if (resto < R) {
-      R = resto;
-      lejos = R + 200000.0;
+    // The remaining distance serves the monitor and the far limit only.
+    if (con_resto) {
+      const double resto = red.Punto_Nodo(r->nodo).Distancia(p_destino, DIST_ESTIMADA);
+      if (resto < R) {
+        R = resto;
+        lejos = R + 200000.0;
+      }
     }
     const int empujados = Expande(r, -1.0);
     red.Fija_Cerrado(r->nodo, e.padre->nodo, e.arco);
@@ -229,6 +240,7 @@ class TBusquedaCamino {
   TPuntoCoord p_inicio, p_destino;
   double D, R, lejos, elipse;
   bool largo, cerca = false;
+  bool con_resto = true;
   int algoritmo, opciones;
   TRectCoordf caja_inicio, caja_destino;
   TListaAbierta abiertos;
@@ -256,13 +268,13 @@ void TListaAbierta::Inserta(const Entrada& e) {
   if (static_cast<int>(heap_.size()) >= kMaxEntradas) throw TXErrorLimitesCaminoCorto();
   heap_.push_back(e);
   heap_.back().orden = orden_++;
-  std::push_heap(heap_.begin(), heap_.end(), Mayor);
+  std::push_heap(heap_.begin(), heap_.end(), Mayor());
   maximo_ = std::max(maximo_, static_cast<int>(heap_.size()));
 }
 
 bool TListaAbierta::Extrae(Entrada& e) {
   if (heap_.empty()) return false;
-  std::pop_heap(heap_.begin(), heap_.end(), Mayor);
+  std::pop_heap(heap_.begin(), heap_.end(), Mayor());
   e = heap_.back();
   heap_.pop_back();
   return true;
@@ -321,6 +333,7 @@ bool Busca_Camino(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& r
   red.Limpia_Marcas();
   TBusquedaCamino b(red, inicio, destino, corredor, factor);
   b.cerca = factor < 1.4 && !corredor;
+  b.con_resto = monitor || b.largo;
   red.Fija_Cerrado(inicio, -1, -1);
   TNodoBusqueda* raiz = b.Nuevo_Registro();
   raiz->nodo = inicio;

@@ -5,17 +5,18 @@
 // through "Path_EXE".
 //
 // The event and queue names are per user, so the exchanges run in one test.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport.hpp"
@@ -89,7 +90,10 @@ class Ostrel : public ::testing::Test {
   }
   std::string prog() const { return dir.file("prog"); }
   std::string anfitrion() const { return prog() + "/anfitrion"; }
-  std::string Log() const { return fs::exists(prog() + "/peticiones.log") ? kt_test::ReadFile(prog() + "/peticiones.log") : ""; }
+  std::string Log() const {
+    return fs::exists(prog() + "/peticiones.log") ? kt_test::ReadFile(prog() + "/peticiones.log")
+                                                  : "";
+  }
 
   kt_test::TempDir dir;
   kt_test::ScopedEnv registro{"KARTOVEL_REGISTRY", dir.file("registry")};
@@ -129,9 +133,12 @@ TEST_F(Ostrel, ExchangesWithTheProgram) {
       {"another letter", {"cadena", "h", "100"}, "9|"},
       {"silence", {"cadena", "s", "100"}, "7|"},
       {"no count", {"cuenta"}, "-1"},
-      {"five fields of eight decimals", {"posicion", "0", "200"},
+      {"five fields of eight decimals",
+       {"posicion", "0", "200"},
        "0|2.12345678|41.87654321|123.45678901|Mobile one|some text"},
-      {"the text cut to its buffer", {"posicion", "0", "5"}, "0|2.12345678|41.87654321|123.45678901|Mobile one|some"},
+      {"the text cut to its buffer",
+       {"posicion", "0", "5"},
+       "0|2.12345678|41.87654321|123.45678901|Mobile one|some"},
       {"two commas", {"posicion", "1", "200"}, "7|1.50000000|2.50000000|0.00000000||"},
       {"a query answer cut to its maximum", {"cadena", "hello", "6"}, "0|abcde"},
       {"a request over 200 bytes", {"largo"}, "6"},
@@ -156,8 +163,9 @@ TEST_F(Ostrel, ExchangesWithTheProgram) {
   const std::string log = Log();
   for (const std::string& linea :
        {"E|" + Ggam("AAGGAM,,4130.000,N,215.000,W,1,5,0,120,m,,,,,,,Boat,note,1.500000,3") + "\n",
-        "E|" + Ggam("AAGGAM,,030.000,S,300.000,E,1,5,0,0,m,,,,,,,B,t,0.000000,0") + "\n", std::string("D|/x/y.gpx\n"),
-        std::string("mensaje 2\n"), std::string("I|1234\n"), std::string("Q|$GPGGA,1*00\n")}) {
+        "E|" + Ggam("AAGGAM,,030.000,S,300.000,E,1,5,0,0,m,,,,,,,B,t,0.000000,0") + "\n",
+        std::string("D|/x/y.gpx\n"), std::string("mensaje 2\n"), std::string("I|1234\n"),
+        std::string("Q|$GPGGA,1*00\n")}) {
     EXPECT_NE(log.find(linea), std::string::npos) << linea << " not in\n" << log;
   }
   EXPECT_EQ(log.find("aaaaaaaa"), std::string::npos) << "the long request was not sent";
@@ -169,7 +177,8 @@ TEST_F(Ostrel, ExchangesWithTheProgram) {
   unsigned long long libres = 0;
   ASSERT_EQ(std::sscanf(espacio[0].c_str(), "0|12|1|%llu", &libres), 1) << espacio[0];
   const double esperado_libres = static_cast<double>(fs::space(dir.path()).available);
-  EXPECT_NEAR(static_cast<double>(libres), esperado_libres, 64.0 * 1024 * 1024) << "other programs write meanwhile";
+  EXPECT_NEAR(static_cast<double>(libres), esperado_libres, 64.0 * 1024 * 1024)
+      << "other programs write meanwhile";
   EXPECT_EQ(Cliente({"espacio", dir.file("none")}), std::vector<std::string>{"0|12|0|0"});
 
   // Two clients at once each get their own reply.
@@ -180,6 +189,55 @@ TEST_F(Ostrel, ExchangesWithTheProgram) {
   b.join();
   EXPECT_EQ(uno, (std::vector<std::string>{"0", "0|1"}));
   EXPECT_EQ(dos, (std::vector<std::string>{"0", "0|2"}));
+}
+
+// The library against the engine itself: a headless host of the document
+// and view, started by the library through "Path_EXE".
+TEST_F(Ostrel, DrivesTheEngine) {
+  const std::string motor = prog() + "/motor";
+  fs::copy_file(KT_ANFITRION_MOTOR, motor);
+  fs::copy_file(KT_DATUMS, prog() + "/datumsb.dat");
+  fs::copy_file(kt_test::ResourcePath("idioma.def"), prog() + "/idioma.def");
+  ASSERT_TRUE(kt_platform::RegistryWrite("HKLM\\SOFTWARE\\Kartovel\\General", "Path_EXE",
+                                         kt_platform::FromSystemPath(motor)));
+  // Init starts the engine and gets its greeting.
+  EXPECT_EQ(Cliente({"init"}), std::vector<std::string>{"0"});
+  const struct {
+    std::vector<std::string> args;
+    std::string salida;
+  } pasos[] = {
+      {{"protocolo", "F|1"}, "0|G|Comanda NO Implementada!"},
+      {{"protocolo", "F|9,x"}, "0|G|Error: command unknown:9,x"},
+      {{"protocolo", "F|4"}, "0|G|0"},
+      {{"protocolo", "F|6,2.5,41.5,100,Camp"}, "0|G|ok"},
+      {{"protocolo", "F|5,0"}, "0|G|2.50000000,41.50000000,100.0,Camp,,Waypoint"},
+      {{"protocolo", "F|7,camp"}, "0|G|ok"},
+      {{"protocolo", "F|4"}, "0|G|0"},
+      {{"abre", "/no/such/file.gpx"}, "0"},
+      {{"exec", "1234"}, "0"},
+      {{"cuenta"}, "1"},
+      {{"punto", "-2.25", "41.5", "120", "Boat", "note", "1.5", "3"}, "0"},
+      {{"cuenta"}, "2"},
+      {{"posicion", "1", "100"}, "0|-2.25000000|41.50000000|120.00000000|Boat|note"},
+      {{"protocolo", "R|0"}, "0|A|"},
+  };
+  std::vector<std::string> args = {"init"}, esperado = {"0"};
+  for (const auto& p : pasos) {
+    args.insert(args.end(), p.args.begin(), p.args.end());
+    esperado.push_back(p.salida);
+  }
+  EXPECT_EQ(Cliente(args), esperado);
+  EXPECT_EQ(kt_test::ReadFile(prog() + "/comandos.log"), "comando 1234\n");
+  // R ends the engine.
+  const pid_t pid = std::stoi(kt_test::ReadFile(prog() + "/pid"));
+  // Gone, or a zombie its new parent has not reaped yet.
+  const auto vivo = [pid] {
+    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    return fs::exists(stat) && kt_test::ReadFile(stat).find(") Z") == std::string::npos;
+  };
+  for (int i = 0; i < 100 && vivo(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(vivo());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/Config.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/VisorKartovelQuivet.hpp"
+#include "graphics/bitmaps/DibIG.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
 #include "movingmap/ControlFlota.hpp"
@@ -188,12 +189,17 @@ TEST_F(Replay, PlayFromHereStartsAtTheNearestTrackPoint) {
   visor.dc_propio.Set_Proyeccion(utm);
   visor.dc_propio.Centra_En(TPuntoCoord(2.0005, 41.0), 1.0);
   ASSERT_TRUE(visor.dc_propio.cvar(TPuntoCoord(2.0007, 41.0), visor.punto_popup));
+  // The search measures to where the last paint put the points.
+  TDibIG imagen;
+  visor.dc_propio.BeginPaintDib(TRectIG(0, 0, 240, 320), nullptr);
+  doc.vuelos.vuelos[0].Pinta_Vuelo(0, visor.dc_propio, 0, -1, nullptr, true);
+  visor.dc_propio.EndPaintDib(imagen);
   visor.punto_popup.x += 3;  // a tap beside point 7
   visor.Click_Command_Popup_Vuelos_PlayAqui(nullptr);
   EXPECT_NEAR(Reloj(), 7.0, 0.005);
   EXPECT_EQ(visor.Estado_Play(), 1);
   visor.Click_Command_Vuelos_Stop();
-  visor.punto_popup = TPointIG(-500, -500);  // near no point
+  doc.vuelos.vuelos[0].Quita_Flag(ELEM_VISIBLE);  // no point to find
   visor.Click_Command_Popup_Vuelos_PlayAqui(nullptr);
   EXPECT_EQ(visor.Estado_Play(), 3);
 }

@@ -40,7 +40,9 @@
 #include "gps/ThreadTiempoReal.hpp"
 #include "graphics/context/IDC_Kartovel.hpp"
 #include "maps/raster/CjtoCharts.hpp"
+#include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/raster/Relieve.hpp"
 #include "movingmap/ControlFlota.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 #include "platform/Paths.hpp"
@@ -513,3 +515,50 @@ TEST_F(TiempoReal, NmeaSentencesOfExternalControlFeedTheMobileTheyName) {
 }
 
 }  // namespace
+
+// The best elevation model of the index opens as a relief of the document
+// once; an indexed model whose file went away leaves the index instead.
+TEST_F(TiempoReal, TheBestIndexedModelOpensAsAReliefWhenNoneIsOpen) {
+  namespace fs = std::filesystem;
+  const fs::path modelos = fs::path(carpeta.file("modelos"));
+  fs::create_directories(modelos);
+  for (const char* f : {"grid.bil", "grid.hdr", "grid.prj", "grueso.bil", "grueso.hdr", "grueso.prj"})
+    fs::copy_file(kt_test::DataPath(std::string("dem/") + f), modelos / f);
+  auto indexa = [&](const char* hdr) {
+    doc.indice_mapas->Anyade_Chart_Lista_Marcos(
+        TStringNomFitx(kt_platform::FromSystemPath((modelos / hdr).string()).c_str()));
+  };
+  indexa("grid.hdr");
+  indexa("grueso.hdr");
+  ASSERT_EQ(doc.indice_mapas->dems.Numero(), 2);
+  const int recientes = config_global.Recent.Numero();
+
+  EXPECT_FALSE(visor.Carga_Mejor_DEM_Aqui(TPuntoCoord(10.0, 10.0))) << "no model there";
+  EXPECT_FALSE(doc.relieves.Hay_Relieves());
+
+  // grueso.* lies under grid.*: take the grid away, the index still lists it.
+  const TPuntoCoord en_grid(2.025, 41.975);
+  const int i = doc.indice_mapas->Busca_Mejor_DEM(en_grid);
+  ASSERT_GE(i, 0);
+  const std::string mejor = doc.indice_mapas->dems[i].Nombre_Fichero().c_str();
+  ASSERT_NE(mejor.find("grid"), std::string::npos) << mejor;
+  fs::rename(modelos / "grid.bil", modelos / "grid.bil.fuera");
+  EXPECT_TRUE(visor.Carga_Mejor_DEM_Aqui(en_grid));
+  EXPECT_FALSE(doc.relieves.Hay_Relieves());
+  ASSERT_EQ(doc.indice_mapas->dems.Numero(), 1) << "the failed model leaves the index";
+  EXPECT_EQ(config_global.Recent.Numero(), recientes);
+
+  EXPECT_TRUE(visor.Carga_Mejor_DEM_Aqui(en_grid)) << "the model below it opens";
+  ASSERT_EQ(doc.relieves.Numero_Relieves(), 1);
+  TRelieve* r = doc.relieves.Obten_Relieve(0);
+  EXPECT_NEAR(doc.Altura_Suelo(en_grid, -9999.0), 500.0, 1e-6);
+  ASSERT_TRUE(r->Modelo() && r->Modelo()->Mapa());
+  EXPECT_EQ(r->Modelo()->Mapa()->contexto_aviso, &dc) << "the view hears when its image loads";
+  ASSERT_GT(config_global.Recent.Numero(), 0);
+  EXPECT_NE(std::string(config_global.Recent[0].c_str()).find("grueso"), std::string::npos);
+
+  fs::rename(modelos / "grid.bil.fuera", modelos / "grid.bil");
+  indexa("grid.hdr");
+  EXPECT_TRUE(visor.Carga_Mejor_DEM_Aqui(en_grid));
+  EXPECT_EQ(doc.relieves.Numero_Relieves(), 1) << "a relief already open is enough";
+}

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/Mensaje.hpp"
+#include "base/Registra.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/routes/EnrutadorRuta.hpp"
 #include "data/routes/Ruta.hpp"
@@ -66,14 +68,20 @@ class Entradas : public TDialogosMotor {
     respuestas.pop_front();
     return true;
   }
+  bool Ejecuta_Barra_MovingMap(TstringConfig& campos) override {
+    barras.push_back(&campos);
+    return false;
+  }
   int Ejecuta_Dlg_MessageBox(const char* texto, const char*, unsigned flags) override {
     mensajes.push_back(texto);
     banderas.push_back(flags);
-    return kIDOK;
+    return respuesta_caja;
   }
+  int respuesta_caja = kIDOK;
   std::deque<const char*> respuestas;
   std::vector<std::string> preguntas, iniciales, mensajes;
   std::vector<unsigned> banderas;
+  std::vector<TstringConfig*> barras;
 };
 
 // A router that makes a two-point route, or fails with a text.
@@ -342,6 +350,12 @@ TEST_F(VisorObjetos, TheFixedRingSwitchesTheHeadingParallelsWithIt) {
 }
 
 TEST_F(VisorObjetos, LinkedFilesGoToTheViewerTheSoundQueueOrTheOpenerAndProgramsAreRefused) {
+  // The refusals are logged: into this test's own log.
+  const DString exe_antes = TStringNomFitx::Ret_Path_Exe();
+  TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(dir.path()) + "\\pathmira").c_str());
+  auto log = std::make_unique<TRegistra>(TStringNomFitx("enlaces_log.txt"));
+  TRegistra* const log_antes = Log_Global();
+  Set_Log_Global(log.get());
   // The recording opener appends each argument as a line.
   const std::string registro = dir.file("abierto");
   const std::string abridor = dir.file("abridor");
@@ -365,7 +379,7 @@ TEST_F(VisorObjetos, LinkedFilesGoToTheViewerTheSoundQueueOrTheOpenerAndPrograms
   const std::string carpeta = kt_platform::FromSystemPath(dir.path());
   for (const char* f : {"foto.png", "aviso.wav", "notas.txt", "guion.sh", "lanzador.desktop", "sin_extension"})
     contenedor.Anyade((carpeta + "\\" + f).c_str(), "", 0);
-  for (int i = 0; i < contenedor.Numero(); ++i) visor.Ejecuta_Contenedor(&contenedor, 0, i, 0.0, "");
+  for (int i = 0; i < contenedor.Numero(); ++i) visor.Ejecuta_Contenedor(contenedor, 0, i, nullptr, "");
   kt_platform::Pon_Programa_Apertura("");
   EXPECT_EQ(fotos, std::vector<std::string>{"foto.png"});
   ASSERT_EQ(cola.sonidos.size(), 1u);
@@ -373,6 +387,14 @@ TEST_F(VisorObjetos, LinkedFilesGoToTheViewerTheSoundQueueOrTheOpenerAndPrograms
   for (int i = 0; i < 500 && !fs::exists(registro); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a refused file would follow by now
   EXPECT_EQ(kt_test::ReadFile(registro), dir.file("notas.txt") + "\n");
+  Set_Log_Global(log_antes);
+  log.reset();
+  TStringNomFitx::Set_Path_Exe((exe_antes + "\\x").c_str());
+  const std::string texto = kt_test::ReadFile(dir.file("enlaces_log.txt"));
+  for (const char* f : {"guion.sh", "lanzador.desktop", "sin_extension"})
+    EXPECT_NE(texto.find(std::string("Not opened (a program or script): ") + carpeta + "\\" + f), std::string::npos)
+        << f << "\n" << texto;
+  EXPECT_EQ(texto.find("notas.txt"), std::string::npos);
 }
 
 TEST_F(VisorObjetos, ANameWithoutALeadingBackslashGetsOne) {
@@ -432,6 +454,31 @@ TEST_F(VisorObjetos, MovingTheCalibrationShiftsEveryPointAndAsksANewName) {
   EXPECT_TRUE(m->Tiene_Flag(ELEM_SIN_FICHERO));
   EXPECT_TRUE(m->nombre.es_extension("imp"));
   EXPECT_TRUE(m->Modificado());
+}
+
+TEST_F(VisorObjetos, EachDataBarSelectsItsOwnFieldSetting) {
+  Entradas dialogos({});
+  visor.Click_Command_MovingMap_SelectCampos();
+  visor.Click_Command_MovingMap_SelectCampos2();
+  EXPECT_EQ(dialogos.barras, (std::vector<TstringConfig*>{&config_global.Campos_Status_MovingMap,
+                                                          &config_global.Campos_Status_MovingMap2_Tundo}));
+}
+
+TEST_F(VisorObjetos, DeletingATrackFromTheDiskAsksFirst) {
+  TVolGPS* t = Track("borrar.plt");
+  ASSERT_NE(t, nullptr);
+  Entradas dialogos({});
+  dialogos.respuesta_caja = kIDNO;
+  visor.Click_Command_Popup_Vuelos_Eliminar_Disk(t);
+  ASSERT_EQ(dialogos.mensajes.size(), 1u);
+  EXPECT_NE(dialogos.mensajes[0].find("borrar.plt"), std::string::npos) << dialogos.mensajes[0];
+  EXPECT_EQ(dialogos.banderas[0], 4u);
+  EXPECT_EQ(doc.vuelos.vuelos.Numero(), 1);
+  EXPECT_TRUE(fs::exists(dir.file("borrar.plt")));
+  dialogos.respuesta_caja = kIDYES;
+  visor.Click_Command_Popup_Vuelos_Eliminar_Disk(t);
+  EXPECT_EQ(doc.vuelos.vuelos.Numero(), 0);
+  EXPECT_FALSE(fs::exists(dir.file("borrar.plt")));
 }
 
 }  // namespace

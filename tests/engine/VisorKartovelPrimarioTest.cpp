@@ -19,6 +19,7 @@
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
 #include "engine/Config.hpp"
+#include "engine/DialogosMotor.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/VisorKartovelComun.hpp"
 #include "geodesy/PuntoCoord.hpp"
@@ -319,6 +320,39 @@ TEST_F(VisorPrimario, TheMapChooserOpensTheChosenMapAndACancelNothing) {
   ASSERT_EQ(selector.peticiones.size(), 2u);
   EXPECT_EQ(selector.peticiones[0].tipo, ARCHIVO_MAPAS);
   EXPECT_EQ(selector.peticiones[0].titulo, "Open map");
+}
+
+// The available-maps list answers `eleccion` ("" cancels) and keeps the point.
+class ListaMapas : public TDialogosMotor {
+ public:
+  ListaMapas() { Set_Dialogos_Motor(this); }
+  ~ListaMapas() override { Set_Dialogos_Motor(nullptr); }
+  void Ejecuta_Dlg_Satelites(void*, void**) override {}
+  int Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) override { return 0; }
+  bool Execute_Mapas_Disponibles(void*, TPuntoCoord& punto, TStringNomFitx& fichero) override {
+    puntos.push_back(punto);
+    if (eleccion.IsEmpty()) return false;
+    fichero = eleccion;
+    return true;
+  }
+  TStringNomFitx eleccion;
+  std::vector<TPuntoCoord> puntos;
+};
+
+TEST_F(VisorPrimario, TheAvailableMapsListOpensTheChosenMapAtTheCentreOrThePopupPoint) {
+  ASSERT_NE(Abre(5.0), nullptr);
+  visor.CentraCoord(Centro());
+  ListaMapas lista;
+  visor.Click_Command_Mapas_ListaMejorPant();
+  EXPECT_NEAR(Primario(), 5.0, 1e-5);
+  ASSERT_EQ(lista.puntos.size(), 1u);
+  EXPECT_LT(lista.puntos[0].Distancia(Centro(), DIST_UTM), 10.0);
+  lista.eleccion = Interno("m10.imp");
+  visor.punto_popup = TPointIG(0, 0);
+  visor.Click_Command_Popup_Mapas_Lista_Disponible();
+  EXPECT_NEAR(Primario(), 1.0, 1e-5);
+  ASSERT_EQ(lista.puntos.size(), 2u);
+  EXPECT_GT(lista.puntos[1].Distancia(Centro(), DIST_UTM), 100.0);
 }
 
 }  // namespace

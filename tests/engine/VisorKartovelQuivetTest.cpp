@@ -24,6 +24,9 @@
 #include "graphics/context/ColorIG.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "maps/raster/Relieve.hpp"
+#include "geodesy/EProyeccion.hpp"
+#include "base/SelectorArchivos.hpp"
 #include "platform/DeviceContext.hpp"
 #include "platform/ImageFile.hpp"
 #include "platform/Paths.hpp"
@@ -470,4 +473,126 @@ TEST_F(VisorQuivet, CommandStatesReadTheViewItsContextAndItsMapSet) {
   visor.dc_propio.perspectiva = true;
   EXPECT_EQ(visor.Modo_Raton(), 3);
   EXPECT_TRUE(visor.Perspectiva());
+}
+
+// A geographic relief opened on an empty view: the blank map that lets the
+// view show it takes the relief's projection as Mercator, and the reliefs'
+// surfaces are painted under the maps only while the setting asks for them.
+TEST_F(VisorQuivet, AReliefGivesTheBlankMapItsProjectionAndIsPaintedUnderTheMaps) {
+  const bool antes_dem = config_global.Pintar_Grid_Todo__DEM, antes_mapas = config_global.Dems_as_Maps;
+  config_global.Dems_as_Maps = false;  // the map set does not draw the relief itself
+  TStringNomFitx cono(kt_platform::FromSystemPath(kt_test::DataPath("dem/cono.hdr")).c_str());
+  ASSERT_NE(visor.Abre_Archivo(cono, false, nullptr, nullptr), nullptr);
+  ASSERT_EQ(doc.relieves.Numero_Relieves(), 1);
+  ASSERT_EQ(doc.charts.Numero_Abiertos(), 1);
+  TMapa* blanco = doc.charts.Mapa_Primario();
+  EXPECT_TRUE(blanco->Esta_Vacio());
+  EXPECT_EQ(blanco->proyeccion.GetTipo(), PROY_MERCATOR);
+
+  const struct {
+    bool superficies;
+    const char* png;
+  } casos[] = {{true, "visor-relieve.png"}, {false, "visor-relieve-sin-superficies.png"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.png);
+    config_global.Pintar_Grid_Todo__DEM = c.superficies;
+    Pinta_En_Dib([&] { visor.Pinta(); });
+    kt_test::EscribePNG(c.png, 240, 320, [&](int x, int y) { return imagen.GetPixel(x, y).color; });
+    const TColorIG fondo(config_global.Color_Fondo_Mapa.GetValor());
+    // The cone's summit at the centre of the view, and the background
+    // where the model ends.
+    int del_fondo = 0;
+    for (int y = 140; y < 180; ++y)
+      for (int x = 100; x < 140; ++x) del_fondo += imagen.GetPixel(x, y).Col16bits() == fondo.Col16bits();
+    if (c.superficies)
+      EXPECT_LT(del_fondo, 40) << "the relief covers the middle of the view";
+    else
+      EXPECT_EQ(del_fondo, 1600) << "the blank map alone shows the background";
+  }
+  config_global.Pintar_Grid_Todo__DEM = antes_dem;
+  config_global.Dems_as_Maps = antes_mapas;
+}
+
+// A chooser that hands back several elevation models and its zoom-to mark.
+class SelectorModelos : public TSelectorArchivos {
+ public:
+  SelectorModelos() { Set_Selector_Archivos(this); }
+  ~SelectorModelos() override { Set_Selector_Archivos(nullptr); }
+  bool Elige(ETipoArchivo tipo, TStringNomFitx& nombre, EModo_Get_Nombre_Archivo modo, const char*,
+             Vector<TStringNomFitx>* lista, const char*, ESubtipoArchivo*, TFiltroArchivos, TFileThumbPaint*, void*,
+             bool* marca) override {
+    tipo_pedido = tipo;
+    modo_pedido = modo;
+    if (ficheros.empty()) return false;
+    for (const std::string& f : ficheros) {
+      const TStringNomFitx n(kt_platform::FromSystemPath(f).c_str());
+      lista->Inserta(&n);
+    }
+    nombre = lista->operator[](0);
+    if (marca) *marca = acercar;
+    return true;
+  }
+  std::vector<std::string> ficheros;
+  bool acercar = false;
+  int tipo_pedido = -1, modo_pedido = -1;
+};
+
+// The chooser's models replace the open reliefs; one that does not open
+// stops the rest; cancelling keeps what is open.
+TEST_F(VisorQuivet, ChosenModelsReplaceTheOpenReliefs) {
+  kt_test::TempDir dir;
+  const std::string falta = dir.file("falta.hdr");
+  TStringNomFitx cono(kt_platform::FromSystemPath(kt_test::DataPath("dem/cono.hdr")).c_str());
+  const std::string grid = kt_test::DataPath("dem/grid.hdr"), grueso = kt_test::DataPath("dem/grueso.hdr");
+  const struct {
+    std::vector<std::string> ficheros;
+    bool acercar, respuesta;
+    int relieves;
+  } casos[] = {
+      {{}, false, false, 1},                    // cancelled: the old relief stays
+      {{grid, grueso}, true, true, 2},          // both replace it
+      {{grid, falta, grueso}, false, false, 1}  // the first opened stays
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.ficheros.size());
+    doc.relieves.Vacia();
+    ASSERT_NE(visor.Abrir_Relieve(cono, false), nullptr);
+    SelectorModelos selector;
+    selector.ficheros = c.ficheros;
+    selector.acercar = c.acercar;
+    EXPECT_EQ(visor.Abrir_Relieve(static_cast<TFileThumbPaint*>(nullptr)), c.respuesta);
+    EXPECT_EQ(selector.tipo_pedido, 14);
+    EXPECT_EQ(selector.modo_pedido, MODO_ABRIR_VARIOS);
+    ASSERT_EQ(doc.relieves.Numero_Relieves(), c.relieves);
+    TRelieve* r = doc.relieves.Obten_Relieve(0);
+    EXPECT_EQ(r->contexto_aviso, &visor.dc_propio);
+    const bool es_cono = std::string(r->nombre.c_str()).find("cono") != std::string::npos;
+    EXPECT_EQ(es_cono, c.ficheros.empty());
+  }
+  // Zoomed to both: the view's centre lies over them (2.0-2.2 E, 41.8-42.1 N).
+  doc.relieves.Vacia();
+  SelectorModelos selector;
+  selector.ficheros = {grid, grueso};
+  selector.acercar = true;
+  ASSERT_TRUE(visor.Abrir_Relieve(static_cast<TFileThumbPaint*>(nullptr)));
+  TPuntoCoord centro;
+  double escala = 0.0;
+  visor.dc_propio.Obten_Centro(centro, escala);
+  EXPECT_NEAR(centro.x, 2.05, 0.1);
+  EXPECT_NEAR(centro.y, 41.95, 0.1);
+}
+
+// The best model of the index at a point opens even with a relief open.
+TEST_F(VisorQuivet, TheBestModelAtAPointOpensBesideTheOpenReliefs) {
+  TStringNomFitx cono(kt_platform::FromSystemPath(kt_test::DataPath("dem/cono.hdr")).c_str());
+  ASSERT_NE(visor.Abrir_Relieve(cono, false), nullptr);
+  doc.indice_mapas->Anyade_Chart_Lista_Marcos(
+      TStringNomFitx(kt_platform::FromSystemPath(kt_test::DataPath("dem/grueso.hdr")).c_str()));
+  EXPECT_FALSE(visor.Click_Command_Popup_Mapa3D_Buscar_Mejor(TPuntoCoord(10.0, 10.0)));
+  EXPECT_TRUE(visor.Carga_Mejor_DEM_Aqui(TPuntoCoord(2.0, 41.9))) << "a relief is open: nothing more";
+  EXPECT_EQ(doc.relieves.Numero_Relieves(), 1);
+  EXPECT_TRUE(visor.Click_Command_Popup_Mapa3D_Buscar_Mejor(TPuntoCoord(2.0, 41.9)));
+  ASSERT_EQ(doc.relieves.Numero_Relieves(), 2);
+  EXPECT_NEAR(doc.Altura_Suelo(TPuntoCoord(2.0, 41.9), -9999.0), 500.0, 1e-6);
+  EXPECT_NE(std::string(config_global.Recent[0].c_str()).find("grueso"), std::string::npos);
 }

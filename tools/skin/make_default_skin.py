@@ -10,6 +10,10 @@
   synthesised with sox (16-bit mono PCM at 22050 Hz, no dither, so every run
   writes the same bytes).
 
+- resources/symbols/skins/default/splash.bmp: the picture of the splash and
+  about pages, 160 x 96, 24-bit BMP (the splash shows before the PNG reader
+  is loaded); resources/pathmira.png: the program's icon, 48 x 48.
+
 Needs Debian's python3-pil and sox. Run from the top of the tree; the
 outputs are committed. Later skin images are added to this script.
 """
@@ -49,6 +53,24 @@ def thumb(pressed):
     return img
 
 
+def emblem(size, background):
+    """A folded map with a route and a position mark."""
+    w, h = size
+    img = Image.new("RGB", size, background)
+    d = ImageDraw.Draw(img)
+    u = min(w, h) / 48.0
+    panels = [(6, 10, 18, 40), (18, 8, 30, 38), (30, 10, 42, 40)]
+    shades = [(236, 226, 196), (214, 230, 200), (236, 226, 196)]
+    ox = (w - 48 * u) / 2
+    for (x0, y0, x1, y1), c in zip(panels, shades):
+        d.rectangle((ox + x0 * u, y0 * u, ox + x1 * u, y1 * u), fill=c, outline=(60, 60, 60))
+    route = [(9, 34), (16, 26), (22, 29), (29, 18), (38, 15)]
+    d.line([(ox + x * u, y * u) for x, y in route], fill=(200, 40, 40), width=max(1, int(2 * u)))
+    cx, cy, r = ox + 38 * u, 15 * u, 3 * u
+    d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=(30, 90, 220), outline=(255, 255, 255))
+    return img
+
+
 def main(root):
     skin = os.path.join(root, "resources", "symbols", "skins", "default")
     sounds = os.path.join(root, "resources", "symbols", "sounds")
@@ -63,6 +85,8 @@ def main(root):
     }
     for name, img in parts.items():
         img.save(os.path.join(skin, name), optimize=False)
+    emblem((160, 96), (30, 58, 100)).save(os.path.join(skin, "splash.bmp"))
+    emblem((48, 48), (255, 255, 255)).save(os.path.join(root, "resources", "pathmira.png"), optimize=False)
     clicks = {"soundButton.wav": ("0.040", "660"), "soundClick.wav": ("0.020", "1500")}
     for name, (seconds, hz) in clicks.items():
         subprocess.run(["sox", "-D", "-n", "-r", "22050", "-c", "1", "-b", "16", "-e", "signed-integer",

@@ -1,0 +1,192 @@
+#include "app/WayrixApp.hpp"
+
+#include <memory>
+#include <string>
+
+#include "app/pages/PagesInicio.hpp"
+#include "app/uiengine/PDAUIEngineWinCE.hpp"
+#include "base/IdiomaDef.hpp"
+#include "base/StringNomFitx.hpp"
+#include "engine/Config.hpp"
+#include "engine/IdiomaDefGPS.hpp"
+#include "engine/IdiomaGPS.hpp"
+#include "engine/ProcesosLentos.hpp"
+#include "engine/VectorComandas.hpp"
+#include "engine/VisorKartovelQuivet.hpp"
+#include "platform/Paths.hpp"
+#include "platform/WindowSystem.hpp"
+
+namespace kp = kt_platform;
+
+TWayrixApp* WayrixApp = nullptr;
+
+namespace {
+
+constexpr const char* kClaseVentana = "VANTOQUIVETMAINW";
+constexpr const char* kTitulo = "Wayrix";
+
+// The main view of the engine as the dispatcher sees it.
+class TVistaAppMotor : public TVistaApp {
+ public:
+  explicit TVistaAppMotor(TVisor_KartovelQuivet& v) : visor_(v) {}
+  int Ejecuta_Comanda_Obj(int, TElementoGPS*, bool, const char*) override {
+    // The view has no command table of its own yet: nothing is done.
+    return 0;
+  }
+  TElementoGPS* Elemento_Seleccionado() override { return visor_.Elemento_Seleccionado(); }
+  bool Carga_Mapa_Vectorial_Routing() override { return visor_.Carga_Mapa_Vectorial_Routing(); }
+  bool Clear_All_b(bool guardar_perfil) override { return visor_.Clear_All_b(guardar_perfil); }
+  void Carga_AutoOpen(const char* path) override { visor_.Carga_AutoOpen(path); }
+
+ private:
+  TVisor_KartovelQuivet& visor_;
+};
+
+}  // namespace
+
+TWayrixApp::TWayrixApp(void* instance_, const char* command_line)
+    : commandLine(command_line), version("_Version__0.8.y"), instance(instance_) {
+  version.Sustituye("_Version__", "");
+}
+
+TWayrixApp::~TWayrixApp() {
+  delete uiEngine;
+  delete engineView;
+}
+
+TVistaApp* TWayrixApp::View() {
+  if (viewOverride) return viewOverride;
+  if (!engineView && engineInterface.visor) {
+    engineView = new TVistaAppMotor(*static_cast<TVisor_KartovelQuivet*>(engineInterface.visor));
+  }
+  return engineView;
+}
+
+bool TWayrixApp::OnSlowProcess(TMonitorProc& monitor, const char* message, const char* title, bool& cancelled) {
+  if (!uiEngine) return false;
+  TPageLoading page(this, monitor, message, title, cancelled);
+  return uiEngine->ShowModal(&page) != 0;
+}
+
+int TWayrixApp::ShowMessagePage(int kind, const DString& text) {
+  TPageMessageBox page(this);
+  page.kind = kind;
+  page.text = text;
+  return uiEngine ? uiEngine->ShowModal(&page) : 0;
+}
+
+int TWayrixApp::ExecuteCommand(int id) {
+  TVistaApp* view = View();
+  switch (id) {
+    case 230:
+    case 2509: {
+      if (!view) return 0;
+      const int r = view->Ejecuta_Comanda_Obj(id, view->Elemento_Seleccionado(), false, nullptr);
+      if (r != 0) dataPanelsChanged = true;
+      return r;
+    }
+    case 272:
+    case 2508:
+      if (!view || !view->Carga_Mapa_Vectorial_Routing()) {
+        ShowMessagePage(0, Idioma_MovingMap[105]);
+        return 0;
+      }
+      // The address search and points-of-interest pages are not part of
+      // the program yet.
+      return 0;
+    case 506:
+      if (ShowMessagePage(2, Idioma_GPS[2]) && view && view->Clear_All_b(true)) {
+        exitRequested = true;
+        return 1;
+      }
+      exitRequested = false;
+      return 0;
+    case 1504: {
+      TPageHelpAbout page(this);
+      return uiEngine ? uiEngine->ShowModal(&page) : 0;
+    }
+    default:
+      return view ? view->Ejecuta_Comanda_Obj(id, view->Elemento_Seleccionado(), false, nullptr) : 0;
+  }
+}
+
+int TWayrixAppWinCE::Run() {
+  // 1-2. One program per user: the class socket decides between two
+  // starts; the one that loses raises the other's window.
+  std::string error_clase;
+  if (!kp::InstanciaUnica(kClaseVentana, error_clase)) {
+    if (kp::VentanaHeadless* otra = kp::FindWindow(kClaseVentana)) kp::SetForegroundWindow(otra);
+    return 0;
+  }
+  // 3.
+  uiEngine = new TPDAUIEngineWinCE(instance, kClaseVentana, kTitulo);
+  mainWindow = uiEngine->mainWindow;
+  uiEngine->languageCallback = &LanguageTextHook;
+  // 4.
+  if (engineInterface.config) TStringNomFitx::Set_Path_Exe(engineInterface.config->Path_EXE.c_str());
+  // 5.
+  TStringNomFitx carpeta("res.res");
+  carpeta.Set_Path_Exe();
+  carpeta.cd("symbols\\skins");
+  uiEngine->skinsFolder = carpeta.npath();
+  carpeta.cd("..\\sounds");
+  uiEngine->soundsFolder = carpeta.npath();
+  // 6.
+  uiEngine->SetSkin("default");
+  uiEngine->engineInterface = &engineInterface;
+  // 7.
+  {
+    TPageSplash splash(this);
+    uiEngine->ShowPage(&splash);
+  }
+  // 8.
+  DString error;
+  if (engineInterface.etiqueta != TKartovelEngineInterface::kEtiqueta || !engineInterface.Inicializa1(error)) {
+    if (engineInterface.etiqueta != TKartovelEngineInterface::kEtiqueta) error = "";
+    uiEngine->ShowMessageBox(error, "Kartovel");
+    return -1;
+  }
+  // 9.
+  if (!engineInterface.Inicializa2(mainWindow, instance, mainWindow)) return -1;
+  // 10. A list that cannot be read leaves its menu empty.
+  DString error_lista;
+  if (engineInterface.comandas_menu) engineInterface.comandas_menu->Lee(error_lista);
+  if (engineInterface.comandas_menu2) engineInterface.comandas_menu2->Lee(error_lista);
+  // 11.
+  {
+    TPageLicense license(this);
+    if (!uiEngine->ShowModal(&license)) return -1;
+  }
+  return 0;
+}
+
+bool SlowProcessHook(TMonitorProc& monitor, const char* title, const char* message, bool& cancelled) {
+  if (WayrixApp) WayrixApp->OnSlowProcess(monitor, message, title, cancelled);
+  return true;
+}
+
+void LanguageTextHook(DString& text) {
+  if (WayrixApp && WayrixApp->engineInterface.idioma_def) WayrixApp->engineInterface.idioma_def->Sustituye_Id_Idioma(text);
+}
+
+void UseOwnProgramPath(TConfig& config) {
+  // The setting is filled only when empty (the engine library runs in other
+  // programs too), so another build or a moved folder leaves a stale one.
+  const std::string propio = kp::ExecutablePath();
+  if (propio.empty()) return;
+  if (propio != config.Path_EXE.c_str()) config.Path_EXE = propio.c_str();
+  TStringNomFitx::Set_Path_Exe(config.Path_EXE.c_str());
+}
+
+int WayrixMain(void* instance, const char* command_line) {
+  // Before the engine interface: its tables take their file names from
+  // the program folder as they are made.
+  UseOwnProgramPath(config_global);
+  SetCallbackProcesosLentos(&SlowProcessHook);
+  auto* app = new TWayrixAppWinCE(instance, command_line);
+  WayrixApp = app;
+  const int r = app->Run();
+  WayrixApp = nullptr;
+  delete app;
+  return r;
+}

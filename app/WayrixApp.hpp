@@ -1,0 +1,80 @@
+// The program's application object: the start-up around the engine, the
+// two hooks the engine and the user-interface engine call back through,
+// and the command dispatcher every page executes its commands with.
+#pragma once
+
+#include "base/DString.hpp"
+#include "engine/KartovelEngineInterface.hpp"
+
+class TConfig;
+class TMonitorProc;
+class TPDAUIEngineWinCE;
+class TVisor_KartovelQuivet;
+class TElementoGPS;
+
+// The view operations the command dispatcher and the agreement page use;
+// the running program's are the main view's (TVistaAppMotor).
+class TVistaApp {
+ public:
+  virtual ~TVistaApp() = default;
+  virtual int Ejecuta_Comanda_Obj(int id, TElementoGPS* elemento, bool flag, const char* texto) = 0;
+  virtual TElementoGPS* Elemento_Seleccionado() = 0;
+  virtual bool Carga_Mapa_Vectorial_Routing() = 0;
+  virtual bool Clear_All_b(bool guardar_perfil) = 0;
+  virtual void Carga_AutoOpen(const char* path) = 0;
+};
+
+class TWayrixApp {
+ public:
+  TWayrixApp(void* instance_, const char* command_line);
+  // Not virtual: the entry deletes the object through its own type.
+  ~TWayrixApp();
+  TWayrixApp(const TWayrixApp&) = delete;
+  TWayrixApp& operator=(const TWayrixApp&) = delete;
+
+  virtual int Run() = 0;
+  virtual bool OnSlowProcess(TMonitorProc& monitor, const char* message, const char* title, bool& cancelled);
+  virtual int ExecuteCommand(int id);
+
+  // The view of the commands: the one set by SetView, else the engine's
+  // main view (null before Inicializa1).
+  TVistaApp* View();
+  void SetView(TVistaApp* view) { viewOverride = view; }
+
+  const char* commandLine;  // not owned
+  TKartovelEngineInterface engineInterface;
+  TPDAUIEngineWinCE* uiEngine = nullptr;  // owned
+  DString version;
+  bool exitRequested = false;
+  bool dataPanelsChanged = false;
+  void* instance;
+  void* mainWindow = nullptr;
+
+ protected:
+  // A message page of kind 0 with the text; its answer.
+  int ShowMessagePage(int kind, const DString& text);
+
+ private:
+  TVistaApp* viewOverride = nullptr;
+  TVistaApp* engineView = nullptr;  // owned adapter over the engine's view
+};
+
+class TWayrixAppWinCE : public TWayrixApp {
+ public:
+  using TWayrixApp::TWayrixApp;
+  int Run() override;
+};
+
+// The one application object (null outside the entry).
+extern TWayrixApp* WayrixApp;
+
+// Handed to SetCallbackProcesosLentos: the loading page over the task.
+bool SlowProcessHook(TMonitorProc& monitor, const char* title, const char* message, bool& cancelled);
+// The user-interface engine's language callback.
+void LanguageTextHook(DString& text);
+
+// Stores the running program's path as "Path_EXE" when the setting names
+// another one.
+void UseOwnProgramPath(TConfig& config);
+// The program entry's steps: hook, object, Run, delete; Run's answer.
+int WayrixMain(void* instance, const char* command_line);

@@ -1,0 +1,74 @@
+// The view's relief commands: the index's best elevation model at a point,
+// and elevation models opened by name or with the file chooser.
+#include "base/SelectorArchivos.hpp"
+#include "base/StringNomFitx.hpp"
+#include "base/VectorI.hpp"
+#include "engine/DatosKartovel.hpp"
+#include "engine/IdiomaGPS.hpp"
+#include "engine/TiposArchivo.hpp"
+#include "engine/VisorKartovelComun.hpp"
+#include "geodesy/PuntoCoord.hpp"
+#include "geodesy/RectCoord.hpp"
+#include "graphics/context/IDC_Kartovel.hpp"
+#include "maps/raster/IndiceMapas.hpp"
+#include "maps/raster/Relieve.hpp"
+
+namespace {
+
+// The chooser's kind and title for elevation models.
+constexpr int kArchivoModelos = 14;
+constexpr int kTituloAbrirModelos = 62;
+// A small extent is shown with this margin [m].
+constexpr double kMargenPequenyo = 100.0;
+
+}  // namespace
+
+bool TVisor_Kartovel_Comun::Click_Command_Popup_Mapa3D_Buscar_Mejor(const TPuntoCoord& p) {
+  if (!datos) return false;
+  TIndiceMapas* indice = datos->indice_mapas;
+  if (!indice) return false;
+  const int i = indice->Busca_Mejor_DEM(p);
+  if (i < 0) return false;
+  const TStringNomFitx fichero = indice->dems[i].Nombre_Fichero();
+  if (Abrir_Relieve(fichero, false)) {
+    Anyade_Archivo_Reciente(fichero.c_str());
+  } else {
+    indice->dems.Quita(i);  // in memory only: it is not tried again
+  }
+  return true;
+}
+
+TRelieve* TVisor_Kartovel_Comun::Abrir_Relieve(const TStringNomFitx& nombre, bool mostrar_error) {
+  if (!datos) return nullptr;
+  TRelieve* relieve = datos->AbrirRelieve(nombre, mostrar_error);
+  // The map that shows the model tells this view when its image loads.
+  if (relieve && relieve->Modelo() && relieve->Modelo()->Mapa()) relieve->Modelo()->Mapa()->contexto_aviso = &dc;
+  return relieve;
+}
+
+bool TVisor_Kartovel_Comun::Abrir_Relieve(TFileThumbPaint* miniaturas) {
+  if (!datos || !datos->Guardar_Relieves_Preguntando(true)) return false;
+  TStringNomFitx nombre;
+  Vector<TStringNomFitx> lista(4, 4);
+  bool acercar = false;
+  if (!Get_Nombre_Archivo(static_cast<ETipoArchivo>(kArchivoModelos), nombre, MODO_ABRIR_VARIOS,
+                          Idioma_Menu[kTituloAbrirModelos], &lista, nullptr, nullptr, nullptr, miniaturas, nullptr,
+                          &acercar))
+    return false;
+  // A chooser that hands back a single name leaves the list empty.
+  if (lista.Numero() == 0 && !nombre.IsEmpty()) lista.Inserta(&nombre);
+  datos->relieves.Vacia();
+  TRectCoord extension;
+  for (int i = 0; i < lista.Numero(); ++i) {
+    TRelieve* relieve = Abrir_Relieve(lista[i], true);
+    if (!relieve) return false;
+    relieve->Incre_Extremos(extension);
+  }
+  if (acercar && extension.rellenado) {
+    TRectCoord zona = extension;
+    if (zona.Es_Pequenyo()) zona.Amplia(kMargenPequenyo);
+    dc.Zoom_A_Rect(zona, true);
+    Invalidate(nullptr);
+  }
+  return true;
+}

@@ -17,6 +17,8 @@
 #include "TestSupport.hpp"
 #include "dialogs/toolkit/Dialogo.hpp"
 #include "dialogs/toolkit/DialogoModal.hpp"
+#include "dialogs/toolkit/Recursos.hpp"
+#include "engine/KartovelEngineInterface.hpp"
 #include "graphics/context/IDC.hpp"
 #include "platform/Window.hpp"
 #include "platform/WindowBackEndHeadless.hpp"
@@ -281,6 +283,90 @@ TEST_F(Dialogos, MessageBoxButtonSetsAndDefaults) {
                          MSG_OK_CANCELAR | MSG_ICONO_ERROR),
             RESP_OK);
   std::filesystem::copy_file(dir.file("caja.png"), "/tmp/w80_caja.png", std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(Dialogos, LaunchersKeepTheOwnerChain) {
+  ASSERT_TRUE(kd::Abre_Carpeta_Recursos(kt_test::ResourcePath("VantoResources")));
+  kd::Set_Ventana_Programa(v);
+  Set_Ventana_Padre_Dialogos(v);
+  void* exterior = nullptr;   // the first dialog
+  void* en_interior = nullptr;  // the owner while the second runs
+  void* al_volver = nullptr;    // the owner once the second ended
+  int interior = 0;
+  Toca(2);  // Cancel of 113 opens 108
+  Paso([this] { b->Key(static_cast<int>(kp::kVkEscape)); });
+  const int fin = kd::Lanza_Dialogo(113, [&](kd::TDialogo& d1, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
+    if (m == kd::kWmInitDialog) {
+      EXPECT_TRUE(d1.Plantilla().numero == 113);
+      kd::Inicia_Dialogo(d1);
+      EXPECT_TRUE(d1.OkVisible());
+      exterior = Ventana_Padre_Dialogos();
+      EXPECT_EQ(exterior, &d1);
+      return 1;
+    }
+    if (m == kp::kWmCommand && w == kd::kIdCancel) {
+      interior = kd::Lanza_Dialogo(108, [&](kd::TDialogo& d2, uint32_t m2, uintptr_t w2, intptr_t) -> intptr_t {
+        if (m2 == kd::kWmInitDialog) {
+          kd::Inicia_Dialogo(d2);
+          en_interior = Ventana_Padre_Dialogos();
+          EXPECT_EQ(en_interior, &d2);
+        }
+        if (m2 == kp::kWmCommand && w2 == kd::kIdCancel) d2.EndDialog(kd::kIdCancel);
+        return 0;
+      });
+      al_volver = Ventana_Padre_Dialogos();
+      d1.EndDialog(kd::kIdOk);
+    }
+    return 0;
+  });
+  EXPECT_EQ(fin, kd::kIdOk);
+  EXPECT_EQ(interior, kd::kIdCancel);
+  EXPECT_NE(en_interior, nullptr);
+  EXPECT_EQ(al_volver, exterior);
+  EXPECT_EQ(Ventana_Padre_Dialogos(), v);
+  EXPECT_TRUE(pasos.empty());
+
+  // Without the folder nothing is shown and the dialog is not confirmed.
+  EXPECT_FALSE(kd::Abre_Carpeta_Recursos(dir.file("missing")));
+  const int pintados = v->Pintados();
+  bool llamado = false;
+  EXPECT_EQ(kd::Lanza_Dialogo(113, [&](kd::TDialogo&, uint32_t, uintptr_t, intptr_t) -> intptr_t {
+              llamado = true;
+              return 0;
+            }),
+            -1);
+  EXPECT_FALSE(llamado);
+  EXPECT_EQ(v->Pintados(), pintados);
+  EXPECT_EQ(Ventana_Padre_Dialogos(), v);
+  kd::Set_Ventana_Programa(nullptr);
+  Set_Ventana_Padre_Dialogos(nullptr);
+}
+
+TEST(PintaFlechaBoton, UpAndDownArrowsOfA9x22Button) {
+  // The outline covers the whole button (the reduced rectangle's corners
+  // inclusive); the shaft runs from (4, 17) up to (4, 3) without its last
+  // point, the head (6, 10), (2, 10) and the tip (4, 3) or (4, 17).
+  const std::string arriba = "#########|#.......#|#.......#|#...#...#|#...#...#|#..###..#|#..###..#|#..###..#|#..###..#|#.#####.#|#.#####.#|#...#...#|#...#...#|#...#...#|#...#...#|#...#...#|#...#...#|#...#...#|#.......#|#.......#|#.......#|#########";
+  const std::string abajo = "#########|#.......#|#.......#|#.......#|#...#...#|#...#...#|#...#...#|#...#...#|#...#...#|#...#...#|#.#####.#|#.#####.#|#..###..#|#..###..#|#..###..#|#..###..#|#...#...#|#...#...#|#.......#|#.......#|#.......#|#########";
+  for (int id : {1012, 1013}) {
+    SCOPED_TRACE(id);
+    kp::VentanaHeadless lienzo(9, 22);
+    IDC dc;
+    kp::ContextoDispositivo* hdc = lienzo.GetDC();
+    dc.BeginPaint(hdc);
+    dc.Clear(TColorIG(255, 255, 255));
+    kd::DibujoItem item{id, &dc, kp::Rect{0, 0, 9, 22}, false};
+    kd::Pinta_Flecha_Boton(id, item);
+    dc.EndPaint();
+    lienzo.ReleaseDC(hdc);
+    std::string dibujo;
+    const kp::PixelBuffer& f = lienzo.FrameBuffer();
+    for (int y = 0; y < 22; y++) {
+      for (int x = 0; x < 9; x++) dibujo += reinterpret_cast<const uint16_t*>(f.Fila(y))[x] == 0 ? '#' : '.';
+      if (y < 21) dibujo += '|';
+    }
+    EXPECT_EQ(dibujo, id == 1012 ? arriba : abajo);
+  }
 }
 
 }  // namespace

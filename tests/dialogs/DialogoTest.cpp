@@ -19,6 +19,8 @@
 #include "dialogs/toolkit/DialogoModal.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
 #include "engine/KartovelEngineInterface.hpp"
+#include "graphics/IDCTestSupport.hpp"
+#include "platform/ImageFile.hpp"
 #include "graphics/context/IDC.hpp"
 #include "platform/Window.hpp"
 #include "platform/WindowBackEndHeadless.hpp"
@@ -368,5 +370,48 @@ TEST(PintaFlechaBoton, UpAndDownArrowsOfA9x22Button) {
     EXPECT_EQ(dibujo, id == 1012 ? arriba : abajo);
   }
 }
+
+// The fixture over the program window, after a tick and two characters,
+// against reviewed pictures (made with KARTOVEL_REGENERA_DORADAS=1).
+class DialogosDorados : public Dialogos, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_P(DialogosDorados, FixtureEqualsItsReference) {
+  const int dpi = GetParam();
+  Abre(240 * dpi / 96, 320 * dpi / 96);
+  Registro r;
+  kd::TDialogo d(Fixture(), dpi, r.Procedimiento());
+  Toca(101);
+  Toca(120);
+  Paso([this] { b->Text("15"); });
+  const std::string nombre = "fixture_" + std::to_string(dpi) + ".png";
+  Paso([&] {
+    const kp::PixelBuffer& fb = v->FrameBuffer();
+    kt_test::GuardaPNG565(nombre, fb);
+    const std::string dorada = kt_test::DataPath("dialogos/" + nombre);
+    if (std::getenv("KARTOVEL_REGENERA_DORADAS")) kt_test::GuardaPNG565(dorada, fb);
+    const std::string bytes = kt_test::ReadFile(dorada);
+    kp::ImagenDecodificada img;
+    std::string error;
+    ASSERT_TRUE(kp::DecodificaImagen(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img, error))
+        << error << " " << dorada;
+    ASSERT_EQ(img.ancho, fb.width);
+    ASSERT_EQ(img.alto, fb.height);
+    int distintos = 0;
+    for (int y = 0; y < fb.height; y++)
+      for (int x = 0; x < fb.width; x++) {
+        const uint8_t* p = &img.pixeles[static_cast<size_t>((y * fb.width + x) * img.bits / 8)];
+        distintos += kt_test::Pixel565(fb, x, y) != kp::RGBref(p[2], p[1], p[0]);
+      }
+    EXPECT_LE(distintos, 40) << "pixels differing from " << dorada;
+    b->Key(static_cast<int>(kp::kVkEscape));
+  });
+  EXPECT_EQ(kd::DialogoModal(v, d), kd::kIdCancel);
+  EXPECT_EQ(d.GetDlgItemText(120), "15");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ppp, DialogosDorados, ::testing::Values(96, 192));
 
 }  // namespace

@@ -131,7 +131,7 @@ bool TKartovelEngineInterface::Inicializa2(void* ventana_principal, void* instan
   ventana_padre.store(ventana_principal);
   // Dialogs and message boxes are composited in the program window.
   auto* principal = static_cast<kt_platform::VentanaHeadless*>(ventana_principal);
-  if (kt_platform::IsWindow(principal)) kt_dialogos::Set_Ventana_Programa(principal);
+  kt_dialogos::Set_Ventana_Programa(kt_platform::IsWindow(principal) ? principal : nullptr);
   if (datos) static_cast<TDatos_Kartovel_Quivet*>(datos)->Init(ventana_principal, instancia);
   if (visor) static_cast<TVisor_KartovelQuivet*>(visor)->Init(static_cast<HWND>(ventana_vista));
   // A second start-up in the same process reuses the cell.

@@ -33,7 +33,9 @@ KT_API TDialogo* DialogoSuperior();
 KT_API void SetEsperaModal(std::function<bool()> espera);
 
 // The message box over a window (the owner given to Muestra when it is a
-// window, else the program window registered here).
+// window, else the program window registered here). Without a window, or
+// on a headless display with no input left and no driver, it answers its
+// default button at once.
 class KT_API TCajaMensajesDialogo : public TCajaMensajes {
  public:
   explicit TCajaMensajesDialogo(kt_platform::VentanaHeadless* ventana) : ventana_(ventana) {}

@@ -29,6 +29,8 @@
 #include "maps/raster/VisorECW.hpp"
 #include "platform/AbreDocumento.hpp"
 #include "platform/Paths.hpp"
+#include "platform/WindowSystem.hpp"
+#include "dialogs/toolkit/Recursos.hpp"
 
 namespace {
 
@@ -42,6 +44,7 @@ std::atomic<kt_platform::Modulo> instancia_recursos{nullptr};
 void** celda_ventana_principal = nullptr;
 
 const char kLibreriaRecursos[] = "VantoResources.dll";
+const char kCarpetaRecursos[] = "VantoResources";
 const char kPaginaAyuda[] = "VantoHelp.html";
 
 // The map-index task of start-up: a forced rescan.
@@ -120,6 +123,10 @@ bool TKartovelEngineInterface::Inicializa1(DString& error) {
   TStringNomFitx recursos(kLibreriaRecursos);
   recursos.Set_Path_Exe();
   instancia_recursos.store(kt_platform::Carga_Modulo(recursos.c_str()));
+  // The dialog templates and bitmaps: the folder beside the program.
+  TStringNomFitx carpeta(kCarpetaRecursos);
+  carpeta.Set_Path_Exe();
+  kt_dialogos::Abre_Carpeta_Recursos(kt_platform::ToSystemPath(carpeta.c_str()));
   return true;
 }
 
@@ -127,6 +134,9 @@ bool TKartovelEngineInterface::Inicializa2(void* ventana_principal, void* instan
                                            void* ventana_vista) {
   ventana_mensajes.store(ventana_principal);
   ventana_padre.store(ventana_principal);
+  // Dialogs and message boxes are composited in the program window.
+  auto* principal = static_cast<kt_platform::VentanaHeadless*>(ventana_principal);
+  kt_dialogos::Set_Ventana_Programa(kt_platform::IsWindow(principal) ? principal : nullptr);
   if (datos) static_cast<TDatos_Kartovel_Quivet*>(datos)->Init(ventana_principal, instancia);
   if (visor) static_cast<TVisor_KartovelQuivet*>(visor)->Init(static_cast<HWND>(ventana_vista));
   // A second start-up in the same process reuses the cell.

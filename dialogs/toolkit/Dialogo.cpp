@@ -746,7 +746,7 @@ void TDialogo::Pinta() {
     }
   }
   dc.SetPen(kNegro, 1, 0);
-  dc.Rectangle_Vacio(TRectIG(0, 0, ancho_, alto_));
+  dc.Rectangle_Vacio(TRectIG(0, 0, ancho_ - 1, alto_ - 1));
   dc.RestorePen();
   dc.RestoreFont();
   dc.EndPaint();

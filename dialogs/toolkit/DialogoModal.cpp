@@ -6,6 +6,7 @@
 
 #include "platform/PixelBuffer.hpp"
 #include "platform/Window.hpp"
+#include "platform/WindowBackEndHeadless.hpp"
 #include "platform/WindowSystem.hpp"
 
 namespace kt_dialogos {
@@ -68,9 +69,15 @@ int DialogoModal(kp::VentanaHeadless* ventana, TDialogo& d, intptr_t parametro) 
     kp::MSG m;
     if (!kp::PeekMessage(m)) {
       if (kp::FinDelPrograma()) break;
-      if (Espera() && !Espera()()) {
-        d.EndDialog(-1);
-        break;
+      if (Espera()) {
+        // The driver gives the next input (or ends the dialog), then the
+        // loop looks again: an input that makes no message must not leave
+        // it waiting.
+        if (!Espera()()) {
+          d.EndDialog(-1);
+          break;
+        }
+        continue;
       }
       if (!kp::GetMessage(m)) break;
     }
@@ -195,6 +202,10 @@ int TCajaMensajesDialogo::Muestra(void* owner, const char* text, const char* cap
   kp::VentanaHeadless* v = ventana_;
   if (owner && kp::IsWindow(static_cast<kp::VentanaHeadless*>(owner))) v = static_cast<kp::VentanaHeadless*>(owner);
   if (!v || !kp::IsWindow(v)) return Respuesta_Por_Defecto(flags);
+  // A headless display with no input left and no driver: nobody can ever
+  // answer, so the box answers at once with its default, as without one.
+  const auto* headless = dynamic_cast<const kp::BackEndHeadless*>(v->BackEnd());
+  if ((!v->BackEnd() || (headless && headless->GuionTerminado())) && !Espera()) return Respuesta_Por_Defecto(flags);
   const Juego& j = JuegoDe(flags);
   const PlantillaDialogo p = Plantilla(text, caption, flags);
   TDialogo d(p, kp::PuntosPorPulgada(v), [&j](TDialogo& dlg, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {

@@ -27,12 +27,15 @@ KT_API int DialogoModal(kt_platform::VentanaHeadless* ventana, TDialogo& d, intp
 // The dialogs open over a window, bottom first.
 KT_API int DialogosAbiertos();
 KT_API TDialogo* DialogoSuperior();
-// Called when a modal loop finds no message ready, before it waits; false
-// ends the dialog with -1 (test drivers: nothing left to do).
+// Called when a modal loop finds no message ready, instead of waiting
+// (the loop looks again after it); false ends the dialog with -1 (test
+// drivers: nothing left to do).
 KT_API void SetEsperaModal(std::function<bool()> espera);
 
 // The message box over a window (the owner given to Muestra when it is a
-// window, else the program window registered here).
+// window, else the program window registered here). Without a window, or
+// on a headless display with no input left and no driver, it answers its
+// default button at once.
 class KT_API TCajaMensajesDialogo : public TCajaMensajes {
  public:
   explicit TCajaMensajesDialogo(kt_platform::VentanaHeadless* ventana) : ventana_(ventana) {}

@@ -88,7 +88,7 @@ class ServidorWMS {
   pid_t pid_ = -1;
 };
 
-// The Part's example: 2..3 degrees east, 40..41 north, 10 m pixels.
+// A worked example: 2..3 degrees east, 40..41 north, 10 m pixels.
 std::string Descripcion(const std::string& web, const std::string& extra = "") {
   return "VERSION=1\r\nWEB=" + web + "\r\nPARAMS=&LAYERS=rejilla&STYLES=&FORMAT=image/png&SRS=EPSG:4326\r\n" +
          "LAT1=40\r\nLON1=2\r\nLAT2=41\r\nLON2=3\r\nCOORDS=1\r\nSCALE=10\r\nCACHEDX=1024\r\n"

@@ -15,6 +15,8 @@
 
 #include "base/VectorI.hpp"
 #include "data/elements/ElementoGPS.hpp"
+// The owning map lists delete their maps: the map type is complete here.
+#include "maps/raster/Mapa.hpp"
 #include "platform/Export.hpp"
 
 class TGeoCode;
@@ -22,7 +24,6 @@ class TGeoCode;
 class IDCcoord;
 class IDC_Kartovel;
 class TCapaPolilineas;
-class TMapa;
 class TMapaVectorialBase;
 struct TDadesCamiCurt;
 class TPuntoCoord;

@@ -23,31 +23,6 @@ using namespace kt_rutas_test;
 
 namespace {
 
-kt_mpvf::Grafo Grafo_Mapa() {
-  kt_mpvf::Grafo g;
-  for (auto [x, y] : std::vector<std::pair<double, double>>{
-           {7.005, 45.005}, {7.015, 45.005}, {7.025, 45.005}, {7.015, 45.015}, {7.005, 45.015}}) {
-    kt_mpvf::Nodo n;
-    n.x = x;
-    n.y = y;
-    g.nodos.push_back(n);
-  }
-  Une(g, 0, 1, 1);
-  Une(g, 1, 2, 2);
-  Une(g, 1, 3, 3);
-  Une(g, 3, 4, 4);
-  return g;
-}
-
-std::vector<Via> Vias_Mapa() {
-  return {
-      {1, "Carrer A", 3, {{7.005, 45.005}, {7.010, 45.006}, {7.015, 45.005}}},
-      {2, "Carrer B", 3, {{7.015, 45.005}, {7.020, 45.005}, {7.025, 45.005}}},
-      {3, "Carrer C", 3, {{7.015, 45.005}, {7.015, 45.010}, {7.015, 45.015}}},
-      {4, "Carrer D", 3, {{7.015, 45.015}, {7.010, 45.015}, {7.005, 45.015}}},
-  };
-}
-
 // A gate the fake calculations wait at.
 class Puerta {
  public:
@@ -80,7 +55,7 @@ class ConcurrenciaRouting : public MapaAbierto {
  protected:
   void SetUp() override {
     MapaAbierto::SetUp();
-    ASSERT_TRUE(Abre(Mapa(Vias_Mapa(), Grafo_Mapa())));
+    ASSERT_TRUE(Abre(Mapa(Vias_Cruce(), Grafo_Cruce())));
     seguida_.Anyade_Punto_Nombre(TPuntoCoord(7.0203, 45.0052), DString("A"));
     seguida_.Anyade_Punto_Nombre(TPuntoCoord(7.0102, 45.0149), DString("B"));
     seguida_.color = 0x123456;

@@ -25,33 +25,6 @@ using namespace kt_rutas_test;
 
 namespace {
 
-// Roads A (east, to node 1), B (east of node 1), C (north from node 1) and
-// D (west from node 3).
-kt_mpvf::Grafo Grafo_Mapa() {
-  kt_mpvf::Grafo g;
-  for (auto [x, y] : std::vector<std::pair<double, double>>{
-           {7.005, 45.005}, {7.015, 45.005}, {7.025, 45.005}, {7.015, 45.015}, {7.005, 45.015}}) {
-    kt_mpvf::Nodo n;
-    n.x = x;
-    n.y = y;
-    g.nodos.push_back(n);
-  }
-  Une(g, 0, 1, 1);
-  Une(g, 1, 2, 2);
-  Une(g, 1, 3, 3);
-  Une(g, 3, 4, 4);
-  return g;
-}
-
-std::vector<Via> Vias_Mapa() {
-  return {
-      {1, "Carrer A", 3, {{7.005, 45.005}, {7.010, 45.006}, {7.015, 45.005}}},
-      {2, "Carrer B", 3, {{7.015, 45.005}, {7.020, 45.005}, {7.025, 45.005}}},
-      {3, "Carrer C", 3, {{7.015, 45.005}, {7.015, 45.010}, {7.015, 45.015}}},
-      {4, "Carrer D", 3, {{7.015, 45.015}, {7.010, 45.015}, {7.005, 45.015}}},
-  };
-}
-
 // The view whose routing thread computes on the test map and counts its
 // calculations.
 class VisorRutas : public TVisor_KartovelQuivet {
@@ -76,7 +49,7 @@ class VisorRouting : public kt_test::FlotaPrueba {
   void SetUp() override {
     FlotaPrueba::SetUp();
     const std::string fichero = dir_.file("rutas.mpvf");
-    kt_test::WriteFile(fichero, Mapa(Vias_Mapa(), Grafo_Mapa()));
+    kt_test::WriteFile(fichero, Mapa(Vias_Cruce(), Grafo_Cruce()));
     mapa_ = std::make_unique<TMapaVectorialFast>(nullptr);
     DString error;
     ASSERT_TRUE(mapa_->Lee_Mapa(TStringNomFitx(fichero.c_str()), error, nullptr, nullptr, false)) << error.c_str();

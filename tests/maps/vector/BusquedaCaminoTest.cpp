@@ -191,37 +191,11 @@ TEST_F(Busqueda, TurnsDeadEndsStopsAndLimits) {
 
 namespace {
 
-kt_mpvf::Grafo Grafo_Mapa() {
-  kt_mpvf::Grafo g;
-  for (auto [x, y] : std::vector<std::pair<double, double>>{
-           {7.005, 45.005}, {7.015, 45.005}, {7.025, 45.005}, {7.015, 45.015}, {7.005, 45.015},
-           {7.008, 45.002}}) {
-    kt_mpvf::Nodo n;
-    n.x = x;
-    n.y = y;
-    g.nodos.push_back(n);
-  }
-  Une(g, 0, 1, 1);
-  Une(g, 1, 2, 2);
-  Une(g, 1, 3, 3);
-  Une(g, 3, 4, 4);
-  return g;
-}
-
-std::vector<Via> Vias_Mapa() {
-  return {
-      {1, "Carrer A", 3, {{7.005, 45.005}, {7.010, 45.006}, {7.015, 45.005}}},
-      {2, "Carrer B", 3, {{7.015, 45.005}, {7.020, 45.005}, {7.025, 45.005}}},
-      {3, "Carrer C", 3, {{7.015, 45.005}, {7.015, 45.010}, {7.015, 45.015}}},
-      {4, "Carrer D", 3, {{7.015, 45.015}, {7.010, 45.015}, {7.005, 45.015}}},
-  };
-}
-
 class Peticion : public MapaAbierto {
  protected:
   void SetUp() override {
     MapaAbierto::SetUp();
-    ASSERT_TRUE(Abre(Mapa(Vias_Mapa(), Grafo_Mapa())));
+    ASSERT_TRUE(Abre(Mapa(Vias_Cruce(), Grafo_Cruce(true))));
   }
 };
 
@@ -493,7 +467,7 @@ class PeticionGruesa : public MapaAbierto {
       gruesa.nodos[k].x = 7.005 + 0.02 * k;
       gruesa.nodos[k].y = 45.005;
     }
-    return Abre(Mapa(Vias_Mapa(), Grafo_Mapa(), {}, nodos_gruesa ? &gruesa : nullptr));
+    return Abre(Mapa(Vias_Cruce(), Grafo_Cruce(true), {}, nodos_gruesa ? &gruesa : nullptr));
   }
 };
 

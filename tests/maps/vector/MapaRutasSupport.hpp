@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DatumsTest.hpp"
@@ -154,6 +155,37 @@ inline void Une(kt_mpvf::Grafo& g, int a, int b, int clave, int clase = 5, int t
     arco.destino = a;
     g.nodos[b].arcos.push_back(arco);
   }
+}
+
+// Roads A (east, to node 1), B (east of node 1), C (north from node 1) and
+// D (west from node 3), near 7.01 E 45.01 N; with `nodo_suelto`, a sixth
+// node without arcs just south of road A.
+inline kt_mpvf::Grafo Grafo_Cruce(bool nodo_suelto = false) {
+  kt_mpvf::Grafo g;
+  std::vector<std::pair<double, double>> puntos = {
+      {7.005, 45.005}, {7.015, 45.005}, {7.025, 45.005}, {7.015, 45.015}, {7.005, 45.015}};
+  if (nodo_suelto) puntos.push_back({7.008, 45.002});
+  for (auto [x, y] : puntos) {
+    kt_mpvf::Nodo n;
+    n.x = x;
+    n.y = y;
+    g.nodos.push_back(n);
+  }
+  Une(g, 0, 1, 1);
+  Une(g, 1, 2, 2);
+  Une(g, 1, 3, 3);
+  Une(g, 3, 4, 4);
+  return g;
+}
+
+// The named pieces of the four roads of Grafo_Cruce.
+inline std::vector<Via> Vias_Cruce() {
+  return {
+      {1, "Carrer A", 3, {{7.005, 45.005}, {7.010, 45.006}, {7.015, 45.005}}},
+      {2, "Carrer B", 3, {{7.015, 45.005}, {7.020, 45.005}, {7.025, 45.005}}},
+      {3, "Carrer C", 3, {{7.015, 45.005}, {7.015, 45.010}, {7.015, 45.015}}},
+      {4, "Carrer D", 3, {{7.015, 45.015}, {7.010, 45.015}, {7.005, 45.015}}},
+  };
 }
 
 // A fast map opened from a temporary file.

@@ -27,50 +27,13 @@
 #include "maps/raster/Mapa.hpp"
 #include "movingmap/ControlFlota.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
+#include "MapaBench.hpp"
 #include "platform/Paths.hpp"
 #include "platform/Window.hpp"
 
 namespace {
 
 constexpr int kAncho = 800, kAlto = 480, kImgW = 2000, kImgH = 1500, kPuntos = 10000;
-
-void Lee_Datums() {
-  static const bool leido = [] {
-    DString error;
-    const TStringNomFitx file(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
-    if (!Lista_Datums().LeeBin(file, error)) std::fprintf(stderr, "datum table: %s\n", error.c_str());
-    return true;
-  }();
-  (void)leido;
-}
-
-// 1 m per pixel, the centre pixel at (430000, 4582000) in zone 31.
-TMapa* Mapa(TCjtoCharts& charts) {
-  auto* m = new TMapa(&charts);
-  m->nombre = "C:\\maps\\bench.imp";
-  m->nombre_imagen = "C:\\maps\\bench.bmp";
-  m->ancho = kImgW;
-  m->alto = kImgH;
-  m->proyeccion.SetProyeccion(new TProyeccionUTM(31, true));
-  while (m->puntos.Numero() < 3) m->puntos.Anyade();
-  const vector2D px[3] = {vector2D(0, 0), vector2D(kImgW, 0), vector2D(0, kImgH)};
-  for (int i = 0; i < 3; ++i) {
-    const vector2D plano(430000 + px[i].x - kImgW / 2, 4582000 - (px[i].y - kImgH / 2));
-    TPuntoCoord c;
-    m->proyeccion.Proyeccion_a_Coords2D(plano, c, -1);
-    m->puntos[i].pixel = px[i];
-    m->puntos[i].coord = TPuntoCoordE(c);
-  }
-  DString error;
-  m->Ajusta_Proyeccion(error);
-  m->Crea_Matriz_Transformacion();
-  m->imagen = new TDibIGformat;
-  m->imagen->Crea(kImgW, -kImgH, 16);
-  for (int y = 0; y < kImgH; ++y)
-    for (int x = 0; x < kImgW; ++x)
-      m->imagen->SetPixel(x, y, TColorIG((x * 8) % 248, (y * 4) % 252, (x + y) % 248));
-  return m;
-}
 
 // The fix at second i: 5 m/s round a circle of 300 m about the map centre.
 TDatosGPSActual Fix(const TPuntoCoord& centro, const TTempsUTC& inicio, long i) {
@@ -87,7 +50,7 @@ TDatosGPSActual Fix(const TPuntoCoord& centro, const TTempsUTC& inicio, long i) 
 }
 
 void Paso_Fix(benchmark::State& state, bool repinta) {
-  Lee_Datums();
+  kt_bench::Lee_Datums();
   config_global.TrackUp_MovingMap = true;
   config_global.CenterMode_MovingMap = 3;
   config_global.CambioMapa_MovingMap = 0;
@@ -99,7 +62,7 @@ void Paso_Fix(benchmark::State& state, bool repinta) {
   visor.datos = &doc;
   doc.visor = &visor;
   visor.Init(&ventana);
-  TMapa* mapa = Mapa(doc.charts);
+  TMapa* mapa = kt_bench::Mapa_UTM31(doc.charts, kImgW, kImgH);
   DString error;
   unsigned char falta = 0;
   if (!doc.charts.Anyade_Mapa(mapa, 0, error, falta, nullptr)) {

@@ -21,50 +21,13 @@
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "MapaBench.hpp"
 #include "platform/Paths.hpp"
 #include "platform/Window.hpp"
 
 namespace {
 
 constexpr int kAncho = 800, kAlto = 480, kImgW = 2000, kImgH = 1500, kPuntos = 100000;
-
-void Lee_Datums() {
-  static const bool leido = [] {
-    DString error;
-    const TStringNomFitx file(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
-    if (!Lista_Datums().LeeBin(file, error)) std::fprintf(stderr, "datum table: %s\n", error.c_str());
-    return true;
-  }();
-  (void)leido;
-}
-
-// 1 m per pixel, the centre pixel at (430000, 4582000) in zone 31.
-TMapa* Mapa(TCjtoCharts& charts) {
-  auto* m = new TMapa(&charts);
-  m->nombre = "C:\\maps\\bench.imp";
-  m->nombre_imagen = "C:\\maps\\bench.bmp";
-  m->ancho = kImgW;
-  m->alto = kImgH;
-  m->proyeccion.SetProyeccion(new TProyeccionUTM(31, true));
-  while (m->puntos.Numero() < 3) m->puntos.Anyade();
-  const vector2D px[3] = {vector2D(0, 0), vector2D(kImgW, 0), vector2D(0, kImgH)};
-  for (int i = 0; i < 3; ++i) {
-    const vector2D plano(430000 + px[i].x - kImgW / 2, 4582000 - (px[i].y - kImgH / 2));
-    TPuntoCoord c;
-    m->proyeccion.Proyeccion_a_Coords2D(plano, c, -1);
-    m->puntos[i].pixel = px[i];
-    m->puntos[i].coord = TPuntoCoordE(c);
-  }
-  DString error;
-  m->Ajusta_Proyeccion(error);
-  m->Crea_Matriz_Transformacion();
-  m->imagen = new TDibIGformat;
-  m->imagen->Crea(kImgW, -kImgH, 16);
-  for (int y = 0; y < kImgH; ++y)
-    for (int x = 0; x < kImgW; ++x)
-      m->imagen->SetPixel(x, y, TColorIG((x * 8) % 248, (y * 4) % 252, (x + y) % 248));
-  return m;
-}
 
 // A wandering loop over the map.
 TVolGPS* Track(TElementoGPS* padre, const TMapa& mapa) {
@@ -86,14 +49,14 @@ TVolGPS* Track(TElementoGPS* padre, const TMapa& mapa) {
 }
 
 void BM_RepintateMapaYTrack(benchmark::State& state) {
-  Lee_Datums();
+  kt_bench::Lee_Datums();
   kt_platform::VentanaHeadless ventana(kAncho, kAlto);
   TDatos_Kartovel_Quivet doc(nullptr);
   TVisor_KartovelQuivet visor;
   visor.datos = &doc;
   doc.visor = &visor;
   visor.Init(&ventana);
-  TMapa* mapa = Mapa(doc.charts);
+  TMapa* mapa = kt_bench::Mapa_UTM31(doc.charts, kImgW, kImgH);
   DString error;
   unsigned char falta = 0;
   if (!doc.charts.Anyade_Mapa(mapa, 0, error, falta, nullptr)) {

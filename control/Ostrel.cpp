@@ -107,7 +107,7 @@ int Envia_Paquete(char letra, const std::string& argumentos, size_t maximo, std:
   if (!evento) evento = std::make_unique<kt_platform::TEventoUsuario>("EventVantoAPI");
   evento->Resetea();
   if (!Posta_Ventana(15) || !evento->Espera(kEsperaRespuestaMs)) return 7;
-  if (kt_platform::LeeFicheroPropioHasta(Fichero("PACKETRX.DAT"), respuesta, maximo) !=
+  if (kt_platform::LeeFicheroPropio(Fichero("PACKETRX.DAT"), respuesta, maximo, true) !=
       kt_platform::TLecturaPropia::Leido)
     return 8;
   return 0;

@@ -80,7 +80,7 @@ bool Lee_Comanda_API(uint32_t /*wParam*/, int32_t lParam, DString& letra, DStrin
   std::string bytes;
   if (lParam != kModoColas) {
     const std::string ruta = kt_platform::ToSystemPath(Fichero_Exe("PACKETTX.DAT").c_str());
-    if (kt_platform::LeeFicheroPropioHasta(ruta, bytes, kMaximaPeticion) !=
+    if (kt_platform::LeeFicheroPropio(ruta, bytes, kMaximaPeticion, true) !=
         kt_platform::TLecturaPropia::Leido)
       return false;
   } else {

@@ -18,6 +18,8 @@
 #include "base/StringNomFitx.hpp"
 #include "base/Temps.hpp"
 #include "base/VectorI.hpp"
+// The owning track list deletes its tracks: the track type is complete here.
+#include "data/tracks/VolGPS.hpp"
 #include "graphics/context/GeometriaIG.hpp"
 #include "platform/Export.hpp"
 
@@ -43,7 +45,6 @@ class TRectCoord;
 class TRelieve;
 class TRuta;
 class TTipoInvalidate;
-class TVolGPS;
 
 // Connection error of a real-time port (message 5202, wParam 1): a copy
 // that the view owns.

@@ -1,5 +1,6 @@
 #include "platform/CarpetaPrivada.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -59,7 +60,7 @@ bool CreaFicheroPrivado(const std::string& ruta, const std::string& bytes) {
   return ok;
 }
 
-TLecturaPropia LeeFicheroPropio(const std::string& ruta, std::string& bytes, std::size_t max_bytes) {
+TLecturaPropia LeeFicheroPropio(const std::string& ruta, std::string& bytes, std::size_t max_bytes, bool cortar) {
   bytes.clear();
   int fd = open(ruta.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == ELOOP ? TLecturaPropia::Ajeno : TLecturaPropia::NoAbre;
@@ -74,7 +75,12 @@ TLecturaPropia LeeFicheroPropio(const std::string& ruta, std::string& bytes, std
   }
   char buf[65536];
   for (;;) {
-    ssize_t k = read(fd, buf, sizeof buf);
+    std::size_t pide = sizeof buf;
+    if (cortar) {
+      if (bytes.size() >= max_bytes) break;
+      pide = std::min(pide, max_bytes - bytes.size());
+    }
+    ssize_t k = read(fd, buf, pide);
     if (k < 0 && errno == EINTR) continue;
     if (k < 0 || bytes.size() + static_cast<std::size_t>(k) > max_bytes) {
       close(fd);

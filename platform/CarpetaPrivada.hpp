@@ -38,6 +38,8 @@ enum class TLecturaPropia { Leido, NoAbre, Ajeno };
 // opened without following links and at most max_bytes long. Ajeno: a link,
 // not a regular file or another user's; NoAbre: missing, unreadable or too
 // long.
-KT_API TLecturaPropia LeeFicheroPropio(const std::string& ruta, std::string& bytes, std::size_t max_bytes);
+// With `cortar`, a longer file is not refused: its first max_bytes are read.
+KT_API TLecturaPropia LeeFicheroPropio(const std::string& ruta, std::string& bytes, std::size_t max_bytes,
+                                       bool cortar = false);
 
 }  // namespace kt_platform

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
 namespace kt_platform {
 
@@ -46,21 +45,6 @@ bool TFicheroPeticion::Escribe(const std::string& bytes) {
   if (fd_ < 0 || ::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
   const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
   return n >= 0 && static_cast<size_t>(n) == bytes.size();
-}
-
-TLecturaPropia LeeFicheroPropioHasta(const std::string& ruta, std::string& bytes, std::size_t maximo) {
-  const int fd = ::open(ruta.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return errno == ELOOP ? TLecturaPropia::Ajeno : TLecturaPropia::NoAbre;
-  if (!Propio(fd)) {
-    ::close(fd);
-    return TLecturaPropia::Ajeno;
-  }
-  std::vector<char> b(maximo + 1);
-  const ssize_t n = ::read(fd, b.data(), maximo);
-  ::close(fd);
-  if (n < 0) return TLecturaPropia::NoAbre;
-  bytes.assign(b.data(), static_cast<size_t>(n));
-  return TLecturaPropia::Leido;
 }
 
 bool EspacioLibre(const std::string& carpeta, uint64_t& bytes) {

@@ -35,11 +35,6 @@ class KT_API TFicheroPeticion {
   int fd_ = -1;
 };
 
-// Reads at most `maximo` bytes of a regular file of this user (Linux path)
-// in one read, opened without following links. NoAbre: missing or
-// unreadable; Ajeno: a link, not a regular file, or another user's.
-KT_API TLecturaPropia LeeFicheroPropioHasta(const std::string& ruta, std::string& bytes, std::size_t maximo);
-
 // The bytes of the folder's file system available to this user; false
 // when the folder cannot be asked.
 KT_API bool EspacioLibre(const std::string& carpeta, uint64_t& bytes);

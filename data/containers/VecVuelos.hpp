@@ -4,9 +4,10 @@
 #include "base/Temps.hpp"
 #include "base/VectorI.hpp"
 #include "data/elements/ElementoGPS.hpp"
+// The owning track list deletes its tracks: the track type is complete here.
+#include "data/tracks/VolGPS.hpp"
 #include "platform/Export.hpp"
 
-class TVolGPS;
 
 // Summary fields of the track container.
 constexpr TEnumCampo CAMPO_NUMERO_TRACKS = 1901;  // open tracks

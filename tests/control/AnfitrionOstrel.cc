@@ -55,7 +55,7 @@ void Anota(const std::string& carpeta, const std::string& texto) {
 
 void Atiende(const std::string& carpeta, kt_platform::TEventoUsuario& evento) {
   std::string peticion;
-  if (kt_platform::LeeFicheroPropioHasta(carpeta + "/PACKETTX.DAT", peticion, 200) !=
+  if (kt_platform::LeeFicheroPropio(carpeta + "/PACKETTX.DAT", peticion, 200, true) !=
       kt_platform::TLecturaPropia::Leido)
     return;
   if (!peticion.empty() && peticion.back() == '\n') peticion.pop_back();

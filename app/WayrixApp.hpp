@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/DString.hpp"
+#include "dialogs/DialogosKartovel.hpp"
 #include "engine/KartovelEngineInterface.hpp"
 
 class TConfig;
@@ -43,6 +44,8 @@ class TWayrixApp {
 
   const char* commandLine;  // not owned
   TKartovelEngineInterface engineInterface;
+  // The engine's dialogs on screen, registered once the engine has started.
+  TDialogosKartovel dialogs;
   TPDAUIEngineWinCE* uiEngine = nullptr;  // owned
   DString version;
   bool exitRequested = false;

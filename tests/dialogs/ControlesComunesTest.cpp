@@ -301,7 +301,8 @@ TEST_F(Controles, ImageListsAreCutFromTheResourceStrip) {
   ASSERT_TRUE(l.Carga_Recurso(126));
   EXPECT_EQ(l.Cuenta(), 10);
   EXPECT_EQ(l.Ancho(), 16);
-  // Drawn without a mask: image 8 (the empty grey box) copies its pixels.
+  // Drawn without a mask: image 8 (the empty box) copies its pixels, white
+  // ones too.
   kp::VentanaHeadless lienzo(40, 20);
   IDC dc;
   kp::ContextoDispositivo* hdc = lienzo.GetDC();
@@ -312,9 +313,9 @@ TEST_F(Controles, ImageListsAreCutFromTheResourceStrip) {
   dc.EndPaint();
   lienzo.ReleaseDC(hdc);
   const kp::PixelBuffer& f = lienzo.FrameBuffer();
-  EXPECT_EQ(kt_test::Pixel565(f, 2 + 2, 2 + 2), Color(160, 160, 160));   // border
-  EXPECT_EQ(kt_test::Pixel565(f, 2 + 7, 2 + 7), Color(220, 220, 220));   // inside
-  EXPECT_EQ(kt_test::Pixel565(f, 2 + 0, 2 + 0), Color(255, 255, 255));   // the cell's own background
+  EXPECT_EQ(kt_test::Pixel565(f, 2 + 2, 2 + 2), Color(0, 0, 0));        // border
+  EXPECT_EQ(kt_test::Pixel565(f, 2 + 7, 2 + 7), Color(255, 255, 255));  // inside
+  EXPECT_EQ(kt_test::Pixel565(f, 2 + 0, 2 + 0), Color(255, 255, 255));  // the cell's own background
   EXPECT_EQ(kt_test::Pixel565(f, 28, 10), Color(0, 0, 255));
   // Files that are no strip, or too small for a cell.
   const std::string falso = dir.file("no.bmp");

@@ -192,7 +192,7 @@ void TForm_DialogUTM::Rellena() {
       d.SetDlgItemText(kZona, "");
     }
   }
-  d.SetDlgItemText(1056, Idioma_GPS[12]);
+  d.SetDlgItemText(1056, kd::SinAmpersand(Idioma_GPS[12]));
   d.SetDlgItemText(1057, Idioma_GPS[20]);
   Pon_Altura();
   d.SetDlgItemText(1147, Idioma_GPS[57]);

@@ -220,3 +220,15 @@ TEST_F(DialogoCoordenadas, HemisphereChangeWritesTheBandLetter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogoCoordenadas, PictureEqualsItsReference) {
+  config_global.Sistema = PROY_UTM;
+  ComparaConReferencia("coordenadas_145.png");
+  Escape();
+  TPuntoCoord p(2.1700, 41.3850, 120.0f);
+  EXPECT_FALSE(dialogos.Ejecuta_Dlg_Coordenadas(p));
+}
+
+}  // namespace

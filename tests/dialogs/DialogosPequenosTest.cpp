@@ -255,3 +255,22 @@ TEST_F(DialogosPequenos, LogChoiceNamesTheTrackFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The message box and the colour dialog at 240 x 320 against reviewed
+// pictures.
+TEST_F(DialogosPequenos, PicturesEqualTheirReferences) {
+  ComparaConReferencia("caja_167.png");
+  Escape();
+  EXPECT_EQ(dialogos.Ejecuta_Dlg_MessageBox("The track has changed since it was opened.\nSave the changes before closing it?",
+                                            "Tracks", MSG_SI_NO_CANCELAR),
+            RESP_CANCELAR);
+  ComparaConReferencia("colores_152.png");
+  Escape();
+  TColorIG color = TColoresIG::predeterminados[2];
+  bool transparente = false;
+  EXPECT_FALSE(dialogos.Ejecuta_Dlg_Colores(color, &transparente));
+}
+
+}  // namespace

@@ -13,9 +13,7 @@ void TDialogosKartovel::Desregistra() {
   registrado_ = false;
 }
 
-// Until their windows exist these two answer as the headless engine does.
+// Until its window exists this one answers as the headless engine does.
 void TDialogosKartovel::Ejecuta_Dlg_Satelites(void*, void** ventana) {
   if (ventana) *ventana = nullptr;
 }
-
-int TDialogosKartovel::Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) { return 0; }

@@ -20,6 +20,17 @@ class KT_API TDialogosKartovel : public TDialogosMotor {
   void Ejecuta_Dlg_Satelites(void* ignorado, void** ventana) override;
   int Ejecuta_Dlg_Modo_Log(TVolGPS* track, DString& nombre) override;
 
+  // The small dialogs (DialogosPequenos.cpp) and the coordinate entry
+  // (DialogoCoordenadas.cpp).
+  int Ejecuta_Dlg_MessageBox(const char* texto, const char* titulo, unsigned flags) override;
+  bool Execute_Dialog_Input(const char* pregunta, const char* titulo, DString& texto) override;
+  int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo,
+                            int inicial) override;
+  bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente) override;
+  int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo) override;
+  bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y) override;
+  bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto) override;
+
  private:
   bool registrado_ = false;
 };

@@ -50,6 +50,8 @@ bool TDialogosMotor::Ejec_Dialog_Baliza(TBaliza&, int) { return false; }
 int TDialogosMotor::Pregunta_Baliza_Ruta(TRuta&, const char*) { return -1; }
 bool TDialogosMotor::Ejecuta_Dlg_Desplaza_Calibracion(const char*, double&, double&) { return false; }
 bool TDialogosMotor::Execute_Mapas_Disponibles(void*, TPuntoCoord&, TStringNomFitx&) { return false; }
+bool TDialogosMotor::Ejecuta_Dlg_Colores(TColorIG&, bool*) { return false; }
+bool TDialogosMotor::Ejecuta_Dlg_Coordenadas(TPuntoCoord&) { return false; }
 
 bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const char* texto,
                                bool& cancelado, void* padre) {
@@ -148,5 +150,15 @@ bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y) 
 
 bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero) {
   if (TDialogosMotor* d = dialogos_motor.load()) return d->Execute_Mapas_Disponibles(visor, punto, fichero);
+  return false;
+}
+
+bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Colores(color, transparente);
+  return false;
+}
+
+bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Coordenadas(punto);
   return false;
 }

@@ -22,6 +22,7 @@ class TStringNomFitx;
 class TRuta;
 class TVolGPS;
 class TstringConfig;
+class TColorIG;
 
 // Implemented by the user interface, which registers it once at start-up.
 class KT_API TDialogosMotor {
@@ -88,6 +89,13 @@ class KT_API TDialogosMotor {
   // The list of maps available at the point (`visor` the main view): true
   // with the chosen map's file name. Default: false.
   virtual bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero);
+  // The colour dialog over the palette of default colours, with a
+  // "transparent" row first when `transparente` is given: true on OK with
+  // the colour (or the flag) as chosen. Default: false, nothing changed.
+  virtual bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente);
+  // The position typed in the configured coordinate system: true on OK
+  // with the position changed. Default: false, the position untouched.
+  virtual bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto);
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -122,6 +130,8 @@ KT_API bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo);
 KT_API int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo);
 KT_API bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y);
 KT_API bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero);
+KT_API bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente);
+KT_API bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto);
 
 // Message-box flags and end codes the engine uses.
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;

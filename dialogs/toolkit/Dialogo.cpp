@@ -248,6 +248,25 @@ bool TDialogo::SetProgreso(int id, int minimo, int maximo, int pos) {
   cambiado = true;
   return true;
 }
+bool TDialogo::ItemActivo(int id) const {
+  const Control* c = Busca(id);
+  return c && c->activo;
+}
+bool TDialogo::ItemVisible(int id) const {
+  const Control* c = Busca(id);
+  return c && c->visible;
+}
+void TDialogo::SetTitulo(const std::string& titulo) {
+  plantilla_.titulo = titulo;
+  cambiado = true;
+}
+bool TDialogo::MueveItem(int id, const kp::Rect& r) {
+  Control* c = Busca(id);
+  if (!c) return false;
+  c->r = r;
+  cambiado = true;
+  return true;
+}
 int TDialogo::Progreso(int id) const {
   const Control* c = Busca(id);
   return c ? c->pos : 0;
@@ -406,7 +425,10 @@ void TDialogo::PenDown(int x, int y, uint32_t ms) {
     return;
   }
   const int i = Indice(x, y);
-  if (i < 0) return;
+  if (i < 0) {
+    Envia(kp::kWmLButtonDown, 0, kp::LParamPunto(x, y));
+    return;
+  }
   Control& c = *controles_[i];
   if (Enfocable(c.t.tipo)) CambiaFoco(i);
   pulsado_ = i;
@@ -739,6 +761,11 @@ void TDialogo::PintaControl(IDC& dc, Control& c) {
       for (int k = 0; k < filas && c.primero + k < static_cast<int>(c.items.size()); k++) {
         const int i = c.primero + k;
         TRectIG t(r.left + 1, r.top + 1 + k * h, r.right - 1, r.top + 1 + (k + 1) * h);
+        if (c.t.TieneEstilo("ownerdraw")) {
+          DibujoItem d{c.t.id, &dc, kp::Rect{t.left, t.top, t.right, t.bottom}, false, i, i == c.sel, c.items[i].second};
+          Envia(kWmDrawItem, static_cast<uintptr_t>(c.t.id), reinterpret_cast<intptr_t>(&d));
+          continue;
+        }
         if (i == c.sel) {
           dc.SetPen(kSeleccion, 1, 0);
           dc.SetBrush(kSeleccion);
@@ -808,6 +835,9 @@ void TDialogo::Pinta() {
   dc.Line(ancho_ - b + m, m, ancho_ - m, b - m);
   dc.Line(ancho_ - m, m, ancho_ - b + m, b - m);
   dc.RestorePen();
+  DibujoItem cliente{0, &dc, kp::Rect{0, b, ancho_, alto_}, false};
+  Envia(kp::kWmPaint, 0, reinterpret_cast<intptr_t>(&cliente));
+  dc.SetTextColor(kNegro);
   for (auto& c : controles_)
     if (c->visible) PintaControl(dc, *c);
   if (abierto_ >= 0) {

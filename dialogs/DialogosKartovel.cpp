@@ -1,10 +1,15 @@
 #include "dialogs/DialogosKartovel.hpp"
 
+#include "dialogs/VistaTotal.hpp"
+#include "engine/KartovelEngineInterface.hpp"
+
 TDialogosKartovel::~TDialogosKartovel() { Desregistra(); }
 
 void TDialogosKartovel::Registra() {
   Set_Dialogos_Motor(this);
   registrado_ = true;
+  // The engine interface carries the overview window.
+  if (TKartovelEngineInterface* i = Interfaz_Actual()) i->vista_total = &kt_dialogos::Form_Vista_Total;
 }
 
 void TDialogosKartovel::Desregistra() {
@@ -13,9 +18,5 @@ void TDialogosKartovel::Desregistra() {
   registrado_ = false;
 }
 
-// Until their windows exist these two answer as the headless engine does.
-void TDialogosKartovel::Ejecuta_Dlg_Satelites(void*, void** ventana) {
-  if (ventana) *ventana = nullptr;
-}
-
+// Until its window exists this one answers as the headless engine does.
 int TDialogosKartovel::Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) { return 0; }

@@ -22,6 +22,7 @@ class TStringNomFitx;
 class TRuta;
 class TVolGPS;
 class TstringConfig;
+class TDatos_Kartovel;
 
 // Implemented by the user interface, which registers it once at start-up.
 class KT_API TDialogosMotor {
@@ -88,6 +89,29 @@ class KT_API TDialogosMotor {
   // The list of maps available at the point (`visor` the main view): true
   // with the chosen map's file name. Default: false.
   virtual bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero);
+  // The list forms of the open waypoint files, routes, tracks, maps,
+  // elevation models and mobiles, and the map manager. Default: nothing.
+  virtual void Execute_Dialog_Lista_Waypoints();
+  virtual void Execute_Dialog_Lista_Rutas();
+  virtual void Execute_Dialog_Lista_Vuelos();
+  virtual void Execute_Dialog_Lista_Mapas();
+  virtual void Execute_Dialog_Lista_DEMs();
+  virtual void Execute_Dialog_Lista_Moviles();
+  virtual void Execute_Maps_Manager();
+  // The route editor list form. Default: nothing.
+  virtual void Execute_Dialog_Edit_Ruta(TRuta& ruta);
+  // The commands on a track with its graph. Default: nothing.
+  virtual void Ejecuta_Dlg_Comandas_Obj(TVolGPS& track);
+  // The segment dialog of the track's point: true on OK. Default: false.
+  virtual bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int indice);
+  // The options pages (page 1: the port page only). Default: nothing.
+  virtual void Dialog_Opciones(TDatos_Kartovel& datos, int pagina);
+  // A waypoint of the user waypoint files, or null. Default: null.
+  virtual TBaliza* Pregunta_Balizas_Usuario();
+  // The overview window for the view (`visor` the main view) made and
+  // shown / destroyed. Default: nothing.
+  virtual void Vista_Total_Activa(void* visor);
+  virtual void Vista_Total_Desactiva();
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -115,6 +139,8 @@ class KT_API TForm_Vista_Total {
   static bool Visible();
   static void Rect_Cliente(TRectIG& rect);
   static void Repintate(const TRectIG& area, const TRectIG& vista);
+  static void Activa(void* visor);
+  static void Desactiva();
 };
 KT_API int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo,
                                  int inicial);
@@ -122,6 +148,18 @@ KT_API bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo);
 KT_API int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo);
 KT_API bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y);
 KT_API bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero);
+KT_API void Execute_Dialog_Lista_Waypoints();
+KT_API void Execute_Dialog_Lista_Rutas();
+KT_API void Execute_Dialog_Lista_Vuelos();
+KT_API void Execute_Dialog_Lista_Mapas();
+KT_API void Execute_Dialog_Lista_DEMs();
+KT_API void Execute_Dialog_Lista_Moviles();
+KT_API void Execute_Maps_Manager();
+KT_API void Execute_Dialog_Edit_Ruta(TRuta& ruta);
+KT_API void Ejecuta_Dlg_Comandas_Obj(TVolGPS& track);
+KT_API bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int indice);
+KT_API void Dialog_Opciones(TDatos_Kartovel& datos, int pagina);
+KT_API TBaliza* Pregunta_Balizas_Usuario();
 
 // Message-box flags and end codes the engine uses.
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;

@@ -12,7 +12,9 @@
 #include "app/uiengine/PDAUIEngineElementBox.hpp"
 #include "app/uiengine/PDAUIEngineElementListBox.hpp"
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
+#include "EscritorGeocodes.hpp"
 #include "engine/Config.hpp"
+#include "maps/vector/MapaRutasSupport.hpp"
 
 namespace {
 
@@ -231,6 +233,97 @@ TEST(PaginaDireccion, KeyboardModeKeySwapsTheKeyboards) {
   ProgramaMenu::Comando(d.page, d.page.btnCancel, "Cancel");
   EXPECT_TRUE(d.page.closed);
   EXPECT_EQ(d.page.result, 0);
+}
+
+// A fast map of the file writer over the crossroads network, with an
+// address index of three towns; Aosta has two streets.
+std::string MapaConDirecciones() {
+  using namespace kt_rutas_test;
+  kt_mpvf::Geocodes g;
+  g.prefijos = {"Via"};
+  auto lugar = [](const char* n, int16_t nivel, float x) {
+    kt_mpvf::LugarGeocodes l;
+    l.nombre = n;
+    l.nivel = nivel;
+    l.padre = 0;
+    l.caja[0] = x, l.caja[1] = 45.0f, l.caja[2] = x + 0.01f, l.caja[3] = 45.01f;
+    return l;
+  };
+  g.lugares = {lugar("Italy", 0, 7.0f), lugar("Aosta", 8, 7.0f), lugar("Arvier", 8, 7.01f),
+               lugar("Aymavilles", 8, 7.02f)};
+  kt_mpvf::Calle roma;
+  roma.clave[3] = 1;
+  roma.nombre = "Roma";
+  roma.prefijo = 0;
+  roma.rangos = {{77, 1, 1, 100}};
+  kt_mpvf::Calle corso = roma;
+  corso.nombre = "Corso Battaglioni";
+  corso.prefijo = 0xffff;
+  corso.rangos = {{78, 3, 1, 60}};
+  g.bloques = {{corso, roma}};
+  kt_mpvf::Mapa m;
+  m.version = 12;
+  m.esquina_a[0] = kX0;
+  m.esquina_a[1] = kY0;
+  m.esquina_b[0] = kX0 + kColumnas * kLado;
+  m.esquina_b[1] = kY0 + kFilas * kLado;
+  m.proyeccion = Linea_Geografica();
+  m.x0 = kX0;
+  m.y0 = kY0;
+  m.x1 = kX0 + kColumnas * kLado;
+  m.y1 = kY0 + kFilas * kLado;
+  m.capas = Capas_Vacias();
+  kt_mpvf::Red red;
+  red.grafo = Grafo_Cruce();
+  m.redes.push_back(red);
+  m.almacenamiento = 1;
+  m.con_geocodes = true;
+  m.geocodes = kt_mpvf::Escribe_Geocodes(g);
+  kt_mpvf::Nivel nivel;
+  nivel.columnas = kColumnas;
+  nivel.filas = kFilas;
+  for (const kt_mpvf::Tesela& t : Teselas(Vias_Cruce())) nivel.teselas.push_back(kt_mpvf::Escribe_Tesela(t, 8, false, true));
+  m.niveles = {nivel};
+  return kt_mpvf::Escribe_Mapa(m);
+}
+
+TEST(PaginaDireccion, SearchesAFastMapsAddressIndex) {
+  TListaDatums& datums = Lista_Datums();
+  if (datums.Numero() == 0) {
+    DString error;
+    ASSERT_TRUE(datums.LeeBin(TStringNomFitx(kt_platform::FromSystemPath("../bin/datumsb.dat").c_str()), error))
+        << error.c_str();
+  }
+  ProgramaMenu p;
+  const std::string ruta = p.dir.file("aosta.mpvf");
+  kt_test::WriteFile(ruta, MapaConDirecciones());
+  TMapaVectorialFast mapa(nullptr);
+  DString error;
+  ASSERT_TRUE(mapa.Lee_Mapa(TStringNomFitx(ruta.c_str()), error, nullptr, nullptr, false)) << error.c_str();
+  Direccion d(p);
+  p.vista.geocodifica = [&mapa](const TGeoCode& q, VectorP<TGeoCode>& r, int reservado, int maximo, DString& l) {
+    return mapa.Geocode_a_Coords(q, r, reservado, maximo, l);
+  };
+  d.Pulsa("A");
+  EXPECT_EQ(d.Lista(), (std::vector<std::string>{"Aosta", "Arvier", "Aymavilles"}));
+  EXPECT_EQ(d.Activas(), "RYO<!") << "the letters that follow A, in keyboard order";
+  d.Pulsa("O");
+  ASSERT_EQ(d.Lista(), (std::vector<std::string>{"Aosta"}));
+  ProgramaMenu::Comando(d.page, d.page.ltbResult, "SetSearchTypeStreet0");
+  ASSERT_EQ(d.page.step, 1);
+  d.Pulsa("R");
+  EXPECT_EQ(d.Lista(), (std::vector<std::string>{"Corso Battaglioni", "Via Roma"}));
+  d.Pulsa("O");
+  ASSERT_EQ(d.Lista(), (std::vector<std::string>{"Via Roma"}));
+  ProgramaMenu::Comando(d.page, d.page.ltbResult, "SetSearchTypeNumber0");
+  d.Pulsa("1", true);
+  d.Pulsa("2", true);
+  ProgramaMenu::Comando(d.page, d.page.btnOk, "Ok");
+  EXPECT_EQ(d.page.result, 1);
+  EXPECT_EQ(S(d.page.chosen.nombre), "Aosta");
+  EXPECT_EQ(S(d.page.chosen.carretera), "Via Roma");
+  EXPECT_EQ(d.page.chosen.numero, 12);
+  EXPECT_EQ(d.page.chosen.punto.x, mapa.redes->detallada->Punto_Nodo(1).x);
 }
 
 }  // namespace

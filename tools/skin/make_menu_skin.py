@@ -14,7 +14,8 @@
 - pageMenuMapManager{Load,Unload,Up,Down}Button.png: the map rows' buttons,
   28 x 28.
 - pageSatellitesSkySatellite.png: the satellite mark of the receiver status
-  page, 16 x 16.
+  page, 16 x 16; pageSatellitesBatteryAC.png: its external-power plug,
+  16 x 16.
 
 24-bit RGB, magenta (255, 0, 255) where transparent. Needs Debian's
 python3-pil. Run from the top of the tree; the outputs are committed.
@@ -260,6 +261,14 @@ def sky_satellite():
     return img
 
 
+def power_plug():
+    img = Image.new("RGB", (16, 16), MAGENTA)
+    d = ImageDraw.Draw(img)
+    yellow = (250, 200, 40)
+    d.polygon([(9, 0), (3, 9), (7, 9), (5, 15), (13, 6), (9, 6), (11, 0)], fill=yellow, outline=DARK)
+    return img
+
+
 def main(root):
     skin = os.path.join(root, "resources", "symbols", "skins", "default")
     with open(os.path.join(root, "resources", "layouts", "QvMenuPPC2.txt")) as f:
@@ -271,6 +280,7 @@ def main(root):
     for kind in ("Load", "Unload", "Up", "Down"):
         row_button(kind).save(os.path.join(skin, "pageMenuMapManager%sButton.png" % kind), optimize=False)
     sky_satellite().save(os.path.join(skin, "pageSatellitesSkySatellite.png"), optimize=False)
+    power_plug().save(os.path.join(skin, "pageSatellitesBatteryAC.png"), optimize=False)
 
 
 if __name__ == "__main__":

@@ -266,7 +266,7 @@ struct ProgramaMenu {
     p.OnCommand(c);
   }
 
-  PlugInPNG png;
+  PlugInPNG plugin_png;
   kt_test::TempDir dir;
   CajaGrabadoraMenu cajas;
   kt_test::MotorVentanaPrueba m;

@@ -354,13 +354,13 @@ const TFila<Quivet> kQuivet[] = {
 
 // --- the handheld view, on an element ---
 const TFila<Quivet> kQuivetObj[] = {
-    {151, "Muestra_Propiedades", ACCION(v.Muestra_Propiedades(e))},
+    {151, "Muestra_Propiedades", ACCION(if (e) v.Muestra_Propiedades(e))},
     {354, "Click_Command_Popup_Mapas_Propiedades", ACCION(v.Click_Command_Popup_Mapas_Propiedades(e))},
     {451, "Click_Command_Popup_Waypoints_Propiedades", ACCION(v.Click_Command_Popup_Waypoints_Propiedades(e))},
     {456, "Click_Command_Popup_Waypoints_Anyadir_a_Ruta", ACCION(v.Click_Command_Popup_Waypoints_Anyadir_a_Ruta(e))},
     {650, "Elimina_Objeto relieve",
      ACCION(if (TRelieve* r = v.datos ? v.datos->Busca_Relieve(e) : nullptr) v.Elimina_Objeto(r))},
-    {653, "Muestra_Propiedades", ACCION(v.Muestra_Propiedades(e))},
+    {653, "Muestra_Propiedades", ACCION(if (e) v.Muestra_Propiedades(e))},
     {751, "Click_Command_Popup_Vuelos_Properties", ACCION(v.Click_Command_Popup_Vuelos_Properties(e))},
     {755, "Ejecuta_Dlg_Comandas_Obj",
      ACCION(if (TVolGPS* t = v.datos ? v.datos->Busca_Vuelo(e) : nullptr) Ejecuta_Dlg_Comandas_Obj(t, &v))},
@@ -371,7 +371,7 @@ const TFila<Quivet> kQuivetObj[] = {
     {761, "Click_Command_Popup_Vuelos_PlayAqui", ACCION(v.Click_Command_Popup_Vuelos_PlayAqui(e))},
     {767, "Click_Command_Popup_Tramos_Propiedades", ACCION(v.Click_Command_Popup_Tramos_Propiedades(e))},
     {850, "Click_Command_Popup_Rutas_Editar", ACCION(v.Click_Command_Popup_Rutas_Editar(e))},
-    {851, "Ejecuta_Dlg_Propiedades", ACCION(Ejecuta_Dlg_Propiedades(e); v.Invalidate(nullptr))},
+    {851, "Ejecuta_Dlg_Propiedades", ACCION(if (e) Ejecuta_Dlg_Propiedades(e); v.Invalidate(nullptr))},
     {853, "Click_Command_Popup_Rutas_Activar", ACCION(v.Click_Command_Popup_Rutas_Activar(e))},
     {854, "Click_Command_Popup_Rutas_Invertir", ACCION(v.Click_Command_Popup_Rutas_Invertir(e))},
     {856, "nothing", NADA},

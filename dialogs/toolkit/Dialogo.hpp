@@ -85,6 +85,12 @@ class KT_API TDialogo {
   int Ancho() const { return ancho_; }
   int Alto() const { return alto_; }
   int AltoTitulo() const { return alto_titulo_; }
+  // The caption in the title bar.
+  void SetTitulo(const std::string& titulo) {
+    plantilla_.titulo = titulo;
+    cambiado = true;
+  }
+  const std::string& Titulo() const { return plantilla_.titulo; }
   // The dialog fills (w, h) when its style has "fullscreen".
   void Redimensiona(int w, int h);
   // Where it sits in the window it is composited in.

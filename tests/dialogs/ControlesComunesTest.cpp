@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "SesionDialogos.hpp"
@@ -138,6 +139,7 @@ TEST_F(Controles, ListViewTapsDoubleTapHoldAndHeader) {
   int hold_x = 0, hold_y = 0;
   TocaEn([] { return Fila(1045, 2); });
   TocaEn([] { return Fila(1045, 2); });  // at once: a double tap
+  Avanza(1000);
   Paso([&] {
     const auto [sx, sy] = Fila(1045, 3);
     const auto [x, y] = Ventana(sx, sy);
@@ -187,13 +189,14 @@ TEST_F(Controles, ListViewHeldPenIsATapAndHoldAndFocusNotifies) {
   Vistas s;
   kd::TDialogo d(Plantilla(), 96, s.Procedimiento());
   Paso([] { kd::DialogoSuperior()->SetFoco(1); });  // the focus elsewhere
-  Paso([this] {
+  int hx = 0, hy = 0;
+  Paso([&] {
     const auto [sx, sy] = Fila(1045, 1);
-    const auto [x, y] = Ventana(sx, sy);
-    b->Press(x, y);
-    b->Wait(static_cast<int>(kd::kMsMantenido) + 100);
-    b->Release(x, y);
+    std::tie(hx, hy) = Ventana(sx, sy);
+    b->Press(hx, hy);
   });
+  Avanza(kd::kMsMantenido);
+  Paso([&] { b->Release(hx, hy); });
   Tecla(static_cast<int>(kp::kVkReturn));
   EXPECT_EQ(kd::DialogoModal(v, d), kd::kIdOk);
   std::vector<int> codigos;

@@ -279,6 +279,21 @@ TEST_F(Selector, FoldersAreEnteredOkOnAFolderDoesNothingAndUpGoesBack) {
   EXPECT_STREQ(lista[0].c_str(), nombre.c_str());
 }
 
+TEST_F(Selector, KeyboardButtonRaisesAndLowersTheInputPanel) {
+  TStringNomFitx nombre("");
+  Toca(1193);
+  Paso([this] {
+    EXPECT_TRUE(b->EntradaTextoActiva());
+    EXPECT_EQ(Dlg().Foco(), kNombre);
+  });
+  Toca(1193);
+  Paso([this] { EXPECT_FALSE(b->EntradaTextoActiva()); });
+  Toca(1193);
+  Escape();
+  EXPECT_FALSE(Get_Nombre_Archivo(ARCHIVO_VUELOS, nombre, MODO_GUARDAR, "Save", nullptr, interna.c_str()));
+  EXPECT_FALSE(b->EntradaTextoActiva());  // lowered when the chooser ends
+}
+
 TEST_F(Selector, FolderButtonOpensTheFolderTree) {
   kd::Set_Raiz_Dispositivo(interna);
   TStringNomFitx nombre("");

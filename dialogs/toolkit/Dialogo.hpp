@@ -91,10 +91,6 @@ class KT_API TDialogo {
   int Alto() const { return alto_; }
   int AltoTitulo() const { return alto_titulo_; }
   // The caption in the title bar.
-  void SetTitulo(const std::string& titulo) {
-    plantilla_.titulo = titulo;
-    cambiado = true;
-  }
   const std::string& Titulo() const { return plantilla_.titulo; }
   // The dialog fills (w, h) when its style has "fullscreen".
   void Redimensiona(int w, int h);

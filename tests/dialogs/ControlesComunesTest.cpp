@@ -299,6 +299,32 @@ TEST_F(Controles, ListViewCellsScrollingAndItems) {
   d.Pinta();  // an empty list draws
 }
 
+TEST_F(Controles, SmallIconListHasNoHeaderAndOneCellPerRow) {
+  kd::TDialogo d(Plantilla(903), 96, nullptr);
+  d.Inicia(0);
+  kd::TListView* lv = d.ListView(1045);
+  ASSERT_NE(lv, nullptr);
+  EXPECT_FALSE(lv->Informe());
+  EXPECT_EQ(lv->AltoCabecera(), 0);
+  lv->SetImageList(kd::Iconos_Pequenos());
+  for (int i = 0; i < 3; i++) lv->InsertItem(i, "file " + std::to_string(i), 9);
+  kp::Rect fila, celda;
+  ASSERT_TRUE(lv->GetItemRect(0, fila));
+  EXPECT_EQ(fila.top, lv->rect.top + 1);
+  ASSERT_TRUE(lv->GetSubItemRect(0, 0, celda));
+  EXPECT_EQ(celda.left, fila.left);
+  EXPECT_EQ(celda.right, fila.right);
+  EXPECT_FALSE(lv->GetSubItemRect(0, 1, celda));
+  EXPECT_GE(lv->AltoFila(), 18);  // the 16-pixel icons fit
+  d.Pinta();
+  // The pencil (icon 9) is drawn at the row's left edge.
+  const kp::PixelBuffer& f = d.Superficie();
+  int oscuros = 0;
+  for (int y = fila.top; y < fila.bottom; y++)
+    for (int x = fila.left; x < fila.left + 17; x++) oscuros += kt_test::Pixel565(f, x, y) != Color(255, 255, 255);
+  EXPECT_GT(oscuros, 10);
+}
+
 TEST_F(Controles, ImageListsAreCutFromTheResourceStrip) {
   kd::TListaImagenes l;
   ASSERT_TRUE(l.Carga_Recurso(126));

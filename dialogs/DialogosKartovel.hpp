@@ -29,10 +29,10 @@ class KT_API TDialogosKartovel : public TDialogosMotor {
   bool Vista_Total_Visible() override;
   void Vista_Total_Rect_Cliente(TRectIG& rect) override;
   void Vista_Total_Repintate(const TRectIG& area, const TRectIG& vista) override;
-  void Vista_Total_Activa(TVisor_KartovelQuivet* visor) override;
+  void Vista_Total_Activa(void* visor) override;
   void Vista_Total_Desactiva() override;
-  void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor) override;
-  bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto) override;
+  void Ejecuta_Dlg_Comandas_Obj(TVolGPS& track) override;
+  bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int indice) override;
 
  private:
   bool registrado_ = false;

@@ -8,7 +8,6 @@
 #include "dialogs/TitulosDialogo.hpp"
 #include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
-#include "engine/VisorKartovelQuivet.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "platform/Paths.hpp"
 
@@ -61,7 +60,6 @@ class DlgGraficaTrack : public kt_test::PantallaDialogos {
   }
 
   TVolGPS track{nullptr};
-  TVisor_KartovelQuivet visor;
   int antes = 0;
   int datum_configurado = 0;
 };
@@ -85,12 +83,7 @@ TEST_F(DlgGraficaTrack, TheHoldMenuSetsTheHorizontalAxis) {
   EligeDelMenu(1);
   Paso([&] { EXPECT_EQ(config_global.ParamX_Graficas, 0); });
   Escape();
-  dialogos.Ejecuta_Dlg_Comandas_Obj(&track, &visor);
-  EXPECT_EQ(kd::DialogosAbiertos(), 0);
-}
-
-TEST_F(DlgGraficaTrack, NoTrackNoDialog) {
-  dialogos.Ejecuta_Dlg_Comandas_Obj(nullptr, &visor);
+  Ejecuta_Dlg_Comandas_Obj(track);
   EXPECT_EQ(kd::DialogosAbiertos(), 0);
 }
 

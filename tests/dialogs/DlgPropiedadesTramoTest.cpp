@@ -61,7 +61,7 @@ TEST_F(DlgPropiedadesTramo, ATrackWithoutSegmentDataGetsItOnItsFirstPoint) {
   Escribe(1046, "4");
   Escribe(1042, "Climb");
   TocaOkTitulo();
-  EXPECT_TRUE(colores.Ejecuta_Dlg_Propiedades_Tramo(track, 6));
+  EXPECT_TRUE(Ejecuta_Dlg_Propiedades_Tramo(track, 6));
   ASSERT_NE(Datos(0), nullptr);
   EXPECT_EQ(Datos(0)->ancho, 4);
   EXPECT_STREQ(Datos(0)->nombre.c_str(), "Climb");
@@ -93,7 +93,7 @@ TEST_F(DlgPropiedadesTramo, APointInsideASegmentEditsItsFirstPoint) {
     });
     Escribe(1046, c.ancho);
     TocaOkTitulo();
-    EXPECT_TRUE(colores.Ejecuta_Dlg_Propiedades_Tramo(track, 8));
+    EXPECT_TRUE(Ejecuta_Dlg_Propiedades_Tramo(track, 8));
     EXPECT_EQ(Datos(5)->ancho, c.esperado);
     EXPECT_STREQ(Datos(5)->nombre.c_str(), "Glide");
     EXPECT_EQ(Datos(0), nullptr);
@@ -110,7 +110,7 @@ TEST_F(DlgPropiedadesTramo, AColourChosenBeforeCancelStays) {
   });
   Escribe(1046, "9");
   Escape();
-  EXPECT_FALSE(colores.Ejecuta_Dlg_Propiedades_Tramo(track, 2));
+  EXPECT_FALSE(Ejecuta_Dlg_Propiedades_Tramo(track, 2));
   EXPECT_EQ(Datos(0)->color, TColorIG(255, 0, 0).Word());
   EXPECT_EQ(Datos(0)->ancho, -1);
   EXPECT_FALSE(track.Modificado());
@@ -119,7 +119,7 @@ TEST_F(DlgPropiedadesTramo, AColourChosenBeforeCancelStays) {
   Toca(1138);
   Paso([&] { EXPECT_FALSE(track.Modificado()); });
   Escape();
-  colores.Ejecuta_Dlg_Propiedades_Tramo(track, 2);
+  Ejecuta_Dlg_Propiedades_Tramo(track, 2);
   EXPECT_EQ(Datos(0)->color, TColorIG(255, 0, 0).Word());
 }
 

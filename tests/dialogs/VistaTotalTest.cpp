@@ -83,7 +83,7 @@ class VistaTotal : public kt_test::PantallaDialogos {
 
 TEST_F(VistaTotal, OpeningTwiceKeepsTheWindowAndTheView) {
   EXPECT_FALSE(dialogos.Vista_Total_Visible());
-  dialogos.Vista_Total_Activa(&visor);
+  TForm_Vista_Total::Activa(&visor);
   ASSERT_TRUE(dialogos.Vista_Total_Visible());
   kp::VentanaHeadless* w = kd::Form_Vista_Total.ventana;
   EXPECT_EQ(kp::GetClassName(w), kd::kClaseVistaTotal);
@@ -94,18 +94,18 @@ TEST_F(VistaTotal, OpeningTwiceKeepsTheWindowAndTheView) {
   EXPECT_EQ(alto, 70);
   EXPECT_EQ(Texto(kd::Form_Vista_Total.rect_referencia), "0,0,100,70");
   EXPECT_FALSE(kd::Form_Vista_Total.arrastre_activo);
-  dialogos.Vista_Total_Activa(&otro);
+  TForm_Vista_Total::Activa(&otro);
   EXPECT_EQ(kd::Form_Vista_Total.ventana, w);
   EXPECT_EQ(kd::Form_Vista_Total.visor, &visor);
   EXPECT_EQ(Interfaz_Actual() ? Interfaz_Actual()->vista_total : &kd::Form_Vista_Total, &kd::Form_Vista_Total);
-  dialogos.Vista_Total_Desactiva();
+  TForm_Vista_Total::Desactiva();
   EXPECT_FALSE(kp::IsWindow(w));
   EXPECT_FALSE(config_global.Ver_Mapa_Miniatura);
   EXPECT_EQ(visor.checks, 1);
 }
 
 TEST_F(VistaTotal, TheDragRectangleIsDrawnUnlessItExceedsTheReferenceBothWays) {
-  dialogos.Vista_Total_Activa(&visor);
+  TForm_Vista_Total::Activa(&visor);
   const TColorIG rojo(255, 96, 96);
   struct Caso {
     const char* legend;
@@ -132,7 +132,7 @@ TEST_F(VistaTotal, TheDragRectangleIsDrawnUnlessItExceedsTheReferenceBothWays) {
 }
 
 TEST_F(VistaTotal, ADragMovesTheViewToTheRectangle) {
-  dialogos.Vista_Total_Activa(&visor);
+  TForm_Vista_Total::Activa(&visor);
   Entrega();
   // 400 x 200 in 100 x 70: the area takes 100 x 50, the view (25, 12)-(50, 25),
   // 25 wide (odd) and 13 high.
@@ -156,7 +156,7 @@ TEST_F(VistaTotal, ADragMovesTheViewToTheRectangle) {
 }
 
 TEST_F(VistaTotal, ATapAndHoldMovesNothing) {
-  dialogos.Vista_Total_Activa(&visor);
+  TForm_Vista_Total::Activa(&visor);
   Entrega();
   const vector2D origen = visor.dc_propio.origen;
   const auto [x, y] = EnVentana(80, 40);
@@ -175,7 +175,7 @@ TEST_F(VistaTotal, ATapAndHoldMovesNothing) {
 }
 
 TEST_F(VistaTotal, ClosingByTheTitleBarForgetsTheSetting) {
-  dialogos.Vista_Total_Activa(&visor);
+  TForm_Vista_Total::Activa(&visor);
   kp::VentanaHeadless* w = kd::Form_Vista_Total.ventana;
   b->Tap(100 + 100 - kp::kAltoTituloFlotante / 2, 100 + kp::kAltoTituloFlotante / 2);
   Bombea();
@@ -198,7 +198,7 @@ TEST_F(VistaTotal, OverAMapEqualsItsReference) {
   dc.StretchDIBits(TRectIG(0, 0, 100, 60), TRectIG(0, 0, mapa.Width(), mapa.AHeight()), mapa, kp::kSrcCopy);
   dc.EndPaint();
   visor.dc_propio.zona_total = TRectIG(0, 0, 500, 300);
-  dialogos.Vista_Total_Activa(&visor);
+  TForm_Vista_Total::Activa(&visor);
   Entrega();
   v->InvalidateRect(nullptr, false);
   Bombea();

@@ -25,6 +25,8 @@ class KT_API TDialogosKartovel : public TDialogosMotor {
   // The photo viewer (DlgVisorFotos.cpp), the overview window
   // (VistaTotal.cpp, through DialogosVistaTotal.cpp), the track graph
   // (DlgGraficaTrack.cpp) and the segment properties (DlgPropiedadesTramo.cpp).
+  // The properties of an element (DlgPropiedades.cpp), for the main view.
+  bool Ejecuta_Dlg_Propiedades(TElementoGPS* elemento) override;
   void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero) override;
   bool Vista_Total_Visible() override;
   void Vista_Total_Rect_Cliente(TRectIG& rect) override;

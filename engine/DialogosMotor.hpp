@@ -70,6 +70,9 @@ class KT_API TDialogosMotor {
   // The overview window: whether it is shown (default: no), its client
   // rectangle, and its repaint with the rectangle the whole mapped area
   // takes in it and the view's rectangle inside that one.
+  // The linked files of a waypoint (its page of the waypoint dialog, as a
+  // dialog of its own): true on OK. Default: false, nothing changed.
+  virtual bool Ejecuta_Dlg_Archivos_Baliza(TBaliza& baliza);
   virtual bool Vista_Total_Visible();
   virtual void Vista_Total_Rect_Cliente(TRectIG& rect);
   virtual void Vista_Total_Repintate(const TRectIG& area, const TRectIG& vista);
@@ -139,6 +142,7 @@ KT_API bool Ejecuta_Barra_MovingMap(TstringConfig& campos);
 KT_API int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
 KT_API bool Ejecuta_Dlg_Propiedades(TElementoGPS* elemento);
 KT_API void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero);
+KT_API bool Ejecuta_Dlg_Archivos_Baliza(TBaliza& baliza);
 
 // The overview window, through the registered interface (never shown
 // without one).

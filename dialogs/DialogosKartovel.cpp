@@ -17,6 +17,3 @@ void TDialogosKartovel::Desregistra() {
   Set_Dialogos_Motor(nullptr);
   registrado_ = false;
 }
-
-// Until its window exists this one answers as the headless engine does.
-int TDialogosKartovel::Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) { return 0; }

@@ -12,8 +12,6 @@ void TDialogosKartovel::Vista_Total_Repintate(const TRectIG& area, const TRectIG
   kd::Form_Vista_Total.Repintate(area, vista);
 }
 
-void TDialogosKartovel::Vista_Total_Activa(void* visor) {
-  kd::Form_Vista_Total.Activa(static_cast<TVisor_KartovelQuivet*>(visor));
-}
+void TDialogosKartovel::Vista_Total_Activa(TVisor_KartovelQuivet* visor) { kd::Form_Vista_Total.Activa(visor); }
 
 void TDialogosKartovel::Vista_Total_Desactiva() { kd::Form_Vista_Total.Desactiva(); }

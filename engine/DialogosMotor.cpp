@@ -46,6 +46,9 @@ bool TDialogosMotor::Ejecuta_Dlg_Archivos_Baliza(TBaliza&) { return false; }
 bool TDialogosMotor::Vista_Total_Visible() { return false; }
 void TDialogosMotor::Vista_Total_Rect_Cliente(TRectIG& rect) { rect = TRectIG(0, 0, 0, 0); }
 void TDialogosMotor::Vista_Total_Repintate(const TRectIG&, const TRectIG&) {}
+void TDialogosMotor::Vista_Total_Activa(TVisor_KartovelQuivet*) {}
+void TDialogosMotor::Vista_Total_Desactiva() {}
+bool TDialogosMotor::Ejecuta_Dlg_Propiedades_Tramo(TVolGPS&, int) { return false; }
 int TDialogosMotor::Ejecuta_Dlg_Broadcast(const DString*, int, const char*, const char*, int) { return -1; }
 bool TDialogosMotor::Ejec_Dialog_Baliza(TBaliza&, int) { return false; }
 int TDialogosMotor::Pregunta_Baliza_Ruta(TRuta&, const char*) { return -1; }
@@ -120,6 +123,20 @@ void TForm_Vista_Total::Repintate(const TRectIG& area, const TRectIG& vista) {
   if (TDialogosMotor* d = dialogos_motor.load()) d->Vista_Total_Repintate(area, vista);
 }
 
+void TForm_Vista_Total::Activa(TVisor_KartovelQuivet* visor) {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Vista_Total_Activa(visor);
+}
+
+void TForm_Vista_Total::Desactiva() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Vista_Total_Desactiva();
+}
+
+
+bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Propiedades_Tramo(track, punto);
+  return false;
+}
+
 int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo, int inicial) {
   if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Broadcast(nombres, n, pregunta, titulo, inicial);
   return -1;
@@ -180,11 +197,8 @@ void TDialogosMotor::Execute_Dialog_Lista_Moviles() {}
 void TDialogosMotor::Execute_Maps_Manager() {}
 void TDialogosMotor::Execute_Dialog_Edit_Ruta(TRuta&) {}
 void TDialogosMotor::Ejecuta_Dlg_Comandas_Obj(TVolGPS&) {}
-bool TDialogosMotor::Ejecuta_Dlg_Propiedades_Tramo(TVolGPS&, int) { return false; }
 void TDialogosMotor::Dialog_Opciones(TDatos_Kartovel&, int) {}
 TBaliza* TDialogosMotor::Pregunta_Balizas_Usuario() { return nullptr; }
-void TDialogosMotor::Vista_Total_Activa(void*) {}
-void TDialogosMotor::Vista_Total_Desactiva() {}
 
 void Execute_Dialog_Lista_Waypoints() {
   if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Lista_Waypoints();
@@ -213,10 +227,6 @@ void Execute_Dialog_Edit_Ruta(TRuta& ruta) {
 void Ejecuta_Dlg_Comandas_Obj(TVolGPS& track) {
   if (TDialogosMotor* d = dialogos_motor.load()) d->Ejecuta_Dlg_Comandas_Obj(track);
 }
-bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int indice) {
-  TDialogosMotor* d = dialogos_motor.load();
-  return d && d->Ejecuta_Dlg_Propiedades_Tramo(track, indice);
-}
 void Dialog_Opciones(TDatos_Kartovel& datos, int pagina) {
   if (TDialogosMotor* d = dialogos_motor.load()) d->Dialog_Opciones(datos, pagina);
 }
@@ -224,9 +234,4 @@ TBaliza* Pregunta_Balizas_Usuario() {
   TDialogosMotor* d = dialogos_motor.load();
   return d ? d->Pregunta_Balizas_Usuario() : nullptr;
 }
-void TForm_Vista_Total::Activa(void* visor) {
-  if (TDialogosMotor* d = dialogos_motor.load()) d->Vista_Total_Activa(visor);
-}
-void TForm_Vista_Total::Desactiva() {
-  if (TDialogosMotor* d = dialogos_motor.load()) d->Vista_Total_Desactiva();
-}
+

@@ -13,6 +13,7 @@
 class Alarma_Campo;
 class DString;
 class TElementoGPS;
+class TVisor_KartovelQuivet;
 class TMonitorProc;
 class TRectIG;
 class TStringNomFitx;
@@ -76,6 +77,13 @@ class KT_API TDialogosMotor {
   virtual bool Vista_Total_Visible();
   virtual void Vista_Total_Rect_Cliente(TRectIG& rect);
   virtual void Vista_Total_Repintate(const TRectIG& area, const TRectIG& vista);
+  // Opens the overview window over the view (kept when it is open) and
+  // closes it. Default: nothing.
+  virtual void Vista_Total_Activa(TVisor_KartovelQuivet* visor);
+  virtual void Vista_Total_Desactiva();
+  // The properties of the segment holding the track's point: true on OK.
+  // Default: false, nothing changed.
+  virtual bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto);
   // The broadcast channel dialog: the n names under the question, the one
   // at `inicial` chosen at start (-1: none); the chosen position, or -1
   // after Cancel. Default: -1.
@@ -113,16 +121,10 @@ class KT_API TDialogosMotor {
   virtual void Execute_Dialog_Edit_Ruta(TRuta& ruta);
   // The commands on a track with its graph. Default: nothing.
   virtual void Ejecuta_Dlg_Comandas_Obj(TVolGPS& track);
-  // The segment dialog of the track's point: true on OK. Default: false.
-  virtual bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int indice);
   // The options pages (page 1: the port page only). Default: nothing.
   virtual void Dialog_Opciones(TDatos_Kartovel& datos, int pagina);
   // A waypoint of the user waypoint files, or null. Default: null.
   virtual TBaliza* Pregunta_Balizas_Usuario();
-  // The overview window for the view (`visor` the main view) made and
-  // shown / destroyed. Default: nothing.
-  virtual void Vista_Total_Activa(void* visor);
-  virtual void Vista_Total_Desactiva();
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -143,6 +145,7 @@ KT_API int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
 KT_API bool Ejecuta_Dlg_Propiedades(TElementoGPS* elemento);
 KT_API void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero);
 KT_API bool Ejecuta_Dlg_Archivos_Baliza(TBaliza& baliza);
+KT_API bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto);
 
 // The overview window, through the registered interface (never shown
 // without one).
@@ -151,7 +154,7 @@ class KT_API TForm_Vista_Total {
   static bool Visible();
   static void Rect_Cliente(TRectIG& rect);
   static void Repintate(const TRectIG& area, const TRectIG& vista);
-  static void Activa(void* visor);
+  static void Activa(TVisor_KartovelQuivet* visor);
   static void Desactiva();
 };
 KT_API int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo,
@@ -171,7 +174,6 @@ KT_API void Execute_Dialog_Lista_Moviles();
 KT_API void Execute_Maps_Manager();
 KT_API void Execute_Dialog_Edit_Ruta(TRuta& ruta);
 KT_API void Ejecuta_Dlg_Comandas_Obj(TVolGPS& track);
-KT_API bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int indice);
 KT_API void Dialog_Opciones(TDatos_Kartovel& datos, int pagina);
 KT_API TBaliza* Pregunta_Balizas_Usuario();
 

@@ -292,7 +292,6 @@ bool TDialogo::MueveItem(int id, const kp::Rect& r) {
   Control* c = Busca(id);
   if (!c) return false;
   c->r = r;
-  if (c->propio) c->propio->rect = r;
   cambiado = true;
   return true;
 }
@@ -791,7 +790,7 @@ void TDialogo::PintaControl(IDC& dc, Control& c) {
         const int i = c.primero + k;
         TRectIG t(r.left + 1, r.top + 1 + k * h, r.right - 1, r.top + 1 + (k + 1) * h);
         if (c.t.TieneEstilo("ownerdraw")) {
-          DibujoItem d{c.t.id, &dc, kp::Rect{t.left, t.top, t.right, t.bottom}, i == c.sel, i, i == c.sel, c.items[i].second};
+          DibujoItem d{c.t.id, &dc, kp::Rect{t.left, t.top, t.right, t.bottom}, false, i, i == c.sel, c.items[i].second};
           Envia(kWmDrawItem, static_cast<uintptr_t>(c.t.id), reinterpret_cast<intptr_t>(&d));
           continue;
         }

@@ -13,9 +13,9 @@
 //   control ID KIND X Y WIDTH HEIGHT [WORD...] ["TEXT"]
 //
 // KIND is one of static, button, ownerbutton, check, radio, group, edit,
-// combo, list, progress, listview, treeview; a control with the word
-// "hidden" starts hidden. Numbers, counts and lengths are checked: a bad
-// file answers false with "<file> line N: ..." and no template.
+// combo, list, progress, listview, treeview; a control with the word "hidden" starts
+// hidden. Numbers, counts and lengths are checked: a bad file answers false with
+// "<file> line N: ..." and no template.
 #pragma once
 
 #include <string>

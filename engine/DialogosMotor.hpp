@@ -30,9 +30,11 @@ class TDatos_Kartovel;
 class KT_API TDialogosMotor {
  public:
   virtual ~TDialogosMotor();
-  // Runs the satellite dialog modally; *ventana holds its window while it
-  // is open (null otherwise). The first argument is not used.
-  virtual void Ejecuta_Dlg_Satelites(void* ignorado, void** ventana) = 0;
+  // Runs the satellite dialog modally over the document (a TDatos_Kartovel;
+  // null: the engine's). With a slot, *ventana holds its window while it
+  // is open (null otherwise) and the caller sends it the satellite
+  // sentences; without one it refreshes itself from the document.
+  virtual void Ejecuta_Dlg_Satelites(void* documento, void** ventana) = 0;
   // Asks how a track is sent to a device: 0 cancelled, 1 OK. On OK `nombre`
   // is "ACTIVE LOG" (first choice) or the track's file name without
   // extension (second choice, selected at start; see Nombre_Modo_Log).

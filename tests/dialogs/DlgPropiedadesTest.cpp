@@ -198,6 +198,16 @@ TEST_F(DlgPropiedades, FieldsAreEditedByKind) {
     EXPECT_FLOAT_EQ(baliza->visibilidad, 10.0f);  // 0.10 m/pixel
     EXPECT_EQ(Lista().GetItemText(Fila(706), 1).rfind("0.10 m/pix   1:1000", 0), 0u);
   });
+  // A choice (the symbol): the element's choices in place, at the value's
+  // file name without extension; the first ("none") clears it.
+  DobleToque(703);
+  Paso([&] {
+    ASSERT_TRUE(Dlg().ItemVisible(1018));
+    ASSERT_EQ(Dlg().Cuenta(1018), 2);
+    EXPECT_EQ(Dlg().Lista(1018)->Seleccionado(), 1);
+  });
+  EligeEnSitio(0);
+  Paso([&] { EXPECT_TRUE(baliza->icono.IsEmpty()); });
   // A plain text: through the input dialog (cancelled).
   DobleToque(701);
   Paso([&] { EXPECT_EQ(guion.entradas, 1); });
@@ -207,6 +217,7 @@ TEST_F(DlgPropiedades, FieldsAreEditedByKind) {
   EXPECT_EQ(baliza->color, TColorIG(0, 160, 0).Word());
   EXPECT_FLOAT_EQ(baliza->visibilidad, 10.0f);
   EXPECT_STREQ(baliza->nom.c_str(), "Summit");
+  EXPECT_TRUE(baliza->icono.IsEmpty());
 }
 
 TEST_F(DlgPropiedades, EqualsItsReference) {

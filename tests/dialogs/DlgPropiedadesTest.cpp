@@ -53,7 +53,23 @@ class DialogosGuion : public TDialogosKartovel {
     entradas++;
     return false;
   }
-  int colores = 0, entradas = 0;
+  int Ejecuta_Dlg_MessageBox(const char*, const char*, unsigned) override {
+    preguntas++;
+    return respuesta;
+  }
+  int colores = 0, entradas = 0, preguntas = 0;
+  int respuesta = kIDNO;
+};
+
+// A waypoint that asks before any edit, and records dropping that.
+class BalizaProtegida : public TBaliza {
+ public:
+  int Nivel_Proteccion() override { return nivel; }
+  bool Cambia_Proteccion(int comando) override {
+    if (comando == 2) nivel = 0;
+    return true;
+  }
+  int nivel = 2;
 };
 
 class DlgPropiedades : public kt_test::PantallaDialogos {
@@ -218,6 +234,26 @@ TEST_F(DlgPropiedades, FieldsAreEditedByKind) {
   EXPECT_FLOAT_EQ(baliza->visibilidad, 10.0f);
   EXPECT_STREQ(baliza->nom.c_str(), "Summit");
   EXPECT_TRUE(baliza->icono.IsEmpty());
+}
+
+TEST_F(DlgPropiedades, AProtectedElementAsksFirst) {
+  auto* protegida = new BalizaProtegida;
+  balizas.Anyade(*protegida, -1, false);
+  DobleToque(708);  // refused: nothing
+  Paso([&] {
+    EXPECT_EQ(guion.preguntas, 1);
+    EXPECT_EQ(guion.colores, 0);
+    EXPECT_EQ(protegida->nivel, 2);
+    guion.respuesta = kIDYES;
+  });
+  DobleToque(708);  // consented: the protection goes, the colour dialog runs
+  Paso([&] {
+    EXPECT_EQ(guion.preguntas, 2);
+    EXPECT_EQ(guion.colores, 1);
+    EXPECT_EQ(protegida->nivel, 0);
+  });
+  Escape();
+  Ejecuta_Dlg_Propiedades(protegida, &visor);
 }
 
 TEST_F(DlgPropiedades, EqualsItsReference) {

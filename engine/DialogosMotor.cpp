@@ -196,7 +196,6 @@ void TDialogosMotor::Execute_Dialog_Lista_DEMs() {}
 void TDialogosMotor::Execute_Dialog_Lista_Moviles() {}
 void TDialogosMotor::Execute_Maps_Manager() {}
 void TDialogosMotor::Execute_Dialog_Edit_Ruta(TRuta&) {}
-void TDialogosMotor::Ejecuta_Dlg_Comandas_Obj(TVolGPS&) {}
 void TDialogosMotor::Dialog_Opciones(TDatos_Kartovel&, int) {}
 TBaliza* TDialogosMotor::Pregunta_Balizas_Usuario() { return nullptr; }
 
@@ -223,9 +222,6 @@ void Execute_Maps_Manager() {
 }
 void Execute_Dialog_Edit_Ruta(TRuta& ruta) {
   if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Edit_Ruta(ruta);
-}
-void Ejecuta_Dlg_Comandas_Obj(TVolGPS& track) {
-  if (TDialogosMotor* d = dialogos_motor.load()) d->Ejecuta_Dlg_Comandas_Obj(track);
 }
 void Dialog_Opciones(TDatos_Kartovel& datos, int pagina) {
   if (TDialogosMotor* d = dialogos_motor.load()) d->Dialog_Opciones(datos, pagina);

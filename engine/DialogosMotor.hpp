@@ -121,8 +121,6 @@ class KT_API TDialogosMotor {
   virtual void Execute_Maps_Manager();
   // The route editor list form. Default: nothing.
   virtual void Execute_Dialog_Edit_Ruta(TRuta& ruta);
-  // The commands on a track with its graph. Default: nothing.
-  virtual void Ejecuta_Dlg_Comandas_Obj(TVolGPS& track);
   // The options pages (page 1: the port page only). Default: nothing.
   virtual void Dialog_Opciones(TDatos_Kartovel& datos, int pagina);
   // A waypoint of the user waypoint files, or null. Default: null.
@@ -175,7 +173,6 @@ KT_API void Execute_Dialog_Lista_DEMs();
 KT_API void Execute_Dialog_Lista_Moviles();
 KT_API void Execute_Maps_Manager();
 KT_API void Execute_Dialog_Edit_Ruta(TRuta& ruta);
-KT_API void Ejecuta_Dlg_Comandas_Obj(TVolGPS& track);
 KT_API void Dialog_Opciones(TDatos_Kartovel& datos, int pagina);
 KT_API TBaliza* Pregunta_Balizas_Usuario();
 

@@ -361,7 +361,7 @@ const TFila<Quivet> kQuivetObj[] = {
     {653, "Muestra_Propiedades", ACCION(v.Muestra_Propiedades(e))},
     {751, "Click_Command_Popup_Vuelos_Properties", ACCION(v.Click_Command_Popup_Vuelos_Properties(e))},
     {755, "Ejecuta_Dlg_Comandas_Obj",
-     ACCION(if (TVolGPS* t = v.datos ? v.datos->Busca_Vuelo(e) : nullptr) Ejecuta_Dlg_Comandas_Obj(*t))},
+     ACCION(if (TVolGPS* t = v.datos ? v.datos->Busca_Vuelo(e) : nullptr) Ejecuta_Dlg_Comandas_Obj(t, &v))},
     {757, "nothing", NADA},
     {758, "Click_Command_Popup_Vuelos_Eliminar_Disk", ACCION(v.Click_Command_Popup_Vuelos_Eliminar_Disk(e))},
     {759, "Click_Command_Popup_Vuelos_Renombrar", ACCION(v.Click_Command_Popup_Vuelos_Renombrar(e))},

@@ -43,7 +43,7 @@ class KT_API TDialogosKartovel : public TDialogosMotor {
   void Vista_Total_Repintate(const TRectIG& area, const TRectIG& vista) override;
   void Vista_Total_Activa(TVisor_KartovelQuivet* visor) override;
   void Vista_Total_Desactiva() override;
-  void Ejecuta_Dlg_Comandas_Obj(TVolGPS& track) override;
+  void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor) override;
   bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int indice) override;
 
  private:

@@ -10,7 +10,6 @@
 #include "engine/Config.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/IdiomaGPS.hpp"
-#include "engine/KartovelEngineInterface.hpp"
 #include "engine/MenusComandas.hpp"
 #include "engine/VectorComandas.hpp"
 #include "engine/VisorKartovelQuivet.hpp"
@@ -120,13 +119,12 @@ intptr_t Procedimiento(kd::TDialogo& d, uint32_t m, uintptr_t w, intptr_t l) {
 
 }  // namespace
 
-void TDialogosKartovel::Ejecuta_Dlg_Comandas_Obj(TVolGPS& track) {
-  track.Recalculate();
-  auto grafica = std::make_unique<TGraficaElemento>(&track, nullptr, false);
+void TDialogosKartovel::Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor) {
+  if (!track) return;
+  track->Recalculate();
+  auto grafica = std::make_unique<TGraficaElemento>(track, nullptr, false);
   estado.grafica = grafica.get();
-  // The main view gives the menu's item states.
-  TKartovelEngineInterface* i = Interfaz_Actual();
-  estado.visor = i ? static_cast<TVisor_KartovelQuivet*>(i->visor) : nullptr;
+  estado.visor = visor;  // gives the menu's item states
   kd::Lanza_Dialogo(130, Procedimiento);
   if (estado.menu != kp::kMenuNulo) kp::DestroyMenu(estado.menu);
   estado = EstadoGrafica{};

@@ -48,6 +48,7 @@ void TDialogosMotor::Vista_Total_Rect_Cliente(TRectIG& rect) { rect = TRectIG(0,
 void TDialogosMotor::Vista_Total_Repintate(const TRectIG&, const TRectIG&) {}
 void TDialogosMotor::Vista_Total_Activa(TVisor_KartovelQuivet*) {}
 void TDialogosMotor::Vista_Total_Desactiva() {}
+void TDialogosMotor::Ejecuta_Dlg_Comandas_Obj(TVolGPS*, TVisor_KartovelQuivet*) {}
 bool TDialogosMotor::Ejecuta_Dlg_Propiedades_Tramo(TVolGPS&, int) { return false; }
 int TDialogosMotor::Ejecuta_Dlg_Broadcast(const DString*, int, const char*, const char*, int) { return -1; }
 bool TDialogosMotor::Ejec_Dialog_Baliza(TBaliza&, int) { return false; }
@@ -131,6 +132,9 @@ void TForm_Vista_Total::Desactiva() {
   if (TDialogosMotor* d = dialogos_motor.load()) d->Vista_Total_Desactiva();
 }
 
+void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor) {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Ejecuta_Dlg_Comandas_Obj(track, visor);
+}
 
 bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto) {
   if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Propiedades_Tramo(track, punto);

@@ -70,12 +70,12 @@ class KT_API TDialogosMotor {
   virtual bool Ejecuta_Dlg_Propiedades(TElementoGPS* elemento);
   // The photo viewer on an image file. Default: nothing.
   virtual void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero);
-  // The overview window: whether it is shown (default: no), its client
-  // rectangle, and its repaint with the rectangle the whole mapped area
-  // takes in it and the view's rectangle inside that one.
   // The linked files of a waypoint (its page of the waypoint dialog, as a
   // dialog of its own): true on OK. Default: false, nothing changed.
   virtual bool Ejecuta_Dlg_Archivos_Baliza(TBaliza& baliza);
+  // The overview window: whether it is shown (default: no), its client
+  // rectangle, and its repaint with the rectangle the whole mapped area
+  // takes in it and the view's rectangle inside that one.
   virtual bool Vista_Total_Visible();
   virtual void Vista_Total_Rect_Cliente(TRectIG& rect);
   virtual void Vista_Total_Repintate(const TRectIG& area, const TRectIG& vista);
@@ -83,6 +83,9 @@ class KT_API TDialogosMotor {
   // closes it. Default: nothing.
   virtual void Vista_Total_Activa(TVisor_KartovelQuivet* visor);
   virtual void Vista_Total_Desactiva();
+  // The graph of a track over its whole time, for the view's graph
+  // command. Default: nothing.
+  virtual void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor);
   // The properties of the segment holding the track's point: true on OK.
   // Default: false, nothing changed.
   virtual bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto);
@@ -144,6 +147,7 @@ KT_API bool Ejecuta_Barra_MovingMap(TstringConfig& campos);
 KT_API int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
 KT_API bool Ejecuta_Dlg_Propiedades(TElementoGPS* elemento);
 KT_API void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero);
+KT_API void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor);
 KT_API bool Ejecuta_Dlg_Archivos_Baliza(TBaliza& baliza);
 KT_API bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto);
 

@@ -8,6 +8,7 @@
 #include "dialogs/TitulosDialogo.hpp"
 #include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "engine/VisorKartovelQuivet.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "platform/Paths.hpp"
 
@@ -60,6 +61,7 @@ class DlgGraficaTrack : public kt_test::PantallaDialogos {
   }
 
   TVolGPS track{nullptr};
+  TVisor_KartovelQuivet visor;
   int antes = 0;
   int datum_configurado = 0;
 };
@@ -83,7 +85,12 @@ TEST_F(DlgGraficaTrack, TheHoldMenuSetsTheHorizontalAxis) {
   EligeDelMenu(1);
   Paso([&] { EXPECT_EQ(config_global.ParamX_Graficas, 0); });
   Escape();
-  Ejecuta_Dlg_Comandas_Obj(track);
+  Ejecuta_Dlg_Comandas_Obj(&track, &visor);
+  EXPECT_EQ(kd::DialogosAbiertos(), 0);
+}
+
+TEST_F(DlgGraficaTrack, NoTrackNoDialog) {
+  Ejecuta_Dlg_Comandas_Obj(nullptr, &visor);
   EXPECT_EQ(kd::DialogosAbiertos(), 0);
 }
 

@@ -30,9 +30,11 @@ class TColorIG;
 class KT_API TDialogosMotor {
  public:
   virtual ~TDialogosMotor();
-  // Runs the satellite dialog modally; *ventana holds its window while it
-  // is open (null otherwise). The first argument is not used.
-  virtual void Ejecuta_Dlg_Satelites(void* ignorado, void** ventana) = 0;
+  // Runs the satellite dialog modally over the document (a TDatos_Kartovel;
+  // null: the engine's). With a slot, *ventana holds its window while it
+  // is open (null otherwise) and the caller sends it the satellite
+  // sentences; without one it refreshes itself from the document.
+  virtual void Ejecuta_Dlg_Satelites(void* documento, void** ventana) = 0;
   // Asks how a track is sent to a device: 0 cancelled, 1 OK. On OK `nombre`
   // is "ACTIVE LOG" (first choice) or the track's file name without
   // extension (second choice, selected at start; see Nombre_Modo_Log).
@@ -68,6 +70,9 @@ class KT_API TDialogosMotor {
   virtual bool Ejecuta_Dlg_Propiedades(TElementoGPS* elemento);
   // The photo viewer on an image file. Default: nothing.
   virtual void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero);
+  // The linked files of a waypoint (its page of the waypoint dialog, as a
+  // dialog of its own): true on OK. Default: false, nothing changed.
+  virtual bool Ejecuta_Dlg_Archivos_Baliza(TBaliza& baliza);
   // The overview window: whether it is shown (default: no), its client
   // rectangle, and its repaint with the rectangle the whole mapped area
   // takes in it and the view's rectangle inside that one.
@@ -143,6 +148,7 @@ KT_API int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
 KT_API bool Ejecuta_Dlg_Propiedades(TElementoGPS* elemento);
 KT_API void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero);
 KT_API void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor);
+KT_API bool Ejecuta_Dlg_Archivos_Baliza(TBaliza& baliza);
 KT_API bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto);
 
 // The overview window, through the registered interface (never shown

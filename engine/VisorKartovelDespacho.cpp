@@ -353,10 +353,8 @@ const TFila<Quivet> kQuivet[] = {
     {229, "Click_Command_MovingMap_Crear_Marca_Pos_GPS_Dlg",
      ACCION(v.Click_Command_MovingMap_Crear_Marca_Pos_GPS_Dlg())},
     {230, "Ejecuta_Barra_MovingMap", ACCION(v.Click_Command_MovingMap_SelectCampos())},
-    {232, "Ejecuta_Dlg_Satelites", ACCION({
-       void* ventana = nullptr;
-       Ejecuta_Dlg_Satelites(nullptr, &ventana);
-     })},
+    // No window slot: the sky view refreshes itself from the document.
+    {232, "Ejecuta_Dlg_Satelites", ACCION(Ejecuta_Dlg_Satelites(v.datos, nullptr))},
     {233, "Log_NMEA", ACCION({
        config_global.Log_NMEA = !config_global.Log_NMEA;
        Registra_Log_Global(config_global.Log_NMEA ? "Log NMEA on" : "Log NMEA off");

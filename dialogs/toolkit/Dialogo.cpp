@@ -292,6 +292,7 @@ bool TDialogo::MueveItem(int id, const kp::Rect& r) {
   Control* c = Busca(id);
   if (!c) return false;
   c->r = r;
+  if (c->propio) c->propio->rect = r;
   cambiado = true;
   return true;
 }

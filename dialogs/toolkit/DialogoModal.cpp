@@ -116,6 +116,9 @@ int DialogoModal(kp::VentanaHeadless* ventana, TDialogo& d, intptr_t parametro) 
           d.EndDialog(-1);
           break;
         }
+        // What the driver changed is shown.
+        for (TDialogo* abierto : Pila())
+          if (abierto->cambiado) ventana->InvalidateRect(nullptr, false);
         continue;
       }
       ProgramaDespertar(ventana);

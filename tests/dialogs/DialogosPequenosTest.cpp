@@ -175,11 +175,14 @@ TEST_F(DialogosPequenos, ColourRowsMapToThePalette) {
 }
 
 TEST_F(DialogosPequenos, FieldAlarmKeepsTheDisabledMaximum) {
-  // Field 2 is an altitude [m]; the user's unit is the metre.
+  // Field 6 is an altitude, shown in feet here (unit 14, the fourth after
+  // the metre).
+  const int unidad = config_global.Unidad_Alturas;
+  config_global.Unidad_Alturas = 4;
   Alarma_Campo alarma("AlarmsTest");
-  alarma.campo = 2;
+  alarma.campo = 6;
   alarma.maximo = 1500.0;
-  alarma.minimo = 200.0;
+  alarma.minimo = 304.8;
   alarma.maximo_activo = false;
   alarma.minimo_activo = true;
   Paso([] {
@@ -187,25 +190,27 @@ TEST_F(DialogosPequenos, FieldAlarmKeepsTheDisabledMaximum) {
     EXPECT_EQ(d.GetDlgItemText(1070), "");
     EXPECT_FALSE(d.ItemActivo(1070));
     EXPECT_FALSE(d.ItemActivo(1072));
-    EXPECT_EQ(d.GetDlgItemText(1071), "200");
+    EXPECT_EQ(d.GetDlgItemText(1071), "1000");
     EXPECT_TRUE(d.ItemActivo(1071));
+    EXPECT_EQ(d.GetDlgItemText(1073), "ft");
     EXPECT_FALSE(d.ItemActivo(1012));
     EXPECT_EQ(d.GetDlgItemText(1066), "Max");
   });
-  Escribe(1071, "150");
+  Escribe(1071, "500");
   TocaOkTitulo();
-  EXPECT_EQ(dialogos.Ejecuta_Dlg_Campos_MovingMap(alarma, 2), kd::kIdOk);
+  EXPECT_EQ(dialogos.Ejecuta_Dlg_Campos_MovingMap(alarma, 6), kd::kIdOk);
   EXPECT_DOUBLE_EQ(alarma.maximo, 1500.0);
-  EXPECT_DOUBLE_EQ(alarma.minimo, 150.0);
-  TstringConfig guardado(true, "AlarmsTest", "2", config_global, "");
-  EXPECT_STREQ(guardado.Copia().c_str(), "1,0,1500.00000000,1,150.00000000,0,");
+  EXPECT_NEAR(alarma.minimo, 152.4, 1e-9);  // 500 ft [m]
+  TstringConfig guardado(true, "AlarmsTest", "6", config_global, "");
+  EXPECT_STREQ(guardado.Copia().c_str(), "1,0,1500.00000000,1,152.40000000,0,");
 
   // Ticking the maximum then cancelling: the flag stays in memory only.
   Toca(1066);
   Escape();
-  EXPECT_EQ(dialogos.Ejecuta_Dlg_Campos_MovingMap(alarma, 2), kd::kIdCancel);
+  EXPECT_EQ(dialogos.Ejecuta_Dlg_Campos_MovingMap(alarma, 6), kd::kIdCancel);
   EXPECT_TRUE(alarma.maximo_activo);
-  EXPECT_STREQ(guardado.Copia().c_str(), "1,0,1500.00000000,1,150.00000000,0,");
+  EXPECT_STREQ(guardado.Copia().c_str(), "1,0,1500.00000000,1,152.40000000,0,");
+  config_global.Unidad_Alturas = unidad;
 }
 
 TEST_F(DialogosPequenos, CalibrationOffsetReadsNonNumbersAsZero) {

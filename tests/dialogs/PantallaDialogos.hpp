@@ -89,6 +89,7 @@ class PantallaDialogos : public ::testing::Test {
     kp::ReiniciaFinDelPrograma();
   }
 
+ public:
   static kd::TDialogo& Dlg() { return *kd::DialogoSuperior(); }
   // A point of a control of the topmost dialog, in window pixels: its
   // centre, or `dy` pixels below its top.
@@ -166,6 +167,7 @@ class PantallaDialogos : public ::testing::Test {
     });
   }
 
+ protected:
   TempDir dir;
   ScopedEnv xdg{"XDG_RUNTIME_DIR", dir.path()};
   ScopedEnv backend{"KARTOVEL_BACKEND", "headless"};

@@ -8,6 +8,7 @@
 #include "base/Mensaje.hpp"
 #include "dialogs/DialogosKartovel.hpp"
 #include "dialogs/TextosDialogo.hpp"
+#include "dialogs/toolkit/ControlesComunes.hpp"
 #include "dialogs/toolkit/Dialogo.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
 #include "engine/Config.hpp"
@@ -282,9 +283,12 @@ intptr_t TForm_DialogUTM::Procedimiento(kd::TDialogo& d, uint32_t m, uintptr_t w
       kd::Inicia_Dialogo(d);
       Rellena();
       return 1;
-    case kWmNotify:
-      if (l == kPsnKillActive) Lee_Campos();
+    case kd::kWmNotify: {
+      // Leaving the page reads it; its result does not stop the change.
+      const auto* n = reinterpret_cast<const kd::NotificacionControl*>(l);
+      if (n && n->codigo == kd::kPsnKillActive) Lee_Campos();
       return 0;
+    }
     case kp::kWmCommand: {
       const int id = static_cast<int>(w & 0xFFFF), codigo = static_cast<int>(w >> 16);
       if (codigo == kd::kSelChange && id == kHemisferio) {

@@ -15,6 +15,7 @@
 #include "data/tracks/VolGPS.hpp"
 #include "dialogs/DialogosKartovel.hpp"
 #include "dialogs/TextosDialogo.hpp"
+#include "dialogs/toolkit/ListView.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "engine/KartovelEngineInterface.hpp"
@@ -232,7 +233,7 @@ namespace {
 void PintaFilaColor(const kd::DibujoItem& item) {
   IDC& dc = *item.dc;
   const TRectIG fila(item.rect.left, item.rect.top, item.rect.right, item.rect.bottom);
-  const TColorIG fondo = item.pulsado ? TColorIG(0, 0, 128) : TColorIG(255, 255, 255);
+  const TColorIG fondo = item.seleccionado ? TColorIG(0, 0, 128) : TColorIG(255, 255, 255);
   dc.SetPen(fondo, 1, 0);
   dc.SetBrush(fondo);
   dc.Rectangle(fila);
@@ -240,7 +241,7 @@ void PintaFilaColor(const kd::DibujoItem& item) {
   dc.RestorePen();
   TRectIG dentro(fila.left + 10, fila.top + 2, fila.right - 10, fila.bottom - 2);
   if (item.dato == -1) {
-    dc.SetTextColor(item.pulsado ? TColorIG(255, 255, 255) : TColorIG(0, 0, 0));
+    dc.SetTextColor(item.seleccionado ? TColorIG(255, 255, 255) : TColorIG(0, 0, 0));
     dc.DrawTextW(Idioma_GPS[54], -1, dentro, kp::kDtSingleLine | kp::kDtVCenter | kp::kDtNoPrefix);
     return;
   }
@@ -261,17 +262,13 @@ bool TDialogosKartovel::Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente)
     if (m == kd::kWmInitDialog) {
       kd::Inicia_Dialogo(d);
       kd::PonTitulo(d, kd::SinAmpersand(Idioma_Vuelos[21]));
-      TControlLista* lista = d.Lista(1045);
-      lista->Vacia();
-      if (transparente) {
-        lista->Anade(L"");
-        d.SetItemData(1045, 0, -1);
-      }
+      kd::TListView* lista = d.ListView(1045);
+      lista->DeleteAllItems();
+      lista->InsertColumn(0, "", 120);
+      if (transparente) lista->InsertItem(0, "", -1, -1);
       const int n = std::clamp(TColoresIG::num_colores_predeterminados, 0, TColoresIG::kMaxPredeterminados);
-      for (int i = 0; i < n; i++) {
-        lista->Anade(L"");
-        d.SetItemData(1045, primera + i, static_cast<intptr_t>(TColoresIG::predeterminados[i].color));
-      }
+      for (int i = 0; i < n; i++)
+        lista->InsertItem(primera + i, "", -1, static_cast<intptr_t>(TColoresIG::predeterminados[i].color));
       int sel = -1;
       if (transparente && *transparente) {
         sel = 0;
@@ -280,6 +277,7 @@ bool TDialogosKartovel::Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente)
           if (TColoresIG::predeterminados[i] == color) sel = primera + i;
       }
       lista->Selecciona(sel);
+      if (sel >= 0) lista->EnsureVisible(sel);
       d.SetFoco(1045);
       return 0;
     }
@@ -289,7 +287,7 @@ bool TDialogosKartovel::Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente)
     }
     if (m != kp::kWmCommand || Codigo(w) != kd::kBnClicked) return 0;
     if (Id(w) == kd::kIdOk) {
-      elegida = d.Lista(1045)->Seleccionado();
+      elegida = d.ListView(1045)->GetSelected();
       if (elegida >= 0) d.EndDialog(kd::kIdOk);
     } else if (Id(w) == kd::kIdCancel) {
       d.EndDialog(kd::kIdCancel);

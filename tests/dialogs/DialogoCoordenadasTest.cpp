@@ -23,6 +23,7 @@
 namespace {
 
 namespace kd = kt_dialogos;
+namespace kp = kt_platform;
 
 struct Pitidos : kt_platform::ReproductorSonido {
   void Reproduce(const char*) override {}
@@ -229,6 +230,54 @@ TEST_F(DialogoCoordenadas, PictureEqualsItsReference) {
   Escape();
   TPuntoCoord p(2.1700, 41.3850, 120.0f);
   EXPECT_FALSE(dialogos.Ejecuta_Dlg_Coordenadas(p));
+}
+
+}  // namespace
+
+namespace {
+
+// As a page of a sheet: leaving the page reads it, and a reading error
+// lets the sheet move on with the position unchanged.
+TEST_F(DialogoCoordenadas, LeavingThePageReadsIt) {
+  config_global.Sistema = PROY_LATLON;
+  auto pagina = [](kd::TDialogo& d, uint32_t m, uintptr_t w, intptr_t l) -> intptr_t {
+    return Form_DialogUTM.Procedimiento(d, m, w, l);
+  };
+  auto toca_pestana = [this](int i) {
+    Paso([this, i] {
+      kd::TDialogo& s = hoja_actual->Dialogo();
+      const kp::Rect r = hoja_actual->RectPestana(i);
+      b->Tap(s.posicion.left + (r.left + r.right) / 2, s.posicion.top + (r.top + r.bottom) / 2);
+    });
+  };
+  struct Caso {
+    const char* nombre;
+    const char* lat;
+    double leida;  // latitude after leaving [degrees]
+    size_t mensajes;
+  } casos[] = {
+      {"read on leaving", "41 30 N", 41.5, 0},
+      {"an empty row: the message, the old position", "", 20.0, 1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    kt_test::CajaMensajesGuion caja(std::deque<int>(c.mensajes, RESP_OK));
+    Form_DialogUTM.punto = TPuntoCoord(10.0, 20.0, 5.0f);
+    kd::PaginaHoja coordenadas, otra;
+    ASSERT_TRUE(kd::Pagina_Recurso(145, pagina, 0, coordenadas));
+    ASSERT_TRUE(kd::Pagina_Recurso(160, [](kd::TDialogo&, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; }, 0,
+                                   otra));
+    Escribe(1060, c.lat);
+    Escribe(1061, "2 10 E");
+    toca_pestana(1);
+    Paso([&c] {
+      EXPECT_EQ(hoja_actual->Activa(), 1);
+      EXPECT_NEAR(Form_DialogUTM.punto.y, c.leida, 1e-9);
+    });
+    Escape();
+    EXPECT_EQ(Hoja({coordenadas, otra}), kd::kIdCancel);
+    EXPECT_EQ(caja.preguntas.size(), c.mensajes);
+  }
 }
 
 }  // namespace

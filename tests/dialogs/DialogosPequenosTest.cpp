@@ -152,7 +152,7 @@ TEST_F(DialogosPequenos, ColourRowsMapToThePalette) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    Paso([&c] { EXPECT_EQ(Dlg().Lista(1045)->Seleccionado(), c.seleccion); });
+    Paso([&c] { EXPECT_EQ(Dlg().ListView(1045)->GetSelected(), c.seleccion); });
     if (c.seleccion < 0) {
       TocaOkTitulo();  // no row: stays open
       Paso([] { EXPECT_EQ(kd::DialogosAbiertos(), 1); });

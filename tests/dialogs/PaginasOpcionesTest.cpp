@@ -63,13 +63,14 @@ class PaginasOpciones : public kt_test::PantallaDialogos {
     if (idiomas_anyadidos_) Idioma_Def_GPS->idiomas.lineas.Borra_Todo(true);
     PantallaDialogos::TearDown();
   }
-  // The page alone in a dialog that Escape (2) ends, as its sheet would.
+  // The page alone in the options sheet (Escape ends it with 2).
   int Pagina(int numero, Procedimiento p) {
-    return kd::Lanza_Dialogo(numero, [p](TDialogo& d, uint32_t m, uintptr_t w, intptr_t l) -> intptr_t {
-      const intptr_t r = p(d, m, w, l);
-      if (m == kp::kWmCommand && (w == kd::kIdOk || w == kd::kIdCancel)) d.EndDialog(static_cast<int>(w));
-      return r;
-    });
+    kd::PaginaHoja pagina;
+    if (!kd::Pagina_Recurso(numero, p, 0, pagina)) {
+      ADD_FAILURE() << "no template " << numero;
+      return -1;
+    }
+    return Hoja({pagina});
   }
  public:
   // Chooses an entry the way a tap on it would, for lists too long for the

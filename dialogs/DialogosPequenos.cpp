@@ -163,10 +163,12 @@ int TDialogosKartovel::Ejecuta_Dlg_MessageBox(const char* texto, const char* tit
   e.texto = texto ? texto : "";
   e.flags = flags;
   const std::string caption = titulo ? titulo : "";
-  return kd::Lanza_Dialogo(167, [&](kd::TDialogo& d, uint32_t m, uintptr_t w, intptr_t l) -> intptr_t {
+  const int fin = kd::Lanza_Dialogo(167, [&](kd::TDialogo& d, uint32_t m, uintptr_t w, intptr_t l) -> intptr_t {
     if (m == kd::kWmInitDialog) kd::PonTitulo(d, caption);
     return e.Procedimiento(d, m, w, l);
   });
+  // Not shown: as closed.
+  return fin > 0 ? fin : RESP_CANCELAR;
 }
 
 bool TDialogosKartovel::Execute_Dialog_Input(const char* pregunta, const char* titulo, DString& texto) {
@@ -399,9 +401,10 @@ struct EstadoAlarma {
 
 int TDialogosKartovel::Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo) {
   EstadoAlarma e{alarma, static_cast<TEnumCampo>(campo), Tipo_Unidad_Campo(static_cast<TEnumCampo>(campo))};
-  return kd::Lanza_Dialogo(147, [&](kd::TDialogo& d, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
+  const int fin = kd::Lanza_Dialogo(147, [&](kd::TDialogo& d, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
     return e.Procedimiento(d, m, w);
   });
+  return fin > 0 ? fin : kd::kIdCancel;
 }
 
 // The caption is the map section's line 142 whatever title the caller

@@ -16,6 +16,7 @@
 #include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "graphics/context/ColorIG.hpp"
+#include "geodesy/PuntoCoord.hpp"
 #include "movingmap/panels/AlarmaCampo.hpp"
 
 namespace {
@@ -93,6 +94,23 @@ TEST_F(DialogosPequenos, MessageBoxWith0x100IsThePlatformBox) {
   ASSERT_EQ(caja.preguntas.size(), 1u);
   EXPECT_EQ(caja.preguntas[0].flags, static_cast<unsigned>(MSG_SI_NO));
   EXPECT_EQ(caja.preguntas[0].texto, "Save?");
+}
+
+// With nobody to answer (a headless display whose script has run out, no
+// driver) nothing is shown and each dialog answers as if cancelled.
+TEST_F(DialogosPequenos, NothingShownAnswersAsCancelled) {
+  kd::SetEsperaModal(nullptr);
+  const int pintados = v->Pintados();
+  EXPECT_EQ(dialogos.Ejecuta_Dlg_MessageBox("Save?", "Tracks", MSG_SI_NO), RESP_CANCELAR);
+  Alarma_Campo alarma("AlarmsTest");
+  EXPECT_EQ(dialogos.Ejecuta_Dlg_Campos_MovingMap(alarma, 6), kd::kIdCancel);
+  DString texto("kept");
+  EXPECT_FALSE(dialogos.Execute_Dialog_Input("Name:", "Rename", texto));
+  EXPECT_STREQ(texto.c_str(), "kept");
+  TPuntoCoord p(1.0, 2.0);
+  EXPECT_FALSE(dialogos.Ejecuta_Dlg_Coordenadas(p));
+  EXPECT_EQ(p.x, 1.0);
+  EXPECT_EQ(v->Pintados(), pintados);
 }
 
 TEST_F(DialogosPequenos, InputStaysOpenOnAnEmptyText) {

@@ -13,6 +13,7 @@
 #include "base/StringNomFitx.hpp"
 #include "dialogs/DialogoCoordenadas.hpp"
 #include "engine/Config.hpp"
+#include "engine/DatosKartovelQuivet.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/PuntoCoord.hpp"
@@ -278,6 +279,29 @@ TEST_F(DialogoCoordenadas, LeavingThePageReadsIt) {
     EXPECT_EQ(Hoja({coordenadas, otra}), kd::kIdCancel);
     EXPECT_EQ(caja.preguntas.size(), c.mensajes);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The ground altitude button asks the waypoint dialog's document (none
+// here, so nothing happens; a document without elevation models answers
+// "no altitude", shown as an empty field).
+TEST_F(DialogoCoordenadas, GroundAltitudeAsksTheDocument) {
+  config_global.Sistema = PROY_LATLON;
+  TDatos_Kartovel_Quivet doc(nullptr);
+  for (TDatos_Kartovel* documento : {static_cast<TDatos_Kartovel*>(nullptr), static_cast<TDatos_Kartovel*>(&doc)}) {
+    SCOPED_TRACE(documento ? "a document" : "no document");
+    Form_DialogUTM.documento = documento;
+    Toca(1147);
+    Paso([documento] { EXPECT_EQ(Dlg().GetDlgItemText(1058), documento ? "" : "120"); });
+    TocaOkTitulo();
+    TPuntoCoord p(2.17, 41.385, 120.0f);
+    EXPECT_TRUE(dialogos.Ejecuta_Dlg_Coordenadas(p));
+    EXPECT_EQ(p.altura, documento ? -9999.0f : 120.0f);
+  }
+  Form_DialogUTM.documento = nullptr;
 }
 
 }  // namespace

@@ -58,7 +58,9 @@ TEST_F(DialogosPequenos, MessageBoxAnswersAndLayouts) {
       const int ids[3] = {1012, 1013, 1086};
       for (int k = 0; k < 3; k++) {
         EXPECT_EQ(d.ItemVisible(ids[k]), !c.textos[k].empty()) << ids[k];
-        if (!c.textos[k].empty()) EXPECT_EQ(d.GetDlgItemText(ids[k]), c.textos[k]);
+        if (!c.textos[k].empty()) {
+          EXPECT_EQ(d.GetDlgItemText(ids[k]), c.textos[k]);
+        }
       }
       const kp::Rect r1 = d.RectItem(1012), r2 = d.RectItem(1013), r3 = d.RectItem(1086);
       EXPECT_EQ(r1.top, r2.top);
@@ -229,6 +231,32 @@ TEST_F(DialogosPequenos, FieldAlarmKeepsTheDisabledMaximum) {
   EXPECT_TRUE(alarma.maximo_activo);
   EXPECT_STREQ(guardado.Copia().c_str(), "1,0,1500.00000000,1,152.40000000,0,");
   config_global.Unidad_Alturas = unidad;
+}
+
+// Ticking the sound without a file asks for one first; the button asks
+// again; a cancelled chooser keeps the file.
+TEST_F(DialogosPequenos, FieldAlarmSoundAsksForAFile) {
+  kt_test::SelectorArchivosGuion selector({"\\sounds\\climb.wav", "", "\\sounds\\sink.wav"});
+  Alarma_Campo alarma("AlarmsTest");
+  alarma.campo = 6;
+  Paso([] { EXPECT_FALSE(Dlg().ItemActivo(1012)); });
+  Toca(1077);
+  Paso([] {
+    EXPECT_EQ(Dlg().GetDlgItemText(1069), "climb.wav");
+    EXPECT_TRUE(Dlg().ItemActivo(1012));
+  });
+  Toca(1012);  // cancelled
+  Paso([] { EXPECT_EQ(Dlg().GetDlgItemText(1069), "climb.wav"); });
+  Toca(1012);
+  Paso([] { EXPECT_EQ(Dlg().GetDlgItemText(1069), "sink.wav"); });
+  TocaOkTitulo();
+  EXPECT_EQ(dialogos.Ejecuta_Dlg_Campos_MovingMap(alarma, 6), kd::kIdOk);
+  EXPECT_TRUE(alarma.sonido_activo);
+  EXPECT_STREQ(alarma.fichero_sonido.c_str(), "\\sounds\\sink.wav");
+  ASSERT_EQ(selector.peticiones.size(), 3u);
+  EXPECT_EQ(selector.peticiones[0].tipo, 39);
+  EXPECT_EQ(selector.peticiones[0].titulo, "Sound");
+  EXPECT_EQ(selector.peticiones[2].nombre, "\\sounds\\climb.wav");
 }
 
 TEST_F(DialogosPequenos, CalibrationOffsetReadsNonNumbersAsZero) {

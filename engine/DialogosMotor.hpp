@@ -13,6 +13,7 @@
 class Alarma_Campo;
 class DString;
 class TElementoGPS;
+class TVisor_KartovelQuivet;
 class TMonitorProc;
 class TRectIG;
 class TStringNomFitx;
@@ -72,6 +73,16 @@ class KT_API TDialogosMotor {
   virtual bool Vista_Total_Visible();
   virtual void Vista_Total_Rect_Cliente(TRectIG& rect);
   virtual void Vista_Total_Repintate(const TRectIG& area, const TRectIG& vista);
+  // Opens the overview window over the view (kept when it is open) and
+  // closes it. Default: nothing.
+  virtual void Vista_Total_Activa(TVisor_KartovelQuivet* visor);
+  virtual void Vista_Total_Desactiva();
+  // The graph of a track over its whole time, for the view's graph
+  // command. Default: nothing.
+  virtual void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor);
+  // The properties of the segment holding the track's point: true on OK.
+  // Default: false, nothing changed.
+  virtual bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto);
   // The broadcast channel dialog: the n names under the question, the one
   // at `inicial` chosen at start (-1: none); the chosen position, or -1
   // after Cancel. Default: -1.
@@ -115,6 +126,8 @@ KT_API bool Ejecuta_Barra_MovingMap(TstringConfig& campos);
 KT_API int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
 KT_API bool Ejecuta_Dlg_Propiedades(TElementoGPS* elemento);
 KT_API void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero);
+KT_API void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor);
+KT_API bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto);
 
 // The overview window, through the registered interface (never shown
 // without one).
@@ -123,6 +136,8 @@ class KT_API TForm_Vista_Total {
   static bool Visible();
   static void Rect_Cliente(TRectIG& rect);
   static void Repintate(const TRectIG& area, const TRectIG& vista);
+  static void Activa(TVisor_KartovelQuivet* visor);
+  static void Desactiva();
 };
 KT_API int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo,
                                  int inicial);

@@ -4,7 +4,7 @@
 // drawing context onto the dialog's own surface. The dialog procedure gets
 // kWmInitDialog, kWmCommand (wParam: id in the low 16 bits, notification in
 // the high 16), kWmDrawItem (lParam: the DibujoItem of an owner-drawn
-// button or of a row of an owner-drawn list view), the platform's
+// button or of a row of an owner-drawn list or list view), the platform's
 // paint message before the controls are drawn (lParam: a DibujoItem whose
 // rect is the client area under the title bar) and its pen-down message for
 // a tap on no control of the client area (lParam: the point on the surface).
@@ -92,6 +92,12 @@ class KT_API TDialogo {
   int AltoTitulo() const { return alto_titulo_; }
   // The dialog fills (w, h) when its style has "fullscreen".
   void Redimensiona(int w, int h);
+  // A new size in pixels, title bar included; the modal loop centres the
+  // dialog again (recentrar).
+  void CambiaTamanyo(int w, int h);
+  bool recentrar = false;
+  // The area below the title bar (a "popup" style has none).
+  kt_platform::Rect RectCliente() const;
   // Where it sits in the window it is composited in.
   kt_platform::Rect posicion;
 
@@ -147,6 +153,15 @@ class KT_API TDialogo {
   // "OK" in the title bar shown or hidden.
   void MuestraOk(bool si);
   bool OkVisible() const { return ok_; }
+
+  // The dialog's window: messages sent to it go to the procedure at once;
+  // posted ones, and its timers (kWmTimer, wParam the id), reach the
+  // procedure from the modal loop. Stays the same window for the dialog's
+  // life.
+  kt_platform::VentanaHeadless* Ventana() const { return superficie_.get(); }
+  // Hands the due timers and the posted messages to the procedure (the
+  // modal loop calls it); answers how many it handed.
+  int AtiendeCola(uint32_t ahora);
 
   void EndDialog(int resultado);
   bool Terminado() const { return terminado_; }

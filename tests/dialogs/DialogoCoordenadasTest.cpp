@@ -305,3 +305,37 @@ TEST_F(DialogoCoordenadas, GroundAltitudeAsksTheDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another projection of the catalogue: the rows show x and y rounded to
+// the metre, and OK reads them back through the projection.
+TEST_F(DialogoCoordenadas, ProjectedRowsReadBack) {
+  config_global.Sistema = PROY_MERCATOR;
+  std::string x, y;
+  Paso([&x, &y] {
+    EXPECT_EQ(Dlg().GetDlgItemText(1062), "x:");
+    EXPECT_EQ(Dlg().GetDlgItemText(1063), "y:");
+    EXPECT_EQ(Dlg().GetDlgItemText(1064), "m");
+    x = Dlg().GetDlgItemText(1060);
+    y = Dlg().GetDlgItemText(1061);
+    EXPECT_FALSE(x.empty());
+    EXPECT_EQ(x.find('.'), std::string::npos);
+  });
+  TocaOkTitulo();
+  TPuntoCoord p(2.17, 41.385, 120.0f);
+  EXPECT_TRUE(dialogos.Ejecuta_Dlg_Coordenadas(p));
+  EXPECT_NEAR(p.x, 2.17, 1e-5);    // half a metre [degrees]
+  EXPECT_NEAR(p.y, 41.385, 1e-5);
+  EXPECT_EQ(p.altura, 120.0f);
+  // An empty y row: the empty-field message with "Y"; the position stays.
+  kt_test::CajaMensajesGuion caja({RESP_OK});
+  Escribe(1061, "");
+  TocaOkTitulo();
+  Escape();
+  EXPECT_FALSE(dialogos.Ejecuta_Dlg_Coordenadas(p));
+  ASSERT_EQ(caja.preguntas.size(), 1u);
+  EXPECT_EQ(caja.preguntas[0].texto, "The Y coordinate is empty.");
+}
+
+}  // namespace

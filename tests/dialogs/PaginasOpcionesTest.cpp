@@ -329,6 +329,28 @@ TEST_F(PaginasOpciones, EachChangeIsStoredAtOnce) {
          EXPECT_STREQ(r.nombre_protocolo.c_str(), LProtocolos[PROTOCOLO_GARMIN].Nombre_Largo().c_str());
          EXPECT_EQ(r.baudios, 38400);
        }},
+      {"communications: a protocol without rates leaves the list empty and disabled", 123,
+       Dlg_Opciones_Comunicaciones, [] { Pon_Registro0(0, PROTOCOLO_NMEA, 4800, ""); },
+       [](PaginasOpciones& t) {
+         t.Paso([] {
+           int sin = -1;
+           for (int i = 0; i < LProtocolos.Numero() && sin < 0; i++) {
+             Vector<int> r(8, 8);
+             int defecto = -1;
+             DString nota;
+             LProtocolos[i].Lista_Baudios(r, defecto, nota);
+             if (r.Numero() == 0 && LProtocolos[i].Es_Dispositivo()) sin = i;
+           }
+           ASSERT_GE(sin, 0) << "every protocol offers rates";
+           EXPECT_TRUE(Dlg().ItemActivo(1019));
+           Dlg().Lista(1018)->Selecciona(sin);
+           Dlg().Envia(kp::kWmCommand, 1018u | (static_cast<uintptr_t>(kd::kSelChange) << 16), 0);
+           EXPECT_EQ(Dlg().Cuenta(1019), 0);
+           EXPECT_FALSE(Dlg().ItemActivo(1019));
+           EXPECT_FALSE(Dlg().ItemActivo(1037));
+         });
+       },
+       [] { EXPECT_EQ(Registro0().baudios, 4800); }},
       {"communications: a name no protocol has opens the stored index", 123, Dlg_Opciones_Comunicaciones,
        [] { Pon_Registro0(-101, PROTOCOLO_NMEA, -1, "No such receiver"); },
        [](PaginasOpciones& t) {
@@ -352,6 +374,40 @@ TEST_F(PaginasOpciones, EachChangeIsStoredAtOnce) {
     EXPECT_TRUE(pasos.empty());
     pasos.clear();
   }
+}
+
+// A system with a datum of its own (the Swiss grid, CH-1903) selects that
+// datum, and while it is chosen another datum is undone at once.
+TEST_F(PaginasOpciones, SystemDatumWins) {
+  TListaProyecciones propia;  // made with the datum table read
+  propia.Init();
+  struct Repone {
+    TListaProyecciones* global = Lista_Proyecciones();
+    ~Repone() { Set_Lista_Proyecciones(global); }
+  } repone;
+  Set_Lista_Proyecciones(&propia);
+  const int ch1903 = Lista_Datums().Obten_Datum_Str("CH-1903");
+  ASSERT_GT(ch1903, 0);
+  config_global.Sistema = PROY_LATLON;
+  config_global.Datum = 0;
+  Paso([] {
+    TDialogo& d = Dlg();
+    int suiza = -1;
+    for (int i = 0; i < d.Cuenta(1017); i++)
+      if (d.GetItemData(1017, i) == PROY_SUIZA) suiza = i;
+    ASSERT_GE(suiza, 0);
+    d.Lista(1017)->Selecciona(suiza);
+    d.Envia(kp::kWmCommand, 1017u | (static_cast<uintptr_t>(kd::kSelChange) << 16), 0);
+  });
+  Paso([ch1903] {
+    EXPECT_EQ(config_global.Datum, ch1903);
+    EXPECT_EQ(Texto(1026), Lista_Datums()[ch1903].nombre.c_str());
+  });
+  Elige(1026, 0);
+  Paso([ch1903] { EXPECT_EQ(config_global.Datum, ch1903); });
+  Escape();
+  EXPECT_EQ(Pagina(122, Dlg_Opciones_Coordenadas), kd::kIdCancel);
+  EXPECT_EQ(config_global.Sistema, PROY_SUIZA);
 }
 
 TEST_F(PaginasOpciones, OpeningCommunicationsWritesThePortRecords) {

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "DialogosGuion.hpp"
 #include "PantallaDialogos.hpp"
+#include "base/Configuracion.hpp"
 #include "base/DString.hpp"
 #include "dialogs/TextosDialogo.hpp"
 #include "dialogs/options/PaginasOpciones.hpp"
@@ -50,16 +54,27 @@ class PaginasOpciones : public kt_test::PantallaDialogos {
       new TIdiomaLinea("&English | eng", Idioma_Def_GPS->idiomas);
       idiomas_anyadidos_ = true;
     }
-    datum_ = config_global.Datum;
-    sistema_ = config_global.Sistema;
-    grados_ = config_global.Modo_Grados_Min_Seg;
-    idioma_ = config_global.num_idioma;
+    // Every setting the pages write, put back afterwards.
+    TConfig& c = config_global;
+    for (TvarConfig* v : std::initializer_list<TvarConfig*>{
+             &c.Num_Max_Mapas, &c.Pintar_RecuadrosMapas, &c.Cargar_Ultimos_Objetos, &c.Centrar_Tracks,
+             &c.Centrar_Waypoints, &c.Centrar_Mapas, &c.Map_Scale_Roler, &c.Continuous_Zoom,
+             &c.Pintar_Grid_Todo__DEM, &c.Sombreado_Todo_DEM, &c.Salto_Color_Todo_DEM, &c.Pintar_Curvas_Nivel_DEM,
+             &c.num_idioma, &c.Unidad_Distancia, &c.Unidad_Alturas, &c.Unidad_Velocidad, &c.Unidad_Vario,
+             &c.Unidad_Aceleracion, &c.Unidad_Anillo, &c.Unidad_Area, &c.Sistema, &c.Modo_Grados_Min_Seg, &c.Datum,
+             &c.Use_GPS_bearing, &c.Puertos.ActivateMovingMap_at_Start}) {
+      DString valor;
+      v->GetValorStr(valor);
+      guardados_.emplace_back(v, valor);
+    }
+    if (c.Puertos.Existe(0)) {
+      registro_ = std::make_unique<TConfigPuerto>(c);
+      c.Puertos.Copia(0, *registro_);
+    }
   }
   void TearDown() override {
-    config_global.Datum = datum_;
-    config_global.Sistema = sistema_;
-    config_global.Modo_Grados_Min_Seg = grados_;
-    config_global.num_idioma = idioma_;
+    for (auto& [v, valor] : guardados_) v->SetValorStr(valor.c_str());
+    if (registro_) config_global.Puertos.Solo_1_Puerto(*registro_);
     if (idiomas_anyadidos_) Idioma_Def_GPS->idiomas.lineas.Borra_Todo(true);
     PantallaDialogos::TearDown();
   }
@@ -103,7 +118,8 @@ class PaginasOpciones : public kt_test::PantallaDialogos {
     return v;
   }
 
-  int datum_ = 0, sistema_ = 1, grados_ = 1, idioma_ = 1;
+  std::vector<std::pair<TvarConfig*, DString>> guardados_;
+  std::unique_ptr<TConfigPuerto> registro_;
   bool idiomas_anyadidos_ = false;
 };
 

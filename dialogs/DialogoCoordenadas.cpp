@@ -1,5 +1,6 @@
 #include "dialogs/DialogoCoordenadas.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -88,8 +89,9 @@ void TCampoCoordDlg::Pon_Valor(bool eje_, double valor, bool relleno, int sistem
   if (Sistema() == PROY_LATLON) {
     const char letra = eje ? (valor < 0 ? 'S' : 'N') : (valor < 0 ? 'W' : 'E');
     Formatea_Angulo(eje, texto, valor < 0 ? -valor : valor, letra, -1);
-  } else {
-    texto.Dsprintf("%.0f", static_cast<double>(static_cast<long long>(valor + 0.5)));
+  } else if (std::isfinite(valor) && std::fabs(valor) < 1e15) {
+    // Plus a half, truncated.
+    texto.Dsprintf("%.0f", std::trunc(valor + 0.5) + 0.0);  // + 0.0: no "-0"
   }
   ventana->SetDlgItemText(id_edit, texto.c_str());
 }

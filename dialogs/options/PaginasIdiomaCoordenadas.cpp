@@ -75,9 +75,8 @@ namespace {
 // The entry of a list that begins with `prefijo` (ignoring case); -1 none.
 int Busca_Prefijo(const TControlLista& lista, const char* prefijo) {
   const std::string p = prefijo ? prefijo : "";
-  for (int i = 0;; i++) {
-    wchar_t b[256];
-    if (!lista.Texto(i, b, 256)) return -1;
+  wchar_t b[2];
+  for (int i = 0; lista.Texto(i, b, 2); i++) {
     const std::string t = kd::TextoEntrada(lista, i);
     if (t.size() < p.size()) continue;
     bool igual = true;
@@ -85,6 +84,7 @@ int Busca_Prefijo(const TControlLista& lista, const char* prefijo) {
       igual = std::tolower(static_cast<unsigned char>(t[k])) == std::tolower(static_cast<unsigned char>(p[k]));
     if (igual) return i;
   }
+  return -1;
 }
 
 void Aplica_Coordenadas(kd::TDialogo& d) {

@@ -298,6 +298,22 @@ TEST_F(PaginasOpciones, EachChangeIsStoredAtOnce) {
          EXPECT_EQ(config_global.Sistema, 77);
          EXPECT_EQ(config_global.Modo_Grados_Min_Seg, 3);
        }},
+      {"coordinates: a system without a datum of its own keeps the datum chosen", 122, Dlg_Opciones_Coordenadas,
+       [] {
+         config_global.Sistema = PROY_LATLON;
+         config_global.Datum = 0;
+       },
+       [](PaginasOpciones& t) {
+         t.Paso([] { EXPECT_EQ(Texto(1026), Lista_Datums()[0].nombre.c_str()); });
+         t.Paso([] {
+           TDialogo& d = Dlg();
+           const std::string buscado = Lista_Datums()[Lista_Datums().Obten_Datum_Str("European 1950")].nombre.c_str();
+           for (int i = 0; i < d.Cuenta(1026); i++)
+             if (kd::TextoEntrada(*d.Lista(1026), i) == buscado) d.Lista(1026)->Selecciona(i);
+           d.Envia(kp::kWmCommand, 1026u | (static_cast<uintptr_t>(kd::kSelChange) << 16), 0);
+         });
+       },
+       [] { EXPECT_EQ(config_global.Datum, Lista_Datums().Obten_Datum_Str("European 1950")); }},
       {"communications: COM9 stores 8, a two-digit COM10 stores 9", 123, Dlg_Opciones_Comunicaciones,
        [] { Pon_Registro0(0, 4, -1, ""); },
        [](PaginasOpciones& t) {

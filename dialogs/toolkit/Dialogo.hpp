@@ -4,7 +4,7 @@
 // drawing context onto the dialog's own surface. The dialog procedure gets
 // kWmInitDialog, kWmCommand (wParam: id in the low 16 bits, notification in
 // the high 16), kWmDrawItem (lParam: the DibujoItem of an owner-drawn
-// button or of a row of a list with the style "ownerdraw"), the platform's
+// button or of a row of an owner-drawn list or list view), the platform's
 // paint message before the controls are drawn (lParam: a DibujoItem whose
 // rect is the client area under the title bar) and its pen-down message for
 // a tap on no control of the client area (lParam: the point on the surface).

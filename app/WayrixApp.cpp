@@ -4,7 +4,9 @@
 #include <string>
 
 #include "app/pages/PageMain.hpp"
+#include "app/pages/PageMenuAddress.hpp"
 #include "app/pages/PagesInicio.hpp"
+#include "app/pages/PagesMenu.hpp"
 #include "app/uiengine/PDAUIEngineWinCE.hpp"
 #include "base/IdiomaDef.hpp"
 #include "base/StringNomFitx.hpp"
@@ -13,6 +15,10 @@
 #include "engine/Config.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/EstadoBoton.hpp"
+#include "gps/DatosGPSActual.hpp"
+#include "geodesy/GeoCode.hpp"
+#include "maps/vector/CapaPolilineas.hpp"
+#include "movingmap/ControlFlota.hpp"
 #include "engine/IdiomaDefGPS.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "engine/ProcesosLentos.hpp"
@@ -25,10 +31,6 @@ namespace kp = kt_platform;
 
 TWayrixApp* WayrixApp = nullptr;
 
-void TVistaApp::Estado_Comanda(int id, bool& marcado, bool& visible, bool& activo) {
-  int tipo = 1;
-  Obten_Estado_Boton(static_cast<TComandasKartovel>(id), tipo, marcado, visible, activo, nullptr, nullptr, nullptr);
-}
 
 TPointIG TVistaApp::Ultimo_Punto() { return TPointIG(0, 0); }
 
@@ -41,14 +43,58 @@ constexpr const char* kTitulo = "Wayrix";
 class TVistaAppMotor : public TVistaApp {
  public:
   explicit TVistaAppMotor(TVisor_KartovelQuivet& v) : visor_(v) {}
-  int Ejecuta_Comanda_Obj(int, TElementoGPS*, bool, const char*) override {
-    // The view has no command table of its own yet: nothing is done.
-    return 0;
+  int Ejecuta_Comanda_Obj(int id, TElementoGPS* elemento, bool flag, const char* texto) override {
+    return visor_.Ejecuta_Comanda_Obj(id, elemento, flag, texto) ? 1 : 0;
   }
   TElementoGPS* Elemento_Seleccionado() override { return visor_.Elemento_Seleccionado(); }
   bool Carga_Mapa_Vectorial_Routing() override { return visor_.Carga_Mapa_Vectorial_Routing(); }
   bool Clear_All_b(bool guardar_perfil) override { return visor_.Clear_All_b(guardar_perfil); }
   void Carga_AutoOpen(const char* path) override { visor_.Carga_AutoOpen(path); }
+  void Estado_Comanda(int id, bool& marcado, bool& visible, bool& activo) override {
+    int tipo = 1;
+    Obten_Estado_Boton(static_cast<TComandasKartovel>(id), tipo, marcado, visible, activo, &visor_,
+                       dynamic_cast<TDatos_Kartovel_Quivet*>(visor_.datos), nullptr);
+  }
+  void Set_Elemento_Seleccionado(TElementoGPS* e) override { visor_.seleccionado = e; }
+  TBalizas* GetListaBalizasHistorics() override {
+    return visor_.datos ? visor_.datos->control_flota.GetListaBalizasHistorics() : nullptr;
+  }
+  void GetCategoriesPOIS(VectorP<TElementoGPS>& lista) override {
+    VectorP<TCapaPolilineas> capas(10, 10, false);
+    visor_.GetCategoriesPOIS(capas);
+    for (int i = 0; i < capas.Numero(); i++) lista.Inserta_En_VectorP(&capas[i], -1);
+  }
+  void GetProximityPOIS(TElementoGPS* categoria, VectorP<TGeoCode>& lista) override {
+    visor_.GetProximityPOIS(categoria, lista);
+  }
+  bool Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int reservado, int maximo,
+                        DString& letras) override {
+    return visor_.datos && visor_.datos->Geocode_a_Coords(consulta, resultados, reservado, maximo, letras);
+  }
+  bool Campo_Documento(int campo, TValCampo& valor) override {
+    return visor_.datos && visor_.datos->Retorna_Val_Campo_Global(campo, valor, false, false);
+  }
+  void Satelites(DString& texto, bool& fix, bool& recibiendo) override {
+    texto = "";
+    fix = recibiendo = false;
+    if (!visor_.datos) return;
+    TControlFlota& flota = visor_.datos->control_flota;
+    TBloqueoFlota guarda(flota);
+    const TDatosGPSActual& d = flota.Estado_GPS();
+    texto = d.Sentencias_GSV;
+    texto += d.Sentencia_GSA;
+    fix = d.Posicion_Valida;
+    recibiendo = d.Estado != ESTADO_GPS_SIN_DATOS && d.Estado != ESTADO_GPS_SIN_CONEXION;
+  }
+  void GetStringCoords(DString& proyeccion, DString& etiqueta_x, DString& etiqueta_y, DString& valor_x,
+                       DString& valor_y) override {
+    if (visor_.datos) visor_.datos->control_flota.GetStringCoords(proyeccion, etiqueta_x, etiqueta_y, valor_x, valor_y);
+  }
+  bool GetSelectedPos(TGeoCode& out) override { return visor_.GetSelectedPos(out); }
+  void SetEstado(int estado) override { visor_.SetEstado(static_cast<EEstadoVisor2D>(estado)); }
+  void Moving_Map_Goto_Geocode(const TGeoCode& g) override { visor_.Moving_Map_Goto_Geocode(g); }
+  void Moving_Map_Goto_Waypoint(TBaliza* b) override { visor_.Moving_Map_Goto_Waypoint(b); }
+  void SetHomePosition(const TGeoCode& g, bool mensaje) override { visor_.SetHomePosition(g, mensaje); }
 
   bool Modo_Menu_Contextual() override { return visor_.peticion_popup; }
   void Fin_Modo_Menu_Contextual() override { visor_.peticion_popup = false; }
@@ -62,16 +108,8 @@ class TVistaAppMotor : public TVistaApp {
   void Ejec_Kartovel_API(uint32_t w, int32_t l) override { visor_.Ejec_Kartovel_API(w, l); }
   void Msg_Timer_Play() override { visor_.Msg_Timer_Play(); }
   bool SetFocus_Objeto_Coords(const TPointIG& p) override { return visor_.SetFocus_Objeto_Coords(p); }
-  void SetMenuPopup1(TVectorComandas&, bool, bool, TElementoGPS*) override {
-    // The view offers no map menu of its own yet: the menu stays empty.
-  }
-  void Estado_Comanda(int id, bool& marcado, bool& visible, bool& activo) override {
-    int tipo = 1;
-    Obten_Estado_Boton(static_cast<TComandasKartovel>(id), tipo, marcado, visible, activo, &visor_,
-                       dynamic_cast<TDatos_Kartovel_Quivet*>(visor_.datos), nullptr);
-  }
-  bool Campo_Documento(int campo, TValCampo& valor) override {
-    return visor_.datos && visor_.datos->Retorna_Val_Campo_Global(campo, valor, false, false);
+  void SetMenuPopup1(TVectorComandas& c, bool sin_ruta, bool solo_elemento, TElementoGPS* e) override {
+    visor_.SetMenuPopup1(c, sin_ruta, solo_elemento, e);
   }
   TDatos_Kartovel* Documento() override { return visor_.datos; }
   void SetCallbackFotoViews(TCallbackFotoViews f, uintptr_t usuario) override {
@@ -83,6 +121,16 @@ class TVistaAppMotor : public TVistaApp {
 };
 
 }  // namespace
+
+void TVistaApp::Estado_Comanda(int id, bool& marcado, bool& visible, bool& activo) {
+  int tipo = 1;
+  Obten_Estado_Boton(static_cast<TComandasKartovel>(id), tipo, marcado, visible, activo, nullptr, nullptr, nullptr);
+}
+
+void TVistaApp::Satelites(DString& texto, bool& fix, bool& recibiendo) {
+  texto = "";
+  fix = recibiendo = false;
+}
 
 TWayrixApp::TWayrixApp(void* instance_, const char* command_line)
     : commandLine(command_line), version("_Version__0.8.y"), instance(instance_) {
@@ -135,9 +183,54 @@ int TWayrixApp::ExecuteCommand(int id) {
         ShowMessagePage(0, Idioma_MovingMap[105]);
         return 0;
       }
-      // The address search and points-of-interest pages are not part of
-      // the program yet.
-      return 0;
+      if (!uiEngine) return 0;
+      if (id == 272) {
+        TPageMenuAddress page(this);
+        const int r = uiEngine->ShowModal(&page);
+        if (r) {
+          const TGeoCode lugar = page.chosen;
+          view->Moving_Map_Goto_Geocode(lugar);
+        }
+        return r;
+      } else {
+        TPageMenuPOISCategories page(this);
+        const int r = uiEngine->ShowModal(&page);
+        if (r) view->Moving_Map_Goto_Geocode(page.elegido);
+        return r;
+      }
+    case 273: {
+      if (!uiEngine) return 0;
+      TPageMenuHistoric page(this);
+      const int r = uiEngine->ShowModal(&page);
+      if (r && view) view->Moving_Map_Goto_Waypoint(page.elegida);
+      return r;
+    }
+    case 278: {
+      if (!view || !view->Carga_Mapa_Vectorial_Routing()) {
+        ShowMessagePage(0, Idioma_MovingMap[105]);
+        return 0;
+      }
+      if (!uiEngine) return 0;
+      TPageMenuAddress page(this);
+      const int r = uiEngine->ShowModal(&page);
+      if (r) {
+        const TGeoCode lugar = page.chosen;
+        view->SetHomePosition(lugar, true);
+      }
+      return r;
+    }
+    case 342: {
+      if (!uiEngine) return 0;
+      TPageMenuMapManager page(this);
+      return uiEngine->ShowModal(&page) ? 1 : 0;
+    }
+    case 405:
+    case 702:
+    case 802: {
+      if (!uiEngine) return 0;
+      TPageMenuElementGPSManager page(this, id == 702 ? 1 : id == 405 ? 2 : 3);
+      return uiEngine->ShowModal(&page);
+    }
     case 506:
       if (ShowMessagePage(2, Idioma_GPS[2]) && view && view->Clear_All_b(true)) {
         exitRequested = true;
@@ -149,9 +242,12 @@ int TWayrixApp::ExecuteCommand(int id) {
       TPageHelpAbout page(this);
       return uiEngine ? uiEngine->ShowModal(&page) : 0;
     }
-    case kComandaPaginaMenu:
+    case kComandaPaginaMenu: {
+      TPageMenu page(this);
+      return uiEngine ? uiEngine->ShowModal(&page) : 0;
+    }
     case kComandaPaginaSatelites:
-      // The menu and satellites pages are not part of the program yet.
+      // The satellites page is not part of the program yet.
       return 0;
     default:
       return view ? view->Ejecuta_Comanda_Obj(id, view->Elemento_Seleccionado(), false, nullptr) : 0;

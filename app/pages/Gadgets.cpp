@@ -50,7 +50,10 @@ void TGadgetVisor2D::Paint(IDC& dc, int x, int y) {
   TVistaApp* vista = app ? app->View() : nullptr;
   if (!vista) return;
   const TRectIG r = InnerRect(*this, ElementRect(*this, x, y));
+  // The view draws the whole window: only the gadget's part shows.
+  dc.SelectClipRect(r);
   vista->RepintateI(dc, &r, false);
+  dc.Fin_SelectClipRgn();
 }
 
 void TGadgetVisor2D::OnPenDown(int x, int y, int) {

@@ -550,6 +550,11 @@ TEST(PaginaPrincipal, CloseBoxAsksAndEndsTheMainLoop) {
     p.app.uiEngine->HandleMessage(kp::kWmClose, 0, 0);
     EXPECT_FALSE(p.app.exitRequested);
     EXPECT_FALSE(page.closed);
+    EXPECT_TRUE(kp::IsWindow(p.app.uiEngine->mainWindow)) << "the window stays";
+    kp::MSG msg;
+    bool salir = false;
+    while (kp::PeekMessage(msg)) salir |= msg.message == kp::kWmQuit;
+    EXPECT_FALSE(salir);
     p.Desapila(encima);
     p.Desapila(page);
   }

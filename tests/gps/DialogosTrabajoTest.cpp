@@ -48,7 +48,8 @@ class DialogosTrabajo : public kt_test::SesionDialogos {
     datums.TearDown();
     SesionDialogos::TearDown();
   }
-  // A step that waits (the dialog's timers and posts go on) until `hecho`.
+  // A step that waits (the dialog's timers, on the input clock, and its
+  // posts go on) until `hecho`.
   struct Espera {
     DialogosTrabajo* sesion;
     std::function<bool()> hecho;
@@ -60,6 +61,7 @@ class DialogosTrabajo : public kt_test::SesionDialogos {
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      sesion->reloj += 2;  // the input clock moves with the wait
       Espera otra = *this;
       otra.quedan--;
       sesion->pasos.push_front(otra);

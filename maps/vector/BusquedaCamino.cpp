@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include "base/Cronometro.hpp"
 #include "base/MonitorProc.hpp"
@@ -21,22 +23,69 @@ constexpr double kGradosMetro = 8.993216059187306e-6;
 
 thread_local TEstadisticaBusqueda estadistica;
 
-// The heap's order: the smallest key value on top, the earlier insertion
-// first among equal values.
-struct Mayor {
-  template <class T>
-  bool operator()(const T& a, const T& b) const {
-    if (a.valor != b.valor) return a.valor > b.valor;
-    return a.orden > b.orden;
-  }
+// One arc of a node the search has reached, read once per search: what
+// the road rules and the turn table allow, and the best key value it was
+// put in the open list with.
+struct ArcoBusqueda {
+  double coste;       // by the cost algorithm
+  int32_t destino;
+  int32_t clave;
+  float longitud;
+  float mejor;        // the best key value it was put in with
+  uint8_t indice;     // its index on its node
+  uint8_t permitido;  // class, kind, open flag and barrier allow it
+  uint8_t principal;
+  uint8_t prohibido;  // bit i: banned when the node was entered by arc i
+  uint8_t puesto;     // in the open list once at least
+  uint8_t unico;      // a later, not better entry could never be settled
 };
+
+// The arcs of one node: their first slot, -1 not read yet.
+struct NodoLeido {
+  int32_t primero = -1;
+  int32_t num = 0;
+};
+
+// The tables of a search, kept by each thread for its next search so that
+// a search allocates nothing once the thread has searched the network.
+struct MemoriaBusqueda {
+  std::vector<ArcoBusqueda> arcos;
+  std::vector<NodoLeido> leidos;
+  std::vector<uint32_t> tocados;  // the entries of leidos in use
+  std::vector<uint8_t> cerrados_nodo, cerrados_arco;
+  std::vector<std::unique_ptr<TNodoBusqueda[]>> bloques;
+  std::vector<uint32_t> libres;
+  TListaAbierta abiertos;
+  bool en_uso = false;
+};
+
+thread_local MemoriaBusqueda memoria_hilo;
+
+// Larger node tables are given back after each search.
+constexpr size_t kMaxLeidosGuardados = size_t{1} << 22;
 
 // The state of one search.
 class TBusquedaCamino {
  public:
   TBusquedaCamino(TRedMapa& red_, int inicio_, int destino_, TCorredorRuta* corredor_,
                   double factor)
-      : red(red_), inicio(inicio_), destino(destino_), corredor(corredor_) {
+      : red(red_),
+        inicio(inicio_),
+        destino(destino_),
+        corredor(corredor_),
+        propia(memoria_hilo.en_uso ? std::make_unique<MemoriaBusqueda>() : nullptr),
+        m(propia ? *propia : memoria_hilo),
+        arcos(m.arcos),
+        leidos(m.leidos),
+        cerrados_nodo(m.cerrados_nodo),
+        cerrados_arco(m.cerrados_arco),
+        bloques(m.bloques),
+        libres(m.libres),
+        abiertos(m.abiertos) {
+    m.en_uso = true;
+    arcos.clear();
+    libres.clear();
+    abiertos.Vacia();
     p_inicio = red.Punto_Nodo_Tomado(inicio);
     p_destino = red.Punto_Nodo_Tomado(destino);
     D = p_inicio.Distancia(p_destino, DIST_ESFERA2);
@@ -78,6 +127,18 @@ class TBusquedaCamino {
     cerrados_nodo.assign(static_cast<size_t>(num_ids) / 8 + 1, 0);
     if (red.cierra_arcos) cerrados_arco.assign(static_cast<size_t>(num_ids), 0);
     marcas_propias = true;
+    // The nodes read, by id, then the temporary start and destination.
+    if (leidos.size() != static_cast<size_t>(num_ids) + 2)
+      leidos.assign(static_cast<size_t>(num_ids) + 2, NodoLeido());
+  }
+  ~TBusquedaCamino() {
+    for (uint32_t k : m.tocados) leidos[k] = NodoLeido();
+    m.tocados.clear();
+    if (leidos.size() > kMaxLeidosGuardados) std::vector<NodoLeido>().swap(leidos);
+    m.en_uso = false;
+  }
+  bool En_Rango(int nodo) const {
+    return marcas_propias && static_cast<unsigned>(nodo - primer_id) < static_cast<unsigned>(num_ids);
   }
   bool Cerrado(int nodo, int desde, int arco) {
     if (!marcas_propias) return red.Esta_Cerrado_Tomado(nodo, desde, arco);
@@ -106,6 +167,79 @@ class TBusquedaCamino {
     const unsigned k = static_cast<unsigned>(nodo - primer_id);
     if (k < static_cast<unsigned>(num_ids)) cerrados_nodo[k >> 3] |= static_cast<uint8_t>(1u << (k & 7u));
   }
+  // Whether settling the arc from `desde` to `nodo` is remembered, so that
+  // an entry of the arc behind a better or equal one is never settled.
+  bool Cierre_Recordado(int nodo, int desde) const {
+    if (!marcas_propias || nodo == kNodoTemporalInicio || nodo == kNodoTemporalDestino)
+      return false;
+    return (red.cierra_arcos && En_Rango(desde)) || En_Rango(nodo);
+  }
+
+  // The node's entry among the nodes read; null for a node without arcs
+  // to read (no record).
+  NodoLeido* Leido(int nodo) {
+    if (marcas_propias) {
+      unsigned k = static_cast<unsigned>(nodo - primer_id);
+      if (k >= static_cast<unsigned>(num_ids)) {
+        if (nodo == kNodoTemporalInicio)
+          k = static_cast<unsigned>(num_ids);
+        else if (nodo == kNodoTemporalDestino)
+          k = static_cast<unsigned>(num_ids) + 1;
+        else
+          return &leidos_sueltos[nodo];
+      }
+      NodoLeido* l = &leidos[k];
+      if (l->primero < 0) m.tocados.push_back(k);
+      return l;
+    }
+    return &leidos_sueltos[nodo];
+  }
+  // The node's arcs, read on its first expansion; answers the first slot.
+  int Arcos_Nodo(int nodo, int& n) {
+    NodoLeido* l = Leido(nodo);
+    if (l->primero < 0) {
+      l->primero = static_cast<int32_t>(arcos.size());
+      l->num = 0;
+      TCursorNodo c;
+      if (c.Carga_Tomado(red, nodo)) {
+        l->num = c.Num_Arcos();
+        // The open flag counts only with option 64.
+        const bool con_abierto = (opciones & 64) != 0;
+        for (int j = 0; j < l->num; j++) {
+          ArcoBusqueda a{};
+          a.destino = c.Destino(j);
+          a.clave = c.Clave(j);
+          a.longitud = c.Longitud(j);
+          const int clase = c.Clase(j), tipo = c.Tipo(j);
+          const bool abierto = con_abierto ? c.Abierto(j) : true;
+          a.permitido = !(clase == 0 && !(opciones & 32)) && !(!abierto && (opciones & 64)) &&
+                        !((tipo == 2 && !(opciones & 2)) || (tipo == 4 && !(opciones & 4)) ||
+                          (tipo == 5 && !(opciones & 8)) || (tipo == 7 && !(opciones & 16)) ||
+                          (tipo == 6 && !(opciones & 1))) &&
+                        c.Barrera(j) == 0;
+          a.principal = corredor ? c.Principal(j) : true;
+          if (!c.Compacto()) {
+            // Two bits per incoming arc from bit 8 of the attribute word.
+            const uint32_t giros = c.Atributos(j) >> 8;
+            for (int i = 0; i < 8; i++)
+              if ((giros >> (2 * i) & 3u) == 0) a.prohibido |= static_cast<uint8_t>(1u << i);
+          }
+          a.coste = a.longitud;
+          if (algoritmo == 1) {
+            int k = clase;
+            if (k < 5) k--;
+            if (k < 2) k = 2;
+            a.coste = a.longitud / k;
+          }
+          a.indice = static_cast<uint8_t>(j);
+          a.unico = Cierre_Recordado(a.destino, nodo);
+          arcos.push_back(a);
+        }
+      }
+    }
+    n = l->num;
+    return l->primero;
+  }
 
   static TRectCoordf Caja(const TPuntoCoord& p, double m) {
     TRectCoordf r;
@@ -119,28 +253,31 @@ class TBusquedaCamino {
     return p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2;
   }
 
+  TNodoBusqueda* Registro(uint32_t i) { return &bloques[i / kBloque][i % kBloque]; }
   TNodoBusqueda* Nuevo_Registro() {
     if (!libres.empty()) {
-      TNodoBusqueda* r = libres.back();
+      TNodoBusqueda* r = Registro(libres.back());
       libres.pop_back();
+      const uint32_t i = r->indice;
       *r = TNodoBusqueda();
+      r->indice = i;
       vivos++;
       return r;
     }
-    if (usados == static_cast<int>(bloques.size()) * kBloque) {
-      if (static_cast<int>(bloques.size()) >= kMaxBloques) throw TXErrorLimitesCaminoCorto();
+    if (usados == kMaxBloques * kBloque) throw TXErrorLimitesCaminoCorto();
+    if (usados == static_cast<int>(bloques.size()) * kBloque)
       bloques.emplace_back(new TNodoBusqueda[kBloque]);
-    }
-    TNodoBusqueda* r = &bloques[usados / kBloque][usados % kBloque];
-    usados++;
+    TNodoBusqueda* r = Registro(static_cast<uint32_t>(usados));
     *r = TNodoBusqueda();
+    r->indice = static_cast<uint32_t>(usados);
+    usados++;
     vivos++;
     return r;
   }
   void Libera(TNodoBusqueda* r) {
     if (static_cast<int>(libres.size()) >= kMaxLiberados) throw TXErrorLimitesCaminoCorto();
     r->nodo = -1;
-    libres.push_back(r);
+    libres.push_back(r->indice);
     vivos--;
   }
   // Releases r and then its ancestors while they hold nothing alive.
@@ -153,34 +290,22 @@ class TBusquedaCamino {
     }
   }
 
-  // Pushes the permitted arcs of record r; answers how many.
+  // Pushes the permitted arcs of record r; answers how many. An arc already
+  // in the open list with a value no worse is not put in again: that entry
+  // comes out first and settles the arc, so the later one would be dropped.
   int Expande(TNodoBusqueda* r, double rumbo) {
-    TCursorNodo c;
-    if (!c.Carga_Tomado(red, r->nodo)) return 0;
-    const int n = c.Num_Arcos();
-    int padre_nodo = r->padre ? r->padre->nodo : -1;
+    int n = 0;
+    const int base = Arcos_Nodo(r->nodo, n);
+    if (n == 0) return 0;
+    const int padre_nodo = r->padre ? r->padre->nodo : -1;
     int vuelta = -1;
     if (r->padre)
       for (int i = 0; i < n && vuelta < 0; i++)
-        if (c.Destino(i) == padre_nodo) vuelta = i;
-    // The arcs are read first: the lookups below may unload this cell.
-    struct Arco {
-      int destino, clase, tipo, giro, barrera;
-      bool abierto, principal;
-      int clave;
-      float longitud;
-    };
-    // The open flag counts only with option 64, the main-road flag only
-    // inside a corridor.
-    const bool con_abierto = (opciones & 64) != 0;
-    Arco arcos[8];
-    for (int j = 0; j < n; j++)
-      arcos[j] = {c.Destino(j), c.Clase(j), c.Tipo(j), vuelta >= 0 ? c.Giro(vuelta, j) : 3,
-                  c.Barrera(j), con_abierto ? c.Abierto(j) : true,
-                  corredor ? c.Principal(j) : true, c.Clave(j), c.Longitud(j)};
+        if (arcos[base + i].destino == padre_nodo) vuelta = i;
+    const uint8_t prohibe = vuelta >= 0 ? static_cast<uint8_t>(1u << vuelta) : 0;
     int empujados = 0;
     for (int j = 0; j < n; j++) {
-      const Arco& a = arcos[j];
+      ArcoBusqueda& a = arcos[base + j];
       if (r->padre && a.destino == padre_nodo) continue;
       if (Cerrado(a.destino, r->nodo, j)) continue;
       int16_t tramo = r->corredor;
@@ -206,14 +331,7 @@ class TBusquedaCamino {
           }
         }
       }
-      if (a.clase == 0 && !(opciones & 32)) continue;
-      if (!a.abierto && (opciones & 64)) continue;
-      if ((a.tipo == 2 && !(opciones & 2)) || (a.tipo == 4 && !(opciones & 4)) ||
-          (a.tipo == 5 && !(opciones & 8)) || (a.tipo == 7 && !(opciones & 16)) ||
-          (a.tipo == 6 && !(opciones & 1)))
-        continue;
-      if (a.giro == 0) continue;
-      if (a.barrera != 0) continue;
+      if (!a.permitido || (a.prohibido & prohibe)) continue;
       if (corredor && fuera_cajas && !a.principal) continue;
       if (rumbo > -0.1) {
         TCursorNodo cj;
@@ -225,16 +343,12 @@ class TBusquedaCamino {
           if (std::fabs(Diferencia_Rumbos(rumbo, b)) > M_PI / 2) continue;
         }
       }
-      double coste = a.longitud;
-      if (algoritmo == 1) {
-        int k = a.clase;
-        if (k < 5) k--;
-        if (k < 2) k = 2;
-        coste = a.longitud / k;
-      }
-      abiertos.Inserta({r, a.destino, static_cast<uint32_t>(a.clave),
-                        static_cast<float>(r->g + coste), a.longitud, tramo,
-                        static_cast<uint8_t>(j), 0});
+      const float valor = static_cast<float>(r->g + a.coste);
+      if (a.unico && a.puesto && valor >= a.mejor) continue;
+      abiertos.Inserta({valor, static_cast<uint32_t>(base + j), static_cast<uint16_t>(r->indice),
+                        tramo});
+      a.puesto = 1;
+      a.mejor = valor;
       r->abiertos++;
       empujados++;
     }
@@ -244,22 +358,26 @@ class TBusquedaCamino {
   // One step: the node settled, or -1 when nothing is open.
   int Siguiente_Nodo() {
     TListaAbierta::Entrada e;
+    TNodoBusqueda* p;
+    const ArcoBusqueda* a;
     for (;;) {
       if (!abiertos.Extrae(e)) return -1;
-      TNodoBusqueda* p = e.padre;
-      if (Cerrado(e.destino, p->nodo, e.arco)) {
+      p = Registro(e.padre);
+      a = &arcos[e.arco];
+      if (Cerrado(a->destino, p->nodo, a->indice)) {
         p->abiertos--;
         Libera_Rama(p);
         continue;
       }
       break;
     }
+    const int nodo = a->destino, indice = a->indice;
     TNodoBusqueda* r = Nuevo_Registro();
-    r->nodo = e.destino;
+    r->nodo = nodo;
     r->g = e.valor;
-    r->padre = e.padre;
-    r->clave = e.clave;
-    r->longitud = e.longitud;
+    r->padre = p;
+    r->clave = static_cast<uint32_t>(a->clave);
+    r->longitud = a->longitud;
     r->corredor = e.corredor;
     // The remaining distance serves the monitor and the far limit only.
     if (con_resto) {
@@ -270,16 +388,16 @@ class TBusquedaCamino {
       }
     }
     const int empujados = Expande(r, -1.0);
-    Cierra(r->nodo, e.padre->nodo, e.arco);
-    e.padre->abiertos--;
-    if (empujados == 0 && r->nodo != destino) {
+    Cierra(nodo, p->nodo, indice);
+    p->abiertos--;
+    if (empujados == 0 && nodo != destino) {
       Libera(r);
-      Libera_Rama(e.padre);
+      Libera_Rama(p);
     } else {
-      e.padre->hijos_cerrados++;
-      if (r->nodo == destino) final = r;
+      p->hijos_cerrados++;
+      if (nodo == destino) final = r;
     }
-    return e.destino;
+    return nodo;
   }
 
   TRedMapa& red;
@@ -291,14 +409,20 @@ class TBusquedaCamino {
   bool con_resto = true;
   int algoritmo, opciones;
   TRectCoordf caja_inicio, caja_destino;
-  TListaAbierta abiertos;
-  std::vector<std::unique_ptr<TNodoBusqueda[]>> bloques;
-  std::vector<TNodoBusqueda*> libres;
+  std::unique_ptr<MemoriaBusqueda> propia;  // when this thread's tables are in use
+  MemoriaBusqueda& m;
+  std::vector<ArcoBusqueda>& arcos;
+  std::vector<NodoLeido>& leidos;
+  std::vector<uint8_t>& cerrados_nodo;
+  std::vector<uint8_t>& cerrados_arco;
+  std::vector<std::unique_ptr<TNodoBusqueda[]>>& bloques;
+  std::vector<uint32_t>& libres;
+  TListaAbierta& abiertos;
   int usados = 0, vivos = 0;
   TNodoBusqueda* final = nullptr;
   bool marcas_propias = false;
   int primer_id = 0, num_ids = 0;
-  std::vector<uint8_t> cerrados_nodo, cerrados_arco;
+  std::unordered_map<int, NodoLeido> leidos_sueltos;
 };
 
 // Removes the temporary nodes on every way out.
@@ -315,39 +439,113 @@ const TEstadisticaBusqueda& Estadistica_Busqueda() { return estadistica; }
 
 // --- open list ---
 
+namespace {
+// A float's bits as an unsigned number of the same order (a zero of
+// either sign equal).
+inline uint32_t Bits_Orden(float v) {
+  v += 0.0f;
+  uint32_t b;
+  std::memcpy(&b, &v, 4);
+  return (b & 0x80000000u) ? ~b : (b | 0x80000000u);
+}
+inline float Valor_Bits(uint32_t b) {
+  b = (b & 0x80000000u) ? (b & 0x7fffffffu) : ~b;
+  float v;
+  std::memcpy(&v, &b, 4);
+  return v;
+}
+}  // namespace
+
 void TListaAbierta::Inserta(const Entrada& e) {
-  if (static_cast<int>(heap_.size()) >= kMaxEntradas) throw TXErrorLimitesCaminoCorto();
-  uint32_t hueco;
-  if (!libres_.empty()) {
-    hueco = libres_.back();
-    libres_.pop_back();
-  } else {
-    hueco = static_cast<uint32_t>(huecos_.size());
-    huecos_.emplace_back();
+  if (numero_ >= kMaxEntradas) throw TXErrorLimitesCaminoCorto();
+  const Clave c{Bits_Orden(e.valor), orden_++, e.arco, e.padre, e.corredor};
+  numero_++;
+  maximo_ = std::max(maximo_, numero_);
+  if (!heap_ && c.valor < ultimo_) Pasa_a_Heap();
+  if (heap_) {
+    cubos_[0].push_back(c);
+    std::push_heap(cubos_[0].begin(), cubos_[0].end(), [](const Clave& a, const Clave& b) {
+      return a.valor != b.valor ? a.valor > b.valor : a.orden > b.orden;
+    });
+    return;
   }
-  Entrada& guardada = huecos_[hueco];
-  guardada = e;
-  guardada.orden = orden_;
-  heap_.push_back({e.valor, hueco, orden_++});
-  std::push_heap(heap_.begin(), heap_.end(), Mayor());
-  maximo_ = std::max(maximo_, static_cast<int>(heap_.size()));
+  if (c.valor == ultimo_) {
+    cubos_[0].push_back(c);
+    return;
+  }
+  const int i = 32 - __builtin_clz(c.valor ^ ultimo_);
+  cubos_[i].push_back(c);
+  ocupados_ |= uint64_t{1} << i;
 }
 
 bool TListaAbierta::Extrae(Entrada& e) {
-  if (heap_.empty()) return false;
-  std::pop_heap(heap_.begin(), heap_.end(), Mayor());
-  const uint32_t hueco = heap_.back().hueco;
-  heap_.pop_back();
-  e = huecos_[hueco];
-  libres_.push_back(hueco);
+  if (numero_ == 0) return false;
+  numero_--;
+  std::vector<Clave>& cero = cubos_[0];
+  if (heap_) {
+    std::pop_heap(cero.begin(), cero.end(), [](const Clave& a, const Clave& b) {
+      return a.valor != b.valor ? a.valor > b.valor : a.orden > b.orden;
+    });
+    const Clave& c = cero.back();
+    e = {Valor_Bits(c.valor), c.arco, c.padre, c.corredor};
+    cero.pop_back();
+    return true;
+  }
+  if (cabeza_ == cero.size()) {
+    // Bucket 0 is spent: the lowest bucket holding entries gives the new
+    // last value and spreads over the buckets below it.
+    cero.clear();
+    cabeza_ = 0;
+    const int i = __builtin_ctzll(ocupados_);
+    std::vector<Clave>& cubo = cubos_[i];
+    uint32_t minimo = cubo[0].valor;
+    for (const Clave& c : cubo) minimo = std::min(minimo, c.valor);
+    ultimo_ = minimo;
+    for (const Clave& c : cubo) {
+      if (c.valor == minimo) {
+        cero.push_back(c);
+        continue;
+      }
+      const int j = 32 - __builtin_clz(c.valor ^ minimo);
+      cubos_[j].push_back(c);
+      ocupados_ |= uint64_t{1} << j;
+    }
+    cubo.clear();
+    ocupados_ &= ~(uint64_t{1} << i);
+    // Equal values in their insertion order.
+    if (cero.size() > 1)
+      std::sort(cero.begin(), cero.end(),
+                [](const Clave& a, const Clave& b) { return a.orden < b.orden; });
+  }
+  const Clave& c = cero[cabeza_++];
+  e = {Valor_Bits(c.valor), c.arco, c.padre, c.corredor};
   return true;
 }
 
+void TListaAbierta::Pasa_a_Heap() {
+  std::vector<Clave> todas(cubos_[0].begin() + static_cast<std::ptrdiff_t>(cabeza_),
+                           cubos_[0].end());
+  for (int i = 1; i <= 32; i++) {
+    todas.insert(todas.end(), cubos_[i].begin(), cubos_[i].end());
+    cubos_[i].clear();
+  }
+  std::make_heap(todas.begin(), todas.end(), [](const Clave& a, const Clave& b) {
+    return a.valor != b.valor ? a.valor > b.valor : a.orden > b.orden;
+  });
+  cubos_[0] = std::move(todas);
+  cabeza_ = 0;
+  ocupados_ = 0;
+  heap_ = true;
+}
+
 void TListaAbierta::Vacia() {
-  heap_.clear();
-  huecos_.clear();
-  libres_.clear();
+  for (std::vector<Clave>& c : cubos_) c.clear();
+  cabeza_ = 0;
+  ocupados_ = 0;
+  ultimo_ = 0;
+  heap_ = false;
   orden_ = 0;
+  numero_ = 0;
 }
 
 // --- corridor ---

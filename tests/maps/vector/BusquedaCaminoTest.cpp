@@ -2,6 +2,9 @@
 // map of MapaRutasSupport.hpp.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "MapaRutasSupport.hpp"
 #include "base/MonitorProc.hpp"
 #include "data/routes/Ruta.hpp"
@@ -181,12 +184,41 @@ TEST_F(Busqueda, TurnsDeadEndsStopsAndLimits) {
   TListaAbierta dos;
   for (int i = 0; i < 4; i++) {
     e.valor = i < 2 ? 1.0f : 0.5f;
-    e.destino = i;
+    e.arco = static_cast<uint32_t>(i);
     dos.Inserta(e);
   }
   std::vector<int> orden;
-  while (dos.Extrae(e)) orden.push_back(e.destino);
+  while (dos.Extrae(e)) orden.push_back(static_cast<int>(e.arco));
   EXPECT_EQ(orden, (std::vector<int>{2, 3, 0, 1}));
+  // Against a sorted reference, taking out between insertions: values at
+  // or above the last one out (many equal), then smaller ones as a
+  // negative length would give.
+  std::mt19937 azar(65);
+  TListaAbierta lista3;
+  std::set<std::pair<float, uint32_t>> referencia;
+  float ultimo = 0.0f;
+  uint32_t n = 0;
+  for (int paso = 0; paso < 30000; paso++) {
+    const bool menor = paso >= 25000 && azar() % 4 == 0;
+    if (referencia.empty() || azar() % 20 < 11) {
+      e.valor = menor ? ultimo - 1.5f : ultimo + static_cast<float>(azar() % 40) * 0.25f;
+      e.arco = n;
+      lista3.Inserta(e);
+      referencia.insert({e.valor, n++});
+      continue;
+    }
+    ASSERT_TRUE(lista3.Extrae(e));
+    ASSERT_EQ(e.arco, referencia.begin()->second) << "step " << paso;
+    EXPECT_EQ(e.valor, referencia.begin()->first);
+    ultimo = e.valor;
+    referencia.erase(referencia.begin());
+  }
+  EXPECT_EQ(lista3.Numero(), static_cast<int>(referencia.size()));
+  for (const auto& [valor, arco] : referencia) {
+    ASSERT_TRUE(lista3.Extrae(e));
+    EXPECT_EQ(e.arco, arco);
+  }
+  EXPECT_FALSE(lista3.Extrae(e));
 }
 
 namespace {

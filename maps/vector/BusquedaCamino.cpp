@@ -26,33 +26,43 @@ thread_local TEstadisticaBusqueda estadistica;
 // One arc of a node the search has reached, read once per search: what
 // the road rules and the turn table allow, and the best key value it was
 // put in the open list with.
+// Sixteen bytes, so that the arcs of a node share a cache line or two;
+// the arcs' keys wait apart until the route is built.
 struct ArcoBusqueda {
-  double coste;       // by the cost algorithm
   int32_t destino;
-  int32_t clave;
   float longitud;
   float mejor;        // the best key value it was put in with
   uint8_t indice;     // its index on its node
-  uint8_t permitido;  // class, kind, open flag and barrier allow it
-  uint8_t principal;
+  uint8_t banderas;   // kPermitido, kPrincipal, kPuesto, kUnico
   uint8_t prohibido;  // bit i: banned when the node was entered by arc i
-  uint8_t puesto;     // in the open list once at least
-  uint8_t unico;      // a later, not better entry could never be settled
+  uint8_t divisor;    // of the length by the cost algorithm; 0: the length
+  // The cost of the arc [m, or m over the class's divisor].
+  double Coste() const {
+    return divisor ? static_cast<double>(longitud / static_cast<float>(divisor)) : longitud;
+  }
 };
+constexpr uint8_t kPermitido = 1;  // class, kind, open flag and barrier allow it
+constexpr uint8_t kPrincipal = 2;
+constexpr uint8_t kPuesto = 4;     // in the open list once at least
+constexpr uint8_t kUnico = 8;      // a later, not better entry could never be settled
 
-// The arcs of one node: their first slot, -1 not read yet.
+// One node of the search's table: the first slot of its arcs (-1: not read
+// yet), their number and, when the network settles arcs, the settled ones
+// (bit i: arc i), together so that a step reads one place for them.
 struct NodoLeido {
   int32_t primero = -1;
-  int32_t num = 0;
+  uint8_t num = 0;
+  uint8_t cerrados = 0;
 };
 
 // The tables of a search, kept by each thread for its next search so that
 // a search allocates nothing once the thread has searched the network.
 struct MemoriaBusqueda {
   std::vector<ArcoBusqueda> arcos;
+  std::vector<int32_t> claves;  // of the arcs, by slot
   std::vector<NodoLeido> leidos;
   std::vector<uint32_t> tocados;  // the entries of leidos in use
-  std::vector<uint8_t> cerrados_nodo, cerrados_arco;
+  std::vector<uint8_t> cerrados_nodo;
   std::vector<std::unique_ptr<TNodoBusqueda[]>> bloques;
   std::vector<uint32_t> libres;
   TListaAbierta abiertos;
@@ -76,14 +86,15 @@ class TBusquedaCamino {
         propia(memoria_hilo.en_uso ? std::make_unique<MemoriaBusqueda>() : nullptr),
         m(propia ? *propia : memoria_hilo),
         arcos(m.arcos),
+        claves(m.claves),
         leidos(m.leidos),
         cerrados_nodo(m.cerrados_nodo),
-        cerrados_arco(m.cerrados_arco),
         bloques(m.bloques),
         libres(m.libres),
         abiertos(m.abiertos) {
     m.en_uso = true;
     arcos.clear();
+    claves.clear();
     libres.clear();
     abiertos.Vacia();
     p_inicio = red.Punto_Nodo_Tomado(inicio);
@@ -109,8 +120,9 @@ class TBusquedaCamino {
 
   // The settled flags of this search, kept beside its records: one bit per
   // node and, when the network settles arcs, one byte per node (bit i: its
-  // arc i), indexed from the first node of the first cell. They answer as
-  // the network's own flags would; a network whose cells leave gaps in the
+  // arc i, in the node's table entry: only a node read has settled arcs),
+  // indexed from the first node of the first cell. They answer as the
+  // network's own flags would; a network whose cells leave gaps in the
   // numbering keeps the flags itself.
   void Prepara_Marcas() {
     const int n = red.Num_Celdas();
@@ -125,7 +137,6 @@ class TBusquedaCamino {
     primer_id = primero;
     num_ids = siguiente - primero;
     cerrados_nodo.assign(static_cast<size_t>(num_ids) / 8 + 1, 0);
-    if (red.cierra_arcos) cerrados_arco.assign(static_cast<size_t>(num_ids), 0);
     marcas_propias = true;
     // The nodes read, by id, then the temporary start and destination.
     if (leidos.size() != static_cast<size_t>(num_ids) + 2)
@@ -146,7 +157,7 @@ class TBusquedaCamino {
     if (nodo == kNodoTemporalDestino) return false;
     if (red.cierra_arcos && desde >= 0 && arco >= 0 && arco <= 7) {
       const unsigned k = static_cast<unsigned>(desde - primer_id);
-      if (k < static_cast<unsigned>(num_ids) && (cerrados_arco[k] >> arco & 1u)) return true;
+      if (k < static_cast<unsigned>(num_ids) && (leidos[k].cerrados >> arco & 1u)) return true;
     }
     const unsigned k = static_cast<unsigned>(nodo - primer_id);
     return k < static_cast<unsigned>(num_ids) && (cerrados_nodo[k >> 3] >> (k & 7u) & 1u) != 0;
@@ -160,7 +171,7 @@ class TBusquedaCamino {
     if (red.cierra_arcos && desde >= 0 && arco >= 0 && arco <= 7) {
       const unsigned k = static_cast<unsigned>(desde - primer_id);
       if (k < static_cast<unsigned>(num_ids)) {
-        cerrados_arco[k] |= static_cast<uint8_t>(1u << arco);
+        leidos[k].cerrados |= static_cast<uint8_t>(1u << arco);
         return;
       }
     }
@@ -202,38 +213,38 @@ class TBusquedaCamino {
       l->num = 0;
       TCursorNodo c;
       if (c.Carga_Tomado(red, nodo)) {
-        l->num = c.Num_Arcos();
+        l->num = static_cast<uint8_t>(c.Num_Arcos());
         // The open flag counts only with option 64.
         const bool con_abierto = (opciones & 64) != 0;
         for (int j = 0; j < l->num; j++) {
           ArcoBusqueda a{};
           a.destino = c.Destino(j);
-          a.clave = c.Clave(j);
           a.longitud = c.Longitud(j);
           const int clase = c.Clase(j), tipo = c.Tipo(j);
           const bool abierto = con_abierto ? c.Abierto(j) : true;
-          a.permitido = !(clase == 0 && !(opciones & 32)) && !(!abierto && (opciones & 64)) &&
-                        !((tipo == 2 && !(opciones & 2)) || (tipo == 4 && !(opciones & 4)) ||
-                          (tipo == 5 && !(opciones & 8)) || (tipo == 7 && !(opciones & 16)) ||
-                          (tipo == 6 && !(opciones & 1))) &&
-                        c.Barrera(j) == 0;
-          a.principal = corredor ? c.Principal(j) : true;
+          if (!(clase == 0 && !(opciones & 32)) && !(!abierto && (opciones & 64)) &&
+              !((tipo == 2 && !(opciones & 2)) || (tipo == 4 && !(opciones & 4)) ||
+                (tipo == 5 && !(opciones & 8)) || (tipo == 7 && !(opciones & 16)) ||
+                (tipo == 6 && !(opciones & 1))) &&
+              c.Barrera(j) == 0)
+            a.banderas |= kPermitido;
+          if (corredor ? c.Principal(j) : true) a.banderas |= kPrincipal;
           if (!c.Compacto()) {
             // Two bits per incoming arc from bit 8 of the attribute word.
             const uint32_t giros = c.Atributos(j) >> 8;
             for (int i = 0; i < 8; i++)
               if ((giros >> (2 * i) & 3u) == 0) a.prohibido |= static_cast<uint8_t>(1u << i);
           }
-          a.coste = a.longitud;
           if (algoritmo == 1) {
             int k = clase;
             if (k < 5) k--;
             if (k < 2) k = 2;
-            a.coste = a.longitud / k;
+            a.divisor = static_cast<uint8_t>(k);
           }
           a.indice = static_cast<uint8_t>(j);
-          a.unico = Cierre_Recordado(a.destino, nodo);
+          if (Cierre_Recordado(a.destino, nodo)) a.banderas |= kUnico;
           arcos.push_back(a);
+          claves.push_back(c.Clave(j));
         }
       }
     }
@@ -293,11 +304,11 @@ class TBusquedaCamino {
   // Pushes the permitted arcs of record r; answers how many. An arc already
   // in the open list with a value no worse is not put in again: that entry
   // comes out first and settles the arc, so the later one would be dropped.
-  int Expande(TNodoBusqueda* r, double rumbo) {
+  // `padre_nodo` is the node of r's parent record (-1 at the root).
+  int Expande(TNodoBusqueda* r, int padre_nodo, double rumbo) {
     int n = 0;
     const int base = Arcos_Nodo(r->nodo, n);
     if (n == 0) return 0;
-    const int padre_nodo = r->padre ? r->padre->nodo : -1;
     int vuelta = -1;
     if (r->padre)
       for (int i = 0; i < n && vuelta < 0; i++)
@@ -331,8 +342,8 @@ class TBusquedaCamino {
           }
         }
       }
-      if (!a.permitido || (a.prohibido & prohibe)) continue;
-      if (corredor && fuera_cajas && !a.principal) continue;
+      if (!(a.banderas & kPermitido) || (a.prohibido & prohibe)) continue;
+      if (corredor && fuera_cajas && !(a.banderas & kPrincipal)) continue;
       if (rumbo > -0.1) {
         TCursorNodo cj;
         if (cj.Carga_Tomado(red, r->nodo)) {
@@ -343,11 +354,11 @@ class TBusquedaCamino {
           if (std::fabs(Diferencia_Rumbos(rumbo, b)) > M_PI / 2) continue;
         }
       }
-      const float valor = static_cast<float>(r->g + a.coste);
-      if (a.unico && a.puesto && valor >= a.mejor) continue;
-      abiertos.Inserta({valor, static_cast<uint32_t>(base + j), static_cast<uint16_t>(r->indice),
-                        tramo});
-      a.puesto = 1;
+      const float valor = static_cast<float>(r->g + a.Coste());
+      if ((a.banderas & (kUnico | kPuesto)) == (kUnico | kPuesto) && valor >= a.mejor) continue;
+      abiertos.Inserta({valor, static_cast<uint32_t>(base + j), a.destino, r->nodo,
+                        static_cast<uint16_t>(r->indice), tramo, static_cast<uint8_t>(j)});
+      a.banderas |= kPuesto;
       a.mejor = valor;
       r->abiertos++;
       empujados++;
@@ -359,25 +370,22 @@ class TBusquedaCamino {
   int Siguiente_Nodo() {
     TListaAbierta::Entrada e;
     TNodoBusqueda* p;
-    const ArcoBusqueda* a;
     for (;;) {
       if (!abiertos.Extrae(e)) return -1;
       p = Registro(e.padre);
-      a = &arcos[e.arco];
-      if (Cerrado(a->destino, p->nodo, a->indice)) {
+      if (Cerrado(e.destino, e.desde, e.indice)) {
         p->abiertos--;
         Libera_Rama(p);
         continue;
       }
       break;
     }
-    const int nodo = a->destino, indice = a->indice;
+    const int nodo = e.destino;
     TNodoBusqueda* r = Nuevo_Registro();
     r->nodo = nodo;
     r->g = e.valor;
     r->padre = p;
-    r->clave = static_cast<uint32_t>(a->clave);
-    r->longitud = a->longitud;
+    r->arco = e.arco;
     r->corredor = e.corredor;
     // The remaining distance serves the monitor and the far limit only.
     if (con_resto) {
@@ -387,8 +395,8 @@ class TBusquedaCamino {
         lejos = R + 200000.0;
       }
     }
-    const int empujados = Expande(r, -1.0);
-    Cierra(nodo, p->nodo, indice);
+    const int empujados = Expande(r, e.desde, -1.0);
+    Cierra(nodo, e.desde, e.indice);
     p->abiertos--;
     if (empujados == 0 && nodo != destino) {
       Libera(r);
@@ -412,9 +420,9 @@ class TBusquedaCamino {
   std::unique_ptr<MemoriaBusqueda> propia;  // when this thread's tables are in use
   MemoriaBusqueda& m;
   std::vector<ArcoBusqueda>& arcos;
+  std::vector<int32_t>& claves;
   std::vector<NodoLeido>& leidos;
   std::vector<uint8_t>& cerrados_nodo;
-  std::vector<uint8_t>& cerrados_arco;
   std::vector<std::unique_ptr<TNodoBusqueda[]>>& bloques;
   std::vector<uint32_t>& libres;
   TListaAbierta& abiertos;
@@ -458,7 +466,8 @@ inline float Valor_Bits(uint32_t b) {
 
 void TListaAbierta::Inserta(const Entrada& e) {
   if (numero_ >= kMaxEntradas) throw TXErrorLimitesCaminoCorto();
-  const Clave c{Bits_Orden(e.valor), orden_++, e.arco, e.padre, e.corredor};
+  const Clave c{Bits_Orden(e.valor), orden_++, e.arco,    e.destino,
+                e.desde,              e.padre,   e.corredor, e.indice};
   numero_++;
   maximo_ = std::max(maximo_, numero_);
   if (!heap_ && c.valor < ultimo_) Pasa_a_Heap();
@@ -487,7 +496,7 @@ bool TListaAbierta::Extrae(Entrada& e) {
       return a.valor != b.valor ? a.valor > b.valor : a.orden > b.orden;
     });
     const Clave& c = cero.back();
-    e = {Valor_Bits(c.valor), c.arco, c.padre, c.corredor};
+    e = {Valor_Bits(c.valor), c.arco, c.destino, c.desde, c.padre, c.corredor, c.indice};
     cero.pop_back();
     return true;
   }
@@ -518,7 +527,7 @@ bool TListaAbierta::Extrae(Entrada& e) {
                 [](const Clave& a, const Clave& b) { return a.orden < b.orden; });
   }
   const Clave& c = cero[cabeza_++];
-  e = {Valor_Bits(c.valor), c.arco, c.padre, c.corredor};
+  e = {Valor_Bits(c.valor), c.arco, c.destino, c.desde, c.padre, c.corredor, c.indice};
   return true;
 }
 
@@ -610,7 +619,7 @@ bool Busca_Camino(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& r
   b.Cierra(inicio, -1, -1);
   TNodoBusqueda* raiz = b.Nuevo_Registro();
   raiz->nodo = inicio;
-  b.Expande(raiz, rumbo);
+  b.Expande(raiz, -1, rumbo);
   int limite = 1000000;
   bool limite_puesto = false;
   if (monitor) monitor->total = static_cast<int>(b.D);
@@ -645,6 +654,8 @@ bool Busca_Camino(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& r
     TVectorOnRoad& tabla = *ruta.puntos_onroad;
     coste = b.final->g;
     for (TNodoBusqueda* r = b.final; r->padre; r = r->padre) {
+      r->clave = static_cast<uint32_t>(b.claves[r->arco]);
+      r->longitud = b.arcos[r->arco].longitud;
       double v = red.Velocidad_Arco(r->nodo, static_cast<int>(r->clave));
       if (v < 1.0) v = kVelocidadDefecto;
       Anyade_Punto_OnRoad(tabla, r->nodo, static_cast<int>(r->clave), r->longitud,

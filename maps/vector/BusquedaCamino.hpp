@@ -63,7 +63,8 @@ class KT_API TCorredorRuta {
   std::vector<TRectCoordf> rectangulos;
 };
 
-// One settled node of a search.
+// One settled node of a search; `clave` and `longitud` (of the arc it was
+// reached by) are filled along the path found.
 struct KT_API TNodoBusqueda {
   TNodoBusqueda* padre = nullptr;
   int32_t nodo = -1;
@@ -74,6 +75,7 @@ struct KT_API TNodoBusqueda {
   uint8_t hijos_cerrados = 0;
   uint8_t abiertos = 0;
   uint32_t indice = 0;  // the record's place in its search's table
+  uint32_t arco = 0;    // the search's slot of the arc it was reached by
 };
 
 // The open list: smallest key value first, earlier insertion first among
@@ -90,11 +92,16 @@ struct KT_API TNodoBusqueda {
 class KT_API TListaAbierta {
  public:
   static constexpr int kMaxEntradas = 10000;
+  // The arc's nodes and index travel with it, so that taking it out reads
+  // nothing else before the step needs it.
   struct Entrada {
     float valor;
     uint32_t arco;    // the search's arc slot
+    int32_t destino;  // the node it enters
+    int32_t desde;    // the node it leaves
     uint16_t padre;   // index of the record the arc leaves
     int16_t corredor;
+    uint8_t indice;   // the arc's index on `desde`
   };
   void Inserta(const Entrada& e);
   bool Extrae(Entrada& e);
@@ -107,8 +114,11 @@ class KT_API TListaAbierta {
     uint32_t valor;  // the value's bits, made to sort as unsigned numbers
     uint32_t orden;
     uint32_t arco;
+    int32_t destino;
+    int32_t desde;
     uint16_t padre;
     int16_t corredor;
+    uint8_t indice;
   };
   void Pasa_a_Heap();
   std::vector<Clave> cubos_[33];

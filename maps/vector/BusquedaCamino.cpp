@@ -53,6 +53,9 @@ struct NodoLeido {
   int32_t primero = -1;
   uint8_t num = 0;
   uint8_t cerrados = 0;
+  // Permitted arcs that a later expansion might still put in: those not
+  // put in yet, and every arc whose entries are not kept to one.
+  uint8_t pendientes = 0;
 };
 
 // The tables of a search, kept by each thread for its next search so that
@@ -206,8 +209,7 @@ class TBusquedaCamino {
     return &leidos_sueltos[nodo];
   }
   // The node's arcs, read on its first expansion; answers the first slot.
-  int Arcos_Nodo(int nodo, int& n) {
-    NodoLeido* l = Leido(nodo);
+  int Arcos_Nodo(NodoLeido* l, int nodo, int& n) {
     if (l->primero < 0) {
       l->primero = static_cast<int32_t>(arcos.size());
       l->num = 0;
@@ -243,6 +245,8 @@ class TBusquedaCamino {
           }
           a.indice = static_cast<uint8_t>(j);
           if (Cierre_Recordado(a.destino, nodo)) a.banderas |= kUnico;
+          if (a.banderas & kPermitido) l->pendientes++;
+          if (!(a.Coste() >= 0.0)) negativos = true;
           arcos.push_back(a);
           claves.push_back(c.Clave(j));
         }
@@ -305,9 +309,18 @@ class TBusquedaCamino {
   // in the open list with a value no worse is not put in again: that entry
   // comes out first and settles the arc, so the later one would be dropped.
   // `padre_nodo` is the node of r's parent record (-1 at the root).
+  //
+  // A node whose permitted arcs are all in already puts nothing in again
+  // while the values taken out only grow (no negative cost read) and no
+  // corridor, far limit or start heading applies: its arcs are not looked
+  // at again.
   int Expande(TNodoBusqueda* r, int padre_nodo, double rumbo) {
+    NodoLeido* l = Leido(r->nodo);
+    if (l->primero >= 0 && l->pendientes == 0 && !negativos && !corredor && !largo &&
+        rumbo <= -0.1)
+      return 0;
     int n = 0;
-    const int base = Arcos_Nodo(r->nodo, n);
+    const int base = Arcos_Nodo(l, r->nodo, n);
     if (n == 0) return 0;
     int vuelta = -1;
     if (r->padre)
@@ -358,6 +371,7 @@ class TBusquedaCamino {
       if ((a.banderas & (kUnico | kPuesto)) == (kUnico | kPuesto) && valor >= a.mejor) continue;
       abiertos.Inserta({valor, static_cast<uint32_t>(base + j), a.destino, r->nodo,
                         static_cast<uint16_t>(r->indice), tramo, static_cast<uint8_t>(j)});
+      if ((a.banderas & (kUnico | kPuesto)) == kUnico) l->pendientes--;
       a.banderas |= kPuesto;
       a.mejor = valor;
       r->abiertos++;
@@ -429,6 +443,7 @@ class TBusquedaCamino {
   int usados = 0, vivos = 0;
   TNodoBusqueda* final = nullptr;
   bool marcas_propias = false;
+  bool negativos = false;  // an arc of a negative (or undefined) cost was read
   int primer_id = 0, num_ids = 0;
   std::unordered_map<int, NodoLeido> leidos_sueltos;
 };

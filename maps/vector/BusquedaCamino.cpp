@@ -471,18 +471,20 @@ inline uint32_t Bits_Orden(float v) {
   std::memcpy(&b, &v, 4);
   return (b & 0x80000000u) ? ~b : (b | 0x80000000u);
 }
-inline float Valor_Bits(uint32_t b) {
-  b = (b & 0x80000000u) ? (b & 0x7fffffffu) : ~b;
-  float v;
-  std::memcpy(&v, &b, 4);
-  return v;
-}
 }  // namespace
 
 void TListaAbierta::Inserta(const Entrada& e) {
   if (numero_ >= kMaxEntradas) throw TXErrorLimitesCaminoCorto();
-  const Clave c{Bits_Orden(e.valor), orden_++, e.arco,    e.destino,
-                e.desde,              e.padre,   e.corredor, e.indice};
+  uint32_t hueco;
+  if (!libres_.empty()) {
+    hueco = libres_.back();
+    libres_.pop_back();
+    huecos_[hueco] = e;
+  } else {
+    hueco = static_cast<uint32_t>(huecos_.size());
+    huecos_.push_back(e);
+  }
+  const Clave c{Bits_Orden(e.valor), orden_++, hueco};
   numero_++;
   maximo_ = std::max(maximo_, numero_);
   if (!heap_ && c.valor < ultimo_) Pasa_a_Heap();
@@ -511,7 +513,8 @@ bool TListaAbierta::Extrae(Entrada& e) {
       return a.valor != b.valor ? a.valor > b.valor : a.orden > b.orden;
     });
     const Clave& c = cero.back();
-    e = {Valor_Bits(c.valor), c.arco, c.destino, c.desde, c.padre, c.corredor, c.indice};
+    e = huecos_[c.hueco];
+    libres_.push_back(c.hueco);
     cero.pop_back();
     return true;
   }
@@ -542,7 +545,8 @@ bool TListaAbierta::Extrae(Entrada& e) {
                 [](const Clave& a, const Clave& b) { return a.orden < b.orden; });
   }
   const Clave& c = cero[cabeza_++];
-  e = {Valor_Bits(c.valor), c.arco, c.destino, c.desde, c.padre, c.corredor, c.indice};
+  e = huecos_[c.hueco];
+  libres_.push_back(c.hueco);
   return true;
 }
 
@@ -564,6 +568,8 @@ void TListaAbierta::Pasa_a_Heap() {
 
 void TListaAbierta::Vacia() {
   for (std::vector<Clave>& c : cubos_) c.clear();
+  huecos_.clear();
+  libres_.clear();
   cabeza_ = 0;
   ocupados_ = 0;
   ultimo_ = 0;

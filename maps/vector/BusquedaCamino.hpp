@@ -110,18 +110,17 @@ class KT_API TListaAbierta {
   int Maximo() const { return maximo_; }
 
  private:
+  // What the buckets move: the value, the order and the slot where the
+  // entry waits (a freed slot is taken again).
   struct Clave {
     uint32_t valor;  // the value's bits, made to sort as unsigned numbers
     uint32_t orden;
-    uint32_t arco;
-    int32_t destino;
-    int32_t desde;
-    uint16_t padre;
-    int16_t corredor;
-    uint8_t indice;
+    uint32_t hueco;
   };
   void Pasa_a_Heap();
   std::vector<Clave> cubos_[33];
+  std::vector<Entrada> huecos_;
+  std::vector<uint32_t> libres_;
   size_t cabeza_ = 0;       // next of bucket 0
   uint64_t ocupados_ = 0;   // bit i: bucket i (1..32) holds entries
   uint32_t ultimo_ = 0;     // the last value taken out

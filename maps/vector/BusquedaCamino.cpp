@@ -154,6 +154,14 @@ class TBusquedaCamino {
   bool En_Rango(int nodo) const {
     return marcas_propias && static_cast<unsigned>(nodo - primer_id) < static_cast<unsigned>(num_ids);
   }
+  // Cerrado for an arc not settled.
+  bool Nodo_Cerrado(int nodo) {
+    if (!marcas_propias) return red.Esta_Cerrado_Tomado(nodo, -1, -1);
+    if (nodo == kNodoTemporalInicio) return true;
+    if (nodo == kNodoTemporalDestino) return false;
+    const unsigned k = static_cast<unsigned>(nodo - primer_id);
+    return k < static_cast<unsigned>(num_ids) && (cerrados_nodo[k >> 3] >> (k & 7u) & 1u) != 0;
+  }
   bool Cerrado(int nodo, int desde, int arco) {
     if (!marcas_propias) return red.Esta_Cerrado_Tomado(nodo, desde, arco);
     if (nodo == kNodoTemporalInicio) return true;
@@ -368,9 +376,12 @@ class TBusquedaCamino {
         }
       }
       const float valor = static_cast<float>(r->g + a.Coste());
-      if ((a.banderas & (kUnico | kPuesto)) == (kUnico | kPuesto) && valor >= a.mejor) continue;
+      const bool otra = (a.banderas & (kUnico | kPuesto)) == (kUnico | kPuesto);
+      if (otra && valor >= a.mejor) continue;
       abiertos.Inserta({valor, static_cast<uint32_t>(base + j), a.destino, r->nodo,
-                        static_cast<uint16_t>(r->indice), tramo, static_cast<uint8_t>(j)});
+                        static_cast<uint16_t>(r->indice), tramo, static_cast<uint8_t>(j),
+                        static_cast<uint8_t>((a.banderas & kUnico) && !otra)});
+      if (otra) repuestos++;
       if ((a.banderas & (kUnico | kPuesto)) == kUnico) l->pendientes--;
       a.banderas |= kPuesto;
       a.mejor = valor;
@@ -387,7 +398,13 @@ class TBusquedaCamino {
     for (;;) {
       if (!abiertos.Extrae(e)) return -1;
       p = Registro(e.padre);
-      if (Cerrado(e.destino, e.desde, e.indice)) {
+      // The parent record is wanted at the end of the step.
+      __builtin_prefetch(p, 1);
+      // The first entry of an arc whose entries are kept to one finds the
+      // arc unsettled while no arc has been put in twice: only its node's
+      // flag can stop it.
+      if (e.unico && repuestos == 0 ? Nodo_Cerrado(e.destino)
+                                    : Cerrado(e.destino, e.desde, e.indice)) {
         p->abiertos--;
         Libera_Rama(p);
         continue;
@@ -444,6 +461,7 @@ class TBusquedaCamino {
   TNodoBusqueda* final = nullptr;
   bool marcas_propias = false;
   bool negativos = false;  // an arc of a negative (or undefined) cost was read
+  int repuestos = 0;       // entries put in for an arc already in
   int primer_id = 0, num_ids = 0;
   std::unordered_map<int, NodoLeido> leidos_sueltos;
 };

@@ -102,6 +102,7 @@ class KT_API TListaAbierta {
     uint16_t padre;   // index of the record the arc leaves
     int16_t corredor;
     uint8_t indice;   // the arc's index on `desde`
+    uint8_t unico;    // 1: the arc's entries are kept to one, this the first
   };
   void Inserta(const Entrada& e);
   bool Extrae(Entrada& e);

@@ -48,14 +48,20 @@ constexpr uint8_t kUnico = 8;      // a later, not better entry could never be s
 
 // One node of the search's table: the first slot of its arcs (-1: not read
 // yet), their number and, when the network settles arcs, the settled ones
-// (bit i: arc i), together so that a step reads one place for them.
+// (bit i: arc i), together so that a step reads one place for them. The
+// arcs read stay for the thread's next search on the same network with the
+// same settings; the rest belongs to the search whose stamp it bears.
 struct NodoLeido {
   int32_t primero = -1;
+  uint32_t sello = 0;      // the search that last touched it
   uint8_t num = 0;
   uint8_t cerrados = 0;
   // Permitted arcs that a later expansion might still put in: those not
   // put in yet, and every arc whose entries are not kept to one.
   uint8_t pendientes = 0;
+  uint8_t permitidos = 0;  // pendientes before the search
+  uint8_t temporal = 0;    // read from a temporary node: read again next time
+  uint8_t negativo = 0;    // an arc of a negative (or undefined) cost
 };
 
 // The tables of a search, kept by each thread for its next search so that
@@ -64,8 +70,15 @@ struct MemoriaBusqueda {
   std::vector<ArcoBusqueda> arcos;
   std::vector<int32_t> claves;  // of the arcs, by slot
   std::vector<NodoLeido> leidos;
-  std::vector<uint32_t> tocados;  // the entries of leidos in use
   std::vector<uint8_t> cerrados_nodo;
+  // What the arcs read were read for: the network (its handle outlives it
+  // and then names none), its reading, the settings and the numbering.
+  std::shared_ptr<TAsaRed> asa;
+  uint32_t generacion = 0;
+  int opciones = -1, algoritmo = -1;
+  bool con_corredor = false;
+  int primer_id = 0, num_ids = -1;
+  uint32_t sello = 0;
   std::vector<std::unique_ptr<TNodoBusqueda[]>> bloques;
   std::vector<uint32_t> libres;
   TListaAbierta abiertos;
@@ -74,8 +87,9 @@ struct MemoriaBusqueda {
 
 thread_local MemoriaBusqueda memoria_hilo;
 
-// Larger node tables are given back after each search.
-constexpr size_t kMaxLeidosGuardados = size_t{1} << 22;
+// Larger tables are given back after each search.
+constexpr size_t kMaxLeidosGuardados = size_t{1} << 21;
+constexpr size_t kMaxArcosGuardados = size_t{1} << 21;
 
 // The state of one search.
 class TBusquedaCamino {
@@ -96,8 +110,6 @@ class TBusquedaCamino {
         libres(m.libres),
         abiertos(m.abiertos) {
     m.en_uso = true;
-    arcos.clear();
-    claves.clear();
     libres.clear();
     abiertos.Vacia();
     p_inicio = red.Punto_Nodo_Tomado(inicio);
@@ -129,26 +141,59 @@ class TBusquedaCamino {
   // numbering keeps the flags itself.
   void Prepara_Marcas() {
     const int n = red.Num_Celdas();
-    if (n == 0) return;
-    const int primero = red.Celda(0).registro.primer_nodo;
-    int siguiente = primero;
-    for (int i = 0; i < n; i++) {
-      const TCeldaNodos::Registro& r = red.Celda(i).registro;
-      if (r.primer_nodo != siguiente || r.ultimo_nodo < r.primer_nodo) return;
-      siguiente = r.ultimo_nodo + 1;
+    int primero = 0, siguiente = 0;
+    bool contiguas = n > 0;
+    if (contiguas) {
+      primero = siguiente = red.Celda(0).registro.primer_nodo;
+      for (int i = 0; i < n && contiguas; i++) {
+        const TCeldaNodos::Registro& r = red.Celda(i).registro;
+        contiguas = r.primer_nodo == siguiente && r.ultimo_nodo >= r.primer_nodo;
+        siguiente = r.ultimo_nodo + 1;
+      }
     }
+    const bool misma = contiguas && m.asa && m.asa == red.Asa() && m.asa->red == &red &&
+                       m.generacion == red.generacion && m.opciones == opciones &&
+                       m.algoritmo == algoritmo && m.con_corredor == (corredor != nullptr) &&
+                       m.primer_id == primero && m.num_ids == siguiente - primero &&
+                       m.sello + 1 != 0;
+    if (!misma) {
+      // Nothing read before serves: another network or other settings.
+      arcos.clear();
+      claves.clear();
+      m.asa.reset();
+      m.num_ids = -1;
+      m.sello = 0;
+    }
+    sello = ++m.sello;
+    if (!contiguas) return;
     primer_id = primero;
     num_ids = siguiente - primero;
     cerrados_nodo.assign(static_cast<size_t>(num_ids) / 8 + 1, 0);
     marcas_propias = true;
     // The nodes read, by id, then the temporary start and destination.
-    if (leidos.size() != static_cast<size_t>(num_ids) + 2)
+    if (!misma) {
       leidos.assign(static_cast<size_t>(num_ids) + 2, NodoLeido());
+      m.asa = red.Asa();
+      m.generacion = red.generacion;
+      m.opciones = opciones;
+      m.algoritmo = algoritmo;
+      m.con_corredor = corredor != nullptr;
+      m.primer_id = primer_id;
+      m.num_ids = num_ids;
+    }
   }
   ~TBusquedaCamino() {
-    for (uint32_t k : m.tocados) leidos[k] = NodoLeido();
-    m.tocados.clear();
-    if (leidos.size() > kMaxLeidosGuardados) std::vector<NodoLeido>().swap(leidos);
+    if (!marcas_propias || leidos.size() > kMaxLeidosGuardados ||
+        arcos.size() > kMaxArcosGuardados) {
+      // Not kept: the next search reads afresh.
+      m.asa.reset();
+      m.num_ids = -1;
+      if (leidos.size() > kMaxLeidosGuardados) std::vector<NodoLeido>().swap(leidos);
+      if (arcos.size() > kMaxArcosGuardados) {
+        std::vector<ArcoBusqueda>().swap(arcos);
+        std::vector<int32_t>().swap(claves);
+      }
+    }
     m.en_uso = false;
   }
   bool En_Rango(int nodo) const {
@@ -211,16 +256,33 @@ class TBusquedaCamino {
           return &leidos_sueltos[nodo];
       }
       NodoLeido* l = &leidos[k];
-      if (l->primero < 0) m.tocados.push_back(k);
+      if (l->sello != sello) Estrena(l, nodo);
       return l;
     }
     return &leidos_sueltos[nodo];
+  }
+  // A node's first touch in this search: its flags of an earlier search
+  // cleared, its arcs read again when they came from a temporary node or
+  // one is now in its place.
+  void Estrena(NodoLeido* l, int nodo) {
+    l->sello = sello;
+    l->cerrados = 0;
+    if (l->primero < 0) return;
+    if (l->temporal || red.Es_Temporal(nodo)) {
+      l->primero = -1;
+      return;
+    }
+    l->pendientes = l->permitidos;
+    if (l->negativo) negativos = true;
+    for (int j = 0; j < l->num; j++) arcos[l->primero + j].banderas &= static_cast<uint8_t>(~kPuesto);
   }
   // The node's arcs, read on its first expansion; answers the first slot.
   int Arcos_Nodo(NodoLeido* l, int nodo, int& n) {
     if (l->primero < 0) {
       l->primero = static_cast<int32_t>(arcos.size());
       l->num = 0;
+      l->pendientes = l->permitidos = l->negativo = 0;
+      l->temporal = red.Es_Temporal(nodo) ? 1 : 0;
       TCursorNodo c;
       if (c.Carga_Tomado(red, nodo)) {
         l->num = static_cast<uint8_t>(c.Num_Arcos());
@@ -253,12 +315,14 @@ class TBusquedaCamino {
           }
           a.indice = static_cast<uint8_t>(j);
           if (Cierre_Recordado(a.destino, nodo)) a.banderas |= kUnico;
-          if (a.banderas & kPermitido) l->pendientes++;
-          if (!(a.Coste() >= 0.0)) negativos = true;
+          if (a.banderas & kPermitido) l->permitidos++;
+          if (!(a.Coste() >= 0.0)) l->negativo = 1;
           arcos.push_back(a);
           claves.push_back(c.Clave(j));
         }
       }
+      l->pendientes = l->permitidos;
+      if (l->negativo) negativos = true;
     }
     n = l->num;
     return l->primero;
@@ -461,6 +525,7 @@ class TBusquedaCamino {
   TNodoBusqueda* final = nullptr;
   bool marcas_propias = false;
   bool negativos = false;  // an arc of a negative (or undefined) cost was read
+  uint32_t sello = 0;      // this search's stamp
   int repuestos = 0;       // entries put in for an arc already in
   int primer_id = 0, num_ids = 0;
   std::unordered_map<int, NodoLeido> leidos_sueltos;

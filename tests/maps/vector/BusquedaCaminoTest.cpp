@@ -223,6 +223,105 @@ TEST_F(Busqueda, TurnsDeadEndsStopsAndLimits) {
 
 namespace {
 
+// The nodes of the route a search found, first to last.
+std::vector<int> Nodos_Ruta(const TRuta& ruta) {
+  std::vector<int> v;
+  if (ruta.puntos_onroad)
+    for (int k = 0; k < ruta.puntos_onroad->Numero(); k++) v.push_back((*ruta.puntos_onroad)[k].nodo);
+  return v;
+}
+
+// 0 - 1 - 2 - 3 (100 m a link, or `corto`) and 0 - 4 - 3 (125 m a link,
+// kind 6 from 0 to 4), two-way, one key per link.
+kt_mpvf::Grafo Dos_Caminos(float corto) {
+  kt_mpvf::Grafo g = Nodos(5);
+  uint32_t clave = 1;
+  auto une = [&](int a, int b, float l, int tipo) {
+    kt_mpvf::Arco x = Arco(b, l, 5, tipo);
+    x.clave = clave;
+    g.nodos[a].arcos.push_back(x);
+    x.destino = a;
+    g.nodos[b].arcos.push_back(x);
+    clave++;
+  };
+  une(0, 1, corto, 0);
+  une(1, 2, corto, 0);
+  une(2, 3, corto, 0);
+  une(0, 4, 125, 6);
+  une(4, 3, 125, 0);
+  return g;
+}
+
+}  // namespace
+
+TEST_F(Busqueda, ASearchAfterOthersAnswersAsAFreshOne) {
+  // One thread's searches keep the arcs they read: other settings, the
+  // temporary nodes of a request and a network read again must not see
+  // the arcs read before.
+  Opciones o(0, 15);
+  RedEscrita r(Dos_Caminos(100));
+  struct Caso {
+    const char* nombre;
+    int opciones, inicio, destino;
+    double coste;
+    std::vector<int> nodos;
+  };
+  auto busca = [&](const Caso& c) {
+    SCOPED_TRACE(c.nombre);
+    config_global.Params_Shortest_Route = c.opciones;
+    TRuta ruta;
+    double coste = 0;
+    DString error;
+    ASSERT_TRUE(Busca_Camino(r.red(), c.inicio, c.destino, -1.0, ruta, coste, nullptr, nullptr,
+                             error, 1.05));
+    EXPECT_NEAR(coste, c.coste, 1e-3);
+    EXPECT_EQ(Nodos_Ruta(ruta), c.nodos);
+  };
+  // A request from the middle of 1 - 2 to 3: copies of 1 and 2 stand in
+  // their place during its search, without the arcs to each other. Its
+  // steps count the arcs it settled.
+  auto pide = [&](const char* nombre) {
+    SCOPED_TRACE(nombre);
+    config_global.Params_Shortest_Route = 15;
+    TReferenciaRed ref;
+    ref.clave = 2;
+    ref.desde = 1;
+    ref.hasta = 2;
+    ref.posicion = 0.5f;
+    ref.punto = TPuntoCoord(7.0015, 45.00025);
+    TRuta ruta;
+    TDadesCamiCurt d;
+    d.ruta = &ruta;
+    EXPECT_TRUE(Calcula_Camino(r.red(), d, -1, ref, 3, TReferenciaRed(), nullptr, 2))
+        << d.error.c_str();
+    EXPECT_EQ(Nodos_Ruta(ruta), (std::vector<int>{kNodoTemporalInicio, 2, 3}));
+    return Estadistica_Busqueda().pasos;
+  };
+  const int pasos = pide("the first request");
+  const Caso casos[] = {
+      {"node 1's own arcs after its copy", 15, 1, 3, 200, {1, 2, 3}},
+      {"node 2's own arcs after its copy", 15, 2, 0, 200, {2, 1, 0}},
+  };
+  for (const Caso& c : casos) busca(c);
+  EXPECT_EQ(pide("the copies again after the nodes"), pasos);
+  const Caso opciones[] = {
+      {"kind 6 allowed", 15, 0, 3, 250, {0, 4, 3}},
+      {"kind 6 refused", 14, 0, 3, 300, {0, 1, 2, 3}},
+      {"kind 6 allowed again", 15, 0, 3, 250, {0, 4, 3}},
+  };
+  for (const Caso& c : opciones) busca(c);
+  // The same network read again from another file: 50 m links.
+  FicheroRed otro([] {
+    kt_mpvf::Red rr;
+    rr.grafo = Dos_Caminos(50);
+    return kt_mpvf::Escribe_Seccion({rr});
+  }());
+  ASSERT_TRUE(r.redes->Lee(otro.f(), false, 0, nullptr));
+  busca({"the new lengths", 15, 0, 3, 150, {0, 1, 2, 3}});
+}
+
+namespace {
+
 class Peticion : public MapaAbierto {
  protected:
   void SetUp() override {

@@ -446,6 +446,9 @@ class TBusquedaCamino {
                         static_cast<uint16_t>(r->indice), tramo, static_cast<uint8_t>(j),
                         static_cast<uint8_t>((a.banderas & kUnico) && !otra)});
       if (otra) repuestos++;
+      // The entry comes out a while later: its node's table entry is
+      // fetched now, to wait in the cache.
+      if (En_Rango(a.destino)) __builtin_prefetch(&leidos[static_cast<size_t>(a.destino - primer_id)]);
       if ((a.banderas & (kUnico | kPuesto)) == kUnico) l->pendientes--;
       a.banderas |= kPuesto;
       a.mejor = valor;
@@ -583,6 +586,7 @@ void TListaAbierta::Inserta(const Entrada& e) {
     return;
   }
   const int i = 32 - __builtin_clz(c.valor ^ ultimo_);
+  if (!(ocupados_ >> i & 1u) || c.valor < minimos_[i]) minimos_[i] = c.valor;
   cubos_[i].push_back(c);
   ocupados_ |= uint64_t{1} << i;
 }
@@ -608,8 +612,7 @@ bool TListaAbierta::Extrae(Entrada& e) {
     cabeza_ = 0;
     const int i = __builtin_ctzll(ocupados_);
     std::vector<Clave>& cubo = cubos_[i];
-    uint32_t minimo = cubo[0].valor;
-    for (const Clave& c : cubo) minimo = std::min(minimo, c.valor);
+    const uint32_t minimo = minimos_[i];
     ultimo_ = minimo;
     for (const Clave& c : cubo) {
       if (c.valor == minimo) {
@@ -617,6 +620,7 @@ bool TListaAbierta::Extrae(Entrada& e) {
         continue;
       }
       const int j = 32 - __builtin_clz(c.valor ^ minimo);
+      if (!(ocupados_ >> j & 1u) || c.valor < minimos_[j]) minimos_[j] = c.valor;
       cubos_[j].push_back(c);
       ocupados_ |= uint64_t{1} << j;
     }

@@ -124,6 +124,7 @@ class KT_API TListaAbierta {
   std::vector<uint32_t> libres_;
   size_t cabeza_ = 0;       // next of bucket 0
   uint64_t ocupados_ = 0;   // bit i: bucket i (1..32) holds entries
+  uint32_t minimos_[33] = {};  // the smallest value of each bucket holding entries
   uint32_t ultimo_ = 0;     // the last value taken out
   bool heap_ = false;       // a binary heap in cubos_[0] on (valor, orden)
   uint32_t orden_ = 0;

@@ -314,7 +314,9 @@ void BM_BuscaCamino(benchmark::State& state) {
       TRuta ruta;
       double coste = 0;
       DString error;
-      // Cells warm: the same search once before it is timed.
+      // Cells warm: the same search once before it is timed (it also
+      // leaves the arcs it read in this thread's search tables, as the
+      // plain Dijkstra below has its lists of neighbours ready).
       Busca_Camino(red, a, b, -1.0, ruta, coste, nullptr, nullptr, error, 1.05);
       const double c0 = Ms_Cpu();
       const auto t0 = Reloj::now();

@@ -23,11 +23,11 @@ constexpr double kGradosMetro = 8.993216059187306e-6;
 
 thread_local TEstadisticaBusqueda estadistica;
 
-// One arc of a node the search has reached, read once per search: what
+// One arc of a node a search has reached, read once (see NodoLeido): what
 // the road rules and the turn table allow, and the best key value it was
-// put in the open list with.
-// Sixteen bytes, so that the arcs of a node share a cache line or two;
-// the arcs' keys wait apart until the route is built.
+// put in the open list with. Sixteen bytes, so that the arcs of a node
+// share a cache line or two; the arcs' keys wait apart until the route is
+// built.
 struct ArcoBusqueda {
   int32_t destino;
   float longitud;

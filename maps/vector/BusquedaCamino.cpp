@@ -570,14 +570,16 @@ void TListaAbierta::Inserta(const Entrada& e) {
     hueco = static_cast<uint32_t>(huecos_.size());
     huecos_.push_back(e);
   }
-  const Clave c{Bits_Orden(e.valor), orden_++, hueco};
+  if (ordenes_.size() <= hueco) ordenes_.resize(hueco + 1);
+  ordenes_[hueco] = orden_++;
+  const Clave c{Bits_Orden(e.valor), hueco};
   numero_++;
   maximo_ = std::max(maximo_, numero_);
   if (!heap_ && c.valor < ultimo_) Pasa_a_Heap();
   if (heap_) {
     cubos_[0].push_back(c);
-    std::push_heap(cubos_[0].begin(), cubos_[0].end(), [](const Clave& a, const Clave& b) {
-      return a.valor != b.valor ? a.valor > b.valor : a.orden > b.orden;
+    std::push_heap(cubos_[0].begin(), cubos_[0].end(), [this](const Clave& a, const Clave& b) {
+      return a.valor != b.valor ? a.valor > b.valor : ordenes_[a.hueco] > ordenes_[b.hueco];
     });
     return;
   }
@@ -596,8 +598,8 @@ bool TListaAbierta::Extrae(Entrada& e) {
   numero_--;
   std::vector<Clave>& cero = cubos_[0];
   if (heap_) {
-    std::pop_heap(cero.begin(), cero.end(), [](const Clave& a, const Clave& b) {
-      return a.valor != b.valor ? a.valor > b.valor : a.orden > b.orden;
+    std::pop_heap(cero.begin(), cero.end(), [this](const Clave& a, const Clave& b) {
+      return a.valor != b.valor ? a.valor > b.valor : ordenes_[a.hueco] > ordenes_[b.hueco];
     });
     const Clave& c = cero.back();
     e = huecos_[c.hueco];
@@ -629,7 +631,7 @@ bool TListaAbierta::Extrae(Entrada& e) {
     // Equal values in their insertion order.
     if (cero.size() > 1)
       std::sort(cero.begin(), cero.end(),
-                [](const Clave& a, const Clave& b) { return a.orden < b.orden; });
+                [this](const Clave& a, const Clave& b) { return ordenes_[a.hueco] < ordenes_[b.hueco]; });
   }
   const Clave& c = cero[cabeza_++];
   e = huecos_[c.hueco];
@@ -644,8 +646,8 @@ void TListaAbierta::Pasa_a_Heap() {
     todas.insert(todas.end(), cubos_[i].begin(), cubos_[i].end());
     cubos_[i].clear();
   }
-  std::make_heap(todas.begin(), todas.end(), [](const Clave& a, const Clave& b) {
-    return a.valor != b.valor ? a.valor > b.valor : a.orden > b.orden;
+  std::make_heap(todas.begin(), todas.end(), [this](const Clave& a, const Clave& b) {
+    return a.valor != b.valor ? a.valor > b.valor : ordenes_[a.hueco] > ordenes_[b.hueco];
   });
   cubos_[0] = std::move(todas);
   cabeza_ = 0;

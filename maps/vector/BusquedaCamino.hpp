@@ -111,17 +111,17 @@ class KT_API TListaAbierta {
   int Maximo() const { return maximo_; }
 
  private:
-  // What the buckets move: the value, the order and the slot where the
-  // entry waits (a freed slot is taken again).
+  // What the buckets move: the value and the slot where the entry waits
+  // (a freed slot is taken again); the insertion order waits beside it.
   struct Clave {
     uint32_t valor;  // the value's bits, made to sort as unsigned numbers
-    uint32_t orden;
     uint32_t hueco;
   };
   void Pasa_a_Heap();
   std::vector<Clave> cubos_[33];
   std::vector<Entrada> huecos_;
   std::vector<uint32_t> libres_;
+  std::vector<uint32_t> ordenes_;  // by slot
   size_t cabeza_ = 0;       // next of bucket 0
   uint64_t ocupados_ = 0;   // bit i: bucket i (1..32) holds entries
   uint32_t minimos_[33] = {};  // the smallest value of each bucket holding entries

@@ -45,6 +45,9 @@ class KT_API TDialogosKartovel : public TDialogosMotor {
   void Vista_Total_Desactiva() override;
   void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor) override;
   bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int indice) override;
+  // The options sheet (options/SecuenciaOpciones.cpp): mode 0 every page,
+  // mode 1 the communications page alone, any other mode nothing.
+  void Dialog_Opciones(TDatos_Kartovel& datos, int modo) override;
 
  private:
   bool registrado_ = false;

@@ -287,12 +287,21 @@ kp::Rect THojaPropiedades::RectPestana(int i) const {
   return kp::Rect{r.left, r.top, r.right, r.bottom};
 }
 
+namespace {
+THojaPropiedades* hoja_en_curso = nullptr;
+}  // namespace
+
+THojaPropiedades* Hoja_En_Curso() { return hoja_en_curso; }
+
 int Ejecuta_Hoja_Propiedades(const std::string& titulo, std::vector<PaginaHoja> paginas, int inicial) {
   kp::VentanaHeadless* v = Ventana_Programa();
   if (paginas.empty() || !v || !kp::IsWindow(v)) return -1;
   void* anterior = Ventana_Padre_Dialogos();
   THojaPropiedades hoja(titulo, std::move(paginas), kp::PuntosPorPulgada(v), inicial);
+  THojaPropiedades* exterior = hoja_en_curso;
+  hoja_en_curso = &hoja;
   const int fin = DialogoModal(v, hoja.Dialogo());
+  hoja_en_curso = exterior;
   Set_Ventana_Padre_Dialogos(anterior);
   return fin;
 }

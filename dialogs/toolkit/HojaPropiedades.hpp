@@ -58,6 +58,9 @@ class KT_API THojaPropiedades {
 // the current dialog window saved and put back); its end code, -1 without
 // a window or pages.
 KT_API int Ejecuta_Hoja_Propiedades(const std::string& titulo, std::vector<PaginaHoja> paginas, int inicial = 0);
+// The sheet Ejecuta_Hoja_Propiedades is running (the innermost one); null
+// when none runs.
+KT_API THojaPropiedades* Hoja_En_Curso();
 // A page from template `numero` of the resource folder; false when it
 // cannot be read.
 KT_API bool Pagina_Recurso(int numero, ProcedimientoDialogo procedimiento, intptr_t parametro, PaginaHoja& pagina);

@@ -15,12 +15,18 @@
 #include "PantallaDialogos.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
+#include "base/Dispositivo.hpp"
+#include "dialogs/ComboBMP.hpp"
+#include "dialogs/TextosDialogo.hpp"
 #include "dialogs/files/SelectorCarpetas.hpp"
 #include "dialogs/options/PaginasOpciones.hpp"
 #include "dialogs/options/SecuenciaOpciones.hpp"
+#include "dialogs/toolkit/ListView.hpp"
 #include "dialogs/toolkit/TreeView.hpp"
 #include "engine/Config.hpp"
+#include "engine/ConfigListas.hpp"
 #include "engine/ConfigPuertos.hpp"
+#include "graphics/context/ColorIG.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/KartovelEngineInterface.hpp"
 #include "geodesy/ListaDatums.hpp"
@@ -128,10 +134,11 @@ class HojaOpciones : public kt_test::PantallaDialogos {
     otras.insert(otras.begin(), std::move(pagina));
     return Hoja(std::move(otras));
   }
-  // In the folder tree: selects the device folder `nombre` and confirms.
-  void EligeCarpeta(const std::string& nombre) {
-    Paso([nombre] {
-      EXPECT_EQ(kd::DialogoSuperior()->Titulo(), "Map folders");
+  // In the folder tree titled `titulo`: selects the device folder `nombre`
+  // and confirms.
+  void EligeCarpeta(const std::string& nombre, const std::string& titulo = "Map folders") {
+    Paso([nombre, titulo] {
+      EXPECT_EQ(kd::DialogoSuperior()->Titulo(), titulo);
       kd::TTreeView* t = kd::DialogoSuperior()->TreeView(1076);
       ASSERT_NE(t, nullptr);
       t->Expand(t->GetRoot(), kd::Expansion::Abre);
@@ -339,6 +346,17 @@ TEST_F(HojaOpciones, MovingMapPageStoresEachChange) {
          t.EligeEntrada(1017, 1);
        },
        [] { EXPECT_STREQ(config_global.Nom_Bitmap_MovingMap.c_str(), "b"); }},
+      {"colour: the one chosen in the colour dialog",
+       [] { config_global.ColorInicial__Movingmap = static_cast<int>(TColoresIG::predeterminados[1].Word()); },
+       [](H& t) {
+         t.Toca(1012);
+         t.Paso([] { EXPECT_EQ(Dlg().ListView(1045)->GetSelected(), 1); });
+         t.TocaFila(1045, 0);
+         t.TocaOkTitulo();
+       },
+       [] {
+         EXPECT_EQ(config_global.ColorInicial__Movingmap, static_cast<int>(TColoresIG::predeterminados[0].Word()));
+       }},
       {"voice announcement",
        [] { config_global.Voice_Message_GPS_Connect = false; },
        [](H& t) {
@@ -455,6 +473,83 @@ TEST_F(HojaOpciones, FoldersPageChangesAFolderAndCancelKeepsTypedPath) {
   EXPECT_EQ(Pagina(151, Dlg_Opciones_Carpetas), kd::kIdCancel);
   EXPECT_STREQ(config_global.Vuelos.c_str(), "\\old");
   EXPECT_FALSE(Indexado(ix, "dos.imp"));  // never left through the sheet
+}
+
+std::vector<std::string> tarjetas;
+std::vector<std::string> Tarjetas() { return tarjetas; }
+
+TEST_F(HojaOpciones, FoldersPageCardsDoubleTapAndDataFolderChooser) {
+  Funciones_Dispositivo& f = TConfigDirMapas::Funciones();
+  const Funciones_Dispositivo antes = f;
+  f.vinculado = true;
+  f.busca_tarjetas = &Tarjetas;
+  tarjetas = {"media/u/SDCARD"};
+  TIndiceMapas ix;
+  ix.Crea_Indice(nullptr, true);
+  Set_Indice_Mapas_Opciones(&ix);
+  // The storage cards: one folder added, written at once; a second search
+  // adds nothing.
+  Toca(1172);
+  Paso([this] {
+    EXPECT_EQ(Guardado("Directorios", "Maps2"), raiz + "\\mapas1;\\media\\u\\SDCARD");
+    EXPECT_EQ(Dlg().Lista(1008)->Seleccionado(), -1);
+    config_global.Dir_Mapas.Quita(1);
+    config_global.Dir_Mapas.Guarda();
+  });
+  // A double tap on the first entry changes it.
+  Paso([] {
+    Dlg().Lista(1008)->Selecciona(0);
+    Dlg().Envia(kp::kWmCommand, 1008u | (static_cast<uintptr_t>(kd::kDblClk) << 16), 0);
+  });
+  EligeCarpeta("mapas2");
+  Paso([this] { EXPECT_EQ(Guardado("Directorios", "Maps2"), raiz + "\\mapas2"); });
+  // The data folder chooser: the index is read first, the chosen folder
+  // goes into the five settings and the field.
+  Toca(1012);
+  Paso([&ix] { EXPECT_TRUE(Indexado(ix, "dos.imp")); });
+  EligeCarpeta("iconos", "Data folder");
+  Paso([this] {
+    EXPECT_EQ(Dlg().GetDlgItemText(1078), raiz + "\\iconos");
+    for (const char* clave : {"Vuelos", "Vuelos_moving_map", "Balizas", "Rutas", "Perfiles"})
+      EXPECT_EQ(Guardado("Directorios", clave), raiz + "\\iconos") << clave;
+  });
+  Escape();
+  EXPECT_EQ(Pagina(151, Dlg_Opciones_Carpetas), kd::kIdCancel);
+  f = antes;
+}
+
+TEST_F(HojaOpciones, IconListMatchesNamesWithoutExtension) {
+  const std::string carpeta = kp::FromSystemPath(dir.file("device/simbolos"));
+  fs::create_directories(dir.file("device/simbolos"));
+  for (const char* n : {"Waypoint.BMP", "Other.bmp", "skip.png"}) kt_test::WriteFile(dir.file(std::string("device/simbolos/") + n), "x");
+  const struct {
+    const char* seleccion;
+    bool con_ninguno;
+    std::vector<std::string> entradas;
+    int elegida;
+  } casos[] = {
+      {"Waypoint", false, {"Other", "Waypoint"}, 1},
+      {"Waypoint.bmp", false, {"Other", "Waypoint"}, 1},
+      {"waypoint", false, {"Other", "Waypoint"}, -1},
+      {"Other", true, {"(none)", "Other", "Waypoint"}, 1},
+      {"", true, {"(none)", "Other", "Waypoint"}, -1},
+  };
+  for (const auto& c : casos) {
+    Paso([&c, carpeta] {
+      SCOPED_TRACE(c.seleccion);
+      Init_Combo_BMP(Dlg(), 1017, carpeta.c_str(), c.seleccion, c.con_ninguno);
+      TControlLista* l = Dlg().Lista(1017);
+      std::vector<std::string> entradas;
+      for (int i = 0; !kd::TextoEntrada(*l, i).empty(); i++) entradas.push_back(kd::TextoEntrada(*l, i));
+      EXPECT_EQ(entradas, c.entradas);
+      EXPECT_EQ(l->Seleccionado(), c.elegida);
+      DString leido("x");
+      Lee_Combo_BMP(Dlg(), 1017, leido);
+      EXPECT_STREQ(leido.c_str(), c.elegida < 0 ? "" : c.entradas[static_cast<size_t>(c.elegida)].c_str());
+    });
+  }
+  Escape();
+  EXPECT_EQ(Pagina(142, Dlg_Opciones_MovingMap), kd::kIdCancel);
 }
 
 TEST_F(HojaOpciones, SheetEqualsItsReferenceAt240x320) {

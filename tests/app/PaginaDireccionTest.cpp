@@ -326,4 +326,63 @@ TEST(PaginaDireccion, SearchesAFastMapsAddressIndex) {
   EXPECT_EQ(d.page.chosen.punto.x, mapa.redes->detallada->Punto_Nodo(1).x);
 }
 
+TPointIG Centro(TPDAUIEngineElement* e) {
+  const TRectIG r = e->GetScreenRect();
+  return TPointIG((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+TPointIG Fila(TPDAUIEngineElementListBox* l, int i) {
+  const TRectIG r = l->GetScreenRect();
+  return TPointIG((r.left + r.right) / 2, r.top + l->itemHeight * i + l->itemHeight / 2);
+}
+
+// Commands 272 and 278 run the page on taps: a recent city, a street key,
+// a street, a digit and Ok; the place goes to the view.
+TEST(PaginaDireccion, DispatcherGoesToTheAddressOrMakesItHome) {
+  for (int id : {272, 278}) {
+    SCOPED_TRACE(id);
+    ProgramaMenu p("240x320", false);
+    TConfig& config = *p.app.engineInterface.config;
+    config.Recent_Cities.Nuevo_Archivo("BARCELONA");
+    std::vector<TPointIG> toques;
+    {
+      Direccion d(p);
+      toques.push_back(Fila(d.page.ltbResult, 0));
+      ProgramaMenu::Comando(d.page, d.page.ltbResult, "SetSearchTypeStreet0");
+      d.page.Relayout();
+      toques.push_back(Centro(d.Tecla("D")));
+      d.Pulsa("D");
+      toques.push_back(Fila(d.page.ltbResult, 0));
+      ProgramaMenu::Comando(d.page, d.page.ltbResult, "SetSearchTypeNumber0");
+      d.page.Relayout();
+      toques.push_back(Centro(d.Tecla("7", true)));
+      toques.push_back(Centro(d.page.btnOk));
+    }
+    p.vista.consultas.clear();
+    for (const TPointIG& t : toques) {
+      p.Entrada().Tap(t.x, t.y);
+      p.Entrada().Wait(200);  // a button raises its command on its first tick
+    }
+    kt_menu_test::Vigilante vigilante(60);
+    EXPECT_EQ(p.app.ExecuteCommand(id), 1);
+    const auto& lugares = id == 272 ? p.vista.destinos : p.vista.casas;
+    ASSERT_EQ(lugares.size(), 1u);
+    EXPECT_EQ(S(lugares[0].nombre), "BARCELONA");
+    EXPECT_EQ(S(lugares[0].carretera), "DIAGONAL");
+    EXPECT_EQ(lugares[0].numero, 7);
+    EXPECT_EQ(p.vista.consultas, std::vector<std::string>{"BARCELONA|D"});
+  }
+}
+
+TEST(PaginaDireccion, DispatcherNeedsARoadMap) {
+  ProgramaMenu p;
+  p.vista.con_rutas = false;
+  // The notice page's Ok.
+  p.Entrada().Key(static_cast<int>(kt_platform::kVkDown));
+  p.Entrada().Key(static_cast<int>(kt_platform::kVkReturn));
+  EXPECT_EQ(p.app.ExecuteCommand(278), 0);
+  EXPECT_TRUE(p.vista.casas.empty());
+  EXPECT_TRUE(p.vista.consultas.empty());
+}
+
 }  // namespace

@@ -285,7 +285,15 @@ TEST(PaginasMenu, RecentDestinationsNeedASelection) {
   EXPECT_TRUE(page.closed);
   EXPECT_EQ(page.result, 1);
   EXPECT_EQ(page.elegida, &p.vista.historicos[2]);
+  const TRectIG r = page.ltbItems->GetScreenRect();
+  const int x = (r.left + r.right) / 2, y = r.top + page.ltbItems->itemHeight * 3 / 2;
   p.Desapila(page);
+
+  // Command 273: a tap on the second row goes to its waypoint.
+  p.Entrada().Tap(x, y);
+  kt_menu_test::Vigilante vigilante(60);
+  EXPECT_EQ(p.app.ExecuteCommand(273), 1);
+  EXPECT_EQ(p.vista.balizas_destino, std::vector<TBaliza*>{&p.vista.historicos[2]});
 }
 
 TGeoCode Poi(const char* nombre, double metros) {
@@ -342,6 +350,7 @@ TEST(PaginasMenu, ChosenPointOutlivesItsPage) {
   p.vista.llamadas.clear();
   p.Entrada().Tap(x, y_categoria);
   p.Entrada().Tap(x, y_punto);
+  kt_menu_test::Vigilante vigilante(60);
   EXPECT_EQ(p.app.ExecuteCommand(2508), 1);
   ASSERT_EQ(p.vista.destinos.size(), 1u);
   EXPECT_EQ(std::string(p.vista.destinos[0].texto4.c_str()), "Station South");
@@ -361,6 +370,7 @@ TEST(PaginasMenu, DispatcherRunsTheManagers) {
     // The page's Cancel: the last focusable element.
     p.Entrada().Key(static_cast<int>(kp::kVkUp));
     p.Entrada().Key(static_cast<int>(kp::kVkReturn));
+    kt_menu_test::Vigilante vigilante(60);
     EXPECT_EQ(p.app.ExecuteCommand(c.id), 0);
     ASSERT_FALSE(p.vista.llamadas.empty());
     EXPECT_EQ(p.vista.llamadas[0].tipo, c.tipo);

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -64,6 +68,27 @@ class ElementoFalso : public TElementoGPS {
   }
   std::map<int, std::string> campos;
   int icono;
+};
+
+// Ends the test program when a modal run driven by queued input has not
+// returned within the time (a tap that missed would wait for ever).
+class Vigilante {
+ public:
+  explicit Vigilante(int segundos)
+      : hilo_([this, segundos] {
+          for (int i = 0; i < segundos * 10 && !fin_; i++) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          if (fin_) return;
+          std::fprintf(stderr, "the page driven by queued input did not close within %d s\n", segundos);
+          std::abort();
+        }) {}
+  ~Vigilante() {
+    fin_ = true;
+    hilo_.join();
+  }
+
+ private:
+  std::atomic<bool> fin_{false};
+  std::thread hilo_;
 };
 
 struct Llamada {
@@ -197,7 +222,10 @@ struct PlugInPNG {
 };
 
 struct ProgramaMenu {
-  explicit ProgramaMenu(const char* pantalla = "240x320") : m(pantalla, "96"), app(nullptr, "") {
+  // With reloj_propio the window's clock is the test's stepped one;
+  // otherwise it runs (buttons raise their command on their first tick).
+  explicit ProgramaMenu(const char* pantalla = "240x320", bool reloj_propio = true)
+      : m(pantalla, "96"), app(nullptr, "") {
     // The shipped language, read by the engine's own definition from a
     // program folder of its own.
     static const bool idioma = [this] {
@@ -217,7 +245,7 @@ struct ProgramaMenu {
     app.uiEngine->skinName = "default";
     app.uiEngine->languageCallback = &LanguageTextHook;
     app.SetView(&vista);
-    app.uiEngine->mainWindow->BackEnd()->FijaReloj([this] { return reloj; });
+    if (reloj_propio) app.uiEngine->mainWindow->BackEnd()->FijaReloj([this] { return reloj; });
   }
   ~ProgramaMenu() { WayrixApp = nullptr; }
   kt_platform::BackEndHeadless& Entrada() {

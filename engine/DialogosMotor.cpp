@@ -45,11 +45,17 @@ void TDialogosMotor::Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx&) {}
 bool TDialogosMotor::Vista_Total_Visible() { return false; }
 void TDialogosMotor::Vista_Total_Rect_Cliente(TRectIG& rect) { rect = TRectIG(0, 0, 0, 0); }
 void TDialogosMotor::Vista_Total_Repintate(const TRectIG&, const TRectIG&) {}
+void TDialogosMotor::Vista_Total_Activa(TVisor_KartovelQuivet*) {}
+void TDialogosMotor::Vista_Total_Desactiva() {}
+void TDialogosMotor::Ejecuta_Dlg_Comandas_Obj(TVolGPS*, TVisor_KartovelQuivet*) {}
+bool TDialogosMotor::Ejecuta_Dlg_Propiedades_Tramo(TVolGPS&, int) { return false; }
 int TDialogosMotor::Ejecuta_Dlg_Broadcast(const DString*, int, const char*, const char*, int) { return -1; }
 bool TDialogosMotor::Ejec_Dialog_Baliza(TBaliza&, int) { return false; }
 int TDialogosMotor::Pregunta_Baliza_Ruta(TRuta&, const char*) { return -1; }
 bool TDialogosMotor::Ejecuta_Dlg_Desplaza_Calibracion(const char*, double&, double&) { return false; }
 bool TDialogosMotor::Execute_Mapas_Disponibles(void*, TPuntoCoord&, TStringNomFitx&) { return false; }
+bool TDialogosMotor::Ejecuta_Dlg_Colores(TColorIG&, bool*) { return false; }
+bool TDialogosMotor::Ejecuta_Dlg_Coordenadas(TPuntoCoord&) { return false; }
 
 bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const char* texto,
                                bool& cancelado, void* padre) {
@@ -112,6 +118,23 @@ void TForm_Vista_Total::Repintate(const TRectIG& area, const TRectIG& vista) {
   if (TDialogosMotor* d = dialogos_motor.load()) d->Vista_Total_Repintate(area, vista);
 }
 
+void TForm_Vista_Total::Activa(TVisor_KartovelQuivet* visor) {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Vista_Total_Activa(visor);
+}
+
+void TForm_Vista_Total::Desactiva() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Vista_Total_Desactiva();
+}
+
+void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor) {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Ejecuta_Dlg_Comandas_Obj(track, visor);
+}
+
+bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Propiedades_Tramo(track, punto);
+  return false;
+}
+
 int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo, int inicial) {
   if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Broadcast(nombres, n, pregunta, titulo, inicial);
   return -1;
@@ -150,3 +173,59 @@ bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& 
   if (TDialogosMotor* d = dialogos_motor.load()) return d->Execute_Mapas_Disponibles(visor, punto, fichero);
   return false;
 }
+
+bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Colores(color, transparente);
+  return false;
+}
+
+bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Coordenadas(punto);
+  return false;
+}
+
+// --- list forms, route editor, track and segment dialogs, options, overview ---
+
+void TDialogosMotor::Execute_Dialog_Lista_Waypoints() {}
+void TDialogosMotor::Execute_Dialog_Lista_Rutas() {}
+void TDialogosMotor::Execute_Dialog_Lista_Vuelos() {}
+void TDialogosMotor::Execute_Dialog_Lista_Mapas() {}
+void TDialogosMotor::Execute_Dialog_Lista_DEMs() {}
+void TDialogosMotor::Execute_Dialog_Lista_Moviles() {}
+void TDialogosMotor::Execute_Maps_Manager() {}
+void TDialogosMotor::Execute_Dialog_Edit_Ruta(TRuta&) {}
+void TDialogosMotor::Dialog_Opciones(TDatos_Kartovel&, int) {}
+TBaliza* TDialogosMotor::Pregunta_Balizas_Usuario() { return nullptr; }
+
+void Execute_Dialog_Lista_Waypoints() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Lista_Waypoints();
+}
+void Execute_Dialog_Lista_Rutas() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Lista_Rutas();
+}
+void Execute_Dialog_Lista_Vuelos() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Lista_Vuelos();
+}
+void Execute_Dialog_Lista_Mapas() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Lista_Mapas();
+}
+void Execute_Dialog_Lista_DEMs() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Lista_DEMs();
+}
+void Execute_Dialog_Lista_Moviles() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Lista_Moviles();
+}
+void Execute_Maps_Manager() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Maps_Manager();
+}
+void Execute_Dialog_Edit_Ruta(TRuta& ruta) {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Edit_Ruta(ruta);
+}
+void Dialog_Opciones(TDatos_Kartovel& datos, int pagina) {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Dialog_Opciones(datos, pagina);
+}
+TBaliza* Pregunta_Balizas_Usuario() {
+  TDialogosMotor* d = dialogos_motor.load();
+  return d ? d->Pregunta_Balizas_Usuario() : nullptr;
+}
+

@@ -38,9 +38,8 @@ constexpr const char* kTitulo = "Wayrix";
 class TVistaAppMotor : public TVistaApp {
  public:
   explicit TVistaAppMotor(TVisor_KartovelQuivet& v) : visor_(v) {}
-  int Ejecuta_Comanda_Obj(int, TElementoGPS*, bool, const char*) override {
-    // The view has no command table of its own yet: nothing is done.
-    return 0;
+  int Ejecuta_Comanda_Obj(int id, TElementoGPS* elemento, bool flag, const char* texto) override {
+    return visor_.Ejecuta_Comanda_Obj(id, elemento, flag, texto) ? 1 : 0;
   }
   TElementoGPS* Elemento_Seleccionado() override { return visor_.Elemento_Seleccionado(); }
   bool Carga_Mapa_Vectorial_Routing() override { return visor_.Carga_Mapa_Vectorial_Routing(); }
@@ -52,6 +51,21 @@ class TVistaAppMotor : public TVistaApp {
                        dynamic_cast<TDatos_Kartovel_Quivet*>(visor_.datos), nullptr);
   }
   void Set_Elemento_Seleccionado(TElementoGPS* e) override { visor_.seleccionado = e; }
+  void Get_Lista_Elems_Campos(int tipo, TCampos& campos, DString& titulo) override {
+    visor_.Get_Lista_Elems_Campos(tipo, campos, titulo);
+  }
+  void Get_Lista_Elems(int tipo, VectorP<TElementoGPS>& lista) override { visor_.Get_Lista_Elems(tipo, lista); }
+  void Get_Context_Menu_List(int tipo, TElementoGPS* e, TVectorComandas& comandas) override {
+    visor_.Get_Context_Menu_List(tipo, e, comandas);
+  }
+  int Load_Unload_Element(int tipo, TElementoGPS* e) override {
+    visor_.Load_Unload_Element(tipo, e);
+    return 1;
+  }
+  int Desplaza_Orden_Elements(int tipo, TElementoGPS* e, int pasos) override {
+    visor_.Desplaza_Orden_Elements(tipo, e, pasos);
+    return 1;
+  }
   TBalizas* GetListaBalizasHistorics() override {
     return visor_.datos ? visor_.datos->control_flota.GetListaBalizasHistorics() : nullptr;
   }

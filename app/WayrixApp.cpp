@@ -5,6 +5,7 @@
 
 #include "app/pages/PageMain.hpp"
 #include "app/pages/PageMenuAddress.hpp"
+#include "app/pages/PageSatellites.hpp"
 #include "app/pages/PagesInicio.hpp"
 #include "app/pages/PagesMenu.hpp"
 #include "app/uiengine/PDAUIEngineWinCE.hpp"
@@ -220,6 +221,21 @@ int TWayrixApp::ExecuteCommand(int id) {
       if (r && view) view->Moving_Map_Goto_Waypoint(page.elegida);
       return r;
     }
+    case 275:
+    case 279: {
+      if (!uiEngine) return 0;
+      TPageMenuChooseWithMap page(this);
+      const int r = uiEngine->ShowModal(&page);
+      if (r && view) {
+        const TGeoCode lugar = page.chosen;
+        if (id == 275) {
+          view->Moving_Map_Goto_Geocode(lugar);
+        } else {
+          view->SetHomePosition(lugar, true);
+        }
+      }
+      return r;
+    }
     case 278: {
       if (!view || !view->Carga_Mapa_Vectorial_Routing()) {
         ShowMessagePage(0, Idioma_MovingMap[105]);
@@ -261,9 +277,10 @@ int TWayrixApp::ExecuteCommand(int id) {
       TPageMenu page(this);
       return uiEngine ? uiEngine->ShowModal(&page) : 0;
     }
-    case kComandaPaginaSatelites:
-      // The satellites page is not part of the program yet.
-      return 0;
+    case kComandaPaginaSatelites: {
+      TPageSatellites page(this);
+      return uiEngine ? uiEngine->ShowModal(&page) : 0;
+    }
     default:
       return view ? view->Ejecuta_Comanda_Obj(id, view->Elemento_Seleccionado(), false, nullptr) : 0;
   }

@@ -11,6 +11,7 @@
 
 #include "ProgramaPaginasMenu.hpp"
 #include "app/pages/Gadgets.hpp"
+#include "app/pages/PageMain.hpp"
 #include "app/pages/PageSatellites.hpp"
 #include "app/uiengine/PDAUIEngineElementBox.hpp"
 #include "app/uiengine/PDAUIEngineResource.hpp"
@@ -188,6 +189,23 @@ TEST(PaginaSatelites, ButtonsRunTheirCommands) {
   ProgramaMenu::Comando(s.page, s.page.btnCancel, "Cancel");
   EXPECT_TRUE(s.page.closed);
   EXPECT_EQ(s.page.result, 0);
+}
+
+TEST(PaginaSatelites, OpensFromTheMainPage) {
+  ProgramaMenu p;
+  TPageMain main_page(&p.app);
+  p.Apila(main_page);
+  // The status page's Close: the last focusable element.
+  p.Entrada().Key(static_cast<int>(kt_platform::kVkUp));
+  p.Entrada().Key(static_cast<int>(kt_platform::kVkReturn));
+  const int antes = p.vista.lecturas_satelites;
+  {
+    kt_menu_test::Vigilante vigilante(60);
+    ProgramaMenu::Comando(main_page, nullptr, "showSatellitesPage");
+  }
+  EXPECT_EQ(p.vista.lecturas_satelites, antes + 1) << "the page read the sky once";
+  EXPECT_FALSE(main_page.closed);
+  p.Desapila(main_page);
 }
 
 TEST(PaginaSatelites, LandscapeScreen) {

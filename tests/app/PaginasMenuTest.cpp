@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ProgramaPaginasMenu.hpp"
+#include "app/pages/PageMain.hpp"
 #include "app/pages/PagesMenu.hpp"
 #include "app/uiengine/PDAUIEngineElementBox.hpp"
 #include "app/uiengine/PDAUIEngineElementListBox.hpp"
@@ -13,6 +14,7 @@
 #include "app/uiengine/PDAUIEngineResource.hpp"
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
 #include "data/waypoints/Baliza.hpp"
+#include "engine/Config.hpp"
 
 namespace {
 
@@ -141,6 +143,56 @@ TEST(PaginasMenu, ConfirmedExitClosesTheMenuWithTheExitFlagSet) {
   EXPECT_TRUE(page.closed);
   EXPECT_EQ(page.result, 1);
   p.Desapila(page);
+}
+
+TPointIG Centro(TPDAUIEngineElement& e) {
+  const TRectIG r = e.GetScreenRect();
+  return TPointIG((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The main page's menu button: the heading opens its sub-list, the exit
+// is confirmed, and the main page closes as soon as the menu page has.
+TEST(PaginasMenu, MainPageClosesRightAfterAConfirmedExitFromTheMenu) {
+  const int modo = config_global.OffRoadOnRoadMode;
+  const bool noche = config_global.Vision_Nocturna;
+  config_global.OffRoadOnRoadMode = 1;
+  config_global.Vision_Nocturna = false;
+  {
+    ProgramaMenu p("240x320", false);
+    ListaMenu l;
+    l.lista[1].sublista->Anyade_Comanda(506, false, "Exit");
+    p.app.engineInterface.comandas_menu2 = &l.lista;
+    // Where the heading and then the exit are.
+    TPointIG cabecera, salir;
+    {
+      TPageMenu probe(&p.app);
+      p.Apila(probe);
+      cabecera = Centro(probe.boxMenuItems->children[1]);
+      ProgramaMenu::Comando(probe, &probe.boxMenuItems->children[1], "menuItemClicked");
+      probe.Relayout();
+      salir = Centro(probe.boxMenuItems->children[2]);
+      p.Desapila(probe);
+    }
+    TPageMain main_page(&p.app);
+    p.Apila(main_page);
+    p.Entrada().Tap(cabecera.x, cabecera.y);
+    p.Entrada().Wait(200);
+    p.Entrada().Tap(salir.x, salir.y);
+    p.Entrada().Wait(200);
+    // The question: Down to Ok, Return.
+    p.Entrada().Key(static_cast<int>(kp::kVkDown));
+    p.Entrada().Key(static_cast<int>(kp::kVkReturn));
+    {
+      kt_menu_test::Vigilante vigilante(60);
+      ProgramaMenu::Comando(main_page, nullptr, "showMenu");
+    }
+    EXPECT_TRUE(p.app.exitRequested);
+    EXPECT_TRUE(main_page.closed);
+    EXPECT_EQ(main_page.result, 1);
+    p.Desapila(main_page);
+  }
+  config_global.OffRoadOnRoadMode = modo;
+  config_global.Vision_Nocturna = noche;
 }
 
 // Three tracks with three fields each.

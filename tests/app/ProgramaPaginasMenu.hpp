@@ -165,6 +165,7 @@ class VistaPaginas : public TVistaApp {
     return true;
   }
   void Satelites(DString& texto, bool& fix, bool& recibiendo) override {
+    lecturas_satelites++;
     texto = satelites.c_str();
     fix = sat_fix;
     recibiendo = sat_recibiendo;
@@ -206,6 +207,7 @@ class VistaPaginas : public TVistaApp {
   std::map<int, double> campos_doc;
   std::string satelites;
   bool sat_fix = false, sat_recibiendo = false;
+  int lecturas_satelites = 0;
   std::unique_ptr<TGeoCode> lugar;
   std::vector<int> estados;
   std::vector<TGeoCode> destinos, casas;

@@ -26,7 +26,8 @@ void Texto(TPDAUIEngineElement* e, const DString& t) {
 // Receiver status.
 
 void TPageSatellites::BindElements() {
-  pgbBatteryProgressBar = dynamic_cast<TPDAUIEngineElementProgressBar*>(Bind("pgbBatteryProgressBar"));
+  pgbBatteryProgressBar =
+      dynamic_cast<TPDAUIEngineElementProgressBar*>(Bind("pgbBatteryProgressBar"));
   lblBattery = Bind("lblBattery");
   imgBatteryAC = Bind("imgBatteryAC");
   for (int i = 0; i < kBarras; i++) {
@@ -84,7 +85,8 @@ void TPageSatellites::RefreshState() {
   mapaSatelites.Lee_Satelites(sentencias.c_str() ? sentencias.c_str() : "", fix, recibiendo);
   for (int i = 0; i < kBarras; i++) {
     const bool hay = mapaSatelites.satelites.Numero() > i;
-    if (pgbLevel[i]) pgbLevel[i]->value = hay ? static_cast<int>(mapaSatelites.satelites[i].senyal) : 0;
+    if (pgbLevel[i])
+      pgbLevel[i]->value = hay ? static_cast<int>(mapaSatelites.satelites[i].senyal) : 0;
     DString numero;
     if (hay) numero << mapaSatelites.satelites[i].numero;
     Texto(lblLevel[i], numero);
@@ -95,8 +97,9 @@ void TPageSatellites::RefreshState() {
   if (vista) vista->Campo_Documento(kCampoEstadoGPS, estado);
   const int s = estado.AsInteger();
   if (imgStatusSatellite) {
-    imgStatusSatellite->image = GetImageListItem(&resourceCache, "pageMainSatelliteImageList.png", s,
-                                                 imgStatusSatellite->minimumWidth, imgStatusSatellite->minimumHeight);
+    imgStatusSatellite->image =
+        GetImageListItem(&resourceCache, "pageMainSatelliteImageList.png", s,
+                         imgStatusSatellite->minimumWidth, imgStatusSatellite->minimumHeight);
   }
   const char* texto = nullptr;
   switch (s) {
@@ -123,7 +126,8 @@ void TPageSatellites::RefreshState() {
       break;
   }
   if (texto) {
-    if (lblStatusConnected) lblStatusConnected->label = s == 6 || !engine ? DString(texto) : engine->TranslateText(texto);
+    if (lblStatusConnected)
+      lblStatusConnected->label = s == 6 || !engine ? DString(texto) : engine->TranslateText(texto);
     if (btnConnectGPS) btnConnectGPS->pressed = s >= 2;
   }
 

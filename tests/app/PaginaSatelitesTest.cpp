@@ -39,10 +39,12 @@ std::string Grupo(int n, const char* pdop) {
   std::string t;
   const int total = (n + 3) / 4;
   for (int s = 0; s < total; s++) {
-    std::string c = "GPGSV," + std::to_string(total) + "," + std::to_string(s + 1) + "," + std::to_string(n);
+    std::string c =
+        "GPGSV," + std::to_string(total) + "," + std::to_string(s + 1) + "," + std::to_string(n);
     for (int i = 4 * s; i < std::min(n, 4 * s + 4); i++) {
       char sat[32];
-      std::snprintf(sat, sizeof sat, ",%02d,%02d,%03d,%02d", i + 1, 10 + 5 * (i % 8), 30 * i % 360, 10 + 3 * i);
+      std::snprintf(sat, sizeof sat, ",%02d,%02d,%03d,%02d", i + 1, 10 + 5 * (i % 8), 30 * i % 360,
+                    10 + 3 * i);
       c += sat;
     }
     t += Sentencia(c);
@@ -66,7 +68,8 @@ TEST(PaginaSatelites, BatteryStateAndPositionFromTheDocument) {
     const char* texto;
     bool externa;
   };
-  for (const Caso& c : {Caso{-40, 40, "40%", true}, Caso{75, 75, "75%", false}, Caso{0, 0, "0%", false}}) {
+  for (const Caso& c :
+       {Caso{-40, 40, "40%", true}, Caso{75, 75, "75%", false}, Caso{0, 0, "0%", false}}) {
     SCOPED_TRACE(c.bateria);
     ProgramaMenu p;
     p.vista.campos_doc[98] = c.bateria;
@@ -93,18 +96,21 @@ TEST(PaginaSatelites, StatusTextsAndTheConnectButton) {
     const char* texto;  // a language reference, or as it stands
     bool pulsado;
   };
-  const Caso casos[] = {{0, "{E225}", false}, {1, "{E225}", false}, {2, "{E221}", true},  {3, "{E219}", true},
-                        {4, "{R61}", true},   {5, "{Q3}", true},    {6, "Simulating", true}};
+  const Caso casos[] = {{0, "{E225}", false},   {1, "{E225}", false}, {2, "{E221}", true},
+                        {3, "{E219}", true},    {4, "{R61}", true},   {5, "{Q3}", true},
+                        {6, "Simulating", true}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.estado);
     p.vista.campos_doc[330] = c.estado;
     s.page.RefreshState();
-    const std::string esperado = c.estado == 6 ? c.texto : S(p.app.uiEngine->TranslateText(c.texto));
+    const std::string esperado =
+        c.estado == 6 ? c.texto : S(p.app.uiEngine->TranslateText(c.texto));
     EXPECT_EQ(Texto(s.page.lblStatusConnected), esperado);
     if (c.estado != 6) EXPECT_NE(esperado, c.texto) << "the language has the line";
     EXPECT_EQ(s.page.btnConnectGPS->pressed, c.pulsado);
     EXPECT_EQ(s.page.imgStatusSatellite->image,
-              s.page.resourceCache.Find(("pageMainSatelliteImageList.png_" + std::to_string(c.estado)).c_str()));
+              s.page.resourceCache.Find(
+                  ("pageMainSatelliteImageList.png_" + std::to_string(c.estado)).c_str()));
   }
   // Another state leaves the text and the button as they were.
   p.vista.campos_doc[330] = 9;
@@ -123,7 +129,8 @@ TEST(PaginaSatelites, ThirteenSatellitesFillTwelveBarsAndTheLastPdopShows) {
     SCOPED_TRACE(i);
     ASSERT_TRUE(s.page.pgbLevel[i] && s.page.lblLevel[i]);
     EXPECT_EQ(Texto(s.page.lblLevel[i]), std::to_string(i + 1));
-    EXPECT_EQ(s.page.pgbLevel[i]->value, 2 * (10 + 3 * i)) << "the sky view's signal: twice the SNR";
+    EXPECT_EQ(s.page.pgbLevel[i]->value, 2 * (10 + 3 * i))
+        << "the sky view's signal: twice the SNR";
   }
   EXPECT_EQ(s.page.mapaSatelites.satelites.Numero(), 13);
   DString pdop;
@@ -164,9 +171,9 @@ TEST(PaginaSatelites, AGroupOfASharedLogFillsTheBarsOnTheTimer) {
   EXPECT_EQ(Texto(s.page.lblLevel[0]), "") << "refreshed before its second";
   p.Hasta(1000);
   // The sky view's signal is twice the SNR.
-  const std::vector<std::pair<std::string, int>> barras = {{"29", 50}, {"30", 46}, {"31", 64}, {"2", 0},
-                                                           {"12", 50}, {"23", 26}, {"10", 30}, {"4", 48},
-                                                           {"5", 46},  {"16", 66}, {"13", 52}, {"", 0}};
+  const std::vector<std::pair<std::string, int>> barras = {
+      {"29", 50}, {"30", 46}, {"31", 64}, {"2", 0},   {"12", 50}, {"23", 26},
+      {"10", 30}, {"4", 48},  {"5", 46},  {"16", 66}, {"13", 52}, {"", 0}};
   for (int i = 0; i < 12; i++) {
     SCOPED_TRACE(i);
     EXPECT_EQ(Texto(s.page.lblLevel[i]), barras[i].first);
@@ -225,8 +232,10 @@ TEST(PaginaSatelites, MissingNumberedElementsAreReportedWithTheirNumber) {
   ProgramaMenu p;
   kt_test::TempDir skins;
   std::filesystem::create_directories(skins.path() + "/default");
-  std::string xml = kt_test::ReadFile(kt_test::ResourcePath("symbols/skins/default/pageSatellites.xml"));
-  for (const char* id : {"\"pgbLevel7\"", "\"lblLevel12\""}) xml.replace(xml.find(id), std::strlen(id), "\"x\"");
+  std::string xml =
+      kt_test::ReadFile(kt_test::ResourcePath("symbols/skins/default/pageSatellites.xml"));
+  for (const char* id : {"\"pgbLevel7\"", "\"lblLevel12\""})
+    xml.replace(xml.find(id), std::strlen(id), "\"x\"");
   kt_test::WriteFile(skins.path() + "/default/pageSatellites.xml", xml);
   p.app.uiEngine->skinsFolder = kt_platform::FromSystemPath(skins.path()).c_str();
   Satelites s(p);

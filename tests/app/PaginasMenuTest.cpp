@@ -22,7 +22,9 @@ namespace kp = kt_platform;
 using kt_menu_test::ElementoFalso;
 using kt_menu_test::ProgramaMenu;
 
-std::string Texto(const TPDAUIEngineElement* e) { return e && e->label.c_str() ? e->label.c_str() : ""; }
+std::string Texto(const TPDAUIEngineElement* e) {
+  return e && e->label.c_str() ? e->label.c_str() : "";
+}
 
 std::vector<std::string> Etiquetas(TPDAUIEngineElementBox* caja) {
   std::vector<std::string> r;
@@ -30,7 +32,9 @@ std::vector<std::string> Etiquetas(TPDAUIEngineElementBox* caja) {
   return r;
 }
 
-std::string Traducido(ProgramaMenu& p, const char* ref) { return p.app.uiEngine->TranslateText(ref).c_str(); }
+std::string Traducido(ProgramaMenu& p, const char* ref) {
+  return p.app.uiEngine->TranslateText(ref).c_str();
+}
 
 // 201 and 202 at the top, a "Gps" heading over 1001 and 1003, then 203.
 struct ListaMenu {
@@ -199,7 +203,8 @@ TEST(PaginasMenu, MainPageClosesRightAfterAConfirmedExitFromTheMenu) {
 void Tracks(ProgramaMenu& p) {
   p.vista.campos = {1, 2, 3};
   p.vista.elementos.push_back(std::make_unique<ElementoFalso>(
-      "walk.gpx", std::map<int, std::string>{{1, "Morning walk"}, {2, "12.4 km"}, {3, "3:10 h"}}, 3));
+      "walk.gpx", std::map<int, std::string>{{1, "Morning walk"}, {2, "12.4 km"}, {3, "3:10 h"}},
+      3));
   p.vista.elementos.push_back(std::make_unique<ElementoFalso>(
       "ride.gpx", std::map<int, std::string>{{1, "Ride"}, {2, "40.0 km"}, {3, "1:55 h"}}, 5));
 }
@@ -226,7 +231,8 @@ TEST(PaginasMenu, ElementManagerRowsAndTitlesByKind) {
     EXPECT_EQ(page.boxElements->children[0].command, DString("showContextMenu"));
     // The icon: cell 3 of the 32-pixel strip.
     EXPECT_TRUE(EnFila(page, 0, "imgElementImage")->image);
-    EXPECT_EQ(EnFila(page, 0, "imgElementImage")->image, page.resourceCache.Find("toolbar_vanto_qv2.png_3"));
+    EXPECT_EQ(EnFila(page, 0, "imgElementImage")->image,
+              page.resourceCache.Find("toolbar_vanto_qv2.png_3"));
     EXPECT_FALSE(page.boxElementTemplate->visible);
     EXPECT_EQ(p.vista.llamadas[0].tipo, tipo);
     if (tipo == 1) p.Foto("manager_tracks.png");
@@ -276,8 +282,8 @@ TEST(PaginasMenu, ManagerContextMenuAndItsCommands) {
 TEST(PaginasMenu, MapManagerLoadsUnloadsAndMovesMaps) {
   ProgramaMenu p;
   p.vista.campos = {1, 2};
-  p.vista.elementos.push_back(
-      std::make_unique<ElementoFalso>("\\maps\\alps.rmap", std::map<int, std::string>{{2, "1:50000"}}, 2));
+  p.vista.elementos.push_back(std::make_unique<ElementoFalso>(
+      "\\maps\\alps.rmap", std::map<int, std::string>{{2, "1:50000"}}, 2));
   p.vista.elementos.push_back(std::make_unique<ElementoFalso>(
       "\\maps\\pyr.rmap", std::map<int, std::string>{{1, "Pyrenees"}, {2, "1:25000"}}, 24));
   TPageMenuMapManager page(&p.app);
@@ -308,7 +314,8 @@ TEST(PaginasMenu, MapManagerLoadsUnloadsAndMovesMaps) {
   ProgramaMenu::Comando(page, EnFila(page, 1, "btnMoveDown"), "moveDownMap");
   std::vector<std::string> que;
   for (const auto& l : p.vista.llamadas) que.push_back(l.que);
-  EXPECT_EQ(que, (std::vector<std::string>{"desplaza", "campos", "lista", "desplaza", "campos", "lista"}));
+  EXPECT_EQ(que, (std::vector<std::string>{"desplaza", "campos", "lista", "desplaza", "campos",
+                                           "lista"}));
   EXPECT_EQ(p.vista.llamadas[0].elemento, p.vista.elementos[0].get());
   EXPECT_EQ(p.vista.llamadas[0].valor, -1);
   EXPECT_EQ(p.vista.llamadas[0].tipo, 0);
@@ -371,7 +378,8 @@ TEST(PaginasMenu, PointsOfInterestFooterAndRows) {
   ASSERT_EQ(page.boxElements->children.Numero(), 2);
   EXPECT_EQ(Texto(EnFila(page, 1, "lblElementTitle")), "Station South");
   EXPECT_FALSE(Texto(EnFila(page, 1, "lblElementDescription")).empty());
-  EXPECT_EQ(EnFila(page, 0, "imgElementImage")->image, page.resourceCache.Find("toolbar_vanto_qv2.png_6"));
+  EXPECT_EQ(EnFila(page, 0, "imgElementImage")->image,
+            page.resourceCache.Find("toolbar_vanto_qv2.png_6"));
   EXPECT_EQ(p.vista.llamadas.back().elemento, &categoria);
   p.Foto("pois.png");
   p.Desapila(page);
@@ -379,8 +387,10 @@ TEST(PaginasMenu, PointsOfInterestFooterAndRows) {
 
 TEST(PaginasMenu, ChosenPointOutlivesItsPage) {
   ProgramaMenu p;
-  p.vista.categorias.push_back(std::make_unique<ElementoFalso>("Fuel", std::map<int, std::string>{}, 6));
-  p.vista.categorias.push_back(std::make_unique<ElementoFalso>("Food", std::map<int, std::string>{}, 12));
+  p.vista.categorias.push_back(
+      std::make_unique<ElementoFalso>("Fuel", std::map<int, std::string>{}, 6));
+  p.vista.categorias.push_back(
+      std::make_unique<ElementoFalso>("Food", std::map<int, std::string>{}, 12));
   p.vista.pois = {Poi("Station North", 850), Poi("Station South", 3200)};
   // Where the rows are: the same skin places them alike on both pages.
   int x = 0, y_categoria = 0, y_punto = 0;

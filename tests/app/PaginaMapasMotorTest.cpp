@@ -14,6 +14,7 @@
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/VisorKartovelQuivet.hpp"
 #include "maps/raster/CjtoCharts.hpp"
+#include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "platform/Window.hpp"
 
@@ -69,6 +70,54 @@ TEST_F(MapasMotor, ManagerShowsUnloadsAndOrdersTheViewsMaps) {
   ProgramaMenu::Comando(page, fila->FindElementById("btnLoadUnload"), "loadUnloadMap");
   EXPECT_EQ(doc.charts.abiertos.Numero(), 0);
   EXPECT_EQ(page.boxElements->children.Numero(), 0) << "the list is filled again";
+  p.Desapila(page);
+  p.app.engineInterface.visor = nullptr;
+}
+
+// A map of the index that is not open: its row loads it, and the list then
+// holds it once, as the open map.
+class MapasIndice : public kt_test::ConDatums {
+ protected:
+  void SetUp() override {
+    ConDatums::SetUp();
+    visor.datos = &doc;
+    doc.visor = &visor;
+    visor.Init(&ventana);
+    doc.Anyade_Chart_Lista_Marcos(TStringNomFitx(
+        kt_platform::FromSystemPath(kt_test::DataPath("ozimap/latlon.map")).c_str()));
+  }
+  void TearDown() override {
+    doc.visor = nullptr;
+    ConDatums::TearDown();
+  }
+
+  kt_test::TempDir dir;
+  kt_platform::VentanaHeadless ventana{240, 320};
+  TDatos_Kartovel_Quivet doc{nullptr};
+  TVisor_KartovelQuivet visor;
+};
+
+TEST_F(MapasIndice, ManagerLoadsAnIndexedMap) {
+  ASSERT_EQ(doc.indice_mapas->mapas.Numero(), 1);
+  ProgramaMenu p;
+  p.app.SetView(nullptr);
+  p.app.engineInterface.visor = &visor;
+  TPageMenuMapManager page(&p.app);
+  p.Apila(page);
+  TDibIG* cargar = page.resourceCache.Find("pageMenuMapManagerLoadButton.png");
+  ASSERT_TRUE(cargar);
+  auto boton = [&] {
+    auto* fila = dynamic_cast<TPDAUIEngineElementBox*>(&page.boxElements->children[0]);
+    return fila ? fila->FindElementById("btnLoadUnload") : nullptr;
+  };
+  ASSERT_EQ(page.boxElements->children.Numero(), 1);
+  EXPECT_EQ(boton()->image, cargar);
+  EXPECT_EQ(doc.charts.abiertos.Numero(), 0);
+  ProgramaMenu::Comando(page, boton(), "loadUnloadMap");
+  ASSERT_EQ(doc.charts.abiertos.Numero(), 1) << "the map opened";
+  ASSERT_EQ(page.boxElements->children.Numero(), 1) << "once, as the open map";
+  EXPECT_EQ(boton()->image, page.resourceCache.Find("pageMenuMapManagerUnloadButton.png"));
+  EXPECT_EQ(page.boxElements->children[0].userData, &doc.charts.abiertos[0]);
   p.Desapila(page);
   p.app.engineInterface.visor = nullptr;
 }

@@ -83,8 +83,12 @@ class MapasIndice : public kt_test::ConDatums {
     visor.datos = &doc;
     doc.visor = &visor;
     visor.Init(&ventana);
-    doc.Anyade_Chart_Lista_Marcos(TStringNomFitx(
-        kt_platform::FromSystemPath(kt_test::DataPath("ozimap/latlon.map")).c_str()));
+    // A copy: nothing the program writes reaches the test data.
+    for (const char* f : {"latlon.map", "latlon.bmp"})
+      kt_test::WriteFile(dir.file(f),
+                         kt_test::ReadFile(kt_test::DataPath(std::string("ozimap/") + f)));
+    doc.Anyade_Chart_Lista_Marcos(
+        TStringNomFitx(kt_platform::FromSystemPath(dir.file("latlon.map")).c_str()));
   }
   void TearDown() override {
     doc.visor = nullptr;
@@ -99,6 +103,8 @@ class MapasIndice : public kt_test::ConDatums {
 
 TEST_F(MapasIndice, ManagerLoadsAnIndexedMap) {
   ASSERT_EQ(doc.indice_mapas->mapas.Numero(), 1);
+  EXPECT_EQ(doc.indice_mapas->mapas[0].nombre,
+            TStringNomFitx(kt_platform::FromSystemPath(dir.file("latlon.map")).c_str()));
   ProgramaMenu p;
   p.app.SetView(nullptr);
   p.app.engineInterface.visor = &visor;

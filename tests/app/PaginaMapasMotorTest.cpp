@@ -74,8 +74,9 @@ TEST_F(MapasMotor, ManagerShowsUnloadsAndOrdersTheViewsMaps) {
   p.app.engineInterface.visor = nullptr;
 }
 
-// A map of the index that is not open: its row loads it, and the list then
-// holds it once, as the open map.
+// A map of the index that is not open: its row loads it, the list then
+// holds it once, as the open map, and unloading it brings the index's row
+// back.
 class MapasIndice : public kt_test::ConDatums {
  protected:
   void SetUp() override {
@@ -101,7 +102,7 @@ class MapasIndice : public kt_test::ConDatums {
   TVisor_KartovelQuivet visor;
 };
 
-TEST_F(MapasIndice, ManagerLoadsAnIndexedMap) {
+TEST_F(MapasIndice, ManagerLoadsAndUnloadsAnIndexedMap) {
   ASSERT_EQ(doc.indice_mapas->mapas.Numero(), 1);
   EXPECT_EQ(doc.indice_mapas->mapas[0].nombre,
             TStringNomFitx(kt_platform::FromSystemPath(dir.file("latlon.map")).c_str()));
@@ -124,6 +125,13 @@ TEST_F(MapasIndice, ManagerLoadsAnIndexedMap) {
   ASSERT_EQ(page.boxElements->children.Numero(), 1) << "once, as the open map";
   EXPECT_EQ(boton()->image, page.resourceCache.Find("pageMenuMapManagerUnloadButton.png"));
   EXPECT_EQ(page.boxElements->children[0].userData, &doc.charts.abiertos[0]);
+  // Unloading it leaves the set's empty entry, which is no open map: the
+  // index's map comes back, to be loaded.
+  ProgramaMenu::Comando(page, boton(), "loadUnloadMap");
+  EXPECT_TRUE(doc.charts.Vacio());
+  ASSERT_EQ(page.boxElements->children.Numero(), 1);
+  EXPECT_EQ(page.boxElements->children[0].userData, &doc.indice_mapas->mapas[0]);
+  EXPECT_EQ(boton()->image, cargar);
   p.Desapila(page);
   p.app.engineInterface.visor = nullptr;
 }

@@ -325,6 +325,7 @@ int TWayrixAppWinCE::Run() {
   // 9.
   if (!engineInterface.Inicializa2(mainWindow, instance, mainWindow)) return -1;
   dialogs.Registra();
+  selector_archivos.Registra();
   // 10. A list that cannot be read leaves its menu empty.
   DString error_lista;
   if (engineInterface.comandas_menu) engineInterface.comandas_menu->Lee(error_lista);

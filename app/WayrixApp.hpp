@@ -8,6 +8,7 @@
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "dialogs/DialogosKartovel.hpp"
+#include "dialogs/files/DialogoArchivos.hpp"
 #include "engine/KartovelEngineInterface.hpp"
 
 class IDC;
@@ -130,6 +131,8 @@ class TWayrixApp {
   TKartovelEngineInterface engineInterface;
   // The engine's dialogs on screen, registered once the engine has started.
   TDialogosKartovel dialogs;
+  // The file chooser on screen, registered with them.
+  TSelectorArchivosKartovel selector_archivos;
   TPDAUIEngineWinCE* uiEngine = nullptr;  // owned
   DString version;
   bool exitRequested = false;

@@ -4,6 +4,7 @@
 // modes, keys, the photo viewer and the close box, against a view double.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -447,6 +448,35 @@ TEST(PaginaPrincipal, KeysNotificationsAndTimerReachTheView) {
   EXPECT_EQ(p.vista.comandas.back(), 106);
   EXPECT_TRUE(p.vista.estados_pedidos.empty());
   p.Desapila(page);
+}
+
+TEST(PaginaPrincipal, HeldZoomButtonRepeatsOnlyWithContinuousZoom) {
+  for (bool continuo : {false, true}) {
+    SCOPED_TRACE(continuo);
+    AjustesPagina ajustes;
+    config_global.Continuous_Zoom = continuo;
+    ProgramaPrueba p;
+    TPageMain page(&p.app);
+    p.Apila(page);
+    p.vista.respuesta = 1;
+    const TRectIG r = page.btnZoomIn->GetScreenRect();
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    p.app.uiEngine->HandleMessage(kp::kWmLButtonDown, 0, static_cast<intptr_t>((y << 16) | (x & 0xFFFF)));
+    // Held for ten timer periods, then released by the key-up of Up.
+    const uint32_t paso = static_cast<uint32_t>(std::max(page.btnZoomIn->timerPeriod, 1));
+    for (uint32_t t = 1; t <= 10; t++) p.Hasta(t * paso);
+    p.app.uiEngine->HandleMessage(kp::kWmKeyUp, kp::kVkUp, 0);
+    const size_t mientras = p.vista.comandas.size();
+    for (uint32_t t = 11; t <= 15; t++) p.Hasta(t * paso);
+    EXPECT_EQ(p.vista.comandas.size(), mientras) << "nothing after the release";
+    for (int id : p.vista.comandas) EXPECT_EQ(id, 101);
+    if (continuo)
+      EXPECT_GE(mientras, 5u);
+    else
+      EXPECT_EQ(mientras, 1u);
+    p.app.uiEngine->HandleMessage(kp::kWmLButtonUp, 0, static_cast<intptr_t>((y << 16) | (x & 0xFFFF)));
+    p.Desapila(page);
+  }
 }
 
 TEST(PaginaPrincipal, ContextMenusSitInTheBottomRightCorner) {

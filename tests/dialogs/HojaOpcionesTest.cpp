@@ -29,6 +29,7 @@
 #include "graphics/context/ColorIG.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/KartovelEngineInterface.hpp"
+#include "engine/ProcesosLentos.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/ListaProyecciones.hpp"
 #include "gps/ListaProtocolos.hpp"
@@ -405,7 +406,17 @@ TEST_F(HojaOpciones, AlarmSoundFollowsTheChooser) {
   EXPECT_EQ(selector.peticiones[0].titulo, "Sound");
 }
 
+// The slow-task display: records what it was asked to show and lets the
+// caller wait for the task.
+std::vector<std::string> lentos;
+bool MuestraLento(TMonitorProc&, const char* titulo, const char* texto, bool&) {
+  lentos.push_back(std::string(titulo) + " / " + texto);
+  return false;
+}
+
 TEST_F(HojaOpciones, FoldersPageWritesListAtOnceAndIndexWhenLeft) {
+  lentos.clear();
+  SetCallbackProcesosLentos(&MuestraLento);
   TIndiceMapas ix;
   ix.Crea_Indice(nullptr, true);
   ASSERT_TRUE(Indexado(ix, "uno.imp"));
@@ -450,8 +461,13 @@ TEST_F(HojaOpciones, FoldersPageWritesListAtOnceAndIndexWhenLeft) {
   });
   Pestana(1);
   Paso([&ix] { EXPECT_FALSE(Indexado(ix, "uno.imp")); });
+  // Left without a change: nothing is read.
+  Pestana(0);
+  Pestana(1);
   Escape();
   EXPECT_EQ(Pagina(151, Dlg_Opciones_Carpetas, {std::move(mapas)}), kd::kIdCancel);
+  SetCallbackProcesosLentos(nullptr);
+  EXPECT_EQ(lentos, (std::vector<std::string>(2, "Reading maps / Kartovel Wayrix")));
 }
 
 TEST_F(HojaOpciones, FoldersPageChangesAFolderAndCancelKeepsTypedPath) {

@@ -4,6 +4,7 @@
 // and the sheet's picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -125,6 +126,28 @@ class HojaOpciones : public kt_test::PantallaDialogos {
   void Pestana(int i) {
     Paso([i] { ASSERT_TRUE(hoja_actual->Activa(i)); });
   }
+  // Taps tab i as a user would: the strip's right arrow until the tab is
+  // wholly in sight (the next one shows too), then the tab.
+  void TocaPestana(int i) {
+    for (int n = 0; n < 8; n++)
+      Paso([this, i] {
+        const int siguiente = std::min(i + 1, hoja_actual->Paginas() - 1);
+        if (hoja_actual->RectPestana(siguiente).right != 0) return;
+        kp::Rect ultima{};
+        for (int k = 0; k < hoja_actual->Paginas(); k++)
+          if (hoja_actual->RectPestana(k).right > ultima.right) ultima = hoja_actual->RectPestana(k);
+        const int h = ultima.bottom - ultima.top;
+        const kp::Rect& p = hoja_actual->Dialogo().posicion;
+        b->Tap(p.left + ultima.right + h + h / 2, p.top + (ultima.top + ultima.bottom) / 2);
+      });
+    Paso([this, i] {
+      const kp::Rect r = hoja_actual->RectPestana(i);
+      ASSERT_NE(r.right, 0) << "tab " << i << " never came in sight";
+      const kp::Rect& p = hoja_actual->Dialogo().posicion;
+      b->Tap(p.left + (r.left + r.right) / 2, p.top + (r.top + r.bottom) / 2);
+    });
+    Paso([i] { EXPECT_EQ(hoja_actual->Activa(), i); });
+  }
   // The page alone in a sheet.
   int Pagina(int numero, kd::ProcedimientoDialogo p, std::vector<kd::PaginaHoja> otras = {}) {
     kd::PaginaHoja pagina;
@@ -242,7 +265,7 @@ TEST_F(HojaOpciones, ChangeThenCancelStaysStored) {
   Pon_Carpetas({"\\Storage Card\\Maps", "\\My Documents\\Maps"});
   TDatos_Kartovel_Quivet doc(nullptr);
   EnHoja();
-  Pestana(4);
+  TocaPestana(4);
   Toca(1141);
   Escape();
   Dialog_Opciones(doc, 0);
@@ -579,9 +602,9 @@ TEST_F(HojaOpciones, SheetEqualsItsReferenceAt240x320) {
   Pon_Carpetas({"\\Storage Card\\Maps", "\\My Documents\\Maps"});
   TDatos_Kartovel_Quivet doc(nullptr);
   EnHoja();
-  Pestana(4);
+  TocaPestana(4);
   ComparaConReferencia("opciones_movingmap.png");
-  Pestana(5);
+  TocaPestana(5);
   ComparaConReferencia("opciones_carpetas.png");
   Escape();
   Dialog_Opciones(doc, 0);

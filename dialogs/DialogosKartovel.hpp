@@ -20,6 +20,9 @@ class KT_API TDialogosKartovel : public TDialogosMotor {
   void Ejecuta_Dlg_Satelites(void* ignorado, void** ventana) override;
   int Ejecuta_Dlg_Modo_Log(TVolGPS* track, DString& nombre) override;
 
+  // The field selection and the list forms (dialogs/lists/DialogosListas.cpp).
+  bool Ejecuta_Barra_MovingMap(TstringConfig& campos) override;
+
  private:
   bool registrado_ = false;
 };

@@ -28,6 +28,7 @@ class IDC_Kartovel;
 class TBaliza;
 class TContenedor;
 class TCapaPolilineas;
+class TCjtoCharts;
 class TCursorFlechas;
 class TDatosGPSActual;
 class TDatosMovilMovingMap;
@@ -265,6 +266,7 @@ class KT_API TVisor_Kartovel_Comun {
     TPuntoCoord* hasta = nullptr;
     TRuta* ruta = nullptr;
     double margen_inicio = 100.0, margen_fin = 100.0;
+    const TCjtoCharts* mapas = nullptr;  // asked when no router is registered
     DString error;
   };
   // The road route from `inicio` to `destino` into `ruta` (emptied first),

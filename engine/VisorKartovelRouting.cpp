@@ -10,6 +10,8 @@
 #include "engine/VisorKartovelComun.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "graphics/context/ColorIG.hpp"
+#include "maps/raster/CjtoCharts.hpp"
+#include "maps/vector/BusquedaCamino.hpp"
 
 namespace {
 
@@ -17,16 +19,28 @@ constexpr int kIconoError = 16;
 constexpr int kAnchoRuta = 5;          // [pixels]
 constexpr float kValorTramoRuta = 8.0f;  // legs' width on the ground [m]
 
-bool Tarea_Ruta(void* datos, DString& error, TMonitorProc*) {
+// The task: the registered router when there is one, else the map set.
+bool Tarea_Ruta(void* datos, DString& error, TMonitorProc* monitor) {
   auto& p = *static_cast<TVisor_Kartovel_Comun::TPeticionRuta*>(datos);
-  TEnrutadorRuta* enrutador = Enrutador_Ruta();
-  if (!enrutador) {
-    p.error = "No road network to route on";
-  } else if (enrutador->Calcula_Ruta(*p.desde, *p.hasta, *p.ruta, p.error)) {
-    return true;
+  bool ok = false;
+  if (TEnrutadorRuta* enrutador = Enrutador_Ruta()) {
+    ok = enrutador->Calcula_Ruta({*p.desde, p.valor, *p.hasta, p.margen_inicio, p.margen_fin}, *p.ruta, p.error);
+  } else if (!p.mapas) {
+    p.error = "Map not found in start position";
+  } else {
+    TDadesCamiCurt d;
+    d.inicio = *p.desde;
+    d.rumbo = p.valor;
+    d.destino = *p.hasta;
+    d.limite_inicio = p.margen_inicio;
+    d.limite_destino = p.margen_fin;
+    d.ruta = p.ruta;
+    d.monitor = monitor;
+    ok = p.mapas->Calcula_Ruta(d);
+    p.error = d.error;
   }
-  error = p.error;
-  return false;
+  if (!ok) error = p.error;
+  return ok;
 }
 
 }  // namespace
@@ -43,6 +57,7 @@ bool TVisor_Kartovel_Comun::Crea_Ruta_Routing(const TPuntoCoord& inicio, double 
   peticion.valor = valor;
   peticion.hasta = &hasta;
   peticion.ruta = &ruta;
+  peticion.mapas = datos ? &datos->charts : nullptr;
   return BuscaTramoVectorial_Thr(peticion);
 }
 

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "IpcPrueba.hpp"
 #include "TestSupport.hpp"
 #include "platform/IpcUsuario.hpp"
 #include "platform/Paths.hpp"
@@ -103,7 +104,7 @@ class Ostrel : public ::testing::Test {
   kt_test::ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.file("run")};
   kt_test::ScopedEnv pantalla{"KARTOVEL_BACKEND", "headless"};
   // Event and queues of this test's own.
-  kt_test::ScopedEnv ipc{"KARTOVEL_IPC_ETIQUETA", fs::path(dir.path()).filename().string()};
+  kt_test::IpcPrueba ipc{fs::path(dir.path()).filename().string()};
 };
 
 TEST_F(Ostrel, ExchangesWithTheProgram) {

@@ -11,6 +11,7 @@
 
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
+#include "IpcPrueba.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
@@ -230,8 +231,7 @@ class KartovelAPI : public kt_test::ConDatums {
  protected:
   kt_test::TempDir dir;
   // An event and queues of this test's own.
-  kt_test::ScopedEnv ipc{"KARTOVEL_IPC_ETIQUETA",
-                         std::filesystem::path(dir.path()).filename().string()};
+  kt_test::IpcPrueba ipc{std::filesystem::path(dir.path()).filename().string()};
   std::string exe_antes;
   kt_platform::VentanaHeadless ventana{240, 320};
   TDatos_Kartovel_Quivet doc{nullptr};

@@ -89,19 +89,23 @@ class Enrutador : public TEnrutadorRuta {
  public:
   Enrutador() { antes_ = Registra_Enrutador_Ruta(this); }
   ~Enrutador() override { Registra_Enrutador_Ruta(antes_); }
-  bool Calcula_Ruta(const TPuntoCoord& desde, const TPuntoCoord& hasta, TRuta& ruta, DString& error) override {
+  bool Calcula_Ruta(const TPeticionEnrutado& p, TRuta& ruta, DString& error) override {
+    rumbo = p.rumbo;
+    margenes = {p.margen_inicio, p.margen_destino};
     if (falla) {
       error = "No road near the destination";
       return false;
     }
-    for (const TPuntoCoord* p : {&desde, &hasta}) {
+    for (const TPuntoCoord* q : {&p.desde, &p.hasta}) {
       auto* b = new TBaliza(&ruta);
-      b->pos = *p;
+      b->pos = *q;
       ruta.Anyade(*b, -1, false);
     }
     return true;
   }
   bool falla = false;
+  double rumbo = 0.0;
+  std::pair<double, double> margenes;
 
  private:
   TEnrutadorRuta* antes_ = nullptr;
@@ -418,7 +422,9 @@ TEST_F(VisorObjetos, ARoadRouteIsDrawnOrangeAndAFailureIsShownWithTheErrorIcon) 
   Entradas dialogos({});
   TRuta ruta(nullptr);
   ruta.color = 0x123456;
-  ASSERT_TRUE(visor.Crea_Ruta_Routing(En(10, 10), 0.0, En(200, 300), ruta));
+  ASSERT_TRUE(visor.Crea_Ruta_Routing(En(10, 10), 1.25, En(200, 300), ruta));
+  EXPECT_DOUBLE_EQ(enrutador.rumbo, 1.25);
+  EXPECT_EQ(enrutador.margenes, std::make_pair(100.0, 100.0));
   EXPECT_EQ(ruta.color, 0x00A5FFu);
   EXPECT_EQ(ruta.ancho_linea, 5);
   EXPECT_FLOAT_EQ(ruta.valor_tramo, 8.0f);

@@ -16,6 +16,8 @@
 #include "engine/Config.hpp"
 #include "engine/VisorKartovelQuivet.hpp"
 #include "gps/ThreadRouting.hpp"
+#include "maps/raster/CjtoCharts.hpp"
+#include "maps/raster/Mapa.hpp"
 #include "maps/vector/BusquedaCamino.hpp"
 #include "maps/vector/MapaRutasSupport.hpp"
 #include "movingmap/FlotaPrueba.hpp"
@@ -210,3 +212,19 @@ TEST_F(VisorRouting, StraightOrOffRoadNavigationIsLeftAlone) {
 }
 
 }  // namespace
+
+// With no router registered the view asks the document's map set, which
+// routes on the road map it shows; a start no map covers gets its text.
+TEST_F(VisorRouting, WithoutARouterTheDocumentsMapSetComputesTheRoute) {
+  auto* m = new TMapa(&doc_->charts);
+  DString error;
+  ASSERT_TRUE(m->Lee(TStringNomFitx(dir_.file("rutas.mpvf").c_str()), error, nullptr)) << error.c_str();
+  unsigned char falta = 0;
+  ASSERT_TRUE(doc_->charts.Anyade_Mapa(m, 0, error, falta, nullptr)) << error.c_str();
+  TRuta ruta(nullptr);
+  ASSERT_TRUE(visor.Crea_Ruta_Routing(TPuntoCoord(7.0203, 45.0052), -1.0, TPuntoCoord(7.0102, 45.0149), ruta));
+  EXPECT_GT(ruta.Numero_Balizas(), 2);
+  EXPECT_FALSE(ruta.Sin_Datos_OnRoad());
+  EXPECT_FALSE(visor.Crea_Ruta_Routing(TPuntoCoord(2.0, 41.0), -1.0, TPuntoCoord(7.0102, 45.0149), ruta));
+  EXPECT_EQ(ruta.Numero_Balizas(), 0);
+}

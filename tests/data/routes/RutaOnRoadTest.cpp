@@ -245,7 +245,8 @@ TEST(RecursosGuia, EveryIconAndRecordingIsShipped) {
 // as a network search does.
 class EnrutadorFalso : public TEnrutadorRuta {
 public:
-  bool Calcula_Ruta(const TPuntoCoord& desde, const TPuntoCoord& hasta, TRuta& ruta, DString& error) override {
+  bool Calcula_Ruta(const TPeticionEnrutado& p, TRuta& ruta, DString& error) override {
+    const TPuntoCoord &desde = p.desde, &hasta = p.hasta;
     ++llamadas;
     if (desde.Distancia(hasta, DIST_ESFERA) > 100000) {
       error = "Destination not reached";
@@ -298,9 +299,9 @@ TEST_F(OnRoad, ARoutedRouteCarriesIconsPromptsAndTimes) {
   ASSERT_EQ(Enrutador_Ruta(), &falso);
   TRuta r;
   DString error;
-  EXPECT_FALSE(Enrutador_Ruta()->Calcula_Ruta(TPuntoCoord(0, 0.1), TPuntoCoord(5, 0.1), r, error));
+  EXPECT_FALSE(Enrutador_Ruta()->Calcula_Ruta({TPuntoCoord(0, 0.1), -1.0, TPuntoCoord(5, 0.1), 0.0, 0.0}, r, error));
   EXPECT_STREQ(error.c_str(), "Destination not reached");
-  ASSERT_TRUE(Enrutador_Ruta()->Calcula_Ruta(TPuntoCoord(0, 0.1), TPuntoCoord(0.02, 0.12), r, error));
+  ASSERT_TRUE(Enrutador_Ruta()->Calcula_Ruta({TPuntoCoord(0, 0.1), -1.0, TPuntoCoord(0.02, 0.12), 0.0, 0.0}, r, error));
   Registra_Enrutador_Ruta(antes);
 
   ASSERT_EQ(r.Numero_Balizas(), 3);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "dialogs/toolkit/ControlesComunes.hpp"
+#include "dialogs/toolkit/ListView.hpp"
+#include "dialogs/toolkit/TreeView.hpp"
 #include "graphics/context/IDC.hpp"
 #include "platform/DrawText.hpp"
 #include "platform/Window.hpp"
@@ -70,6 +73,7 @@ struct TDialogo::Control {
   int desde = 0;  // first character shown of a one-line edit
   int limite = kMaxTexto;
   int minimo = 0, maximo = 100, pos = 0;
+  std::unique_ptr<TControlPropio> propio;
 
   bool Ordenada() const { return t.TieneEstilo("sort"); }
   int AltoItem(const UnidadesDialogo& u) const { return std::max(1, u.Y(10)); }
@@ -133,6 +137,14 @@ TDialogo::TDialogo(const PlantillaDialogo& plantilla, int dpi, ProcedimientoDial
     c->texto = t.texto;
     c->limite = Limite(t);
     if (t.tipo == TipoControl::Edicion) c->sel_a = c->sel_b = static_cast<int>(c->texto.size());
+    if (t.tipo == TipoControl::VistaLista)
+      c->propio = std::make_unique<TListView>(t.TieneEstilo("report"), !t.TieneEstilo("noheader"), t.TieneEstilo("ownerdraw"));
+    else if (t.tipo == TipoControl::VistaArbol)
+      c->propio = std::make_unique<TTreeView>();
+    if (c->propio) {
+      c->propio->dialogo = this;
+      c->propio->id = t.id;
+    }
     controles_.push_back(std::move(c));
   }
   ancho_ = unidades_.X(plantilla_.ancho);
@@ -148,6 +160,7 @@ void TDialogo::Layout() {
     c->r.top = unidades_.Y(c->t.y) + alto_titulo_;
     c->r.right = c->r.left + unidades_.X(c->t.ancho);
     c->r.bottom = c->r.top + unidades_.Y(c->t.alto);
+    if (c->propio) c->propio->rect = c->r;
   }
   superficie_ = std::make_unique<kp::VentanaHeadless>(ancho_, alto_);
   cambiado = true;
@@ -288,11 +301,36 @@ int TDialogo::Foco() const { return foco_ >= 0 ? controles_[foco_]->t.id : 0; }
 bool TDialogo::SetFoco(int id) {
   for (size_t i = 0; i < controles_.size(); i++)
     if (controles_[i]->t.id == id) {
-      foco_ = static_cast<int>(i);
-      cambiado = true;
+      CambiaFoco(static_cast<int>(i));
       return true;
     }
   return false;
+}
+void TDialogo::CambiaFoco(int i) {
+  cambiado = true;
+  if (i == foco_) return;
+  foco_ = i;
+  if (i >= 0 && controles_[i]->propio) controles_[i]->propio->GanaFoco();
+}
+TControlPropio* TDialogo::Propio(int id) {
+  Control* c = Busca(id);
+  return c ? c->propio.get() : nullptr;
+}
+TListView* TDialogo::ListView(int id) { return dynamic_cast<TListView*>(Propio(id)); }
+TTreeView* TDialogo::TreeView(int id) { return dynamic_cast<TTreeView*>(Propio(id)); }
+TControlPropio* TDialogo::AnadeControl(int id, std::unique_ptr<TControlPropio> control, const kp::Rect& r) {
+  if (!control) return nullptr;
+  auto c = std::make_unique<Control>();
+  c->t.id = id;
+  c->t.tipo = TipoControl::Propio;
+  c->r = r;
+  control->dialogo = this;
+  control->id = id;
+  control->rect = r;
+  c->propio = std::move(control);
+  controles_.push_back(std::move(c));
+  cambiado = true;
+  return controles_.back()->propio.get();
 }
 void TDialogo::MuestraOk(bool si) {
   ok_ = si;
@@ -349,6 +387,8 @@ void TDialogo::PenDown(int x, int y, uint32_t ms) {
   cambiado = true;
   pulsado_ = -1;
   zona_titulo_ = 0;
+  ms_abajo_ = ms;
+  if (PenDownMenu(x, y)) return;
   if (abierto_ >= 0) {
     // The open drop-down: a tap on an item chooses it; anywhere else closes.
     Control& c = *controles_[abierto_];
@@ -372,9 +412,11 @@ void TDialogo::PenDown(int x, int y, uint32_t ms) {
   const int i = Indice(x, y);
   if (i < 0) return;
   Control& c = *controles_[i];
-  if (Enfocable(c.t.tipo)) foco_ = i;
+  if (Enfocable(c.t.tipo)) CambiaFoco(i);
   pulsado_ = i;
-  if (c.t.tipo == TipoControl::Lista) {
+  if (c.propio) {
+    c.propio->PenDown(x, y, ms);
+  } else if (c.t.tipo == TipoControl::Lista) {
     const int h = c.AltoItem(unidades_);
     const int item = c.primero + (y - c.r.top - 1) / h;
     if (item >= 0 && item < static_cast<int>(c.items.size())) {
@@ -400,7 +442,7 @@ void TDialogo::PenDown(int x, int y, uint32_t ms) {
   }
 }
 
-void TDialogo::PenUp(int x, int y) {
+void TDialogo::PenUp(int x, int y, uint32_t ms) {
   cambiado = true;
   if (zona_titulo_) {
     const int z = zona_titulo_;
@@ -411,7 +453,28 @@ void TDialogo::PenUp(int x, int y) {
   }
   const int i = pulsado_;
   pulsado_ = -1;
+  if (i >= 0 && controles_[i]->propio) {
+    TControlPropio& p = *controles_[i]->propio;
+    if (ms != 0 && ms - ms_abajo_ >= kMsMantenido && Dentro(controles_[i]->r, x, y))
+      p.Mantiene(x, y);
+    else
+      p.PenUp(x, y);
+    return;
+  }
   if (i >= 0 && Dentro(controles_[i]->r, x, y)) Pulsa(*controles_[i]);
+}
+
+void TDialogo::Mantiene(int x, int y) {
+  cambiado = true;
+  pulsado_ = -1;
+  if (menu_) {
+    CierraMenu();
+    return;
+  }
+  const int i = Indice(x, y);
+  if (i < 0 || !controles_[i]->propio) return;
+  CambiaFoco(i);
+  controles_[i]->propio->Mantiene(x, y);
 }
 
 void TDialogo::MueveFoco(int paso) {
@@ -420,7 +483,7 @@ void TDialogo::MueveFoco(int paso) {
     const int i = ((foco_ < 0 ? (paso > 0 ? -1 : 0) : foco_) + paso * k + n * k) % n;
     const Control& c = *controles_[i];
     if (Enfocable(c.t.tipo) && c.activo && c.visible) {
-      foco_ = i;
+      CambiaFoco(i);
       return;
     }
   }
@@ -428,7 +491,12 @@ void TDialogo::MueveFoco(int paso) {
 
 void TDialogo::Key(uintptr_t vk) {
   cambiado = true;
+  if (menu_) {
+    if (vk == kp::kVkEscape) CierraMenu();
+    return;
+  }
   Control* f = foco_ >= 0 ? controles_[foco_].get() : nullptr;
+  if (f && f->propio && f->activo && f->propio->Key(vk)) return;
   switch (vk) {
     case kp::kVkTab:
       MueveFoco(1);
@@ -485,8 +553,12 @@ void TDialogo::Key(uintptr_t vk) {
 
 void TDialogo::Char(unsigned char ch) {
   cambiado = true;
-  if (foco_ < 0) return;
+  if (foco_ < 0 || menu_) return;
   Control& f = *controles_[foco_];
+  if (f.propio) {
+    f.propio->Char(ch);
+    return;
+  }
   if (f.t.tipo == TipoControl::Edicion) {
     if (f.t.TieneEstilo("readonly")) return;
     int a, b;
@@ -685,6 +757,16 @@ void TDialogo::PintaControl(IDC& dc, Control& c) {
       }
       break;
     }
+    case TipoControl::VistaLista:
+    case TipoControl::VistaArbol:
+    case TipoControl::Propio:
+      if (c.propio) {
+        dc.SetTextColor(kNegro);
+        c.propio->Pinta(dc, foco);
+        dc.Fin_SelectClipRgn();
+        dc.SetTextColor(kNegro);
+      }
+      break;
     case TipoControl::Progreso: {
       dc.SetPen(kNegro, 1, 0);
       dc.SetBrush(kBlanco);
@@ -755,7 +837,231 @@ void TDialogo::Pinta() {
   dc.RestoreFont();
   dc.EndPaint();
   superficie_->ReleaseDC(hdc);
+  for (auto& c : controles_)
+    if (c->visible && c->propio) c->propio->PintaEncima();
+  if (menu_) {
+    IDC dm;
+    kp::ContextoDispositivo* h2 = superficie_->GetDC();
+    dm.BeginPaint(h2);
+    dm.SetFont(plantilla_.fuente.c_str(), -(plantilla_.puntos_fuente * dpi_ + 36) / 72);
+    dm.SetBkMode(1);
+    PintaMenu(dm);
+    dm.RestoreFont();
+    dm.EndPaint();
+    superficie_->ReleaseDC(h2);
+  }
   cambiado = false;
+}
+
+// The common controls' base.
+
+TControlPropio::~TControlPropio() = default;
+void TControlPropio::GanaFoco() {}
+intptr_t TControlPropio::Notifica(NotificacionControl& n) {
+  n.id = id;
+  return dialogo ? dialogo->Envia(kWmNotify, static_cast<uintptr_t>(id), reinterpret_cast<intptr_t>(&n)) : 0;
+}
+intptr_t TControlPropio::Notifica(int codigo) {
+  // The list record, so that a procedure reading it as one reads no further
+  // than the record.
+  NotificacionLista n;
+  n.codigo = codigo;
+  return Notifica(n);
+}
+void TControlPropio::Cambiado() {
+  if (dialogo) dialogo->cambiado = true;
+}
+const UnidadesDialogo& TControlPropio::Unidades() const {
+  static const UnidadesDialogo ninguna{4, 8};
+  return dialogo ? dialogo->Unidades() : ninguna;
+}
+
+// The pop-up menu.
+
+namespace {
+
+struct NodoMenu {
+  kp::EntradaMenu e;
+  std::vector<NodoMenu> hijos;
+};
+
+void CopiaMenu(kp::HMENU m, std::vector<NodoMenu>& destino, int profundidad) {
+  const int n = kp::GetMenuItemCount(m);
+  for (int k = 0; k < n; k++) {
+    NodoMenu nodo;
+    if (!kp::GetMenuItem(m, k, nodo.e)) continue;
+    if ((nodo.e.flags & kp::kMfPopup) && profundidad < 16) CopiaMenu(nodo.e.submenu, nodo.hijos, profundidad + 1);
+    destino.push_back(std::move(nodo));
+  }
+}
+
+}  // namespace
+
+struct TDialogo::MenuAbiertoDlg {
+  std::vector<NodoMenu> raiz;
+  struct Nivel {
+    const std::vector<NodoMenu>* entradas;
+    kp::Rect r;
+    std::vector<int> tops;  // top of each entry
+    int abierta = -1;       // entry whose submenu is open
+  };
+  std::vector<Nivel> niveles;
+};
+
+namespace {
+
+constexpr int kAltoSeparador = 5;
+
+}  // namespace
+
+bool TDialogo::TrackPopupMenu(kp::HMENU menu, int x, int y) {
+  auto m = std::make_unique<MenuAbiertoDlg>();
+  CopiaMenu(menu, m->raiz, 0);
+  if (m->raiz.empty()) return false;
+  menu_ = std::move(m);
+  MenuAbiertoDlg::Nivel n;
+  n.entradas = &menu_->raiz;
+  n.r = kp::Rect{x - posicion.left, y - posicion.top, 0, 0};
+  menu_->niveles.push_back(n);
+  // The sizes need the font: measured through the surface.
+  IDC dc;
+  kp::ContextoDispositivo* hdc = superficie_->GetDC();
+  dc.BeginPaint(hdc);
+  dc.SetFont(plantilla_.fuente.c_str(), -(plantilla_.puntos_fuente * dpi_ + 36) / 72);
+  const int alto = std::max(8, unidades_.Y(10));
+  MenuAbiertoDlg::Nivel& nv = menu_->niveles.back();
+  int w = 0, h = 2;
+  for (const NodoMenu& e : *nv.entradas) {
+    nv.tops.push_back(h);
+    h += (e.e.flags & kp::kMfSeparator) ? kAltoSeparador : alto;
+    w = std::max(w, static_cast<int>(dc.GetTextExtent(e.e.texto.c_str()).cx));
+  }
+  dc.RestoreFont();
+  dc.EndPaint();
+  superficie_->ReleaseDC(hdc);
+  w += 2 * alto + 4;
+  h += 2;
+  nv.r.left = std::clamp(static_cast<int>(nv.r.left), 0, std::max(0, ancho_ - w));
+  nv.r.top = std::clamp(static_cast<int>(nv.r.top), 0, std::max(0, alto_ - h));
+  nv.r.right = nv.r.left + w;
+  nv.r.bottom = nv.r.top + h;
+  cambiado = true;
+  return true;
+}
+
+bool TDialogo::MenuAbierto() const { return menu_ != nullptr; }
+kp::Rect TDialogo::RectMenu(int nivel) const {
+  if (!menu_ || nivel < 0 || nivel >= static_cast<int>(menu_->niveles.size())) return kp::Rect{};
+  return menu_->niveles[nivel].r;
+}
+void TDialogo::CierraMenu() {
+  menu_.reset();
+  cambiado = true;
+}
+
+bool TDialogo::PenDownMenu(int x, int y) {
+  if (!menu_) return false;
+  auto& nv = menu_->niveles;
+  for (int l = static_cast<int>(nv.size()) - 1; l >= 0; l--) {
+    if (!Dentro(nv[l].r, x, y)) continue;
+    const std::vector<NodoMenu>& es = *nv[l].entradas;
+    int k = -1;
+    for (int j = 0; j < static_cast<int>(es.size()); j++) {
+      const int bajo = j + 1 < static_cast<int>(es.size()) ? nv[l].tops[j + 1] : nv[l].r.bottom - nv[l].r.top - 2;
+      if (y - nv[l].r.top >= nv[l].tops[j] && y - nv[l].r.top < bajo) k = j;
+    }
+    if (k < 0) return true;
+    const kp::EntradaMenu& e = es[k].e;
+    if ((e.flags & kp::kMfSeparator) || (e.flags & kp::kMfGrayed)) return true;
+    if (e.flags & kp::kMfPopup) {
+      nv.resize(l + 1);
+      nv[l].abierta = k;
+      if (es[k].hijos.empty()) return true;
+      // The submenu beside the entry, inside the dialog.
+      const int alto = std::max(8, unidades_.Y(10));
+      MenuAbiertoDlg::Nivel s;
+      s.entradas = &es[k].hijos;
+      IDC dc;
+      kp::ContextoDispositivo* hdc = superficie_->GetDC();
+      dc.BeginPaint(hdc);
+      dc.SetFont(plantilla_.fuente.c_str(), -(plantilla_.puntos_fuente * dpi_ + 36) / 72);
+      int w = 0, h = 2;
+      for (const NodoMenu& n : *s.entradas) {
+        s.tops.push_back(h);
+        h += (n.e.flags & kp::kMfSeparator) ? kAltoSeparador : alto;
+        w = std::max(w, static_cast<int>(dc.GetTextExtent(n.e.texto.c_str()).cx));
+      }
+      dc.RestoreFont();
+      dc.EndPaint();
+      superficie_->ReleaseDC(hdc);
+      w += 2 * alto + 4;
+      h += 2;
+      int left = nv[l].r.right - 2;
+      if (left + w > ancho_) left = std::max(0, static_cast<int>(nv[l].r.left) - w + 2);
+      const int top = std::clamp(static_cast<int>(nv[l].r.top) + nv[l].tops[k], 0, std::max(0, alto_ - h));
+      s.r = kp::Rect{left, top, left + w, top + h};
+      nv.push_back(s);
+      cambiado = true;
+      return true;
+    }
+    const int id = e.id;
+    CierraMenu();
+    Envia(kp::kWmCommand, static_cast<uintptr_t>(id & 0xFFFF), 0);
+    return true;
+  }
+  CierraMenu();
+  return true;
+}
+
+void TDialogo::PintaMenu(IDC& dc) {
+  const int alto = std::max(8, unidades_.Y(10));
+  for (const auto& nv : menu_->niveles) {
+    const kp::Rect& r = nv.r;
+    dc.SetPen(kNegro, 1, 0);
+    dc.SetBrush(kBlanco);
+    dc.Rectangle(TRectIG(r.left, r.top, r.right, r.bottom));
+    dc.RestoreBrush();
+    dc.RestorePen();
+    const std::vector<NodoMenu>& es = *nv.entradas;
+    for (int k = 0; k < static_cast<int>(es.size()); k++) {
+      const kp::EntradaMenu& e = es[k].e;
+      const int top = r.top + nv.tops[k];
+      if (e.flags & kp::kMfSeparator) {
+        dc.SetPen(kGris, 1, 0);
+        dc.Line(r.left + 2, top + kAltoSeparador / 2, r.right - 2, top + kAltoSeparador / 2);
+        dc.RestorePen();
+        continue;
+      }
+      if (k == nv.abierta) {
+        dc.SetPen(kSeleccion, 1, 0);
+        dc.SetBrush(kSeleccion);
+        dc.Rectangle(TRectIG(r.left + 1, top, r.right - 1, top + alto));
+        dc.RestoreBrush();
+        dc.RestorePen();
+      }
+      const TColorIG color = k == nv.abierta ? kBlanco : (e.flags & kp::kMfGrayed) ? kGris : kNegro;
+      dc.SetTextColor(color);
+      TRectIG t(r.left + alto, top, r.right - alto, top + alto);
+      dc.DrawTextW(e.texto.c_str(), -1, t, kp::kDtSingleLine | kp::kDtVCenter | kp::kDtNoPrefix);
+      if (e.flags & kp::kMfChecked) {
+        dc.SetPen(color, 2, 0);
+        const int cx = r.left + alto / 2, cy = top + alto / 2, d = std::max(2, alto / 5);
+        dc.Line(cx - d, cy, cx - d / 2, cy + d);
+        dc.Line(cx - d / 2, cy + d, cx + d, cy - d);
+        dc.RestorePen();
+      }
+      if (e.flags & kp::kMfPopup) {
+        const int cx = r.right - alto / 2, cy = top + alto / 2, d = std::max(2, alto / 5);
+        TPointIG f[3] = {TPointIG(cx - d / 2, cy - d), TPointIG(cx - d / 2, cy + d), TPointIG(cx + d / 2, cy)};
+        dc.SetPen(color, 1, 0);
+        dc.SetBrush(color);
+        dc.Polygon(f, 3);
+        dc.RestoreBrush();
+        dc.RestorePen();
+      }
+    }
+    dc.SetTextColor(kNegro);
+  }
 }
 
 }  // namespace kt_dialogos

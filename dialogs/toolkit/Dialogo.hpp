@@ -22,6 +22,7 @@
 #include "dialogs/toolkit/PlantillaDialogo.hpp"
 #include "geodesy/ControlLista.hpp"
 #include "platform/Export.hpp"
+#include "platform/MenuPopup.hpp"
 #include "platform/Rect.hpp"
 
 class IDC;
@@ -43,6 +44,8 @@ constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
 // Two taps on one list item within this time are a double tap [ms].
 constexpr uint32_t kMsDobleToque = 500;
+// The pen held this long on a list or tree view is a tap-and-hold [ms].
+constexpr uint32_t kMsMantenido = 800;
 
 // Dialog units and pixels.
 struct UnidadesDialogo {
@@ -58,9 +61,16 @@ struct DibujoItem {
   IDC* dc = nullptr;
   kt_platform::Rect rect;  // on the dialog surface
   bool pulsado = false;
+  // A row of an owner-drawn list view: its index, state and parameter.
+  int item = -1;
+  bool seleccionado = false;
+  intptr_t dato = 0;
 };
 
 class TDialogo;
+class TControlPropio;
+class TListView;
+class TTreeView;
 using ProcedimientoDialogo = std::function<intptr_t(TDialogo&, uint32_t, uintptr_t, intptr_t)>;
 
 class KT_API TDialogo {
@@ -105,6 +115,26 @@ class KT_API TDialogo {
   bool GetSel(int id, int& a, int& b) const;
   int Foco() const;
   bool SetFoco(int id);
+  // The controls that draw themselves (list and tree views, and those added
+  // by code); null for another id or kind.
+  TControlPropio* Propio(int id);
+  TListView* ListView(int id);
+  TTreeView* TreeView(int id);
+  // Adds a control made by code at r (surface pixels); answers it.
+  TControlPropio* AnadeControl(int id, std::unique_ptr<TControlPropio> control, const kt_platform::Rect& r);
+
+  // Pop-up menu: a copy of the menu (and its submenus) shown with its top
+  // left at the screen point (moved to stay inside the dialog). A tap on a
+  // command sends kWmCommand with its id (high word 0) and closes it; a tap
+  // on a greyed command or a separator does nothing; a tap on a submenu
+  // opens it beside; a tap anywhere else, or Escape, closes it with no
+  // command. False for an unknown or empty menu.
+  bool TrackPopupMenu(kt_platform::HMENU menu, int x, int y);
+  bool MenuAbierto() const;
+  void CierraMenu();
+  // Where level `nivel` of the open menu sits (0 the menu, 1 its open
+  // submenu...), surface pixels; empty when it is not open.
+  kt_platform::Rect RectMenu(int nivel) const;
   // "OK" in the title bar shown or hidden.
   void MuestraOk(bool si);
   bool OkVisible() const { return ok_; }
@@ -119,7 +149,11 @@ class KT_API TDialogo {
 
   // Input in surface pixels; ms is the time of the event.
   void PenDown(int x, int y, uint32_t ms);
-  void PenUp(int x, int y);
+  // ms: the time of the pen up; a pen held on a list or tree view for
+  // kMsMantenido is a tap-and-hold (0: not measured).
+  void PenUp(int x, int y, uint32_t ms = 0);
+  // A tap-and-hold (the right button) at the point.
+  void Mantiene(int x, int y);
   void Key(uintptr_t vk);
   void Char(unsigned char c);
 
@@ -128,6 +162,7 @@ class KT_API TDialogo {
   const kt_platform::PixelBuffer& Superficie() const;
 
   struct Control;
+  struct MenuAbiertoDlg;
 
  private:
   Control* Busca(int id);
@@ -138,6 +173,9 @@ class KT_API TDialogo {
   void MueveFoco(int paso);
   void PintaControl(IDC& dc, Control& c);
   void Layout();
+  void CambiaFoco(int i);
+  bool PenDownMenu(int x, int y);
+  void PintaMenu(IDC& dc);
 
   PlantillaDialogo plantilla_;
   int dpi_;
@@ -156,6 +194,8 @@ class KT_API TDialogo {
   int ultimo_item_ = -1;
   int ultimo_control_ = -1;
   uint32_t ultimo_ms_ = 0;
+  uint32_t ms_abajo_ = 0;
+  std::unique_ptr<MenuAbiertoDlg> menu_;
 };
 
 }  // namespace kt_dialogos

@@ -88,7 +88,10 @@ int DialogoModal(kp::VentanaHeadless* ventana, TDialogo& d, intptr_t parametro) 
           d.PenDown(x, y, ventana->Ahora());
           break;
         case kp::kWmLButtonUp:
-          d.PenUp(x, y);
+          d.PenUp(x, y, ventana->Ahora());
+          break;
+        case kp::kWmRButtonDown:
+          d.Mantiene(x, y);
           break;
         case kp::kWmKeyDown:
           if (m.wParam != kp::kVkReturn && m.wParam != kp::kVkEscape && m.wParam != kp::kVkTab)

@@ -18,7 +18,7 @@ constexpr Tipo kTipos[] = {
     {"static", TipoControl::Static},    {"button", TipoControl::Boton},   {"ownerbutton", TipoControl::BotonPropio},
     {"check", TipoControl::Casilla},    {"radio", TipoControl::Radio},    {"group", TipoControl::Grupo},
     {"edit", TipoControl::Edicion},     {"combo", TipoControl::Desplegable}, {"list", TipoControl::Lista},
-    {"progress", TipoControl::Progreso},
+    {"progress", TipoControl::Progreso}, {"listview", TipoControl::VistaLista}, {"treeview", TipoControl::VistaArbol},
 };
 
 // Splits a line into words and an optional final quoted text.

@@ -12,7 +12,7 @@
 //   control ID KIND X Y WIDTH HEIGHT [WORD...] ["TEXT"]
 //
 // KIND is one of static, button, ownerbutton, check, radio, group, edit,
-// combo, list, progress. Numbers, counts and lengths are checked: a bad
+// combo, list, progress, listview, treeview. Numbers, counts and lengths are checked: a bad
 // file answers false with "<file> line N: ..." and no template.
 #pragma once
 
@@ -29,7 +29,10 @@ constexpr int kMaxTexto = 1024;        // bytes of a text
 constexpr int kMaxCoordenada = 2000;   // dialog units
 constexpr int kMaxIdControl = 65535;
 
-enum class TipoControl { Static, Boton, BotonPropio, Casilla, Radio, Grupo, Edicion, Desplegable, Lista, Progreso };
+enum class TipoControl {
+  Static, Boton, BotonPropio, Casilla, Radio, Grupo, Edicion, Desplegable, Lista, Progreso,
+  VistaLista, VistaArbol, Propio  // Propio: a control added by code (no template word)
+};
 
 struct KT_API ControlPlantilla {
   int id = 0;

@@ -1,0 +1,136 @@
+// A program window (headless) for driving dialogs in tests: a step driver
+// runs the next scripted step whenever a modal loop would wait and fails
+// the test when none is left; helpers tap a control or a point of the
+// topmost dialog and compare the window with a reviewed picture
+// (KARTOVEL_REGENERA_DORADAS=1 writes it).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "TestSupport.hpp"
+#include "dialogs/toolkit/Dialogo.hpp"
+#include "dialogs/toolkit/DialogoModal.hpp"
+#include "graphics/IDCTestSupport.hpp"
+#include "platform/ImageFile.hpp"
+#include "platform/Window.hpp"
+#include "platform/WindowBackEndHeadless.hpp"
+#include "platform/WindowSystem.hpp"
+
+namespace kt_test {
+
+inline intptr_t ProcVentanaSesion(kt_platform::VentanaHeadless* h, uint32_t m, uintptr_t w, intptr_t l) {
+  if (m == kt_platform::kWmPaint) {
+    kt_platform::PixelBuffer f = h->FrameBuffer();
+    for (int y = 0; y < f.height; y++)
+      for (int x = 0; x < f.width; x++) reinterpret_cast<uint16_t*>(f.Fila(y))[x] = ((x + y) / 8) % 2 ? 0x9EDD : 0xC71F;
+    return 0;
+  }
+  return kt_platform::DefWindowProc(h, m, w, l);
+}
+
+class SesionDialogos : public ::testing::Test {
+ protected:
+  void SetUp() override { Abre(240, 320); }
+  void TearDown() override { Cierra(); }
+  void Abre(int w, int h) {
+    kt_platform::ReiniciaFinDelPrograma();
+    pantalla = std::make_unique<ScopedEnv>("KARTOVEL_SCREEN", std::to_string(w) + "x" + std::to_string(h));
+    kt_platform::RegisterClass(kt_platform::ClaseVentana{"KtSesionDialogos", &ProcVentanaSesion, 0});
+    v = kt_platform::CreateWindow("KtSesionDialogos", "Prueba", true);
+    ASSERT_NE(v, nullptr);
+    b = dynamic_cast<kt_platform::BackEndHeadless*>(v->BackEnd());
+    ASSERT_NE(b, nullptr);
+    kt_dialogos::SetEsperaModal([this] {
+      if (!b->GuionTerminado()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+      }
+      if (pasos.empty()) {
+        if (falla_sin_pasos) ADD_FAILURE() << "a dialog waits and no step is left";
+        return false;
+      }
+      auto p = std::move(pasos.front());
+      pasos.pop_front();
+      p();
+      return true;
+    });
+  }
+  void Cierra() {
+    kt_dialogos::SetEsperaModal(nullptr);
+    if (kt_platform::IsWindow(v)) kt_platform::DestroyWindow(v);
+    kt_platform::UnregisterClass("KtSesionDialogos");
+    kt_platform::ReiniciaFinDelPrograma();
+  }
+  // A point of the topmost dialog's surface in window pixels.
+  static std::pair<int, int> Ventana(int x, int y) {
+    kt_dialogos::TDialogo* d = kt_dialogos::DialogoSuperior();
+    return {d->posicion.left + x, d->posicion.top + y};
+  }
+  static std::pair<int, int> Centro(int id) {
+    const kt_platform::Rect r = kt_dialogos::DialogoSuperior()->RectItem(id);
+    return Ventana((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  void Toca(int id) {
+    pasos.push_back([this, id] {
+      const auto [x, y] = Centro(id);
+      b->Tap(x, y);
+    });
+  }
+  // A tap at a surface point of the topmost dialog, worked out when the
+  // step runs.
+  void TocaEn(std::function<std::pair<int, int>()> punto) {
+    pasos.push_back([this, punto] {
+      const auto [sx, sy] = punto();
+      const auto [x, y] = Ventana(sx, sy);
+      b->Tap(x, y);
+    });
+  }
+  void Paso(std::function<void()> f) { pasos.push_back(std::move(f)); }
+  void Tecla(int vk) {
+    pasos.push_back([this, vk] { b->Key(vk); });
+  }
+  // The window against tests/data/<relativo> (a PNG); at most `tolerancia`
+  // pixels may differ. The picture is also written to /tmp/<file name>.
+  void ComparaConDorada(const std::string& relativo, int tolerancia = 40) {
+    const kt_platform::PixelBuffer& fb = v->FrameBuffer();
+    const std::string nombre = relativo.substr(relativo.find_last_of('/') + 1);
+    GuardaPNG565("/tmp/" + nombre, fb);
+    const std::string dorada = DataPath(relativo);
+    if (std::getenv("KARTOVEL_REGENERA_DORADAS")) GuardaPNG565(dorada, fb);
+    const std::string bytes = ReadFile(dorada);
+    kt_platform::ImagenDecodificada img;
+    std::string error;
+    ASSERT_TRUE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img, error))
+        << error << " " << dorada;
+    ASSERT_EQ(img.ancho, fb.width);
+    ASSERT_EQ(img.alto, fb.height);
+    int distintos = 0;
+    for (int y = 0; y < fb.height; y++)
+      for (int x = 0; x < fb.width; x++) {
+        const uint8_t* p = &img.pixeles[static_cast<size_t>((y * fb.width + x) * img.bits / 8)];
+        distintos += Pixel565(fb, x, y) != kt_platform::RGBref(p[2], p[1], p[0]);
+      }
+    EXPECT_LE(distintos, tolerancia) << "pixels differing from " << dorada;
+  }
+
+  TempDir dir;
+  ScopedEnv xdg{"XDG_RUNTIME_DIR", dir.path()};
+  ScopedEnv backend{"KARTOVEL_BACKEND", "headless"};
+  ScopedEnv dpi{"KARTOVEL_DPI", "96"};
+  std::unique_ptr<ScopedEnv> pantalla;
+  kt_platform::VentanaHeadless* v = nullptr;
+  kt_platform::BackEndHeadless* b = nullptr;
+  std::deque<std::function<void()>> pasos;
+  bool falla_sin_pasos = true;
+};
+
+}  // namespace kt_test

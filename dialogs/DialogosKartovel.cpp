@@ -1,10 +1,15 @@
 #include "dialogs/DialogosKartovel.hpp"
 
+#include "dialogs/VistaTotal.hpp"
+#include "engine/KartovelEngineInterface.hpp"
+
 TDialogosKartovel::~TDialogosKartovel() { Desregistra(); }
 
 void TDialogosKartovel::Registra() {
   Set_Dialogos_Motor(this);
   registrado_ = true;
+  // The engine interface carries the overview window.
+  if (TKartovelEngineInterface* i = Interfaz_Actual()) i->vista_total = &kt_dialogos::Form_Vista_Total;
 }
 
 void TDialogosKartovel::Desregistra() {
@@ -12,10 +17,3 @@ void TDialogosKartovel::Desregistra() {
   Set_Dialogos_Motor(nullptr);
   registrado_ = false;
 }
-
-// Until their windows exist these two answer as the headless engine does.
-void TDialogosKartovel::Ejecuta_Dlg_Satelites(void*, void** ventana) {
-  if (ventana) *ventana = nullptr;
-}
-
-int TDialogosKartovel::Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) { return 0; }

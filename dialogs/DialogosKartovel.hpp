@@ -17,8 +17,31 @@ class KT_API TDialogosKartovel : public TDialogosMotor {
   void Registra();
   void Desregistra();
 
-  void Ejecuta_Dlg_Satelites(void* ignorado, void** ventana) override;
+  // The sky view (DlgSatelites.cpp): the first argument is the document
+  // (null: the engine's).
+  void Ejecuta_Dlg_Satelites(void* documento, void** ventana) override;
   int Ejecuta_Dlg_Modo_Log(TVolGPS* track, DString& nombre) override;
+
+  // The small dialogs (DialogosPequenos.cpp) and the coordinate entry
+  // (DialogoCoordenadas.cpp).
+  int Ejecuta_Dlg_MessageBox(const char* texto, const char* titulo, unsigned flags) override;
+  bool Execute_Dialog_Input(const char* pregunta, const char* titulo, DString& texto) override;
+  int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo,
+                            int inicial) override;
+  bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente) override;
+  int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo) override;
+  bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y) override;
+  bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto) override;
+  // The photo viewer (DlgVisorFotos.cpp), the overview window
+  // (VistaTotal.cpp, through DialogosVistaTotal.cpp), the track graph
+  // (DlgGraficaTrack.cpp) and the segment properties (DlgPropiedadesTramo.cpp).
+  void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero) override;
+  bool Vista_Total_Visible() override;
+  void Vista_Total_Rect_Cliente(TRectIG& rect) override;
+  void Vista_Total_Repintate(const TRectIG& area, const TRectIG& vista) override;
+  void Vista_Total_Activa(TVisor_KartovelQuivet* visor) override;
+  void Vista_Total_Desactiva() override;
+  bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto) override;
 
   // The field selection and the list forms (dialogs/lists/DialogosListas.cpp).
   bool Ejecuta_Barra_MovingMap(TstringConfig& campos) override;

@@ -45,11 +45,17 @@ void TDialogosMotor::Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx&) {}
 bool TDialogosMotor::Vista_Total_Visible() { return false; }
 void TDialogosMotor::Vista_Total_Rect_Cliente(TRectIG& rect) { rect = TRectIG(0, 0, 0, 0); }
 void TDialogosMotor::Vista_Total_Repintate(const TRectIG&, const TRectIG&) {}
+void TDialogosMotor::Vista_Total_Activa(TVisor_KartovelQuivet*) {}
+void TDialogosMotor::Vista_Total_Desactiva() {}
+void TDialogosMotor::Ejecuta_Dlg_Comandas_Obj(TVolGPS*, TVisor_KartovelQuivet*) {}
+bool TDialogosMotor::Ejecuta_Dlg_Propiedades_Tramo(TVolGPS&, int) { return false; }
 int TDialogosMotor::Ejecuta_Dlg_Broadcast(const DString*, int, const char*, const char*, int) { return -1; }
 bool TDialogosMotor::Ejec_Dialog_Baliza(TBaliza&, int) { return false; }
 int TDialogosMotor::Pregunta_Baliza_Ruta(TRuta&, const char*) { return -1; }
 bool TDialogosMotor::Ejecuta_Dlg_Desplaza_Calibracion(const char*, double&, double&) { return false; }
 bool TDialogosMotor::Execute_Mapas_Disponibles(void*, TPuntoCoord&, TStringNomFitx&) { return false; }
+bool TDialogosMotor::Ejecuta_Dlg_Colores(TColorIG&, bool*) { return false; }
+bool TDialogosMotor::Ejecuta_Dlg_Coordenadas(TPuntoCoord&) { return false; }
 
 bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const char* texto,
                                bool& cancelado, void* padre) {
@@ -112,6 +118,23 @@ void TForm_Vista_Total::Repintate(const TRectIG& area, const TRectIG& vista) {
   if (TDialogosMotor* d = dialogos_motor.load()) d->Vista_Total_Repintate(area, vista);
 }
 
+void TForm_Vista_Total::Activa(TVisor_KartovelQuivet* visor) {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Vista_Total_Activa(visor);
+}
+
+void TForm_Vista_Total::Desactiva() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Vista_Total_Desactiva();
+}
+
+void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor) {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Ejecuta_Dlg_Comandas_Obj(track, visor);
+}
+
+bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Propiedades_Tramo(track, punto);
+  return false;
+}
+
 int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo, int inicial) {
   if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Broadcast(nombres, n, pregunta, titulo, inicial);
   return -1;
@@ -148,5 +171,15 @@ bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y) 
 
 bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero) {
   if (TDialogosMotor* d = dialogos_motor.load()) return d->Execute_Mapas_Disponibles(visor, punto, fichero);
+  return false;
+}
+
+bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Colores(color, transparente);
+  return false;
+}
+
+bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Coordenadas(punto);
   return false;
 }

@@ -13,6 +13,7 @@
 class Alarma_Campo;
 class DString;
 class TElementoGPS;
+class TVisor_KartovelQuivet;
 class TMonitorProc;
 class TRectIG;
 class TStringNomFitx;
@@ -22,6 +23,7 @@ class TStringNomFitx;
 class TRuta;
 class TVolGPS;
 class TstringConfig;
+class TColorIG;
 
 // Implemented by the user interface, which registers it once at start-up.
 class KT_API TDialogosMotor {
@@ -71,6 +73,16 @@ class KT_API TDialogosMotor {
   virtual bool Vista_Total_Visible();
   virtual void Vista_Total_Rect_Cliente(TRectIG& rect);
   virtual void Vista_Total_Repintate(const TRectIG& area, const TRectIG& vista);
+  // Opens the overview window over the view (kept when it is open) and
+  // closes it. Default: nothing.
+  virtual void Vista_Total_Activa(TVisor_KartovelQuivet* visor);
+  virtual void Vista_Total_Desactiva();
+  // The graph of a track over its whole time, for the view's graph
+  // command. Default: nothing.
+  virtual void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor);
+  // The properties of the segment holding the track's point: true on OK.
+  // Default: false, nothing changed.
+  virtual bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto);
   // The broadcast channel dialog: the n names under the question, the one
   // at `inicial` chosen at start (-1: none); the chosen position, or -1
   // after Cancel. Default: -1.
@@ -88,6 +100,13 @@ class KT_API TDialogosMotor {
   // The list of maps available at the point (`visor` the main view): true
   // with the chosen map's file name. Default: false.
   virtual bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero);
+  // The colour dialog over the palette of default colours, with a
+  // "transparent" row first when `transparente` is given: true on OK with
+  // the colour (or the flag) as chosen. Default: false, nothing changed.
+  virtual bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente);
+  // The position typed in the configured coordinate system: true on OK
+  // with the position changed. Default: false, the position untouched.
+  virtual bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto);
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -107,6 +126,8 @@ KT_API bool Ejecuta_Barra_MovingMap(TstringConfig& campos);
 KT_API int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
 KT_API bool Ejecuta_Dlg_Propiedades(TElementoGPS* elemento);
 KT_API void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero);
+KT_API void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor);
+KT_API bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto);
 
 // The overview window, through the registered interface (never shown
 // without one).
@@ -115,6 +136,8 @@ class KT_API TForm_Vista_Total {
   static bool Visible();
   static void Rect_Cliente(TRectIG& rect);
   static void Repintate(const TRectIG& area, const TRectIG& vista);
+  static void Activa(TVisor_KartovelQuivet* visor);
+  static void Desactiva();
 };
 KT_API int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo,
                                  int inicial);
@@ -122,6 +145,8 @@ KT_API bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo);
 KT_API int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo);
 KT_API bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y);
 KT_API bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero);
+KT_API bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente);
+KT_API bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto);
 
 // Message-box flags and end codes the engine uses.
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;

@@ -290,6 +290,8 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   int32_t pluma_palabra = 0;
   TGeoCode posicion_elegida;
   TRectIG rect_miniatura;
+  // The picture of the whole extent that the overview window shows.
+  TImagenIG imagen_miniatura;
   TTempsUTC reloj_play;
   int32_t timer_play = 0;
   bool pausa = false, rebobina = false, avance_rapido = false;

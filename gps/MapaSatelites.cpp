@@ -141,6 +141,10 @@ void TMapaSatelites::Pinta(IDC& dc, const TRectIG& rect, bool) {
     valores = TRectIG(0, 0, w / 2 - 1, 30);
     barras = TRectIG(0, 30, w / 2 - 1, h);
   }
+  // The areas lie inside `rect`, wherever it starts.
+  cielo.Offset(rect.left, rect.top);
+  valores.Offset(rect.left, rect.top);
+  barras.Offset(rect.left, rect.top);
   Pintar_Visor_Valores(dc, valores);
   Pinta_Barras_Intensidad(dc, barras);
   Pinta_Cielo_Satelites(dc, cielo);

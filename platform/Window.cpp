@@ -212,12 +212,19 @@ void VentanaHeadless::InvalidateRect(const Rect* r, bool borrar) {
 bool VentanaHeadless::UpdateWindow() {
   if (!invalida_) return false;
   SendMessage(kWmPaint, 0, 0);
+  if (flotantes_) flotantes_(buffer_);
   if (composicion_) composicion_(buffer_);
   invalida_ = false;
   borrar_ = false;
   pintados_++;
   if (back_end_) back_end_->Muestra(buffer_);
   return true;
+}
+
+void VentanaHeadless::Recompone() {
+  if (flotantes_) flotantes_(buffer_);
+  if (composicion_) composicion_(buffer_);
+  if (back_end_) back_end_->Muestra(buffer_);
 }
 
 // Display.

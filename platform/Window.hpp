@@ -181,6 +181,12 @@ class KT_API VentanaHeadless {
   // Drawn over the frame buffer after every paint, before it is shown: the
   // windows composited above this one (dialogs). None: nothing.
   void SetComposicion(std::function<void(const PixelBuffer&)> c) { composicion_ = std::move(c); }
+  // Drawn before the composition above: the floating windows over this one
+  // (WindowSystem.hpp).
+  void SetComposicionFlotantes(std::function<void(const PixelBuffer&)> c) { flotantes_ = std::move(c); }
+  // Draws both over the frame buffer again and shows it (a window above
+  // changed) without painting this window.
+  void Recompone();
 
   // Display: the back end that shows the frame buffer and feeds input into
   // the queue (none: nothing is shown). Bombea hands it the chance to do so.
@@ -218,6 +224,7 @@ class KT_API VentanaHeadless {
   Rect rect_invalido_{0, 0, 0, 0};
   int pintados_ = 0;
   std::function<void(const PixelBuffer&)> composicion_;
+  std::function<void(const PixelBuffer&)> flotantes_;
   std::unique_ptr<BackEndVentana> back_end_;
   std::map<int, std::unique_ptr<VentanaHeadless>> controles_;
   VentanaHeadless* padre_ = nullptr;

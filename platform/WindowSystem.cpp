@@ -15,6 +15,7 @@
 #include "platform/SocketClase.hpp"
 #include "platform/Text.hpp"
 #include "platform/WindowBackEnd.hpp"
+#include "platform/WindowSystemInternal.hpp"
 
 namespace kt_platform {
 
@@ -164,6 +165,11 @@ bool UnregisterClass(const std::string& nombre) {
 }
 
 VentanaHeadless* CreateWindow(const std::string& clase, const std::string& titulo, bool visible) {
+  return CreaVentana(clase, titulo, visible, true, 0, 0);
+}
+
+VentanaHeadless* CreaVentana(const std::string& clase, const std::string& titulo, bool visible, bool pantalla,
+                             int w, int h) {
   ProcedimientoClase proc = nullptr;
   {
     std::lock_guard<std::mutex> l(E().mutex);
@@ -171,9 +177,11 @@ VentanaHeadless* CreateWindow(const std::string& clase, const std::string& titul
     if (it == E().clases.end()) return nullptr;
     proc = it->second.procedimiento;
   }
-  int w = 0, h = 0;
-  std::unique_ptr<BackEndVentana> b = Crea_BackEnd_Ventana(titulo.c_str(), clase.c_str(), w, h);
-  if (w <= 0 || h <= 0) TamanyoInicial(PuntosPorPulgadaEntorno(0), 0, 0, w, h);
+  std::unique_ptr<BackEndVentana> b;
+  if (pantalla) {
+    b = Crea_BackEnd_Ventana(titulo.c_str(), clase.c_str(), w, h);
+    if (w <= 0 || h <= 0) TamanyoInicial(PuntosPorPulgadaEntorno(0), 0, 0, w, h);
+  }
   auto r = std::make_unique<Registro>();
   r->ventana = std::make_unique<VentanaHeadless>(w, h);
   r->clase = clase;
@@ -194,7 +202,7 @@ VentanaHeadless* CreateWindow(const std::string& clase, const std::string& titul
       E().reservados.erase(reservado);
     }
   }
-  if (!r->servidor) {
+  if (!r->servidor && pantalla) {
     auto s = std::make_unique<ServidorClase>();
     std::string error;
     if (s->Abre(clase, error) == ServidorClase::Propio) r->servidor = std::move(s);
@@ -211,6 +219,7 @@ VentanaHeadless* CreateWindow(const std::string& clase, const std::string& titul
 bool DestroyWindow(VentanaHeadless* hwnd) {
   if (!IsWindow(hwnd)) return false;
   hwnd->SendMessage(kWmDestroy, 0, 0);
+  OlvidaFlotante(hwnd);
   std::unique_ptr<Registro> quitado;
   {
     std::lock_guard<std::mutex> l(E().mutex);
@@ -370,7 +379,9 @@ intptr_t DispatchMessage(const MSG& m) {
   hilo->despachando++;
   intptr_t r = 0;
   if (m.message == kWmPaint) {
-    m.hwnd->UpdateWindow();
+    if (m.hwnd->UpdateWindow()) FlotantePintada(m.hwnd);
+  } else if (EntradaFlotante(m)) {
+    // Taken by a floating window over this one.
   } else {
     r = m.hwnd->SendMessage(m.message, m.wParam, m.lParam);
   }

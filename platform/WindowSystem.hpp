@@ -93,6 +93,36 @@ KT_API VentanaHeadless* FindWindow(const std::string& clase);
 // Brings the window to the front (the owner obeys a raise request).
 KT_API bool SetForegroundWindow(VentanaHeadless* hwnd);
 
+// Floating windows (WindowFlotante.cpp): a window of a registered class
+// shown over an owner window at (x, y), ancho x alto pixels in all, under a
+// caption bar of kAltoTituloFlotante pixels (its title and a close box that
+// posts WM_CLOSE to it); the client area is the rest. It has no display of
+// its own: it is drawn over the owner's frame buffer after every paint of
+// either (below the owner's dialogs). The owner's pointer input over its
+// client area, or all of it while it holds the capture, is sent to it in its
+// client pixels; input on its caption bar goes to neither. DestroyWindow
+// ends it. Null for an unknown class or owner.
+constexpr int kAltoTituloFlotante = 24;
+KT_API VentanaHeadless* CreateWindowFlotante(const std::string& clase, const std::string& titulo,
+                                             VentanaHeadless* propietario, int x, int y, int ancho, int alto);
+// The window that gets all pointer input of its owner (null: none);
+// SetCapture answers the previous one.
+KT_API VentanaHeadless* SetCapture(VentanaHeadless* hwnd);
+KT_API bool ReleaseCapture();
+KT_API VentanaHeadless* GetCapture();
+
+// The shell's tap-and-hold recognition, called on a pen down at (x, y) of
+// the window's client area: waits while the pen stays down without moving
+// more than kToleranciaGesto pixels. When it is lifted or moved first the
+// answer is 0 and the input stays queued for the window; after
+// kMsMantenerGesto it answers kGestoMantener, and the input up to the pen's
+// lifting is taken away (the window never sees that pen up). Other
+// messages are dispatched meanwhile. Flags are not used.
+constexpr int kGestoMantener = 1000;
+constexpr uint32_t kMsMantenerGesto = 500;
+constexpr int kToleranciaGesto = 5;
+KT_API int ReconoceGesto(VentanaHeadless* hwnd, int x, int y, unsigned flags);
+
 // Screen metrics of a window: resolution = its client size; pixels per
 // inch = KARTOVEL_DPI, else the display's, else 96.
 KT_API int PuntosPorPulgada(VentanaHeadless* hwnd);

@@ -129,13 +129,14 @@ class ListaDeControl : public TControlLista {
 TDialogo::TDialogo(const PlantillaDialogo& plantilla, int dpi, ProcedimientoDialogo procedimiento)
     : plantilla_(plantilla), dpi_(dpi > 0 ? dpi : 96), procedimiento_(std::move(procedimiento)) {
   unidades_ = CalculaUnidades(plantilla_.fuente, plantilla_.puntos_fuente, dpi_);
-  alto_titulo_ = unidades_.Y(12);
+  alto_titulo_ = plantilla_.TieneEstilo("popup") ? 0 : unidades_.Y(12);
   ok_ = plantilla_.TieneEstilo("ok");
   for (const ControlPlantilla& t : plantilla_.controles) {
     auto c = std::make_unique<Control>();
     c->t = t;
     c->texto = t.texto;
     c->limite = Limite(t);
+    c->visible = !t.TieneEstilo("hidden");
     if (t.tipo == TipoControl::Edicion) c->sel_a = c->sel_b = static_cast<int>(c->texto.size());
     if (t.tipo == TipoControl::VistaLista)
       c->propio = std::make_unique<TListView>(t.TieneEstilo("report"), !t.TieneEstilo("noheader"), t.TieneEstilo("ownerdraw"));
@@ -162,8 +163,35 @@ void TDialogo::Layout() {
     c->r.bottom = c->r.top + unidades_.Y(c->t.alto);
     if (c->propio) c->propio->rect = c->r;
   }
-  superficie_ = std::make_unique<kp::VentanaHeadless>(ancho_, alto_);
+  if (superficie_) {
+    superficie_->Redimensiona(ancho_, alto_);
+  } else {
+    superficie_ = std::make_unique<kp::VentanaHeadless>(ancho_, alto_);
+    superficie_->SetProcedimiento(
+        [this](kp::VentanaHeadless&, uint32_t m, uintptr_t w, intptr_t l) { return Envia(m, w, l); });
+  }
   cambiado = true;
+}
+
+void TDialogo::CambiaTamanyo(int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  ancho_ = w;
+  alto_ = h;
+  Layout();
+  recentrar = true;
+}
+
+kp::Rect TDialogo::RectCliente() const { return kp::Rect{0, alto_titulo_, ancho_, alto_}; }
+
+int TDialogo::AtiendeCola(uint32_t ahora) {
+  superficie_->DisparaTemporizadores(ahora);
+  int n = 0;
+  kp::MensajeVentana m;
+  while (!terminado_ && superficie_->PeekMessage(m, true)) {
+    Envia(m.mensaje, m.wParam, m.lParam);
+    n++;
+  }
+  return n;
 }
 
 void TDialogo::Redimensiona(int w, int h) {
@@ -245,6 +273,25 @@ bool TDialogo::SetProgreso(int id, int minimo, int maximo, int pos) {
   c->minimo = minimo;
   c->maximo = maximo;
   c->pos = std::clamp(pos, minimo, maximo);
+  cambiado = true;
+  return true;
+}
+bool TDialogo::ItemActivo(int id) const {
+  const Control* c = Busca(id);
+  return c && c->activo;
+}
+bool TDialogo::ItemVisible(int id) const {
+  const Control* c = Busca(id);
+  return c && c->visible;
+}
+void TDialogo::SetTitulo(const std::string& titulo) {
+  plantilla_.titulo = titulo;
+  cambiado = true;
+}
+bool TDialogo::MueveItem(int id, const kp::Rect& r) {
+  Control* c = Busca(id);
+  if (!c) return false;
+  c->r = r;
   cambiado = true;
   return true;
 }
@@ -410,7 +457,10 @@ void TDialogo::PenDown(int x, int y, uint32_t ms) {
     return;
   }
   const int i = Indice(x, y);
-  if (i < 0) return;
+  if (i < 0) {
+    Envia(kp::kWmLButtonDown, 0, kp::LParamPunto(x, y));
+    return;
+  }
   Control& c = *controles_[i];
   if (Enfocable(c.t.tipo)) CambiaFoco(i);
   pulsado_ = i;
@@ -743,6 +793,11 @@ void TDialogo::PintaControl(IDC& dc, Control& c) {
       for (int k = 0; k < filas && c.primero + k < static_cast<int>(c.items.size()); k++) {
         const int i = c.primero + k;
         TRectIG t(r.left + 1, r.top + 1 + k * h, r.right - 1, r.top + 1 + (k + 1) * h);
+        if (c.t.TieneEstilo("ownerdraw")) {
+          DibujoItem d{c.t.id, &dc, kp::Rect{t.left, t.top, t.right, t.bottom}, false, i, i == c.sel, c.items[i].second};
+          Envia(kWmDrawItem, static_cast<uintptr_t>(c.t.id), reinterpret_cast<intptr_t>(&d));
+          continue;
+        }
         if (i == c.sel) {
           dc.SetPen(kSeleccion, 1, 0);
           dc.SetBrush(kSeleccion);
@@ -812,6 +867,9 @@ void TDialogo::Pinta() {
   dc.Line(ancho_ - b + m, m, ancho_ - m, b - m);
   dc.Line(ancho_ - m, m, ancho_ - b + m, b - m);
   dc.RestorePen();
+  DibujoItem cliente{0, &dc, kp::Rect{0, b, ancho_, alto_}, false};
+  Envia(kp::kWmPaint, 0, reinterpret_cast<intptr_t>(&cliente));
+  dc.SetTextColor(kNegro);
   for (auto& c : controles_)
     if (c->visible) PintaControl(dc, *c);
   if (abierto_ >= 0) {

@@ -3,8 +3,11 @@
 // button, Escape for 2, the item calls) and their drawing through the
 // drawing context onto the dialog's own surface. The dialog procedure gets
 // kWmInitDialog, kWmCommand (wParam: id in the low 16 bits, notification in
-// the high 16) and kWmDrawItem (lParam: the DibujoItem of an owner-drawn
-// button).
+// the high 16), kWmDrawItem (lParam: the DibujoItem of an owner-drawn
+// button or of a row of a list with the style "ownerdraw"), the platform's
+// paint message before the controls are drawn (lParam: a DibujoItem whose
+// rect is the client area under the title bar) and its pen-down message for
+// a tap on no control of the client area (lParam: the point on the surface).
 //
 // Sizes: dialog units from the dialog font (average character width / 4
 // across, cell height / 8 down), measured at 96 dpi and multiplied by the
@@ -81,12 +84,20 @@ class KT_API TDialogo {
   TDialogo& operator=(const TDialogo&) = delete;
 
   const PlantillaDialogo& Plantilla() const { return plantilla_; }
+  // Replaces the caption of the title bar.
+  void SetTitulo(const std::string& titulo);
   const UnidadesDialogo& Unidades() const { return unidades_; }
   int Ancho() const { return ancho_; }
   int Alto() const { return alto_; }
   int AltoTitulo() const { return alto_titulo_; }
   // The dialog fills (w, h) when its style has "fullscreen".
   void Redimensiona(int w, int h);
+  // A new size in pixels, title bar included; the modal loop centres the
+  // dialog again (recentrar).
+  void CambiaTamanyo(int w, int h);
+  bool recentrar = false;
+  // The area below the title bar (a "popup" style has none).
+  kt_platform::Rect RectCliente() const;
   // Where it sits in the window it is composited in.
   kt_platform::Rect posicion;
 
@@ -103,6 +114,10 @@ class KT_API TDialogo {
   bool CheckDlgButton(int id, int estado);
   bool EnableItem(int id, bool si);
   bool ShowItem(int id, bool si);
+  bool ItemActivo(int id) const;
+  bool ItemVisible(int id) const;
+  // Moves a control (rectangle on the dialog surface).
+  bool MueveItem(int id, const kt_platform::Rect& r);
   bool SetProgreso(int id, int minimo, int maximo, int pos);
   int Progreso(int id) const;
   // A list or drop-down list as the fill-and-read helpers see it.
@@ -141,6 +156,15 @@ class KT_API TDialogo {
   // The caption in the title bar.
   void SetTitulo(const std::string& titulo);
   const std::string& Titulo() const { return plantilla_.titulo; }
+
+  // The dialog's window: messages sent to it go to the procedure at once;
+  // posted ones, and its timers (kWmTimer, wParam the id), reach the
+  // procedure from the modal loop. Stays the same window for the dialog's
+  // life.
+  kt_platform::VentanaHeadless* Ventana() const { return superficie_.get(); }
+  // Hands the due timers and the posted messages to the procedure (the
+  // modal loop calls it); answers how many it handed.
+  int AtiendeCola(uint32_t ahora);
 
   void EndDialog(int resultado);
   bool Terminado() const { return terminado_; }

@@ -42,6 +42,44 @@ void ComponeTodos(const kp::PixelBuffer& frame) {
   }
 }
 
+// The program window's timer that wakes a waiting loop when a dialog's
+// timer is due.
+constexpr uintptr_t kTimerDialogos = 0xD1A10000u;
+
+void Centra(kp::VentanaHeadless* ventana, TDialogo& d) {
+  int w = 0, h = 0;
+  ventana->ClientSize(w, h);
+  d.posicion.left = std::max(0, (w - d.Ancho()) / 2);
+  d.posicion.top = std::max(0, (h - d.Alto()) / 2);
+  d.posicion.right = d.posicion.left + d.Ancho();
+  d.posicion.bottom = d.posicion.top + d.Alto();
+  d.recentrar = false;
+}
+
+// Every open dialog's due timers and posted messages; a dialog that changed
+// size is centred again.
+void AtiendeDialogos(kp::VentanaHeadless* ventana) {
+  const std::vector<TDialogo*> pila = Pila();
+  for (TDialogo* d : pila) {
+    d->AtiendeCola(ventana->Ahora());
+    if (d->recentrar) {
+      Centra(ventana, *d);
+      ventana->InvalidateRect(nullptr, false);
+    }
+  }
+}
+
+// Before the loop waits: the program window's timer runs until the first
+// dialog timer is due.
+void ProgramaDespertar(kp::VentanaHeadless* ventana) {
+  int ms = -1;
+  for (TDialogo* d : Pila()) {
+    const int t = d->Ventana()->MsHastaTemporizador(ventana->Ahora());
+    if (t >= 0) ms = ms < 0 ? t : std::min(ms, t);
+  }
+  if (ms >= 0) ventana->SetTimer(kTimerDialogos, std::max<uint32_t>(kp::kTimerMinimo, static_cast<uint32_t>(ms)));
+}
+
 bool EsEntrada(uint32_t m) {
   return (m >= kp::kWmKeyDown && m <= kp::kWmChar) || (m >= kp::kWmMouseMove && m <= kp::kWmRButtonUp);
 }
@@ -57,15 +95,16 @@ int DialogoModal(kp::VentanaHeadless* ventana, TDialogo& d, intptr_t parametro) 
   int w = 0, h = 0;
   ventana->ClientSize(w, h);
   d.Redimensiona(w, h);
-  d.posicion.left = std::max(0, (w - d.Ancho()) / 2);
-  d.posicion.top = std::max(0, (h - d.Alto()) / 2);
-  d.posicion.right = d.posicion.left + d.Ancho();
-  d.posicion.bottom = d.posicion.top + d.Alto();
+  Centra(ventana, d);
+  // A post to the dialog's window wakes the loop.
+  d.Ventana()->SetAviso([ventana] { ventana->PostMessage(kp::kWmNull, 0, 0); });
   Pila().push_back(&d);
   ventana->SetComposicion(ComponeTodos);
   d.Inicia(parametro);
   ventana->InvalidateRect(nullptr, false);
   while (!d.Terminado()) {
+    AtiendeDialogos(ventana);
+    if (d.Terminado()) break;
     kp::MSG m;
     if (!kp::PeekMessage(m)) {
       if (kp::FinDelPrograma()) break;
@@ -79,9 +118,13 @@ int DialogoModal(kp::VentanaHeadless* ventana, TDialogo& d, intptr_t parametro) 
         }
         continue;
       }
+      ProgramaDespertar(ventana);
       if (!kp::GetMessage(m)) break;
     }
-    if (m.hwnd == ventana && EsEntrada(m.message)) {
+    if (m.hwnd == ventana && (m.message == kp::kWmNull || (m.message == kp::kWmTimer && m.wParam == kTimerDialogos))) {
+      // Only woke the loop.
+      if (m.message == kp::kWmTimer) ventana->KillTimer(kTimerDialogos);
+    } else if (m.hwnd == ventana && EsEntrada(m.message)) {
       const int x = kp::XDeLParam(m.lParam) - d.posicion.left, y = kp::YDeLParam(m.lParam) - d.posicion.top;
       switch (m.message) {
         case kp::kWmLButtonDown:
@@ -111,7 +154,11 @@ int DialogoModal(kp::VentanaHeadless* ventana, TDialogo& d, intptr_t parametro) 
     if (d.cambiado) ventana->InvalidateRect(nullptr, false);
   }
   Pila().erase(std::find(Pila().begin(), Pila().end(), &d));
-  if (Pila().empty()) ventana->SetComposicion(nullptr);
+  d.Ventana()->SetAviso(nullptr);
+  if (Pila().empty()) {
+    ventana->SetComposicion(nullptr);
+    ventana->KillTimer(kTimerDialogos);
+  }
   if (kp::IsWindow(ventana)) {
     ventana->InvalidateRect(nullptr, false);
     ventana->UpdateWindow();

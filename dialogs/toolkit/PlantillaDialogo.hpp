@@ -6,14 +6,16 @@
 // line in double quotes, with \" \\ and \n as escapes):
 //
 //   dialog NUMBER WIDTH HEIGHT          first statement, sizes in dialog units
-//   style WORD...                       e.g. caption ok fullscreen
+//   style WORD...                       e.g. caption ok fullscreen, or popup
+//                                       (no title bar)
 //   font SIZE "FACE"                    the dialog font (points)
 //   caption "TEXT"
 //   control ID KIND X Y WIDTH HEIGHT [WORD...] ["TEXT"]
 //
 // KIND is one of static, button, ownerbutton, check, radio, group, edit,
-// combo, list, progress, listview, treeview. Numbers, counts and lengths are checked: a bad
-// file answers false with "<file> line N: ..." and no template.
+// combo, list, progress, listview, treeview; a control with the word "hidden" starts
+// hidden. Numbers, counts and lengths are checked: a bad file answers false with
+// "<file> line N: ..." and no template.
 #pragma once
 
 #include <string>

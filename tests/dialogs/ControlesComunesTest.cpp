@@ -133,7 +133,7 @@ TEST_F(Controles, ListViewTapsDoubleTapHoldAndHeader) {
   s.al_notificar = [](kd::TDialogo& dlg, const kd::NotificacionLista& n) {
     if (n.codigo != kd::kLvnColumnClick || n.subitem != 1) return;
     kd::TListView* lv = dlg.ListView(1045);
-    lv->SortItems([](intptr_t a, intptr_t b) { return ((a - 1000) * 37) % 100 - ((b - 1000) * 37) % 100; });
+    lv->SortItems([](intptr_t x, intptr_t y) { return ((x - 1000) * 37) % 100 - ((y - 1000) * 37) % 100; });
   };
   int hold_x = 0, hold_y = 0;
   TocaEn([] { return Fila(1045, 2); });
@@ -301,7 +301,8 @@ TEST_F(Controles, ImageListsAreCutFromTheResourceStrip) {
   ASSERT_TRUE(l.Carga_Recurso(126));
   EXPECT_EQ(l.Cuenta(), 10);
   EXPECT_EQ(l.Ancho(), 16);
-  // Drawn without a mask: image 8 (the empty grey box) copies its pixels.
+  // Drawn without a mask: image 8 (the empty box) copies its pixels, white
+  // ones too.
   kp::VentanaHeadless lienzo(40, 20);
   IDC dc;
   kp::ContextoDispositivo* hdc = lienzo.GetDC();
@@ -312,9 +313,9 @@ TEST_F(Controles, ImageListsAreCutFromTheResourceStrip) {
   dc.EndPaint();
   lienzo.ReleaseDC(hdc);
   const kp::PixelBuffer& f = lienzo.FrameBuffer();
-  EXPECT_EQ(kt_test::Pixel565(f, 2 + 2, 2 + 2), Color(160, 160, 160));   // border
-  EXPECT_EQ(kt_test::Pixel565(f, 2 + 7, 2 + 7), Color(220, 220, 220));   // inside
-  EXPECT_EQ(kt_test::Pixel565(f, 2 + 0, 2 + 0), Color(255, 255, 255));   // the cell's own background
+  EXPECT_EQ(kt_test::Pixel565(f, 2 + 2, 2 + 2), Color(0, 0, 0));        // border
+  EXPECT_EQ(kt_test::Pixel565(f, 2 + 7, 2 + 7), Color(255, 255, 255));  // inside
+  EXPECT_EQ(kt_test::Pixel565(f, 2 + 0, 2 + 0), Color(255, 255, 255));  // the cell's own background
   EXPECT_EQ(kt_test::Pixel565(f, 28, 10), Color(0, 0, 255));
   // Files that are no strip, or too small for a cell.
   const std::string falso = dir.file("no.bmp");
@@ -334,41 +335,41 @@ TEST_F(Controles, TreeViewInsertsExpandsAndSelects) {
   t->SetImageList(kd::Iconos_Pequenos());
   const kd::HTreeItem raiz = t->InsertItem(kd::kTviRoot, kd::kTviLast, "root");
   const kd::HTreeItem a = t->InsertItem(raiz, kd::kTviFirst, "a", 0, 1, 11);
-  const kd::HTreeItem b = t->InsertItem(raiz, kd::kTviFirst, "b", 0, 1, 12);
+  const kd::HTreeItem hb = t->InsertItem(raiz, kd::kTviFirst, "b", 0, 1, 12);
   const kd::HTreeItem a1 = t->InsertItem(a, kd::kTviLast, "a1", 0, 1, 13);
   EXPECT_EQ(t->InsertItem(999, kd::kTviLast, "x"), kd::kTviNinguno);
-  EXPECT_EQ(t->Hijos(raiz), (std::vector<kd::HTreeItem>{b, a}));
+  EXPECT_EQ(t->Hijos(raiz), (std::vector<kd::HTreeItem>{hb, a}));
   EXPECT_EQ(t->GetChild(kd::kTviRoot), raiz);
-  EXPECT_EQ(t->GetNextSibling(b), a);
+  EXPECT_EQ(t->GetNextSibling(hb), a);
   EXPECT_EQ(t->GetParent(a1), a);
   EXPECT_EQ(t->Filas(), (std::vector<kd::HTreeItem>{raiz}));
   // Opening asks first (children may be added then).
   s.al_notificar = [&](kd::TDialogo& dlg, const kd::NotificacionLista& n) {
-    if (n.codigo == kd::kTvnItemExpanding && n.item == b)
-      dlg.TreeView(1076)->InsertItem(b, kd::kTviLast, "b1", 0, 1, 14);
+    if (n.codigo == kd::kTvnItemExpanding && n.item == hb)
+      dlg.TreeView(1076)->InsertItem(hb, kd::kTviLast, "b1", 0, 1, 14);
   };
   EXPECT_TRUE(t->Expand(raiz, kd::Expansion::Abre));
-  EXPECT_TRUE(t->SetTieneHijos(b, true));
+  EXPECT_TRUE(t->SetTieneHijos(hb, true));
   EXPECT_TRUE(t->EnsureVisible(a1));
-  EXPECT_EQ(t->Filas(), (std::vector<kd::HTreeItem>{raiz, b, a, a1}));
+  EXPECT_EQ(t->Filas(), (std::vector<kd::HTreeItem>{raiz, hb, a, a1}));
   s.notas.clear();
   EXPECT_TRUE(t->SelectItem(a1));
   EXPECT_EQ(t->GetSelection(), a1);
   ASSERT_EQ(s.notas.size(), 1u);
   EXPECT_EQ(s.notas[0].codigo, kd::kTvnSelChanged);
   EXPECT_EQ(s.notas[0].item, a1);
-  // A tap on b's expand box opens it and brings its child.
+  // A tap on hb's expand box opens it and brings its child.
   kp::Rect rb;
-  ASSERT_TRUE(t->GetItemRect(b, rb));
+  ASSERT_TRUE(t->GetItemRect(hb, rb));
   const int h = t->AltoFila();
   bool caja = false;
-  EXPECT_EQ(t->HitTest(rb.left + h + h / 2, (rb.top + rb.bottom) / 2, &caja), b);
+  EXPECT_EQ(t->HitTest(rb.left + h + h / 2, (rb.top + rb.bottom) / 2, &caja), hb);
   EXPECT_TRUE(caja);
   d.PenDown(rb.left + h + h / 2, (rb.top + rb.bottom) / 2, 100);
   d.PenUp(rb.left + h + h / 2, (rb.top + rb.bottom) / 2, 110);
-  EXPECT_TRUE(t->IsExpanded(b));
-  ASSERT_EQ(t->Hijos(b).size(), 1u);
-  EXPECT_EQ(t->GetItemText(t->GetChild(b)), "b1");
+  EXPECT_TRUE(t->IsExpanded(hb));
+  ASSERT_EQ(t->Hijos(hb).size(), 1u);
+  EXPECT_EQ(t->GetItemText(t->GetChild(hb)), "b1");
   EXPECT_EQ(t->GetSelection(), a1);  // the box does not select
   // Keys move the selection along the rows shown.
   d.SetFoco(1076);

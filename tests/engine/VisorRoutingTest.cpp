@@ -10,11 +10,13 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
 #include "engine/Config.hpp"
 #include "engine/VisorKartovelQuivet.hpp"
+#include "geodesy/GeoCode.hpp"
 #include "gps/ThreadRouting.hpp"
 #include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/Mapa.hpp"
@@ -227,4 +229,42 @@ TEST_F(VisorRouting, WithoutARouterTheDocumentsMapSetComputesTheRoute) {
   EXPECT_FALSE(ruta.Sin_Datos_OnRoad());
   EXPECT_FALSE(visor.Crea_Ruta_Routing(TPuntoCoord(2.0, 41.0), -1.0, TPuntoCoord(7.0102, 45.0149), ruta));
   EXPECT_EQ(ruta.Numero_Balizas(), 0);
+}
+
+// Points of interest: the categories of the map under the mobile, and the
+// points of one category nearest the mobile first.
+TEST_F(VisorRouting, PointsOfInterestOfTheMapUnderTheMobileNearestFirst) {
+  std::vector<std::pair<std::pair<int, int>, kt_mpvf::Rasgo>> puntos;
+  for (const auto& [nombre, x, y, capa] : {std::tuple{"Far", 7.0290, 45.0090, 9}, std::tuple{"Near", 7.0210, 45.0055, 9},
+                                            std::tuple{"Fuel", 7.0205, 45.0053, 4}}) {
+    kt_mpvf::Rasgo r;
+    r.capa = capa;
+    r.id = 500 + capa;
+    r.nombre = nombre;
+    r.puntos = {{x, y}};
+    puntos.push_back({{static_cast<int>((x - kX0) / kLado), static_cast<int>((y - kY0) / kLado)}, r});
+  }
+  const std::string fichero = dir_.file("pois.mpvf");
+  kt_test::WriteFile(fichero, Mapa(Vias_Cruce(), Grafo_Cruce(), puntos, nullptr, {4, 9}));
+  auto* m = new TMapa(&doc_->charts);
+  DString error;
+  ASSERT_TRUE(m->Lee(TStringNomFitx(fichero.c_str()), error, nullptr)) << error.c_str();
+  unsigned char falta = 0;
+  ASSERT_TRUE(doc_->charts.Anyade_Mapa(m, 0, error, falta, nullptr)) << error.c_str();
+
+  VectorP<TCapaPolilineas> categorias(10, 10, false);
+  visor.GetCategoriesPOIS(categorias);
+  ASSERT_EQ(categorias.Numero(), 2);
+  TCapaPolilineas* nueve = categorias[0].categoria == 9 ? &categorias[0] : &categorias[1];
+  ASSERT_EQ(nueve->categoria, 9);
+  VectorP<TGeoCode> lista(10, 10, true);
+  visor.GetProximityPOIS(nueve, lista);
+  ASSERT_EQ(lista.Numero(), 2);
+  EXPECT_STREQ(lista[0].texto4.c_str(), "Near");
+  EXPECT_STREQ(lista[1].texto4.c_str(), "Far");
+  EXPECT_LT(lista[0].metros, lista[1].metros);
+  EXPECT_NEAR(lista[0].metros, TPuntoCoord(7.0203, 45.0052).Distancia(lista[0].punto, 1), 1.0);
+  lista.Vacia(true);
+  visor.GetProximityPOIS(nullptr, lista);
+  EXPECT_EQ(lista.Numero(), 0) << "no category: nothing";
 }

@@ -49,8 +49,22 @@ inline std::string Linea_Geografica() {
   return linea.c_str();
 }
 
-inline std::string Capas_Vacias() {
+// The layer set of the map: empty, or a layer "POIs" whose sub-layers are
+// the point categories given (each with a symbol, as a map's are).
+inline std::string Capas_Vacias(const std::vector<int>& categorias = {}) {
   TCapasPolilineas vacio(nullptr);
+  if (!categorias.empty()) {
+    auto* pois = new TCapaPolilineas(&vacio);
+    pois->nombre = "POIs";
+    pois->subcapas = new TCapasPolilineas(pois);
+    for (int codigo : categorias) {
+      auto* capa = new TCapaPolilineas(pois->subcapas);
+      capa->categoria = codigo;
+      capa->nombre_simbolo = ("poi" + std::to_string(codigo)).c_str();
+      pois->subcapas->capas.Inserta_En_VectorP(capa, -1);
+    }
+    vacio.capas.Inserta_En_VectorP(pois, -1);
+  }
   TFicheroQORdatos out(FQ_WRITE | FQ_BINARY, 100);
   vacio.Graba(out);
   int n = 0;
@@ -106,7 +120,7 @@ inline std::vector<kt_mpvf::Tesela> Teselas(
 // The map's bytes: version 12 (float tile points), one level, one network.
 inline std::string Mapa(const std::vector<Via>& vias, const kt_mpvf::Grafo& grafo,
                         const std::vector<std::pair<std::pair<int, int>, kt_mpvf::Rasgo>>& extra = {},
-                        const kt_mpvf::Grafo* gruesa = nullptr) {
+                        const kt_mpvf::Grafo* gruesa = nullptr, const std::vector<int>& categorias = {}) {
   kt_mpvf::Mapa m;
   m.version = 12;
   m.esquina_a[0] = kX0;
@@ -118,7 +132,7 @@ inline std::string Mapa(const std::vector<Via>& vias, const kt_mpvf::Grafo& graf
   m.y0 = kY0;
   m.x1 = kX0 + kColumnas * kLado;
   m.y1 = kY0 + kFilas * kLado;
-  m.capas = Capas_Vacias();
+  m.capas = Capas_Vacias(categorias);
   kt_mpvf::Red red;
   red.grafo = grafo;
   red.opciones.bajos = true;

@@ -1,0 +1,180 @@
+// Test fixture for the engine dialogs: a headless program window of
+// 240 x 320 at 96 dpi with the resource folder of the source tree, the
+// shipped language file, the engine dialogs registered, and a step driver
+// that runs the next scripted step whenever a modal loop would wait (a
+// dialog still waiting with no step left fails the test). Steps tap
+// controls, type and look at the topmost dialog.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "IdiomaMotor.hpp"
+#include "TestSupport.hpp"
+#include "dialogs/DialogosKartovel.hpp"
+#include "dialogs/toolkit/Dialogo.hpp"
+#include "dialogs/toolkit/DialogoModal.hpp"
+#include "dialogs/toolkit/Recursos.hpp"
+#include "engine/KartovelEngineInterface.hpp"
+#include "graphics/IDCTestSupport.hpp"
+#include "platform/ImageFile.hpp"
+#include "platform/Window.hpp"
+#include "platform/WindowBackEndHeadless.hpp"
+#include "platform/WindowSystem.hpp"
+
+namespace kt_test {
+
+namespace kd = kt_dialogos;
+namespace kp = kt_platform;
+
+inline intptr_t ProcedimientoFondo(kp::VentanaHeadless* h, uint32_t m, uintptr_t w, intptr_t l) {
+  if (m == kp::kWmPaint) {
+    kp::PixelBuffer f = h->FrameBuffer();
+    for (int y = 0; y < f.height; y++)
+      for (int x = 0; x < f.width; x++) reinterpret_cast<uint16_t*>(f.Fila(y))[x] = ((x + y) / 8) % 2 ? 0x9EDD : 0xC71F;
+    return 0;
+  }
+  return kp::DefWindowProc(h, m, w, l);
+}
+
+class PantallaDialogos : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    DString error;
+    ASSERT_TRUE(Lee_Idioma_Motor(error)) << error.c_str();
+  }
+  void SetUp() override {
+    kp::ReiniciaFinDelPrograma();
+    kp::RegisterClass(kp::ClaseVentana{"KtPantallaDialogos", &ProcedimientoFondo, 0});
+    v = kp::CreateWindow("KtPantallaDialogos", "Prueba", true);
+    ASSERT_NE(v, nullptr);
+    b = dynamic_cast<kp::BackEndHeadless*>(v->BackEnd());
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(kd::Abre_Carpeta_Recursos(ResourcePath("VantoResources")));
+    kd::Set_Ventana_Programa(v);
+    Set_Ventana_Padre_Dialogos(v);
+    dialogos.Registra();
+    kd::SetEsperaModal([this] {
+      if (!b->GuionTerminado()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+      }
+      if (pasos.empty()) {
+        ADD_FAILURE() << "a dialog waits and no step is left";
+        return false;
+      }
+      auto p = std::move(pasos.front());
+      pasos.pop_front();
+      p();
+      return true;
+    });
+  }
+  void TearDown() override {
+    EXPECT_TRUE(pasos.empty()) << pasos.size() << " steps left";
+    kd::SetEsperaModal(nullptr);
+    dialogos.Desregistra();
+    kd::Set_Ventana_Programa(nullptr);
+    Set_Ventana_Padre_Dialogos(nullptr);
+    kd::Abre_Carpeta_Recursos("");
+    if (kp::IsWindow(v)) kp::DestroyWindow(v);
+    kp::UnregisterClass("KtPantallaDialogos");
+    kp::ReiniciaFinDelPrograma();
+  }
+
+  static kd::TDialogo& Dlg() { return *kd::DialogoSuperior(); }
+  // A point of a control of the topmost dialog, in window pixels: its
+  // centre, or `dy` pixels below its top.
+  static std::pair<int, int> Punto(int id, int dy = -1) {
+    kd::TDialogo& d = Dlg();
+    const kp::Rect r = d.RectItem(id);
+    return {d.posicion.left + (r.left + r.right) / 2, d.posicion.top + (dy >= 0 ? r.top + dy : (r.top + r.bottom) / 2)};
+  }
+  void Paso(std::function<void()> f) { pasos.push_back(std::move(f)); }
+  void Toca(int id, int dy = -1) {
+    Paso([this, id, dy] {
+      const auto [x, y] = Punto(id, dy);
+      b->Tap(x, y);
+    });
+  }
+  // Row `fila` of a list (rows of 10 dialog units under a 1-pixel frame).
+  void TocaFila(int id, int fila) {
+    Paso([this, id, fila] {
+      const int h = Dlg().Unidades().Y(10);
+      const auto [x, y] = Punto(id, 1 + fila * h + h / 2);
+      b->Tap(x, y);
+    });
+  }
+  // Chooses entry `item` of a drop-down list: opens it, taps the entry.
+  void EligeEntrada(int id, int item) {
+    Toca(id);
+    Paso([this, id, item] {
+      kd::TDialogo& d = Dlg();
+      const int h = d.Unidades().Y(10);
+      const auto [x, y] = Punto(id, d.Unidades().Y(12) + 1 + item * h + h / 2);
+      b->Tap(x, y);
+    });
+  }
+  void Escribe(int id, const std::string& texto) {
+    Paso([this, id, texto] {
+      Dlg().SetDlgItemText(id, "");
+      const auto [x, y] = Punto(id);
+      b->Tap(x, y);
+    });
+    Paso([this, texto] { b->Text(texto); });
+  }
+  void Ok() { Toca(kd::kIdOk); }
+  void TocaOkTitulo() {
+    Paso([this] {
+      kd::TDialogo& d = Dlg();
+      const int t = d.AltoTitulo();
+      b->Tap(d.posicion.left + d.Ancho() - 2 * t, d.posicion.top + t / 2);
+    });
+  }
+  void Escape() { Paso([this] { b->Key(static_cast<int>(kp::kVkEscape)); }); }
+
+  // Saves the window as `nombre` (in the working folder) and compares it
+  // with the reviewed picture tests/data/dialogos/<nombre> (rewritten with
+  // KARTOVEL_REGENERA_DORADAS=1); at most 40 pixels may differ.
+  void ComparaConReferencia(const std::string& nombre) {
+    Paso([this, nombre] {
+      const kp::PixelBuffer& fb = v->FrameBuffer();
+      GuardaPNG565(nombre, fb);
+      const std::string dorada = DataPath("dialogos/" + nombre);
+      if (std::getenv("KARTOVEL_REGENERA_DORADAS")) GuardaPNG565(dorada, fb);
+      const std::string bytes = ReadFile(dorada);
+      kp::ImagenDecodificada img;
+      std::string error;
+      ASSERT_TRUE(kp::DecodificaImagen(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img, error))
+          << error << " " << dorada;
+      ASSERT_EQ(img.ancho, fb.width);
+      ASSERT_EQ(img.alto, fb.height);
+      int distintos = 0;
+      for (int y = 0; y < fb.height; y++)
+        for (int x = 0; x < fb.width; x++) {
+          const uint8_t* p = &img.pixeles[static_cast<size_t>((y * fb.width + x) * img.bits / 8)];
+          distintos += Pixel565(fb, x, y) != kp::RGBref(p[2], p[1], p[0]);
+        }
+      EXPECT_LE(distintos, 40) << "pixels differing from " << dorada;
+    });
+  }
+
+  TempDir dir;
+  ScopedEnv xdg{"XDG_RUNTIME_DIR", dir.path()};
+  ScopedEnv backend{"KARTOVEL_BACKEND", "headless"};
+  ScopedEnv dpi{"KARTOVEL_DPI", "96"};
+  ScopedEnv pantalla{"KARTOVEL_SCREEN", "240x320"};
+  kp::VentanaHeadless* v = nullptr;
+  kp::BackEndHeadless* b = nullptr;
+  std::deque<std::function<void()>> pasos;
+  TDialogosKartovel dialogos;
+};
+
+}  // namespace kt_test

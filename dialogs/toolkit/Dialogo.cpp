@@ -383,10 +383,6 @@ void TDialogo::MuestraOk(bool si) {
   ok_ = si;
   cambiado = true;
 }
-void TDialogo::SetTitulo(const std::string& titulo) {
-  plantilla_.titulo = titulo.substr(0, kMaxTexto);
-  cambiado = true;
-}
 void TDialogo::EndDialog(int resultado) {
   if (terminado_) return;
   terminado_ = true;

@@ -153,8 +153,6 @@ class KT_API TDialogo {
   // "OK" in the title bar shown or hidden.
   void MuestraOk(bool si);
   bool OkVisible() const { return ok_; }
-  // The caption in the title bar.
-  void SetTitulo(const std::string& titulo);
   const std::string& Titulo() const { return plantilla_.titulo; }
 
   // The dialog's window: messages sent to it go to the procedure at once;

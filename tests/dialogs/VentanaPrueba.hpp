@@ -82,6 +82,12 @@ class VentanaPrueba : public ::testing::Test {
     return {d->posicion.left + (r.left + r.right) / 2, d->posicion.top + (dy >= 0 ? r.top + dy : (r.top + r.bottom) / 2)};
   }
   void Paso(std::function<void()> f) { pasos.push_back(std::move(f)); }
+  // After a change made from a step: the topmost dialog is drawn again
+  // before the next step.
+  void Redibuja() {
+    if (kt_dialogos::TDialogo* d = kt_dialogos::DialogoSuperior()) d->cambiado = true;
+    v->InvalidateRect(nullptr, false);
+  }
   void Toca(int id, int dy = -1) {
     Paso([this, id, dy] {
       const auto [x, y] = Centro(id, dy);

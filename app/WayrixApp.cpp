@@ -29,9 +29,8 @@ constexpr const char* kTitulo = "Wayrix";
 class TVistaAppMotor : public TVistaApp {
  public:
   explicit TVistaAppMotor(TVisor_KartovelQuivet& v) : visor_(v) {}
-  int Ejecuta_Comanda_Obj(int, TElementoGPS*, bool, const char*) override {
-    // The view has no command table of its own yet: nothing is done.
-    return 0;
+  int Ejecuta_Comanda_Obj(int id, TElementoGPS* elemento, bool flag, const char* texto) override {
+    return visor_.Ejecuta_Comanda_Obj(id, elemento, flag, texto) ? 1 : 0;
   }
   TElementoGPS* Elemento_Seleccionado() override { return visor_.Elemento_Seleccionado(); }
   bool Carga_Mapa_Vectorial_Routing() override { return visor_.Carga_Mapa_Vectorial_Routing(); }

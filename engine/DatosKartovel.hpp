@@ -161,7 +161,7 @@ public:
 
   // A new route (modified, appended) from the track by point reduction to
   // `cuenta` points; the tolerance is that of the reduction's own rule.
-  TRuta* Convierte_Track_a_Ruta(TVolGPS& track, int cuenta, double tolerancia);
+  virtual TRuta* Convierte_Track_a_Ruta(TVolGPS& track, int cuenta, double tolerancia);
   // The open track of that file name, or a new one of that name (read from
   // the file when it exists) with the moving map's track width, appended.
   TVolGPS* Crea_Track_MovingMap(const char* nombre_archivo);

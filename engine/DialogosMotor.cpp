@@ -183,3 +183,48 @@ bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto) {
   if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Coordenadas(punto);
   return false;
 }
+
+// --- list forms, route editor, options pages, waypoint choice ---
+
+void TDialogosMotor::Execute_Dialog_Lista_Waypoints() {}
+void TDialogosMotor::Execute_Dialog_Lista_Rutas() {}
+void TDialogosMotor::Execute_Dialog_Lista_Vuelos() {}
+void TDialogosMotor::Execute_Dialog_Lista_Mapas() {}
+void TDialogosMotor::Execute_Dialog_Lista_DEMs() {}
+void TDialogosMotor::Execute_Dialog_Lista_Moviles() {}
+void TDialogosMotor::Execute_Maps_Manager() {}
+void TDialogosMotor::Execute_Dialog_Edit_Ruta(TRuta&) {}
+void TDialogosMotor::Dialog_Opciones(TDatos_Kartovel&, int) {}
+TBaliza* TDialogosMotor::Pregunta_Balizas_Usuario() { return nullptr; }
+
+void Execute_Dialog_Lista_Waypoints() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Lista_Waypoints();
+}
+void Execute_Dialog_Lista_Rutas() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Lista_Rutas();
+}
+void Execute_Dialog_Lista_Vuelos() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Lista_Vuelos();
+}
+void Execute_Dialog_Lista_Mapas() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Lista_Mapas();
+}
+void Execute_Dialog_Lista_DEMs() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Lista_DEMs();
+}
+void Execute_Dialog_Lista_Moviles() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Lista_Moviles();
+}
+void Execute_Maps_Manager() {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Maps_Manager();
+}
+void Execute_Dialog_Edit_Ruta(TRuta& ruta) {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Edit_Ruta(ruta);
+}
+void Dialog_Opciones(TDatos_Kartovel& datos, int pagina) {
+  if (TDialogosMotor* d = dialogos_motor.load()) d->Dialog_Opciones(datos, pagina);
+}
+TBaliza* Pregunta_Balizas_Usuario() {
+  TDialogosMotor* d = dialogos_motor.load();
+  return d ? d->Pregunta_Balizas_Usuario() : nullptr;
+}

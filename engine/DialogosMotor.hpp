@@ -23,6 +23,7 @@ class TStringNomFitx;
 class TRuta;
 class TVolGPS;
 class TstringConfig;
+class TDatos_Kartovel;
 class TColorIG;
 
 // Implemented by the user interface, which registers it once at start-up.
@@ -107,6 +108,21 @@ class KT_API TDialogosMotor {
   // The position typed in the configured coordinate system: true on OK
   // with the position changed. Default: false, the position untouched.
   virtual bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto);
+  // The list forms of the open waypoint files, routes, tracks, maps,
+  // elevation models and mobiles, and the map manager. Default: nothing.
+  virtual void Execute_Dialog_Lista_Waypoints();
+  virtual void Execute_Dialog_Lista_Rutas();
+  virtual void Execute_Dialog_Lista_Vuelos();
+  virtual void Execute_Dialog_Lista_Mapas();
+  virtual void Execute_Dialog_Lista_DEMs();
+  virtual void Execute_Dialog_Lista_Moviles();
+  virtual void Execute_Maps_Manager();
+  // The route editor list form. Default: nothing.
+  virtual void Execute_Dialog_Edit_Ruta(TRuta& ruta);
+  // The options pages (page 1: the port page only). Default: nothing.
+  virtual void Dialog_Opciones(TDatos_Kartovel& datos, int pagina);
+  // A waypoint of the user waypoint files, or null. Default: null.
+  virtual TBaliza* Pregunta_Balizas_Usuario();
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -145,6 +161,16 @@ KT_API bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo);
 KT_API int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo);
 KT_API bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y);
 KT_API bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero);
+KT_API void Execute_Dialog_Lista_Waypoints();
+KT_API void Execute_Dialog_Lista_Rutas();
+KT_API void Execute_Dialog_Lista_Vuelos();
+KT_API void Execute_Dialog_Lista_Mapas();
+KT_API void Execute_Dialog_Lista_DEMs();
+KT_API void Execute_Dialog_Lista_Moviles();
+KT_API void Execute_Maps_Manager();
+KT_API void Execute_Dialog_Edit_Ruta(TRuta& ruta);
+KT_API void Dialog_Opciones(TDatos_Kartovel& datos, int pagina);
+KT_API TBaliza* Pregunta_Balizas_Usuario();
 KT_API bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente);
 KT_API bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto);
 

@@ -46,6 +46,8 @@ class TRectCoord;
 class TRelieve;
 class TRuta;
 class TTipoInvalidate;
+class TVectorComandas;
+class TCampos;
 
 // Connection error of a real-time port (message 5202, wParam 1): a copy
 // that the view owns.
@@ -397,6 +399,42 @@ class KT_API TVisor_Kartovel_Comun {
   // user's word, names them and adds them to the open tracks; `descargados`
   // is left empty.
   void Integra_Tracks_Descargados(bool ok, VectorP<TVolGPS>& descargados);
+
+  // --- command dispatch (VisorKartovelDespacho.cpp) ---
+  // A command without an element: true when this view knows the id.
+  virtual bool Ejecuta_Comanda(int id, bool flag, const char* texto);
+  // A command on an element; every id not listed here, and every call
+  // without an element, goes to Ejecuta_Comanda (the handheld view's first).
+  virtual bool Ejecuta_Comanda_Obj(int id, TElementoGPS* elemento, bool flag, const char* texto);
+  // The map popup: `sin_ruta` leaves out the new-route entry (unless on a
+  // waypoint) and the frames toggle, `solo_elemento` gives the element's
+  // own commands only.
+  virtual bool SetMenuPopup1(TVectorComandas& comandas, bool sin_ruta, bool solo_elemento,
+                             TElementoGPS* elemento);
+  // Told the id and the action name of every command a table runs (the
+  // user-interface trace; nothing here).
+  virtual void Comanda_Despachada(int /*id*/, const char* /*accion*/) {}
+
+  // --- track, route and linked-file commands (VisorKartovelTracksRutas.cpp) ---
+  // A new segment at the track point nearest to the last pen point.
+  void Set_Cambio_Tramo_Aqui();
+  void Click_Command_Popup_Tramos_Cambiar_Aqui(TElementoGPS* elemento);
+  // Deletes the segment under the last pen point, asking first with
+  // `preguntar`; the recording mobile removes it from its own track.
+  void Click_Command_Popup_Tramos_Eliminar(TElementoGPS* elemento, bool preguntar);
+  // Runs the file linked to the selected document waypoint whose name is
+  // `texto`, else all its linked files; the element is not used.
+  void Click_Command_Pupup_Vistas_EjecutaAsociado(TElementoGPS* elemento, const char* texto);
+  void Click_Command_Popup_Vuelos_Convert_Ruta(TElementoGPS* elemento);
+  // A new track "Track from <route>.trk" offered to the open tracks; a
+  // track refused there (same file name open) is deleted.
+  void Copia_Ruta_a_Tracks(TRuta& ruta);
+  void Click_Command_Popup_Rutas_Convert_a_Track(TElementoGPS* elemento);
+  void Click_Command_Popup_Vuelos_Reducir_Puntos(TElementoGPS* elemento);
+  void Click_Command_Popup_Vuelos_Eliminar_Parados_Inicio_Fin(TElementoGPS* elemento);
+  void Click_Command_Popup_vuelos_Eliminar_Aberrantes(TElementoGPS* elemento);
+  // Every waypoint of the user waypoint file takes its ground altitude.
+  void Click_Command_Waypoints_Calcular_Alt_Todos();
 
   IDC_Kartovel& dc;
   TDatos_Kartovel* datos = nullptr;  // set when start-up links view and document

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/Dispositivo.hpp"
 #include "base/StringNomFitx.hpp"
 #include "base/Temps.hpp"
 #include "base/VectorI.hpp"
@@ -252,6 +253,35 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void Click_Command_MovingMap_Navegacion_Previa();
   void Click_Command_MovingMap_Navegacion_Siguiente();
   void Click_Command_Popup_Archivo_Enviar_Email(TElementoGPS* elemento);
+
+  // --- command dispatch, popups and element lists (VisorKartovelDespacho.cpp) ---
+  // Both set the titles flag and time, then run this view's table; what it
+  // does not list goes to the common view's.
+  bool Ejecuta_Comanda(int id, bool flag, const char* texto) override;
+  bool Ejecuta_Comanda_Obj(int id, TElementoGPS* elemento, bool flag, const char* texto) override;
+  // On the zoom label at the top right: the five scale ratios only.
+  bool SetMenuPopup1(TVectorComandas& comandas, bool sin_ruta, bool solo_elemento,
+                     TElementoGPS* elemento) override;
+  // The manager pages: kinds 0 maps and elevation models, 1 tracks,
+  // 2 user waypoints, 3 routes. List elements carry the loaded flag.
+  static constexpr uint32_t kElementoCargado = 64;
+  void Get_Context_Menu_List(int tipo, TElementoGPS* elemento, TVectorComandas& comandas);
+  void Get_Lista_Elems(int tipo, VectorP<TElementoGPS>& lista);
+  void Get_Lista_Elems_Campos(int tipo, TCampos& campos, DString& titulo);
+  // Kind 0: opens an offered map or model, closes a loaded one.
+  void Load_Unload_Element(int tipo, TElementoGPS* elemento);
+  // Kind 0: moves the map by `pasos` in the map order.
+  void Desplaza_Orden_Elements(int tipo, TElementoGPS* elemento, int pasos);
+  // The handlers these tables add (VisorKartovelDespacho.cpp).
+  void Click_Command_Vistas_Ver_MapaTotal();
+  void Click_Command_MovingMap_Navega_HaciaWP();
+  // Page 0: the options pages; 1: the port page only.
+  void Click_Command_Archivo_Opciones(int pagina);
+  void Click_Command_Popup_Mapas_Propiedades(TElementoGPS* elemento);
+  void Click_Command_Popup_Vuelos_Properties(TElementoGPS* elemento);
+  void Click_Command_Popup_Tramos_Propiedades(TElementoGPS* elemento);
+  // Display power record of command 141.
+  TPantallaEnergia pantalla_energia{};
 
   // --- external control (KartovelAPI.cpp) ---
   // Message 17698: with wParam 15 reads one request (lParam 3: from the

@@ -51,9 +51,11 @@ class VisorEspia : public TVisor_KartovelQuivet {
   }
   bool Ejecuta_Comanda_Obj(int id, TElementoGPS* e, bool, const char*) override {
     comandas.push_back(std::to_string(id) + " on " + (e ? e->nombre.c_str() : "-"));
+    objetos.push_back(e);
     return true;
   }
   std::vector<std::string> comandas;
+  std::vector<TElementoGPS*> objetos;
 };
 
 // The waypoint dialog: answers as scripted, naming the new waypoint.
@@ -294,6 +296,16 @@ TEST_F(Listas, CommandsGoToTheViewWithOrWithoutTheSelectedObject) {
   EXPECT_EQ(visor.comandas[0], std::string("753 on ") + doc.vuelos.vuelos[1].nombre.c_str());
   EXPECT_EQ(visor.comandas[1], "709");
   EXPECT_EQ(fila_tras, -1);
+}
+
+TEST_F(Listas, ADoubleTapRunsTheDefaultCommandOnTheRow) {
+  Llena();
+  TocaFila(1, true);
+  Cancela();
+  Execute_Dialog_Lista_Waypoints(&visor);
+  ASSERT_EQ(visor.comandas.size(), 1u);
+  EXPECT_EQ(visor.comandas[0].substr(0, 7), "451 on ");
+  EXPECT_EQ(visor.objetos[0], &(*doc.BalizasUserN())[1]);
 }
 
 // A kind whose command 5000 opens another list form.
@@ -602,6 +614,12 @@ TEST_F(Listas, TheEngineAsksThroughTheRegisteredDialogs) {
   TocaFila(1, true);
   EXPECT_TRUE(Execute_Mapas_Disponibles(static_cast<TVisor_Kartovel_Comun*>(&visor), dentro, fichero));
   EXPECT_NE(DString(fichero.c_str()).strstr(".imp"), -1) << fichero.c_str();
+  // The view's own command opens the track list.
+  std::string visto;
+  Paso([&] { visto = kd::DialogoSuperior()->Titulo(); });
+  Cancela();
+  EXPECT_TRUE(visor.TVisor_KartovelQuivet::Ejecuta_Comanda(702, false, nullptr));
+  EXPECT_EQ(visto, "Tracks");
   // The view's list commands open their forms.
   const struct {
     const char* legend;

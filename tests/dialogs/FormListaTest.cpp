@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "engine/DialogosMotor.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "engine/KartovelEngineInterface.hpp"
+#include "engine/VectorComandas.hpp"
 #include "engine/VisorKartovelQuivet.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "maps/raster/CjtoCharts.hpp"
@@ -369,6 +372,59 @@ TEST_F(Listas, AFormOpenedAboveAnotherGetsItsOwnMessages) {
 }
 
 // --- the kinds ---
+
+TEST_F(Listas, EachKindTakesItsRowsColumnsAndCommandsInOrder) {
+  Mapas();  // first: the view is centred on the maps
+  Llena();
+  kt_test::WriteFile(dir.file("r.hdr"), "BYTEORDER I\nNROWS 2\nNCOLS 2\nNBITS 16\nULXMAP 2.0005\nULYMAP 41.9995\n"
+                                        "XDIM 0.001\nYDIM 0.001\nNODATA -9999\n");
+  kt_test::WriteFile(dir.file("r.bil"), std::string(8, '\x10'));
+  kt_test::WriteFile(dir.file("r.prj"), "Projection GEOGRAPHIC\nDatum WGS84\n");
+  TPuntoCoord dentro;
+  ASSERT_TRUE(kt_test::Utm31().Proyeccion_a_Coords2D(vector2D(kEsquina.x + 100, kEsquina.y - 100), dentro, -1));
+  const int moviles = doc.control_flota.Numero_Moviles();
+  ASSERT_GE(moviles, 1);
+  const struct {
+    const char* legend;
+    std::function<TForm_Lista*()> crea;
+    int filas;
+    std::vector<int> columnas;
+    std::vector<int> comandas;  // with no row selected
+  } casos[] = {
+      {"tracks", [&] { return new TForm_Lista_Tracks(&visor); }, 2, {133, 109, 116}, {709, 701, 10}},
+      {"waypoints", [&] { return new TForm_Lista_Balizas(&visor, doc.BalizasUserN()); }, 3, {701, 702, 707},
+       {408, 10, 123, 10, 406, 407, 403, 412}},
+      {"routes", [&] { return new TForm_Lista_Rutas(&visor); }, 1, {1201, 1202}, {803, 801, 10, 123}},
+      {"route editor", [&] { return new TForm_Edit_Ruta(&visor, ruta); }, 4, {701, 1301, 1303, 1302, 1401},
+       {804, 10, 857, 858, 10}},
+      {"maps", [&] { return new TForm_Lista_Mapas(&visor); }, 1, {802, 805}, {301, 353, 354, 123, 355, 10, 340}},
+      {"maps at a point", [&] { return new TForm_Lista_Mapas_Disp(&visor, dentro); }, 2, {802, 805, 826}, {}},
+      {"map manager", [&] { return new TForm_Maps_Manager(&visor); }, 2, {802, 805, 826},
+       {301, 353, 354, 123, 355, 10, 340}},
+      // (the model opened here, after the map manager's row at the view's centre)
+      {"elevation models",
+       [&] {
+         EXPECT_NE(doc.AbrirRelieve(Interno("r.hdr"), false), nullptr);
+         return new TForm_Lista_DEMs(&visor);
+       },
+       1, {1601}, {601, 653, 650}},
+      {"mobiles", [&] { return new TForm_Lista_Moviles(&visor); }, moviles, {605, 904, 21, 607}, {280, 285, 286}},
+      {"route picker", [&] { return new TForm_Lista_Preg_Rutas(&visor); }, 1, {1201, 1202}, {}},
+      {"waypoint picker", [&] { return new TForm_Lista_Preg_Balizas(&visor, ruta); }, 4, {701, 702, 707}, {}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    const std::unique_ptr<TForm_Lista> f(c.crea());
+    EXPECT_EQ(f->elementos.Numero(), c.filas);
+    std::vector<int> columnas, comandas;
+    for (int j = 0; j < f->campos.Numero(); j++) columnas.push_back(f->campos[j].codigo);
+    EXPECT_EQ(columnas, c.columnas);
+    TVectorComandas v;
+    f->Comandas_Popup(v);
+    for (int i = 0; i < v.Numero(); i++) comandas.push_back(v[i].id);
+    EXPECT_EQ(comandas, c.comandas);
+  }
+}
 
 TEST_F(Listas, TheMapManagerTicksOpenMapsFirstAndMovesOnlyAmongThem) {
   Mapas();

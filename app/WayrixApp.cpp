@@ -3,11 +3,20 @@
 #include <memory>
 #include <string>
 
+#include "app/pages/PageMenuAddress.hpp"
 #include "app/pages/PagesInicio.hpp"
+#include "app/pages/PagesMenu.hpp"
 #include "app/uiengine/PDAUIEngineWinCE.hpp"
 #include "base/IdiomaDef.hpp"
 #include "base/StringNomFitx.hpp"
+#include "data/elements/ValCampo.hpp"
 #include "engine/Config.hpp"
+#include "engine/DatosKartovelQuivet.hpp"
+#include "engine/EstadoBoton.hpp"
+#include "gps/DatosGPSActual.hpp"
+#include "geodesy/GeoCode.hpp"
+#include "maps/vector/CapaPolilineas.hpp"
+#include "movingmap/ControlFlota.hpp"
 #include "engine/IdiomaDefGPS.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "engine/ProcesosLentos.hpp"
@@ -36,12 +45,67 @@ class TVistaAppMotor : public TVistaApp {
   bool Carga_Mapa_Vectorial_Routing() override { return visor_.Carga_Mapa_Vectorial_Routing(); }
   bool Clear_All_b(bool guardar_perfil) override { return visor_.Clear_All_b(guardar_perfil); }
   void Carga_AutoOpen(const char* path) override { visor_.Carga_AutoOpen(path); }
+  void Estado_Comanda(int id, bool& marcado, bool& visible, bool& activo) override {
+    int tipo = 1;
+    Obten_Estado_Boton(static_cast<TComandasKartovel>(id), tipo, marcado, visible, activo, &visor_,
+                       dynamic_cast<TDatos_Kartovel_Quivet*>(visor_.datos), nullptr);
+  }
+  void Set_Elemento_Seleccionado(TElementoGPS* e) override { visor_.seleccionado = e; }
+  TBalizas* GetListaBalizasHistorics() override {
+    return visor_.datos ? visor_.datos->control_flota.GetListaBalizasHistorics() : nullptr;
+  }
+  void GetCategoriesPOIS(VectorP<TElementoGPS>& lista) override {
+    VectorP<TCapaPolilineas> capas(10, 10, false);
+    visor_.GetCategoriesPOIS(capas);
+    for (int i = 0; i < capas.Numero(); i++) lista.Inserta_En_VectorP(&capas[i], -1);
+  }
+  void GetProximityPOIS(TElementoGPS* categoria, VectorP<TGeoCode>& lista) override {
+    visor_.GetProximityPOIS(categoria, lista);
+  }
+  bool Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int reservado, int maximo,
+                        DString& letras) override {
+    return visor_.datos && visor_.datos->Geocode_a_Coords(consulta, resultados, reservado, maximo, letras);
+  }
+  bool Campo_Documento(int campo, TValCampo& valor) override {
+    return visor_.datos && visor_.datos->Retorna_Val_Campo_Global(campo, valor, false, false);
+  }
+  void Satelites(DString& texto, bool& fix, bool& recibiendo) override {
+    texto = "";
+    fix = recibiendo = false;
+    if (!visor_.datos) return;
+    TControlFlota& flota = visor_.datos->control_flota;
+    TBloqueoFlota guarda(flota);
+    const TDatosGPSActual& d = flota.Estado_GPS();
+    texto = d.Sentencias_GSV;
+    texto += d.Sentencia_GSA;
+    fix = d.Posicion_Valida;
+    recibiendo = d.Estado != ESTADO_GPS_SIN_DATOS && d.Estado != ESTADO_GPS_SIN_CONEXION;
+  }
+  void GetStringCoords(DString& proyeccion, DString& etiqueta_x, DString& etiqueta_y, DString& valor_x,
+                       DString& valor_y) override {
+    if (visor_.datos) visor_.datos->control_flota.GetStringCoords(proyeccion, etiqueta_x, etiqueta_y, valor_x, valor_y);
+  }
+  bool GetSelectedPos(TGeoCode& out) override { return visor_.GetSelectedPos(out); }
+  void SetEstado(int estado) override { visor_.SetEstado(static_cast<EEstadoVisor2D>(estado)); }
+  void Moving_Map_Goto_Geocode(const TGeoCode& g) override { visor_.Moving_Map_Goto_Geocode(g); }
+  void Moving_Map_Goto_Waypoint(TBaliza* b) override { visor_.Moving_Map_Goto_Waypoint(b); }
+  void SetHomePosition(const TGeoCode& g, bool mensaje) override { visor_.SetHomePosition(g, mensaje); }
 
  private:
   TVisor_KartovelQuivet& visor_;
 };
 
 }  // namespace
+
+void TVistaApp::Estado_Comanda(int id, bool& marcado, bool& visible, bool& activo) {
+  int tipo = 1;
+  Obten_Estado_Boton(static_cast<TComandasKartovel>(id), tipo, marcado, visible, activo, nullptr, nullptr, nullptr);
+}
+
+void TVistaApp::Satelites(DString& texto, bool& fix, bool& recibiendo) {
+  texto = "";
+  fix = recibiendo = false;
+}
 
 TWayrixApp::TWayrixApp(void* instance_, const char* command_line)
     : commandLine(command_line), version("_Version__0.8.y"), instance(instance_) {
@@ -90,9 +154,54 @@ int TWayrixApp::ExecuteCommand(int id) {
         ShowMessagePage(0, Idioma_MovingMap[105]);
         return 0;
       }
-      // The address search and points-of-interest pages are not part of
-      // the program yet.
-      return 0;
+      if (!uiEngine) return 0;
+      if (id == 272) {
+        TPageMenuAddress page(this);
+        const int r = uiEngine->ShowModal(&page);
+        if (r) {
+          const TGeoCode lugar = page.chosen;
+          view->Moving_Map_Goto_Geocode(lugar);
+        }
+        return r;
+      } else {
+        TPageMenuPOISCategories page(this);
+        const int r = uiEngine->ShowModal(&page);
+        if (r) view->Moving_Map_Goto_Geocode(page.elegido);
+        return r;
+      }
+    case 273: {
+      if (!uiEngine) return 0;
+      TPageMenuHistoric page(this);
+      const int r = uiEngine->ShowModal(&page);
+      if (r && view) view->Moving_Map_Goto_Waypoint(page.elegida);
+      return r;
+    }
+    case 278: {
+      if (!view || !view->Carga_Mapa_Vectorial_Routing()) {
+        ShowMessagePage(0, Idioma_MovingMap[105]);
+        return 0;
+      }
+      if (!uiEngine) return 0;
+      TPageMenuAddress page(this);
+      const int r = uiEngine->ShowModal(&page);
+      if (r) {
+        const TGeoCode lugar = page.chosen;
+        view->SetHomePosition(lugar, true);
+      }
+      return r;
+    }
+    case 342: {
+      if (!uiEngine) return 0;
+      TPageMenuMapManager page(this);
+      return uiEngine->ShowModal(&page) ? 1 : 0;
+    }
+    case 405:
+    case 702:
+    case 802: {
+      if (!uiEngine) return 0;
+      TPageMenuElementGPSManager page(this, id == 702 ? 1 : id == 405 ? 2 : 3);
+      return uiEngine->ShowModal(&page);
+    }
     case 506:
       if (ShowMessagePage(2, Idioma_GPS[2]) && view && view->Clear_All_b(true)) {
         exitRequested = true;

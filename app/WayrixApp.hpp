@@ -12,6 +12,14 @@ class TMonitorProc;
 class TPDAUIEngineWinCE;
 class TVisor_KartovelQuivet;
 class TElementoGPS;
+class TCampos;
+class TVectorComandas;
+class TBalizas;
+class TBaliza;
+class TGeoCode;
+class TValCampo;
+template <class T>
+class VectorP;
 
 // The view operations the command dispatcher and the agreement page use;
 // the running program's are the main view's (TVistaAppMotor).
@@ -23,6 +31,40 @@ class TVistaApp {
   virtual bool Carga_Mapa_Vectorial_Routing() = 0;
   virtual bool Clear_All_b(bool guardar_perfil) = 0;
   virtual void Carga_AutoOpen(const char* path) = 0;
+
+  // What the menu, manager, address, satellite and map point pages ask of
+  // the view, its document and the fleet control; the defaults answer as an
+  // empty view.
+  // Check state, visibility and enabled state of a command.
+  virtual void Estado_Comanda(int id, bool& marcado, bool& visible, bool& activo);
+  // The fields shown for the element kind (0 maps, 1 tracks, 2 routes,
+  // 3 waypoint files) and the elements of the kind, in order.
+  virtual void Get_Lista_Elems_Campos(int, TCampos&, DString&) {}
+  virtual void Get_Lista_Elems(int, VectorP<TElementoGPS>&) {}
+  virtual void Set_Elemento_Seleccionado(TElementoGPS*) {}
+  virtual void Get_Context_Menu_List(int, TElementoGPS*, TVectorComandas&) {}
+  virtual int Load_Unload_Element(int, TElementoGPS*) { return 0; }
+  virtual int Desplaza_Orden_Elements(int, TElementoGPS*, int) { return 0; }
+  // The fleet control's recent destinations (null when none).
+  virtual TBalizas* GetListaBalizasHistorics() { return nullptr; }
+  virtual void GetCategoriesPOIS(VectorP<TElementoGPS>&) {}
+  // Appends the points of the category, nearest first; the list owns them.
+  virtual void GetProximityPOIS(TElementoGPS*, VectorP<TGeoCode>&) {}
+  // The document's address search (new results the list owns).
+  virtual bool Geocode_a_Coords(const TGeoCode&, VectorP<TGeoCode>&, int, int, DString&) { return false; }
+  // A document-wide data field, unformatted.
+  virtual bool Campo_Documento(int, TValCampo&) { return false; }
+  // The last satellite sentences received (the group and the last GSA)
+  // with the fix and receiving flags.
+  virtual void Satelites(DString& texto, bool& fix, bool& recibiendo);
+  virtual void GetStringCoords(DString&, DString&, DString&, DString&, DString&) {}
+  virtual bool GetSelectedPos(TGeoCode&) { return false; }
+  // The map's interaction state (5 picks a point, 0 normal).
+  virtual void SetEstado(int) {}
+  // Navigation to a place or a waypoint, and the Home position.
+  virtual void Moving_Map_Goto_Geocode(const TGeoCode&) {}
+  virtual void Moving_Map_Goto_Waypoint(TBaliza*) {}
+  virtual void SetHomePosition(const TGeoCode&, bool) {}
 };
 
 class TWayrixApp {

@@ -184,7 +184,7 @@ bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto) {
   return false;
 }
 
-// --- list forms, route editor, options pages, waypoint choice ---
+// --- list forms, route editor, track and segment dialogs, options, overview ---
 
 void TDialogosMotor::Execute_Dialog_Lista_Waypoints() {}
 void TDialogosMotor::Execute_Dialog_Lista_Rutas() {}
@@ -228,3 +228,4 @@ TBaliza* Pregunta_Balizas_Usuario() {
   TDialogosMotor* d = dialogos_motor.load();
   return d ? d->Pregunta_Balizas_Usuario() : nullptr;
 }
+

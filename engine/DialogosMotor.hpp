@@ -23,8 +23,8 @@ class TStringNomFitx;
 class TRuta;
 class TVolGPS;
 class TstringConfig;
-class TDatos_Kartovel;
 class TColorIG;
+class TDatos_Kartovel;
 
 // Implemented by the user interface, which registers it once at start-up.
 class KT_API TDialogosMotor {
@@ -161,6 +161,8 @@ KT_API bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo);
 KT_API int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo);
 KT_API bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y);
 KT_API bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero);
+KT_API bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente);
+KT_API bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto);
 KT_API void Execute_Dialog_Lista_Waypoints();
 KT_API void Execute_Dialog_Lista_Rutas();
 KT_API void Execute_Dialog_Lista_Vuelos();
@@ -171,8 +173,6 @@ KT_API void Execute_Maps_Manager();
 KT_API void Execute_Dialog_Edit_Ruta(TRuta& ruta);
 KT_API void Dialog_Opciones(TDatos_Kartovel& datos, int pagina);
 KT_API TBaliza* Pregunta_Balizas_Usuario();
-KT_API bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente);
-KT_API bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto);
 
 // Message-box flags and end codes the engine uses.
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;

@@ -97,11 +97,16 @@ TForm_Lista_Balizas::TForm_Lista_Balizas(TVisor_KartovelQuivet* visor_, TBalizas
   if (balizas) titulo += balizas->nombre.nom_fitx_ext();
   Campos(campos, {701, 702, 707});
   propietario_nuevos = balizas;
+  del_documento = balizas && Datos() && Datos()->Busca_Balizas(balizas) == balizas;
   Rellena_Lista();
 }
 
 void TForm_Lista_Balizas::Rellena_Lista() {
   elementos.Vacia(false);
+  if (del_documento && balizas && (!Datos() || Datos()->Busca_Balizas(balizas) != balizas)) {
+    balizas = nullptr;
+    propietario_nuevos = nullptr;
+  }
   if (!balizas) return;
   for (int i = 0; i < balizas->Numero(); i++)
     if (balizas->Existe(i)) elementos.Inserta_En_VectorP(&(*balizas)[i], -1);
@@ -199,6 +204,7 @@ TForm_Edit_Ruta::TForm_Edit_Ruta(TVisor_KartovelQuivet* visor_, TRuta* ruta_) : 
   Campos(campos, {701, 1301, 1303, 1302, 1401});
   boton_ok = true;
   propietario_nuevos = ruta;
+  del_documento = ruta && Datos() && Datos()->Busca_Ruta(ruta) == ruta;
   Rellena_Lista();
 }
 
@@ -218,6 +224,10 @@ void TForm_Edit_Ruta::Texto_Estado(DString& texto) {
 
 void TForm_Edit_Ruta::Rellena_Lista() {
   elementos.Vacia(false);
+  if (del_documento && ruta && (!Datos() || Datos()->Busca_Ruta(ruta) != ruta)) {
+    ruta = nullptr;
+    propietario_nuevos = nullptr;
+  }
   if (!ruta) return;
   TBalizas& puntos = *ruta->puntos;
   for (int i = 0; i < puntos.Numero(); i++)

@@ -35,6 +35,11 @@ class KT_API TForm_Lista_Balizas : public TForm_Lista {
   bool Comanda_Propia(int id, uintptr_t palabra) override;
 
   TBalizas* balizas;  // the listed file, not owned
+
+ private:
+  // The file belonged to the document when the form was built: a command
+  // that closes it leaves the form with no file instead of a freed one.
+  bool del_documento = false;
 };
 
 class KT_API TForm_Lista_Preg_Balizas : public TForm_Lista_Balizas {
@@ -79,6 +84,9 @@ class KT_API TForm_Edit_Ruta : public TForm_Lista {
   bool Comanda_Propia(int id, uintptr_t palabra) override;
 
   TRuta* ruta;  // not owned
+
+ private:
+  bool del_documento = false;  // as for the waypoint list
 };
 
 class KT_API TForm_Lista_Mapas : public TForm_Lista {

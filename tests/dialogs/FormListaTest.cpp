@@ -50,8 +50,10 @@ class VisorEspia : public TVisor_KartovelQuivet {
  public:
   bool Ejecuta_Comanda(int id, bool, const char*) override {
     comandas.push_back(std::to_string(id));
+    if (al_ejecutar) al_ejecutar(id);
     return true;
   }
+  std::function<void(int)> al_ejecutar;  // what a command does, when set
   bool Ejecuta_Comanda_Obj(int id, TElementoGPS* e, bool, const char*) override {
     comandas.push_back(std::to_string(id) + " on " + (e ? e->nombre.c_str() : "-"));
     objetos.push_back(e);
@@ -309,6 +311,34 @@ TEST_F(Listas, ADoubleTapRunsTheDefaultCommandOnTheRow) {
   ASSERT_EQ(visor.comandas.size(), 1u);
   EXPECT_EQ(visor.comandas[0].substr(0, 7), "451 on ");
   EXPECT_EQ(visor.objetos[0], &(*doc.BalizasUserN())[1]);
+}
+
+TEST_F(Listas, ACommandThatClosesTheListedDataLeavesAnEmptyTable) {
+  Llena();
+  // The view closes the user waypoint file (403) or the edited route (805).
+  visor.al_ejecutar = [this](int id) {
+    if (id == 403) doc.balizas.ficheros.Quita(doc.balizas.ficheros.Busca_Indice(doc.BalizasUserN()));
+    if (id == 805) doc.rutas.rutas.Quita(doc.rutas.rutas.Busca_Indice(ruta));
+  };
+  int filas = -1;
+  std::string estado;
+  Comanda(-1, 403);
+  Paso([&] { filas = Tabla().GetItemCount(); });
+  Comanda(-1, 408);  // no file: no new waypoint
+  Cancela();
+  Execute_Dialog_Lista_Waypoints(&visor);
+  EXPECT_EQ(filas, 0);
+  Comanda(-1, 805);
+  Paso([&] {
+    filas = Tabla().GetItemCount();
+    estado = kd::DialogoSuperior()->GetDlgItemText(1157);
+  });
+  Comanda(-1, 858);
+  Cancela();
+  EXPECT_FALSE(Execute_Dialog_Edit_Ruta(&visor, ruta));
+  EXPECT_EQ(filas, 0);
+  EXPECT_EQ(estado, "");
+  visor.al_ejecutar = nullptr;
 }
 
 // A kind whose command 5000 opens another list form.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/pages/PageMain.hpp"
 #include "app/pages/PageMenuAddress.hpp"
 #include "app/pages/PagesInicio.hpp"
 #include "app/pages/PagesMenu.hpp"
@@ -10,6 +11,7 @@
 #include "base/IdiomaDef.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/elements/ValCampo.hpp"
+#include "dialogs/toolkit/Recursos.hpp"
 #include "engine/Config.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/EstadoBoton.hpp"
@@ -28,6 +30,9 @@
 namespace kp = kt_platform;
 
 TWayrixApp* WayrixApp = nullptr;
+
+
+TPointIG TVistaApp::Ultimo_Punto() { return TPointIG(0, 0); }
 
 namespace {
 
@@ -91,6 +96,26 @@ class TVistaAppMotor : public TVistaApp {
   void Moving_Map_Goto_Waypoint(TBaliza* b) override { visor_.Moving_Map_Goto_Waypoint(b); }
   void SetHomePosition(const TGeoCode& g, bool mensaje) override { visor_.SetHomePosition(g, mensaje); }
 
+  bool Modo_Menu_Contextual() override { return visor_.peticion_popup; }
+  void Fin_Modo_Menu_Contextual() override { visor_.peticion_popup = false; }
+  TPointIG Ultimo_Punto() override { return visor_.ultimo_click; }
+  void Pon_Ultimo_Punto(const TPointIG& p) override { visor_.ultimo_click = p; }
+  void MouseDown(int x, int y, int pluma) override { visor_.MouseDown(x, y, pluma); }
+  void MouseMove(int x, int y, int pluma) override { visor_.MouseMove(x, y, pluma); }
+  void MouseUp(int x, int y, int pluma) override { visor_.MouseUp(x, y, pluma); }
+  void RepintateI(IDC& dc, const TRectIG* rect, bool flag) override { visor_.RepintateI(dc, rect, flag); }
+  bool MsgTiempoReal(uintptr_t w, intptr_t l) override { return visor_.MsgTiempoReal(w, l); }
+  void Ejec_Kartovel_API(uint32_t w, int32_t l) override { visor_.Ejec_Kartovel_API(w, l); }
+  void Msg_Timer_Play() override { visor_.Msg_Timer_Play(); }
+  bool SetFocus_Objeto_Coords(const TPointIG& p) override { return visor_.SetFocus_Objeto_Coords(p); }
+  void SetMenuPopup1(TVectorComandas& c, bool sin_ruta, bool solo_elemento, TElementoGPS* e) override {
+    visor_.SetMenuPopup1(c, sin_ruta, solo_elemento, e);
+  }
+  TDatos_Kartovel* Documento() override { return visor_.datos; }
+  void SetCallbackFotoViews(TCallbackFotoViews f, uintptr_t usuario) override {
+    visor_.SetCallbackFotoViews(f, usuario);
+  }
+
  private:
   TVisor_KartovelQuivet& visor_;
 };
@@ -113,6 +138,10 @@ TWayrixApp::TWayrixApp(void* instance_, const char* command_line)
 }
 
 TWayrixApp::~TWayrixApp() {
+  // The view draws into the main window: it lets go of the window before
+  // the window goes with the user-interface engine.
+  if (uiEngine && engineInterface.visor) static_cast<TVisor_KartovelQuivet*>(engineInterface.visor)->Init(nullptr);
+  if (uiEngine) kt_dialogos::Set_Ventana_Programa(nullptr);
   delete uiEngine;
   delete engineView;
 }
@@ -213,6 +242,13 @@ int TWayrixApp::ExecuteCommand(int id) {
       TPageHelpAbout page(this);
       return uiEngine ? uiEngine->ShowModal(&page) : 0;
     }
+    case kComandaPaginaMenu: {
+      TPageMenu page(this);
+      return uiEngine ? uiEngine->ShowModal(&page) : 0;
+    }
+    case kComandaPaginaSatelites:
+      // The satellites page is not part of the program yet.
+      return 0;
     default:
       return view ? view->Ejecuta_Comanda_Obj(id, view->Elemento_Seleccionado(), false, nullptr) : 0;
   }
@@ -257,6 +293,7 @@ int TWayrixAppWinCE::Run() {
   // 9.
   if (!engineInterface.Inicializa2(mainWindow, instance, mainWindow)) return -1;
   dialogs.Registra();
+  selector_archivos.Registra();
   // 10. A list that cannot be read leaves its menu empty.
   DString error_lista;
   if (engineInterface.comandas_menu) engineInterface.comandas_menu->Lee(error_lista);
@@ -265,6 +302,11 @@ int TWayrixAppWinCE::Run() {
   {
     TPageLicense license(this);
     if (!uiEngine->ShowModal(&license)) return -1;
+  }
+  // 12. The main loop: the main page until the exit command closes it.
+  {
+    TPageMain main_page(this);
+    uiEngine->ShowModal(&main_page);
   }
   return 0;
 }

@@ -3,12 +3,22 @@
 // and the command dispatcher every page executes its commands with.
 #pragma once
 
+#include <cstdint>
+
 #include "base/DString.hpp"
+#include "base/StringNomFitx.hpp"
 #include "dialogs/DialogosKartovel.hpp"
+#include "dialogs/files/DialogoArchivos.hpp"
 #include "engine/KartovelEngineInterface.hpp"
 
+class IDC;
 class TConfig;
+class TDatos_Kartovel;
 class TMonitorProc;
+class TPointIG;
+class TRectIG;
+class TValCampo;
+class TVectorComandas;
 class TPDAUIEngineWinCE;
 class TVisor_KartovelQuivet;
 class TElementoGPS;
@@ -65,7 +75,40 @@ class TVistaApp {
   virtual void Moving_Map_Goto_Geocode(const TGeoCode&) {}
   virtual void Moving_Map_Goto_Waypoint(TBaliza*) {}
   virtual void SetHomePosition(const TGeoCode&, bool) {}
+
+  // What the main page and its gadgets use of the view. The defaults
+  // answer as a view with nothing to show (doubles override what they
+  // watch; the running program's adapter overrides them all).
+  // The context-menu flag (command 143 sets it; the gadget that takes it
+  // clears it) and the last pen point.
+  virtual bool Modo_Menu_Contextual() { return false; }
+  virtual void Fin_Modo_Menu_Contextual() {}
+  virtual TPointIG Ultimo_Punto();
+  virtual void Pon_Ultimo_Punto(const TPointIG&) {}
+  // Pen events at pixels of the map's rectangle.
+  virtual void MouseDown(int, int, int) {}
+  virtual void MouseMove(int, int, int) {}
+  virtual void MouseUp(int, int, int) {}
+  // Draws the map into the context within the rectangle.
+  virtual void RepintateI(IDC&, const TRectIG*, bool) {}
+  // Message 5202 (true when the display changed), message 17698, timer 1.
+  virtual bool MsgTiempoReal(uintptr_t, intptr_t) { return false; }
+  virtual void Ejec_Kartovel_API(uint32_t, int32_t) {}
+  virtual void Msg_Timer_Play() {}
+  // The element under the point becomes the selected one.
+  virtual bool SetFocus_Objeto_Coords(const TPointIG&) { return false; }
+  // The map's context-menu commands for the selected object.
+  virtual void SetMenuPopup1(TVectorComandas&, bool, bool, TElementoGPS*) {}
+  // The document the side panels are bound to (null: none).
+  virtual TDatos_Kartovel* Documento() { return nullptr; }
+  // The photo viewer the view calls (null to remove it).
+  virtual void SetCallbackFotoViews(bool (*)(uintptr_t, const TStringNomFitx&, const char*, int), uintptr_t) {}
 };
+
+// Rows of ExecuteCommand outside the command catalogue: the pages the main
+// page opens itself, run modally (their results).
+constexpr int kComandaPaginaMenu = -2;
+constexpr int kComandaPaginaSatelites = -3;
 
 class TWayrixApp {
  public:
@@ -88,6 +131,8 @@ class TWayrixApp {
   TKartovelEngineInterface engineInterface;
   // The engine's dialogs on screen, registered once the engine has started.
   TDialogosKartovel dialogs;
+  // The file chooser on screen, registered with them.
+  TSelectorArchivosKartovel selector_archivos;
   TPDAUIEngineWinCE* uiEngine = nullptr;  // owned
   DString version;
   bool exitRequested = false;

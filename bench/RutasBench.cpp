@@ -10,6 +10,8 @@
 //     binary-heap Dijkstra of our own (lazy deletion, stop at the target)
 //     over the same stored lengths, whose costs it must equal
 //     (cost_mismatches); steps, peak open entries and records, limit hits.
+//     The same medians in this thread's processor time (cpu_*) beside the
+//     wall times, for a machine other programs share.
 //   - CalculaRuta: the whole request between the pairs' positions as the
 //     routing thread fills it (monitor, 40.0 m, 20 instructions), beside
 //     Routino (planetsplitter --prune-none, routino-router --shortest
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -281,6 +284,14 @@ double Ms(Reloj::time_point a, Reloj::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// This thread's processor time [ms]: on a shared machine it leaves out the
+// time other programs hold the processor.
+double Ms_Cpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 void BM_BuscaCamino(benchmark::State& state) {
   Rejilla& g = Datos();
   if (!g.ok) {
@@ -291,25 +302,34 @@ void BM_BuscaCamino(benchmark::State& state) {
   const int a0 = config_global.Algorithm_Shortest_Route, p0 = config_global.Params_Shortest_Route;
   config_global.Algorithm_Shortest_Route = 0;
   config_global.Params_Shortest_Route = 15;
-  std::vector<double> t_nuestro, t_plano;
+  std::vector<double> t_nuestro, t_plano, cpu_nuestro, cpu_plano;
   int distintos = 0, pasos_max = 0, abiertos_max = 0, registros_max = 0, limites = 0;
   double pasos_suma = 0;
   for (auto _ : state) {
     t_nuestro.clear();
     t_plano.clear();
+    cpu_nuestro.clear();
+    cpu_plano.clear();
     for (const auto& [a, b] : g.pares) {
       TRuta ruta;
       double coste = 0;
       DString error;
-      // Cells warm: the same search once before it is timed.
+      // Cells warm: the same search once before it is timed (it also
+      // leaves the arcs it read in this thread's search tables, as the
+      // plain Dijkstra below has its lists of neighbours ready).
       Busca_Camino(red, a, b, -1.0, ruta, coste, nullptr, nullptr, error, 1.05);
+      const double c0 = Ms_Cpu();
       const auto t0 = Reloj::now();
       const bool ok = Busca_Camino(red, a, b, -1.0, ruta, coste, nullptr, nullptr, error, 1.05);
       const auto t1 = Reloj::now();
+      const double c1 = Ms_Cpu();
       const double plano = g.Dijkstra(a, b);
       const auto t2 = Reloj::now();
+      const double c2 = Ms_Cpu();
       t_nuestro.push_back(Ms(t0, t1));
       t_plano.push_back(Ms(t1, t2));
+      cpu_nuestro.push_back(c1 - c0);
+      cpu_plano.push_back(c2 - c1);
       if (!ok || std::fabs(coste - plano) > 1e-5 * std::max(1.0, plano)) distintos++;
       const TEstadisticaBusqueda& e = Estadistica_Busqueda();
       pasos_suma += e.pasos;
@@ -325,6 +345,10 @@ void BM_BuscaCamino(benchmark::State& state) {
   state.counters["median_ms"] = m;
   state.counters["plain_dijkstra_median_ms"] = p;
   state.counters["ratio_to_plain"] = p > 0 ? m / p : 0;
+  const double mc = Mediana(cpu_nuestro), pc = Mediana(cpu_plano);
+  state.counters["cpu_median_ms"] = mc;
+  state.counters["cpu_plain_dijkstra_median_ms"] = pc;
+  state.counters["cpu_ratio_to_plain"] = pc > 0 ? mc / pc : 0;
   state.counters["cost_mismatches"] = distintos;
   state.counters["mean_steps"] = pasos_suma / std::max<size_t>(1, g.pares.size() * state.iterations());
   state.counters["max_steps"] = pasos_max;

@@ -1,5 +1,6 @@
 #include "dialogs/DialogoCoordenadas.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 #include "base/Mensaje.hpp"
 #include "dialogs/DialogosKartovel.hpp"
 #include "dialogs/TextosDialogo.hpp"
+#include "dialogs/toolkit/ControlesComunes.hpp"
 #include "dialogs/toolkit/Dialogo.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
 #include "engine/Config.hpp"
@@ -87,8 +89,9 @@ void TCampoCoordDlg::Pon_Valor(bool eje_, double valor, bool relleno, int sistem
   if (Sistema() == PROY_LATLON) {
     const char letra = eje ? (valor < 0 ? 'S' : 'N') : (valor < 0 ? 'W' : 'E');
     Formatea_Angulo(eje, texto, valor < 0 ? -valor : valor, letra, -1);
-  } else {
-    texto.Dsprintf("%.0f", static_cast<double>(static_cast<long long>(valor + 0.5)));
+  } else if (std::isfinite(valor) && std::fabs(valor) < 1e15) {
+    // Plus a half, truncated.
+    texto.Dsprintf("%.0f", std::trunc(valor + 0.5) + 0.0);  // + 0.0: no "-0"
   }
   ventana->SetDlgItemText(id_edit, texto.c_str());
 }
@@ -282,9 +285,12 @@ intptr_t TForm_DialogUTM::Procedimiento(kd::TDialogo& d, uint32_t m, uintptr_t w
       kd::Inicia_Dialogo(d);
       Rellena();
       return 1;
-    case kWmNotify:
-      if (l == kPsnKillActive) Lee_Campos();
+    case kd::kWmNotify: {
+      // Leaving the page reads it; its result does not stop the change.
+      const auto* n = reinterpret_cast<const kd::NotificacionControl*>(l);
+      if (n && n->codigo == kd::kPsnKillActive) Lee_Campos();
       return 0;
+    }
     case kp::kWmCommand: {
       const int id = static_cast<int>(w & 0xFFFF), codigo = static_cast<int>(w >> 16);
       if (codigo == kd::kSelChange && id == kHemisferio) {

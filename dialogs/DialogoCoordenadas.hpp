@@ -20,12 +20,6 @@ class TDialogo;
 }
 class TDatos_Kartovel;
 
-// Notification codes a property-sheet page receives (kWmNotify, lParam the
-// code): the page becomes active / is left.
-inline constexpr uint32_t kWmNotify = 0x004E;
-inline constexpr intptr_t kPsnSetActive = -200;
-inline constexpr intptr_t kPsnKillActive = -201;
-
 // One coordinate row: an edit field with its name and unit labels.
 class KT_API TCampoCoordDlg {
  public:

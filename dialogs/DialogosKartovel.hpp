@@ -35,13 +35,16 @@ class KT_API TDialogosKartovel : public TDialogosMotor {
   // The photo viewer (DlgVisorFotos.cpp), the overview window
   // (VistaTotal.cpp, through DialogosVistaTotal.cpp), the track graph
   // (DlgGraficaTrack.cpp) and the segment properties (DlgPropiedadesTramo.cpp).
+  // The properties of an element (DlgPropiedades.cpp), for the main view.
+  bool Ejecuta_Dlg_Propiedades(TElementoGPS* elemento) override;
   void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero) override;
   bool Vista_Total_Visible() override;
   void Vista_Total_Rect_Cliente(TRectIG& rect) override;
   void Vista_Total_Repintate(const TRectIG& area, const TRectIG& vista) override;
   void Vista_Total_Activa(TVisor_KartovelQuivet* visor) override;
   void Vista_Total_Desactiva() override;
-  bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto) override;
+  void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor) override;
+  bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int indice) override;
 
   // The field selection and the list forms (dialogs/lists/DialogosListas.cpp).
   bool Ejecuta_Barra_MovingMap(TstringConfig& campos) override;

@@ -15,6 +15,7 @@
 #include "data/tracks/VolGPS.hpp"
 #include "dialogs/DialogosKartovel.hpp"
 #include "dialogs/TextosDialogo.hpp"
+#include "dialogs/toolkit/ListView.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "engine/KartovelEngineInterface.hpp"
@@ -162,10 +163,12 @@ int TDialogosKartovel::Ejecuta_Dlg_MessageBox(const char* texto, const char* tit
   e.texto = texto ? texto : "";
   e.flags = flags;
   const std::string caption = titulo ? titulo : "";
-  return kd::Lanza_Dialogo(167, [&](kd::TDialogo& d, uint32_t m, uintptr_t w, intptr_t l) -> intptr_t {
+  const int fin = kd::Lanza_Dialogo(167, [&](kd::TDialogo& d, uint32_t m, uintptr_t w, intptr_t l) -> intptr_t {
     if (m == kd::kWmInitDialog) kd::PonTitulo(d, caption);
     return e.Procedimiento(d, m, w, l);
   });
+  // Not shown: as closed.
+  return fin > 0 ? fin : RESP_CANCELAR;
 }
 
 bool TDialogosKartovel::Execute_Dialog_Input(const char* pregunta, const char* titulo, DString& texto) {
@@ -261,17 +264,13 @@ bool TDialogosKartovel::Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente)
     if (m == kd::kWmInitDialog) {
       kd::Inicia_Dialogo(d);
       kd::PonTitulo(d, kd::SinAmpersand(Idioma_Vuelos[21]));
-      TControlLista* lista = d.Lista(1045);
-      lista->Vacia();
-      if (transparente) {
-        lista->Anade(L"");
-        d.SetItemData(1045, 0, -1);
-      }
+      kd::TListView* lista = d.ListView(1045);
+      lista->DeleteAllItems();
+      lista->InsertColumn(0, "", 120);
+      if (transparente) lista->InsertItem(0, "", -1, -1);
       const int n = std::clamp(TColoresIG::num_colores_predeterminados, 0, TColoresIG::kMaxPredeterminados);
-      for (int i = 0; i < n; i++) {
-        lista->Anade(L"");
-        d.SetItemData(1045, primera + i, static_cast<intptr_t>(TColoresIG::predeterminados[i].color));
-      }
+      for (int i = 0; i < n; i++)
+        lista->InsertItem(primera + i, "", -1, static_cast<intptr_t>(TColoresIG::predeterminados[i].color));
       int sel = -1;
       if (transparente && *transparente) {
         sel = 0;
@@ -280,6 +279,7 @@ bool TDialogosKartovel::Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente)
           if (TColoresIG::predeterminados[i] == color) sel = primera + i;
       }
       lista->Selecciona(sel);
+      if (sel >= 0) lista->EnsureVisible(sel);
       d.SetFoco(1045);
       return 0;
     }
@@ -289,7 +289,7 @@ bool TDialogosKartovel::Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente)
     }
     if (m != kp::kWmCommand || Codigo(w) != kd::kBnClicked) return 0;
     if (Id(w) == kd::kIdOk) {
-      elegida = d.Lista(1045)->Seleccionado();
+      elegida = d.ListView(1045)->GetSelected();
       if (elegida >= 0) d.EndDialog(kd::kIdOk);
     } else if (Id(w) == kd::kIdCancel) {
       d.EndDialog(kd::kIdCancel);
@@ -401,9 +401,10 @@ struct EstadoAlarma {
 
 int TDialogosKartovel::Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo) {
   EstadoAlarma e{alarma, static_cast<TEnumCampo>(campo), Tipo_Unidad_Campo(static_cast<TEnumCampo>(campo))};
-  return kd::Lanza_Dialogo(147, [&](kd::TDialogo& d, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
+  const int fin = kd::Lanza_Dialogo(147, [&](kd::TDialogo& d, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
     return e.Procedimiento(d, m, w);
   });
+  return fin > 0 ? fin : kd::kIdCancel;
 }
 
 // The caption is the map section's line 142 whatever title the caller

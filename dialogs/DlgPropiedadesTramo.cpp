@@ -78,10 +78,10 @@ intptr_t Procedimiento(kd::TDialogo& d, uint32_t m, uintptr_t w, intptr_t) {
 
 }  // namespace
 
-bool TDialogosKartovel::Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto) {
+bool TDialogosKartovel::Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int indice) {
   {
     TCriticalSectionQOREntra bloqueo(track.Bloqueo_Puntos());
-    const int inicio = track.Inicio_Tramo(punto);
+    const int inicio = track.Inicio_Tramo(indice);
     if (inicio < 0 || !track.puntos.Existe(inicio)) return false;
     TPuntVol& primero = track.puntos[inicio];
     if (!primero.tramo) primero.tramo = new TDatosTramoTrack;

@@ -111,6 +111,10 @@ intptr_t TForm_Vista_Total::WndProc(kp::VentanaHeadless* hwnd, uint32_t mensaje,
     case kp::kWmClose:
       Desactiva();
       break;
+    case kp::kWmDestroy:
+      // Ended with the window under it, without Desactiva.
+      if (hwnd == ventana) ventana = nullptr;
+      break;
     case kp::kWmLButtonDown:
       if (kp::ReconoceGesto(hwnd, p.x, p.y, 3) == kp::kGestoMantener) break;
       if (arrastre_activo) Desplaza_Rect(p);

@@ -42,6 +42,7 @@ bool TDialogosMotor::Ejecuta_Barra_MovingMap(TstringConfig&) { return false; }
 int TDialogosMotor::Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo&, int) { return kIDCANCEL; }
 bool TDialogosMotor::Ejecuta_Dlg_Propiedades(TElementoGPS*) { return false; }
 void TDialogosMotor::Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx&) {}
+bool TDialogosMotor::Ejecuta_Dlg_Archivos_Baliza(TBaliza&) { return false; }
 bool TDialogosMotor::Vista_Total_Visible() { return false; }
 void TDialogosMotor::Vista_Total_Rect_Cliente(TRectIG& rect) { rect = TRectIG(0, 0, 0, 0); }
 void TDialogosMotor::Vista_Total_Repintate(const TRectIG&, const TRectIG&) {}
@@ -99,6 +100,11 @@ bool Ejecuta_Dlg_Propiedades(TElementoGPS* elemento) {
 
 void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero) {
   if (TDialogosMotor* d = dialogos_motor.load()) d->Ejecuta_Dlg_Visor_Fotos(fichero);
+}
+
+bool Ejecuta_Dlg_Archivos_Baliza(TBaliza& baliza) {
+  if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Archivos_Baliza(baliza);
+  return false;
 }
 
 bool TForm_Vista_Total::Visible() {
@@ -184,7 +190,7 @@ bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto) {
   return false;
 }
 
-// --- list forms, route editor, track and segment dialogs, options, overview ---
+// --- list forms, route editor, options pages, waypoint choice ---
 
 void TDialogosMotor::Execute_Dialog_Lista_Waypoints() {}
 void TDialogosMotor::Execute_Dialog_Lista_Rutas() {}
@@ -228,4 +234,3 @@ TBaliza* Pregunta_Balizas_Usuario() {
   TDialogosMotor* d = dialogos_motor.load();
   return d ? d->Pregunta_Balizas_Usuario() : nullptr;
 }
-

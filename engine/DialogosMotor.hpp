@@ -23,16 +23,18 @@ class TStringNomFitx;
 class TRuta;
 class TVolGPS;
 class TstringConfig;
-class TColorIG;
 class TDatos_Kartovel;
+class TColorIG;
 
 // Implemented by the user interface, which registers it once at start-up.
 class KT_API TDialogosMotor {
  public:
   virtual ~TDialogosMotor();
-  // Runs the satellite dialog modally; *ventana holds its window while it
-  // is open (null otherwise). The first argument is not used.
-  virtual void Ejecuta_Dlg_Satelites(void* ignorado, void** ventana) = 0;
+  // Runs the satellite dialog modally over the document (a TDatos_Kartovel;
+  // null: the engine's). With a slot, *ventana holds its window while it
+  // is open (null otherwise) and the caller sends it the satellite
+  // sentences; without one it refreshes itself from the document.
+  virtual void Ejecuta_Dlg_Satelites(void* documento, void** ventana) = 0;
   // Asks how a track is sent to a device: 0 cancelled, 1 OK. On OK `nombre`
   // is "ACTIVE LOG" (first choice) or the track's file name without
   // extension (second choice, selected at start; see Nombre_Modo_Log).
@@ -68,6 +70,9 @@ class KT_API TDialogosMotor {
   virtual bool Ejecuta_Dlg_Propiedades(TElementoGPS* elemento);
   // The photo viewer on an image file. Default: nothing.
   virtual void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero);
+  // The linked files of a waypoint (its page of the waypoint dialog, as a
+  // dialog of its own): true on OK. Default: false, nothing changed.
+  virtual bool Ejecuta_Dlg_Archivos_Baliza(TBaliza& baliza);
   // The overview window: whether it is shown (default: no), its client
   // rectangle, and its repaint with the rectangle the whole mapped area
   // takes in it and the view's rectangle inside that one.
@@ -143,6 +148,7 @@ KT_API int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo);
 KT_API bool Ejecuta_Dlg_Propiedades(TElementoGPS* elemento);
 KT_API void Ejecuta_Dlg_Visor_Fotos(const TStringNomFitx& fichero);
 KT_API void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor);
+KT_API bool Ejecuta_Dlg_Archivos_Baliza(TBaliza& baliza);
 KT_API bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto);
 
 // The overview window, through the registered interface (never shown
@@ -161,8 +167,6 @@ KT_API bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo);
 KT_API int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo);
 KT_API bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y);
 KT_API bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero);
-KT_API bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente);
-KT_API bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto);
 KT_API void Execute_Dialog_Lista_Waypoints();
 KT_API void Execute_Dialog_Lista_Rutas();
 KT_API void Execute_Dialog_Lista_Vuelos();
@@ -173,6 +177,8 @@ KT_API void Execute_Maps_Manager();
 KT_API void Execute_Dialog_Edit_Ruta(TRuta& ruta);
 KT_API void Dialog_Opciones(TDatos_Kartovel& datos, int pagina);
 KT_API TBaliza* Pregunta_Balizas_Usuario();
+KT_API bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente);
+KT_API bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto);
 
 // Message-box flags and end codes the engine uses.
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;

@@ -42,8 +42,8 @@ void Marca(TElementoGPS& e, bool cargado) {
 
 // --- map popups ---
 
-bool TVisor_Kartovel_Comun::SetMenuPopup1(TVectorComandas& comandas, bool sin_ruta, bool solo_elemento,
-                                          TElementoGPS* elemento) {
+bool TVisor_Kartovel_Comun::SetMenuPopup1(TVectorComandas& comandas, bool sin_ruta,
+                                          bool solo_elemento, TElementoGPS* elemento) {
   comandas.Vacia(true);
   if (EstaVacio() && !solo_elemento) return true;
   if (!solo_elemento) {
@@ -65,13 +65,14 @@ bool TVisor_Kartovel_Comun::SetMenuPopup1(TVectorComandas& comandas, bool sin_ru
   if (!elemento) {
     if (!sin_ruta) comandas.Anyade_Comanda(329);
   } else {
-    elemento->SetMenuPopup(comandas, false, false, elemento == seleccionado ? punto_seleccionado : -1);
+    elemento->SetMenuPopup(comandas, false, false,
+                           elemento == seleccionado ? punto_seleccionado : -1);
   }
   return true;
 }
 
-bool TVisor_KartovelQuivet::SetMenuPopup1(TVectorComandas& comandas, bool sin_ruta, bool solo_elemento,
-                                          TElementoGPS* elemento) {
+bool TVisor_KartovelQuivet::SetMenuPopup1(TVectorComandas& comandas, bool sin_ruta,
+                                          bool solo_elemento, TElementoGPS* elemento) {
   comandas.Vacia(true);
   if (EstaVacio()) return true;
   const int f = dc_propio.multiplicador > 0 ? dc_propio.multiplicador : 1;
@@ -91,14 +92,16 @@ bool TVisor_KartovelQuivet::SetMenuPopup1(TVectorComandas& comandas, bool sin_ru
 
 // --- manager pages ---
 
-void TVisor_KartovelQuivet::Get_Context_Menu_List(int tipo, TElementoGPS* elemento, TVectorComandas& comandas) {
+void TVisor_KartovelQuivet::Get_Context_Menu_List(int tipo, TElementoGPS* elemento,
+                                                  TVectorComandas& comandas) {
   comandas.Vacia(true);
   auto propias = [&] {
     if (elemento) elemento->SetMenuPopup(comandas, false, true, -1);
   };
   switch (tipo) {
     case kMapas:
-      if (!elemento || !datos || (!datos->Busca_Mapa(elemento) && !datos->Busca_Relieve(elemento))) return;
+      if (!elemento || !datos || (!datos->Busca_Mapa(elemento) && !datos->Busca_Relieve(elemento)))
+        return;
       propias();
       comandas.Anyade_Comanda(340);
       return;
@@ -165,7 +168,9 @@ void TVisor_KartovelQuivet::Get_Lista_Elems(int tipo, VectorP<TElementoGPS>& lis
           TMapa& m = mapas[i];
           const bool local = m.Tipo_Remoto() == 0;
           const bool con_imagen = !m.nombre_imagen.IsEmpty();
-          const bool entra = pasada == 0 ? (local && con_imagen) : pasada == 1 ? (local && !con_imagen) : !local;
+          const bool entra = pasada == 0   ? (local && con_imagen)
+                             : pasada == 1 ? (local && !con_imagen)
+                                           : !local;
           if (!entra || charts.Busca_Mapa_Nombre(m.nombre)) continue;
           Marca(m, false);
           lista.Inserta_En_VectorP(&m, -1);

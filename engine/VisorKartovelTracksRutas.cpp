@@ -26,11 +26,11 @@ namespace {
 const TTipoInvalidate kInvalidaDefecto{};
 
 // Language lines.
-constexpr int kMensajeParados = 120;     // "Vuelos": stops removed
+constexpr int kMensajeParados = 120;        // "Vuelos": stops removed
 constexpr int kPreguntaEliminaTramo = 215;  // "Vuelos": delete the segment?
-constexpr int kPreguntaPuntos = 232;     // "Vuelos": number of points
-constexpr int kPreguntaTolerancia = 36;  // "Rutas": reduction tolerance
-constexpr int kTituloMensajes = 1;       // "DodadEDI"
+constexpr int kPreguntaPuntos = 232;        // "Vuelos": number of points
+constexpr int kPreguntaTolerancia = 36;     // "Rutas": reduction tolerance
+constexpr int kTituloMensajes = 1;          // "DodadEDI"
 
 constexpr unsigned kInformacion = 64;
 constexpr unsigned kPreguntaSiNo = 36;
@@ -63,7 +63,8 @@ void TVisor_Kartovel_Comun::Click_Command_Popup_Tramos_Cambiar_Aqui(TElementoGPS
   Invalidate(&kInvalidaDefecto);
 }
 
-void TVisor_Kartovel_Comun::Click_Command_Popup_Tramos_Eliminar(TElementoGPS* elemento, bool preguntar) {
+void TVisor_Kartovel_Comun::Click_Command_Popup_Tramos_Eliminar(TElementoGPS* elemento,
+                                                                bool preguntar) {
   // An element of type 17 gives no point to work on: nothing to delete.
   if (!datos || (elemento && elemento->tipo == 17)) return;
   double distancia = -1.0;
@@ -71,8 +72,8 @@ void TVisor_Kartovel_Comun::Click_Command_Popup_Tramos_Eliminar(TElementoGPS* el
   Localiza_Punto_Track_Proximo(ultimo_click, distancia, indice_track, punto);
   if (indice_track < 0 || indice_track >= datos->vuelos.vuelos.Numero() || punto < 0) return;
   TVolGPS& track = datos->vuelos.vuelos[indice_track];
-  if (preguntar &&
-      datos->MessageBoxGPS(Idioma_Vuelos[kPreguntaEliminaTramo], Idioma_GPS[kTituloMensajes], kPreguntaSiNo) != kIDYES)
+  if (preguntar && datos->MessageBoxGPS(Idioma_Vuelos[kPreguntaEliminaTramo],
+                                        Idioma_GPS[kTituloMensajes], kPreguntaSiNo) != kIDYES)
     return;
   TControlFlota& flota = datos->control_flota;
   const int movil = flota.VueloPropio(&track);
@@ -87,7 +88,8 @@ void TVisor_Kartovel_Comun::Click_Command_Popup_Tramos_Eliminar(TElementoGPS* el
 
 // --- linked files ---
 
-void TVisor_Kartovel_Comun::Click_Command_Pupup_Vistas_EjecutaAsociado(TElementoGPS*, const char* texto) {
+void TVisor_Kartovel_Comun::Click_Command_Pupup_Vistas_EjecutaAsociado(TElementoGPS*,
+                                                                       const char* texto) {
   if (!datos || !seleccionado || seleccionado->tipo != 2) return;
   TBaliza* baliza = datos->Busca_Waypoint(seleccionado);
   TContenedor* contenedor = baliza ? baliza->GetContenedor(-1) : nullptr;
@@ -107,7 +109,8 @@ void TVisor_Kartovel_Comun::Click_Command_Popup_Vuelos_Convert_Ruta(TElementoGPS
   TVolGPS* track = datos ? datos->Busca_Vuelo(elemento) : nullptr;
   if (!track) return;
   DString texto("10");
-  if (!Execute_Dialog_Input(Idioma_Rutas[kPreguntaTolerancia], Idioma_GPS[kTituloMensajes], texto)) return;
+  if (!Execute_Dialog_Input(Idioma_Rutas[kPreguntaTolerancia], Idioma_GPS[kTituloMensajes], texto))
+    return;
   int tolerancia = std::atoi(texto.c_str());
   if (tolerancia < kToleranciaMinima) tolerancia = kToleranciaMinima;
   {
@@ -146,7 +149,8 @@ void TVisor_Kartovel_Comun::Click_Command_Popup_Vuelos_Reducir_Puntos(TElementoG
   const int actuales = track->Numero_Puntos();
   DString texto;
   texto.Dsprintf("%d", actuales);
-  if (!Execute_Dialog_Input(Idioma_Vuelos[kPreguntaPuntos], Idioma_GPS[kTituloMensajes], texto)) return;
+  if (!Execute_Dialog_Input(Idioma_Vuelos[kPreguntaPuntos], Idioma_GPS[kTituloMensajes], texto))
+    return;
   const int deseados = std::atoi(texto.c_str());
   if (deseados >= actuales) return;
   {
@@ -162,7 +166,8 @@ void TVisor_Kartovel_Comun::Click_Command_Popup_Vuelos_Reducir_Puntos(TElementoG
   Modificado_Objetos(false, nullptr);
 }
 
-void TVisor_Kartovel_Comun::Click_Command_Popup_Vuelos_Eliminar_Parados_Inicio_Fin(TElementoGPS* elemento) {
+void TVisor_Kartovel_Comun::Click_Command_Popup_Vuelos_Eliminar_Parados_Inicio_Fin(
+    TElementoGPS* elemento) {
   TVolGPS* track = Como_Track(elemento);
   if (!datos || !track || !datos->Pregunta_Track_Editable(*track, false)) return;
   {

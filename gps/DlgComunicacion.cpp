@@ -10,6 +10,7 @@
 #include "base/VectorI.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
+#include "dialogs/toolkit/Recursos.hpp"
 #include "engine/Config.hpp"
 #include "engine/ConfigPuertos.hpp"
 #include "engine/DialogosMotor.hpp"
@@ -172,7 +173,8 @@ void TDlgComunicacion::Texto_Operacion() {
 }
 
 void TDlgComunicacion::Inicializa() {
-  static_cast<TEventoGPShWin*>(sink_propio_.get())->hWnd = ventana_.get();
+  if (!destino_) destino_ = ventana_.get();
+  static_cast<TEventoGPShWin*>(sink_propio_.get())->hWnd = destino_;
   controles_[IDC_COMM_VERSION].texto = Idioma_Comm[kLineaConectando];
   TConfigPuerto registro(config_global);
   DString protocolo;
@@ -288,7 +290,7 @@ void TDlgComunicacion::Procesa(unsigned mensaje, uintptr_t w, intptr_t l) {
       texto += " !!!! !!!!";
       fin_thread_ = true;
       {
-        TPropietarioDialogos propietario(ventana_.get());
+        TPropietarioDialogos propietario(destino_ ? destino_ : ventana_.get());
         Ejecuta_Dlg_MessageBox(texto.c_str(), caption.c_str(), kMB_OK | kIconoError);
       }
       Termina(2);
@@ -298,7 +300,7 @@ void TDlgComunicacion::Procesa(unsigned mensaje, uintptr_t w, intptr_t l) {
       DString* t = Toma_Texto_Mensaje(uintptr_t(l));
       fin_thread_ = true;
       if (w == 0 || (t && !t->IsEmpty())) {
-        TPropietarioDialogos propietario(ventana_.get());
+        TPropietarioDialogos propietario(destino_ ? destino_ : ventana_.get());
         Ejecuta_Dlg_MessageBox(t ? t->c_str() : "", caption.c_str(), kMB_OK | (w == 0 ? kIconoError : 0u));
       }
       delete t;
@@ -349,14 +351,51 @@ void TDlgComunicacion::Procesa(unsigned mensaje, uintptr_t w, intptr_t l) {
       }
       break;
     case WM_GPS_LLAMADA_DIALOGO:
-      Atiende_Llamada_Dialogo(w, ventana_.get());
+      Atiende_Llamada_Dialogo(w, destino_ ? destino_ : ventana_.get());
       break;
     default:
       break;
   }
 }
 
+void Refleja_Controles(kt_dialogos::TDialogo& d, const std::map<int, TControlDlg>& controles, const DString& titulo,
+                       int barra) {
+  for (const auto& [id, c] : controles) {
+    if (!d.Existe(id)) continue;
+    if (id == barra) {
+      if (d.Progreso(id) != c.posicion) d.SetProgreso(id, c.minimo, c.maximo, c.posicion);
+    } else if (d.GetDlgItemText(id) != c.texto.c_str()) {
+      d.SetDlgItemText(id, c.texto.c_str());
+    }
+    d.ShowItem(id, c.visible);
+    d.EnableItem(id, c.habilitado);
+  }
+  d.SetTitulo(titulo.c_str());
+}
+
 int TDlgComunicacion::Ejecuta() {
+  // On screen: dialog 108 over the program window; the thread posts to the
+  // dialog's own window, whose messages reach the procedure.
+  bool en_pantalla = false;
+  const int fin = kt_dialogos::Lanza_Dialogo(
+      108, [this, &en_pantalla](kt_dialogos::TDialogo& d, uint32_t m, uintptr_t w, intptr_t l) -> intptr_t {
+        if (m == kt_dialogos::kWmInitDialog) {
+          en_pantalla = true;
+          Set_Ventana_Padre_Dialogos(&d);
+          destino_ = d.Ventana();
+          Inicializa();
+        } else if (m == kt_platform::kWmCommand) {
+          Comando(static_cast<int>(w & 0xFFFF));
+        } else if (m >= WM_GPS_CONECTADO && m <= WM_GPS_LLAMADA_DIALOGO) {
+          Procesa(m, w, l);
+        } else {
+          return 0;
+        }
+        Refleja_Controles(d, controles_, titulo_, IDC_COMM_PROGRESO);
+        if (Terminado()) d.EndDialog(fin_);
+        return 1;
+      });
+  if (en_pantalla) return fin;
   TPropietarioDialogos propietario(ventana_.get());
   Inicializa();
   kt_platform::MensajeVentana m;

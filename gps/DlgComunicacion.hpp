@@ -23,6 +23,9 @@ class TVectorTracksDisp;
 namespace kt_platform {
 class VentanaHeadless;
 }
+namespace kt_dialogos {
+class TDialogo;
+}
 class TThreadComm;
 
 // Control ids of the transfer dialog.
@@ -44,6 +47,11 @@ struct TControlDlg {
   bool habilitado = true;
   int minimo = 0, maximo = 100, posicion = 0;  // progress bar
 };
+
+// Shows the controls' state on a dialog of the toolkit (the controls it
+// has), and the title; `barra` is the id of the progress bar.
+KT_API void Refleja_Controles(kt_dialogos::TDialogo& d, const std::map<int, TControlDlg>& controles,
+                              const DString& titulo, int barra);
 
 class KT_API TDlgComunicacion {
  public:
@@ -86,6 +94,8 @@ class KT_API TDlgComunicacion {
   static void Elige_Track(int* elegido, TVectorTracksDisp* lista);
 
   std::unique_ptr<kt_platform::VentanaHeadless> ventana_;
+  // The window the thread posts to: the dialog's own on screen, else ventana_.
+  kt_platform::VentanaHeadless* destino_ = nullptr;
   void* ventana_sats_ = nullptr;
   void* datos_;
   int extra_;

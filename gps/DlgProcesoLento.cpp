@@ -3,7 +3,9 @@
 #include <atomic>
 
 #include "base/MonitorProc.hpp"
+#include "dialogs/toolkit/Recursos.hpp"
 #include "engine/DialogosMotor.hpp"
+#include "engine/KartovelEngineInterface.hpp"
 #include "platform/Reloj.hpp"
 #include "platform/Window.hpp"
 
@@ -75,6 +77,32 @@ void TDlgProcesoLento::Cancela() {
 }
 
 int TDlgProcesoLento::Ejecuta() {
+  // On screen: dialog 113 over the program window, on a 500 ms timer of
+  // its own window.
+  constexpr uintptr_t kTimer = 1;
+  bool en_pantalla = false;
+  const int fin = kt_dialogos::Lanza_Dialogo(
+      113, [this, &en_pantalla](kt_dialogos::TDialogo& d, uint32_t m, uintptr_t w, intptr_t) -> intptr_t {
+        if (m == kt_dialogos::kWmInitDialog) {
+          en_pantalla = true;
+          Set_Ventana_Padre_Dialogos(&d);
+          Inicializa();
+          d.Ventana()->SetTimer(kTimer, kPeriodo);
+        } else if (m == kt_platform::kWmTimer && w == kTimer) {
+          Tick();
+        } else if (m == kt_platform::kWmCommand && (w & 0xFFFF) == IDC_LENTO_CANCEL) {
+          Cancela();
+        } else {
+          return 0;
+        }
+        Refleja_Controles(d, controles_, titulo_, IDC_LENTO_PROGRESO);
+        if (Terminado()) {
+          d.Ventana()->KillTimer(kTimer);
+          d.EndDialog(fin_);
+        }
+        return 1;
+      });
+  if (en_pantalla) return fin;
   TPropietarioDialogos propietario(ventana_.get());
   Inicializa();
   kt_platform::MensajeVentana m;

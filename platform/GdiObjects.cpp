@@ -70,8 +70,10 @@ std::unique_ptr<ObjetoGdi> NuevoStock(int indice) {
 
 ObjetoGdi* ObjetoStock(int indice) {
   // Made on first use; the drawing layer runs on the user-interface thread.
-  static std::unique_ptr<ObjetoGdi> objetos[14];
-  static std::unique_ptr<Bitmap> bitmap_inicial;
+  // Never destroyed: contexts of other global objects (the symbol cache's
+  // bitmaps) select them back as they go, after the end of main.
+  static std::unique_ptr<ObjetoGdi>* const objetos = new std::unique_ptr<ObjetoGdi>[14];
+  static std::unique_ptr<Bitmap>& bitmap_inicial = *new std::unique_ptr<Bitmap>;
   if (indice == kStockBitmapInicial) {
     if (!bitmap_inicial) {
       const uint32_t bn[2] = {0, 0xFFFFFF};

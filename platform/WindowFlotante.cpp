@@ -162,6 +162,12 @@ bool EntradaFlotante(const MSG& m) {
   return true;
 }
 
+std::vector<VentanaHeadless*> FlotantesDe(VentanaHeadless* propietario) {
+  std::vector<VentanaHeadless*> v;
+  for (const Flotante& f : De(propietario)) v.push_back(f.ventana);
+  return v;
+}
+
 void FlotantePintada(VentanaHeadless* hwnd) {
   Flotante f;
   if (Busca(hwnd, f) && IsWindow(f.propietario)) f.propietario->Recompone();
@@ -178,9 +184,6 @@ void OlvidaFlotante(VentanaHeadless* hwnd) {
         fs.erase(it);
         break;
       }
-    // Floating windows over a window that goes go with it.
-    fs.erase(std::remove_if(fs.begin(), fs.end(), [hwnd](const Flotante& f) { return f.propietario == hwnd; }),
-             fs.end());
     if (F().captura == hwnd) F().captura = nullptr;
   }
   if (propietario && IsWindow(propietario)) {

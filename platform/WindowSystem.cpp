@@ -218,6 +218,7 @@ VentanaHeadless* CreaVentana(const std::string& clase, const std::string& titulo
 
 bool DestroyWindow(VentanaHeadless* hwnd) {
   if (!IsWindow(hwnd)) return false;
+  for (VentanaHeadless* f : FlotantesDe(hwnd)) DestroyWindow(f);
   hwnd->SendMessage(kWmDestroy, 0, 0);
   OlvidaFlotante(hwnd);
   std::unique_ptr<Registro> quitado;

@@ -101,7 +101,8 @@ KT_API bool SetForegroundWindow(VentanaHeadless* hwnd);
 // either (below the owner's dialogs). The owner's pointer input over its
 // client area, or all of it while it holds the capture, is sent to it in its
 // client pixels; input on its caption bar goes to neither. DestroyWindow
-// ends it. Null for an unknown class or owner.
+// ends it; the owner's end ends it first. Null for an unknown class or
+// owner.
 constexpr int kAltoTituloFlotante = 24;
 KT_API VentanaHeadless* CreateWindowFlotante(const std::string& clase, const std::string& titulo,
                                              VentanaHeadless* propietario, int x, int y, int ancho, int alto);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/WindowSystem.hpp"
 
@@ -16,6 +17,8 @@ VentanaHeadless* CreaVentana(const std::string& clase, const std::string& titulo
 // Pointer input of an owner window that a floating window over it takes
 // (then sent to it): true when taken.
 bool EntradaFlotante(const MSG& m);
+// The floating windows over a window (DestroyWindow ends them first).
+std::vector<VentanaHeadless*> FlotantesDe(VentanaHeadless* propietario);
 // A floating window painted: its owner shows it.
 void FlotantePintada(VentanaHeadless* hwnd);
 // The window is being destroyed: it stops floating (and holding the

@@ -1,5 +1,6 @@
 #include "app/uiengine/PDAUIEngineResource.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "base/FicheroQOR.hpp"
 #include "base/StringNomFitx.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
+#include "graphics/bitmaps/VisorGrandesBitmaps.hpp"
 #include "graphics/context/GeometriaIG.hpp"
 
 namespace {
@@ -26,7 +28,16 @@ std::unique_ptr<TDibIG> LeeImagen(const DString& ruta) {
   auto dib = std::make_unique<TDibIGformat>();
   DString error;
   if (!dib->Lee(TStringNomFitx(ruta), error, nullptr) || dib->Width() <= 0 || dib->AHeight() <= 0) return nullptr;
-  return dib;
+  TVisorGrandesBitmaps* visor = dib->Visor();
+  if (!visor) return dib;
+  // A picture the reader keeps for reading by parts (a long image list):
+  // skin images are small, so it is rendered whole once.
+  auto entera = std::make_unique<TDibIGformat>();
+  if (!entera->Crea(visor->Width(), visor->AHeight(), 24, 0, nullptr) || !visor->Pinta_Entero(*entera)) return nullptr;
+  // The reader renders its rows bottom first: they are put back in order.
+  const size_t bytes = static_cast<size_t>(visor->Width()) * 3;
+  for (int y = 0, z = entera->AHeight() - 1; y < z; y++, z--) std::swap_ranges(entera->Fila(y), entera->Fila(y) + bytes, entera->Fila(z));
+  return entera;
 }
 
 // A new bitmap of the size and the source's depth and colour table, with the

@@ -292,6 +292,7 @@ bool TDialogo::MueveItem(int id, const kp::Rect& r) {
   Control* c = Busca(id);
   if (!c) return false;
   c->r = r;
+  if (c->propio) c->propio->rect = r;
   cambiado = true;
   return true;
 }
@@ -766,7 +767,10 @@ void TDialogo::PintaControl(IDC& dc, Control& c) {
       dc.RestoreBrush();
       dc.RestorePen();
       TRectIG t(r.left + 2, r.top, r.right - h, r.top + h);
+      // Clipped before the arrow.
+      dc.SelectClipRect(TRectIG(r.left + 1, r.top + 1, r.right - h, r.top + h - 1));
       dc.DrawTextW(c.texto.c_str(), -1, t, kp::kDtSingleLine | kp::kDtVCenter | kp::kDtNoPrefix);
+      dc.Fin_SelectClipRgn();
       // The arrow.
       const int cx = r.right - h / 2, cy = r.top + h / 2;
       TPointIG flecha[3] = {TPointIG(cx - h / 4, cy - h / 8), TPointIG(cx + h / 4, cy - h / 8), TPointIG(cx, cy + h / 6)};

@@ -4,7 +4,7 @@
 // drawing context onto the dialog's own surface. The dialog procedure gets
 // kWmInitDialog, kWmCommand (wParam: id in the low 16 bits, notification in
 // the high 16), kWmDrawItem (lParam: the DibujoItem of an owner-drawn
-// button or of a row of a list with the style "ownerdraw"), the platform's
+// button or of a row of an owner-drawn list or list view), the platform's
 // paint message before the controls are drawn (lParam: a DibujoItem whose
 // rect is the client area under the title bar) and its pen-down message for
 // a tap on no control of the client area (lParam: the point on the surface).
@@ -27,6 +27,7 @@
 #include "platform/Export.hpp"
 #include "platform/MenuPopup.hpp"
 #include "platform/Rect.hpp"
+#include "platform/WindowSystem.hpp"
 
 class IDC;
 namespace kt_platform {
@@ -47,8 +48,9 @@ constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
 // Two taps on one list item within this time are a double tap [ms].
 constexpr uint32_t kMsDobleToque = 500;
-// The pen held this long on a list or tree view is a tap-and-hold [ms].
-constexpr uint32_t kMsMantenido = 800;
+// The pen held this long on a list or tree view is a tap-and-hold [ms]
+// (the shell's gesture time).
+constexpr uint32_t kMsMantenido = kt_platform::kMsMantenerGesto;
 
 // Dialog units and pixels.
 struct UnidadesDialogo {
@@ -90,6 +92,8 @@ class KT_API TDialogo {
   int Ancho() const { return ancho_; }
   int Alto() const { return alto_; }
   int AltoTitulo() const { return alto_titulo_; }
+  // The caption in the title bar.
+  const std::string& Titulo() const { return plantilla_.titulo; }
   // The dialog fills (w, h) when its style has "fullscreen".
   void Redimensiona(int w, int h);
   // A new size in pixels, title bar included; the modal loop centres the

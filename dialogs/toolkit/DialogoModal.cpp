@@ -89,6 +89,12 @@ bool EsEntrada(uint32_t m) {
 int DialogosAbiertos() { return static_cast<int>(Pila().size()); }
 TDialogo* DialogoSuperior() { return Pila().empty() ? nullptr : Pila().back(); }
 void SetEsperaModal(std::function<bool()> espera) { Espera() = std::move(espera); }
+bool HayEsperaModal() { return static_cast<bool>(Espera()); }
+bool SinRespuestaPosible(kp::VentanaHeadless* ventana) {
+  if (!ventana || Espera()) return false;
+  const auto* headless = dynamic_cast<const kp::BackEndHeadless*>(ventana->BackEnd());
+  return !ventana->BackEnd() || (headless && headless->GuionTerminado());
+}
 
 int DialogoModal(kp::VentanaHeadless* ventana, TDialogo& d, intptr_t parametro) {
   if (!ventana) return -1;
@@ -116,6 +122,9 @@ int DialogoModal(kp::VentanaHeadless* ventana, TDialogo& d, intptr_t parametro) 
           d.EndDialog(-1);
           break;
         }
+        // What the driver changed is shown.
+        for (TDialogo* abierto : Pila())
+          if (abierto->cambiado) ventana->InvalidateRect(nullptr, false);
         continue;
       }
       ProgramaDespertar(ventana);

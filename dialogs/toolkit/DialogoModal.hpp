@@ -31,6 +31,11 @@ KT_API TDialogo* DialogoSuperior();
 // (the loop looks again after it); false ends the dialog with -1 (test
 // drivers: nothing left to do).
 KT_API void SetEsperaModal(std::function<bool()> espera);
+// Whether a driver is installed.
+KT_API bool HayEsperaModal();
+// True when nobody could ever answer a dialog over `ventana`: no display,
+// or a headless one with its script run out, and no driver.
+KT_API bool SinRespuestaPosible(kt_platform::VentanaHeadless* ventana);
 
 // The message box over a window (the owner given to Muestra when it is a
 // window, else the program window registered here). Without a window, or

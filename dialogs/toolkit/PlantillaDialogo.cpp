@@ -130,6 +130,9 @@ bool LeePlantilla(const std::string& texto, const std::string& fichero, Plantill
     std::vector<std::string> w;
     std::string t, e;
     bool con_texto = false;
+    // A comment is skipped whole (quotes in it are no texts).
+    const size_t inicio = linea.find_first_not_of(" \t\r");
+    if (inicio != std::string::npos && linea[inicio] == '#') continue;
     if (!Trocea(linea, w, t, con_texto, e)) return falla(e);
     if (w.empty()) {
       if (con_texto) return falla("a text without a statement");

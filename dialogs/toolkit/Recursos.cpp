@@ -46,7 +46,9 @@ int Lanza_Dialogo(int numero, ProcedimientoDialogo procedimiento, intptr_t param
   PlantillaDialogo plantilla;
   std::string error;
   kt_platform::VentanaHeadless* v = ventana_programa;
-  if (!carpeta_recursos.empty() && v && kt_platform::IsWindow(v) &&
+  // A headless display with nothing left to run shows nothing: the dialog
+  // would wait for ever.
+  if (!carpeta_recursos.empty() && v && kt_platform::IsWindow(v) && !SinRespuestaPosible(v) &&
       CargaPlantilla(carpeta_recursos, numero, plantilla, error)) {
     TDialogo d(plantilla, kt_platform::PuntosPorPulgada(v), std::move(procedimiento));
     fin = DialogoModal(v, d, parametro);

@@ -5,7 +5,8 @@
 // Every launcher: remembers the current dialog window (the engine's
 // Ventana_Padre_Dialogos), loads the template, runs it modally over the
 // program window, puts the remembered window back and answers the end
-// code. Without the folder, or without the template, nothing is shown and
+// code. Without the folder, or without the template, or on a headless
+// display with nothing left to run and no test driver, nothing is shown and
 // the answer is -1 (never 1: the dialog counts as not confirmed).
 #pragma once
 

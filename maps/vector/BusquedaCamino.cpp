@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include "base/Cronometro.hpp"
 #include "base/MonitorProc.hpp"
@@ -21,22 +23,95 @@ constexpr double kGradosMetro = 8.993216059187306e-6;
 
 thread_local TEstadisticaBusqueda estadistica;
 
-// The heap's order: the smallest key value on top, the earlier insertion
-// first among equal values.
-struct Mayor {
-  template <class T>
-  bool operator()(const T& a, const T& b) const {
-    if (a.valor != b.valor) return a.valor > b.valor;
-    return a.orden > b.orden;
+// One arc of a node a search has reached, read once (see NodoLeido): what
+// the road rules and the turn table allow, and the best key value it was
+// put in the open list with. Sixteen bytes, so that the arcs of a node
+// share a cache line or two; the arcs' keys wait apart until the route is
+// built.
+struct ArcoBusqueda {
+  int32_t destino;
+  float longitud;
+  float mejor;        // the best key value it was put in with
+  uint8_t indice;     // its index on its node
+  uint8_t banderas;   // kPermitido, kPrincipal, kPuesto, kUnico
+  uint8_t prohibido;  // bit i: banned when the node was entered by arc i
+  uint8_t divisor;    // of the length by the cost algorithm; 0: the length
+  // The cost of the arc [m, or m over the class's divisor].
+  double Coste() const {
+    return divisor ? static_cast<double>(longitud / static_cast<float>(divisor)) : longitud;
   }
 };
+constexpr uint8_t kPermitido = 1;  // class, kind, open flag and barrier allow it
+constexpr uint8_t kPrincipal = 2;
+constexpr uint8_t kPuesto = 4;     // in the open list once at least
+constexpr uint8_t kUnico = 8;      // a later, not better entry could never be settled
+
+// One node of the search's table: the first slot of its arcs (-1: not read
+// yet), their number and, when the network settles arcs, the settled ones
+// (bit i: arc i), together so that a step reads one place for them. The
+// arcs read stay for the thread's next search on the same network with the
+// same settings; the rest belongs to the search whose stamp it bears.
+struct NodoLeido {
+  int32_t primero = -1;
+  uint32_t sello = 0;      // the search that last touched it
+  uint8_t num = 0;
+  uint8_t cerrados = 0;
+  // Permitted arcs that a later expansion might still put in: those not
+  // put in yet, and every arc whose entries are not kept to one.
+  uint8_t pendientes = 0;
+  uint8_t permitidos = 0;  // pendientes before the search
+  uint8_t temporal = 0;    // read from a temporary node: read again next time
+  uint8_t negativo = 0;    // an arc of a negative (or undefined) cost
+};
+
+// The tables of a search, kept by each thread for its next search so that
+// a search allocates nothing once the thread has searched the network.
+struct MemoriaBusqueda {
+  std::vector<ArcoBusqueda> arcos;
+  std::vector<int32_t> claves;  // of the arcs, by slot
+  std::vector<NodoLeido> leidos;
+  std::vector<uint8_t> cerrados_nodo;
+  // What the arcs read were read for: the network (its handle outlives it
+  // and then names none), its reading, the settings and the numbering.
+  std::shared_ptr<TAsaRed> asa;
+  uint32_t generacion = 0;
+  int opciones = -1, algoritmo = -1;
+  bool con_corredor = false;
+  int primer_id = 0, num_ids = -1;
+  uint32_t sello = 0;
+  std::vector<std::unique_ptr<TNodoBusqueda[]>> bloques;
+  std::vector<uint32_t> libres;
+  TListaAbierta abiertos;
+  bool en_uso = false;
+};
+
+thread_local MemoriaBusqueda memoria_hilo;
+
+// Larger tables are given back after each search.
+constexpr size_t kMaxLeidosGuardados = size_t{1} << 21;
+constexpr size_t kMaxArcosGuardados = size_t{1} << 21;
 
 // The state of one search.
 class TBusquedaCamino {
  public:
   TBusquedaCamino(TRedMapa& red_, int inicio_, int destino_, TCorredorRuta* corredor_,
                   double factor)
-      : red(red_), inicio(inicio_), destino(destino_), corredor(corredor_) {
+      : red(red_),
+        inicio(inicio_),
+        destino(destino_),
+        corredor(corredor_),
+        propia(memoria_hilo.en_uso ? std::make_unique<MemoriaBusqueda>() : nullptr),
+        m(propia ? *propia : memoria_hilo),
+        arcos(m.arcos),
+        claves(m.claves),
+        leidos(m.leidos),
+        cerrados_nodo(m.cerrados_nodo),
+        bloques(m.bloques),
+        libres(m.libres),
+        abiertos(m.abiertos) {
+    m.en_uso = true;
+    libres.clear();
+    abiertos.Vacia();
     p_inicio = red.Punto_Nodo_Tomado(inicio);
     p_destino = red.Punto_Nodo_Tomado(destino);
     D = p_inicio.Distancia(p_destino, DIST_ESFERA2);
@@ -60,24 +135,77 @@ class TBusquedaCamino {
 
   // The settled flags of this search, kept beside its records: one bit per
   // node and, when the network settles arcs, one byte per node (bit i: its
-  // arc i), indexed from the first node of the first cell. They answer as
-  // the network's own flags would; a network whose cells leave gaps in the
+  // arc i, in the node's table entry: only a node read has settled arcs),
+  // indexed from the first node of the first cell. They answer as the
+  // network's own flags would; a network whose cells leave gaps in the
   // numbering keeps the flags itself.
   void Prepara_Marcas() {
     const int n = red.Num_Celdas();
-    if (n == 0) return;
-    const int primero = red.Celda(0).registro.primer_nodo;
-    int siguiente = primero;
-    for (int i = 0; i < n; i++) {
-      const TCeldaNodos::Registro& r = red.Celda(i).registro;
-      if (r.primer_nodo != siguiente || r.ultimo_nodo < r.primer_nodo) return;
-      siguiente = r.ultimo_nodo + 1;
+    int primero = 0, siguiente = 0;
+    bool contiguas = n > 0;
+    if (contiguas) {
+      primero = siguiente = red.Celda(0).registro.primer_nodo;
+      for (int i = 0; i < n && contiguas; i++) {
+        const TCeldaNodos::Registro& r = red.Celda(i).registro;
+        contiguas = r.primer_nodo == siguiente && r.ultimo_nodo >= r.primer_nodo;
+        siguiente = r.ultimo_nodo + 1;
+      }
     }
+    const bool misma = contiguas && m.asa && m.asa == red.Asa() && m.asa->red == &red &&
+                       m.generacion == red.generacion && m.opciones == opciones &&
+                       m.algoritmo == algoritmo && m.con_corredor == (corredor != nullptr) &&
+                       m.primer_id == primero && m.num_ids == siguiente - primero &&
+                       m.sello + 1 != 0;
+    if (!misma) {
+      // Nothing read before serves: another network or other settings.
+      arcos.clear();
+      claves.clear();
+      m.asa.reset();
+      m.num_ids = -1;
+      m.sello = 0;
+    }
+    sello = ++m.sello;
+    if (!contiguas) return;
     primer_id = primero;
     num_ids = siguiente - primero;
     cerrados_nodo.assign(static_cast<size_t>(num_ids) / 8 + 1, 0);
-    if (red.cierra_arcos) cerrados_arco.assign(static_cast<size_t>(num_ids), 0);
     marcas_propias = true;
+    // The nodes read, by id, then the temporary start and destination.
+    if (!misma) {
+      leidos.assign(static_cast<size_t>(num_ids) + 2, NodoLeido());
+      m.asa = red.Asa();
+      m.generacion = red.generacion;
+      m.opciones = opciones;
+      m.algoritmo = algoritmo;
+      m.con_corredor = corredor != nullptr;
+      m.primer_id = primer_id;
+      m.num_ids = num_ids;
+    }
+  }
+  ~TBusquedaCamino() {
+    if (!marcas_propias || leidos.size() > kMaxLeidosGuardados ||
+        arcos.size() > kMaxArcosGuardados) {
+      // Not kept: the next search reads afresh.
+      m.asa.reset();
+      m.num_ids = -1;
+      if (leidos.size() > kMaxLeidosGuardados) std::vector<NodoLeido>().swap(leidos);
+      if (arcos.size() > kMaxArcosGuardados) {
+        std::vector<ArcoBusqueda>().swap(arcos);
+        std::vector<int32_t>().swap(claves);
+      }
+    }
+    m.en_uso = false;
+  }
+  bool En_Rango(int nodo) const {
+    return marcas_propias && static_cast<unsigned>(nodo - primer_id) < static_cast<unsigned>(num_ids);
+  }
+  // Cerrado for an arc not settled.
+  bool Nodo_Cerrado(int nodo) {
+    if (!marcas_propias) return red.Esta_Cerrado_Tomado(nodo, -1, -1);
+    if (nodo == kNodoTemporalInicio) return true;
+    if (nodo == kNodoTemporalDestino) return false;
+    const unsigned k = static_cast<unsigned>(nodo - primer_id);
+    return k < static_cast<unsigned>(num_ids) && (cerrados_nodo[k >> 3] >> (k & 7u) & 1u) != 0;
   }
   bool Cerrado(int nodo, int desde, int arco) {
     if (!marcas_propias) return red.Esta_Cerrado_Tomado(nodo, desde, arco);
@@ -85,7 +213,7 @@ class TBusquedaCamino {
     if (nodo == kNodoTemporalDestino) return false;
     if (red.cierra_arcos && desde >= 0 && arco >= 0 && arco <= 7) {
       const unsigned k = static_cast<unsigned>(desde - primer_id);
-      if (k < static_cast<unsigned>(num_ids) && (cerrados_arco[k] >> arco & 1u)) return true;
+      if (k < static_cast<unsigned>(num_ids) && (leidos[k].cerrados >> arco & 1u)) return true;
     }
     const unsigned k = static_cast<unsigned>(nodo - primer_id);
     return k < static_cast<unsigned>(num_ids) && (cerrados_nodo[k >> 3] >> (k & 7u) & 1u) != 0;
@@ -99,12 +227,105 @@ class TBusquedaCamino {
     if (red.cierra_arcos && desde >= 0 && arco >= 0 && arco <= 7) {
       const unsigned k = static_cast<unsigned>(desde - primer_id);
       if (k < static_cast<unsigned>(num_ids)) {
-        cerrados_arco[k] |= static_cast<uint8_t>(1u << arco);
+        leidos[k].cerrados |= static_cast<uint8_t>(1u << arco);
         return;
       }
     }
     const unsigned k = static_cast<unsigned>(nodo - primer_id);
     if (k < static_cast<unsigned>(num_ids)) cerrados_nodo[k >> 3] |= static_cast<uint8_t>(1u << (k & 7u));
+  }
+  // Whether settling the arc from `desde` to `nodo` is remembered, so that
+  // an entry of the arc behind a better or equal one is never settled.
+  bool Cierre_Recordado(int nodo, int desde) const {
+    if (!marcas_propias || nodo == kNodoTemporalInicio || nodo == kNodoTemporalDestino)
+      return false;
+    return (red.cierra_arcos && En_Rango(desde)) || En_Rango(nodo);
+  }
+
+  // The node's entry among the nodes read; null for a node without arcs
+  // to read (no record).
+  NodoLeido* Leido(int nodo) {
+    if (marcas_propias) {
+      unsigned k = static_cast<unsigned>(nodo - primer_id);
+      if (k >= static_cast<unsigned>(num_ids)) {
+        if (nodo == kNodoTemporalInicio)
+          k = static_cast<unsigned>(num_ids);
+        else if (nodo == kNodoTemporalDestino)
+          k = static_cast<unsigned>(num_ids) + 1;
+        else
+          return &leidos_sueltos[nodo];
+      }
+      NodoLeido* l = &leidos[k];
+      if (l->sello != sello) Estrena(l, nodo);
+      return l;
+    }
+    return &leidos_sueltos[nodo];
+  }
+  // A node's first touch in this search: its flags of an earlier search
+  // cleared, its arcs read again when they came from a temporary node or
+  // one is now in its place.
+  void Estrena(NodoLeido* l, int nodo) {
+    l->sello = sello;
+    l->cerrados = 0;
+    if (l->primero < 0) return;
+    if (l->temporal || red.Es_Temporal(nodo)) {
+      l->primero = -1;
+      return;
+    }
+    l->pendientes = l->permitidos;
+    if (l->negativo) negativos = true;
+    for (int j = 0; j < l->num; j++) arcos[l->primero + j].banderas &= static_cast<uint8_t>(~kPuesto);
+  }
+  // The node's arcs, read on its first expansion; answers the first slot.
+  int Arcos_Nodo(NodoLeido* l, int nodo, int& n) {
+    if (l->primero < 0) {
+      l->primero = static_cast<int32_t>(arcos.size());
+      l->num = 0;
+      l->pendientes = l->permitidos = l->negativo = 0;
+      l->temporal = red.Es_Temporal(nodo) ? 1 : 0;
+      TCursorNodo c;
+      if (c.Carga_Tomado(red, nodo)) {
+        l->num = static_cast<uint8_t>(c.Num_Arcos());
+        // The open flag counts only with option 64.
+        const bool con_abierto = (opciones & 64) != 0;
+        for (int j = 0; j < l->num; j++) {
+          ArcoBusqueda a{};
+          a.destino = c.Destino(j);
+          a.longitud = c.Longitud(j);
+          const int clase = c.Clase(j), tipo = c.Tipo(j);
+          const bool abierto = con_abierto ? c.Abierto(j) : true;
+          if (!(clase == 0 && !(opciones & 32)) && !(!abierto && (opciones & 64)) &&
+              !((tipo == 2 && !(opciones & 2)) || (tipo == 4 && !(opciones & 4)) ||
+                (tipo == 5 && !(opciones & 8)) || (tipo == 7 && !(opciones & 16)) ||
+                (tipo == 6 && !(opciones & 1))) &&
+              c.Barrera(j) == 0)
+            a.banderas |= kPermitido;
+          if (corredor ? c.Principal(j) : true) a.banderas |= kPrincipal;
+          if (!c.Compacto()) {
+            // Two bits per incoming arc from bit 8 of the attribute word.
+            const uint32_t giros = c.Atributos(j) >> 8;
+            for (int i = 0; i < 8; i++)
+              if ((giros >> (2 * i) & 3u) == 0) a.prohibido |= static_cast<uint8_t>(1u << i);
+          }
+          if (algoritmo == 1) {
+            int k = clase;
+            if (k < 5) k--;
+            if (k < 2) k = 2;
+            a.divisor = static_cast<uint8_t>(k);
+          }
+          a.indice = static_cast<uint8_t>(j);
+          if (Cierre_Recordado(a.destino, nodo)) a.banderas |= kUnico;
+          if (a.banderas & kPermitido) l->permitidos++;
+          if (!(a.Coste() >= 0.0)) l->negativo = 1;
+          arcos.push_back(a);
+          claves.push_back(c.Clave(j));
+        }
+      }
+      l->pendientes = l->permitidos;
+      if (l->negativo) negativos = true;
+    }
+    n = l->num;
+    return l->primero;
   }
 
   static TRectCoordf Caja(const TPuntoCoord& p, double m) {
@@ -119,28 +340,31 @@ class TBusquedaCamino {
     return p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2;
   }
 
+  TNodoBusqueda* Registro(uint32_t i) { return &bloques[i / kBloque][i % kBloque]; }
   TNodoBusqueda* Nuevo_Registro() {
     if (!libres.empty()) {
-      TNodoBusqueda* r = libres.back();
+      TNodoBusqueda* r = Registro(libres.back());
       libres.pop_back();
+      const uint32_t i = r->indice;
       *r = TNodoBusqueda();
+      r->indice = i;
       vivos++;
       return r;
     }
-    if (usados == static_cast<int>(bloques.size()) * kBloque) {
-      if (static_cast<int>(bloques.size()) >= kMaxBloques) throw TXErrorLimitesCaminoCorto();
+    if (usados == kMaxBloques * kBloque) throw TXErrorLimitesCaminoCorto();
+    if (usados == static_cast<int>(bloques.size()) * kBloque)
       bloques.emplace_back(new TNodoBusqueda[kBloque]);
-    }
-    TNodoBusqueda* r = &bloques[usados / kBloque][usados % kBloque];
-    usados++;
+    TNodoBusqueda* r = Registro(static_cast<uint32_t>(usados));
     *r = TNodoBusqueda();
+    r->indice = static_cast<uint32_t>(usados);
+    usados++;
     vivos++;
     return r;
   }
   void Libera(TNodoBusqueda* r) {
     if (static_cast<int>(libres.size()) >= kMaxLiberados) throw TXErrorLimitesCaminoCorto();
     r->nodo = -1;
-    libres.push_back(r);
+    libres.push_back(r->indice);
     vivos--;
   }
   // Releases r and then its ancestors while they hold nothing alive.
@@ -153,34 +377,31 @@ class TBusquedaCamino {
     }
   }
 
-  // Pushes the permitted arcs of record r; answers how many.
-  int Expande(TNodoBusqueda* r, double rumbo) {
-    TCursorNodo c;
-    if (!c.Carga_Tomado(red, r->nodo)) return 0;
-    const int n = c.Num_Arcos();
-    int padre_nodo = r->padre ? r->padre->nodo : -1;
+  // Pushes the permitted arcs of record r; answers how many. An arc already
+  // in the open list with a value no worse is not put in again: that entry
+  // comes out first and settles the arc, so the later one would be dropped.
+  // `padre_nodo` is the node of r's parent record (-1 at the root).
+  //
+  // A node whose permitted arcs are all in already puts nothing in again
+  // while the values taken out only grow (no negative cost read) and no
+  // corridor, far limit or start heading applies: its arcs are not looked
+  // at again.
+  int Expande(TNodoBusqueda* r, int padre_nodo, double rumbo) {
+    NodoLeido* l = Leido(r->nodo);
+    if (l->primero >= 0 && l->pendientes == 0 && !negativos && !corredor && !largo &&
+        rumbo <= -0.1)
+      return 0;
+    int n = 0;
+    const int base = Arcos_Nodo(l, r->nodo, n);
+    if (n == 0) return 0;
     int vuelta = -1;
     if (r->padre)
       for (int i = 0; i < n && vuelta < 0; i++)
-        if (c.Destino(i) == padre_nodo) vuelta = i;
-    // The arcs are read first: the lookups below may unload this cell.
-    struct Arco {
-      int destino, clase, tipo, giro, barrera;
-      bool abierto, principal;
-      int clave;
-      float longitud;
-    };
-    // The open flag counts only with option 64, the main-road flag only
-    // inside a corridor.
-    const bool con_abierto = (opciones & 64) != 0;
-    Arco arcos[8];
-    for (int j = 0; j < n; j++)
-      arcos[j] = {c.Destino(j), c.Clase(j), c.Tipo(j), vuelta >= 0 ? c.Giro(vuelta, j) : 3,
-                  c.Barrera(j), con_abierto ? c.Abierto(j) : true,
-                  corredor ? c.Principal(j) : true, c.Clave(j), c.Longitud(j)};
+        if (arcos[base + i].destino == padre_nodo) vuelta = i;
+    const uint8_t prohibe = vuelta >= 0 ? static_cast<uint8_t>(1u << vuelta) : 0;
     int empujados = 0;
     for (int j = 0; j < n; j++) {
-      const Arco& a = arcos[j];
+      ArcoBusqueda& a = arcos[base + j];
       if (r->padre && a.destino == padre_nodo) continue;
       if (Cerrado(a.destino, r->nodo, j)) continue;
       int16_t tramo = r->corredor;
@@ -206,15 +427,8 @@ class TBusquedaCamino {
           }
         }
       }
-      if (a.clase == 0 && !(opciones & 32)) continue;
-      if (!a.abierto && (opciones & 64)) continue;
-      if ((a.tipo == 2 && !(opciones & 2)) || (a.tipo == 4 && !(opciones & 4)) ||
-          (a.tipo == 5 && !(opciones & 8)) || (a.tipo == 7 && !(opciones & 16)) ||
-          (a.tipo == 6 && !(opciones & 1)))
-        continue;
-      if (a.giro == 0) continue;
-      if (a.barrera != 0) continue;
-      if (corredor && fuera_cajas && !a.principal) continue;
+      if (!(a.banderas & kPermitido) || (a.prohibido & prohibe)) continue;
+      if (corredor && fuera_cajas && !(a.banderas & kPrincipal)) continue;
       if (rumbo > -0.1) {
         TCursorNodo cj;
         if (cj.Carga_Tomado(red, r->nodo)) {
@@ -225,16 +439,19 @@ class TBusquedaCamino {
           if (std::fabs(Diferencia_Rumbos(rumbo, b)) > M_PI / 2) continue;
         }
       }
-      double coste = a.longitud;
-      if (algoritmo == 1) {
-        int k = a.clase;
-        if (k < 5) k--;
-        if (k < 2) k = 2;
-        coste = a.longitud / k;
-      }
-      abiertos.Inserta({r, a.destino, static_cast<uint32_t>(a.clave),
-                        static_cast<float>(r->g + coste), a.longitud, tramo,
-                        static_cast<uint8_t>(j), 0});
+      const float valor = static_cast<float>(r->g + a.Coste());
+      const bool otra = (a.banderas & (kUnico | kPuesto)) == (kUnico | kPuesto);
+      if (otra && valor >= a.mejor) continue;
+      abiertos.Inserta({valor, static_cast<uint32_t>(base + j), a.destino, r->nodo,
+                        static_cast<uint16_t>(r->indice), tramo, static_cast<uint8_t>(j),
+                        static_cast<uint8_t>((a.banderas & kUnico) && !otra)});
+      if (otra) repuestos++;
+      // The entry comes out a while later: its node's table entry is
+      // fetched now, to wait in the cache.
+      if (En_Rango(a.destino)) __builtin_prefetch(&leidos[static_cast<size_t>(a.destino - primer_id)]);
+      if ((a.banderas & (kUnico | kPuesto)) == kUnico) l->pendientes--;
+      a.banderas |= kPuesto;
+      a.mejor = valor;
       r->abiertos++;
       empujados++;
     }
@@ -244,22 +461,29 @@ class TBusquedaCamino {
   // One step: the node settled, or -1 when nothing is open.
   int Siguiente_Nodo() {
     TListaAbierta::Entrada e;
+    TNodoBusqueda* p;
     for (;;) {
       if (!abiertos.Extrae(e)) return -1;
-      TNodoBusqueda* p = e.padre;
-      if (Cerrado(e.destino, p->nodo, e.arco)) {
+      p = Registro(e.padre);
+      // The parent record is wanted at the end of the step.
+      __builtin_prefetch(p, 1);
+      // The first entry of an arc whose entries are kept to one finds the
+      // arc unsettled while no arc has been put in twice: only its node's
+      // flag can stop it.
+      if (e.unico && repuestos == 0 ? Nodo_Cerrado(e.destino)
+                                    : Cerrado(e.destino, e.desde, e.indice)) {
         p->abiertos--;
         Libera_Rama(p);
         continue;
       }
       break;
     }
+    const int nodo = e.destino;
     TNodoBusqueda* r = Nuevo_Registro();
-    r->nodo = e.destino;
+    r->nodo = nodo;
     r->g = e.valor;
-    r->padre = e.padre;
-    r->clave = e.clave;
-    r->longitud = e.longitud;
+    r->padre = p;
+    r->arco = e.arco;
     r->corredor = e.corredor;
     // The remaining distance serves the monitor and the far limit only.
     if (con_resto) {
@@ -269,17 +493,17 @@ class TBusquedaCamino {
         lejos = R + 200000.0;
       }
     }
-    const int empujados = Expande(r, -1.0);
-    Cierra(r->nodo, e.padre->nodo, e.arco);
-    e.padre->abiertos--;
-    if (empujados == 0 && r->nodo != destino) {
+    const int empujados = Expande(r, e.desde, -1.0);
+    Cierra(nodo, e.desde, e.indice);
+    p->abiertos--;
+    if (empujados == 0 && nodo != destino) {
       Libera(r);
-      Libera_Rama(e.padre);
+      Libera_Rama(p);
     } else {
-      e.padre->hijos_cerrados++;
-      if (r->nodo == destino) final = r;
+      p->hijos_cerrados++;
+      if (nodo == destino) final = r;
     }
-    return e.destino;
+    return nodo;
   }
 
   TRedMapa& red;
@@ -291,14 +515,23 @@ class TBusquedaCamino {
   bool con_resto = true;
   int algoritmo, opciones;
   TRectCoordf caja_inicio, caja_destino;
-  TListaAbierta abiertos;
-  std::vector<std::unique_ptr<TNodoBusqueda[]>> bloques;
-  std::vector<TNodoBusqueda*> libres;
+  std::unique_ptr<MemoriaBusqueda> propia;  // when this thread's tables are in use
+  MemoriaBusqueda& m;
+  std::vector<ArcoBusqueda>& arcos;
+  std::vector<int32_t>& claves;
+  std::vector<NodoLeido>& leidos;
+  std::vector<uint8_t>& cerrados_nodo;
+  std::vector<std::unique_ptr<TNodoBusqueda[]>>& bloques;
+  std::vector<uint32_t>& libres;
+  TListaAbierta& abiertos;
   int usados = 0, vivos = 0;
   TNodoBusqueda* final = nullptr;
   bool marcas_propias = false;
+  bool negativos = false;  // an arc of a negative (or undefined) cost was read
+  uint32_t sello = 0;      // this search's stamp
+  int repuestos = 0;       // entries put in for an arc already in
   int primer_id = 0, num_ids = 0;
-  std::vector<uint8_t> cerrados_nodo, cerrados_arco;
+  std::unordered_map<int, NodoLeido> leidos_sueltos;
 };
 
 // Removes the temporary nodes on every way out.
@@ -315,39 +548,123 @@ const TEstadisticaBusqueda& Estadistica_Busqueda() { return estadistica; }
 
 // --- open list ---
 
+namespace {
+// A float's bits as an unsigned number of the same order (a zero of
+// either sign equal).
+inline uint32_t Bits_Orden(float v) {
+  v += 0.0f;
+  uint32_t b;
+  std::memcpy(&b, &v, 4);
+  return (b & 0x80000000u) ? ~b : (b | 0x80000000u);
+}
+}  // namespace
+
 void TListaAbierta::Inserta(const Entrada& e) {
-  if (static_cast<int>(heap_.size()) >= kMaxEntradas) throw TXErrorLimitesCaminoCorto();
+  if (numero_ >= kMaxEntradas) throw TXErrorLimitesCaminoCorto();
   uint32_t hueco;
   if (!libres_.empty()) {
     hueco = libres_.back();
     libres_.pop_back();
+    huecos_[hueco] = e;
   } else {
     hueco = static_cast<uint32_t>(huecos_.size());
-    huecos_.emplace_back();
+    huecos_.push_back(e);
   }
-  Entrada& guardada = huecos_[hueco];
-  guardada = e;
-  guardada.orden = orden_;
-  heap_.push_back({e.valor, hueco, orden_++});
-  std::push_heap(heap_.begin(), heap_.end(), Mayor());
-  maximo_ = std::max(maximo_, static_cast<int>(heap_.size()));
+  if (ordenes_.size() <= hueco) ordenes_.resize(hueco + 1);
+  ordenes_[hueco] = orden_++;
+  const Clave c{Bits_Orden(e.valor), hueco};
+  numero_++;
+  maximo_ = std::max(maximo_, numero_);
+  if (!heap_ && c.valor < ultimo_) Pasa_a_Heap();
+  if (heap_) {
+    cubos_[0].push_back(c);
+    std::push_heap(cubos_[0].begin(), cubos_[0].end(), [this](const Clave& a, const Clave& b) {
+      return a.valor != b.valor ? a.valor > b.valor : ordenes_[a.hueco] > ordenes_[b.hueco];
+    });
+    return;
+  }
+  if (c.valor == ultimo_) {
+    cubos_[0].push_back(c);
+    return;
+  }
+  const int i = 32 - __builtin_clz(c.valor ^ ultimo_);
+  if (!(ocupados_ >> i & 1u) || c.valor < minimos_[i]) minimos_[i] = c.valor;
+  cubos_[i].push_back(c);
+  ocupados_ |= uint64_t{1} << i;
 }
 
 bool TListaAbierta::Extrae(Entrada& e) {
-  if (heap_.empty()) return false;
-  std::pop_heap(heap_.begin(), heap_.end(), Mayor());
-  const uint32_t hueco = heap_.back().hueco;
-  heap_.pop_back();
-  e = huecos_[hueco];
-  libres_.push_back(hueco);
+  if (numero_ == 0) return false;
+  numero_--;
+  std::vector<Clave>& cero = cubos_[0];
+  if (heap_) {
+    std::pop_heap(cero.begin(), cero.end(), [this](const Clave& a, const Clave& b) {
+      return a.valor != b.valor ? a.valor > b.valor : ordenes_[a.hueco] > ordenes_[b.hueco];
+    });
+    const Clave& c = cero.back();
+    e = huecos_[c.hueco];
+    libres_.push_back(c.hueco);
+    cero.pop_back();
+    return true;
+  }
+  if (cabeza_ == cero.size()) {
+    // Bucket 0 is spent: the lowest bucket holding entries gives the new
+    // last value and spreads over the buckets below it.
+    cero.clear();
+    cabeza_ = 0;
+    const int i = __builtin_ctzll(ocupados_);
+    std::vector<Clave>& cubo = cubos_[i];
+    const uint32_t minimo = minimos_[i];
+    ultimo_ = minimo;
+    for (const Clave& c : cubo) {
+      if (c.valor == minimo) {
+        cero.push_back(c);
+        continue;
+      }
+      const int j = 32 - __builtin_clz(c.valor ^ minimo);
+      if (!(ocupados_ >> j & 1u) || c.valor < minimos_[j]) minimos_[j] = c.valor;
+      cubos_[j].push_back(c);
+      ocupados_ |= uint64_t{1} << j;
+    }
+    cubo.clear();
+    ocupados_ &= ~(uint64_t{1} << i);
+    // Equal values in their insertion order.
+    if (cero.size() > 1)
+      std::sort(cero.begin(), cero.end(),
+                [this](const Clave& a, const Clave& b) { return ordenes_[a.hueco] < ordenes_[b.hueco]; });
+  }
+  const Clave& c = cero[cabeza_++];
+  e = huecos_[c.hueco];
+  libres_.push_back(c.hueco);
   return true;
 }
 
+void TListaAbierta::Pasa_a_Heap() {
+  std::vector<Clave> todas(cubos_[0].begin() + static_cast<std::ptrdiff_t>(cabeza_),
+                           cubos_[0].end());
+  for (int i = 1; i <= 32; i++) {
+    todas.insert(todas.end(), cubos_[i].begin(), cubos_[i].end());
+    cubos_[i].clear();
+  }
+  std::make_heap(todas.begin(), todas.end(), [this](const Clave& a, const Clave& b) {
+    return a.valor != b.valor ? a.valor > b.valor : ordenes_[a.hueco] > ordenes_[b.hueco];
+  });
+  cubos_[0] = std::move(todas);
+  cabeza_ = 0;
+  ocupados_ = 0;
+  heap_ = true;
+}
+
 void TListaAbierta::Vacia() {
-  heap_.clear();
+  for (std::vector<Clave>& c : cubos_) c.clear();
   huecos_.clear();
   libres_.clear();
+  cabeza_ = 0;
+  ocupados_ = 0;
+  ultimo_ = 0;
+  heap_ = false;
   orden_ = 0;
+  numero_ = 0;
 }
 
 // --- corridor ---
@@ -412,7 +729,7 @@ bool Busca_Camino(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& r
   b.Cierra(inicio, -1, -1);
   TNodoBusqueda* raiz = b.Nuevo_Registro();
   raiz->nodo = inicio;
-  b.Expande(raiz, rumbo);
+  b.Expande(raiz, -1, rumbo);
   int limite = 1000000;
   bool limite_puesto = false;
   if (monitor) monitor->total = static_cast<int>(b.D);
@@ -447,6 +764,8 @@ bool Busca_Camino(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& r
     TVectorOnRoad& tabla = *ruta.puntos_onroad;
     coste = b.final->g;
     for (TNodoBusqueda* r = b.final; r->padre; r = r->padre) {
+      r->clave = static_cast<uint32_t>(b.claves[r->arco]);
+      r->longitud = b.arcos[r->arco].longitud;
       double v = red.Velocidad_Arco(r->nodo, static_cast<int>(r->clave));
       if (v < 1.0) v = kVelocidadDefecto;
       Anyade_Punto_OnRoad(tabla, r->nodo, static_cast<int>(r->clave), r->longitud,

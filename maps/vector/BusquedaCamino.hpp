@@ -63,7 +63,8 @@ class KT_API TCorredorRuta {
   std::vector<TRectCoordf> rectangulos;
 };
 
-// One settled node of a search.
+// One settled node of a search; `clave` and `longitud` (of the arc it was
+// reached by) are filled along the path found.
 struct KT_API TNodoBusqueda {
   TNodoBusqueda* padre = nullptr;
   int32_t nodo = -1;
@@ -73,41 +74,61 @@ struct KT_API TNodoBusqueda {
   int16_t corredor = -1;
   uint8_t hijos_cerrados = 0;
   uint8_t abiertos = 0;
+  uint32_t indice = 0;  // the record's place in its search's table
+  uint32_t arco = 0;    // the search's slot of the arc it was reached by
 };
 
 // The open list: smallest key value first, earlier insertion first among
-// equal values; at most 10000 entries.
+// equal values; at most 10000 entries. An entry names an arc of the search
+// and the record it leaves from.
+//
+// A search only ever puts in values no smaller than the last one taken
+// out, so the list keeps them in buckets by the highest bit in which a
+// value differs from that last one (a radix heap over the values' bits):
+// taking out looks at one bucket and spreads it over lower ones. Entries
+// of the last value wait in bucket 0 in their insertion order. Should a
+// smaller value come (a negative length), the list becomes a binary heap
+// for the rest of the search.
 class KT_API TListaAbierta {
  public:
   static constexpr int kMaxEntradas = 10000;
+  // The arc's nodes and index travel with it, so that taking it out reads
+  // nothing else before the step needs it.
   struct Entrada {
-    TNodoBusqueda* padre;
-    int32_t destino;
-    uint32_t clave;
     float valor;
-    float longitud;
+    uint32_t arco;    // the search's arc slot
+    int32_t destino;  // the node it enters
+    int32_t desde;    // the node it leaves
+    uint16_t padre;   // index of the record the arc leaves
     int16_t corredor;
-    uint8_t arco;
-    uint64_t orden;
+    uint8_t indice;   // the arc's index on `desde`
+    uint8_t unico;    // 1: the arc's entries are kept to one, this the first
   };
   void Inserta(const Entrada& e);
   bool Extrae(Entrada& e);
   void Vacia();
-  int Numero() const { return static_cast<int>(heap_.size()); }
+  int Numero() const { return numero_; }
   int Maximo() const { return maximo_; }
 
  private:
-  // The heap orders small keys; the entries wait in slots beside it (a
-  // freed slot is taken again), so a sift moves 16 bytes, not a whole entry.
+  // What the buckets move: the value and the slot where the entry waits
+  // (a freed slot is taken again); the insertion order waits beside it.
   struct Clave {
-    float valor;
+    uint32_t valor;  // the value's bits, made to sort as unsigned numbers
     uint32_t hueco;
-    uint64_t orden;
   };
-  std::vector<Clave> heap_;
+  void Pasa_a_Heap();
+  std::vector<Clave> cubos_[33];
   std::vector<Entrada> huecos_;
   std::vector<uint32_t> libres_;
-  uint64_t orden_ = 0;
+  std::vector<uint32_t> ordenes_;  // by slot
+  size_t cabeza_ = 0;       // next of bucket 0
+  uint64_t ocupados_ = 0;   // bit i: bucket i (1..32) holds entries
+  uint32_t minimos_[33] = {};  // the smallest value of each bucket holding entries
+  uint32_t ultimo_ = 0;     // the last value taken out
+  bool heap_ = false;       // a binary heap in cubos_[0] on (valor, orden)
+  uint32_t orden_ = 0;
+  int numero_ = 0;
   int maximo_ = 0;
 };
 

@@ -80,6 +80,7 @@ void TCeldaNodos::Limpia_Marcas() {
 void TRedMapa::Vacia() {
   TCriticalSectionQOREntra entra(bloqueo_);
   celdas.Vacia(true);
+  generacion++;
   num_nodos = 0;
   unidad_velocidad = 2.0;
   fichero = nullptr;

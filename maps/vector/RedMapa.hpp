@@ -261,6 +261,9 @@ class KT_API TRedMapa : public TDataRed {
                                double& mejor, TPuntoCoord& cercano, float& posicion) const;
   // The handle guidance tables keep; cleared when the network is destroyed.
   const std::shared_ptr<TAsaRed>& Asa() const { return asa_; }
+  // Whether the id names a temporary node (start, destination or a copy in
+  // a real node's place).
+  bool Es_Temporal(int id) const { return Temporal(id) != nullptr; }
 
   TCriticalSectionQOR& Bloqueo() const { return bloqueo_; }
   int Num_Celdas() const { return celdas.Numero(); }
@@ -283,6 +286,7 @@ class KT_API TRedMapa : public TDataRed {
   int32_t ultima_encontrada = -1;
   int clave_inicio = -1;
   int clave_destino = -1;
+  uint32_t generacion = 0;  // counts the times the network was emptied
 
  private:
   struct TNodoTemporal;

@@ -81,7 +81,8 @@ int Medio_Libre(int ancho, int usado) {
 
 void TFrame_Visor_Campo::Lee_Valor() {
   valor.texto.Vacia();
-  datos->Retorna_Val_Campo_Global(campo, valor, false, false);
+  // A panel bound to no document shows empty values.
+  if (datos) datos->Retorna_Val_Campo_Global(campo, valor, false, false);
   const TEnumTipoMagnitudes tipo = Tipo_Unidad_Campo(campo);
   if (valor.unidad == 0 && tipo > 0 && tipo != 16 && tipo < 25)
     valor.unidad = Unidades().Unidad_Por_Defecto(tipo);

@@ -111,7 +111,9 @@ TEST_F(ArranquePrograma, TheAgreementDecides) {
     const char* teclas;
     int resultado;
   };
-  const Caso casos[] = {{"key 0x28\nkey 0x0D\n", 0}, {"key 0x28\nkey 0x28\nkey 0x0D\n", -1}};
+  // Accepted: the main page runs until the window's close box is confirmed.
+  const Caso casos[] = {{"key 0x28\nkey 0x0D\nquiet\nsnapshot MAIN\nclose\nkey 0x28\nkey 0x0D\n", 0},
+                        {"key 0x28\nkey 0x28\nkey 0x0D\n", -1}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.teclas);
     TearDown();
@@ -120,12 +122,17 @@ TEST_F(ArranquePrograma, TheAgreementDecides) {
     Copia_Idioma();
     Copia_Datums();
     Copia_PNG();
-    Guion(std::string("snapshot ") + dir.file("license.png") + "\n" + c.teclas);
+    fs::remove(dir.file("main.png"));
+    std::string teclas = c.teclas;
+    const size_t principal = teclas.find("MAIN");
+    if (principal != std::string::npos) teclas.replace(principal, 4, dir.file("main.png"));
+    Guion(std::string("snapshot ") + dir.file("license.png") + "\n" + teclas);
     TWayrixAppWinCE app(nullptr, "");
     EXPECT_EQ(app.Run(), c.resultado);
     for (const std::string& b : caja.cajas) ADD_FAILURE() << b;
     EXPECT_NE(Ventana_Mensajes(), nullptr) << "the engine's second phase ran";
     EXPECT_FALSE(kt_test::ReadFile(dir.file("license.png")).empty());
+    EXPECT_EQ(kt_test::ReadFile(dir.file("main.png")).empty(), c.resultado != 0) << "the main page was shown";
   }
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "SesionDialogos.hpp"
@@ -138,6 +139,7 @@ TEST_F(Controles, ListViewTapsDoubleTapHoldAndHeader) {
   int hold_x = 0, hold_y = 0;
   TocaEn([] { return Fila(1045, 2); });
   TocaEn([] { return Fila(1045, 2); });  // at once: a double tap
+  Avanza(1000);
   Paso([&] {
     const auto [sx, sy] = Fila(1045, 3);
     const auto [x, y] = Ventana(sx, sy);
@@ -187,13 +189,14 @@ TEST_F(Controles, ListViewHeldPenIsATapAndHoldAndFocusNotifies) {
   Vistas s;
   kd::TDialogo d(Plantilla(), 96, s.Procedimiento());
   Paso([] { kd::DialogoSuperior()->SetFoco(1); });  // the focus elsewhere
-  Paso([this] {
+  int hx = 0, hy = 0;
+  Paso([&] {
     const auto [sx, sy] = Fila(1045, 1);
-    const auto [x, y] = Ventana(sx, sy);
-    b->Press(x, y);
-    b->Wait(static_cast<int>(kd::kMsMantenido) + 100);
-    b->Release(x, y);
+    std::tie(hx, hy) = Ventana(sx, sy);
+    b->Press(hx, hy);
   });
+  Avanza(kd::kMsMantenido);
+  Paso([&] { b->Release(hx, hy); });
   Tecla(static_cast<int>(kp::kVkReturn));
   EXPECT_EQ(kd::DialogoModal(v, d), kd::kIdOk);
   std::vector<int> codigos;
@@ -294,6 +297,32 @@ TEST_F(Controles, ListViewCellsScrollingAndItems) {
   EXPECT_EQ(lv->GetItemCount(), 0);
   EXPECT_EQ(lv->GetSelected(), -1);
   d.Pinta();  // an empty list draws
+}
+
+TEST_F(Controles, SmallIconListHasNoHeaderAndOneCellPerRow) {
+  kd::TDialogo d(Plantilla(903), 96, nullptr);
+  d.Inicia(0);
+  kd::TListView* lv = d.ListView(1045);
+  ASSERT_NE(lv, nullptr);
+  EXPECT_FALSE(lv->Informe());
+  EXPECT_EQ(lv->AltoCabecera(), 0);
+  lv->SetImageList(kd::Iconos_Pequenos());
+  for (int i = 0; i < 3; i++) lv->InsertItem(i, "file " + std::to_string(i), 9);
+  kp::Rect fila, celda;
+  ASSERT_TRUE(lv->GetItemRect(0, fila));
+  EXPECT_EQ(fila.top, lv->rect.top + 1);
+  ASSERT_TRUE(lv->GetSubItemRect(0, 0, celda));
+  EXPECT_EQ(celda.left, fila.left);
+  EXPECT_EQ(celda.right, fila.right);
+  EXPECT_FALSE(lv->GetSubItemRect(0, 1, celda));
+  EXPECT_GE(lv->AltoFila(), 18);  // the 16-pixel icons fit
+  d.Pinta();
+  // The pencil (icon 9) is drawn at the row's left edge.
+  const kp::PixelBuffer& f = d.Superficie();
+  int oscuros = 0;
+  for (int y = fila.top; y < fila.bottom; y++)
+    for (int x = fila.left; x < fila.left + 17; x++) oscuros += kt_test::Pixel565(f, x, y) != Color(255, 255, 255);
+  EXPECT_GT(oscuros, 10);
 }
 
 TEST_F(Controles, ImageListsAreCutFromTheResourceStrip) {

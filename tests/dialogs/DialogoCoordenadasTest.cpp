@@ -13,6 +13,7 @@
 #include "base/StringNomFitx.hpp"
 #include "dialogs/DialogoCoordenadas.hpp"
 #include "engine/Config.hpp"
+#include "engine/DatosKartovelQuivet.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/PuntoCoord.hpp"
@@ -23,6 +24,7 @@
 namespace {
 
 namespace kd = kt_dialogos;
+namespace kp = kt_platform;
 
 struct Pitidos : kt_platform::ReproductorSonido {
   void Reproduce(const char*) override {}
@@ -229,6 +231,111 @@ TEST_F(DialogoCoordenadas, PictureEqualsItsReference) {
   Escape();
   TPuntoCoord p(2.1700, 41.3850, 120.0f);
   EXPECT_FALSE(dialogos.Ejecuta_Dlg_Coordenadas(p));
+}
+
+}  // namespace
+
+namespace {
+
+// As a page of a sheet: leaving the page reads it, and a reading error
+// lets the sheet move on with the position unchanged.
+TEST_F(DialogoCoordenadas, LeavingThePageReadsIt) {
+  config_global.Sistema = PROY_LATLON;
+  auto pagina = [](kd::TDialogo& d, uint32_t m, uintptr_t w, intptr_t l) -> intptr_t {
+    return Form_DialogUTM.Procedimiento(d, m, w, l);
+  };
+  auto toca_pestana = [this](int i) {
+    Paso([this, i] {
+      kd::TDialogo& s = hoja_actual->Dialogo();
+      const kp::Rect r = hoja_actual->RectPestana(i);
+      b->Tap(s.posicion.left + (r.left + r.right) / 2, s.posicion.top + (r.top + r.bottom) / 2);
+    });
+  };
+  struct Caso {
+    const char* nombre;
+    const char* lat;
+    double leida;  // latitude after leaving [degrees]
+    size_t mensajes;
+  } casos[] = {
+      {"read on leaving", "41 30 N", 41.5, 0},
+      {"an empty row: the message, the old position", "", 20.0, 1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    kt_test::CajaMensajesGuion caja(std::deque<int>(c.mensajes, RESP_OK));
+    Form_DialogUTM.punto = TPuntoCoord(10.0, 20.0, 5.0f);
+    kd::PaginaHoja coordenadas, otra;
+    ASSERT_TRUE(kd::Pagina_Recurso(145, pagina, 0, coordenadas));
+    ASSERT_TRUE(kd::Pagina_Recurso(160, [](kd::TDialogo&, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; }, 0,
+                                   otra));
+    Escribe(1060, c.lat);
+    Escribe(1061, "2 10 E");
+    toca_pestana(1);
+    Paso([&c] {
+      EXPECT_EQ(hoja_actual->Activa(), 1);
+      EXPECT_NEAR(Form_DialogUTM.punto.y, c.leida, 1e-9);
+    });
+    Escape();
+    EXPECT_EQ(Hoja({coordenadas, otra}), kd::kIdCancel);
+    EXPECT_EQ(caja.preguntas.size(), c.mensajes);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The ground altitude button asks the waypoint dialog's document (none
+// here, so nothing happens; a document without elevation models answers
+// "no altitude", shown as an empty field).
+TEST_F(DialogoCoordenadas, GroundAltitudeAsksTheDocument) {
+  config_global.Sistema = PROY_LATLON;
+  TDatos_Kartovel_Quivet doc(nullptr);
+  for (TDatos_Kartovel* documento : {static_cast<TDatos_Kartovel*>(nullptr), static_cast<TDatos_Kartovel*>(&doc)}) {
+    SCOPED_TRACE(documento ? "a document" : "no document");
+    Form_DialogUTM.documento = documento;
+    Toca(1147);
+    Paso([documento] { EXPECT_EQ(Dlg().GetDlgItemText(1058), documento ? "" : "120"); });
+    TocaOkTitulo();
+    TPuntoCoord p(2.17, 41.385, 120.0f);
+    EXPECT_TRUE(dialogos.Ejecuta_Dlg_Coordenadas(p));
+    EXPECT_EQ(p.altura, documento ? -9999.0f : 120.0f);
+  }
+  Form_DialogUTM.documento = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Another projection of the catalogue: the rows show x and y rounded to
+// the metre, and OK reads them back through the projection.
+TEST_F(DialogoCoordenadas, ProjectedRowsReadBack) {
+  config_global.Sistema = PROY_MERCATOR;
+  std::string x, y;
+  Paso([&x, &y] {
+    EXPECT_EQ(Dlg().GetDlgItemText(1062), "x:");
+    EXPECT_EQ(Dlg().GetDlgItemText(1063), "y:");
+    EXPECT_EQ(Dlg().GetDlgItemText(1064), "m");
+    x = Dlg().GetDlgItemText(1060);
+    y = Dlg().GetDlgItemText(1061);
+    EXPECT_FALSE(x.empty());
+    EXPECT_EQ(x.find('.'), std::string::npos);
+  });
+  TocaOkTitulo();
+  TPuntoCoord p(2.17, 41.385, 120.0f);
+  EXPECT_TRUE(dialogos.Ejecuta_Dlg_Coordenadas(p));
+  EXPECT_NEAR(p.x, 2.17, 1e-5);    // half a metre [degrees]
+  EXPECT_NEAR(p.y, 41.385, 1e-5);
+  EXPECT_EQ(p.altura, 120.0f);
+  // An empty y row: the empty-field message with "Y"; the position stays.
+  kt_test::CajaMensajesGuion caja({RESP_OK});
+  Escribe(1061, "");
+  TocaOkTitulo();
+  Escape();
+  EXPECT_FALSE(dialogos.Ejecuta_Dlg_Coordenadas(p));
+  ASSERT_EQ(caja.preguntas.size(), 1u);
+  EXPECT_EQ(caja.preguntas[0].texto, "The Y coordinate is empty.");
 }
 
 }  // namespace

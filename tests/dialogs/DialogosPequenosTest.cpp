@@ -16,6 +16,7 @@
 #include "engine/Config.hpp"
 #include "engine/IdiomaGPS.hpp"
 #include "graphics/context/ColorIG.hpp"
+#include "geodesy/PuntoCoord.hpp"
 #include "movingmap/panels/AlarmaCampo.hpp"
 
 namespace {
@@ -57,7 +58,9 @@ TEST_F(DialogosPequenos, MessageBoxAnswersAndLayouts) {
       const int ids[3] = {1012, 1013, 1086};
       for (int k = 0; k < 3; k++) {
         EXPECT_EQ(d.ItemVisible(ids[k]), !c.textos[k].empty()) << ids[k];
-        if (!c.textos[k].empty()) EXPECT_EQ(d.GetDlgItemText(ids[k]), c.textos[k]);
+        if (!c.textos[k].empty()) {
+          EXPECT_EQ(d.GetDlgItemText(ids[k]), c.textos[k]);
+        }
       }
       const kp::Rect r1 = d.RectItem(1012), r2 = d.RectItem(1013), r3 = d.RectItem(1086);
       EXPECT_EQ(r1.top, r2.top);
@@ -93,6 +96,23 @@ TEST_F(DialogosPequenos, MessageBoxWith0x100IsThePlatformBox) {
   ASSERT_EQ(caja.preguntas.size(), 1u);
   EXPECT_EQ(caja.preguntas[0].flags, static_cast<unsigned>(MSG_SI_NO));
   EXPECT_EQ(caja.preguntas[0].texto, "Save?");
+}
+
+// With nobody to answer (a headless display whose script has run out, no
+// driver) nothing is shown and each dialog answers as if cancelled.
+TEST_F(DialogosPequenos, NothingShownAnswersAsCancelled) {
+  kd::SetEsperaModal(nullptr);
+  const int pintados = v->Pintados();
+  EXPECT_EQ(dialogos.Ejecuta_Dlg_MessageBox("Save?", "Tracks", MSG_SI_NO), RESP_CANCELAR);
+  Alarma_Campo alarma("AlarmsTest");
+  EXPECT_EQ(dialogos.Ejecuta_Dlg_Campos_MovingMap(alarma, 6), kd::kIdCancel);
+  DString texto("kept");
+  EXPECT_FALSE(dialogos.Execute_Dialog_Input("Name:", "Rename", texto));
+  EXPECT_STREQ(texto.c_str(), "kept");
+  TPuntoCoord p(1.0, 2.0);
+  EXPECT_FALSE(dialogos.Ejecuta_Dlg_Coordenadas(p));
+  EXPECT_EQ(p.x, 1.0);
+  EXPECT_EQ(v->Pintados(), pintados);
 }
 
 TEST_F(DialogosPequenos, InputStaysOpenOnAnEmptyText) {
@@ -152,7 +172,7 @@ TEST_F(DialogosPequenos, ColourRowsMapToThePalette) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    Paso([&c] { EXPECT_EQ(Dlg().Lista(1045)->Seleccionado(), c.seleccion); });
+    Paso([&c] { EXPECT_EQ(Dlg().ListView(1045)->GetSelected(), c.seleccion); });
     if (c.seleccion < 0) {
       TocaOkTitulo();  // no row: stays open
       Paso([] { EXPECT_EQ(kd::DialogosAbiertos(), 1); });
@@ -175,11 +195,14 @@ TEST_F(DialogosPequenos, ColourRowsMapToThePalette) {
 }
 
 TEST_F(DialogosPequenos, FieldAlarmKeepsTheDisabledMaximum) {
-  // Field 2 is an altitude [m]; the user's unit is the metre.
+  // Field 6 is an altitude, shown in feet here (unit 14, the fourth after
+  // the metre).
+  const int unidad = config_global.Unidad_Alturas;
+  config_global.Unidad_Alturas = 4;
   Alarma_Campo alarma("AlarmsTest");
-  alarma.campo = 2;
+  alarma.campo = 6;
   alarma.maximo = 1500.0;
-  alarma.minimo = 200.0;
+  alarma.minimo = 304.8;
   alarma.maximo_activo = false;
   alarma.minimo_activo = true;
   Paso([] {
@@ -187,25 +210,53 @@ TEST_F(DialogosPequenos, FieldAlarmKeepsTheDisabledMaximum) {
     EXPECT_EQ(d.GetDlgItemText(1070), "");
     EXPECT_FALSE(d.ItemActivo(1070));
     EXPECT_FALSE(d.ItemActivo(1072));
-    EXPECT_EQ(d.GetDlgItemText(1071), "200");
+    EXPECT_EQ(d.GetDlgItemText(1071), "1000");
     EXPECT_TRUE(d.ItemActivo(1071));
+    EXPECT_EQ(d.GetDlgItemText(1073), "ft");
     EXPECT_FALSE(d.ItemActivo(1012));
     EXPECT_EQ(d.GetDlgItemText(1066), "Max");
   });
-  Escribe(1071, "150");
+  Escribe(1071, "500");
   TocaOkTitulo();
-  EXPECT_EQ(dialogos.Ejecuta_Dlg_Campos_MovingMap(alarma, 2), kd::kIdOk);
+  EXPECT_EQ(dialogos.Ejecuta_Dlg_Campos_MovingMap(alarma, 6), kd::kIdOk);
   EXPECT_DOUBLE_EQ(alarma.maximo, 1500.0);
-  EXPECT_DOUBLE_EQ(alarma.minimo, 150.0);
-  TstringConfig guardado(true, "AlarmsTest", "2", config_global, "");
-  EXPECT_STREQ(guardado.Copia().c_str(), "1,0,1500.00000000,1,150.00000000,0,");
+  EXPECT_NEAR(alarma.minimo, 152.4, 1e-9);  // 500 ft [m]
+  TstringConfig guardado(true, "AlarmsTest", "6", config_global, "");
+  EXPECT_STREQ(guardado.Copia().c_str(), "1,0,1500.00000000,1,152.40000000,0,");
 
   // Ticking the maximum then cancelling: the flag stays in memory only.
   Toca(1066);
   Escape();
-  EXPECT_EQ(dialogos.Ejecuta_Dlg_Campos_MovingMap(alarma, 2), kd::kIdCancel);
+  EXPECT_EQ(dialogos.Ejecuta_Dlg_Campos_MovingMap(alarma, 6), kd::kIdCancel);
   EXPECT_TRUE(alarma.maximo_activo);
-  EXPECT_STREQ(guardado.Copia().c_str(), "1,0,1500.00000000,1,150.00000000,0,");
+  EXPECT_STREQ(guardado.Copia().c_str(), "1,0,1500.00000000,1,152.40000000,0,");
+  config_global.Unidad_Alturas = unidad;
+}
+
+// Ticking the sound without a file asks for one first; the button asks
+// again; a cancelled chooser keeps the file.
+TEST_F(DialogosPequenos, FieldAlarmSoundAsksForAFile) {
+  kt_test::SelectorArchivosGuion selector({"\\sounds\\climb.wav", "", "\\sounds\\sink.wav"});
+  Alarma_Campo alarma("AlarmsTest");
+  alarma.campo = 6;
+  Paso([] { EXPECT_FALSE(Dlg().ItemActivo(1012)); });
+  Toca(1077);
+  Paso([] {
+    EXPECT_EQ(Dlg().GetDlgItemText(1069), "climb.wav");
+    EXPECT_TRUE(Dlg().ItemActivo(1012));
+  });
+  Toca(1012);  // cancelled
+  Paso([] { EXPECT_EQ(Dlg().GetDlgItemText(1069), "climb.wav"); });
+  Toca(1012);
+  Paso([] { EXPECT_EQ(Dlg().GetDlgItemText(1069), "sink.wav"); });
+  TocaOkTitulo();
+  EXPECT_EQ(dialogos.Ejecuta_Dlg_Campos_MovingMap(alarma, 6), kd::kIdOk);
+  EXPECT_TRUE(alarma.sonido_activo);
+  EXPECT_STREQ(alarma.fichero_sonido.c_str(), "\\sounds\\sink.wav");
+  ASSERT_EQ(selector.peticiones.size(), 3u);
+  EXPECT_EQ(selector.peticiones[0].tipo, 39);
+  EXPECT_EQ(selector.peticiones[0].titulo, "Sound");
+  EXPECT_EQ(selector.peticiones[2].nombre, "\\sounds\\climb.wav");
 }
 
 TEST_F(DialogosPequenos, CalibrationOffsetReadsNonNumbersAsZero) {

@@ -12,6 +12,7 @@
 #include "dialogs/DlgSatelites.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "engine/VisorKartovelQuivet.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/EventoGPS.hpp"
 #include "gps/MapaSatelites.hpp"
@@ -120,6 +121,21 @@ TEST_F(DlgSatelites, WithoutASlotTheTimerReadsTheDocument) {
   Escape();
   Escape();
   dialogos.Ejecuta_Dlg_Satelites(&doc, nullptr);
+  EXPECT_EQ(kd::DialogosAbiertos(), 0);
+}
+
+TEST_F(DlgSatelites, TheViewsCommandOpensItOnTheDocumentWithoutASlot) {
+  TDatos_Kartovel_Quivet doc(nullptr);
+  Recibe(doc);
+  TVisor_KartovelQuivet visor;
+  visor.datos = &doc;
+  Paso([&] {
+    EXPECT_EQ(Dlg().Ventana()->Temporizadores(), 1);
+    b->Wait(900);
+  });
+  Paso([&] { EXPECT_EQ(Mapa_Satelites_Dialogo().satelites.Numero(), 12); });
+  Escape();
+  EXPECT_TRUE(visor.Ejecuta_Comanda_Obj(232, nullptr, false, nullptr));
   EXPECT_EQ(kd::DialogosAbiertos(), 0);
 }
 

@@ -16,12 +16,15 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
 #include "dialogs/DialogosKartovel.hpp"
 #include "dialogs/toolkit/Dialogo.hpp"
 #include "dialogs/toolkit/DialogoModal.hpp"
+#include "dialogs/toolkit/HojaPropiedades.hpp"
+#include "dialogs/toolkit/ListView.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
 #include "engine/KartovelEngineInterface.hpp"
 #include "graphics/IDCTestSupport.hpp"
@@ -89,7 +92,27 @@ class PantallaDialogos : public ::testing::Test {
     kp::ReiniciaFinDelPrograma();
   }
 
-  static kd::TDialogo& Dlg() { return *kd::DialogoSuperior(); }
+ public:
+  // The topmost dialog, or the shown page when it is the sheet of
+  // `hoja_actual`.
+  static kd::TDialogo& Dlg() {
+    kd::TDialogo* d = kd::DialogoSuperior();
+    if (hoja_actual && d == &hoja_actual->Dialogo() && hoja_actual->Pagina(hoja_actual->Activa()))
+      return *hoja_actual->Pagina(hoja_actual->Activa());
+    return *d;
+  }
+  // Runs a property sheet of these pages over the program window, its
+  // pages reached through Dlg() while it is the topmost dialog.
+  int Hoja(std::vector<kd::PaginaHoja> paginas) {
+    kd::THojaPropiedades hoja("Options", std::move(paginas), 96);
+    void* anterior = Ventana_Padre_Dialogos();
+    hoja_actual = &hoja;
+    const int r = kd::DialogoModal(v, hoja.Dialogo());
+    hoja_actual = nullptr;
+    Set_Ventana_Padre_Dialogos(anterior);
+    return r;
+  }
+  static inline kd::THojaPropiedades* hoja_actual = nullptr;
   // A point of a control of the topmost dialog, in window pixels: its
   // centre, or `dy` pixels below its top.
   static std::pair<int, int> Punto(int id, int dy = -1) {
@@ -104,12 +127,12 @@ class PantallaDialogos : public ::testing::Test {
       b->Tap(x, y);
     });
   }
-  // Row `fila` of a list (rows of 10 dialog units under a 1-pixel frame).
+  // Row `fila` of a list view.
   void TocaFila(int id, int fila) {
     Paso([this, id, fila] {
-      const int h = Dlg().Unidades().Y(10);
-      const auto [x, y] = Punto(id, 1 + fila * h + h / 2);
-      b->Tap(x, y);
+      kp::Rect r;
+      ASSERT_TRUE(Dlg().ListView(id)->GetItemRect(fila, r));
+      b->Tap(Dlg().posicion.left + (r.left + r.right) / 2, Dlg().posicion.top + (r.top + r.bottom) / 2);
     });
   }
   // Chooses entry `item` of a drop-down list: opens it, taps the entry.
@@ -166,6 +189,7 @@ class PantallaDialogos : public ::testing::Test {
     });
   }
 
+ protected:
   TempDir dir;
   ScopedEnv xdg{"XDG_RUNTIME_DIR", dir.path()};
   ScopedEnv backend{"KARTOVEL_BACKEND", "headless"};

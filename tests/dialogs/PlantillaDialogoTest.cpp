@@ -27,7 +27,7 @@ TEST(PlantillaDialogo, ReadsEveryControlOfTheFixture) {
   EXPECT_EQ(e.tipo, kd::TipoControl::Edicion);
   EXPECT_TRUE(e.TieneEstilo("limit=8"));
   EXPECT_EQ(p.controles.back().texto, "Cancel");
-  for (int n : {108, 113}) {
+  for (int n : {108, 113, 150}) {
     SCOPED_TRACE(n);
     EXPECT_TRUE(kd::CargaPlantilla(kt_test::ResourcePath("VantoResources"), n, p, error))
         << error;
@@ -49,6 +49,7 @@ TEST(PlantillaDialogo, BadFilesNameFileAndLine) {
       {"dialog 1 10 10\ncaption \"a\" b\n", "t.dlg line 2: words after the text"},
       {"dialog 1 10 10\nfont 8 \"\"\n", "t.dlg line 2: empty font face"},
       {"# nothing\n", "t.dlg: no \"dialog\" statement"},
+      {"  # a \"quoted\" word in a comment\n", "t.dlg: no \"dialog\" statement"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto);

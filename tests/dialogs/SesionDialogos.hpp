@@ -49,6 +49,9 @@ class SesionDialogos : public ::testing::Test {
     ASSERT_NE(v, nullptr);
     b = dynamic_cast<kt_platform::BackEndHeadless*>(v->BackEnd());
     ASSERT_NE(b, nullptr);
+    // The input's clock stands still unless a step moves it: two taps in a
+    // row are a double tap however slowly the machine runs.
+    b->FijaReloj([this] { return reloj; });
     kt_dialogos::SetEsperaModal([this] {
       if (!b->GuionTerminado()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -95,6 +98,10 @@ class SesionDialogos : public ::testing::Test {
     });
   }
   void Paso(std::function<void()> f) { pasos.push_back(std::move(f)); }
+  // Moves the input's clock on [ms].
+  void Avanza(uint32_t ms) {
+    pasos.push_back([this, ms] { reloj += ms; });
+  }
   void Tecla(int vk) {
     pasos.push_back([this, vk] { b->Key(vk); });
   }
@@ -131,6 +138,7 @@ class SesionDialogos : public ::testing::Test {
   kt_platform::BackEndHeadless* b = nullptr;
   std::deque<std::function<void()>> pasos;
   bool falla_sin_pasos = true;
+  uint32_t reloj = 100000;
 };
 
 }  // namespace kt_test

@@ -65,7 +65,9 @@ class DocumentoEspia : public TDatos_Kartovel_Quivet {
 
 class VisorEspia : public TVisor_KartovelQuivet {
  public:
-  void Comanda_Despachada(int id, const char* accion) override { ejecutadas.emplace_back(id, accion); }
+  void Comanda_Despachada(int id, const char* accion) override {
+    ejecutadas.emplace_back(id, accion);
+  }
   void StartMovingMap_Silent() override { ++arranques; }
   void Reactiva_Movingmap_Comm() override { ++reactivado; }
   std::vector<Ejecutada> ejecutadas;
@@ -79,7 +81,9 @@ struct ConContexto {
 class ComunEspia : private ConContexto, public TVisor_Kartovel_Comun {
  public:
   ComunEspia() : TVisor_Kartovel_Comun(contexto) {}
-  void Comanda_Despachada(int id, const char* accion) override { ejecutadas.emplace_back(id, accion); }
+  void Comanda_Despachada(int id, const char* accion) override {
+    ejecutadas.emplace_back(id, accion);
+  }
   std::vector<Ejecutada> ejecutadas;
 };
 
@@ -308,7 +312,8 @@ const std::map<int, std::string> kQuivetConElemento = {
 };
 
 // The first table's entry, else the second's.
-std::map<int, std::string> Union(const std::map<int, std::string>& primero, const std::map<int, std::string>& luego) {
+std::map<int, std::string> Union(const std::map<int, std::string>& primero,
+                                 const std::map<int, std::string>& luego) {
   std::map<int, std::string> r = luego;
   for (const auto& [id, accion] : primero) r[id] = accion;
   return r;
@@ -365,7 +370,8 @@ TEST_F(Despacho, EachDispatcherRunsTheActionItsTableListsAndNothingElse) {
     const char* nombre;
     const std::map<int, std::string>& tabla;
     TElementoGPS* elemento;
-  } casos[] = {{"handheld, no element", sin_elemento, nullptr}, {"handheld, on an element", con_elemento, &suelta}};
+  } casos[] = {{"handheld, no element", sin_elemento, nullptr},
+               {"handheld, on an element", con_elemento, &suelta}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
     for (int id = 1; id <= 3000; ++id) {
@@ -399,12 +405,14 @@ TEST_F(Despacho, TheCommonViewAloneAnswersItsOwnTables) {
     comun.ejecutadas.clear();
     const auto it = kComunSinElemento.find(id);
     EXPECT_EQ(comun.Ejecuta_Comanda(id, false, nullptr), it != kComunSinElemento.end());
-    if (it != kComunSinElemento.end()) EXPECT_EQ(comun.ejecutadas, (std::vector<Ejecutada>{{id, it->second}}));
+    if (it != kComunSinElemento.end())
+      EXPECT_EQ(comun.ejecutadas, (std::vector<Ejecutada>{{id, it->second}}));
     // On a waypoint the document does not hold.
     comun.ejecutadas.clear();
     const auto jt = con_elemento.find(id);
     EXPECT_EQ(comun.Ejecuta_Comanda_Obj(id, w, false, nullptr), jt != con_elemento.end());
-    if (jt != con_elemento.end()) EXPECT_EQ(comun.ejecutadas, (std::vector<Ejecutada>{{id, jt->second}}));
+    if (jt != con_elemento.end())
+      EXPECT_EQ(comun.ejecutadas, (std::vector<Ejecutada>{{id, jt->second}}));
   }
   // Without an element an object command goes to the element-less table,
   // where 353 is not listed.
@@ -450,10 +458,11 @@ TEST_F(Despacho, SettingsRowsSetOrAlternateTheirValue) {
   const struct {
     int id;
     TboolConfig& ajuste;
-  } alternas[] = {{107, config_global.Ver_Hints_Mapa},         {213, config_global.Mostrar_Vectores_Vel_Accel},
-                  {220, config_global.Mostrar_Radio_Giro},     {222, config_global.Usar_Linea_Proa},
-                  {226, config_global.Elastic_Line},           {260, config_global.GPRS_Sending_Enabled},
-                  {329, config_global.Pintar_RecuadrosMapas},  {652, config_global.Pintar_Grid_Todo__DEM}};
+  } alternas[] = {
+      {107, config_global.Ver_Hints_Mapa},        {213, config_global.Mostrar_Vectores_Vel_Accel},
+      {220, config_global.Mostrar_Radio_Giro},    {222, config_global.Usar_Linea_Proa},
+      {226, config_global.Elastic_Line},          {260, config_global.GPRS_Sending_Enabled},
+      {329, config_global.Pintar_RecuadrosMapas}, {652, config_global.Pintar_Grid_Todo__DEM}};
   for (const auto& c : alternas) {
     SCOPED_TRACE(c.id);
     const bool antes = c.ajuste;
@@ -522,9 +531,11 @@ TEST_F(Despacho, TurningAndTrackUpChangeTheContextsHeading) {
 TEST_F(Despacho, RecentFilesTakeTenIdsAndEditingTogglesBack) {
   // Ten recent files; 519 opens the tenth (a track).
   TConfigRecentFiles& recientes = config_global.Recent;
-  const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
+  const std::string plt =
+      kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
   std::vector<std::string> nombres{plt};
-  for (int i = 1; i < 10; ++i) nombres.push_back(kt_platform::FromSystemPath(dir.file("r" + std::to_string(i) + ".trk")));
+  for (int i = 1; i < 10; ++i)
+    nombres.push_back(kt_platform::FromSystemPath(dir.file("r" + std::to_string(i) + ".trk")));
   for (const std::string& n : nombres) recientes.Nuevo_Archivo(n.c_str());
   ASSERT_GE(recientes.Numero(), 10);
   ASSERT_STREQ(recientes[9].c_str(), plt.c_str());
@@ -544,6 +555,128 @@ TEST_F(Despacho, RecentFilesTakeTenIdsAndEditingTogglesBack) {
   EXPECT_TRUE(visor.Ejecuta_Comanda(1904, false, nullptr));
   EXPECT_EQ(visor.estado, ESTADO_CREANDO_WPTS);
   EXPECT_TRUE(visor.titulos) << "every command shows the titles again";
+}
+
+// The dialogs the handheld rows open, recorded with what they were given.
+class DialogosEspia : public TDialogosMotor {
+ public:
+  DialogosEspia() { Set_Dialogos_Motor(this); }
+  ~DialogosEspia() override { Set_Dialogos_Motor(nullptr); }
+  void Ejecuta_Dlg_Satelites(void*, void**) override { abiertos.push_back("satellites"); }
+  int Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) override { return 0; }
+  bool Ejecuta_Dlg_Propiedades(TElementoGPS* e) override {
+    abiertos.push_back("properties " + std::string(e ? e->nombre.nom_fitx_ext() : "none"));
+    return true;
+  }
+  void Vista_Total_Activa(TVisor_KartovelQuivet*) override { abiertos.push_back("overview on"); }
+  void Vista_Total_Desactiva() override { abiertos.push_back("overview off"); }
+  void Ejecuta_Dlg_Comandas_Obj(TVolGPS* t, TVisor_KartovelQuivet*) override {
+    abiertos.push_back("track commands " + std::string(t->nombre.nom_fitx_ext()));
+  }
+  bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& t, int punto) override {
+    abiertos.push_back("segment " + std::string(t.nombre.nom_fitx_ext()) + " " +
+                       std::to_string(punto));
+    return true;
+  }
+  void Execute_Dialog_Lista_Waypoints() override { abiertos.push_back("waypoints"); }
+  void Execute_Dialog_Lista_Rutas() override { abiertos.push_back("routes"); }
+  void Execute_Dialog_Lista_Vuelos() override { abiertos.push_back("tracks"); }
+  void Execute_Dialog_Lista_Mapas() override { abiertos.push_back("maps"); }
+  void Execute_Dialog_Lista_DEMs() override { abiertos.push_back("models"); }
+  void Execute_Dialog_Lista_Moviles() override { abiertos.push_back("mobiles"); }
+  void Execute_Maps_Manager() override { abiertos.push_back("map manager"); }
+  void Execute_Dialog_Edit_Ruta(TRuta& r) override {
+    abiertos.push_back("route editor " + std::string(r.nombre.c_str()));
+  }
+  void Dialog_Opciones(TDatos_Kartovel&, int pagina) override {
+    abiertos.push_back("options " + std::to_string(pagina));
+  }
+  TBaliza* Pregunta_Balizas_Usuario() override {
+    abiertos.push_back("pick a waypoint");
+    return nullptr;
+  }
+  std::vector<std::string> abiertos;
+};
+
+TEST_F(Despacho, HandheldRowsOpenTheirDialogsOnTheElementsTheyFind) {
+  const std::string plt =
+      kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
+  TVolGPS* t = visor.Anyadir_Vuelo_GPS(plt.c_str(), nullptr);
+  ASSERT_NE(t, nullptr);
+  t->Pon_Flag(ELEM_VISIBLE);
+  for (int i = 0; i < t->puntos.Numero(); ++i) t->puntos[i].pant_x = t->puntos[i].pant_y = i;
+  auto* r = new TRuta(&doc.rutas);
+  r->nombre = "r.rte";
+  doc.Anyade_Objeto(r);
+  TMapa* mapa = &doc.charts.abiertos[0];
+  mapa->nombre = "m.imp";
+  TBaliza suelta;
+  visor.punto_popup = TPointIG(7, 7);
+  config_global.Ver_Mapa_Miniatura = false;
+  const struct {
+    int id;
+    TElementoGPS* e;
+    std::vector<std::string> abiertos;
+  } casos[] = {
+      {109, nullptr, {"overview on"}},
+      {109, nullptr, {"overview off"}},
+      {232, nullptr, {"satellites"}},
+      {247, nullptr, {"mobiles"}},
+      {303, nullptr, {"maps"}},
+      {340, nullptr, {"properties Charts"}},
+      {342, nullptr, {"map manager"}},
+      {405, nullptr, {"waypoints"}},
+      {501, nullptr, {"options 0"}},
+      {1013, nullptr, {"options 1"}},
+      {602, nullptr, {"models"}},
+      {702, nullptr, {"tracks"}},
+      {802, nullptr, {"routes"}},
+      // The only open map when there is no element.
+      {354, nullptr, {"properties m.imp"}},
+      {354, mapa, {"properties m.imp"}},
+      {354, &suelta, {}},
+      {751, t, {"properties blue_hills_gpsbabel-1.plt"}},
+      {751, &suelta, {}},
+      {755, t, {"track commands blue_hills_gpsbabel-1.plt"}},
+      {755, &suelta, {}},
+      {767, &suelta, {"segment blue_hills_gpsbabel-1.plt 7"}},
+      {871, r, {"route editor r.rte"}},
+      {151, nullptr, {}},
+      {151, r, {"properties r.rte"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.id);
+    DialogosEspia dialogos;
+    // 151 and 354 are object commands, given here with or without an element.
+    const bool obj = c.e || c.id == 151 || c.id == 354;
+    EXPECT_TRUE(obj ? visor.Ejecuta_Comanda_Obj(c.id, c.e, false, nullptr)
+                    : visor.Ejecuta_Comanda(c.id, false, nullptr));
+    EXPECT_EQ(dialogos.abiertos, c.abiertos);
+  }
+  EXPECT_FALSE(config_global.Ver_Mapa_Miniatura);
+
+  // Options with the moving map running restart it afterwards.
+  doc.control_flota.Ini_Simulador();
+  {
+    DialogosEspia dialogos;
+    visor.Ejecuta_Comanda(501, false, nullptr);
+  }
+  EXPECT_EQ(visor.reactivado, 1);
+  doc.control_flota.Fin_Simulador();
+
+  // Navigating to a waypoint: an empty user file asks for a file first
+  // (cancelled here) and picks nothing; with waypoints the user picks one.
+  {
+    DialogosEspia dialogos;
+    kt_test::SelectorArchivosGuion selector({""});
+    visor.Ejecuta_Comanda(227, false, nullptr);
+    EXPECT_EQ(selector.peticiones.size(), 1u);
+    EXPECT_TRUE(dialogos.abiertos.empty());
+    auto* w = new TBaliza(doc.BalizasUserN());
+    doc.BalizasUserN()->Anyade(*w, -1, false);
+    visor.Ejecuta_Comanda(227, false, nullptr);
+    EXPECT_EQ(dialogos.abiertos, std::vector<std::string>{"pick a waypoint"});
+  }
 }
 
 }  // namespace

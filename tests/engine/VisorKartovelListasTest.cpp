@@ -108,7 +108,8 @@ class Listas : public kt_test::ConDatums {
   TStringNomFitx Escribe_Modelo(const std::string& n, const TPuntoCoord& c) {
     char cabecera[256];
     std::snprintf(cabecera, sizeof cabecera,
-                  "BYTEORDER I\nNROWS 3\nNCOLS 3\nNBITS 16\nULXMAP %.6f\nULYMAP %.6f\nXDIM 0.001\nYDIM 0.001\n"
+                  "BYTEORDER I\nNROWS 3\nNCOLS 3\nNBITS 16\nULXMAP %.6f\nULYMAP %.6f\nXDIM "
+                  "0.001\nYDIM 0.001\n"
                   "NODATA -9999\n",
                   c.x - 0.001, c.y + 0.001);
     kt_test::WriteFile(dir.file(n + ".hdr"), cabecera);
@@ -137,7 +138,8 @@ TEST_F(Listas, TheZoomLabelOffersTheScaleRatiosOnly) {
   const struct {
     int x, y;
     bool etiqueta;
-  } casos[] = {{180, 10, true}, {145, 15, true}, {208, 10, false}, {180, 16, false}, {144, 10, false}};
+  } casos[] = {
+      {180, 10, true}, {145, 15, true}, {208, 10, false}, {180, 16, false}, {144, 10, false}};
   for (const auto& k : casos) {
     SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
     visor.punto_popup = TPointIG(k.x, k.y);
@@ -204,7 +206,9 @@ TEST_F(Listas, EditingARouteWithAPointedWaypointAddsItToTheRoute) {
     EEstadoVisor2D estado;
     TElementoGPS* apuntado;
     bool anyade;
-  } casos[] = {{ESTADO_EDITANDO_RUTA, &w, true}, {ESTADO_NORMAL, &w, false}, {ESTADO_EDITANDO_RUTA, r, false}};
+  } casos[] = {{ESTADO_EDITANDO_RUTA, &w, true},
+               {ESTADO_NORMAL, &w, false},
+               {ESTADO_EDITANDO_RUTA, r, false}};
   for (const auto& k : casos) {
     SCOPED_TRACE(k.estado);
     visor.estado = k.estado;
@@ -279,7 +283,9 @@ TEST_F(Listas, ContextMenusAndColumnsOfTheFourKinds) {
     VectorP<TElementoGPS> lista(10, 10, false);
     visor.Get_Lista_Elems(tipo, lista);
     ASSERT_EQ(lista.Numero(), 1);
-    EXPECT_EQ(&lista[0], tipo == 1 ? static_cast<TElementoGPS*>(t) : tipo == 2 ? static_cast<TElementoGPS*>(w) : r);
+    EXPECT_EQ(&lista[0], tipo == 1   ? static_cast<TElementoGPS*>(t)
+                         : tipo == 2 ? static_cast<TElementoGPS*>(w)
+                                     : r);
     EXPECT_TRUE(lista[0].Tiene_Flag(TVisor_KartovelQuivet::kElementoCargado));
   }
 }
@@ -291,7 +297,9 @@ TEST_F(Listas, WithoutMapOrCentreTheIndexMapsAreOfferedInThreePasses) {
     const char* nombre;
     const char* imagen;
     bool remoto;
-  } entradas[] = {{"remote.imp", "http://tiles.example/r.png", true}, {"vector.imp", "", false}, {"local.imp", "l.bmp", false}};
+  } entradas[] = {{"remote.imp", "http://tiles.example/r.png", true},
+                  {"vector.imp", "", false},
+                  {"local.imp", "l.bmp", false}};
   for (const auto& e : entradas) {
     auto* m = new TChartIndex();
     m->nombre = e.nombre;
@@ -303,7 +311,8 @@ TEST_F(Listas, WithoutMapOrCentreTheIndexMapsAreOfferedInThreePasses) {
   ASSERT_FALSE(visor.GetCoordCentral(centro));
   VectorP<TElementoGPS> lista(10, 10, false);
   visor.Get_Lista_Elems(0, lista);
-  EXPECT_EQ(Nombres(lista), (std::vector<std::string>{"local.imp (offered)", "vector.imp (offered)", "remote.imp (offered)"}));
+  EXPECT_EQ(Nombres(lista), (std::vector<std::string>{"local.imp (offered)", "vector.imp (offered)",
+                                                      "remote.imp (offered)"}));
 }
 
 TEST_F(Listas, MapsAndModelsLoadAndUnloadFromTheList) {
@@ -317,7 +326,8 @@ TEST_F(Listas, MapsAndModelsLoadAndUnloadFromTheList) {
 
   VectorP<TElementoGPS> lista(10, 10, false);
   visor.Get_Lista_Elems(0, lista);
-  ASSERT_EQ(Nombres(lista), (std::vector<std::string>{"abierto.imp", "ofrecido.imp (offered)", "modelo.hdr (offered)"}));
+  ASSERT_EQ(Nombres(lista), (std::vector<std::string>{"abierto.imp", "ofrecido.imp (offered)",
+                                                      "modelo.hdr (offered)"}));
 
   // Loading: the map opens, the model opens as a relief, both join the
   // recent files.

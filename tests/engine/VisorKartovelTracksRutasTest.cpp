@@ -34,7 +34,9 @@ namespace {
 // The input dialog answers the scripted texts in order; null cancels.
 class Entradas : public TDialogosMotor {
  public:
-  explicit Entradas(std::deque<const char*> r) : respuestas(std::move(r)) { Set_Dialogos_Motor(this); }
+  explicit Entradas(std::deque<const char*> r) : respuestas(std::move(r)) {
+    Set_Dialogos_Motor(this);
+  }
   ~Entradas() override { Set_Dialogos_Motor(nullptr); }
   void Ejecuta_Dlg_Satelites(void*, void**) override {}
   int Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) override { return 0; }
@@ -97,7 +99,8 @@ class TracksRutas : public kt_test::ConDatums {
   // points lie on screen along a diagonal, point i at (i, i).
   TVolGPS* Track(const char* nombre) {
     const std::string destino = dir.file(nombre);
-    fs::copy_file(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"), destino, fs::copy_options::overwrite_existing);
+    fs::copy_file(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"), destino,
+                  fs::copy_options::overwrite_existing);
     TVolGPS* t = visor.Anyadir_Vuelo_GPS(kt_platform::FromSystemPath(destino).c_str(), nullptr);
     if (!t) return nullptr;
     t->Pon_Flag(ELEM_VISIBLE);
@@ -261,7 +264,8 @@ TEST_F(TracksRutas, ANewSegmentStartsAtThePointUnderThePen) {
   EXPECT_NE(t->Inicio_Tramo(5), t->Inicio_Tramo(15));
   // Far from every point: no track, no change.
   constexpr int32_t kNoPintado = -10000;
-  for (int i = 0; i < t->puntos.Numero(); ++i) t->puntos[i].pant_x = t->puntos[i].pant_y = kNoPintado;
+  for (int i = 0; i < t->puntos.Numero(); ++i)
+    t->puntos[i].pant_x = t->puntos[i].pant_y = kNoPintado;
   visor.Set_Cambio_Tramo_Aqui();
   EXPECT_EQ(t->puntos.Numero(), n + 1);
 }

@@ -208,6 +208,28 @@ TEST_F(MapaSatelites, PaintsGoldenViews) {
   }
 }
 
+// The three areas lie inside the rectangle given, wherever it starts: the
+// same picture, moved, and nothing drawn outside it.
+TEST_F(MapaSatelites, PaintsInsideAMovedRectangle) {
+  Programa_En(kt_test::ResourcePath("."));
+  TMapaSatelites m;
+  m.Lee_Satelites(Catorce().c_str(), false, true);
+  kt_test::LienzoMapa en_origen(240, 160, 1.0), movido(300, 200, 1.0);
+  en_origen.Pinta([&](IDC& dc) { m.Pinta(dc, TRectIG(0, 0, 240, 160), false); });
+  movido.Pinta([&](IDC& dc) { m.Pinta(dc, TRectIG(40, 30, 280, 190), false); });
+  int distintos = 0, fuera = 0;
+  const uint16_t fondo = movido.At(0, 0);
+  for (int y = 0; y < 200; y++)
+    for (int x = 0; x < 300; x++) {
+      if (x >= 40 && x < 280 && y >= 30 && y < 190)
+        distintos += movido.At(x, y) != en_origen.At(x - 40, y - 30);
+      else
+        fuera += movido.At(x, y) != fondo;
+    }
+  EXPECT_EQ(distintos, 0);
+  EXPECT_EQ(fuera, 0);
+}
+
 TEST_F(MapaSatelites, PlotsPositionsAndCells) {
   std::filesystem::path vacia = std::filesystem::temp_directory_path() / "kt-mapasat-vacia";
   std::filesystem::create_directories(vacia);

@@ -87,10 +87,15 @@ P1=$!
 "$DEMO" KtPruebaDoble "Doble" > "$WORK/d2" 2>&1 &
 P2=$!
 PIDS="$PIDS $P1 $P2"
-sleep 2
+# (A loaded machine starts them slowly: wait for both to have decided.)
+i=0
+until cat "$WORK/d1" "$WORK/d2" | grep -q "^second$" &&
+      [ "$(xdotool search --classname '^KtPruebaDoble$' 2>/dev/null | wc -l)" -ge 1 ]; do
+  i=$((i + 1)); [ $i -gt 600 ] && falla "no process gave way"; sleep 0.1
+done
+sleep 0.5
 N=$(xdotool search --classname '^KtPruebaDoble$' 2>/dev/null | wc -l)
 [ "$N" -eq 1 ] || falla "$N windows of one class"
-cat "$WORK/d1" "$WORK/d2" | grep -q "^second$" || falla "no process gave way"
 
 # The gallery on the screen equals its headless picture within a small
 # tolerance (pixels differing by more than 10 %, at most 1 % of them).

@@ -14,6 +14,15 @@
   about pages, 160 x 96, 24-bit BMP (the splash shows before the PNG reader
   is loaded); resources/pathmira.png: the program's icon, 48 x 48.
 
+- resources/symbols/skins/default/pageMainSatelliteImageList.png: the main
+  page's satellite states 0 to 6 (field 330), seven 22 x 22 cells side by
+  side: a dish, crossed out for 0 and grey for 1, then red, orange, yellow,
+  light green and green for 2 to 6, with as many signal arcs.
+- resources/symbols/skins/default/mainZoomIn.png, mainZoomOut.png,
+  mainView.png, mainMenu.png, main3D.png, mainSatellites.png and their
+  "Pressed" variants: the
+  main page's buttons, 22 x 22 on magenta.
+
 Needs Debian's python3-pil and sox. Run from the top of the tree; the
 outputs are committed. Later skin images are added to this script.
 """
@@ -53,6 +62,53 @@ def thumb(pressed):
     return img
 
 
+SAT_COLOURS = [(128, 128, 128), (150, 150, 150), (210, 40, 40), (240, 140, 20), (230, 200, 20),
+               (120, 200, 60), (30, 160, 50)]
+
+
+def satellite_state(n):
+    img = Image.new("RGB", (22, 22), MAGENTA)
+    d = ImageDraw.Draw(img)
+    c = SAT_COLOURS[n]
+    d.pieslice((1, 9, 13, 21), 180, 360, fill=c, outline=EDGE)
+    d.line((7, 15, 11, 11), fill=EDGE, width=1)
+    for k in range(max(0, n - 1)):
+        r = 4 + 3 * k
+        if r > 16:
+            break
+        d.arc((11 - r, 11 - r, 11 + r, 11 + r), 290, 350, fill=c, width=2)
+    if n == 0:
+        d.line((2, 2, 19, 19), fill=(200, 0, 0), width=2)
+        d.line((19, 2, 2, 19), fill=(200, 0, 0), width=2)
+    return img
+
+
+def main_button(sign, pressed):
+    img = Image.new("RGB", (22, 22), MAGENTA)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle((0, 0, 21, 21), radius=4, fill=FACE_PRESSED if pressed else FACE, outline=EDGE)
+    ink = ARROW_PRESSED if pressed else ARROW
+    if sign in ("in", "out"):
+        d.rectangle((5, 10, 16, 11), fill=ink)
+        if sign == "in":
+            d.rectangle((10, 5, 11, 16), fill=ink)
+    elif sign == "view":
+        d.rectangle((4, 4, 17, 17), outline=ink)
+        d.rectangle((4, 12, 17, 17), fill=ink)
+    elif sign == "menu":
+        for y in (6, 10, 14):
+            d.rectangle((5, y, 16, y + 1), fill=ink)
+    elif sign == "sat":
+        d.pieslice((3, 8, 15, 20), 180, 360, fill=ink)
+        d.line((9, 14, 14, 9), fill=ink)
+        d.arc((8, 2, 20, 14), 290, 360, fill=ink)
+        d.arc((11, 0, 21, 10), 290, 360, fill=ink)
+    elif sign == "3d":
+        d.polygon([(3, 16), (8, 6), (14, 6), (19, 16)], outline=ink)
+        d.line((11, 6, 11, 16), fill=ink)
+    return img
+
+
 def emblem(size, background):
     """A folded map with a route and a position mark."""
     w, h = size
@@ -83,6 +139,14 @@ def main(root):
         "commonScrollTrack.png": thumb(False),
         "commonScrollTrackPressed.png": thumb(True),
     }
+    strip = Image.new("RGB", (22 * 7, 22), MAGENTA)
+    for n in range(7):
+        strip.paste(satellite_state(n), (22 * n, 0))
+    parts["pageMainSatelliteImageList.png"] = strip
+    for sign, name in (("in", "mainZoomIn"), ("out", "mainZoomOut"), ("view", "mainView"), ("menu", "mainMenu"),
+                       ("3d", "main3D"), ("sat", "mainSatellites")):
+        parts[name + ".png"] = main_button(sign, False)
+        parts[name + "Pressed.png"] = main_button(sign, True)
     for name, img in parts.items():
         img.save(os.path.join(skin, name), optimize=False)
     emblem((160, 96), (30, 58, 100)).save(os.path.join(skin, "splash.bmp"))

@@ -10,12 +10,17 @@
   answers (0 to 279). Icons are drawn opaque: each is a coloured tile on
   the button's face colour with a white sign.
 
-All 24-bit bottom-up BMPs. Usage: tools/symbols/make_menu_bitmaps.py [repository root]
+- resources/symbols/skins/default/toolbar_vanto_qv.png: the same icons as
+  a 24-bit PNG strip for the main page's tool bar, magenta (255, 0, 255)
+  outside each icon's rounded tile (the skin's transparent colour).
+
+The BMPs are 24-bit bottom-up. Usage: tools/symbols/make_menu_bitmaps.py [repository root]
 """
 import colorsys
 import os
 import struct
 import sys
+import zlib
 
 FONDO = (0xCF, 0xC7, 0xC7)  # the menu's background (red, green, blue)
 NUM_ICONOS = 280
@@ -36,6 +41,25 @@ def escribe_bmp(ruta, ancho, alto, pixel):
     os.makedirs(os.path.dirname(ruta), exist_ok=True)
     with open(ruta, "wb") as f:
         f.write(cabecera + info + datos)
+
+
+def escribe_png(ruta, ancho, alto, pixel):
+    """A 24-bit RGB PNG, rows unfiltered, at zlib level 9."""
+    filas = bytearray()
+    for y in range(alto):
+        filas.append(0)
+        for x in range(ancho):
+            filas += bytes(pixel(x, y))
+
+    def trozo(tipo, datos):
+        c = tipo + datos
+        return struct.pack(">I", len(datos)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
+
+    cabecera = struct.pack(">IIBBBBB", ancho, alto, 8, 2, 0, 0, 0)
+    os.makedirs(os.path.dirname(ruta), exist_ok=True)
+    with open(ruta, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + trozo(b"IHDR", cabecera) + trozo(b"IDAT", zlib.compress(bytes(filas), 9)) +
+                trozo(b"IEND", b""))
 
 
 def mezcla(a, b, t):
@@ -104,15 +128,13 @@ ORDEN = list(SIGNOS)
 PROPIOS = {3: "menos", 4: "mas"}
 
 
-def icono(n):
+def icono(n, fuera=(0xE4, 0xE8, 0xF0)):
     signo = SIGNOS[PROPIOS.get(n, ORDEN[n % len(ORDEN)])]
     r, g, b = colorsys.hsv_to_rgb(((n * 47) % 360) / 360.0, 0.65, 0.75)
     color = (int(r * 255), int(g * 255), int(b * 255))
-    cara = (0xE4, 0xE8, 0xF0)
-
     def pixel(x, y):
         if not dentro_redondeado(x, y, 16, 16, 4):
-            return cara
+            return fuera
         sx, sy = x - 4, y - 4
         if 0 <= sx < 7 and 0 <= sy < 7 and signo[sy][sx] == "#":
             return (255, 255, 255)
@@ -136,6 +158,9 @@ def main():
     iconos = [icono(n) for n in range(NUM_ICONOS)]
     escribe_bmp(os.path.join(raiz, "resources", "IconosComandas.bmp"), 16 * NUM_ICONOS, 16,
                 lambda x, y: iconos[x // 16](x % 16, y))
+    sobre_magenta = [icono(n, (0xFF, 0x00, 0xFF)) for n in range(NUM_ICONOS)]
+    escribe_png(os.path.join(raiz, "resources", "symbols", "skins", "default", "toolbar_vanto_qv.png"),
+                16 * NUM_ICONOS, 16, lambda x, y: sobre_magenta[x // 16](x % 16, y))
 
 
 if __name__ == "__main__":

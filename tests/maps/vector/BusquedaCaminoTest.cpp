@@ -2,6 +2,9 @@
 // map of MapaRutasSupport.hpp.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "MapaRutasSupport.hpp"
 #include "base/MonitorProc.hpp"
 #include "data/routes/Ruta.hpp"
@@ -181,12 +184,140 @@ TEST_F(Busqueda, TurnsDeadEndsStopsAndLimits) {
   TListaAbierta dos;
   for (int i = 0; i < 4; i++) {
     e.valor = i < 2 ? 1.0f : 0.5f;
-    e.destino = i;
+    e.arco = static_cast<uint32_t>(i);
     dos.Inserta(e);
   }
   std::vector<int> orden;
-  while (dos.Extrae(e)) orden.push_back(e.destino);
+  while (dos.Extrae(e)) orden.push_back(static_cast<int>(e.arco));
   EXPECT_EQ(orden, (std::vector<int>{2, 3, 0, 1}));
+  // Against a sorted reference, taking out between insertions: values at
+  // or above the last one out (many equal), then smaller ones as a
+  // negative length would give.
+  std::mt19937 azar(65);
+  TListaAbierta lista3;
+  std::set<std::pair<float, uint32_t>> referencia;
+  float ultimo = 0.0f;
+  uint32_t n = 0;
+  for (int paso = 0; paso < 30000; paso++) {
+    const bool menor = paso >= 25000 && azar() % 4 == 0;
+    if (referencia.empty() || azar() % 20 < 11) {
+      e.valor = menor ? ultimo - 1.5f : ultimo + static_cast<float>(azar() % 40) * 0.25f;
+      e.arco = n;
+      lista3.Inserta(e);
+      referencia.insert({e.valor, n++});
+      continue;
+    }
+    ASSERT_TRUE(lista3.Extrae(e));
+    ASSERT_EQ(e.arco, referencia.begin()->second) << "step " << paso;
+    EXPECT_EQ(e.valor, referencia.begin()->first);
+    ultimo = e.valor;
+    referencia.erase(referencia.begin());
+  }
+  EXPECT_EQ(lista3.Numero(), static_cast<int>(referencia.size()));
+  for (const auto& [valor, arco] : referencia) {
+    ASSERT_TRUE(lista3.Extrae(e));
+    EXPECT_EQ(e.arco, arco);
+  }
+  EXPECT_FALSE(lista3.Extrae(e));
+}
+
+namespace {
+
+// The nodes of the route a search found, first to last.
+std::vector<int> Nodos_Ruta(const TRuta& ruta) {
+  std::vector<int> v;
+  if (ruta.puntos_onroad)
+    for (int k = 0; k < ruta.puntos_onroad->Numero(); k++) v.push_back((*ruta.puntos_onroad)[k].nodo);
+  return v;
+}
+
+// 0 - 1 - 2 - 3 (100 m a link, or `corto`) and 0 - 4 - 3 (125 m a link,
+// kind 6 from 0 to 4), two-way, one key per link.
+kt_mpvf::Grafo Dos_Caminos(float corto) {
+  kt_mpvf::Grafo g = Nodos(5);
+  uint32_t clave = 1;
+  auto une = [&](int a, int b, float l, int tipo) {
+    kt_mpvf::Arco x = Arco(b, l, 5, tipo);
+    x.clave = clave;
+    g.nodos[a].arcos.push_back(x);
+    x.destino = a;
+    g.nodos[b].arcos.push_back(x);
+    clave++;
+  };
+  une(0, 1, corto, 0);
+  une(1, 2, corto, 0);
+  une(2, 3, corto, 0);
+  une(0, 4, 125, 6);
+  une(4, 3, 125, 0);
+  return g;
+}
+
+}  // namespace
+
+TEST_F(Busqueda, ASearchAfterOthersAnswersAsAFreshOne) {
+  // One thread's searches keep the arcs they read: other settings, the
+  // temporary nodes of a request and a network read again must not see
+  // the arcs read before.
+  Opciones o(0, 15);
+  RedEscrita r(Dos_Caminos(100));
+  struct Caso {
+    const char* nombre;
+    int opciones, inicio, destino;
+    double coste;
+    std::vector<int> nodos;
+  };
+  auto busca = [&](const Caso& c) {
+    SCOPED_TRACE(c.nombre);
+    config_global.Params_Shortest_Route = c.opciones;
+    TRuta ruta;
+    double coste = 0;
+    DString error;
+    ASSERT_TRUE(Busca_Camino(r.red(), c.inicio, c.destino, -1.0, ruta, coste, nullptr, nullptr,
+                             error, 1.05));
+    EXPECT_NEAR(coste, c.coste, 1e-3);
+    EXPECT_EQ(Nodos_Ruta(ruta), c.nodos);
+  };
+  // A request from the middle of 1 - 2 to 3: copies of 1 and 2 stand in
+  // their place during its search, without the arcs to each other. Its
+  // steps count the arcs it settled.
+  auto pide = [&](const char* nombre) {
+    SCOPED_TRACE(nombre);
+    config_global.Params_Shortest_Route = 15;
+    TReferenciaRed ref;
+    ref.clave = 2;
+    ref.desde = 1;
+    ref.hasta = 2;
+    ref.posicion = 0.5f;
+    ref.punto = TPuntoCoord(7.0015, 45.00025);
+    TRuta ruta;
+    TDadesCamiCurt d;
+    d.ruta = &ruta;
+    EXPECT_TRUE(Calcula_Camino(r.red(), d, -1, ref, 3, TReferenciaRed(), nullptr, 2))
+        << d.error.c_str();
+    EXPECT_EQ(Nodos_Ruta(ruta), (std::vector<int>{kNodoTemporalInicio, 2, 3}));
+    return Estadistica_Busqueda().pasos;
+  };
+  const int pasos = pide("the first request");
+  const Caso casos[] = {
+      {"node 1's own arcs after its copy", 15, 1, 3, 200, {1, 2, 3}},
+      {"node 2's own arcs after its copy", 15, 2, 0, 200, {2, 1, 0}},
+  };
+  for (const Caso& c : casos) busca(c);
+  EXPECT_EQ(pide("the copies again after the nodes"), pasos);
+  const Caso opciones[] = {
+      {"kind 6 allowed", 15, 0, 3, 250, {0, 4, 3}},
+      {"kind 6 refused", 14, 0, 3, 300, {0, 1, 2, 3}},
+      {"kind 6 allowed again", 15, 0, 3, 250, {0, 4, 3}},
+  };
+  for (const Caso& c : opciones) busca(c);
+  // The same network read again from another file: 50 m links.
+  FicheroRed otro([] {
+    kt_mpvf::Red rr;
+    rr.grafo = Dos_Caminos(50);
+    return kt_mpvf::Escribe_Seccion({rr});
+  }());
+  ASSERT_TRUE(r.redes->Lee(otro.f(), false, 0, nullptr));
+  busca({"the new lengths", 15, 0, 3, 150, {0, 1, 2, 3}});
 }
 
 namespace {

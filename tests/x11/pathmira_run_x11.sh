@@ -1,0 +1,169 @@
+#!/bin/sh
+# A whole run of the program under a real X server (Xvfb), with a settings
+# store of its own: port COM1 is one end of a socat pty pair and the moving
+# map starts with the program; a calibrated raster map around the track is
+# named on the command line.
+#  - Down, Return on the agreement: the main page with the map and the
+#    status strip equals its reviewed screenshot; "changeView" shows the
+#    tool bar (its reviewed screenshot too);
+#  - NMEA written by gpsbabel from the track, paced into the other end of
+#    the pair, moves the map and fills the satellite level;
+#  - the external-control client gets "hello world!";
+#  - a second start raises the window and ends with 0;
+#  - the window's close box, confirmed, ends the program with 0 while the
+#    port thread still reads (no sanitizer report in its output).
+# Usage: pathmira_run_x11.sh <pathmira> <control client> <tests/data>
+set -u
+PROGRAMA=$1
+CLIENTE=$2
+DATOS=$3
+AQUI=$(dirname "$0")
+WORK=$(mktemp -d)
+DISPLAY_NUM=$(( 90 + ($$ + 700) % 800 ))
+export DISPLAY=:$DISPLAY_NUM
+export XDG_RUNTIME_DIR=$WORK/run HOME=$WORK/home KARTOVEL_REGISTRY=$WORK/registry
+export KARTOVEL_BACKEND=sdl KARTOVEL_SCREEN=240x320 KARTOVEL_DPI=96 ASAN_OPTIONS=detect_leaks=0
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir "$HOME"
+PIDS=""
+fin() {
+  for p in $PIDS; do kill "$p" 2>/dev/null; done
+  [ -n "${KARTOVEL_KEEP:-}" ] || rm -rf "$WORK"
+}
+trap fin EXIT
+falla() { echo "FAIL: $*"; echo "--- log"; tail -40 "$WORK/log" 2>/dev/null; exit 1; }
+# A screenshot of the window against a reviewed one (KARTOVEL_REGENERA_DORADAS
+# writes the reviewed one).
+compara() {
+  timeout 20 import -window "$W" "png24:$WORK/$1" || falla "no screenshot $1"
+  if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then cp "$WORK/$1" "$DATOS/uiengine/pages/$1"; fi
+  DIF=$(compare -metric AE -fuzz 10% "$WORK/$1" "$DATOS/uiengine/pages/$1" null: 2>&1)
+  [ "${DIF%%.*}" -le 768 ] 2>/dev/null || { cp "$WORK/$1" "/tmp/$1"; falla "$1 differs in $DIF pixels (see /tmp/$1)"; }
+}
+
+# The track (its points given a 3-D fix and 8 satellites, else gpsbabel
+# writes void fixes) and a map around it.
+python3 - "$DATOS/gpx/blue_hills.gpx" "$WORK" <<'EOF' || falla "no track or map"
+import re, sys
+texto = open(sys.argv[1]).read()
+puntos = re.findall(r'<trkpt lat="([-0-9.]+)" lon="([-0-9.]+)">(.*?)</trkpt>', texto, re.S)[:80]
+with open(sys.argv[2] + "/run.gpx", "w") as f:
+    f.write('<?xml version="1.0"?>\n<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">\n'
+            '<trk><name>run</name><trkseg>\n')
+    for lat, lon, cuerpo in puntos:
+        ele = re.search(r"<ele>(.*?)</ele>", cuerpo).group(1)
+        hora = re.search(r"<time>(.*?)</time>", cuerpo).group(1)
+        f.write('<trkpt lat="%s" lon="%s"><ele>%s</ele><time>%s</time><fix>3d</fix><sat>8</sat></trkpt>\n'
+                % (lat, lon, ele, hora))
+    f.write("</trkseg></trk>\n</gpx>\n")
+lats = [float(p[0]) for p in puntos]
+lons = [float(p[1]) for p in puntos]
+margen = 0.004
+n, s = max(lats) + margen, min(lats) - margen
+e, w = max(lons) + margen, min(lons) - margen
+def gm(v):
+    v = abs(v)
+    return "%4d,%10.6f" % (int(v), (v - int(v)) * 60)
+def punto(i, x, y, lat, lon):
+    return ("Point%02d,xy,%5d,%5d,in, deg,%s,%s,%s,%s, grid,   ,           ,           ,N\n"
+            % (i, x, y, gm(lat), "N" if lat >= 0 else "S", gm(lon), "E" if lon >= 0 else "W"))
+with open(sys.argv[2] + "/run.map", "w") as f:
+    f.write("OziExplorer Map Data File Version 2.2\nrun\nrun.bmp\n1 ,Map Code,\n"
+            "WGS 84,WGS 84,   0.0000,   0.0000,WGS 84\nReserved 1\nReserved 2\nMagnetic Variation,,,E\n"
+            "Map Projection,Latitude/Longitude,PolyCal,No,AutoCalOnly,No,BSBUseWPX,No\n")
+    f.write(punto(1, 0, 0, n, w) + punto(2, 256, 0, n, e) + punto(3, 0, 256, s, w))
+    f.write("Projection Setup,,,,,,,,,,\nMM0,Yes\nMMPNUM,4\nMMPXY,1,0,0\nMMPXY,2,256,0\nMMPXY,3,256,256\n"
+            "MMPXY,4,0,256\nIWH,Map Image Width/Height,256,256\n")
+EOF
+convert -size 256x256 xc:'#EEE8D5' -fill none -stroke '#B8B098' \
+  -draw 'line 0,64 255,64' -draw 'line 0,128 255,128' -draw 'line 0,192 255,192' \
+  -draw 'line 64,0 64,255' -draw 'line 128,0 128,255' -draw 'line 192,0 192,255' \
+  -stroke '#5080C0' -strokewidth 3 -draw 'line 0,40 255,220' \
+  -type TrueColor "BMP3:$WORK/run.bmp" || falla "no map image"
+gpsbabel -i gpx -f "$WORK/run.gpx" -o nmea -F "$WORK/run.nmea" || falla "gpsbabel"
+grep -q '^\$GPGGA,[0-9.]*,[0-9]' "$WORK/run.nmea" || falla "no fixes in the NMEA"
+
+# COM1: one end of a pty pair; the test writes into the other.
+socat pty,raw,echo=0,link="$WORK/gps" pty,raw,echo=0,link="$WORK/feed" 2>"$WORK/socat" &
+PIDS="$PIDS $!"
+i=0
+until [ -e "$WORK/gps" ] && [ -e "$WORK/feed" ]; do
+  i=$((i + 1)); [ $i -gt 100 ] && falla "socat made no pty"; sleep 0.1
+done
+cat > "$KARTOVEL_REGISTRY" <<EOF
+[HKLM\\SOFTWARE\\Kartovel\\Puertos]
+"COM1"="$WORK/gps"
+[HKLM\\SOFTWARE\\Kartovel\\Com]
+"total_puertos"="1"
+"config0"="1,0,4,4800,-1,-1,0,0"
+"ActivateMovingMap_at_Start"="1"
+EOF
+
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+PIDS="$PIDS $!"
+i=0
+until xwininfo -root >/dev/null 2>&1; do
+  i=$((i + 1)); [ $i -gt 100 ] && falla "Xvfb did not start"; sleep 0.1
+done
+
+"$PROGRAMA" "$WORK/run.map" > "$WORK/log" 2>&1 &
+P=$!
+PIDS="$PIDS $P"
+sleep 3
+i=0
+until W=$(xdotool search --onlyvisible --classname '^VANTOQUIVETMAINW$' 2>/dev/null | head -1) && [ -n "$W" ]; do
+  i=$((i + 1)); [ $i -gt 300 ] && falla "no window of the program"; sleep 0.1
+done
+sleep 1
+xdotool key --window "$W" Down Return
+sleep 3
+compara x11_main.png
+
+# The arrangements: the tool bar, then round to the map with its panel
+# (data panel, map alone, full-screen data, back).
+xdotool mousemove --window "$W" 204 12 click 1
+sleep 1
+compara x11_toolbar.png
+for k in 1 2 3 4; do
+  xdotool mousemove --window "$W" 204 12 click 1
+  sleep 0.5
+done
+timeout 20 import -window "$W" "png24:$WORK/before.png" || falla "no screenshot"
+compare -metric AE -fuzz 10% "$WORK/before.png" "$WORK/x11_main.png" null: >/dev/null 2>&1 || falla "not back at the first arrangement"
+
+# The receiver: fixes paced into the port.
+( while IFS= read -r l; do printf '%s\r\n' "$l"; sleep 0.02; done < "$WORK/run.nmea" ) > "$WORK/feed" &
+F=$!
+PIDS="$PIDS $F"
+sleep 4
+timeout 20 import -window "$W" "png24:$WORK/after.png" || falla "no screenshot"
+MOVIDO=$(compare -metric AE -fuzz 5% -crop 240x240+0+26 "$WORK/before.png" "$WORK/after.png" null: 2>&1)
+[ "${MOVIDO%%.*}" -gt 200 ] 2>/dev/null || falla "the map did not move ($MOVIDO pixels changed)"
+# The satellite level: the bar's left part is filled with its colour.
+NIVEL=$(convert "$WORK/after.png" -crop 40x2+60+304 -format '%[fx:mean.g-mean.r]' info: 2>/dev/null)
+VACIO=$(convert "$WORK/before.png" -crop 40x2+60+304 -format '%[fx:mean.g-mean.r]' info: 2>/dev/null)
+python3 -c "import sys; sys.exit(0 if float('$NIVEL') > float('$VACIO') + 0.2 else 1)" ||
+  falla "no satellite level (green minus red $VACIO before, $NIVEL after)"
+
+# External control.
+R=$(timeout 20 "$CLIENTE" init cadena 0 100 2>&1)
+echo "$R" | grep -q 'hello world!' || falla "control client: $R"
+
+# A second start: the window comes up, nothing else.
+timeout 30 "$PROGRAMA" > "$WORK/second" 2>&1
+[ $? -eq 0 ] || falla "the second start: $(cat "$WORK/second")"
+
+# The close box, confirmed, while the port is still read.
+kill -0 "$F" 2>/dev/null || falla "the NMEA ran out before the exit"
+python3 "$AQUI/cierra_ventana.py" "$W" || falla "no close request"
+sleep 1
+xdotool key --window "$W" Down Return
+i=0
+while kill -0 "$P" 2>/dev/null; do
+  i=$((i + 1)); [ $i -gt 150 ] && falla "the program did not end"; sleep 0.1
+done
+wait "$P"
+R=$?
+[ "$R" -eq 0 ] || falla "exit status $R"
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+echo "ok (moved $MOVIDO pixels)"

@@ -157,7 +157,6 @@ class KT_API TDialogo {
   // "OK" in the title bar shown or hidden.
   void MuestraOk(bool si);
   bool OkVisible() const { return ok_; }
-  const std::string& Titulo() const { return plantilla_.titulo; }
 
   // The dialog's window: messages sent to it go to the procedure at once;
   // posted ones, and its timers (kWmTimer, wParam the id), reach the

@@ -55,6 +55,13 @@ class VentanaPrueba : public ::testing::Test {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return true;
       }
+      // A slow task's progress dialog (113) ends by itself on its timer:
+      // the steps wait for the dialog under it.
+      kt_dialogos::TDialogo* d = kt_dialogos::DialogoSuperior();
+      if (d && d->Plantilla().numero == 113) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return true;
+      }
       if (pasos.empty()) {
         ADD_FAILURE() << "a dialog waits and no step is left";
         return false;

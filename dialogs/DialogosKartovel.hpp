@@ -46,6 +46,20 @@ class KT_API TDialogosKartovel : public TDialogosMotor {
   void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor) override;
   bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int indice) override;
 
+  // The field selection and the list forms (dialogs/lists/DialogosListas.cpp).
+  bool Ejecuta_Barra_MovingMap(TstringConfig& campos) override;
+  int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo) override;
+  bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero) override;
+  void Execute_Dialog_Lista_Waypoints() override;
+  void Execute_Dialog_Lista_Rutas() override;
+  void Execute_Dialog_Lista_Vuelos() override;
+  void Execute_Dialog_Lista_Mapas() override;
+  void Execute_Dialog_Lista_DEMs() override;
+  void Execute_Dialog_Lista_Moviles() override;
+  void Execute_Maps_Manager() override;
+  void Execute_Dialog_Edit_Ruta(TRuta& ruta) override;
+  TBaliza* Pregunta_Balizas_Usuario() override;
+
  private:
   bool registrado_ = false;
 };

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -392,6 +393,41 @@ TEST_F(BibliotecaBaliza, NoChangeOrAnUnreadableAnswerLeavesTheWaypoint) {
     EXPECT_STREQ(w->nom.c_str(), "Summit");
     EXPECT_EQ(Funcion<int (*)()>("Prueba_Ediciones")(), 1);
   }
+}
+
+// The view's delete command tells the library first, and deletes with or
+// without it.
+TEST_F(BibliotecaBaliza, TheViewsDeleteCommandTellsTheLibraryFirst) {
+  auto reinicia = [] {
+    DllDlg_Programa().~TDllDlg();
+    new (&DllDlg_Programa()) TDllDlg;
+  };
+  struct Caso {
+    const char* modulo;  // "" none
+    int avisos;
+  } casos[] = {{"dlldlg_cambia", 1}, {"", 0}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.modulo);
+    reinicia();
+    std::filesystem::remove(dir.file("prog/dlldlg.so"));
+    if (*c.modulo) Instala(c.modulo);
+    auto* otro = new TBaliza;
+    otro->nom = "Other";
+    fichero->Anyade(*otro, -1, false);
+    const int antes = fichero->Numero();
+    visor.Click_Command_Popup_Waypoints_Eliminar(otro);
+    EXPECT_EQ(fichero->Numero(), antes - 1);
+    if (c.avisos) {
+      auto n = reinterpret_cast<int (*)()>(dlsym(DllDlg_Programa().modulo, "Prueba_Eliminaciones"));
+      auto t = reinterpret_cast<const char* (*)()>(dlsym(DllDlg_Programa().modulo, "Prueba_Eliminado"));
+      ASSERT_NE(n, nullptr);
+      EXPECT_EQ(n(), c.avisos);
+      EXPECT_EQ(std::string(t()).rfind("W  Other", 0), 0u) << t();
+    } else {
+      EXPECT_EQ(DllDlg_Programa().modulo, nullptr);
+    }
+  }
+  reinicia();
 }
 
 TEST_F(DlgBaliza, PagesAsReviewed) {

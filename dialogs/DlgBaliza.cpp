@@ -317,7 +317,17 @@ bool Ejec_Dialog_Baliza(TBaliza& baliza, bool nuevo, TVisor_Kartovel_Comun* viso
   std::vector<kd::PaginaHoja> paginas;
   for (const Pagina& p : tabla) {
     kd::PaginaHoja h;
-    if (!kd::Pagina_Recurso(p.plantilla, p.procedimiento, 0, h)) return false;
+    // The input panel is up while a page is shown.
+    kd::ProcedimientoDialogo con_panel = [proc = p.procedimiento](kd::TDialogo& d, uint32_t m, uintptr_t w,
+                                                                  intptr_t l) -> intptr_t {
+      if (m == kd::kWmNotify && l) {
+        const int codigo = reinterpret_cast<const kd::NotificacionControl*>(l)->codigo;
+        if (codigo == kd::kPsnSetActive) kp::EntradaTexto(kd::Ventana_Programa(), true);
+        if (codigo == kd::kPsnKillActive) kp::EntradaTexto(kd::Ventana_Programa(), false);
+      }
+      return proc(d, m, w, l);
+    };
+    if (!kd::Pagina_Recurso(p.plantilla, std::move(con_panel), 0, h)) return false;
     h.titulo = Titulo_Pestana(p.titulo);
     paginas.push_back(std::move(h));
   }
@@ -332,6 +342,8 @@ bool Ejec_Dialog_Baliza(TBaliza& baliza, bool nuevo, TVisor_Kartovel_Comun* viso
     fin = kd::DialogoModal(v, hoja.Dialogo());
     e.hoja = nullptr;
   }
+  // Cancel leaves no page: the panel goes down all the same.
+  kp::EntradaTexto(v, false);
   Set_Ventana_Padre_Dialogos(anterior);
   e.lista = nullptr;
   Form_DialogUTM.ventana = nullptr;

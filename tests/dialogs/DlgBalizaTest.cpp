@@ -61,6 +61,9 @@ class DlgBaliza : public kt_test::PantallaDialogos {
     for (const char* n : {"Waypoint.BMP", "Flag.bmp"})
       std::filesystem::copy_file(kt_test::DataPath("bmp/im-24bit.bmp"), dir.file(std::string("iconos/") + n));
     guardados = {config_global.IconosBalizas_Combo_2.Copia(), config_global.Simbolo.Copia()};
+    color = config_global.Color;
+    color_fondo = config_global.Color_Fondo;
+    transparente = config_global.Texto_Transp;
     unidad_anillo = config_global.Unidad_Anillo;
     config_global.IconosBalizas_Combo_2 = kp::FromSystemPath(dir.file("iconos")).c_str();
     baliza.nom = "Summit";
@@ -77,6 +80,9 @@ class DlgBaliza : public kt_test::PantallaDialogos {
     config_global.Simbolo = guardados[1].c_str();
     config_global.Unidad_Anillo = unidad_anillo;
     config_global.Sistema = sistema;
+    config_global.Color = color;
+    config_global.Color_Fondo = color_fondo;
+    config_global.Texto_Transp = transparente;
     TListaDatums::Pon_Indice_Configurado(datum);
     PantallaDialogos::TearDown();
   }
@@ -106,7 +112,8 @@ class DlgBaliza : public kt_test::PantallaDialogos {
   TBaliza baliza;
   TDllDlg hooks;
   std::vector<DString> guardados;
-  int unidad_anillo = 0, sistema = 0, datum = 0;
+  int unidad_anillo = 0, sistema = 0, datum = 0, color = 0, color_fondo = 0;
+  bool transparente = true;
 };
 
 TEST_F(DlgBaliza, CaptionAndTabTitles) {
@@ -124,8 +131,11 @@ TEST_F(DlgBaliza, CaptionAndTabTitles) {
       for (int i = 0; i < h->Paginas(); i++) titulos.push_back(h->Registro(i)->titulo);
       EXPECT_EQ(titulos, (std::vector<std::string>{"Waypoint", "Position", "Proximity", "Linked files"}));
     });
-    Escape();
-    EXPECT_FALSE(Ejecuta(c.nuevo));
+    // The input panel is up while a page is shown, down once it is left.
+    Paso([this] { EXPECT_TRUE(b->EntradaTextoActiva()); });
+    Enter();
+    EXPECT_TRUE(Ejecuta(c.nuevo));
+    EXPECT_FALSE(b->EntradaTextoActiva());
   }
 }
 
@@ -138,6 +148,7 @@ TEST_F(DlgBaliza, CancelKeepsLeftPagesButNotThePosition) {
   Escribe(1058, "1234");
   Escape();
   EXPECT_FALSE(Ejecuta());
+  EXPECT_FALSE(b->EntradaTextoActiva());
   EXPECT_STREQ(baliza.nom.c_str(), "Renamed");
   EXPECT_FLOAT_EQ(baliza.pos.altura, antes.altura);
   EXPECT_TRUE(baliza.Modificado());
@@ -218,6 +229,55 @@ TEST_F(DlgBaliza, ChoosingAnIconStoresItAndTheDefaults) {
   EXPECT_EQ(baliza.dib, nullptr);
   EXPECT_FALSE(baliza.icono_fallido);
   EXPECT_STREQ(config_global.Simbolo.c_str(), "Flag");
+}
+
+// The colour buttons: the text colour without the transparent choice,
+// the background with it bound to the transparent-text flag, each with the
+// page as the current dialog window.
+class ColoresGuion : public TDialogosKartovel {
+ public:
+  bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente) override {
+    llamadas.push_back({color.Word(), transparente != nullptr, Ventana_Padre_Dialogos()});
+    color = TColorIG(0, 160, 0);
+    if (transparente) *transparente = false;
+    return true;
+  }
+  struct Llamada {
+    uint32_t color;
+    bool con_transparente;
+    void* ventana;
+  };
+  std::vector<Llamada> llamadas;
+};
+
+TEST_F(DlgBaliza, ColourButtons) {
+  ColoresGuion colores;
+  dialogos.Desregistra();
+  colores.Registra();
+  baliza.color = TColorIG(200, 0, 0).Word();
+  baliza.color_fondo = TColorIG(255, 255, 255).Word();
+  baliza.texto_transp = true;
+  kd::TDialogo* pagina = nullptr;
+  Hoja();
+  Paso([&pagina] { pagina = &Dlg(); });
+  Toca(1013);
+  Toca(1105);
+  Enter();
+  EXPECT_TRUE(Ejecuta());
+  colores.Desregistra();
+  dialogos.Registra();
+  ASSERT_EQ(colores.llamadas.size(), 2u);
+  EXPECT_EQ(colores.llamadas[0].color, TColorIG(200, 0, 0).Word());
+  EXPECT_FALSE(colores.llamadas[0].con_transparente);
+  EXPECT_EQ(colores.llamadas[1].color, TColorIG(255, 255, 255).Word());
+  EXPECT_TRUE(colores.llamadas[1].con_transparente);
+  for (const auto& l : colores.llamadas) EXPECT_EQ(l.ventana, pagina);
+  EXPECT_EQ(baliza.color, TColorIG(0, 160, 0).Word());
+  EXPECT_EQ(baliza.color_fondo, TColorIG(0, 160, 0).Word());
+  EXPECT_FALSE(baliza.texto_transp);
+  // Leaving the page stored them as the next waypoint's defaults.
+  EXPECT_EQ(static_cast<int>(config_global.Color), static_cast<int>(TColorIG(0, 160, 0).Word()));
+  EXPECT_FALSE(static_cast<bool>(config_global.Texto_Transp));
 }
 
 class ArchivosBaliza : public DlgBaliza {

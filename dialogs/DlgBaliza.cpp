@@ -117,7 +117,7 @@ void Boton_Dll(kd::TDialogo& d) {
     fichero->Pon_Flag(ELEM_GUARDA_SIN_PREGUNTAR);
     if (!Guarda_Elemento(*fichero)) return;
     visor->Modificado_Objetos(false, nullptr);
-    if (!Edita_Baliza_DllDlg(Hooks(), &d, b)) return;
+    if (!Edita_Baliza_DllDlg(Hooks(), d.Ventana(), b)) return;
     Guarda_Elemento(*fichero);
     Rellena_General(d);
   });

@@ -45,6 +45,10 @@ class KT_API TDialogosKartovel : public TDialogosMotor {
   void Vista_Total_Desactiva() override;
   void Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor) override;
   bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int indice) override;
+  // The waypoint dialog and its linked-files page alone (DlgBaliza.cpp),
+  // over the program's main view.
+  bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo) override;
+  bool Ejecuta_Dlg_Archivos_Baliza(TBaliza& baliza) override;
 
   // The field selection and the list forms (dialogs/lists/DialogosListas.cpp).
   bool Ejecuta_Barra_MovingMap(TstringConfig& campos) override;

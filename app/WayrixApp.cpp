@@ -5,6 +5,7 @@
 
 #include "app/pages/PageMain.hpp"
 #include "app/pages/PageMenuAddress.hpp"
+#include "app/pages/PageSatellites.hpp"
 #include "app/pages/PagesInicio.hpp"
 #include "app/pages/PagesMenu.hpp"
 #include "app/uiengine/PDAUIEngineWinCE.hpp"
@@ -56,6 +57,21 @@ class TVistaAppMotor : public TVistaApp {
                        dynamic_cast<TDatos_Kartovel_Quivet*>(visor_.datos), nullptr);
   }
   void Set_Elemento_Seleccionado(TElementoGPS* e) override { visor_.seleccionado = e; }
+  void Get_Lista_Elems_Campos(int tipo, TCampos& campos, DString& titulo) override {
+    visor_.Get_Lista_Elems_Campos(tipo, campos, titulo);
+  }
+  void Get_Lista_Elems(int tipo, VectorP<TElementoGPS>& lista) override { visor_.Get_Lista_Elems(tipo, lista); }
+  void Get_Context_Menu_List(int tipo, TElementoGPS* e, TVectorComandas& comandas) override {
+    visor_.Get_Context_Menu_List(tipo, e, comandas);
+  }
+  int Load_Unload_Element(int tipo, TElementoGPS* e) override {
+    visor_.Load_Unload_Element(tipo, e);
+    return 1;
+  }
+  int Desplaza_Orden_Elements(int tipo, TElementoGPS* e, int pasos) override {
+    visor_.Desplaza_Orden_Elements(tipo, e, pasos);
+    return 1;
+  }
   TBalizas* GetListaBalizasHistorics() override {
     return visor_.datos ? visor_.datos->control_flota.GetListaBalizasHistorics() : nullptr;
   }
@@ -205,6 +221,21 @@ int TWayrixApp::ExecuteCommand(int id) {
       if (r && view) view->Moving_Map_Goto_Waypoint(page.elegida);
       return r;
     }
+    case 275:
+    case 279: {
+      if (!uiEngine) return 0;
+      TPageMenuChooseWithMap page(this);
+      const int r = uiEngine->ShowModal(&page);
+      if (r && view) {
+        const TGeoCode lugar = page.chosen;
+        if (id == 275) {
+          view->Moving_Map_Goto_Geocode(lugar);
+        } else {
+          view->SetHomePosition(lugar, true);
+        }
+      }
+      return r;
+    }
     case 278: {
       if (!view || !view->Carga_Mapa_Vectorial_Routing()) {
         ShowMessagePage(0, Idioma_MovingMap[105]);
@@ -246,9 +277,10 @@ int TWayrixApp::ExecuteCommand(int id) {
       TPageMenu page(this);
       return uiEngine ? uiEngine->ShowModal(&page) : 0;
     }
-    case kComandaPaginaSatelites:
-      // The satellites page is not part of the program yet.
-      return 0;
+    case kComandaPaginaSatelites: {
+      TPageSatellites page(this);
+      return uiEngine ? uiEngine->ShowModal(&page) : 0;
+    }
     default:
       return view ? view->Ejecuta_Comanda_Obj(id, view->Elemento_Seleccionado(), false, nullptr) : 0;
   }

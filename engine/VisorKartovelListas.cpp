@@ -152,7 +152,9 @@ void TVisor_KartovelQuivet::Get_Lista_Elems(int tipo, VectorP<TElementoGPS>& lis
   switch (tipo) {
     case kMapas: {
       TCjtoCharts& charts = datos->charts;
-      for (int i = 0; i < charts.abiertos.Numero(); ++i) {
+      // Closing the last map leaves it in the set as an empty entry: that
+      // one is not an open map.
+      for (int i = 0; i < charts.abiertos.Numero() && !charts.Vacio(); ++i) {
         Marca(charts.abiertos[i], true);
         lista.Inserta_En_VectorP(&charts.abiertos[i], -1);
       }

@@ -123,9 +123,21 @@ bool EscribePNGFrame(const std::string& ruta, const PixelBuffer& frame, std::str
 BackEndHeadless::BackEndHeadless()
     : inicio_(std::chrono::steady_clock::now()), ultimo_frame_(inicio_), fin_espera_(inicio_) {}
 
-void BackEndHeadless::Muestra(const PixelBuffer&) {
+namespace {
+std::function<void(const PixelBuffer&)>& Observador() {
+  static std::function<void(const PixelBuffer&)> observador;
+  return observador;
+}
+}  // namespace
+
+void BackEndHeadless::Set_Observador(std::function<void(const PixelBuffer&)> observador) {
+  Observador() = std::move(observador);
+}
+
+void BackEndHeadless::Muestra(const PixelBuffer& frame) {
   mostrados_++;
   ultimo_frame_ = std::chrono::steady_clock::now();
+  if (Observador()) Observador()(frame);
 }
 
 bool BackEndHeadless::CargaGuionEntorno(std::string& error) {

@@ -26,6 +26,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ class KT_API BackEndHeadless : public BackEndVentana {
   bool CargaGuionEntorno(std::string& error);
 
   bool GuionTerminado() const { return guion_.empty(); }
+  // Called with every frame shown, on the user-interface thread (a caller
+  // that records what the screen went through); empty: none.
+  static void Set_Observador(std::function<void(const PixelBuffer&)> observador);
   // Errors of snapshots that could not be written.
   const std::vector<std::string>& Errores() const { return errores_; }
 

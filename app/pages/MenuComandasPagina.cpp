@@ -16,8 +16,8 @@ void Estados(TVistaApp* vista, int id, bool& marcado, bool& visible, bool& activ
     vista->Estado_Comanda(id, marcado, visible, activo);
   } else {
     int tipo = 1;
-    Obten_Estado_Boton(static_cast<TComandasKartovel>(id), tipo, marcado, visible, activo, nullptr, nullptr,
-                       nullptr);
+    Obten_Estado_Boton(static_cast<TComandasKartovel>(id), tipo, marcado, visible, activo, nullptr,
+                       nullptr, nullptr);
   }
 }
 
@@ -38,8 +38,9 @@ void OcultaSeparadoresSobrantes(TPDAUIEngineElementBox& menu) {
 
 }  // namespace
 
-void ConstruyeMenuComandas(TPDAUIEngineElementBox& menu, const TVectorComandas& lista, int profundidad,
-                           const TOpcionesMenuComandas& opciones, TVistaApp* vista) {
+void ConstruyeMenuComandas(TPDAUIEngineElementBox& menu, const TVectorComandas& lista,
+                           int profundidad, const TOpcionesMenuComandas& opciones,
+                           TVistaApp* vista) {
   const int f = UIEngineScreenFactor;
   auto* como_menu = dynamic_cast<TPDAUIEngineElementMenu*>(&menu);
   for (int i = 0; i < lista.Numero(); i++) {
@@ -70,7 +71,8 @@ void ConstruyeMenuComandas(TPDAUIEngineElementBox& menu, const TVectorComandas& 
     }
     const int icono = IDiconComanda(entrada.id, false);
     if (icono != -1 && (!opciones.excepcionAAA || !(item->label == "AAA"))) {
-      item->image = GetImageListItem(menu.ResourceCache(), "toolbar_vanto_qv.png", icono, 16 * f, 16 * f);
+      item->image =
+          GetImageListItem(menu.ResourceCache(), "toolbar_vanto_qv.png", icono, 16 * f, 16 * f);
       if (item->image && opciones.soloIconos && profundidad == 0) item->label = "";
     }
     if (profundidad == 0 && opciones.sinColumnaCheck) item->showCheck = false;

@@ -11,14 +11,15 @@ class TVectorComandas;
 class TVistaApp;
 
 struct TOpcionesMenuComandas {
-  DString comando;             // the items' oncommand
-  bool soloIconos = false;     // top-level items with an icon lose their label
-  bool excepcionAAA = true;    // an item labelled "AAA" gets no icon
-  bool sinColumnaCheck = true; // top-level items get no check column
+  DString comando;              // the items' oncommand
+  bool soloIconos = false;      // top-level items with an icon lose their label
+  bool excepcionAAA = true;     // an item labelled "AAA" gets no icon
+  bool sinColumnaCheck = true;  // top-level items get no check column
 };
 
 // Appends the items of the list to the menu (depth 0 for a page's menu),
 // then hides separators that follow another separator or end the menu.
 // The states come from the view (null: the empty view's answers).
-void ConstruyeMenuComandas(TPDAUIEngineElementBox& menu, const TVectorComandas& lista, int profundidad,
-                           const TOpcionesMenuComandas& opciones, TVistaApp* vista);
+void ConstruyeMenuComandas(TPDAUIEngineElementBox& menu, const TVectorComandas& lista,
+                           int profundidad, const TOpcionesMenuComandas& opciones,
+                           TVistaApp* vista);

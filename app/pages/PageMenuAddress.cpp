@@ -234,7 +234,8 @@ void TPageMenuAddress::ChooseResult(const DString& command_, int next_step) {
   chosen = results[i];
   if (next_step == 1) {
     if (lblCity) lblCity->label = chosen.nombre;
-    if (TConfig* config = app->engineInterface.config) config->Recent_Cities.Nuevo_Archivo(chosen.nombre.c_str());
+    if (TConfig* config = app->engineInterface.config)
+      config->Recent_Cities.Nuevo_Archivo(chosen.nombre.c_str());
   } else if (lblStreet) {
     lblStreet->label = chosen.carretera;
   }

@@ -42,7 +42,9 @@ void QuitaHijos(TPDAUIEngineElementBox* caja) {
   }
 }
 
-TPDAUIEngineElementBox* ComoCaja(TPDAUIEngineElement* e) { return dynamic_cast<TPDAUIEngineElementBox*>(e); }
+TPDAUIEngineElementBox* ComoCaja(TPDAUIEngineElement* e) {
+  return dynamic_cast<TPDAUIEngineElementBox*>(e);
+}
 
 TPDAUIEngineElement* Busca(TPDAUIEngineElement* fila, const char* id) {
   auto* caja = ComoCaja(fila);
@@ -82,7 +84,8 @@ void TPageMenu::BindElements() {
   boxMenuItems = ComoCaja(Bind("boxMenuItems"));
   btnMenuItemTemplate = Bind("btnMenuItemTemplate");
   if (btnMenuItemTemplate) btnMenuItemTemplate->visible = false;
-  if (TVectorComandas* lista = app->engineInterface.comandas_menu2) stack.Inserta_En_VectorP(lista, -1);
+  if (TVectorComandas* lista = app->engineInterface.comandas_menu2)
+    stack.Inserta_En_VectorP(lista, -1);
   ShowList();
 }
 
@@ -114,7 +117,8 @@ void TPageMenu::ShowList() {
         TPDAUIEngineElement* b = anyade(etiqueta, &entrada, "menuItemClicked", entrada.id);
         if (!b) continue;
         bool marcado = false, visible = true, activo = true;
-        if (TVistaApp* vista = app->View()) vista->Estado_Comanda(entrada.id, marcado, visible, activo);
+        if (TVistaApp* vista = app->View())
+          vista->Estado_Comanda(entrada.id, marcado, visible, activo);
         b->pressed = marcado;
         b->visible = visible;
         b->enabled = activo;
@@ -123,14 +127,16 @@ void TPageMenu::ShowList() {
     }
     DString cerrar = Traduce(engine, "Cerrar");
     cerrar.A_Mayusculas();
-    if (TPDAUIEngineElement* b = anyade(cerrar, nullptr, "Cancel", -1)) boxMenuItems->AddChild(b, nullptr);
+    if (TPDAUIEngineElement* b = anyade(cerrar, nullptr, "Cancel", -1))
+      boxMenuItems->AddChild(b, nullptr);
   }
   Refresh();
 }
 
 void TPageMenu::OnCommand(const TPDAUIEngineCommand& command_) {
   if (command_.command == "menuItemClicked") {
-    auto* entrada = command_.source ? static_cast<TItemComanda*>(command_.source->userData) : nullptr;
+    auto* entrada =
+        command_.source ? static_cast<TItemComanda*>(command_.source->userData) : nullptr;
     if (!entrada) return;
     if (entrada->sublista && entrada->sublista->Numero() > 0) {
       stack.Inserta_En_VectorP(entrada->sublista, -1);
@@ -182,7 +188,8 @@ void TPageMenuFilas::VaciaFilas() { QuitaHijos(boxElements); }
 TPageMenuElementGPSManager::TPageMenuElementGPSManager(TWayrixApp* app_, int tipo_)
     : TPageMenuFilas(app_, "MenuElementGPSManager"), tipo(tipo_) {}
 
-TPageMenuElementGPSManager::TPageMenuElementGPSManager(TWayrixApp* app_, const char* name, int tipo_)
+TPageMenuElementGPSManager::TPageMenuElementGPSManager(TWayrixApp* app_, const char* name,
+                                                       int tipo_)
     : TPageMenuFilas(app_, name), tipo(tipo_) {}
 
 void TPageMenuElementGPSManager::BindElements() {
@@ -234,17 +241,19 @@ void TPageMenuElementGPSManager::Llena(bool reloj) {
   Refresh();
 }
 
-void TPageMenuElementGPSManager::RellenaElemento(TPDAUIEngineElement*, TElementoGPS&, const DString&,
-                                                 const DString&) {}
+void TPageMenuElementGPSManager::RellenaElemento(TPDAUIEngineElement*, TElementoGPS&,
+                                                 const DString&, const DString&) {}
 
-void TPageMenuMapManager::RellenaElemento(TPDAUIEngineElement* fila, TElementoGPS& mapa, const DString& titulo,
-                                          const DString&) {
+void TPageMenuMapManager::RellenaElemento(TPDAUIEngineElement* fila, TElementoGPS& mapa,
+                                          const DString& titulo, const DString&) {
   if (titulo.IsEmpty()) {
-    if (TPDAUIEngineElement* t = Busca(fila, "lblElementTitle")) t->label = mapa.nombre.nom_fitx_sinext();
+    if (TPDAUIEngineElement* t = Busca(fila, "lblElementTitle"))
+      t->label = mapa.nombre.nom_fitx_sinext();
   }
   if (TPDAUIEngineElement* b = Busca(fila, "btnLoadUnload")) {
-    b->image = LoadImageResource(&resourceCache, mapa.Tiene_Flag(kMapaCargado) ? "pageMenuMapManagerUnloadButton.png"
-                                                                              : "pageMenuMapManagerLoadButton.png");
+    b->image = LoadImageResource(&resourceCache, mapa.Tiene_Flag(kMapaCargado)
+                                                     ? "pageMenuMapManagerUnloadButton.png"
+                                                     : "pageMenuMapManagerLoadButton.png");
     b->command = "loadUnloadMap";
     b->userData = &mapa;
   }
@@ -272,7 +281,8 @@ void TPageMenuElementGPSManager::MenuContextual(TPDAUIEngineElement* fila) {
   const int x = sw / 2 - w / 2;
   int y;
   if (elemento && fila) {
-    const int desplazamiento = boxElements && boxElements->scrollBar ? boxElements->scrollBar->position : 0;
+    const int desplazamiento =
+        boxElements && boxElements->scrollBar ? boxElements->scrollBar->position : 0;
     y = fila->GetScreenRect().top - desplazamiento;
   } else {
     y = sh / 2 - h / 2;
@@ -300,7 +310,8 @@ void TPageMenuMapManager::OnCommand(const TPDAUIEngineCommand& command_) {
   // The row's map: the row itself or one of its buttons raised the command.
   TPDAUIEngineElement* fila = command_.source;
   while (fila && fila->parent && fila->parent != boxElements) fila = fila->parent;
-  auto* mapa = fila && fila->parent == boxElements ? static_cast<TElementoGPS*>(fila->userData) : nullptr;
+  auto* mapa =
+      fila && fila->parent == boxElements ? static_cast<TElementoGPS*>(fila->userData) : nullptr;
   if (command_.command == "loadUnloadMap") {
     if (vista) vista->Load_Unload_Element(0, mapa);
     Rellena();
@@ -334,7 +345,9 @@ void TPageMenuHistoric::BindElements() {
 
 void TPageMenuHistoric::OnCommand(const TPDAUIEngineCommand& command_) {
   if (command_.command == "Goto") {
-    if (!ltbItems || ltbItems->selectedIndex < 0 || ltbItems->selectedIndex >= ltbItems->items.Numero()) return;
+    if (!ltbItems || ltbItems->selectedIndex < 0 ||
+        ltbItems->selectedIndex >= ltbItems->items.Numero())
+      return;
     elegida = static_cast<TBaliza*>(ltbItems->items[ltbItems->selectedIndex].userData);
     Close(1);
   } else if (command_.command == "Cancel") {
@@ -394,13 +407,15 @@ void TPageMenuPOISCategories::BindElements() {
     if (!fila) break;
     RellenaFila(fila, ImagenIconoElemento(&resourceCache, &c), c.nombre, DString());
   }
-  if (lblFooter) lblFooter->label = FormatoConNumero(Traduce(engine, "{E224}"), categorias.Numero());
+  if (lblFooter)
+    lblFooter->label = FormatoConNumero(Traduce(engine, "{E224}"), categorias.Numero());
   Refresh();
 }
 
 void TPageMenuPOISCategories::OnCommand(const TPDAUIEngineCommand& command_) {
   if (command_.command == "poiCategorySelected") {
-    auto* categoria = command_.source ? static_cast<TElementoGPS*>(command_.source->userData) : nullptr;
+    auto* categoria =
+        command_.source ? static_cast<TElementoGPS*>(command_.source->userData) : nullptr;
     if (!categoria || !engine) return;
     bool elegido_ok = false;
     {

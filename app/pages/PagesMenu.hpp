@@ -50,7 +50,8 @@ class TPageMenuFilas : public TPageApp {
   // A visible clone of the template appended to the list, with the user
   // data; null without a template or list.
   TPDAUIEngineElement* NuevaFila(void* dato, const char* comando);
-  void RellenaFila(TPDAUIEngineElement* fila, TDibIG* imagen, const DString& titulo, const DString& descripcion);
+  void RellenaFila(TPDAUIEngineElement* fila, TDibIG* imagen, const DString& titulo,
+                   const DString& descripcion);
   void VaciaFilas();
 };
 
@@ -70,15 +71,16 @@ class TPageMenuElementGPSManager : public TPageMenuFilas {
   void BindElements() override;
   virtual void Rellena();
   // The cells of one row: title, description and (maps) the load button.
-  virtual void RellenaElemento(TPDAUIEngineElement* fila, TElementoGPS& elemento, const DString& titulo,
-                               const DString& descripcion);
+  virtual void RellenaElemento(TPDAUIEngineElement* fila, TElementoGPS& elemento,
+                               const DString& titulo, const DString& descripcion);
   void Llena(bool reloj);
   void MenuContextual(TPDAUIEngineElement* fila);
 };
 
 class TPageMenuMapManager : public TPageMenuElementGPSManager {
  public:
-  explicit TPageMenuMapManager(TWayrixApp* app_) : TPageMenuElementGPSManager(app_, "MenuMapManager", 0) {}
+  explicit TPageMenuMapManager(TWayrixApp* app_)
+      : TPageMenuElementGPSManager(app_, "MenuMapManager", 0) {}
   void OnCommand(const TPDAUIEngineCommand& command_) override;
 
  protected:

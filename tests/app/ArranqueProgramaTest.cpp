@@ -13,7 +13,10 @@
 #include "base/Mensaje.hpp"
 #include "base/StringNomFitx.hpp"
 #include "engine/Config.hpp"
+#include "engine/ProcesosLentos.hpp"
 #include "platform/Paths.hpp"
+#include "app/pages/PagesInicio.hpp"
+#include "platform/WindowBackEndHeadless.hpp"
 #include "platform/WindowSystem.hpp"
 
 namespace {
@@ -156,6 +159,59 @@ TEST_F(ArranquePrograma, AStaleProgramPathIsReplacedByTheProgramsOwn) {
   UseOwnProgramPath(config_global);
   EXPECT_EQ(std::string(config_global.Path_EXE.c_str()), kp::ExecutablePath());
   EXPECT_EQ(std::string(TStringNomFitx::Ret_Path_Exe().c_str()), TStringNomFitx(kp::ExecutablePath().c_str()).npath().c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The frames of a start: the splash, then the loading page while the map
+// index is read (a map folder of 300 maps takes a while), then the
+// agreement, which Down Down Return cancels.
+TEST_F(ArranquePrograma, TheFramesGoFromTheSplashThroughReadingMapsToTheAgreement) {
+  Copia_Idioma();
+  Copia_Datums();
+  Copia_PNG();
+  const std::string mapas = dir.file("home/Documents/maps");
+  fs::create_directories(mapas);
+  fs::copy_file(kt_test::DataPath("ozimap/utm.bmp"), mapas + "/utm.bmp");
+  const std::string calibracion = kt_test::ReadFile(kt_test::DataPath("ozimap/utm.map"));
+  for (int i = 0; i < 300; i++) kt_test::WriteFile(mapas + "/m" + std::to_string(i) + ".map", calibracion);
+  std::vector<std::string> paginas;
+  std::string titulo;
+  kp::BackEndHeadless::Set_Observador([&](const kp::PixelBuffer&) {
+    TPDAUIEngineElementPage* p = WayrixApp && WayrixApp->uiEngine ? WayrixApp->uiEngine->TopPage() : nullptr;
+    std::string nombre = !p                                        ? "none"
+                         : dynamic_cast<TPageSplash*>(p)           ? "splash"
+                         : dynamic_cast<TPageLicense*>(p)          ? "agreement"
+                         : dynamic_cast<TPageLoading*>(p)          ? "loading"
+                                                                   : "other";
+    if (auto* carga = dynamic_cast<TPageLoading*>(p)) titulo = carga->title.c_str();
+    if (paginas.empty() || paginas.back() != nombre) {
+      paginas.push_back(nombre);
+      // The agreement's keys once it is on the screen.
+      auto* v = WayrixApp ? static_cast<kp::VentanaHeadless*>(WayrixApp->mainWindow) : nullptr;
+      if (auto* b = v ? dynamic_cast<kp::BackEndHeadless*>(v->BackEnd()) : nullptr; b && nombre == "agreement") {
+        b->Key(0x28);
+        b->Key(0x28);
+        b->Key(0x0D);
+      }
+    }
+  });
+  Guion("");
+  {
+    // As the entry does: the slow tasks' display and the global.
+    SetCallbackProcesosLentos(&SlowProcessHook);
+    TWayrixAppWinCE app(nullptr, "");
+    WayrixApp = &app;
+    EXPECT_EQ(app.Run(), -1);
+    WayrixApp = nullptr;
+    SetCallbackProcesosLentos(nullptr);
+  }
+  kp::BackEndHeadless::Set_Observador(nullptr);
+  EXPECT_EQ(paginas, (std::vector<std::string>{"splash", "loading", "agreement"}));
+  EXPECT_EQ(titulo, "Reading maps");
+  EXPECT_TRUE(fs::exists(prog() + "/indexmap.dat"));
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "EscritorGeocodes.hpp"
 #include "ProgramaPaginasMenu.hpp"
 #include "app/pages/PageMenuAddress.hpp"
 #include "app/uiengine/PDAUIEngineElementBox.hpp"
 #include "app/uiengine/PDAUIEngineElementListBox.hpp"
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
-#include "EscritorGeocodes.hpp"
 #include "engine/Config.hpp"
 #include "maps/vector/MapaRutasSupport.hpp"
 
@@ -22,7 +22,8 @@ using kt_menu_test::ProgramaMenu;
 
 std::string S(const DString& d) { return d.c_str() ? d.c_str() : ""; }
 
-const std::vector<std::string> kCiudades = {"BARAKALDO", "BARBASTRO", "BARCELONA", "MADRID", "MALAGA"};
+const std::vector<std::string> kCiudades = {"BARAKALDO", "BARBASTRO", "BARCELONA", "MADRID",
+                                            "MALAGA"};
 const std::vector<std::string> kCalles = {"DIAGONAL", "DIPUTACIO", "GRAN VIA"};
 
 // A map of five cities and three streets of BARCELONA. More than two
@@ -65,7 +66,8 @@ struct Direccion {
     (numeros ? page.boxKeyboardNumbers : page.boxKeyboardCharacters)->CollectDescendants(todas);
     const std::string l = etiqueta == " " ? S(page.spaceText) : etiqueta;
     for (int i = 0; i < todas.Numero(); i++) {
-      if (dynamic_cast<TPDAUIEngineElementButton*>(&todas[i]) && S(todas[i].label) == l) return &todas[i];
+      if (dynamic_cast<TPDAUIEngineElementButton*>(&todas[i]) && S(todas[i].label) == l)
+        return &todas[i];
     }
     ADD_FAILURE() << "no key " << etiqueta;
     return nullptr;
@@ -87,7 +89,8 @@ struct Direccion {
   }
   std::vector<std::string> Lista() {
     std::vector<std::string> r;
-    for (int i = 0; i < page.ltbResult->items.Numero(); i++) r.push_back(S(page.ltbResult->items[i].label));
+    for (int i = 0; i < page.ltbResult->items.Numero(); i++)
+      r.push_back(S(page.ltbResult->items[i].label));
     return r;
   }
   ProgramaMenu& p;
@@ -99,7 +102,8 @@ const std::string kTodas = "1234567890QWERTYUIOPASDFGHJKLZXCVBNM!";  // with the
 TEST(PaginaDireccion, OpeningShowsRecentCitiesAndEnablesLettersButSpace) {
   ProgramaMenu p;
   TConfig& config = *p.app.engineInterface.config;
-  for (int i = 0; i < 20 && config.Recent_Cities.Numero() > 0 && !config.Recent_Cities[0].IsEmpty(); i++) {
+  for (int i = 0; i < 20 && config.Recent_Cities.Numero() > 0 && !config.Recent_Cities[0].IsEmpty();
+       i++) {
     config.Recent_Cities.Saca_Archivo(config.Recent_Cities[0].c_str());
   }
   config.Recent_Cities.Nuevo_Archivo("MALAGA");
@@ -200,7 +204,8 @@ TEST(PaginaDireccion, CityStreetAndNumberMakeThePlace) {
   EXPECT_FALSE(d.page.btnOk->enabled);
   d.Pulsa("4", true);
   d.Pulsa("2", true);
-  EXPECT_EQ(d.Activas(true), "123456789!0<_") << "the numbers keyboard's space key goes with no blank allowed";
+  EXPECT_EQ(d.Activas(true), "123456789!0<_")
+      << "the numbers keyboard's space key goes with no blank allowed";
   p.Foto("address_number.png");
   ProgramaMenu::Comando(d.page, d.page.btnOk, "Ok");
   EXPECT_TRUE(d.page.closed);
@@ -215,7 +220,9 @@ TEST(PaginaDireccion, AMapThatCannotSearchChangesNothing) {
   Direccion d(p);
   d.Pulsa("B");
   const std::string antes = d.Activas();
-  p.vista.geocodifica = [](const TGeoCode&, VectorP<TGeoCode>&, int, int, DString&) { return false; };
+  p.vista.geocodifica = [](const TGeoCode&, VectorP<TGeoCode>&, int, int, DString&) {
+    return false;
+  };
   d.Pulsa("C");
   EXPECT_EQ(S(d.page.lblCity->label), "BAR");
   EXPECT_EQ(d.Activas(), antes);
@@ -282,7 +289,8 @@ std::string MapaConDirecciones() {
   kt_mpvf::Nivel nivel;
   nivel.columnas = kColumnas;
   nivel.filas = kFilas;
-  for (const kt_mpvf::Tesela& t : Teselas(Vias_Cruce())) nivel.teselas.push_back(kt_mpvf::Escribe_Tesela(t, 8, false, true));
+  for (const kt_mpvf::Tesela& t : Teselas(Vias_Cruce()))
+    nivel.teselas.push_back(kt_mpvf::Escribe_Tesela(t, 8, false, true));
   m.niveles = {nivel};
   return kt_mpvf::Escribe_Mapa(m);
 }
@@ -291,7 +299,8 @@ TEST(PaginaDireccion, SearchesAFastMapsAddressIndex) {
   TListaDatums& datums = Lista_Datums();
   if (datums.Numero() == 0) {
     DString error;
-    ASSERT_TRUE(datums.LeeBin(TStringNomFitx(kt_platform::FromSystemPath("../bin/datumsb.dat").c_str()), error))
+    ASSERT_TRUE(datums.LeeBin(
+        TStringNomFitx(kt_platform::FromSystemPath("../bin/datumsb.dat").c_str()), error))
         << error.c_str();
   }
   ProgramaMenu p;
@@ -299,9 +308,11 @@ TEST(PaginaDireccion, SearchesAFastMapsAddressIndex) {
   kt_test::WriteFile(ruta, MapaConDirecciones());
   TMapaVectorialFast mapa(nullptr);
   DString error;
-  ASSERT_TRUE(mapa.Lee_Mapa(TStringNomFitx(ruta.c_str()), error, nullptr, nullptr, false)) << error.c_str();
+  ASSERT_TRUE(mapa.Lee_Mapa(TStringNomFitx(ruta.c_str()), error, nullptr, nullptr, false))
+      << error.c_str();
   Direccion d(p);
-  p.vista.geocodifica = [&mapa](const TGeoCode& q, VectorP<TGeoCode>& r, int reservado, int maximo, DString& l) {
+  p.vista.geocodifica = [&mapa](const TGeoCode& q, VectorP<TGeoCode>& r, int reservado, int maximo,
+                                DString& l) {
     return mapa.Geocode_a_Coords(q, r, reservado, maximo, l);
   };
   d.Pulsa("A");
@@ -324,6 +335,65 @@ TEST(PaginaDireccion, SearchesAFastMapsAddressIndex) {
   EXPECT_EQ(S(d.page.chosen.carretera), "Via Roma");
   EXPECT_EQ(d.page.chosen.numero, 12);
   EXPECT_EQ(d.page.chosen.punto.x, mapa.redes->detallada->Punto_Nodo(1).x);
+}
+
+TPointIG Centro(TPDAUIEngineElement* e) {
+  const TRectIG r = e->GetScreenRect();
+  return TPointIG((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+TPointIG Fila(TPDAUIEngineElementListBox* l, int i) {
+  const TRectIG r = l->GetScreenRect();
+  return TPointIG((r.left + r.right) / 2, r.top + l->itemHeight * i + l->itemHeight / 2);
+}
+
+// Commands 272 and 278 run the page on taps: a recent city, a street key,
+// a street, a digit and Ok; the place goes to the view.
+TEST(PaginaDireccion, DispatcherGoesToTheAddressOrMakesItHome) {
+  for (int id : {272, 278}) {
+    SCOPED_TRACE(id);
+    ProgramaMenu p("240x320", false);
+    TConfig& config = *p.app.engineInterface.config;
+    config.Recent_Cities.Nuevo_Archivo("BARCELONA");
+    std::vector<TPointIG> toques;
+    {
+      Direccion d(p);
+      toques.push_back(Fila(d.page.ltbResult, 0));
+      ProgramaMenu::Comando(d.page, d.page.ltbResult, "SetSearchTypeStreet0");
+      d.page.Relayout();
+      toques.push_back(Centro(d.Tecla("D")));
+      d.Pulsa("D");
+      toques.push_back(Fila(d.page.ltbResult, 0));
+      ProgramaMenu::Comando(d.page, d.page.ltbResult, "SetSearchTypeNumber0");
+      d.page.Relayout();
+      toques.push_back(Centro(d.Tecla("7", true)));
+      toques.push_back(Centro(d.page.btnOk));
+    }
+    p.vista.consultas.clear();
+    for (const TPointIG& t : toques) {
+      p.Entrada().Tap(t.x, t.y);
+      p.Entrada().Wait(200);  // a button raises its command on its first tick
+    }
+    kt_menu_test::Vigilante vigilante(60);
+    EXPECT_EQ(p.app.ExecuteCommand(id), 1);
+    const auto& lugares = id == 272 ? p.vista.destinos : p.vista.casas;
+    ASSERT_EQ(lugares.size(), 1u);
+    EXPECT_EQ(S(lugares[0].nombre), "BARCELONA");
+    EXPECT_EQ(S(lugares[0].carretera), "DIAGONAL");
+    EXPECT_EQ(lugares[0].numero, 7);
+    EXPECT_EQ(p.vista.consultas, std::vector<std::string>{"BARCELONA|D"});
+  }
+}
+
+TEST(PaginaDireccion, DispatcherNeedsARoadMap) {
+  ProgramaMenu p;
+  p.vista.con_rutas = false;
+  // The notice page's Ok.
+  p.Entrada().Key(static_cast<int>(kt_platform::kVkDown));
+  p.Entrada().Key(static_cast<int>(kt_platform::kVkReturn));
+  EXPECT_EQ(p.app.ExecuteCommand(278), 0);
+  EXPECT_TRUE(p.vista.casas.empty());
+  EXPECT_TRUE(p.vista.consultas.empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ProgramaPaginasMenu.hpp"
+#include "app/pages/PageMain.hpp"
 #include "app/pages/PagesMenu.hpp"
 #include "app/uiengine/PDAUIEngineElementBox.hpp"
 #include "app/uiengine/PDAUIEngineElementListBox.hpp"
@@ -13,6 +14,7 @@
 #include "app/uiengine/PDAUIEngineResource.hpp"
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
 #include "data/waypoints/Baliza.hpp"
+#include "engine/Config.hpp"
 
 namespace {
 
@@ -20,7 +22,9 @@ namespace kp = kt_platform;
 using kt_menu_test::ElementoFalso;
 using kt_menu_test::ProgramaMenu;
 
-std::string Texto(const TPDAUIEngineElement* e) { return e && e->label.c_str() ? e->label.c_str() : ""; }
+std::string Texto(const TPDAUIEngineElement* e) {
+  return e && e->label.c_str() ? e->label.c_str() : "";
+}
 
 std::vector<std::string> Etiquetas(TPDAUIEngineElementBox* caja) {
   std::vector<std::string> r;
@@ -28,7 +32,9 @@ std::vector<std::string> Etiquetas(TPDAUIEngineElementBox* caja) {
   return r;
 }
 
-std::string Traducido(ProgramaMenu& p, const char* ref) { return p.app.uiEngine->TranslateText(ref).c_str(); }
+std::string Traducido(ProgramaMenu& p, const char* ref) {
+  return p.app.uiEngine->TranslateText(ref).c_str();
+}
 
 // 201 and 202 at the top, a "Gps" heading over 1001 and 1003, then 203.
 struct ListaMenu {
@@ -143,11 +149,62 @@ TEST(PaginasMenu, ConfirmedExitClosesTheMenuWithTheExitFlagSet) {
   p.Desapila(page);
 }
 
+TPointIG Centro(TPDAUIEngineElement& e) {
+  const TRectIG r = e.GetScreenRect();
+  return TPointIG((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The main page's menu button: the heading opens its sub-list, the exit
+// is confirmed, and the main page closes as soon as the menu page has.
+TEST(PaginasMenu, MainPageClosesRightAfterAConfirmedExitFromTheMenu) {
+  const int modo = config_global.OffRoadOnRoadMode;
+  const bool noche = config_global.Vision_Nocturna;
+  config_global.OffRoadOnRoadMode = 1;
+  config_global.Vision_Nocturna = false;
+  {
+    ProgramaMenu p("240x320", false);
+    ListaMenu l;
+    l.lista[1].sublista->Anyade_Comanda(506, false, "Exit");
+    p.app.engineInterface.comandas_menu2 = &l.lista;
+    // Where the heading and then the exit are.
+    TPointIG cabecera, salir;
+    {
+      TPageMenu probe(&p.app);
+      p.Apila(probe);
+      cabecera = Centro(probe.boxMenuItems->children[1]);
+      ProgramaMenu::Comando(probe, &probe.boxMenuItems->children[1], "menuItemClicked");
+      probe.Relayout();
+      salir = Centro(probe.boxMenuItems->children[2]);
+      p.Desapila(probe);
+    }
+    TPageMain main_page(&p.app);
+    p.Apila(main_page);
+    p.Entrada().Tap(cabecera.x, cabecera.y);
+    p.Entrada().Wait(200);
+    p.Entrada().Tap(salir.x, salir.y);
+    p.Entrada().Wait(200);
+    // The question: Down to Ok, Return.
+    p.Entrada().Key(static_cast<int>(kp::kVkDown));
+    p.Entrada().Key(static_cast<int>(kp::kVkReturn));
+    {
+      kt_menu_test::Vigilante vigilante(60);
+      ProgramaMenu::Comando(main_page, nullptr, "showMenu");
+    }
+    EXPECT_TRUE(p.app.exitRequested);
+    EXPECT_TRUE(main_page.closed);
+    EXPECT_EQ(main_page.result, 1);
+    p.Desapila(main_page);
+  }
+  config_global.OffRoadOnRoadMode = modo;
+  config_global.Vision_Nocturna = noche;
+}
+
 // Three tracks with three fields each.
 void Tracks(ProgramaMenu& p) {
   p.vista.campos = {1, 2, 3};
   p.vista.elementos.push_back(std::make_unique<ElementoFalso>(
-      "walk.gpx", std::map<int, std::string>{{1, "Morning walk"}, {2, "12.4 km"}, {3, "3:10 h"}}, 3));
+      "walk.gpx", std::map<int, std::string>{{1, "Morning walk"}, {2, "12.4 km"}, {3, "3:10 h"}},
+      3));
   p.vista.elementos.push_back(std::make_unique<ElementoFalso>(
       "ride.gpx", std::map<int, std::string>{{1, "Ride"}, {2, "40.0 km"}, {3, "1:55 h"}}, 5));
 }
@@ -174,7 +231,8 @@ TEST(PaginasMenu, ElementManagerRowsAndTitlesByKind) {
     EXPECT_EQ(page.boxElements->children[0].command, DString("showContextMenu"));
     // The icon: cell 3 of the 32-pixel strip.
     EXPECT_TRUE(EnFila(page, 0, "imgElementImage")->image);
-    EXPECT_EQ(EnFila(page, 0, "imgElementImage")->image, page.resourceCache.Find("toolbar_vanto_qv2.png_3"));
+    EXPECT_EQ(EnFila(page, 0, "imgElementImage")->image,
+              page.resourceCache.Find("toolbar_vanto_qv2.png_3"));
     EXPECT_FALSE(page.boxElementTemplate->visible);
     EXPECT_EQ(p.vista.llamadas[0].tipo, tipo);
     if (tipo == 1) p.Foto("manager_tracks.png");
@@ -224,8 +282,8 @@ TEST(PaginasMenu, ManagerContextMenuAndItsCommands) {
 TEST(PaginasMenu, MapManagerLoadsUnloadsAndMovesMaps) {
   ProgramaMenu p;
   p.vista.campos = {1, 2};
-  p.vista.elementos.push_back(
-      std::make_unique<ElementoFalso>("\\maps\\alps.rmap", std::map<int, std::string>{{2, "1:50000"}}, 2));
+  p.vista.elementos.push_back(std::make_unique<ElementoFalso>(
+      "\\maps\\alps.rmap", std::map<int, std::string>{{2, "1:50000"}}, 2));
   p.vista.elementos.push_back(std::make_unique<ElementoFalso>(
       "\\maps\\pyr.rmap", std::map<int, std::string>{{1, "Pyrenees"}, {2, "1:25000"}}, 24));
   TPageMenuMapManager page(&p.app);
@@ -256,7 +314,8 @@ TEST(PaginasMenu, MapManagerLoadsUnloadsAndMovesMaps) {
   ProgramaMenu::Comando(page, EnFila(page, 1, "btnMoveDown"), "moveDownMap");
   std::vector<std::string> que;
   for (const auto& l : p.vista.llamadas) que.push_back(l.que);
-  EXPECT_EQ(que, (std::vector<std::string>{"desplaza", "campos", "lista", "desplaza", "campos", "lista"}));
+  EXPECT_EQ(que, (std::vector<std::string>{"desplaza", "campos", "lista", "desplaza", "campos",
+                                           "lista"}));
   EXPECT_EQ(p.vista.llamadas[0].elemento, p.vista.elementos[0].get());
   EXPECT_EQ(p.vista.llamadas[0].valor, -1);
   EXPECT_EQ(p.vista.llamadas[0].tipo, 0);
@@ -285,7 +344,15 @@ TEST(PaginasMenu, RecentDestinationsNeedASelection) {
   EXPECT_TRUE(page.closed);
   EXPECT_EQ(page.result, 1);
   EXPECT_EQ(page.elegida, &p.vista.historicos[2]);
+  const TRectIG r = page.ltbItems->GetScreenRect();
+  const int x = (r.left + r.right) / 2, y = r.top + page.ltbItems->itemHeight * 3 / 2;
   p.Desapila(page);
+
+  // Command 273: a tap on the second row goes to its waypoint.
+  p.Entrada().Tap(x, y);
+  kt_menu_test::Vigilante vigilante(60);
+  EXPECT_EQ(p.app.ExecuteCommand(273), 1);
+  EXPECT_EQ(p.vista.balizas_destino, std::vector<TBaliza*>{&p.vista.historicos[2]});
 }
 
 TGeoCode Poi(const char* nombre, double metros) {
@@ -311,7 +378,8 @@ TEST(PaginasMenu, PointsOfInterestFooterAndRows) {
   ASSERT_EQ(page.boxElements->children.Numero(), 2);
   EXPECT_EQ(Texto(EnFila(page, 1, "lblElementTitle")), "Station South");
   EXPECT_FALSE(Texto(EnFila(page, 1, "lblElementDescription")).empty());
-  EXPECT_EQ(EnFila(page, 0, "imgElementImage")->image, page.resourceCache.Find("toolbar_vanto_qv2.png_6"));
+  EXPECT_EQ(EnFila(page, 0, "imgElementImage")->image,
+            page.resourceCache.Find("toolbar_vanto_qv2.png_6"));
   EXPECT_EQ(p.vista.llamadas.back().elemento, &categoria);
   p.Foto("pois.png");
   p.Desapila(page);
@@ -319,8 +387,10 @@ TEST(PaginasMenu, PointsOfInterestFooterAndRows) {
 
 TEST(PaginasMenu, ChosenPointOutlivesItsPage) {
   ProgramaMenu p;
-  p.vista.categorias.push_back(std::make_unique<ElementoFalso>("Fuel", std::map<int, std::string>{}, 6));
-  p.vista.categorias.push_back(std::make_unique<ElementoFalso>("Food", std::map<int, std::string>{}, 12));
+  p.vista.categorias.push_back(
+      std::make_unique<ElementoFalso>("Fuel", std::map<int, std::string>{}, 6));
+  p.vista.categorias.push_back(
+      std::make_unique<ElementoFalso>("Food", std::map<int, std::string>{}, 12));
   p.vista.pois = {Poi("Station North", 850), Poi("Station South", 3200)};
   // Where the rows are: the same skin places them alike on both pages.
   int x = 0, y_categoria = 0, y_punto = 0;
@@ -342,6 +412,7 @@ TEST(PaginasMenu, ChosenPointOutlivesItsPage) {
   p.vista.llamadas.clear();
   p.Entrada().Tap(x, y_categoria);
   p.Entrada().Tap(x, y_punto);
+  kt_menu_test::Vigilante vigilante(60);
   EXPECT_EQ(p.app.ExecuteCommand(2508), 1);
   ASSERT_EQ(p.vista.destinos.size(), 1u);
   EXPECT_EQ(std::string(p.vista.destinos[0].texto4.c_str()), "Station South");
@@ -361,6 +432,7 @@ TEST(PaginasMenu, DispatcherRunsTheManagers) {
     // The page's Cancel: the last focusable element.
     p.Entrada().Key(static_cast<int>(kp::kVkUp));
     p.Entrada().Key(static_cast<int>(kp::kVkReturn));
+    kt_menu_test::Vigilante vigilante(60);
     EXPECT_EQ(p.app.ExecuteCommand(c.id), 0);
     ASSERT_FALSE(p.vista.llamadas.empty());
     EXPECT_EQ(p.vista.llamadas[0].tipo, c.tipo);

@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MotorVentanaPrueba.hpp"
@@ -51,7 +55,8 @@ class ElementoFalso : public TElementoGPS {
       : TElementoGPS(TIPO_NINGUNO, nullptr), campos(std::move(campos_)), icono(icono_) {
     nombre = nombre_;
   }
-  bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override {
+  bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico,
+                                bool con_unidad) override {
     EXPECT_TRUE(metrico);
     EXPECT_FALSE(con_unidad);
     auto c = campos.find(campo);
@@ -64,6 +69,29 @@ class ElementoFalso : public TElementoGPS {
   }
   std::map<int, std::string> campos;
   int icono;
+};
+
+// Ends the test program when a modal run driven by queued input has not
+// returned within the time (a tap that missed would wait for ever).
+class Vigilante {
+ public:
+  explicit Vigilante(int segundos)
+      : hilo_([this, segundos] {
+          for (int i = 0; i < segundos * 10 && !fin_; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          if (fin_) return;
+          std::fprintf(stderr, "the page driven by queued input did not close within %d s\n",
+                       segundos);
+          std::abort();
+        }) {}
+  ~Vigilante() {
+    fin_ = true;
+    hilo_.join();
+  }
+
+ private:
+  std::atomic<bool> fin_{false};
+  std::thread hilo_;
 };
 
 struct Llamada {
@@ -128,7 +156,8 @@ class VistaPaginas : public TVistaApp {
     llamadas.push_back({"pois", 0, c, 0});
     for (const TGeoCode& g : pois) lista.Inserta_En_VectorP(new TGeoCode(g), -1);
   }
-  bool Geocode_a_Coords(const TGeoCode& q, VectorP<TGeoCode>& r, int reservado, int maximo, DString& letras) override {
+  bool Geocode_a_Coords(const TGeoCode& q, VectorP<TGeoCode>& r, int reservado, int maximo,
+                        DString& letras) override {
     consultas.push_back(std::string(q.nombre.c_str() ? q.nombre.c_str() : "") + "|" +
                         (q.carretera.c_str() ? q.carretera.c_str() : ""));
     return geocodifica ? geocodifica(q, r, reservado, maximo, letras) : false;
@@ -140,6 +169,7 @@ class VistaPaginas : public TVistaApp {
     return true;
   }
   void Satelites(DString& texto, bool& fix, bool& recibiendo) override {
+    lecturas_satelites++;
     texto = satelites.c_str();
     fix = sat_fix;
     recibiendo = sat_recibiendo;
@@ -181,6 +211,7 @@ class VistaPaginas : public TVistaApp {
   std::map<int, double> campos_doc;
   std::string satelites;
   bool sat_fix = false, sat_recibiendo = false;
+  int lecturas_satelites = 0;
   std::unique_ptr<TGeoCode> lugar;
   std::vector<int> estados;
   std::vector<TGeoCode> destinos, casas;
@@ -197,14 +228,18 @@ struct PlugInPNG {
 };
 
 struct ProgramaMenu {
-  explicit ProgramaMenu(const char* pantalla = "240x320") : m(pantalla, "96"), app(nullptr, "") {
+  // With reloj_propio the window's clock is the test's stepped one;
+  // otherwise it runs (buttons raise their command on their first tick).
+  explicit ProgramaMenu(const char* pantalla = "240x320", bool reloj_propio = true)
+      : m(pantalla, "96"), app(nullptr, "") {
     // The shipped language, read by the engine's own definition from a
     // program folder of its own.
     static const bool idioma = [this] {
       kt_test::TempDir prog;
       std::filesystem::copy_file(kt_test::ResourcePath("idioma.def"), prog.file("idioma.def"));
       const DString exe = TStringNomFitx::Ret_Path_Exe();
-      TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(prog.path()) + "\\pathmira").c_str());
+      TStringNomFitx::Set_Path_Exe(
+          (kt_platform::FromSystemPath(prog.path()) + "\\pathmira").c_str());
       DString error;
       const bool ok = app.engineInterface.idioma_def->Init2(0, error, -1);
       TStringNomFitx::Set_Path_Exe((exe + "\\x").c_str());
@@ -213,11 +248,12 @@ struct ProgramaMenu {
     EXPECT_TRUE(idioma);
     WayrixApp = &app;
     app.uiEngine = m.motor.release();
-    app.uiEngine->skinsFolder = kt_platform::FromSystemPath(kt_test::ResourcePath("symbols/skins")).c_str();
+    app.uiEngine->skinsFolder =
+        kt_platform::FromSystemPath(kt_test::ResourcePath("symbols/skins")).c_str();
     app.uiEngine->skinName = "default";
     app.uiEngine->languageCallback = &LanguageTextHook;
     app.SetView(&vista);
-    app.uiEngine->mainWindow->BackEnd()->FijaReloj([this] { return reloj; });
+    if (reloj_propio) app.uiEngine->mainWindow->BackEnd()->FijaReloj([this] { return reloj; });
   }
   ~ProgramaMenu() { WayrixApp = nullptr; }
   kt_platform::BackEndHeadless& Entrada() {
@@ -246,13 +282,16 @@ struct ProgramaMenu {
     Entrada().Snapshot(png);
     Hasta(reloj);
     const std::string referencia = kt_test::DataPath("uiengine/pages/" + nombre);
-    if (std::getenv("KARTOVEL_REGENERA_DORADAS")) kt_test::WriteFile(referencia, kt_test::ReadFile(png));
+    if (std::getenv("KARTOVEL_REGENERA_DORADAS"))
+      kt_test::WriteFile(referencia, kt_test::ReadFile(png));
     kt_platform::ImagenDecodificada a, b;
     std::string error;
     const std::string ba = kt_test::ReadFile(png), bb = kt_test::ReadFile(referencia);
-    EXPECT_TRUE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(ba.data()), ba.size(), a, error))
+    EXPECT_TRUE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(ba.data()),
+                                              ba.size(), a, error))
         << error;
-    EXPECT_TRUE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(bb.data()), bb.size(), b, error))
+    EXPECT_TRUE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(bb.data()),
+                                              bb.size(), b, error))
         << referencia;
     EXPECT_TRUE(a.ancho == b.ancho && a.alto == b.alto && a.pixeles == b.pixeles)
         << "differs from " << referencia << " (see " << png << ")";

@@ -48,6 +48,24 @@ class KT_API TDialogosKartovel : public TDialogosMotor {
   // The options sheet (options/SecuenciaOpciones.cpp): mode 0 every page,
   // mode 1 the communications page alone, any other mode nothing.
   void Dialog_Opciones(TDatos_Kartovel& datos, int modo) override;
+  // The waypoint dialog and its linked-files page alone (DlgBaliza.cpp),
+  // over the program's main view.
+  bool Ejec_Dialog_Baliza(TBaliza& baliza, int nuevo) override;
+  bool Ejecuta_Dlg_Archivos_Baliza(TBaliza& baliza) override;
+
+  // The field selection and the list forms (dialogs/lists/DialogosListas.cpp).
+  bool Ejecuta_Barra_MovingMap(TstringConfig& campos) override;
+  int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo) override;
+  bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero) override;
+  void Execute_Dialog_Lista_Waypoints() override;
+  void Execute_Dialog_Lista_Rutas() override;
+  void Execute_Dialog_Lista_Vuelos() override;
+  void Execute_Dialog_Lista_Mapas() override;
+  void Execute_Dialog_Lista_DEMs() override;
+  void Execute_Dialog_Lista_Moviles() override;
+  void Execute_Maps_Manager() override;
+  void Execute_Dialog_Edit_Ruta(TRuta& ruta) override;
+  TBaliza* Pregunta_Balizas_Usuario() override;
 
  private:
   bool registrado_ = false;

@@ -24,6 +24,7 @@
 #include "gps/ListaProtocolos.hpp"
 #include "gps/Protocolos.hpp"
 #include "base/Mensaje.hpp"
+#include "dialogs/FormSeleccionCampos.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/VisorECW.hpp"
@@ -81,7 +82,7 @@ TKartovelEngineInterface::TKartovelEngineInterface()
       unidades(&Unidades()),
       proyecciones(Lista_Proyecciones()),
       datums(&Lista_Datums()),
-      seleccion_campos(nullptr),
+      seleccion_campos(&TForm_Seleccion_Campos::Form_Seleccion_Campos),
       celda_mensajes(Celda_Mensajes_Motor()),
       etiqueta(kEtiqueta) {
   interfaz_actual.store(this);

@@ -6,9 +6,7 @@
 //
 // The table is plain: thirty pointer-wide fields (the last one the tag 904,
 // a 32-bit int), no virtual operations, nothing owned. Fields whose objects
-// belong to parts of the engine not built yet (view, document, plug-in
-// manager, overview window, protocol catalogue, field
-// selection form) stay null.
+// belong to parts of the engine not built yet (overview window) stay null.
 #pragma once
 
 #include <cstddef>

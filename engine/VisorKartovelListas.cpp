@@ -152,11 +152,17 @@ void TVisor_KartovelQuivet::Get_Lista_Elems(int tipo, VectorP<TElementoGPS>& lis
   switch (tipo) {
     case kMapas: {
       TCjtoCharts& charts = datos->charts;
-      // Closing the last map leaves it in the set as an empty entry: that
-      // one is not an open map.
-      for (int i = 0; i < charts.abiertos.Numero() && !charts.Vacio(); ++i) {
-        Marca(charts.abiertos[i], true);
-        lista.Inserta_En_VectorP(&charts.abiertos[i], -1);
+      // The open maps in drawing order, as the order commands move them
+      // (the drawing list also holds the reliefs' maps, which are not open
+      // maps). Closing the last map leaves it in the set as an empty entry:
+      // that one is not an open map.
+      for (int i = 0; i < charts.mostrados.Numero() && !charts.Vacio(); ++i) {
+        TMapa* m = &charts.mostrados[i];
+        bool abierto = false;
+        for (int j = 0; j < charts.abiertos.Numero() && !abierto; ++j) abierto = &charts.abiertos[j] == m;
+        if (!abierto) continue;
+        Marca(*m, true);
+        lista.Inserta_En_VectorP(m, -1);
       }
       TIndiceMapas* indice = datos->indice_mapas;
       if (!indice) return;

@@ -8,6 +8,7 @@
 #include "data/routes/Ruta.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
+#include "engine/BalizaDllDlg.hpp"
 #include "engine/Config.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/DialogosMotor.hpp"
@@ -112,7 +113,10 @@ void TVisor_KartovelQuivet::Click_Command_Popup_Waypoints_Eliminar(TElementoGPS*
     if (ruta && punto_seleccionado >= 0 && punto_seleccionado < ruta->Numero_Balizas())
       w = &ruta->Punto(punto_seleccionado);
   }
-  if (w) Elimina_Objeto(w);
+  if (!w) return;
+  // The optional waypoint library is told first.
+  if (Carga_DllDlg(DllDlg_Programa())) Elimina_Baliza_DllDlg(DllDlg_Programa(), *w);
+  Elimina_Objeto(w);
 }
 
 // --- Home and mobiles ----------------------------------------------------------------------------------

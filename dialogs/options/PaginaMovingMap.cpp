@@ -7,7 +7,7 @@
 
 #include "base/SelectorArchivos.hpp"
 #include "base/StringNomFitx.hpp"
-#include "dialogs/ComboBMP.hpp"
+#include "dialogs/DlgBaliza.hpp"
 #include "dialogs/TextosDialogo.hpp"
 #include "dialogs/options/SecuenciaOpciones.hpp"
 #include "dialogs/toolkit/Dialogo.hpp"

@@ -78,6 +78,10 @@ struct MemoriaBusqueda {
   int opciones = -1, algoritmo = -1;
   bool con_corredor = false;
   int primer_id = 0, num_ids = -1;
+  // The arcs of the node of table entry k (up to kArcosPorNodo of them)
+  // wait at slot k * kArcosPorNodo, so that a step can fetch them by the
+  // node alone; the other nodes' arcs follow the table.
+  bool por_nodo = false;
   uint32_t sello = 0;
   std::vector<std::unique_ptr<TNodoBusqueda[]>> bloques;
   std::vector<uint32_t> libres;
@@ -90,6 +94,7 @@ thread_local MemoriaBusqueda memoria_hilo;
 // Larger tables are given back after each search.
 constexpr size_t kMaxLeidosGuardados = size_t{1} << 21;
 constexpr size_t kMaxArcosGuardados = size_t{1} << 21;
+constexpr size_t kArcosPorNodo = 4;
 
 // The state of one search.
 class TBusquedaCamino {
@@ -163,6 +168,7 @@ class TBusquedaCamino {
       m.asa.reset();
       m.num_ids = -1;
       m.sello = 0;
+      m.por_nodo = false;
     }
     sello = ++m.sello;
     if (!contiguas) return;
@@ -180,6 +186,12 @@ class TBusquedaCamino {
       m.con_corredor = corredor != nullptr;
       m.primer_id = primer_id;
       m.num_ids = num_ids;
+      const size_t plazas = (static_cast<size_t>(num_ids) + 2) * kArcosPorNodo;
+      m.por_nodo = plazas <= kMaxArcosGuardados / 2;
+      if (m.por_nodo) {
+        arcos.assign(plazas, ArcoBusqueda{});
+        claves.assign(plazas, 0);
+      }
     }
   }
   ~TBusquedaCamino() {
@@ -279,13 +291,24 @@ class TBusquedaCamino {
   // The node's arcs, read on its first expansion; answers the first slot.
   int Arcos_Nodo(NodoLeido* l, int nodo, int& n) {
     if (l->primero < 0) {
-      l->primero = static_cast<int32_t>(arcos.size());
       l->num = 0;
       l->pendientes = l->permitidos = l->negativo = 0;
       l->temporal = red.Es_Temporal(nodo) ? 1 : 0;
       TCursorNodo c;
-      if (c.Carga_Tomado(red, nodo)) {
-        l->num = static_cast<uint8_t>(c.Num_Arcos());
+      const bool cargado = c.Carga_Tomado(red, nodo);
+      const size_t num = cargado ? static_cast<size_t>(static_cast<uint8_t>(c.Num_Arcos())) : 0;
+      size_t base = arcos.size();
+      const bool en_tabla = marcas_propias && (En_Rango(nodo) || nodo == kNodoTemporalInicio ||
+                                               nodo == kNodoTemporalDestino);
+      if (m.por_nodo && num <= kArcosPorNodo && en_tabla)
+        base = static_cast<size_t>(l - leidos.data()) * kArcosPorNodo;
+      else {
+        arcos.resize(base + num);
+        claves.resize(base + num);
+      }
+      l->primero = static_cast<int32_t>(base);
+      if (cargado) {
+        l->num = static_cast<uint8_t>(num);
         // The open flag counts only with option 64.
         const bool con_abierto = (opciones & 64) != 0;
         for (int j = 0; j < l->num; j++) {
@@ -317,8 +340,8 @@ class TBusquedaCamino {
           if (Cierre_Recordado(a.destino, nodo)) a.banderas |= kUnico;
           if (a.banderas & kPermitido) l->permitidos++;
           if (!(a.Coste() >= 0.0)) l->negativo = 1;
-          arcos.push_back(a);
-          claves.push_back(c.Clave(j));
+          arcos[base + static_cast<size_t>(j)] = a;
+          claves[base + static_cast<size_t>(j)] = c.Clave(j);
         }
       }
       l->pendientes = l->permitidos;
@@ -464,6 +487,22 @@ class TBusquedaCamino {
     TNodoBusqueda* p;
     for (;;) {
       if (!abiertos.Extrae(e)) return -1;
+      // The next entry's node and parent record are fetched while this
+      // one is worked on.
+      if (const TListaAbierta::Entrada* s = abiertos.Proxima()) {
+        if (En_Rango(s->destino)) {
+          const size_t k = static_cast<size_t>(s->destino - primer_id);
+          __builtin_prefetch(&leidos[k]);
+          if (m.por_nodo) {
+            const ArcoBusqueda* a = arcos.data() + k * kArcosPorNodo;
+            __builtin_prefetch(a);
+            __builtin_prefetch(a + kArcosPorNodo - 1);
+          }
+        }
+        // The step marks the arc settled on the node it leaves.
+        if (En_Rango(s->desde)) __builtin_prefetch(&leidos[static_cast<size_t>(s->desde - primer_id)], 1);
+        __builtin_prefetch(Registro(s->padre));
+      }
       p = Registro(e.padre);
       // The parent record is wanted at the end of the step.
       __builtin_prefetch(p, 1);
@@ -479,6 +518,27 @@ class TBusquedaCamino {
       break;
     }
     const int nodo = e.destino;
+    if (!con_resto && nodo != destino && !negativos && !corredor && !largo) {
+      NodoLeido* l = Leido(nodo);
+      if (l->primero >= 0 && l->pendientes == 0) {
+        // The node puts nothing in (see Expande): its record would be
+        // freed at once, so only the record table's count moves.
+        if (libres.empty()) {
+          if (usados == kMaxBloques * kBloque) throw TXErrorLimitesCaminoCorto();
+          if (usados == static_cast<int>(bloques.size()) * kBloque)
+            bloques.emplace_back(new TNodoBusqueda[kBloque]);
+          TNodoBusqueda* r = Registro(static_cast<uint32_t>(usados));
+          *r = TNodoBusqueda();
+          r->indice = static_cast<uint32_t>(usados);
+          libres.push_back(r->indice);
+          usados++;
+        }
+        Cierra(nodo, e.desde, e.indice);
+        p->abiertos--;
+        Libera_Rama(p);
+        return nodo;
+      }
+    }
     TNodoBusqueda* r = Nuevo_Registro();
     r->nodo = nodo;
     r->g = e.valor;
@@ -588,7 +648,10 @@ void TListaAbierta::Inserta(const Entrada& e) {
     return;
   }
   const int i = 32 - __builtin_clz(c.valor ^ ultimo_);
-  if (!(ocupados_ >> i & 1u) || c.valor < minimos_[i]) minimos_[i] = c.valor;
+  if (!(ocupados_ >> i & 1u) || c.valor < minimos_[i]) {
+    minimos_[i] = c.valor;
+    minimos_hueco_[i] = hueco;
+  }
   cubos_[i].push_back(c);
   ocupados_ |= uint64_t{1} << i;
 }
@@ -622,7 +685,10 @@ bool TListaAbierta::Extrae(Entrada& e) {
         continue;
       }
       const int j = 32 - __builtin_clz(c.valor ^ minimo);
-      if (!(ocupados_ >> j & 1u) || c.valor < minimos_[j]) minimos_[j] = c.valor;
+      if (!(ocupados_ >> j & 1u) || c.valor < minimos_[j]) {
+        minimos_[j] = c.valor;
+        minimos_hueco_[j] = c.hueco;
+      }
       cubos_[j].push_back(c);
       ocupados_ |= uint64_t{1} << j;
     }

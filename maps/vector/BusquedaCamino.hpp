@@ -109,6 +109,14 @@ class KT_API TListaAbierta {
   void Vacia();
   int Numero() const { return numero_; }
   int Maximo() const { return maximo_; }
+  // The entry likely to come out next (null when none): what a step may
+  // fetch ahead. An entry put in before then may come out first instead.
+  const Entrada* Proxima() const {
+    if (numero_ == 0) return nullptr;
+    if (heap_ || cabeza_ < cubos_[0].size())
+      return &huecos_[cubos_[0][heap_ ? 0 : cabeza_].hueco];
+    return &huecos_[minimos_hueco_[__builtin_ctzll(ocupados_)]];
+  }
 
  private:
   // What the buckets move: the value and the slot where the entry waits
@@ -125,6 +133,7 @@ class KT_API TListaAbierta {
   size_t cabeza_ = 0;       // next of bucket 0
   uint64_t ocupados_ = 0;   // bit i: bucket i (1..32) holds entries
   uint32_t minimos_[33] = {};  // the smallest value of each bucket holding entries
+  uint32_t minimos_hueco_[33] = {};  // and the slot of an entry of that value
   uint32_t ultimo_ = 0;     // the last value taken out
   bool heap_ = false;       // a binary heap in cubos_[0] on (valor, orden)
   uint32_t orden_ = 0;

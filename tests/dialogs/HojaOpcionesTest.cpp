@@ -17,7 +17,7 @@
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "base/Dispositivo.hpp"
-#include "dialogs/ComboBMP.hpp"
+#include "dialogs/DlgBaliza.hpp"
 #include "dialogs/TextosDialogo.hpp"
 #include "dialogs/files/SelectorCarpetas.hpp"
 #include "dialogs/options/PaginasOpciones.hpp"
@@ -235,7 +235,7 @@ TEST_F(HojaOpciones, EachModeShowsItsPages) {
     int modo;
     std::vector<std::string> pestanas;
   } casos[] = {
-      {0, {"Maps", "Options", "GPS communication", "Coordinates", "Moving map", "Folders", "Units", "Relief"}},
+      {0, {"Maps", "Options", "GPS communication", "Position", "Moving map", "Folders", "Units", "Relief"}},
       {1, {"GPS communication"}},
       {2, {}},
       {-1, {}},

@@ -375,6 +375,12 @@ TEST_F(Listas, TheMapOrderMovesByTheStep) {
   EXPECT_EQ(&doc.charts.mostrados[0], primero) << "kind 1 moves nothing";
   visor.Desplaza_Orden_Elements(0, primero, 1);
   EXPECT_EQ(&doc.charts.mostrados[1], primero);
+  // The map list follows the drawing order the move changed.
+  VectorP<TElementoGPS> lista(10, 10, false);
+  visor.Get_Lista_Elems(0, lista);
+  ASSERT_GE(lista.Numero(), 2);
+  EXPECT_EQ(&lista[0], static_cast<TElementoGPS*>(&doc.charts.mostrados[0]));
+  EXPECT_EQ(&lista[1], static_cast<TElementoGPS*>(primero));
 }
 
 }  // namespace

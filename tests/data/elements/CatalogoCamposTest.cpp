@@ -148,7 +148,7 @@ TEST_F(NombresCampos, DisplayAndShortNamesFromLongShortLines) {
       {"Mapas line", 812, "Projection", "Proj"},
       {"Windows line", 1102, "Name", "Name"},
       {"Opciones line", 172, "Width [m]", "Width"},
-      {"Menu line", 1305, "Point name", "Name"},
+      {"Menu line", 1305, "Waypoints", "Waypoints"},
       {"Relieves line", 1602, "Cell size", "Cell"},
       {"Competicion line", 1401, "Cylinder radius", "Radius"},
       {"Rutas line", 1301, "Leg length", "Leg"},

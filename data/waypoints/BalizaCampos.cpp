@@ -147,6 +147,11 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, TValCampo& v, DString&) {
       Resetea_Icono();
       Verifica_Carga_DIB();
       break;
+    case 705:
+      // The position comes as the point the field gives out (with its
+      // altitude); a value without one leaves the position.
+      if (v.registro) pos = *static_cast<const TPuntoCoord*>(v.registro);
+      break;
     case 706: visibilidad = static_cast<float>(numero * 100.0); break;
     case 707: pos.altura = static_cast<float>(Unidades().Convierte_a_Metrico(numero, MAG_ALTURA)); break;
     case 708: color = static_cast<uint32_t>(static_cast<long long>(numero)); break;

@@ -94,6 +94,18 @@ TEST_F(Baliza, FieldGetSetTable) {
   EXPECT_TRUE(w.texto_transp);
   EXPECT_TRUE(w.Retorna_Val_Campo_Global(709, r, true, false));
   EXPECT_STREQ(r.texto.c_str(), Idioma_GPS[54]);
+  // The position goes in as the point its field gives out.
+  TPuntoCoord nuevo(2.25, 41.5);
+  nuevo.altura = 120.0f;
+  v.texto = "";
+  v.registro = &nuevo;
+  w.Modifica_Campo_Global2(705, v, error);
+  EXPECT_DOUBLE_EQ(w.pos.x, 2.25);
+  EXPECT_DOUBLE_EQ(w.pos.y, 41.5);
+  EXPECT_FLOAT_EQ(w.pos.altura, 120.0f);
+  v.registro = nullptr;
+  w.Modifica_Campo_Global2(705, v, error);
+  EXPECT_DOUBLE_EQ(w.pos.x, 2.25) << "no point: the position stays";
 }
 
 TEST_F(Baliza, FieldAnswersWithoutValue) {

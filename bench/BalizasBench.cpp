@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "DatumsBench.hpp"
 #include "base/FicheroQORdatos.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "geodesy/ListaDatums.hpp"
@@ -13,13 +14,7 @@ namespace {
 
 constexpr int kBalizas = 100000;
 
-// The datum table the build lays out ("G" record).
-void Lee_Datums() {
-  if (Lista_Datums().Numero() > 0) return;
-  DString error;
-  const TStringNomFitx file(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
-  if (!Lista_Datums().LeeBin(file, error)) std::fprintf(stderr, "datum table: %s\n", error.c_str());
-}
+using kt_bench::Lee_Datums;
 
 // A list of waypoints on a grid, every tenth with a presentation record.
 void Llena(TBalizas& b) {

@@ -1,10 +1,10 @@
-// Benchmark helpers: the datum table read once from the build's bin folder,
-// and a 1 m per pixel map of w x h pixels whose centre pixel lies at
+// Benchmark helpers: the datum table (DatumsBench.hpp) and a 1 m per pixel map of w x h pixels whose centre pixel lies at
 // (430000, 4582000) in UTM zone 31, with a patterned 16-bit image.
 #pragma once
 
 #include <cstdio>
 
+#include "DatumsBench.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "geodesy/ListaDatums.hpp"
@@ -15,16 +15,6 @@
 #include "platform/Paths.hpp"
 
 namespace kt_bench {
-
-inline void Lee_Datums() {
-  static const bool leido = [] {
-    DString error;
-    const TStringNomFitx file(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
-    if (!Lista_Datums().LeeBin(file, error)) std::fprintf(stderr, "datum table: %s\n", error.c_str());
-    return true;
-  }();
-  (void)leido;
-}
 
 inline TMapa* Mapa_UTM31(TCjtoCharts& charts, int w, int h) {
   auto* m = new TMapa(&charts);

@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "DatumsBench.hpp"
 #include "EscritorMapa.hpp"
 #include "EscritorTesela.hpp"
 #include "base/DString.hpp"
@@ -37,15 +38,7 @@ constexpr int kAncho = 800, kAlto = 480;
 constexpr double kLado = 1000.0;  // map grid [m], 2 x 2 tiles
 constexpr int kRasgosTesela = 1250;
 
-void Lee_Datums() {
-  static const bool leido = [] {
-    DString error;
-    const TStringNomFitx file(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
-    if (!Lista_Datums().LeeBin(file, error)) std::fprintf(stderr, "datum table: %s\n", error.c_str());
-    return true;
-  }();
-  (void)leido;
-}
+using kt_bench::Lee_Datums;
 
 TProyeccion Utm31() {
   TProyeccion p;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "DatumsBench.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "geodesy/ListaDatums.hpp"
@@ -29,16 +30,7 @@ namespace {
 
 constexpr int kAncho = 800, kAlto = 480, kImgW = 4000, kImgH = 3000;
 
-void Lee_Datums() {
-  static const bool leido = [] {
-    DString error;
-    const TStringNomFitx file(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
-    if (!Lista_Datums().LeeBin(file, error))
-      std::fprintf(stderr, "datum table: %s\n", error.c_str());
-    return true;
-  }();
-  (void)leido;
-}
+using kt_bench::Lee_Datums;
 
 TProyeccion Utm31() {
   TProyeccion p;

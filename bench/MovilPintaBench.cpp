@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "DatumsBench.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/tracks/VolGPS.hpp"
@@ -40,15 +41,7 @@ namespace {
 
 constexpr int kAncho = 800, kAlto = 480, kPuntos = 100000, kMoviles = 10;
 
-void Lee_Datums() {
-  static const bool leido = [] {
-    DString error;
-    const TStringNomFitx file(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
-    if (!Lista_Datums().LeeBin(file, error)) std::fprintf(stderr, "datum table: %s\n", error.c_str());
-    return true;
-  }();
-  (void)leido;
-}
+using kt_bench::Lee_Datums;
 
 TPuntoCoord Pos(int i) {
   const double a = i * 0.0007;

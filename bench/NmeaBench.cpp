@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "DatumsBench.hpp"
 #include "TempStore.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
@@ -58,15 +59,10 @@ const std::vector<std::string>& Sentencias() {
   return todas;
 }
 
+// The build's datum table, with the first datum configured.
 void Lee_Datums() {
-  static const bool leido = [] {
-    DString error;
-    const TStringNomFitx file(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
-    if (!Lista_Datums().LeeBin(file, error)) std::fprintf(stderr, "datum table: %s\n", error.c_str());
-    TListaDatums::Pon_Indice_Configurado(0);
-    return true;
-  }();
-  (void)leido;
+  kt_bench::Lee_Datums();
+  TListaDatums::Pon_Indice_Configurado(0);
 }
 
 // Seconds to read every sentence into one record.

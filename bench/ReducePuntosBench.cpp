@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "DatumsBench.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/tracks/ReducePuntos.hpp"
@@ -25,17 +26,7 @@
 
 namespace {
 
-// The datum table the build lays out (legs are measured in UTM of the
-// configured datum).
-void Lee_Datums() {
-  static const bool leido = [] {
-    DString error;
-    const TStringNomFitx file(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
-    if (!Lista_Datums().LeeBin(file, error)) std::fprintf(stderr, "datum table: %s\n", error.c_str());
-    return true;
-  }();
-  (void)leido;
-}
+using kt_bench::Lee_Datums;
 
 // A synthetic flight of n fixes, one a second, about 10 m/s on a meander
 // with turns of every size.

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "DatumsBench.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/tracks/VolGPS.hpp"
@@ -27,15 +28,7 @@ namespace {
 
 constexpr int kAncho = 800, kAlto = 480, kPuntos = 100000;
 
-void Lee_Datums() {
-  static const bool leido = [] {
-    DString error;
-    const TStringNomFitx file(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
-    if (!Lista_Datums().LeeBin(file, error)) std::fprintf(stderr, "datum table: %s\n", error.c_str());
-    return true;
-  }();
-  (void)leido;
-}
+using kt_bench::Lee_Datums;
 
 std::unique_ptr<TVolGPS> Track() {
   auto t = std::make_unique<TVolGPS>(nullptr);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "DatumsBench.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/tracks/VolGPS.hpp"
@@ -27,17 +28,7 @@ double Pico_MiB() {
   return static_cast<double>(uso.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
-// The datum table the build lays out (the extent's size is measured on the
-// configured datum's ellipsoid).
-void Lee_Datums() {
-  static const bool leido = [] {
-    DString error;
-    const TStringNomFitx file(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
-    if (!Lista_Datums().LeeBin(file, error)) std::fprintf(stderr, "datum table: %s\n", error.c_str());
-    return true;
-  }();
-  (void)leido;
-}
+using kt_bench::Lee_Datums;
 
 // Fix i of a synthetic flight: one a second, about 10 m/s on a slow
 // meander, climbing and sinking.

@@ -10,6 +10,7 @@
 #include "base/VectorI.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
+#include "dialogs/TextosDialogo.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
 #include "engine/Config.hpp"
 #include "engine/ConfigPuertos.hpp"
@@ -40,11 +41,7 @@ uint32_t (*reloj_)() = &kt_platform::Milisegundos_Tick;
 
 DString Sin_Ampersand(const char* t) {
   DString r;
-  if (!t) return r;
-  std::string s;
-  for (const char* p = t; *p; ++p)
-    if (*p != '&') s += *p;
-  r = s.c_str();
+  r = kt_dialogos::SinAmpersand(t).c_str();
   return r;
 }
 

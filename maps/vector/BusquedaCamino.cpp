@@ -33,7 +33,7 @@ struct ArcoBusqueda {
   float longitud;
   float mejor;        // the best key value it was put in with
   uint8_t indice;     // its index on its node
-  uint8_t banderas;   // kPermitido, kPrincipal, kPuesto, kUnico
+  uint8_t banderas;   // kPermitido, kPrincipal, kUnico
   uint8_t prohibido;  // bit i: banned when the node was entered by arc i
   uint8_t divisor;    // of the length by the cost algorithm; 0: the length
   // The cost of the arc [m, or m over the class's divisor].
@@ -43,7 +43,6 @@ struct ArcoBusqueda {
 };
 constexpr uint8_t kPermitido = 1;  // class, kind, open flag and barrier allow it
 constexpr uint8_t kPrincipal = 2;
-constexpr uint8_t kPuesto = 4;     // in the open list once at least
 constexpr uint8_t kUnico = 8;      // a later, not better entry could never be settled
 
 // One node of the search's table: the first slot of its arcs (-1: not read
@@ -62,6 +61,8 @@ struct NodoLeido {
   uint8_t permitidos = 0;  // pendientes before the search
   uint8_t temporal = 0;    // read from a temporary node: read again next time
   uint8_t negativo = 0;    // an arc of a negative (or undefined) cost
+  uint8_t puestos = 0;     // bit i: arc i was put in the open list
+  uint8_t giros = 0;       // an arc is banned after some incoming arc
 };
 
 // The tables of a search, kept by each thread for its next search so that
@@ -71,6 +72,7 @@ struct MemoriaBusqueda {
   std::vector<int32_t> claves;  // of the arcs, by slot
   std::vector<NodoLeido> leidos;
   std::vector<uint8_t> cerrados_nodo;
+  std::vector<uint64_t> llenos;  // bit: the node's permitted arcs are all in
   // What the arcs read were read for: the network (its handle outlives it
   // and then names none), its reading, the settings and the numbering.
   std::shared_ptr<TAsaRed> asa;
@@ -96,6 +98,9 @@ constexpr size_t kMaxLeidosGuardados = size_t{1} << 21;
 constexpr size_t kMaxArcosGuardados = size_t{1} << 21;
 constexpr size_t kArcosPorNodo = 4;
 
+// A search that must run again without spent entries.
+struct TReiniciaBusqueda {};
+
 // The state of one search.
 class TBusquedaCamino {
  public:
@@ -111,6 +116,7 @@ class TBusquedaCamino {
         claves(m.claves),
         leidos(m.leidos),
         cerrados_nodo(m.cerrados_nodo),
+        llenos(m.llenos),
         bloques(m.bloques),
         libres(m.libres),
         abiertos(m.abiertos) {
@@ -175,6 +181,7 @@ class TBusquedaCamino {
     primer_id = primero;
     num_ids = siguiente - primero;
     cerrados_nodo.assign(static_cast<size_t>(num_ids) / 8 + 1, 0);
+    llenos.assign(static_cast<size_t>(num_ids) / 64 + 1, 0);
     marcas_propias = true;
     // The nodes read, by id, then the temporary start and destination.
     if (!misma) {
@@ -254,6 +261,21 @@ class TBusquedaCamino {
     return (red.cierra_arcos && En_Rango(desde)) || En_Rango(nodo);
   }
 
+  // Whether a step entering `nodo` can put nothing in, whenever it comes:
+  // the node's permitted arcs are all in and the values never go down
+  // (see Siguiente_Nodo). Its entries need not carry their arc: settling
+  // it would only stop entries of the arc that are never made.
+  bool Gastado(int nodo) const {
+    const unsigned k = static_cast<unsigned>(nodo - primer_id);
+    return nodo != destino && k < static_cast<unsigned>(num_ids) &&
+           (llenos[k >> 6] >> (k & 63) & 1u);
+  }
+  // The node's permitted arcs are all in: its bit among the full ones.
+  void Lleno(int nodo) {
+    const unsigned k = static_cast<unsigned>(nodo - primer_id);
+    if (k < static_cast<unsigned>(num_ids)) llenos[k >> 6] |= uint64_t{1} << (k & 63);
+  }
+
   // The node's entry among the nodes read; null for a node without arcs
   // to read (no record).
   NodoLeido* Leido(int nodo) {
@@ -285,14 +307,15 @@ class TBusquedaCamino {
       return;
     }
     l->pendientes = l->permitidos;
+    l->puestos = 0;
+    if (l->pendientes == 0) Lleno(nodo);
     if (l->negativo) negativos = true;
-    for (int j = 0; j < l->num; j++) arcos[l->primero + j].banderas &= static_cast<uint8_t>(~kPuesto);
   }
   // The node's arcs, read on its first expansion; answers the first slot.
   int Arcos_Nodo(NodoLeido* l, int nodo, int& n) {
     if (l->primero < 0) {
       l->num = 0;
-      l->pendientes = l->permitidos = l->negativo = 0;
+      l->pendientes = l->permitidos = l->negativo = l->giros = 0;
       l->temporal = red.Es_Temporal(nodo) ? 1 : 0;
       TCursorNodo c;
       const bool cargado = c.Carga_Tomado(red, nodo);
@@ -339,12 +362,15 @@ class TBusquedaCamino {
           a.indice = static_cast<uint8_t>(j);
           if (Cierre_Recordado(a.destino, nodo)) a.banderas |= kUnico;
           if (a.banderas & kPermitido) l->permitidos++;
+          if (a.prohibido) l->giros = 1;
           if (!(a.Coste() >= 0.0)) l->negativo = 1;
           arcos[base + static_cast<size_t>(j)] = a;
           claves[base + static_cast<size_t>(j)] = c.Clave(j);
         }
       }
       l->pendientes = l->permitidos;
+      l->puestos = 0;
+      if (l->pendientes == 0) Lleno(nodo);
       if (l->negativo) negativos = true;
     }
     n = l->num;
@@ -390,6 +416,11 @@ class TBusquedaCamino {
     libres.push_back(r->indice);
     vivos--;
   }
+  // The last entry of record r came out: r holds no entry any more.
+  void Suelta(TNodoBusqueda* r) {
+    r->abiertos = 0;
+    Libera_Rama(r);
+  }
   // Releases r and then its ancestors while they hold nothing alive.
   void Libera_Rama(TNodoBusqueda* r) {
     while (r && r->abiertos == 0 && r->hijos_cerrados == 0 && r->padre) {
@@ -417,12 +448,22 @@ class TBusquedaCamino {
     int n = 0;
     const int base = Arcos_Nodo(l, r->nodo, n);
     if (n == 0) return 0;
+    // Spent entries (see Gastado) while settling its arcs is remembered
+    // beside the node.
+    const bool gastadas_r = gastadas && !negativos && En_Rango(r->nodo);
     int vuelta = -1;
     if (r->padre)
       for (int i = 0; i < n && vuelta < 0; i++)
         if (arcos[base + i].destino == padre_nodo) vuelta = i;
     const uint8_t prohibe = vuelta >= 0 ? static_cast<uint8_t>(1u << vuelta) : 0;
-    int empujados = 0;
+    // The arcs to put in, found first.
+    struct Candidato {
+      float valor;
+      uint8_t arco;
+      int16_t tramo;
+    };
+    Candidato candidatos[8];
+    int num_candidatos = 0;
     for (int j = 0; j < n; j++) {
       ArcoBusqueda& a = arcos[base + j];
       if (r->padre && a.destino == padre_nodo) continue;
@@ -463,33 +504,217 @@ class TBusquedaCamino {
         }
       }
       const float valor = static_cast<float>(r->g + a.Coste());
-      const bool otra = (a.banderas & (kUnico | kPuesto)) == (kUnico | kPuesto);
+      const bool otra = (a.banderas & kUnico) && (l->puestos >> j & 1u);
       if (otra && valor >= a.mejor) continue;
-      abiertos.Inserta({valor, static_cast<uint32_t>(base + j), a.destino, r->nodo,
-                        static_cast<uint16_t>(r->indice), tramo, static_cast<uint8_t>(j),
-                        static_cast<uint8_t>((a.banderas & kUnico) && !otra)});
-      if (otra) repuestos++;
-      // The entry comes out a while later: its node's table entry is
-      // fetched now, to wait in the cache.
-      if (En_Rango(a.destino)) __builtin_prefetch(&leidos[static_cast<size_t>(a.destino - primer_id)]);
-      if ((a.banderas & (kUnico | kPuesto)) == kUnico) l->pendientes--;
-      a.banderas |= kPuesto;
-      a.mejor = valor;
-      r->abiertos++;
-      empujados++;
+      candidatos[num_candidatos++] = {valor, static_cast<uint8_t>(j), tramo};
     }
-    return empujados;
+    if (num_candidatos == 0) return 0;
+    // The entry that comes out last among them (the greatest value, the
+    // later of equal ones) carries the word that the record has no other
+    // entry left: the others need not reach the record as they come out.
+    int ultimo = 0;
+    for (int i = 1; i < num_candidatos; i++)
+      if (TListaAbierta::Bits(candidatos[i].valor) >= TListaAbierta::Bits(candidatos[ultimo].valor))
+        ultimo = i;
+    for (int i = 0; i < num_candidatos; i++) {
+      const Candidato& c = candidatos[i];
+      const int j = c.arco;
+      ArcoBusqueda& a = arcos[base + j];
+      const bool puesto = (l->puestos >> j & 1u) != 0;
+      const bool otra = (a.banderas & kUnico) && puesto;
+      const uint8_t es_ultimo = i == ultimo ? 1 : 0;
+      if (!otra && gastadas_r && (a.banderas & kUnico) && Gastado(a.destino)) {
+        // Its step will put nothing in: the entry needs no more than its
+        // record and node.
+        abiertos.Inserta_Gastada(c.valor, static_cast<uint16_t>(r->indice), a.destino, es_ultimo);
+        hubo_gastadas = true;
+      } else {
+        abiertos.Inserta({c.valor, static_cast<uint32_t>(base + j), a.destino, r->nodo,
+                          static_cast<uint16_t>(r->indice), c.tramo, static_cast<uint8_t>(j),
+                          static_cast<uint8_t>((a.banderas & kUnico) && !otra), es_ultimo});
+        if (otra) repuestos++;
+        // The entry comes out a while later: its node's table entry is
+        // fetched now, to wait in the cache.
+        if (En_Rango(a.destino)) __builtin_prefetch(&leidos[static_cast<size_t>(a.destino - primer_id)]);
+      }
+      if ((a.banderas & kUnico) && !puesto && --l->pendientes == 0) Lleno(r->nodo);
+      l->puestos |= static_cast<uint8_t>(1u << j);
+      a.mejor = c.valor;
+      r->abiertos++;
+    }
+    return num_candidatos;
+  }
+
+  // Expande for a search on values that never go down, without corridor,
+  // far limit or heading, on a network that settles arcs (`rapida`): an arc
+  // put in already is never put in again (its entry comes out first), the
+  // best values need no keeping and settling an arc that leaves a node of
+  // the table is not written down (only entries of that arc would look).
+  int Expande_Rapido(TNodoBusqueda* r, NodoLeido* l, int padre_nodo) {
+    if (l->primero >= 0 && l->pendientes == 0) return 0;
+    int n = 0;
+    const int nodo = r->nodo;
+    const int base = Arcos_Nodo(l, nodo, n);
+    // A negative cost read: the search runs again the general way.
+    if (negativos) throw TReiniciaBusqueda();
+    if (n == 0) return 0;
+    const ArcoBusqueda* arcos_nodo = arcos.data() + base;
+    uint8_t prohibe = 0;
+    if (l->giros)
+      for (int i = 0; i < n; i++)
+        if (arcos_nodo[i].destino == padre_nodo) {
+          prohibe = static_cast<uint8_t>(1u << i);
+          break;
+        }
+    const bool en_rango = En_Rango(nodo);
+    const double g = r->g;
+    struct Candidato {
+      float valor;
+      uint8_t arco;
+    };
+    Candidato candidatos[8];
+    int num = 0;
+    const uint8_t puestos = l->puestos;
+    for (int j = 0; j < n; j++) {
+      const ArcoBusqueda& a = arcos_nodo[j];
+      if (a.destino == padre_nodo || !(a.banderas & kPermitido) || (a.prohibido & prohibe)) continue;
+      if (a.banderas & kUnico) {
+        if ((puestos >> j & 1u) || Nodo_Cerrado(a.destino)) continue;
+      } else if (Cerrado(a.destino, nodo, j)) {
+        continue;
+      }
+      candidatos[num++] = {static_cast<float>(g + a.Coste()), static_cast<uint8_t>(j)};
+    }
+    if (num == 0) return 0;
+    int ultimo = 0;
+    for (int i = 1; i < num; i++)
+      if (candidatos[i].valor >= candidatos[ultimo].valor) ultimo = i;
+    const uint16_t indice = static_cast<uint16_t>(r->indice);
+    for (int i = 0; i < num; i++) {
+      const int j = candidatos[i].arco;
+      const ArcoBusqueda& a = arcos_nodo[j];
+      const uint8_t es_ultimo = i == ultimo ? 1 : 0;
+      if (a.banderas & kUnico) {
+        if (en_rango && Gastado(a.destino)) {
+          abiertos.Inserta_Gastada(candidatos[i].valor, indice, a.destino, es_ultimo);
+        } else {
+          abiertos.Inserta(candidatos[i].valor, static_cast<uint32_t>(base + j), a.destino, nodo,
+                           indice, r->corredor, static_cast<uint8_t>(j), 1, es_ultimo);
+          if (En_Rango(a.destino))
+            __builtin_prefetch(&leidos[static_cast<size_t>(a.destino - primer_id)]);
+        }
+        if (--l->pendientes == 0) Lleno(nodo);
+      } else {
+        abiertos.Inserta(candidatos[i].valor, static_cast<uint32_t>(base + j), a.destino, nodo,
+                         indice, r->corredor, static_cast<uint8_t>(j), 0, es_ultimo);
+      }
+      l->puestos |= static_cast<uint8_t>(1u << j);
+    }
+    r->abiertos = static_cast<uint8_t>(r->abiertos + num);
+    return num;
+  }
+
+  // Siguiente_Nodo for a `rapida` search.
+  int Siguiente_Rapido() {
+    if (negativos) throw TReiniciaBusqueda();
+    TListaAbierta::Entrada e;
+    TNodoBusqueda* p;
+    for (;;) {
+      const int tipo = abiertos.Extrae(e);
+      if (tipo == 0) return -1;
+      if (tipo == 2) {
+        const bool cerrado = Nodo_Cerrado(e.destino);
+        if (!cerrado) Registro_Efimero();
+        if (e.ultimo) Suelta(Registro(e.padre));
+        if (cerrado) continue;
+        return e.destino;
+      }
+      if (const TListaAbierta::Entrada* s = abiertos.Proxima(TListaAbierta::kAdelante)) {
+        if (En_Rango(s->destino)) {
+          const size_t k = static_cast<size_t>(s->destino - primer_id);
+          __builtin_prefetch(&leidos[k]);
+          if (m.por_nodo) {
+            const ArcoBusqueda* a = arcos.data() + k * kArcosPorNodo;
+            __builtin_prefetch(a);
+            __builtin_prefetch(a + kArcosPorNodo - 1);
+          }
+        }
+        __builtin_prefetch(Registro(s->padre), 1);
+      }
+      p = Registro(e.padre);
+      if (e.unico ? Nodo_Cerrado(e.destino) : Cerrado(e.destino, e.desde, e.indice)) {
+        if (e.ultimo) Suelta(p);
+        continue;
+      }
+      break;
+    }
+    const int nodo = e.destino;
+    NodoLeido* l = Leido(nodo);
+    // Settling an arc that leaves a node of the table is not written down.
+    const bool cierra = !e.unico || !En_Rango(e.desde);
+    if (nodo != destino && l->primero >= 0 && l->pendientes == 0) {
+      Registro_Efimero();
+      if (cierra) Cierra(nodo, e.desde, e.indice);
+      if (e.ultimo) Suelta(p);
+      return nodo;
+    }
+    TNodoBusqueda* r = Nuevo_Registro();
+    r->nodo = nodo;
+    r->g = e.valor;
+    r->padre = p;
+    r->arco = e.arco;
+    r->corredor = e.corredor;
+    const int empujados = Expande_Rapido(r, l, e.desde);
+    if (cierra) Cierra(nodo, e.desde, e.indice);
+    if (e.ultimo) p->abiertos = 0;
+    if (empujados == 0 && nodo != destino) {
+      Libera(r);
+      Libera_Rama(p);
+    } else {
+      p->hijos_cerrados++;
+      if (nodo == destino) final = r;
+    }
+    return nodo;
+  }
+
+  // A step that puts nothing in: its record would be freed at once, so
+  // only the record table's count moves.
+  void Registro_Efimero() {
+    if (!libres.empty()) return;
+    if (usados == kMaxBloques * kBloque) throw TXErrorLimitesCaminoCorto();
+    if (usados == static_cast<int>(bloques.size()) * kBloque)
+      bloques.emplace_back(new TNodoBusqueda[kBloque]);
+    TNodoBusqueda* r = Registro(static_cast<uint32_t>(usados));
+    *r = TNodoBusqueda();
+    r->indice = static_cast<uint32_t>(usados);
+    libres.push_back(r->indice);
+    usados++;
   }
 
   // One step: the node settled, or -1 when nothing is open.
   int Siguiente_Nodo() {
+    // Spent entries count on values that never go down: a negative cost
+    // read since means the search must run again without them.
+    if (negativos && hubo_gastadas) throw TReiniciaBusqueda();
     TListaAbierta::Entrada e;
     TNodoBusqueda* p;
     for (;;) {
-      if (!abiertos.Extrae(e)) return -1;
-      // The next entry's node and parent record are fetched while this
-      // one is worked on.
-      if (const TListaAbierta::Entrada* s = abiertos.Proxima()) {
+      const int tipo = abiertos.Extrae(e);
+      if (tipo == 0) return -1;
+      if (const uint16_t* g = abiertos.Proxima_Gastada(TListaAbierta::kAdelante))
+        __builtin_prefetch(Registro(*g), 1);
+      if (tipo == 2) {
+        // A spent entry: settled unless its node was; the last entry of
+        // its record may free it.
+        const bool cerrado = Nodo_Cerrado(e.destino);
+        if (!cerrado) Registro_Efimero();
+        if (e.ultimo) Suelta(Registro(e.padre));
+        if (cerrado) continue;
+        return e.destino;
+      }
+      // The node, arcs and parent record of an entry a few steps ahead are
+      // fetched while this one is worked on.
+      if (const TListaAbierta::Entrada* s = abiertos.Proxima(TListaAbierta::kAdelante)) {
         if (En_Rango(s->destino)) {
           const size_t k = static_cast<size_t>(s->destino - primer_id);
           __builtin_prefetch(&leidos[k]);
@@ -501,7 +726,7 @@ class TBusquedaCamino {
         }
         // The step marks the arc settled on the node it leaves.
         if (En_Rango(s->desde)) __builtin_prefetch(&leidos[static_cast<size_t>(s->desde - primer_id)], 1);
-        __builtin_prefetch(Registro(s->padre));
+        __builtin_prefetch(Registro(s->padre), 1);
       }
       p = Registro(e.padre);
       // The parent record is wanted at the end of the step.
@@ -511,8 +736,7 @@ class TBusquedaCamino {
       // flag can stop it.
       if (e.unico && repuestos == 0 ? Nodo_Cerrado(e.destino)
                                     : Cerrado(e.destino, e.desde, e.indice)) {
-        p->abiertos--;
-        Libera_Rama(p);
+        if (e.ultimo) Suelta(p);
         continue;
       }
       break;
@@ -521,21 +745,10 @@ class TBusquedaCamino {
     if (!con_resto && nodo != destino && !negativos && !corredor && !largo) {
       NodoLeido* l = Leido(nodo);
       if (l->primero >= 0 && l->pendientes == 0) {
-        // The node puts nothing in (see Expande): its record would be
-        // freed at once, so only the record table's count moves.
-        if (libres.empty()) {
-          if (usados == kMaxBloques * kBloque) throw TXErrorLimitesCaminoCorto();
-          if (usados == static_cast<int>(bloques.size()) * kBloque)
-            bloques.emplace_back(new TNodoBusqueda[kBloque]);
-          TNodoBusqueda* r = Registro(static_cast<uint32_t>(usados));
-          *r = TNodoBusqueda();
-          r->indice = static_cast<uint32_t>(usados);
-          libres.push_back(r->indice);
-          usados++;
-        }
+        // The node puts nothing in (see Expande).
+        Registro_Efimero();
         Cierra(nodo, e.desde, e.indice);
-        p->abiertos--;
-        Libera_Rama(p);
+        if (e.ultimo) Suelta(p);
         return nodo;
       }
     }
@@ -555,7 +768,7 @@ class TBusquedaCamino {
     }
     const int empujados = Expande(r, e.desde, -1.0);
     Cierra(nodo, e.desde, e.indice);
-    p->abiertos--;
+    if (e.ultimo) p->abiertos = 0;
     if (empujados == 0 && nodo != destino) {
       Libera(r);
       Libera_Rama(p);
@@ -581,6 +794,7 @@ class TBusquedaCamino {
   std::vector<int32_t>& claves;
   std::vector<NodoLeido>& leidos;
   std::vector<uint8_t>& cerrados_nodo;
+  std::vector<uint64_t>& llenos;
   std::vector<std::unique_ptr<TNodoBusqueda[]>>& bloques;
   std::vector<uint32_t>& libres;
   TListaAbierta& abiertos;
@@ -590,6 +804,9 @@ class TBusquedaCamino {
   bool negativos = false;  // an arc of a negative (or undefined) cost was read
   uint32_t sello = 0;      // this search's stamp
   int repuestos = 0;       // entries put in for an arc already in
+  bool gastadas = false;   // spent entries may be made (see Gastado)
+  bool rapida = false;     // see Expande_Rapido
+  bool hubo_gastadas = false;
   int primer_id = 0, num_ids = 0;
   std::unordered_map<int, NodoLeido> leidos_sueltos;
 };
@@ -609,128 +826,309 @@ const TEstadisticaBusqueda& Estadistica_Busqueda() { return estadistica; }
 // --- open list ---
 
 namespace {
-// A float's bits as an unsigned number of the same order (a zero of
-// either sign equal).
-inline uint32_t Bits_Orden(float v) {
-  v += 0.0f;
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return (b & 0x80000000u) ? ~b : (b | 0x80000000u);
+inline float Valor_Orden(uint64_t orden) {
+  // Orden undone, for the values of the buckets (not negative).
+  const uint32_t b = static_cast<uint32_t>(orden >> 32) ^ 0x80000000u;
+  float v;
+  std::memcpy(&v, &b, 4);
+  return v;
 }
+struct Antes {
+  template <class T>
+  bool operator()(const T& a, const T& b) const {
+    return a.orden < b.orden;
+  }
+};
+struct Despues {
+  template <class T>
+  bool operator()(const T& a, const T& b) const {
+    return a.orden > b.orden;
+  }
+};
 }  // namespace
 
-void TListaAbierta::Inserta(const Entrada& e) {
-  if (numero_ >= kMaxEntradas) throw TXErrorLimitesCaminoCorto();
-  uint32_t hueco;
-  if (!libres_.empty()) {
-    hueco = libres_.back();
-    libres_.pop_back();
-    huecos_[hueco] = e;
-  } else {
-    hueco = static_cast<uint32_t>(huecos_.size());
-    huecos_.push_back(e);
+template <class T>
+uint64_t TListaAbierta::Anillo<T>::Siguiente(uint32_t cubo_actual) const {
+  uint64_t siguiente = UINT64_MAX;
+  if (resumen) {
+    const uint32_t p = (cubo_actual + 1) & (kCubos - 1);
+    uint32_t w = p >> 6;
+    uint64_t bits = ocupados[w] & (~uint64_t{0} << (p & 63));
+    if (!bits) {
+      const uint64_t r = w + 1 < kCubos / 64 ? resumen & (~uint64_t{0} << (w + 1)) : 0;
+      w = static_cast<uint32_t>(__builtin_ctzll(r ? r : resumen));
+      bits = ocupados[w];
+    }
+    const uint32_t i = (w << 6) + static_cast<uint32_t>(__builtin_ctzll(bits));
+    siguiente = static_cast<uint64_t>(cubo_actual) + ((i - cubo_actual) & (kCubos - 1));
   }
-  if (ordenes_.size() <= hueco) ordenes_.resize(hueco + 1);
-  ordenes_[hueco] = orden_++;
-  const Clave c{Bits_Orden(e.valor), hueco};
-  numero_++;
-  maximo_ = std::max(maximo_, numero_);
-  if (!heap_ && c.valor < ultimo_) Pasa_a_Heap();
-  if (heap_) {
-    cubos_[0].push_back(c);
-    std::push_heap(cubos_[0].begin(), cubos_[0].end(), [this](const Clave& a, const Clave& b) {
-      return a.valor != b.valor ? a.valor > b.valor : ordenes_[a.hueco] > ordenes_[b.hueco];
-    });
-    return;
-  }
-  if (c.valor == ultimo_) {
-    cubos_[0].push_back(c);
-    return;
-  }
-  const int i = 32 - __builtin_clz(c.valor ^ ultimo_);
-  if (!(ocupados_ >> i & 1u) || c.valor < minimos_[i]) {
-    minimos_[i] = c.valor;
-    minimos_hueco_[i] = hueco;
-  }
-  cubos_[i].push_back(c);
-  ocupados_ |= uint64_t{1} << i;
+  if (!lejanos.empty() && lejano_minimo < siguiente) siguiente = lejano_minimo;
+  return siguiente;
 }
 
-bool TListaAbierta::Extrae(Entrada& e) {
-  if (numero_ == 0) return false;
-  numero_--;
-  std::vector<Clave>& cero = cubos_[0];
-  if (heap_) {
-    std::pop_heap(cero.begin(), cero.end(), [this](const Clave& a, const Clave& b) {
-      return a.valor != b.valor ? a.valor > b.valor : ordenes_[a.hueco] > ordenes_[b.hueco];
-    });
-    const Clave& c = cero.back();
-    e = huecos_[c.hueco];
-    libres_.push_back(c.hueco);
-    cero.pop_back();
-    return true;
+// Into the ring, or beyond it; the bucket is after the current one.
+template <class T>
+void TListaAbierta::Anillo<T>::Coloca(const T& c, uint32_t cubo, uint32_t cubo_actual) {
+  if (static_cast<uint64_t>(cubo) < static_cast<uint64_t>(cubo_actual) + kCubos) {
+    Cubo(cubo & (kCubos - 1)).push_back(c);
+  } else {
+    lejanos.push_back(c);
+    lejano_minimo = std::min(lejano_minimo, cubo);
   }
-  if (cabeza_ == cero.size()) {
-    // Bucket 0 is spent: the lowest bucket holding entries gives the new
-    // last value and spreads over the buckets below it.
-    cero.clear();
-    cabeza_ = 0;
-    const int i = __builtin_ctzll(ocupados_);
-    std::vector<Clave>& cubo = cubos_[i];
-    const uint32_t minimo = minimos_[i];
-    ultimo_ = minimo;
-    for (const Clave& c : cubo) {
-      if (c.valor == minimo) {
-        cero.push_back(c);
-        continue;
+}
+
+// Among the sorted entries, in its place.
+template <class T>
+void TListaAbierta::Anillo<T>::Pon_En_Orden(const T& c) {
+  if (actual.empty() || actual.back().orden < c.orden) {
+    actual.push_back(c);
+    return;
+  }
+  actual.insert(std::upper_bound(actual.begin() + static_cast<std::ptrdiff_t>(cabeza), actual.end(),
+                                 c, Antes{}),
+                c);
+}
+
+// Bucket `cubo` (the new current one) joins the sorted entries, with what
+// waited beyond the ring and now falls within it.
+template <class T>
+template <class F>
+void TListaAbierta::Anillo<T>::Trae(uint32_t cubo, F cubo_de) {
+  const uint64_t fin = static_cast<uint64_t>(cubo) + kCubos;
+  if (!lejanos.empty() && static_cast<uint64_t>(lejano_minimo) < fin) {
+    uint32_t minimo = UINT32_MAX;
+    size_t quedan = 0;
+    for (const T& c : lejanos) {
+      const uint32_t k = cubo_de(c.orden);
+      if (static_cast<uint64_t>(k) < fin) {
+        Coloca(c, k, cubo);
+      } else {
+        lejanos[quedan++] = c;
+        minimo = std::min(minimo, k);
       }
-      const int j = 32 - __builtin_clz(c.valor ^ minimo);
-      if (!(ocupados_ >> j & 1u) || c.valor < minimos_[j]) {
-        minimos_[j] = c.valor;
-        minimos_hueco_[j] = c.hueco;
-      }
-      cubos_[j].push_back(c);
-      ocupados_ |= uint64_t{1} << j;
     }
-    cubo.clear();
-    ocupados_ &= ~(uint64_t{1} << i);
-    // Equal values in their insertion order.
-    if (cero.size() > 1)
-      std::sort(cero.begin(), cero.end(),
-                [this](const Clave& a, const Clave& b) { return ordenes_[a.hueco] < ordenes_[b.hueco]; });
+    lejanos.resize(quedan);
+    lejano_minimo = minimo;
   }
-  const Clave& c = cero[cabeza_++];
-  e = huecos_[c.hueco];
-  libres_.push_back(c.hueco);
+  const uint32_t i = cubo & (kCubos - 1);
+  if (!(ocupados[i >> 6] >> (i & 63) & 1u)) return;
+  // What was taken out goes now and then; the bucket follows what is
+  // left, sorted.
+  if (cabeza == actual.size()) {
+    actual.clear();
+    cabeza = 0;
+  } else if (cabeza >= 256) {
+    actual.erase(actual.begin(), actual.begin() + static_cast<std::ptrdiff_t>(cabeza));
+    cabeza = 0;
+  }
+  std::vector<T>& v = cubos[i];
+  if (v.size() > 1) std::sort(v.begin(), v.end(), Antes{});
+  if (actual.empty())
+    actual.swap(v);
+  else
+    actual.insert(actual.end(), v.begin(), v.end());
+  v.clear();
+  reserva.push_back(std::move(v));
+  ocupados[i >> 6] &= ~(uint64_t{1} << (i & 63));
+  if (!ocupados[i >> 6]) resumen &= ~(uint64_t{1} << (i >> 6));
+}
+
+template <class T>
+void TListaAbierta::Anillo<T>::Saca_Todas(std::vector<T>& todas) {
+  for (uint32_t w = 0; w < kCubos / 64; w++)
+    for (uint64_t bits = ocupados[w]; bits; bits &= bits - 1) {
+      std::vector<T>& v = cubos[(w << 6) + static_cast<uint32_t>(__builtin_ctzll(bits))];
+      todas.insert(todas.end(), v.begin(), v.end());
+      v.clear();
+    }
+  todas.insert(todas.end(), lejanos.begin(), lejanos.end());
+  lejanos.clear();
+  std::fill(std::begin(ocupados), std::end(ocupados), 0);
+  resumen = 0;
+  lejano_minimo = UINT32_MAX;
+}
+
+// Every entry not sorted yet into the buckets of a new width.
+template <class T>
+template <class F>
+void TListaAbierta::Anillo<T>::Reparte(uint32_t cubo_actual, F cubo_de) {
+  std::vector<T> todas, mas;
+  Saca_Todas(todas);
+  for (const T& c : todas) {
+    const uint32_t k = cubo_de(c.orden);
+    if (k <= cubo_actual)
+      mas.push_back(c);
+    else
+      Coloca(c, k, cubo_actual);
+  }
+  if (mas.empty()) return;
+  std::sort(mas.begin(), mas.end(), Antes{});
+  const size_t medio = actual.size();
+  actual.insert(actual.end(), mas.begin(), mas.end());
+  std::inplace_merge(actual.begin() + static_cast<std::ptrdiff_t>(cabeza),
+                     actual.begin() + static_cast<std::ptrdiff_t>(medio), actual.end(), Antes{});
+}
+
+template <class T>
+void TListaAbierta::Anillo<T>::Vacia() {
+  for (uint32_t w = 0; w < kCubos / 64; w++)
+    for (uint64_t bits = ocupados[w]; bits; bits &= bits - 1)
+      cubos[(w << 6) + static_cast<uint32_t>(__builtin_ctzll(bits))].clear();
+  std::fill(std::begin(ocupados), std::end(ocupados), 0);
+  resumen = 0;
+  lejanos.clear();
+  lejano_minimo = UINT32_MAX;
+  actual.clear();
+  cabeza = 0;
+}
+
+TListaAbierta::TListaAbierta() { Pon_Anchura(1.0); }
+
+void TListaAbierta::Pon_Anchura(double anchura) {
+  if (!(anchura >= 1e-9 && anchura <= 1e12)) anchura = 1.0;
+  anchura_ = anchura;
+  escala_ = 1.0 / anchura;
+}
+
+uint32_t TListaAbierta::Cubo_Orden(uint64_t orden) const { return Cubo(Valor_Orden(orden)); }
+
+void TListaAbierta::Inserta_Aparte(const Entrada& e) {
+  if (numero_ >= kMaxEntradas) throw TXErrorLimitesCaminoCorto();
+  const Clave c{Orden(e.valor), e};
+  Cuenta();
+  if (!heap_ && !(e.valor >= ultimo_)) Pasa_a_Heap();
+  if (heap_) {
+    llenas_.actual.push_back(c);
+    std::push_heap(llenas_.actual.begin(), llenas_.actual.end(), Despues{});
+    return;
+  }
+  const uint32_t cubo = Cubo(e.valor);
+  if (cubo <= cubo_actual_) {
+    en_orden_++;
+    llenas_.Pon_En_Orden(c);
+    return;
+  }
+  a_lejanos_++;
+  llenas_.Coloca(c, cubo, cubo_actual_);
+}
+
+void TListaAbierta::Inserta_Gastada_Aparte(float valor, uint16_t padre, int32_t destino,
+                                           uint8_t ultimo) {
+  if (numero_ >= kMaxEntradas) throw TXErrorLimitesCaminoCorto();
+  // Only a search whose values never go down makes spent entries.
+  const Gastada c{Orden(valor), padre, ultimo, destino};
+  Cuenta();
+  const uint32_t cubo = Cubo(valor);
+  if (cubo <= cubo_actual_) {
+    en_orden_++;
+    gastadas_.Pon_En_Orden(c);
+    return;
+  }
+  a_lejanos_++;
+  gastadas_.Coloca(c, cubo, cubo_actual_);
+}
+
+// The next bucket holding entries joins the sorted ones; false when there
+// is none.
+bool TListaAbierta::Avanza() {
+  // The width: narrower when the buckets come too full, wider when too
+  // many values fall beyond the ring.
+  if (activados_ >= 64) {
+    const bool lejos = a_lejanos_ * 16 > insertados_;
+    const bool en_orden = en_orden_ * 8 > insertados_;
+    const bool llenos = activados_entradas_ > 48 * activados_;
+    const bool vacios = activados_entradas_ < 12 * activados_;
+    activados_ = activados_entradas_ = insertados_ = a_lejanos_ = en_orden_ = 0;
+    if (lejos)
+      Reparte(anchura_ * 4);
+    else if (en_orden || llenos)
+      Reparte(anchura_ / 2);
+    else if (vacios)
+      Reparte(anchura_ * 2);
+  }
+  const uint64_t siguiente =
+      std::min(llenas_.Siguiente(cubo_actual_), gastadas_.Siguiente(cubo_actual_));
+  if (siguiente == UINT64_MAX) return false;
+  cubo_actual_ = static_cast<uint32_t>(siguiente);
+  const size_t antes = llenas_.actual.size() - llenas_.cabeza + gastadas_.actual.size() - gastadas_.cabeza;
+  auto cubo_de = [this](uint64_t orden) { return Cubo_Orden(orden); };
+  llenas_.Trae(cubo_actual_, cubo_de);
+  gastadas_.Trae(cubo_actual_, cubo_de);
+  activados_++;
+  activados_entradas_ += static_cast<uint32_t>(llenas_.actual.size() - llenas_.cabeza +
+                                               gastadas_.actual.size() - gastadas_.cabeza - antes);
   return true;
 }
 
-void TListaAbierta::Pasa_a_Heap() {
-  std::vector<Clave> todas(cubos_[0].begin() + static_cast<std::ptrdiff_t>(cabeza_),
-                           cubos_[0].end());
-  for (int i = 1; i <= 32; i++) {
-    todas.insert(todas.end(), cubos_[i].begin(), cubos_[i].end());
-    cubos_[i].clear();
+// Every entry not sorted yet into buckets of the new width.
+void TListaAbierta::Reparte(double anchura) {
+  if (!(anchura >= 1e-9 && anchura <= 1e12)) return;
+  // The sorted entries stay; the buckets start after the last of them.
+  float ultimo = ultimo_;
+  if (llenas_.Quedan()) ultimo = std::max(ultimo, llenas_.actual.back().e.valor);
+  if (gastadas_.Quedan()) ultimo = std::max(ultimo, Valor_Orden(gastadas_.actual.back().orden));
+  Pon_Anchura(anchura);
+  cubo_actual_ = Cubo(ultimo);
+  auto cubo_de = [this](uint64_t orden) { return Cubo_Orden(orden); };
+  llenas_.Reparte(cubo_actual_, cubo_de);
+  gastadas_.Reparte(cubo_actual_, cubo_de);
+}
+
+int TListaAbierta::Extrae_Aparte(Entrada& e) {
+  if (numero_ == 0) return 0;
+  numero_--;
+  if (heap_) {
+    std::vector<Clave>& h = llenas_.actual;
+    std::pop_heap(h.begin(), h.end(), Despues{});
+    e = h.back().e;
+    h.pop_back();
+    return 1;
   }
-  std::make_heap(todas.begin(), todas.end(), [this](const Clave& a, const Clave& b) {
-    return a.valor != b.valor ? a.valor > b.valor : ordenes_[a.hueco] > ordenes_[b.hueco];
-  });
-  cubos_[0] = std::move(todas);
-  cabeza_ = 0;
-  ocupados_ = 0;
+  // A few entries stay sorted ahead of the one taken out.
+  while ((llenas_.Quedan() <= kAdelante && !llenas_.Anillo_Vacio()) ||
+         (!llenas_.Quedan() && !gastadas_.Quedan()))
+    if (!Avanza()) break;
+  if (gastadas_.Quedan() &&
+      (!llenas_.Quedan() ||
+       gastadas_.actual[gastadas_.cabeza].orden < llenas_.actual[llenas_.cabeza].orden)) {
+    Saca_Gastada(e);
+    return 2;
+  }
+  e = llenas_.actual[llenas_.cabeza++].e;
+  ultimo_ = e.valor;
+  return 1;
+}
+
+void TListaAbierta::Saca_Gastada(Entrada& e) {
+  const Gastada& g = gastadas_.actual[gastadas_.cabeza++];
+  e.valor = Valor_Orden(g.orden);
+  e.padre = g.padre;
+  e.destino = g.destino;
+  e.ultimo = g.ultimo;
+  ultimo_ = e.valor;
+}
+
+void TListaAbierta::Pasa_a_Heap() {
+  // Spent entries are never made in a search that gets here.
+  std::vector<Clave> todas(llenas_.actual.begin() + static_cast<std::ptrdiff_t>(llenas_.cabeza),
+                           llenas_.actual.end());
+  llenas_.Saca_Todas(todas);
+  std::make_heap(todas.begin(), todas.end(),
+                 Despues{});
+  llenas_.actual = std::move(todas);
+  llenas_.cabeza = 0;
   heap_ = true;
 }
 
 void TListaAbierta::Vacia() {
-  for (std::vector<Clave>& c : cubos_) c.clear();
-  huecos_.clear();
-  libres_.clear();
-  cabeza_ = 0;
-  ocupados_ = 0;
-  ultimo_ = 0;
+  llenas_.Vacia();
+  gastadas_.Vacia();
+  cubo_actual_ = 0;
+  ultimo_ = 0.0f;
   heap_ = false;
   orden_ = 0;
   numero_ = 0;
+  activados_ = activados_entradas_ = insertados_ = a_lejanos_ = en_orden_ = 0;
 }
 
 // --- corridor ---
@@ -771,9 +1169,11 @@ int TCorredorRuta::Tramo_de_Punto(const TPuntoCoord& p, int pista) const {
 
 // --- the search ---
 
-bool Busca_Camino(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& ruta,
-                  double& coste, TMonitorProc* monitor, TCorredorRuta* corredor, DString& error,
-                  double factor) {
+namespace {
+
+bool Busca(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& ruta, double& coste,
+           TMonitorProc* monitor, TCorredorRuta* corredor, DString& error, double factor,
+           bool con_gastadas) {
   estadistica = TEstadisticaBusqueda();
   coste = 0;
   if (inicio == destino) return true;
@@ -792,6 +1192,8 @@ bool Busca_Camino(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& r
   } anota{b};
   b.cerca = factor < 1.4 && !corredor;
   b.con_resto = monitor || b.largo;
+  b.gastadas = con_gastadas && b.marcas_propias && red.cierra_arcos && !b.con_resto && !corredor;
+  b.rapida = b.gastadas;
   b.Cierra(inicio, -1, -1);
   TNodoBusqueda* raiz = b.Nuevo_Registro();
   raiz->nodo = inicio;
@@ -802,7 +1204,7 @@ bool Busca_Camino(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& r
   int pasos = 0;
   int nodo = 0;
   for (;;) {
-    nodo = b.Siguiente_Nodo();
+    nodo = b.rapida ? b.Siguiente_Rapido() : b.Siguiente_Nodo();
     pasos++;
     if (monitor && pasos % 100 == 0) {
       monitor->pos = std::max(0, static_cast<int>(b.D - b.R));
@@ -845,6 +1247,18 @@ bool Busca_Camino(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& r
   red.Limpia_Marcas();
   error = "Error, could not calculate this short route.";
   return false;
+}
+
+}  // namespace
+
+bool Busca_Camino(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& ruta,
+                  double& coste, TMonitorProc* monitor, TCorredorRuta* corredor, DString& error,
+                  double factor) {
+  try {
+    return Busca(red, inicio, destino, rumbo, ruta, coste, monitor, corredor, error, factor, true);
+  } catch (const TReiniciaBusqueda&) {
+    return Busca(red, inicio, destino, rumbo, ruta, coste, monitor, corredor, error, factor, false);
+  }
 }
 
 bool Calcula_y_Construye(TRedMapa& red, TDadesCamiCurt& datos, int inicio, int destino,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -83,15 +84,23 @@ struct KT_API TNodoBusqueda {
 // and the record it leaves from.
 //
 // A search only ever puts in values no smaller than the last one taken
-// out, so the list keeps them in buckets by the highest bit in which a
-// value differs from that last one (a radix heap over the values' bits):
-// taking out looks at one bucket and spreads it over lower ones. Entries
-// of the last value wait in bucket 0 in their insertion order. Should a
-// smaller value come (a negative length), the list becomes a binary heap
-// for the rest of the search.
+// out, so the list keeps them in buckets of equal width by value, in a
+// ring that moves on with the values taken out; values beyond the ring
+// wait apart. The buckets of the values being taken out are sorted once,
+// by value and then insertion order, so the next entries to come out are
+// known a few steps ahead. The width follows the values: buckets that
+// grow too full are narrowed, a ring too short for the values widened.
+// Should a smaller value come (a negative length), the list becomes a
+// binary heap for the rest of the search.
+//
+// Entries whose arc enters a node with nothing left to put in ("spent"
+// entries) need only their record and node when they come out; they wait
+// in buckets of their own, taken out in the same order with the others.
 class KT_API TListaAbierta {
  public:
   static constexpr int kMaxEntradas = 10000;
+  // Entries kept sorted ahead of the one taken out, when there are so many.
+  static constexpr size_t kAdelante = 4;
   // The arc's nodes and index travel with it, so that taking it out reads
   // nothing else before the step needs it.
   struct Entrada {
@@ -103,42 +112,161 @@ class KT_API TListaAbierta {
     int16_t corredor;
     uint8_t indice;   // the arc's index on `desde`
     uint8_t unico;    // 1: the arc's entries are kept to one, this the first
+    uint8_t ultimo;   // 1: the last of its record's entries to come out
   };
-  void Inserta(const Entrada& e);
-  bool Extrae(Entrada& e);
+  TListaAbierta();
+  void Inserta(const Entrada& e) {
+    Inserta(e.valor, e.arco, e.destino, e.desde, e.padre, e.corredor, e.indice, e.unico, e.ultimo);
+  }
+  void Inserta(float valor, uint32_t arco, int32_t destino, int32_t desde, uint16_t padre,
+               int16_t corredor, uint8_t indice, uint8_t unico, uint8_t ultimo) {
+    const uint32_t cubo = Cubo(valor);
+    if (numero_ < kMaxEntradas && !heap_ && valor >= ultimo_ && cubo > cubo_actual_ &&
+        cubo - cubo_actual_ < kCubos) {
+      Cuenta();
+      const uint32_t i = cubo & (kCubos - 1);
+      llenas_.Cubo(i).push_back(Clave{Orden(valor), Entrada{valor, arco, destino, desde, padre,
+                                                             corredor, indice, unico, ultimo}});
+      return;
+    }
+    Inserta_Aparte(Entrada{valor, arco, destino, desde, padre, corredor, indice, unico, ultimo});
+  }
+  // A spent entry: only its value, record and node are kept.
+  void Inserta_Gastada(float valor, uint16_t padre, int32_t destino, uint8_t ultimo) {
+    const uint32_t cubo = Cubo(valor);
+    if (numero_ < kMaxEntradas && valor >= ultimo_ && cubo > cubo_actual_ &&
+        cubo - cubo_actual_ < kCubos) {
+      Cuenta();
+      const uint32_t i = cubo & (kCubos - 1);
+      gastadas_.Cubo(i).push_back(Gastada{Orden(valor), padre, ultimo, destino});
+      return;
+    }
+    Inserta_Gastada_Aparte(valor, padre, destino, ultimo);
+  }
+  // The next entry: 0 none, 1 an entry, 2 a spent one (`valor`, `padre`,
+  // `destino` and `ultimo` filled).
+  int Extrae(Entrada& e) {
+    if (heap_ || llenas_.Quedan() <= kAdelante) return Extrae_Aparte(e);
+    numero_--;
+    if (gastadas_.Quedan() &&
+        gastadas_.actual[gastadas_.cabeza].orden < llenas_.actual[llenas_.cabeza].orden) {
+      Saca_Gastada(e);
+      return 2;
+    }
+    e = llenas_.actual[llenas_.cabeza++].e;
+    ultimo_ = e.valor;
+    return 1;
+  }
   void Vacia();
   int Numero() const { return numero_; }
   int Maximo() const { return maximo_; }
-  // The entry likely to come out next (null when none): what a step may
-  // fetch ahead. An entry put in before then may come out first instead.
-  const Entrada* Proxima() const {
-    if (numero_ == 0) return nullptr;
-    if (heap_ || cabeza_ < cubos_[0].size())
-      return &huecos_[cubos_[0][heap_ ? 0 : cabeza_].hueco];
-    return &huecos_[minimos_hueco_[__builtin_ctzll(ocupados_)]];
+  // The entry k places after the next one to come out among those not
+  // spent, when it is known (null otherwise): what a step may fetch ahead.
+  // An entry put in before then may come out first instead.
+  const Entrada* Proxima(size_t k) const {
+    const size_t i = heap_ ? k : llenas_.cabeza + k;
+    return (heap_ ? k == 0 : true) && i < llenas_.actual.size() ? &llenas_.actual[i].e : nullptr;
+  }
+  // The record of the spent entry k places after the next one.
+  const uint16_t* Proxima_Gastada(size_t k) const {
+    const size_t i = gastadas_.cabeza + k;
+    return i < gastadas_.actual.size() ? &gastadas_.actual[i].padre : nullptr;
+  }
+
+  // What the buckets hold: the order (value bits, then insertion order)
+  // and what comes out.
+  struct Clave {
+    uint64_t orden;
+    Entrada e;
+  };
+  struct Gastada {
+    uint64_t orden;
+    uint16_t padre;
+    uint8_t ultimo;
+    int32_t destino;
+  };
+  static constexpr uint32_t kCubos = 1024;  // of the ring
+  // A ring of buckets and what waits beyond it, and the sorted entries
+  // of the buckets up to the current one, taken out from `cabeza`.
+  template <class T>
+  struct Anillo {
+    std::vector<T> cubos[kCubos];
+    std::vector<T> lejanos;
+    uint64_t ocupados[kCubos / 64] = {};  // bit: a ring bucket holds entries
+    uint64_t resumen = 0;                 // bit w: word w of ocupados is not 0
+    uint32_t lejano_minimo = UINT32_MAX;
+    std::vector<T> actual;
+    size_t cabeza = 0;
+    size_t Quedan() const { return actual.size() - cabeza; }
+    // Ring bucket i, to put in: an empty one takes the room last given
+    // back, still in the cache.
+    std::vector<T>& Cubo(uint32_t i) {
+      std::vector<T>& v = cubos[i];
+      if (!(ocupados[i >> 6] >> (i & 63) & 1u)) {
+        ocupados[i >> 6] |= uint64_t{1} << (i & 63);
+        resumen |= uint64_t{1} << (i >> 6);
+        if (v.capacity() == 0 && !reserva.empty()) {
+          v.swap(reserva.back());
+          reserva.pop_back();
+        }
+      }
+      return v;
+    }
+    std::vector<std::vector<T>> reserva;  // room of buckets emptied
+    bool Anillo_Vacio() const { return !resumen && lejanos.empty(); }
+    uint64_t Siguiente(uint32_t cubo_actual) const;
+    void Coloca(const T& c, uint32_t cubo, uint32_t cubo_actual);
+    void Pon_En_Orden(const T& c);
+    template <class F> void Trae(uint32_t cubo, F cubo_de);
+    template <class F> void Reparte(uint32_t cubo_actual, F cubo_de);
+    void Saca_Todas(std::vector<T>& todas);
+    void Vacia();
+  };
+
+  // A float's bits as an unsigned number of the same order (a zero of
+  // either sign equal, numbers that are not one at either end): the order
+  // the list keeps, before the insertion order.
+  static uint32_t Bits(float v) {
+    v += 0.0f;
+    uint32_t b;
+    std::memcpy(&b, &v, 4);
+    return (b & 0x80000000u) ? ~b : (b | 0x80000000u);
   }
 
  private:
-  // What the buckets move: the value and the slot where the entry waits
-  // (a freed slot is taken again); the insertion order waits beside it.
-  struct Clave {
-    uint32_t valor;  // the value's bits, made to sort as unsigned numbers
-    uint32_t hueco;
-  };
+  uint64_t Orden(float v) { return static_cast<uint64_t>(Bits(v)) << 32 | orden_++; }
+  uint32_t Cubo(float valor) const {
+    const double c = static_cast<double>(valor) * escala_;
+    // Not a number and values below 0 go apart (see Inserta_Aparte).
+    return c >= 0.0 && c < 4294967040.0 ? static_cast<uint32_t>(c) : 4294967040u;
+  }
+  void Cuenta() {
+    numero_++;
+    if (numero_ > maximo_) maximo_ = numero_;
+    insertados_++;
+  }
+  void Inserta_Aparte(const Entrada& e);
+  void Inserta_Gastada_Aparte(float valor, uint16_t padre, int32_t destino, uint8_t ultimo);
+  int Extrae_Aparte(Entrada& e);
+  void Saca_Gastada(Entrada& e);
+  uint32_t Cubo_Orden(uint64_t orden) const;
+  // The width of the buckets, kept from one search to the next.
+  void Pon_Anchura(double anchura);
+  bool Avanza();
+  void Reparte(double anchura);
   void Pasa_a_Heap();
-  std::vector<Clave> cubos_[33];
-  std::vector<Entrada> huecos_;
-  std::vector<uint32_t> libres_;
-  std::vector<uint32_t> ordenes_;  // by slot
-  size_t cabeza_ = 0;       // next of bucket 0
-  uint64_t ocupados_ = 0;   // bit i: bucket i (1..32) holds entries
-  uint32_t minimos_[33] = {};  // the smallest value of each bucket holding entries
-  uint32_t minimos_hueco_[33] = {};  // and the slot of an entry of that value
-  uint32_t ultimo_ = 0;     // the last value taken out
-  bool heap_ = false;       // a binary heap in cubos_[0] on (valor, orden)
+  Anillo<Clave> llenas_;
+  Anillo<Gastada> gastadas_;
+  uint32_t cubo_actual_ = 0;    // the last bucket in the sorted entries, counted from value 0
+  double anchura_ = 1.0, escala_ = 1.0;
+  float ultimo_ = 0.0f;         // the last value taken out
+  bool heap_ = false;           // a binary heap in llenas_.actual on orden
   uint32_t orden_ = 0;
   int numero_ = 0;
   int maximo_ = 0;
+  // How the width serves: buckets made current and their entries, entries
+  // put in, those put beyond the ring and those among the sorted ones.
+  uint32_t activados_ = 0, activados_entradas_ = 0, insertados_ = 0, a_lejanos_ = 0, en_orden_ = 0;
 };
 
 // The figures of the last search of this thread (benchmarks and tests).

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "MapaRutasSupport.hpp"
 #include "base/MonitorProc.hpp"
@@ -190,35 +191,57 @@ TEST_F(Busqueda, TurnsDeadEndsStopsAndLimits) {
   std::vector<int> orden;
   while (dos.Extrae(e)) orden.push_back(static_cast<int>(e.arco));
   EXPECT_EQ(orden, (std::vector<int>{2, 3, 0, 1}));
-  // Against a sorted reference, taking out between insertions: values at
-  // or above the last one out (many equal), then smaller ones as a
-  // negative length would give.
+  // Against a sorted reference, taking out between insertions. First
+  // values at or above the last one out, entries and spent entries mixed,
+  // many equal, steps from a thousandth to a million (values beyond the
+  // ring, buckets narrowed and widened); then, the list emptied, smaller
+  // values as a negative length would give.
   std::mt19937 azar(65);
   TListaAbierta lista3;
-  std::set<std::pair<float, uint32_t>> referencia;
+  std::set<std::tuple<uint32_t, uint32_t, bool>> referencia;  // value bits, order, spent
+  std::vector<float> valores;
   float ultimo = 0.0f;
-  uint32_t n = 0;
-  for (int paso = 0; paso < 30000; paso++) {
-    const bool menor = paso >= 25000 && azar() % 4 == 0;
+  auto saca = [&](int paso) {
+    const auto [bits, n, gastada] = *referencia.begin();
+    referencia.erase(referencia.begin());
+    const int tipo = lista3.Extrae(e);
+    ASSERT_EQ(tipo, gastada ? 2 : 1) << "step " << paso;
+    ASSERT_EQ(gastada ? static_cast<uint32_t>(e.destino) : e.arco, n) << "step " << paso;
+    EXPECT_EQ(e.valor, valores[n]);
+    ultimo = e.valor;
+  };
+  for (int paso = 0; paso < 40000; paso++) {
+    const bool menor = paso >= 30000 && azar() % 4 == 0;
+    if (paso == 30000)
+      while (!referencia.empty() && !testing::Test::HasFatalFailure()) saca(paso);
     if (referencia.empty() || azar() % 20 < 11) {
-      e.valor = menor ? ultimo - 1.5f : ultimo + static_cast<float>(azar() % 40) * 0.25f;
-      e.arco = n;
-      lista3.Inserta(e);
-      referencia.insert({e.valor, n++});
+      const uint32_t clase = azar() % 10;
+      const float salto = clase < 7   ? static_cast<float>(azar() % 40) * 0.25f
+                          : clase < 9 ? static_cast<float>(azar() % 5) * 0.001f
+                                      : static_cast<float>(azar() % 1000) * 1000.0f;
+      const float v = menor ? ultimo - 1.5f : ultimo + salto;
+      const uint32_t n = static_cast<uint32_t>(valores.size());
+      const bool gastada = paso < 30000 && azar() % 5 < 2;
+      if (gastada) {
+        lista3.Inserta_Gastada(v, 7, static_cast<int32_t>(n), 0);
+      } else {
+        e.valor = v;
+        e.arco = n;
+        lista3.Inserta(e);
+      }
+      valores.push_back(v);
+      referencia.insert({TListaAbierta::Bits(v), n, gastada});
       continue;
     }
-    ASSERT_TRUE(lista3.Extrae(e));
-    ASSERT_EQ(e.arco, referencia.begin()->second) << "step " << paso;
-    EXPECT_EQ(e.valor, referencia.begin()->first);
-    ultimo = e.valor;
-    referencia.erase(referencia.begin());
+    saca(paso);
+    if (testing::Test::HasFatalFailure()) return;
   }
   EXPECT_EQ(lista3.Numero(), static_cast<int>(referencia.size()));
-  for (const auto& [valor, arco] : referencia) {
-    ASSERT_TRUE(lista3.Extrae(e));
-    EXPECT_EQ(e.arco, arco);
+  while (!referencia.empty()) {
+    saca(-1);
+    if (testing::Test::HasFatalFailure()) return;
   }
-  EXPECT_FALSE(lista3.Extrae(e));
+  EXPECT_EQ(lista3.Extrae(e), 0);
 }
 
 namespace {

@@ -43,6 +43,7 @@
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
 #include "engine/Config.hpp"
+#include "engine/IdiomaDefGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "maps/vector/BusquedaCamino.hpp"
@@ -97,6 +98,18 @@ struct Rejilla {
     const TStringNomFitx datums(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
     if (Lista_Datums().Numero() == 0 && !Lista_Datums().LeeBin(datums, error))
       std::fprintf(stderr, "datum table: %s\n", error.c_str());
+    // The language texts, read as the program reads them at start-up (the
+    // cache it writes goes to the temporary folder): without them every
+    // change of a route logs a missing text.
+    {
+      const DString exe = TStringNomFitx::Ret_Path_Exe();
+      TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(dir) + "\\prog").c_str());
+      TIdiomaDefGPS def(
+          kt_platform::FromSystemPath(std::string(KARTOVEL_SOURCE_DIR) + "/resources/idioma.def")
+              .c_str());
+      if (!def.Init2(0, error, -1)) std::fprintf(stderr, "language file: %s\n", error.c_str());
+      TStringNomFitx::Set_Path_Exe((exe + "\\x").c_str());
+    }
     const std::string texto = dir + "/rejilla.txt";
     const std::string orden =
         std::string("python3 ") + KARTOVEL_SOURCE_DIR + "/tools/gen_rutas_grid.py " + texto;

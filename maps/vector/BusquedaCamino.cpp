@@ -614,6 +614,34 @@ class TBusquedaCamino {
     return num;
   }
 
+  // A spent entry came out: settled unless its node was (then false); the
+  // last entry of its record may free it.
+  bool Gastada_Fuera(const TListaAbierta::Entrada& e) {
+    const bool cerrado = Nodo_Cerrado(e.destino);
+    if (!cerrado) Registro_Efimero();
+    if (e.ultimo) Suelta(Registro(e.padre));
+    return !cerrado;
+  }
+  // The node, arcs and parent record of an entry a few steps ahead are
+  // fetched while this one is worked on; with `desde`, the node its arc
+  // leaves too.
+  void Trae_Adelante(bool desde) {
+    const TListaAbierta::Entrada* s = abiertos.Proxima(TListaAbierta::kAdelante);
+    if (!s) return;
+    if (En_Rango(s->destino)) {
+      const size_t k = static_cast<size_t>(s->destino - primer_id);
+      __builtin_prefetch(&leidos[k]);
+      if (m.por_nodo) {
+        const ArcoBusqueda* a = arcos.data() + k * kArcosPorNodo;
+        __builtin_prefetch(a);
+        __builtin_prefetch(a + kArcosPorNodo - 1);
+      }
+    }
+    if (desde && En_Rango(s->desde))
+      __builtin_prefetch(&leidos[static_cast<size_t>(s->desde - primer_id)], 1);
+    __builtin_prefetch(Registro(s->padre), 1);
+  }
+
   // Siguiente_Nodo for a `rapida` search.
   int Siguiente_Rapido() {
     if (negativos) throw TReiniciaBusqueda();
@@ -623,24 +651,10 @@ class TBusquedaCamino {
       const int tipo = abiertos.Extrae(e);
       if (tipo == 0) return -1;
       if (tipo == 2) {
-        const bool cerrado = Nodo_Cerrado(e.destino);
-        if (!cerrado) Registro_Efimero();
-        if (e.ultimo) Suelta(Registro(e.padre));
-        if (cerrado) continue;
-        return e.destino;
+        if (Gastada_Fuera(e)) return e.destino;
+        continue;
       }
-      if (const TListaAbierta::Entrada* s = abiertos.Proxima(TListaAbierta::kAdelante)) {
-        if (En_Rango(s->destino)) {
-          const size_t k = static_cast<size_t>(s->destino - primer_id);
-          __builtin_prefetch(&leidos[k]);
-          if (m.por_nodo) {
-            const ArcoBusqueda* a = arcos.data() + k * kArcosPorNodo;
-            __builtin_prefetch(a);
-            __builtin_prefetch(a + kArcosPorNodo - 1);
-          }
-        }
-        __builtin_prefetch(Registro(s->padre), 1);
-      }
+      Trae_Adelante(false);
       p = Registro(e.padre);
       if (e.unico ? Nodo_Cerrado(e.destino) : Cerrado(e.destino, e.desde, e.indice)) {
         if (e.ultimo) Suelta(p);
@@ -704,30 +718,11 @@ class TBusquedaCamino {
       if (const uint16_t* g = abiertos.Proxima_Gastada(TListaAbierta::kAdelante))
         __builtin_prefetch(Registro(*g), 1);
       if (tipo == 2) {
-        // A spent entry: settled unless its node was; the last entry of
-        // its record may free it.
-        const bool cerrado = Nodo_Cerrado(e.destino);
-        if (!cerrado) Registro_Efimero();
-        if (e.ultimo) Suelta(Registro(e.padre));
-        if (cerrado) continue;
-        return e.destino;
+        if (Gastada_Fuera(e)) return e.destino;
+        continue;
       }
-      // The node, arcs and parent record of an entry a few steps ahead are
-      // fetched while this one is worked on.
-      if (const TListaAbierta::Entrada* s = abiertos.Proxima(TListaAbierta::kAdelante)) {
-        if (En_Rango(s->destino)) {
-          const size_t k = static_cast<size_t>(s->destino - primer_id);
-          __builtin_prefetch(&leidos[k]);
-          if (m.por_nodo) {
-            const ArcoBusqueda* a = arcos.data() + k * kArcosPorNodo;
-            __builtin_prefetch(a);
-            __builtin_prefetch(a + kArcosPorNodo - 1);
-          }
-        }
-        // The step marks the arc settled on the node it leaves.
-        if (En_Rango(s->desde)) __builtin_prefetch(&leidos[static_cast<size_t>(s->desde - primer_id)], 1);
-        __builtin_prefetch(Registro(s->padre), 1);
-      }
+      // The step marks the arc settled on the node it leaves.
+      Trae_Adelante(true);
       p = Registro(e.padre);
       // The parent record is wanted at the end of the step.
       __builtin_prefetch(p, 1);

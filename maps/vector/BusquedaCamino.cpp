@@ -614,6 +614,30 @@ class TBusquedaCamino {
     return num;
   }
 
+  // The record of a step that puts arcs in, from its entry and the record
+  // the entry left.
+  TNodoBusqueda* Registro_Paso(const TListaAbierta::Entrada& e, TNodoBusqueda* p) {
+    TNodoBusqueda* r = Nuevo_Registro();
+    r->nodo = e.destino;
+    r->g = e.valor;
+    r->padre = p;
+    r->arco = e.arco;
+    r->corredor = e.corredor;
+    return r;
+  }
+  // After the expansion: the parent holds no entry when this one was its
+  // last; a record that put nothing in goes (the destination's stays).
+  void Termina_Paso(const TListaAbierta::Entrada& e, TNodoBusqueda* r, TNodoBusqueda* p,
+                    int empujados) {
+    if (e.ultimo) p->abiertos = 0;
+    if (empujados == 0 && e.destino != destino) {
+      Libera(r);
+      Libera_Rama(p);
+    } else {
+      p->hijos_cerrados++;
+      if (e.destino == destino) final = r;
+    }
+  }
   // A spent entry came out: settled unless its node was (then false); the
   // last entry of its record may free it.
   bool Gastada_Fuera(const TListaAbierta::Entrada& e) {
@@ -672,22 +696,10 @@ class TBusquedaCamino {
       if (e.ultimo) Suelta(p);
       return nodo;
     }
-    TNodoBusqueda* r = Nuevo_Registro();
-    r->nodo = nodo;
-    r->g = e.valor;
-    r->padre = p;
-    r->arco = e.arco;
-    r->corredor = e.corredor;
+    TNodoBusqueda* r = Registro_Paso(e, p);
     const int empujados = Expande_Rapido(r, l, e.desde);
     if (cierra) Cierra(nodo, e.desde, e.indice);
-    if (e.ultimo) p->abiertos = 0;
-    if (empujados == 0 && nodo != destino) {
-      Libera(r);
-      Libera_Rama(p);
-    } else {
-      p->hijos_cerrados++;
-      if (nodo == destino) final = r;
-    }
+    Termina_Paso(e, r, p, empujados);
     return nodo;
   }
 
@@ -747,12 +759,7 @@ class TBusquedaCamino {
         return nodo;
       }
     }
-    TNodoBusqueda* r = Nuevo_Registro();
-    r->nodo = nodo;
-    r->g = e.valor;
-    r->padre = p;
-    r->arco = e.arco;
-    r->corredor = e.corredor;
+    TNodoBusqueda* r = Registro_Paso(e, p);
     // The remaining distance serves the monitor and the far limit only.
     if (con_resto) {
       const double resto = red.Punto_Nodo_Tomado(r->nodo).Distancia(p_destino, DIST_ESTIMADA);
@@ -763,14 +770,7 @@ class TBusquedaCamino {
     }
     const int empujados = Expande(r, e.desde, -1.0);
     Cierra(nodo, e.desde, e.indice);
-    if (e.ultimo) p->abiertos = 0;
-    if (empujados == 0 && nodo != destino) {
-      Libera(r);
-      Libera_Rama(p);
-    } else {
-      p->hijos_cerrados++;
-      if (nodo == destino) final = r;
-    }
+    Termina_Paso(e, r, p, empujados);
     return nodo;
   }
 

@@ -69,6 +69,7 @@ void TCeldaNodos::Descarga() {
   coords.reset();
   tipos = TTablaTiposArco{};
   bajos = nullptr;
+  std::vector<std::pair<uint32_t, int32_t>>().swap(tipos_por_clave);
 }
 
 void TCeldaNodos::Limpia_Marcas() {

@@ -30,6 +30,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "base/CriticalSectionQOR.hpp"
 #include "base/DString.hpp"
@@ -111,6 +113,9 @@ class KT_API TCeldaNodos {
   std::unique_ptr<uint8_t[]> cerrados_nodo;  // one bit per node
   std::unique_ptr<uint8_t[]> cerrados_arco;  // one byte per node, bit i = arc i
   int cargas = 0;                            // loads since the last Limpia_Marcas
+  // The arc-type table by key: (key, index of its first entry), sorted;
+  // made on the first speed asked of a loaded cell, gone with the block.
+  std::vector<std::pair<uint32_t, int32_t>> tipos_por_clave;
 };
 
 // The view of one node: its record, id, arc-type table and network.

@@ -1,4 +1,5 @@
 // Node lookups, arc accessors, settled flags and temporary nodes of a network.
+#include <algorithm>
 #include <new>
 
 #include "data/routes/RutaOnRoad.hpp"
@@ -154,11 +155,27 @@ double TRedMapa::Velocidad_Arco(int id, int clave) {
   TCriticalSectionQOREntra entra(bloqueo_);
   TTablaTiposArco tabla;
   if (!Registro_Nodo(id, tabla)) return -1.0;
-  for (int i = 0; i < tabla.num; i++) {
-    const uint32_t w0 = tabla.W0(i);
-    if (static_cast<int>(w0 >> 8) == clave) return (w0 & 15u) * unidad_velocidad;
+  if (clave < 0) return -1.0;
+  if (tabla.num < 16 || Temporal(id)) {
+    for (int i = 0; i < tabla.num; i++) {
+      const uint32_t w0 = tabla.W0(i);
+      if (static_cast<int>(w0 >> 8) == clave) return (w0 & 15u) * unidad_velocidad;
+    }
+    return -1.0;
   }
-  return -1.0;
+  // A cell's table can hold an entry per road: the first entry of each key
+  // is looked up in the cell's index by key, made once per load.
+  TCeldaNodos& c = celdas[ultima_usada];
+  std::vector<std::pair<uint32_t, int32_t>>& indice = c.tipos_por_clave;
+  if (indice.empty()) {
+    indice.reserve(static_cast<size_t>(tabla.num));
+    for (int i = 0; i < tabla.num; i++) indice.emplace_back(tabla.W0(i) >> 8, i);
+    std::sort(indice.begin(), indice.end());
+  }
+  const auto e = std::lower_bound(indice.begin(), indice.end(),
+                                  std::make_pair(static_cast<uint32_t>(clave), int32_t{-1}));
+  if (e == indice.end() || e->first != static_cast<uint32_t>(clave)) return -1.0;
+  return (tabla.W0(e->second) & 15u) * unidad_velocidad;
 }
 
 int TRedMapa::Busca_Arco_Entre(int a, int b) {

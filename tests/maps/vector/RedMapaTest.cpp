@@ -253,6 +253,44 @@ TEST(RedMapa, ArcSpeeds) {
   EXPECT_EQ(r7.detallada().Velocidad_Arco(3, 0xfffffe), -1.0) << "no entry has the key";
 }
 
+// Keys shared by arcs of different classes: the speed is that of the
+// table's first entry with the key, in every cell, also once a cell has been
+// unloaded and read again.
+TEST(RedMapa, ArcSpeedOfTheFirstEntryWithTheKey) {
+  kt_mpvf::Red red;
+  red.grafo = Grafo_Prueba(400, 11u);
+  for (kt_mpvf::Nodo& n : red.grafo.nodos)
+    for (kt_mpvf::Arco& a : n.arcos) a.clave = 1 + a.clave % 23;
+  red.opciones.nodos_por_celda = 100;
+  FicheroRed f(kt_mpvf::Escribe_Seccion({red}));
+  Redes r;
+  ASSERT_TRUE(r.Lee(f));
+  TRedMapa& rm = r.detallada();
+  for (int vuelta = 0; vuelta < 2; vuelta++) {
+    for (int id = 0; id < 400; id += 7) {
+      SCOPED_TRACE(id);
+      TTablaTiposArco tabla;
+      if (!rm.Registro_Nodo(id, tabla)) continue;  // a node without arcs has no record
+      ASSERT_GE(tabla.num, 16) << "the table should be large enough to be indexed";
+      // W0 of entry i: the first little-endian word of its 8 bytes.
+      auto w0 = [&](int i) {
+        const uint8_t* d = tabla.datos + 8 * i;
+        return static_cast<uint32_t>(d[0] | d[1] << 8 | d[2] << 16) | static_cast<uint32_t>(d[3]) << 24;
+      };
+      for (int clave = 0; clave <= 25; clave++) {
+        double esperada = -1.0;
+        for (int i = 0; i < tabla.num; i++)
+          if (static_cast<int>(w0(i) >> 8) == clave) {
+            esperada = (w0(i) & 15u) * (10.0 / 3.6);
+            break;
+          }
+        EXPECT_DOUBLE_EQ(rm.Velocidad_Arco(id, clave), esperada) << clave;
+      }
+    }
+    rm.Descarga_Celdas();
+  }
+}
+
 // Busca_Arco_Entre: the shortest arc from a to b, a class-0 arc counting as
 // length 0, the first winning ties; else the same from b to a; else -1.
 TEST(RedMapa, ArcBetweenTwoNodes) {

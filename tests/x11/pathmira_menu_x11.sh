@@ -13,29 +13,9 @@ set -u
 PROGRAMA=$1
 DATOS=$2
 AQUI=$(dirname "$0")
-WORK=$(mktemp -d)
-DISPLAY_NUM=$(( 90 + ($$ + 300) % 800 ))
-export DISPLAY=:$DISPLAY_NUM
-export XDG_RUNTIME_DIR=$WORK/run HOME=$WORK/home KARTOVEL_REGISTRY=$WORK/registry
-export KARTOVEL_BACKEND=sdl KARTOVEL_SCREEN=240x320 KARTOVEL_DPI=96 ASAN_OPTIONS=detect_leaks=0
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir "$HOME"
-PIDS=""
-fin() {
-  for p in $PIDS; do kill "$p" 2>/dev/null; done
-  [ -n "${KARTOVEL_KEEP:-}" ] || rm -rf "$WORK"
-}
-trap fin EXIT
-falla() { echo "FAIL: $*"; echo "--- log"; tail -40 "$WORK/log" 2>/dev/null; exit 1; }
-foto() { timeout 20 import -window "$W" "png24:$WORK/$1" || falla "no screenshot $1"; }
-# A screenshot of the window against a reviewed one (KARTOVEL_REGENERA_DORADAS
-# writes the reviewed one).
-compara() {
-  foto "$1"
-  if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then cp "$WORK/$1" "$DATOS/uiengine/pages/$1"; fi
-  DIF=$(compare -metric AE -fuzz 10% "$WORK/$1" "$DATOS/uiengine/pages/$1" null: 2>&1)
-  [ "${DIF%%.*}" -le 768 ] 2>/dev/null || { cp "$WORK/$1" "/tmp/$1"; falla "$1 differs in $DIF pixels (see /tmp/$1)"; }
-}
+DORADAS=$DATOS/uiengine/pages
+. "$AQUI/comun_x11.sh"
+prepara 300
 toca() {
   xdotool mousemove --window "$W" "$1" "$2" click 1
   sleep "${3:-1}"
@@ -43,37 +23,9 @@ toca() {
 # Green minus red over a strip of the last screenshot: the signal bars.
 verde() { convert "$WORK/$1" -crop 216x30+12+215 -format '%[fx:mean.g-mean.r]' info: 2>/dev/null; }
 
-# COM1: one end of a pty pair; the test writes into the other.
-socat pty,raw,echo=0,link="$WORK/gps" pty,raw,echo=0,link="$WORK/feed" 2>"$WORK/socat" &
-PIDS="$PIDS $!"
-i=0
-until [ -e "$WORK/gps" ] && [ -e "$WORK/feed" ]; do
-  i=$((i + 1)); [ $i -gt 100 ] && falla "socat made no pty"; sleep 0.1
-done
-cat > "$KARTOVEL_REGISTRY" <<EOF
-[HKLM\\SOFTWARE\\Kartovel\\Puertos]
-"COM1"="$WORK/gps"
-[HKLM\\SOFTWARE\\Kartovel\\Com]
-"total_puertos"="1"
-"config0"="1,0,4,4800,-1,-1,0,0"
-"ActivateMovingMap_at_Start"="1"
-EOF
-
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS="$PIDS $!"
-i=0
-until xwininfo -root >/dev/null 2>&1; do
-  i=$((i + 1)); [ $i -gt 100 ] && falla "Xvfb did not start"; sleep 0.1
-done
-
-"$PROGRAMA" > "$WORK/log" 2>&1 &
-P=$!
-PIDS="$PIDS $P"
-sleep 3
-i=0
-until W=$(xdotool search --onlyvisible --classname '^VANTOQUIVETMAINW$' 2>/dev/null | head -1) && [ -n "$W" ]; do
-  i=$((i + 1)); [ $i -gt 300 ] && falla "no window of the program"; sleep 0.1
-done
+puerto_gps
+arranca_xvfb
+arranca
 sleep 1
 xdotool key --window "$W" Down Return
 sleep 3
@@ -109,12 +61,6 @@ toca 196 298
 python3 "$AQUI/cierra_ventana.py" "$W" || falla "no close request"
 sleep 1
 xdotool key --window "$W" Down Return
-i=0
-while kill -0 "$P" 2>/dev/null; do
-  i=$((i + 1)); [ $i -gt 150 ] && falla "the program did not end"; sleep 0.1
-done
-wait "$P"
-R=$?
-[ "$R" -eq 0 ] || falla "exit status $R"
+espera_fin 150 0
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 echo "ok (signal bars: green minus red $ANTES before, $DESPUES after)"

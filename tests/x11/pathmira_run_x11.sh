@@ -18,28 +18,9 @@ PROGRAMA=$1
 CLIENTE=$2
 DATOS=$3
 AQUI=$(dirname "$0")
-WORK=$(mktemp -d)
-DISPLAY_NUM=$(( 90 + ($$ + 700) % 800 ))
-export DISPLAY=:$DISPLAY_NUM
-export XDG_RUNTIME_DIR=$WORK/run HOME=$WORK/home KARTOVEL_REGISTRY=$WORK/registry
-export KARTOVEL_BACKEND=sdl KARTOVEL_SCREEN=240x320 KARTOVEL_DPI=96 ASAN_OPTIONS=detect_leaks=0
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir "$HOME"
-PIDS=""
-fin() {
-  for p in $PIDS; do kill "$p" 2>/dev/null; done
-  [ -n "${KARTOVEL_KEEP:-}" ] || rm -rf "$WORK"
-}
-trap fin EXIT
-falla() { echo "FAIL: $*"; echo "--- log"; tail -40 "$WORK/log" 2>/dev/null; exit 1; }
-# A screenshot of the window against a reviewed one (KARTOVEL_REGENERA_DORADAS
-# writes the reviewed one).
-compara() {
-  timeout 20 import -window "$W" "png24:$WORK/$1" || falla "no screenshot $1"
-  if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then cp "$WORK/$1" "$DATOS/uiengine/pages/$1"; fi
-  DIF=$(compare -metric AE -fuzz 10% "$WORK/$1" "$DATOS/uiengine/pages/$1" null: 2>&1)
-  [ "${DIF%%.*}" -le 768 ] 2>/dev/null || { cp "$WORK/$1" "/tmp/$1"; falla "$1 differs in $DIF pixels (see /tmp/$1)"; }
-}
+DORADAS=$DATOS/uiengine/pages
+. "$AQUI/comun_x11.sh"
+prepara 700
 
 # The track (its points given a 3-D fix and 8 satellites, else gpsbabel
 # writes void fixes) and a map around it.
@@ -83,37 +64,9 @@ convert -size 256x256 xc:'#EEE8D5' -fill none -stroke '#B8B098' \
 gpsbabel -i gpx -f "$WORK/run.gpx" -o nmea -F "$WORK/run.nmea" || falla "gpsbabel"
 grep -q '^\$GPGGA,[0-9.]*,[0-9]' "$WORK/run.nmea" || falla "no fixes in the NMEA"
 
-# COM1: one end of a pty pair; the test writes into the other.
-socat pty,raw,echo=0,link="$WORK/gps" pty,raw,echo=0,link="$WORK/feed" 2>"$WORK/socat" &
-PIDS="$PIDS $!"
-i=0
-until [ -e "$WORK/gps" ] && [ -e "$WORK/feed" ]; do
-  i=$((i + 1)); [ $i -gt 100 ] && falla "socat made no pty"; sleep 0.1
-done
-cat > "$KARTOVEL_REGISTRY" <<EOF
-[HKLM\\SOFTWARE\\Kartovel\\Puertos]
-"COM1"="$WORK/gps"
-[HKLM\\SOFTWARE\\Kartovel\\Com]
-"total_puertos"="1"
-"config0"="1,0,4,4800,-1,-1,0,0"
-"ActivateMovingMap_at_Start"="1"
-EOF
-
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS="$PIDS $!"
-i=0
-until xwininfo -root >/dev/null 2>&1; do
-  i=$((i + 1)); [ $i -gt 100 ] && falla "Xvfb did not start"; sleep 0.1
-done
-
-"$PROGRAMA" "$WORK/run.map" > "$WORK/log" 2>&1 &
-P=$!
-PIDS="$PIDS $P"
-sleep 3
-i=0
-until W=$(xdotool search --onlyvisible --classname '^VANTOQUIVETMAINW$' 2>/dev/null | head -1) && [ -n "$W" ]; do
-  i=$((i + 1)); [ $i -gt 300 ] && falla "no window of the program"; sleep 0.1
-done
+puerto_gps
+arranca_xvfb
+arranca "$WORK/run.map"
 sleep 1
 xdotool key --window "$W" Down Return
 sleep 3
@@ -128,7 +81,7 @@ for k in 1 2 3 4; do
   xdotool mousemove --window "$W" 204 12 click 1
   sleep 0.5
 done
-timeout 20 import -window "$W" "png24:$WORK/before.png" || falla "no screenshot"
+foto before.png
 compare -metric AE -fuzz 10% "$WORK/before.png" "$WORK/x11_main.png" null: >/dev/null 2>&1 || falla "not back at the first arrangement"
 
 # The receiver: fixes paced into the port.
@@ -136,7 +89,7 @@ compare -metric AE -fuzz 10% "$WORK/before.png" "$WORK/x11_main.png" null: >/dev
 F=$!
 PIDS="$PIDS $F"
 sleep 4
-timeout 20 import -window "$W" "png24:$WORK/after.png" || falla "no screenshot"
+foto after.png
 MOVIDO=$(compare -metric AE -fuzz 5% -crop 240x240+0+26 "$WORK/before.png" "$WORK/after.png" null: 2>&1)
 [ "${MOVIDO%%.*}" -gt 200 ] 2>/dev/null || falla "the map did not move ($MOVIDO pixels changed)"
 # The satellite level: the bar's left part is filled with its colour.
@@ -150,20 +103,13 @@ R=$(timeout 20 "$CLIENTE" init cadena 0 100 2>&1)
 echo "$R" | grep -q 'hello world!' || falla "control client: $R"
 
 # A second start: the window comes up, nothing else.
-timeout 30 "$PROGRAMA" > "$WORK/second" 2>&1
-[ $? -eq 0 ] || falla "the second start: $(cat "$WORK/second")"
+segundo_arranque
 
 # The close box, confirmed, while the port is still read.
 kill -0 "$F" 2>/dev/null || falla "the NMEA ran out before the exit"
 python3 "$AQUI/cierra_ventana.py" "$W" || falla "no close request"
 sleep 1
 xdotool key --window "$W" Down Return
-i=0
-while kill -0 "$P" 2>/dev/null; do
-  i=$((i + 1)); [ $i -gt 150 ] && falla "the program did not end"; sleep 0.1
-done
-wait "$P"
-R=$?
-[ "$R" -eq 0 ] || falla "exit status $R"
+espera_fin 150 0
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 echo "ok (moved $MOVIDO pixels)"

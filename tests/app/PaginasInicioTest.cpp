@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MotorVentanaPrueba.hpp"
+#include "PilaPaginas.hpp"
 #include "TestSupport.hpp"
 #include "app/WayrixApp.hpp"
 #include "app/pages/PagesInicio.hpp"
@@ -74,7 +75,7 @@ class VistaEspia : public TVistaApp {
 
 // The application on the test's window, with the default skin of the
 // source tree (or another skins folder) and a spy for the view.
-struct Programa {
+struct Programa : kt_test::PilaPaginas<Programa> {
   explicit Programa(const std::string& skins = kt_test::ResourcePath("symbols/skins"), const char* linea = "",
                     bool reloj_propio = true)
       : app(nullptr, linea) {
@@ -100,42 +101,6 @@ struct Programa {
     if (reloj_propio) app.uiEngine->mainWindow->BackEnd()->FijaReloj([this] { return reloj; });
   }
   ~Programa() { WayrixApp = nullptr; }
-  kp::BackEndHeadless& Entrada() { return *static_cast<kp::BackEndHeadless*>(app.uiEngine->mainWindow->BackEnd()); }
-  void Apila(TPDAUIEngineElementPage& p) {
-    app.uiEngine->pages.Inserta_En_VectorP(&p, -1);
-    p.LoadFromXml(app.uiEngine, nullptr, nullptr, nullptr);
-    p.SetBounds(0, 0, UIEngineScreenWidth, UIEngineScreenHeight);
-    p.Relayout();
-  }
-  void Desapila(TPDAUIEngineElementPage& p) {
-    p.Unload();
-    app.uiEngine->pages.Extrae(app.uiEngine->pages.Numero() - 1);
-  }
-  // Dispatches everything ready at time t [ms].
-  void Hasta(uint32_t t) {
-    reloj = t;
-    kp::MSG msg;
-    while (kp::PeekMessage(msg)) kp::DispatchMessage(msg);
-  }
-  // A picture of the window as it is now, written to the test's folder,
-  // equal to its reviewed reference (KARTOVEL_REGENERA_DORADAS writes it).
-  std::string Foto(const std::string& nombre) {
-    const std::string png = dir.file(nombre);
-    app.uiEngine->mainWindow->InvalidateRect(nullptr, false);
-    Entrada().Snapshot(png);
-    Hasta(reloj);
-    const std::string referencia = kt_test::DataPath("uiengine/pages/" + nombre);
-    if (std::getenv("KARTOVEL_REGENERA_DORADAS")) kt_test::WriteFile(referencia, kt_test::ReadFile(png));
-    kp::ImagenDecodificada a, b;
-    std::string error;
-    const std::string ba = kt_test::ReadFile(png), bb = kt_test::ReadFile(referencia);
-    EXPECT_TRUE(kp::DecodificaImagen(reinterpret_cast<const uint8_t*>(ba.data()), ba.size(), a, error)) << error;
-    EXPECT_TRUE(kp::DecodificaImagen(reinterpret_cast<const uint8_t*>(bb.data()), bb.size(), b, error)) << referencia;
-    EXPECT_TRUE(a.ancho == b.ancho && a.alto == b.alto && a.pixeles == b.pixeles)
-        << "differs from " << referencia << " (see " << png << ")";
-    return png;
-  }
-
   kt_test::TempDir dir;
   CajaGrabadora cajas;
   MotorVentanaPrueba m;

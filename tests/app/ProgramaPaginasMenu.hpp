@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "MotorVentanaPrueba.hpp"
+#include "PilaPaginas.hpp"
 #include "ProgramaPlugIns.hpp"
 #include "TestSupport.hpp"
 #include "app/WayrixApp.hpp"
@@ -227,7 +228,7 @@ struct PlugInPNG {
   kt_test::ProgramaPlugIns plugins;
 };
 
-struct ProgramaMenu {
+struct ProgramaMenu : kt_test::PilaPaginas<ProgramaMenu> {
   // With reloj_propio the window's clock is the test's stepped one;
   // otherwise it runs (buttons raise their command on their first tick).
   explicit ProgramaMenu(const char* pantalla = "240x320", bool reloj_propio = true)
@@ -256,47 +257,6 @@ struct ProgramaMenu {
     if (reloj_propio) app.uiEngine->mainWindow->BackEnd()->FijaReloj([this] { return reloj; });
   }
   ~ProgramaMenu() { WayrixApp = nullptr; }
-  kt_platform::BackEndHeadless& Entrada() {
-    return *static_cast<kt_platform::BackEndHeadless*>(app.uiEngine->mainWindow->BackEnd());
-  }
-  void Apila(TPDAUIEngineElementPage& p) {
-    app.uiEngine->pages.Inserta_En_VectorP(&p, -1);
-    p.LoadFromXml(app.uiEngine, nullptr, nullptr, nullptr);
-    p.SetBounds(0, 0, UIEngineScreenWidth, UIEngineScreenHeight);
-    p.Relayout();
-  }
-  void Desapila(TPDAUIEngineElementPage& p) {
-    p.Unload();
-    app.uiEngine->pages.Extrae(app.uiEngine->pages.Numero() - 1);
-  }
-  void Hasta(uint32_t t) {
-    reloj = t;
-    kt_platform::MSG msg;
-    while (kt_platform::PeekMessage(msg)) kt_platform::DispatchMessage(msg);
-  }
-  // A picture of the window, equal to its reviewed reference in
-  // tests/data/uiengine/pages/ (KARTOVEL_REGENERA_DORADAS writes it).
-  std::string Foto(const std::string& nombre) {
-    const std::string png = dir.file(nombre);
-    app.uiEngine->mainWindow->InvalidateRect(nullptr, false);
-    Entrada().Snapshot(png);
-    Hasta(reloj);
-    const std::string referencia = kt_test::DataPath("uiengine/pages/" + nombre);
-    if (std::getenv("KARTOVEL_REGENERA_DORADAS"))
-      kt_test::WriteFile(referencia, kt_test::ReadFile(png));
-    kt_platform::ImagenDecodificada a, b;
-    std::string error;
-    const std::string ba = kt_test::ReadFile(png), bb = kt_test::ReadFile(referencia);
-    EXPECT_TRUE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(ba.data()),
-                                              ba.size(), a, error))
-        << error;
-    EXPECT_TRUE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(bb.data()),
-                                              bb.size(), b, error))
-        << referencia;
-    EXPECT_TRUE(a.ancho == b.ancho && a.alto == b.alto && a.pixeles == b.pixeles)
-        << "differs from " << referencia << " (see " << png << ")";
-    return png;
-  }
   // The command as the element raises it.
   static void Comando(TPDAUIEngineElementPage& p, TPDAUIEngineElement* fuente, const char* texto) {
     TPDAUIEngineCommand c;

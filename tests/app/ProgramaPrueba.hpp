@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "MotorVentanaPrueba.hpp"
+#include "PilaPaginas.hpp"
 #include "ProgramaPlugIns.hpp"
 #include "TestSupport.hpp"
 #include "app/WayrixApp.hpp"
@@ -141,7 +142,7 @@ struct LectorPNG {
   ProgramaPlugIns plugins;
 };
 
-struct ProgramaPrueba {
+struct ProgramaPrueba : PilaPaginas<ProgramaPrueba> {
   explicit ProgramaPrueba(const char* pantalla = "240x320", const char* ppp = "96",
                           const std::string& skins = ResourcePath("symbols/skins"))
       : m(pantalla, ppp), app(nullptr, "") {
@@ -167,46 +168,6 @@ struct ProgramaPrueba {
     app.uiEngine->mainWindow->BackEnd()->FijaReloj([this] { return reloj; });
   }
   ~ProgramaPrueba() { WayrixApp = nullptr; }
-  kt_platform::BackEndHeadless& Entrada() {
-    return *static_cast<kt_platform::BackEndHeadless*>(app.uiEngine->mainWindow->BackEnd());
-  }
-  void Apila(TPDAUIEngineElementPage& p) {
-    app.uiEngine->pages.Inserta_En_VectorP(&p, -1);
-    p.LoadFromXml(app.uiEngine, nullptr, nullptr, nullptr);
-    p.SetBounds(0, 0, UIEngineScreenWidth, UIEngineScreenHeight);
-    p.Relayout();
-  }
-  void Desapila(TPDAUIEngineElementPage& p) {
-    p.Unload();
-    app.uiEngine->pages.Extrae(app.uiEngine->pages.Numero() - 1);
-  }
-  // Dispatches everything ready at time t [ms].
-  void Hasta(uint32_t t) {
-    reloj = t;
-    kt_platform::MSG msg;
-    while (kt_platform::PeekMessage(msg)) kt_platform::DispatchMessage(msg);
-  }
-  // A picture of the window as it is now, equal to its reviewed reference
-  // in tests/data/uiengine/pages/ (KARTOVEL_REGENERA_DORADAS writes it).
-  std::string Foto(const std::string& nombre) {
-    const std::string png = dir.file(nombre);
-    app.uiEngine->mainWindow->InvalidateRect(nullptr, false);
-    Entrada().Snapshot(png);
-    Hasta(reloj);
-    const std::string referencia = DataPath("uiengine/pages/" + nombre);
-    if (std::getenv("KARTOVEL_REGENERA_DORADAS")) WriteFile(referencia, ReadFile(png));
-    kt_platform::ImagenDecodificada a, b;
-    std::string error;
-    const std::string ba = ReadFile(png), bb = ReadFile(referencia);
-    EXPECT_TRUE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(ba.data()), ba.size(), a, error))
-        << error;
-    EXPECT_TRUE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(bb.data()), bb.size(), b, error))
-        << referencia;
-    EXPECT_TRUE(a.ancho == b.ancho && a.alto == b.alto && a.pixeles == b.pixeles)
-        << "differs from " << referencia << " (see " << png << ")";
-    return png;
-  }
-
   // The skin's PNG images read through the image plug-in.
   LectorPNG png;
   TempDir dir;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "IdiomaMotor.hpp"
+#include "PasosDialogos.hpp"
 #include "TestSupport.hpp"
 #include "dialogs/DialogosKartovel.hpp"
 #include "dialogs/toolkit/Dialogo.hpp"
@@ -38,16 +39,6 @@ namespace kt_test {
 namespace kd = kt_dialogos;
 namespace kp = kt_platform;
 
-inline intptr_t ProcedimientoFondo(kp::VentanaHeadless* h, uint32_t m, uintptr_t w, intptr_t l) {
-  if (m == kp::kWmPaint) {
-    kp::PixelBuffer f = h->FrameBuffer();
-    for (int y = 0; y < f.height; y++)
-      for (int x = 0; x < f.width; x++) reinterpret_cast<uint16_t*>(f.Fila(y))[x] = ((x + y) / 8) % 2 ? 0x9EDD : 0xC71F;
-    return 0;
-  }
-  return kp::DefWindowProc(h, m, w, l);
-}
-
 class PantallaDialogos : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -56,7 +47,7 @@ class PantallaDialogos : public ::testing::Test {
   }
   void SetUp() override {
     kp::ReiniciaFinDelPrograma();
-    kp::RegisterClass(kp::ClaseVentana{"KtPantallaDialogos", &ProcedimientoFondo, 0});
+    kp::RegisterClass(kp::ClaseVentana{"KtPantallaDialogos", &ProcFondoDialogos, 0});
     v = kp::CreateWindow("KtPantallaDialogos", "Prueba", true);
     ASSERT_NE(v, nullptr);
     b = dynamic_cast<kp::BackEndHeadless*>(v->BackEnd());
@@ -65,20 +56,7 @@ class PantallaDialogos : public ::testing::Test {
     kd::Set_Ventana_Programa(v);
     Set_Ventana_Padre_Dialogos(v);
     dialogos.Registra();
-    kd::SetEsperaModal([this] {
-      if (!b->GuionTerminado()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return true;
-      }
-      if (pasos.empty()) {
-        ADD_FAILURE() << "a dialog waits and no step is left";
-        return false;
-      }
-      auto p = std::move(pasos.front());
-      pasos.pop_front();
-      p();
-      return true;
-    });
+    kd::SetEsperaModal([this] { return Siguiente_Paso(b, pasos); });
   }
   void TearDown() override {
     EXPECT_TRUE(pasos.empty()) << pasos.size() << " steps left";

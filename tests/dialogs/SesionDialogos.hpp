@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "PasosDialogos.hpp"
 #include "TestSupport.hpp"
 #include "dialogs/toolkit/Dialogo.hpp"
 #include "dialogs/toolkit/DialogoModal.hpp"
@@ -27,16 +28,6 @@
 
 namespace kt_test {
 
-inline intptr_t ProcVentanaSesion(kt_platform::VentanaHeadless* h, uint32_t m, uintptr_t w, intptr_t l) {
-  if (m == kt_platform::kWmPaint) {
-    kt_platform::PixelBuffer f = h->FrameBuffer();
-    for (int y = 0; y < f.height; y++)
-      for (int x = 0; x < f.width; x++) reinterpret_cast<uint16_t*>(f.Fila(y))[x] = ((x + y) / 8) % 2 ? 0x9EDD : 0xC71F;
-    return 0;
-  }
-  return kt_platform::DefWindowProc(h, m, w, l);
-}
-
 class SesionDialogos : public ::testing::Test {
  protected:
   void SetUp() override { Abre(240, 320); }
@@ -44,7 +35,7 @@ class SesionDialogos : public ::testing::Test {
   void Abre(int w, int h) {
     kt_platform::ReiniciaFinDelPrograma();
     pantalla = std::make_unique<ScopedEnv>("KARTOVEL_SCREEN", std::to_string(w) + "x" + std::to_string(h));
-    kt_platform::RegisterClass(kt_platform::ClaseVentana{"KtSesionDialogos", &ProcVentanaSesion, 0});
+    kt_platform::RegisterClass(kt_platform::ClaseVentana{"KtSesionDialogos", &ProcFondoDialogos, 0});
     v = kt_platform::CreateWindow("KtSesionDialogos", "Prueba", true);
     ASSERT_NE(v, nullptr);
     b = dynamic_cast<kt_platform::BackEndHeadless*>(v->BackEnd());
@@ -52,20 +43,7 @@ class SesionDialogos : public ::testing::Test {
     // The input's clock stands still unless a step moves it: two taps in a
     // row are a double tap however slowly the machine runs.
     b->FijaReloj([this] { return reloj; });
-    kt_dialogos::SetEsperaModal([this] {
-      if (!b->GuionTerminado()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return true;
-      }
-      if (pasos.empty()) {
-        if (falla_sin_pasos) ADD_FAILURE() << "a dialog waits and no step is left";
-        return false;
-      }
-      auto p = std::move(pasos.front());
-      pasos.pop_front();
-      p();
-      return true;
-    });
+    kt_dialogos::SetEsperaModal([this] { return Siguiente_Paso(b, pasos, falla_sin_pasos); });
   }
   void Cierra() {
     kt_dialogos::SetEsperaModal(nullptr);

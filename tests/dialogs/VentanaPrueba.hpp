@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "PasosDialogos.hpp"
 #include "TestSupport.hpp"
 #include "dialogs/toolkit/DialogoModal.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
@@ -27,22 +28,11 @@
 
 namespace kt_test {
 
-inline intptr_t ProcPrueba(kt_platform::VentanaHeadless* h, uint32_t m, uintptr_t w, intptr_t l) {
-  if (m == kt_platform::kWmPaint) {
-    kt_platform::PixelBuffer f = h->FrameBuffer();
-    for (int y = 0; y < f.height; y++)
-      for (int x = 0; x < f.width; x++)
-        reinterpret_cast<uint16_t*>(f.Fila(y))[x] = ((x + y) / 8) % 2 ? 0x9EDD : 0xC71F;
-    return 0;
-  }
-  return kt_platform::DefWindowProc(h, m, w, l);
-}
-
 class VentanaPrueba : public ::testing::Test {
  protected:
   void SetUp() override {
     kt_platform::ReiniciaFinDelPrograma();
-    kt_platform::RegisterClass(kt_platform::ClaseVentana{"KtVentanaPrueba", &ProcPrueba, 0});
+    kt_platform::RegisterClass(kt_platform::ClaseVentana{"KtVentanaPrueba", &ProcFondoDialogos, 0});
     v = kt_platform::CreateWindow("KtVentanaPrueba", "Prueba", true);
     ASSERT_NE(v, nullptr);
     b = dynamic_cast<kt_platform::BackEndHeadless*>(v->BackEnd());
@@ -51,25 +41,14 @@ class VentanaPrueba : public ::testing::Test {
     kt_dialogos::Set_Ventana_Programa(v);
     Set_Ventana_Padre_Dialogos(v);
     kt_dialogos::SetEsperaModal([this] {
-      if (!b->GuionTerminado()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return true;
-      }
       // A slow task's progress dialog (113) ends by itself on its timer:
       // the steps wait for the dialog under it.
       kt_dialogos::TDialogo* d = kt_dialogos::DialogoSuperior();
-      if (d && d->Plantilla().numero == 113) {
+      if (b->GuionTerminado() && d && d->Plantilla().numero == 113) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return true;
       }
-      if (pasos.empty()) {
-        ADD_FAILURE() << "a dialog waits and no step is left";
-        return false;
-      }
-      auto p = std::move(pasos.front());
-      pasos.pop_front();
-      p();
-      return true;
+      return Siguiente_Paso(b, pasos);
     });
   }
   void TearDown() override {

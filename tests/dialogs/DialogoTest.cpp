@@ -388,24 +388,7 @@ TEST_P(DialogosDorados, FixtureEqualsItsReference) {
   Paso([this] { b->Text("15"); });
   const std::string nombre = "fixture_" + std::to_string(dpi) + ".png";
   Paso([&] {
-    const kp::PixelBuffer& fb = v->FrameBuffer();
-    kt_test::GuardaPNG565(nombre, fb);
-    const std::string dorada = kt_test::DataPath("dialogos/" + nombre);
-    if (std::getenv("KARTOVEL_REGENERA_DORADAS")) kt_test::GuardaPNG565(dorada, fb);
-    const std::string bytes = kt_test::ReadFile(dorada);
-    kp::ImagenDecodificada img;
-    std::string error;
-    ASSERT_TRUE(kp::DecodificaImagen(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img, error))
-        << error << " " << dorada;
-    ASSERT_EQ(img.ancho, fb.width);
-    ASSERT_EQ(img.alto, fb.height);
-    int distintos = 0;
-    for (int y = 0; y < fb.height; y++)
-      for (int x = 0; x < fb.width; x++) {
-        const uint8_t* p = &img.pixeles[static_cast<size_t>((y * fb.width + x) * img.bits / 8)];
-        distintos += kt_test::Pixel565(fb, x, y) != kp::RGBref(p[2], p[1], p[0]);
-      }
-    EXPECT_LE(distintos, 40) << "pixels differing from " << dorada;
+    kt_test::ComparaPNG565(v->FrameBuffer(), nombre, kt_test::DataPath("dialogos/" + nombre), 40);
     b->Key(static_cast<int>(kp::kVkEscape));
   });
   EXPECT_EQ(kd::DialogoModal(v, d), kd::kIdCancel);

@@ -146,24 +146,7 @@ class PantallaDialogos : public ::testing::Test {
   // KARTOVEL_REGENERA_DORADAS=1); at most 40 pixels may differ.
   void ComparaConReferencia(const std::string& nombre) {
     Paso([this, nombre] {
-      const kp::PixelBuffer& fb = v->FrameBuffer();
-      GuardaPNG565(nombre, fb);
-      const std::string dorada = DataPath("dialogos/" + nombre);
-      if (std::getenv("KARTOVEL_REGENERA_DORADAS")) GuardaPNG565(dorada, fb);
-      const std::string bytes = ReadFile(dorada);
-      kp::ImagenDecodificada img;
-      std::string error;
-      ASSERT_TRUE(kp::DecodificaImagen(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img, error))
-          << error << " " << dorada;
-      ASSERT_EQ(img.ancho, fb.width);
-      ASSERT_EQ(img.alto, fb.height);
-      int distintos = 0;
-      for (int y = 0; y < fb.height; y++)
-        for (int x = 0; x < fb.width; x++) {
-          const uint8_t* p = &img.pixeles[static_cast<size_t>((y * fb.width + x) * img.bits / 8)];
-          distintos += Pixel565(fb, x, y) != kp::RGBref(p[2], p[1], p[0]);
-        }
-      EXPECT_LE(distintos, 40) << "pixels differing from " << dorada;
+      ComparaPNG565(v->FrameBuffer(), nombre, DataPath("dialogos/" + nombre), 40);
     });
   }
 

@@ -88,23 +88,7 @@ class SesionDialogos : public ::testing::Test {
   void ComparaConDorada(const std::string& relativo, int tolerancia = 40) {
     const kt_platform::PixelBuffer& fb = v->FrameBuffer();
     const std::string nombre = relativo.substr(relativo.find_last_of('/') + 1);
-    GuardaPNG565("/tmp/" + nombre, fb);
-    const std::string dorada = DataPath(relativo);
-    if (std::getenv("KARTOVEL_REGENERA_DORADAS")) GuardaPNG565(dorada, fb);
-    const std::string bytes = ReadFile(dorada);
-    kt_platform::ImagenDecodificada img;
-    std::string error;
-    ASSERT_TRUE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img, error))
-        << error << " " << dorada;
-    ASSERT_EQ(img.ancho, fb.width);
-    ASSERT_EQ(img.alto, fb.height);
-    int distintos = 0;
-    for (int y = 0; y < fb.height; y++)
-      for (int x = 0; x < fb.width; x++) {
-        const uint8_t* p = &img.pixeles[static_cast<size_t>((y * fb.width + x) * img.bits / 8)];
-        distintos += Pixel565(fb, x, y) != kt_platform::RGBref(p[2], p[1], p[0]);
-      }
-    EXPECT_LE(distintos, tolerancia) << "pixels differing from " << dorada;
+    ComparaPNG565(fb, "/tmp/" + nombre, DataPath(relativo), tolerancia);
   }
 
   TempDir dir;

@@ -84,26 +84,7 @@ class VistaMapaPrueba {
   // Saves the picture as `nombre` in the working folder and compares it
   // with tests/data/<carpeta>/<nombre>: at most `tolerancia` pixels differ.
   void ComparaConDorada(const std::string& carpeta, const std::string& nombre, int tolerancia) {
-    const kt_platform::PixelBuffer& fb = ventana.FrameBuffer();
-    GuardaPNG565(nombre, fb);
-    const std::string dorada = DataPath(carpeta + "/" + nombre);
-    if (std::getenv("KARTOVEL_REGENERA_DORADAS")) GuardaPNG565(dorada, fb);
-    const std::string bytes = ReadFile(dorada);
-    kt_platform::ImagenDecodificada img;
-    std::string error;
-    ASSERT_TRUE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img,
-                                              error))
-        << error << " " << dorada;
-    ASSERT_EQ(img.ancho, fb.width);
-    ASSERT_EQ(img.alto, fb.height);
-    int distintos = 0;
-    for (int y = 0; y < fb.height; y++) {
-      for (int x = 0; x < fb.width; x++) {
-        const uint8_t* p = &img.pixeles[static_cast<size_t>((y * fb.width + x) * img.bits / 8)];
-        distintos += Pixel565(fb, x, y) != kt_platform::RGBref(p[2], p[1], p[0]);
-      }
-    }
-    EXPECT_LE(distintos, tolerancia) << "pixels differing from " << dorada << " (picture: " << nombre << ")";
+    ComparaPNG565(ventana.FrameBuffer(), nombre, DataPath(carpeta + "/" + nombre), tolerancia);
   }
 
   kt_platform::VentanaHeadless ventana;

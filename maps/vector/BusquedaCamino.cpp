@@ -65,6 +65,28 @@ struct NodoLeido {
   uint8_t giros = 0;       // an arc is banned after some incoming arc
 };
 
+// Ways of running a search, from the leanest: the lean search on the
+// nodes of the table (Busca_Rapida), spent entries (Siguiente_Rapido),
+// the general one.
+enum ModoBusqueda { kModoGeneral = 0, kModoGastadas = 1, kModoTabla = 2 };
+
+// A search that must run again another way.
+struct TReiniciaBusqueda {
+  ModoBusqueda modo = kModoGeneral;
+};
+
+// A record of the lean search: TNodoBusqueda without what it does not use.
+// The arc it was reached by is the parent's node's arc `indice`.
+struct RegistroRapido {
+  int32_t nodo;
+  float g;
+  uint16_t padre;  // kSinPadre at the root
+  uint8_t indice;
+  uint8_t hijos_cerrados;
+  uint8_t abiertos;
+};
+constexpr uint16_t kSinPadre = 0xffff;
+
 // The tables of a search, kept by each thread for its next search so that
 // a search allocates nothing once the thread has searched the network.
 struct MemoriaBusqueda {
@@ -88,6 +110,8 @@ struct MemoriaBusqueda {
   std::vector<std::unique_ptr<TNodoBusqueda[]>> bloques;
   std::vector<uint32_t> libres;
   TListaAbierta abiertos;
+  TListaRapida rapida;
+  std::vector<RegistroRapido> rapidos;  // the lean search's records, all at once
   bool en_uso = false;
 };
 
@@ -98,8 +122,6 @@ constexpr size_t kMaxLeidosGuardados = size_t{1} << 21;
 constexpr size_t kMaxArcosGuardados = size_t{1} << 21;
 constexpr size_t kArcosPorNodo = 4;
 
-// A search that must run again without spent entries.
-struct TReiniciaBusqueda {};
 
 // The state of one search.
 class TBusquedaCamino {
@@ -774,6 +796,207 @@ class TBusquedaCamino {
     return nodo;
   }
 
+
+  // --- the lean search ---
+  //
+  // A `rapida` search whose ends and arcs all lie in the table, on a
+  // network without copies of nodes: every arc's entries are kept to one
+  // and only the start is settled as a node, so a step needs no settled
+  // flag at all; records live in one array and entries in sixteen bytes.
+  // It takes the same steps, with the same records and open entries, as
+  // Siguiente_Rapido. Anything else it meets (an arc not kept to one or
+  // leaving the table, a negative cost) starts the search again another
+  // way.
+  bool Tabla_Sirve(double rumbo) const {
+    return rapida && marcas_propias && rumbo <= -0.1 && En_Rango(inicio) && En_Rango(destino) &&
+           !red.Hay_Copias();
+  }
+  RegistroRapido& Reg(uint32_t i) { return m.rapidos[i]; }
+  uint32_t Nuevo_R() {
+    if (!libres.empty()) {
+      const uint32_t i = libres.back();
+      libres.pop_back();
+      return i;
+    }
+    if (usados == kMaxBloques * kBloque) throw TXErrorLimitesCaminoCorto();
+    return static_cast<uint32_t>(usados++);
+  }
+  void Efimero_R() {
+    if (!libres.empty()) return;
+    if (usados == kMaxBloques * kBloque) throw TXErrorLimitesCaminoCorto();
+    libres.push_back(static_cast<uint32_t>(usados++));
+  }
+  void Libera_R(uint32_t i) {
+    if (static_cast<int>(libres.size()) >= kMaxLiberados) throw TXErrorLimitesCaminoCorto();
+    libres.push_back(i);
+  }
+  void Libera_Rama_R(uint32_t i) {
+    for (;;) {
+      RegistroRapido& r = Reg(i);
+      if (r.abiertos != 0 || r.hijos_cerrados != 0 || r.padre == kSinPadre) return;
+      const uint32_t p = r.padre;
+      Libera_R(i);
+      if (Reg(p).hijos_cerrados > 0) Reg(p).hijos_cerrados--;
+      i = p;
+    }
+  }
+  void Suelta_R(uint32_t i) {
+    Reg(i).abiertos = 0;
+    Libera_Rama_R(i);
+  }
+  // The node's first touch in this search (Estrena, without copies).
+  NodoLeido* Leido_R(int nodo) {
+    NodoLeido* l = &leidos[static_cast<size_t>(nodo - primer_id)];
+    if (l->sello != sello) {
+      l->sello = sello;
+      l->cerrados = 0;
+      if (l->primero >= 0) {
+        if (l->temporal) {
+          l->primero = -1;
+        } else {
+          l->pendientes = l->permitidos;
+          l->puestos = 0;
+          if (l->pendientes == 0) Lleno(nodo);
+          if (l->negativo) throw TReiniciaBusqueda{kModoGeneral};
+        }
+      }
+    }
+    return l;
+  }
+  // Expande_Rapido on the table.
+  int Expande_R(uint32_t ri, NodoLeido* l, int padre_nodo) {
+    if (l->primero >= 0 && l->pendientes == 0) return 0;
+    const int nodo = Reg(ri).nodo;
+    int n = l->num;
+    int base = l->primero;
+    if (base < 0) {
+      base = Arcos_Nodo(l, nodo, n);
+      if (negativos) throw TReiniciaBusqueda{kModoGeneral};
+    }
+    if (n == 0) return 0;
+    const ArcoBusqueda* arcos_nodo = arcos.data() + base;
+    uint8_t prohibe = 0;
+    if (l->giros)
+      for (int i = 0; i < n; i++)
+        if (arcos_nodo[i].destino == padre_nodo) {
+          prohibe = static_cast<uint8_t>(1u << i);
+          break;
+        }
+    const double g = Reg(ri).g;
+    struct Candidato {
+      float valor;
+      uint8_t arco;
+    };
+    Candidato candidatos[8];
+    int num = 0;
+    const uint8_t puestos = l->puestos;
+    for (int j = 0; j < n; j++) {
+      const ArcoBusqueda& a = arcos_nodo[j];
+      if (a.destino == padre_nodo || !(a.banderas & kPermitido) || (a.prohibido & prohibe)) continue;
+      if ((puestos >> j & 1u) || a.destino == inicio) continue;
+      if (!(a.banderas & kUnico) || !En_Rango(a.destino)) throw TReiniciaBusqueda{kModoGastadas};
+      candidatos[num++] = {static_cast<float>(g + a.Coste()), static_cast<uint8_t>(j)};
+    }
+    if (num == 0) return 0;
+    int ultimo = 0;
+    for (int i = 1; i < num; i++)
+      if (candidatos[i].valor >= candidatos[ultimo].valor) ultimo = i;
+    for (int i = 0; i < num; i++) {
+      const int j = candidatos[i].arco;
+      const int32_t d = arcos_nodo[j].destino;
+      const unsigned k = static_cast<unsigned>(d - primer_id);
+      uint8_t banderas = i == ultimo ? TListaRapida::kUltima : 0;
+      if (d != destino && (llenos[k >> 6] >> (k & 63) & 1u))
+        banderas |= TListaRapida::kGastada;
+      else
+        __builtin_prefetch(&leidos[k]);
+      if (!m.rapida.Inserta(candidatos[i].valor, d, static_cast<uint16_t>(ri),
+                            static_cast<uint8_t>(j), banderas))
+        throw TReiniciaBusqueda{kModoGeneral};
+      if (--l->pendientes == 0) Lleno(nodo);
+      l->puestos |= static_cast<uint8_t>(1u << j);
+    }
+    Reg(ri).abiertos = static_cast<uint8_t>(Reg(ri).abiertos + num);
+    return num;
+  }
+  // The node, arcs and parent record of an entry a few steps ahead.
+  void Adelante_R() {
+    const TListaRapida::Entrada* s = m.rapida.Proxima(TListaRapida::kAdelante);
+    if (!s) return;
+    if (!(s->banderas & TListaRapida::kGastada)) {
+      const size_t k = static_cast<size_t>(s->destino - primer_id);
+      __builtin_prefetch(&leidos[k]);
+      if (m.por_nodo) {
+        const ArcoBusqueda* a = arcos.data() + k * kArcosPorNodo;
+        __builtin_prefetch(a);
+        __builtin_prefetch(a + kArcosPorNodo - 1);
+      }
+      __builtin_prefetch(&Reg(s->padre), 1);
+    } else if (s->banderas & TListaRapida::kUltima) {
+      __builtin_prefetch(&Reg(s->padre), 1);
+    }
+  }
+  // One step (Siguiente_Rapido).
+  int Paso_R() {
+    TListaRapida::Entrada e;
+    if (!m.rapida.Extrae(e)) return -1;
+    Adelante_R();
+    const bool ultima = (e.banderas & TListaRapida::kUltima) != 0;
+    if (e.banderas & TListaRapida::kGastada) {
+      Efimero_R();
+      if (ultima) Suelta_R(e.padre);
+      return e.destino;
+    }
+    const int nodo = e.destino;
+    NodoLeido* l = Leido_R(nodo);
+    if (nodo != destino && l->primero >= 0 && l->pendientes == 0) {
+      Efimero_R();
+      if (ultima) Suelta_R(e.padre);
+      return nodo;
+    }
+    const uint32_t ri = Nuevo_R();
+    Reg(ri) = RegistroRapido{nodo, TListaRapida::Valor(e), e.padre, e.indice, 0, 0};
+    const int empujados = Expande_R(ri, l, Reg(e.padre).nodo);
+    RegistroRapido& p = Reg(e.padre);
+    if (ultima) p.abiertos = 0;
+    if (empujados == 0 && nodo != destino) {
+      Libera_R(ri);
+      Libera_Rama_R(e.padre);
+    } else {
+      p.hijos_cerrados++;
+      if (nodo == destino) final_r = ri;
+    }
+    return nodo;
+  }
+  // The whole search from the root; answers the last node taken (-1:
+  // nothing left) and counts the steps.
+  int Busca_Rapida(int limite, int& pasos) {
+    if (m.rapidos.size() < static_cast<size_t>(kMaxBloques * kBloque))
+      m.rapidos.resize(static_cast<size_t>(kMaxBloques * kBloque));
+    m.rapida.Vacia();
+    por_tabla = true;
+    const uint32_t raiz = Nuevo_R();
+    Reg(raiz) = RegistroRapido{inicio, 0.0f, kSinPadre, 0, 0, 0};
+    Expande_R(raiz, Leido_R(inicio), -1);
+    int nodo;
+    do {
+      nodo = Paso_R();
+      pasos++;
+    } while (nodo != -1 && nodo != destino && pasos < limite);
+    return nodo;
+  }
+  // The path found, destination first: node and arc slot of each record
+  // but the root.
+  void Camino_R(std::vector<std::pair<int, uint32_t>>& camino) const {
+    for (uint32_t i = final_r; m.rapidos[i].padre != kSinPadre; i = m.rapidos[i].padre) {
+      const RegistroRapido& r = m.rapidos[i];
+      const int desde = m.rapidos[r.padre].nodo;
+      const int base = leidos[static_cast<size_t>(desde - primer_id)].primero;
+      camino.emplace_back(r.nodo, static_cast<uint32_t>(base) + r.indice);
+    }
+  }
+  int Max_Abiertos() const { return por_tabla ? m.rapida.Maximo() : abiertos.Maximo(); }
+
   TRedMapa& red;
   int inicio, destino;
   TCorredorRuta* corredor;
@@ -802,6 +1025,8 @@ class TBusquedaCamino {
   bool gastadas = false;   // spent entries may be made (see Gastado)
   bool rapida = false;     // see Expande_Rapido
   bool hubo_gastadas = false;
+  bool por_tabla = false;  // the lean search ran
+  uint32_t final_r = UINT32_MAX;  // its destination's record
   int primer_id = 0, num_ids = 0;
   std::unordered_map<int, NodoLeido> leidos_sueltos;
 };
@@ -1123,7 +1348,93 @@ void TListaAbierta::Vacia() {
   heap_ = false;
   orden_ = 0;
   numero_ = 0;
+  maximo_ = 0;
   activados_ = activados_entradas_ = insertados_ = a_lejanos_ = en_orden_ = 0;
+}
+
+// --- open list of the lean search ---
+
+TListaRapida::TListaRapida() {
+  Pon_Anchura(1.0);
+  Vacia();
+}
+
+void TListaRapida::Pon_Anchura(double anchura) {
+  if (!(anchura >= 1e-9 && anchura <= 1e12)) anchura = 1.0;
+  anchura_ = anchura;
+  escala_ = 1.0 / anchura;
+}
+
+void TListaRapida::Vacia() {
+  anillo_.Vacia();
+  cubo_actual_ = 0;
+  ultimo_ = static_cast<uint64_t>(TListaAbierta::Bits(0.0f)) << 32;
+  orden_ = 0;
+  numero_ = 0;
+  maximo_ = 0;
+  activados_ = activados_entradas_ = insertados_ = a_lejanos_ = en_orden_ = 0;
+}
+
+bool TListaRapida::Inserta_Aparte(float valor, uint32_t cubo, Entrada e) {
+  if (TListaAbierta::Bits(valor) < static_cast<uint32_t>(ultimo_ >> 32)) return false;
+  if (numero_ >= kMaxEntradas) throw TXErrorLimitesCaminoCorto();
+  e.orden = Orden(valor);
+  numero_++;
+  if (numero_ > maximo_) maximo_ = numero_;
+  insertados_++;
+  if (cubo <= cubo_actual_) {
+    en_orden_++;
+    anillo_.Pon_En_Orden(e);
+  } else {
+    a_lejanos_++;
+    anillo_.Coloca(e, cubo, cubo_actual_);
+  }
+  return true;
+}
+
+bool TListaRapida::Avanza() {
+  // The width follows the values as in TListaAbierta::Avanza.
+  if (activados_ >= 64) {
+    const bool lejos = a_lejanos_ * 16 > insertados_;
+    const bool en_orden = en_orden_ * 8 > insertados_;
+    const bool llenos = activados_entradas_ > 48 * activados_;
+    const bool vacios = activados_entradas_ < 12 * activados_;
+    activados_ = activados_entradas_ = insertados_ = a_lejanos_ = en_orden_ = 0;
+    if (lejos)
+      Reparte(anchura_ * 4);
+    else if (en_orden || llenos)
+      Reparte(anchura_ / 2);
+    else if (vacios)
+      Reparte(anchura_ * 2);
+  }
+  const uint64_t siguiente = anillo_.Siguiente(cubo_actual_);
+  if (siguiente == UINT64_MAX) return false;
+  cubo_actual_ = static_cast<uint32_t>(siguiente);
+  const size_t antes = anillo_.Quedan();
+  anillo_.Trae(cubo_actual_, [this](uint64_t orden) { return Cubo(Valor_Orden(orden)); });
+  activados_++;
+  activados_entradas_ += static_cast<uint32_t>(anillo_.Quedan() - antes);
+  return true;
+}
+
+void TListaRapida::Reparte(double anchura) {
+  if (!(anchura >= 1e-9 && anchura <= 1e12)) return;
+  float ultimo = Valor_Orden(ultimo_);
+  if (anillo_.Quedan()) ultimo = std::max(ultimo, Valor_Orden(anillo_.actual.back().orden));
+  Pon_Anchura(anchura);
+  cubo_actual_ = Cubo(ultimo);
+  anillo_.Reparte(cubo_actual_, [this](uint64_t orden) { return Cubo(Valor_Orden(orden)); });
+}
+
+bool TListaRapida::Extrae_Aparte(Entrada& e) {
+  if (numero_ == 0) return false;
+  numero_--;
+  // A few entries stay sorted ahead of the one taken out.
+  while (anillo_.Quedan() <= kAdelante && !anillo_.Anillo_Vacio())
+    if (!Avanza()) break;
+  e = anillo_.actual[anillo_.cabeza++];
+  ultimo_ = e.orden;
+  return true;
 }
 
 // --- corridor ---
@@ -1168,7 +1479,7 @@ namespace {
 
 bool Busca(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& ruta, double& coste,
            TMonitorProc* monitor, TCorredorRuta* corredor, DString& error, double factor,
-           bool con_gastadas) {
+           ModoBusqueda modo) {
   estadistica = TEstadisticaBusqueda();
   coste = 0;
   if (inicio == destino) return true;
@@ -1181,58 +1492,73 @@ bool Busca(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& ruta, do
   struct Anota_Picos {
     const TBusquedaCamino& b;
     ~Anota_Picos() {
-      estadistica.max_abiertos = b.abiertos.Maximo();
+      estadistica.max_abiertos = b.Max_Abiertos();
       estadistica.max_registros = b.usados;
     }
   } anota{b};
   b.cerca = factor < 1.4 && !corredor;
   b.con_resto = monitor || b.largo;
-  b.gastadas = con_gastadas && b.marcas_propias && red.cierra_arcos && !b.con_resto && !corredor;
+  b.gastadas = modo != kModoGeneral && b.marcas_propias && red.cierra_arcos && !b.con_resto &&
+               !corredor;
   b.rapida = b.gastadas;
   b.Cierra(inicio, -1, -1);
-  TNodoBusqueda* raiz = b.Nuevo_Registro();
-  raiz->nodo = inicio;
-  b.Expande(raiz, -1, rumbo);
   int limite = 1000000;
-  bool limite_puesto = false;
-  if (monitor) monitor->total = static_cast<int>(b.D);
   int pasos = 0;
   int nodo = 0;
-  for (;;) {
-    nodo = b.rapida ? b.Siguiente_Rapido() : b.Siguiente_Nodo();
-    pasos++;
-    if (monitor && pasos % 100 == 0) {
-      monitor->pos = std::max(0, static_cast<int>(b.D - b.R));
-      DString t;
-      t << static_cast<int>(b.R * 0.001) << "Km " << b.vivos;
-      monitor->texto_detalle = t;
-      if (monitor->HayStop()) {
-        estadistica.pasos = pasos;
-        red.Limpia_Marcas();
-        return false;
+  if (modo == kModoTabla && b.Tabla_Sirve(rumbo)) {
+    nodo = b.Busca_Rapida(limite, pasos);
+  } else {
+    TNodoBusqueda* raiz = b.Nuevo_Registro();
+    raiz->nodo = inicio;
+    b.Expande(raiz, -1, rumbo);
+    bool limite_puesto = false;
+    if (monitor) monitor->total = static_cast<int>(b.D);
+    for (;;) {
+      nodo = b.rapida ? b.Siguiente_Rapido() : b.Siguiente_Nodo();
+      pasos++;
+      if (monitor && pasos % 100 == 0) {
+        monitor->pos = std::max(0, static_cast<int>(b.D - b.R));
+        DString t;
+        t << static_cast<int>(b.R * 0.001) << "Km " << b.vivos;
+        monitor->texto_detalle = t;
+        if (monitor->HayStop()) {
+          estadistica.pasos = pasos;
+          red.Limpia_Marcas();
+          return false;
+        }
+        if (!limite_puesto && b.R * 0.001 < 1.0) {
+          limite = pasos + 20000;
+          limite_puesto = true;
+          estadistica.limite_pasos = true;
+        }
       }
-      if (!limite_puesto && b.R * 0.001 < 1.0) {
-        limite = pasos + 20000;
-        limite_puesto = true;
-        estadistica.limite_pasos = true;
-      }
+      if (nodo == -1 || nodo == destino || pasos >= limite) break;
     }
-    if (nodo == -1 || nodo == destino || pasos >= limite) break;
   }
   estadistica.pasos = pasos;
-  if (nodo == destino && b.final) {
+  // The path, destination first: node and arc slot of each record but the
+  // root, and its cost.
+  std::vector<std::pair<int, uint32_t>> camino;
+  bool hallado = false;
+  if (nodo == destino && b.por_tabla && b.final_r != UINT32_MAX) {
+    b.Camino_R(camino);
+    coste = b.m.rapidos[b.final_r].g;
+    hallado = true;
+  } else if (nodo == destino && !b.por_tabla && b.final) {
+    for (TNodoBusqueda* r = b.final; r->padre; r = r->padre) camino.emplace_back(r->nodo, r->arco);
+    coste = b.final->g;
+    hallado = true;
+  }
+  if (hallado) {
     ruta.Vacia();
     delete ruta.puntos_onroad;
     ruta.puntos_onroad = new TVectorOnRoad();
     TVectorOnRoad& tabla = *ruta.puntos_onroad;
-    coste = b.final->g;
-    for (TNodoBusqueda* r = b.final; r->padre; r = r->padre) {
-      r->clave = static_cast<uint32_t>(b.claves[r->arco]);
-      r->longitud = b.arcos[r->arco].longitud;
-      double v = red.Velocidad_Arco(r->nodo, static_cast<int>(r->clave));
+    for (const auto& [nodo_r, arco] : camino) {
+      const int clave = b.claves[arco];
+      double v = red.Velocidad_Arco(nodo_r, clave);
       if (v < 1.0) v = kVelocidadDefecto;
-      Anyade_Punto_OnRoad(tabla, r->nodo, static_cast<int>(r->clave), r->longitud,
-                          static_cast<float>(v));
+      Anyade_Punto_OnRoad(tabla, nodo_r, clave, b.arcos[arco].longitud, static_cast<float>(v));
     }
     Anyade_Punto_OnRoad(tabla, inicio, -1, -1.0f, static_cast<float>(kVelocidadDefecto));
     Desplaza_Instrucciones_OnRoad(tabla);
@@ -1249,10 +1575,15 @@ bool Busca(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& ruta, do
 bool Busca_Camino(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& ruta,
                   double& coste, TMonitorProc* monitor, TCorredorRuta* corredor, DString& error,
                   double factor) {
-  try {
-    return Busca(red, inicio, destino, rumbo, ruta, coste, monitor, corredor, error, factor, true);
-  } catch (const TReiniciaBusqueda&) {
-    return Busca(red, inicio, destino, rumbo, ruta, coste, monitor, corredor, error, factor, false);
+  // A search that meets what its way cannot take runs again a more
+  // general way.
+  ModoBusqueda modo = kModoTabla;
+  for (;;) {
+    try {
+      return Busca(red, inicio, destino, rumbo, ruta, coste, monitor, corredor, error, factor, modo);
+    } catch (const TReiniciaBusqueda& r) {
+      modo = std::min(r.modo, static_cast<ModoBusqueda>(modo - 1));
+    }
   }
 }
 

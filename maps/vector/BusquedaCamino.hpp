@@ -269,6 +269,86 @@ class KT_API TListaAbierta {
   uint32_t activados_ = 0, activados_entradas_ = 0, insertados_ = 0, a_lejanos_ = 0, en_orden_ = 0;
 };
 
+// The open list of a search whose values never go down and whose arcs all
+// stay within the network's numbering: the same order as TListaAbierta, on
+// entries of sixteen bytes. An entry names the node its arc enters, the
+// arc's index on the node it leaves and the record it leaves; a spent
+// entry (see TListaAbierta) needs only its record and node.
+class KT_API TListaRapida {
+ public:
+  static constexpr int kMaxEntradas = TListaAbierta::kMaxEntradas;
+  static constexpr size_t kAdelante = TListaAbierta::kAdelante;
+  static constexpr uint8_t kGastada = 1;  // a spent entry
+  static constexpr uint8_t kUltima = 2;   // the last of its record's entries to come out
+  struct Entrada {
+    uint64_t orden;    // value bits, then insertion order
+    int32_t destino;   // the node it enters
+    uint16_t padre;    // index of the record the arc leaves
+    uint8_t indice;    // the arc's index on the record's node
+    uint8_t banderas;  // kGastada, kUltima
+  };
+  TListaRapida();
+  // A value below the last one taken out leaves the list unchanged and
+  // answers false.
+  bool Inserta(float valor, int32_t destino, uint16_t padre, uint8_t indice, uint8_t banderas) {
+    const uint32_t cubo = Cubo(valor);
+    if (numero_ < kMaxEntradas && cubo > cubo_actual_ && cubo - cubo_actual_ < kCubos) {
+      numero_++;
+      if (numero_ > maximo_) maximo_ = numero_;
+      insertados_++;
+      anillo_.Cubo(cubo & (kCubos - 1))
+          .push_back(Entrada{Orden(valor), destino, padre, indice, banderas});
+      return true;
+    }
+    return Inserta_Aparte(valor, cubo, Entrada{0, destino, padre, indice, banderas});
+  }
+  // The next entry; false when none.
+  bool Extrae(Entrada& e) {
+    if (anillo_.Quedan() <= kAdelante) return Extrae_Aparte(e);
+    numero_--;
+    e = anillo_.actual[anillo_.cabeza++];
+    ultimo_ = e.orden;
+    return true;
+  }
+  // The entry k places after the next one to come out, when it is known.
+  const Entrada* Proxima(size_t k) const {
+    const size_t i = anillo_.cabeza + k;
+    return i < anillo_.actual.size() ? &anillo_.actual[i] : nullptr;
+  }
+  static float Valor(const Entrada& e) {
+    // The order undone (values of this list are never below 0).
+    const uint32_t b = static_cast<uint32_t>(e.orden >> 32) ^ 0x80000000u;
+    float v;
+    std::memcpy(&v, &b, 4);
+    return v;
+  }
+  // Empties the list for a new search; the width stays.
+  void Vacia();
+  int Numero() const { return numero_; }
+  int Maximo() const { return maximo_; }
+
+ private:
+  static constexpr uint32_t kCubos = TListaAbierta::kCubos;
+  uint64_t Orden(float v) { return static_cast<uint64_t>(TListaAbierta::Bits(v)) << 32 | orden_++; }
+  uint32_t Cubo(float valor) const {
+    const double c = static_cast<double>(valor) * escala_;
+    return c >= 0.0 && c < 4294967040.0 ? static_cast<uint32_t>(c) : 4294967040u;
+  }
+  bool Inserta_Aparte(float valor, uint32_t cubo, Entrada e);
+  bool Extrae_Aparte(Entrada& e);
+  bool Avanza();
+  void Reparte(double anchura);
+  void Pon_Anchura(double anchura);
+  TListaAbierta::Anillo<Entrada> anillo_;
+  uint32_t cubo_actual_ = 0;
+  double anchura_ = 1.0, escala_ = 1.0;
+  uint64_t ultimo_;  // the order of the last entry taken out
+  uint32_t orden_ = 0;
+  int numero_ = 0;
+  int maximo_ = 0;
+  uint32_t activados_ = 0, activados_entradas_ = 0, insertados_ = 0, a_lejanos_ = 0, en_orden_ = 0;
+};
+
 // The figures of the last search of this thread (benchmarks and tests).
 struct KT_API TEstadisticaBusqueda {
   int pasos = 0;

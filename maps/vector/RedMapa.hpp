@@ -269,6 +269,8 @@ class KT_API TRedMapa : public TDataRed {
   // Whether the id names a temporary node (start, destination or a copy in
   // a real node's place).
   bool Es_Temporal(int id) const { return Temporal(id) != nullptr; }
+  // Whether copies of real nodes stand in for them now.
+  bool Hay_Copias() const;
 
   TCriticalSectionQOR& Bloqueo() const { return bloqueo_; }
   int Num_Celdas() const { return celdas.Numero(); }

@@ -61,6 +61,12 @@ const TRedMapa::TNodoTemporal* TRedMapa::Temporal(int id) const {
   return nullptr;
 }
 
+bool TRedMapa::Hay_Copias() const {
+  for (int k = kSlotCopia; k < kSlots; k++)
+    if (temporales_[k].id >= 0) return true;
+  return false;
+}
+
 int TRedMapa::Celda_de_Nodo(int id) {
   TCriticalSectionQOREntra entra(bloqueo_);
   return Celda_de_Nodo_Tomado(id);

@@ -2,7 +2,9 @@
 // 2,000 nodes within 200 km (no pruning applies): random classes, kinds,
 // one-way arcs and barriers, no turn bans. For options 15 and 47 and both
 // cost algorithms, 100 pairs each: equal total costs (1e-5 relative) over
-// the permitted arcs, and the same unreachable pairs.
+// the permitted arcs, and the same unreachable pairs. The search without
+// a monitor and the one with (each its own way of stepping) agree on the
+// route, the steps and the peaks, with and without turn bans.
 #include <gtest/gtest.h>
 
 #include <boost/graph/adjacency_list.hpp>
@@ -12,8 +14,10 @@
 #include <vector>
 
 #include "DatumsTest.hpp"
+#include "base/MonitorProc.hpp"
 #include "MapaRutasSupport.hpp"
 #include "data/routes/Ruta.hpp"
+#include "data/routes/RutaOnRoad.hpp"
 #include "engine/Config.hpp"
 #include "maps/vector/BusquedaCamino.hpp"
 
@@ -27,7 +31,9 @@ using Grafo = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, 
 
 constexpr int kFilas = 40, kColumnas = 50;
 
-kt_mpvf::Grafo Red_Azar(uint32_t semilla) {
+// With `giros`, one arc in four is banned after one of its node's
+// incoming arcs in two.
+kt_mpvf::Grafo Red_Azar(uint32_t semilla, bool giros = false) {
   Azar azar(semilla);
   kt_mpvf::Grafo g;
   const int n = kFilas * kColumnas;
@@ -60,6 +66,12 @@ kt_mpvf::Grafo Red_Azar(uint32_t semilla) {
     if (c + 1 < kColumnas && azar.Entre(0, 9) != 0) une(k, k + 1);
     if (r + 1 < kFilas && azar.Entre(0, 9) != 0) une(k, k + kColumnas);
   }
+  if (giros)
+    for (kt_mpvf::Nodo& nodo : g.nodos)
+      for (kt_mpvf::Arco& a : nodo.arcos)
+        if (azar.Entre(0, 3) == 0)
+          for (int i = 0; i < 8; i++)
+            if (azar.Entre(0, 1) == 0) a.giros = static_cast<uint16_t>(a.giros & ~(3u << (2 * i)));
   return g;
 }
 
@@ -135,4 +147,60 @@ TEST_F(OraculoBusqueda, CostsEqualBoostDijkstra) {
   config_global.Algorithm_Shortest_Route = a0;
   config_global.Params_Shortest_Route = p0;
   EXPECT_GT(inalcanzables, 0) << "the networks should leave some pairs apart";
+}
+
+namespace {
+// What a search answered, to set one way of stepping against another.
+struct Respuesta {
+  bool ok;
+  double coste;
+  int pasos, max_abiertos, max_registros;
+  std::vector<int> nodos;
+  bool operator==(const Respuesta&) const = default;
+};
+}  // namespace
+
+TEST_F(OraculoBusqueda, WithAndWithoutAMonitorTheSameSteps) {
+  const int a0 = config_global.Algorithm_Shortest_Route, p0 = config_global.Params_Shortest_Route;
+  config_global.Algorithm_Shortest_Route = 1;
+  config_global.Params_Shortest_Route = 15;
+  for (const bool giros : {false, true}) {
+    SCOPED_TRACE(giros ? "turn bans" : "no turn bans");
+    kt_mpvf::Red r;
+    r.grafo = Red_Azar(66u, giros);
+    FicheroRed fichero(kt_mpvf::Escribe_Seccion({r}));
+    TRedesMapa redes(new TRedMapa(true), new TRedMapa(false));
+    ASSERT_TRUE(redes.Lee(fichero.f(), false, 0, nullptr));
+    TRedMapa& red = *redes.detallada;
+    const int n = static_cast<int>(r.grafo.nodos.size());
+    Azar azar(1317u);
+    auto busca = [&](int a, int b, TMonitorProc* monitor) {
+      TRuta ruta;
+      Respuesta x{};
+      DString error;
+      x.ok = Busca_Camino(red, a, b, -1.0, ruta, x.coste, monitor, nullptr, error, 1.05);
+      x.pasos = Estadistica_Busqueda().pasos;
+      x.max_abiertos = Estadistica_Busqueda().max_abiertos;
+      x.max_registros = Estadistica_Busqueda().max_registros;
+      if (ruta.puntos_onroad)
+        for (int k = 0; k < ruta.puntos_onroad->Numero(); k++)
+          x.nodos.push_back((*ruta.puntos_onroad)[k].nodo);
+      return x;
+    };
+    int encontradas = 0;
+    for (int i = 0; i < 60; i++) {
+      const int a = azar.Entre(0, n - 1), b = azar.Entre(0, n - 1);
+      if (a == b) continue;
+      TMonitorProc monitor;
+      const Respuesta sin = busca(a, b, nullptr), con = busca(a, b, &monitor);
+      EXPECT_TRUE(sin == con) << a << " -> " << b << ": " << sin.pasos << " / " << con.pasos
+                              << " steps, " << sin.max_abiertos << " / " << con.max_abiertos
+                              << " open, " << sin.max_registros << " / " << con.max_registros
+                              << " records";
+      if (sin.ok) encontradas++;
+    }
+    EXPECT_GT(encontradas, 20);
+  }
+  config_global.Algorithm_Shortest_Route = a0;
+  config_global.Params_Shortest_Route = p0;
 }

@@ -244,6 +244,60 @@ TEST_F(Busqueda, TurnsDeadEndsStopsAndLimits) {
   EXPECT_EQ(lista3.Extrae(e), 0);
 }
 
+// The lean search's list against a sorted reference, taking out between
+// insertions: many equal values, steps from a thousandth to a million
+// (values beyond the ring, buckets narrowed and widened); its limit; a
+// value below the last one out refused.
+TEST(ListaRapida, OrderLimitAndSmallerValues) {
+  std::mt19937 azar(66);
+  TListaRapida lista;
+  std::set<std::pair<uint32_t, uint32_t>> referencia;  // value bits, order
+  std::vector<float> valores;
+  float ultimo = 0.0f;
+  TListaRapida::Entrada e{};
+  auto saca = [&]() {
+    const auto [bits, n] = *referencia.begin();
+    referencia.erase(referencia.begin());
+    ASSERT_TRUE(lista.Extrae(e));
+    ASSERT_EQ(static_cast<uint32_t>(e.destino), n);
+    EXPECT_EQ(TListaRapida::Valor(e), valores[n]);
+    EXPECT_EQ(e.padre, static_cast<uint16_t>(n * 7));
+    EXPECT_EQ(e.banderas, static_cast<uint8_t>(n % 4));
+    ultimo = TListaRapida::Valor(e);
+  };
+  for (int paso = 0; paso < 40000; paso++) {
+    if (referencia.empty() || azar() % 20 < 11) {
+      const uint32_t clase = azar() % 10;
+      const float salto = clase < 7   ? static_cast<float>(azar() % 40) * 0.25f
+                          : clase < 9 ? static_cast<float>(azar() % 5) * 0.001f
+                                      : static_cast<float>(azar() % 1000) * 1000.0f;
+      const uint32_t n = static_cast<uint32_t>(valores.size());
+      ASSERT_TRUE(lista.Inserta(ultimo + salto, static_cast<int32_t>(n), static_cast<uint16_t>(n * 7),
+                                static_cast<uint8_t>(n % 3), static_cast<uint8_t>(n % 4)));
+      valores.push_back(ultimo + salto);
+      referencia.insert({TListaAbierta::Bits(ultimo + salto), n});
+      continue;
+    }
+    saca();
+    if (testing::Test::HasFatalFailure()) return;
+  }
+  EXPECT_EQ(lista.Numero(), static_cast<int>(referencia.size()));
+  EXPECT_FALSE(lista.Inserta(ultimo - 1.0f, 0, 0, 0, 0));
+  EXPECT_EQ(lista.Numero(), static_cast<int>(referencia.size()));
+  while (!referencia.empty()) {
+    saca();
+    if (testing::Test::HasFatalFailure()) return;
+  }
+  EXPECT_FALSE(lista.Extrae(e));
+  // 10000 entries at most; the peak is the search's own.
+  lista.Vacia();
+  EXPECT_EQ(lista.Maximo(), 0);
+  for (int i = 0; i < TListaRapida::kMaxEntradas; i++)
+    ASSERT_TRUE(lista.Inserta(static_cast<float>(i % 7), i, 0, 0, 0));
+  EXPECT_THROW(lista.Inserta(1.0f, 0, 0, 0, 0), TXErrorLimitesCaminoCorto);
+  EXPECT_EQ(lista.Maximo(), TListaRapida::kMaxEntradas);
+}
+
 namespace {
 
 // The nodes of the route a search found, first to last.

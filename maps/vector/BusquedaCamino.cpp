@@ -58,7 +58,7 @@ struct NodoLeido {
   // Permitted arcs that a later expansion might still put in: those not
   // put in yet, and every arc whose entries are not kept to one.
   uint8_t pendientes = 0;
-  uint8_t permitidos = 0;  // pendientes before the search
+  uint8_t permitidos = 0;  // bit j: arc j is permitted
   uint8_t temporal = 0;    // read from a temporary node: read again next time
   uint8_t negativo = 0;    // an arc of a negative (or undefined) cost
   uint8_t puestos = 0;     // bit i: arc i was put in the open list
@@ -328,7 +328,7 @@ class TBusquedaCamino {
       l->primero = -1;
       return;
     }
-    l->pendientes = l->permitidos;
+    l->pendientes = static_cast<uint8_t>(__builtin_popcount(l->permitidos));
     l->puestos = 0;
     if (l->pendientes == 0) Lleno(nodo);
     if (l->negativo) negativos = true;
@@ -383,14 +383,14 @@ class TBusquedaCamino {
           }
           a.indice = static_cast<uint8_t>(j);
           if (Cierre_Recordado(a.destino, nodo)) a.banderas |= kUnico;
-          if (a.banderas & kPermitido) l->permitidos++;
+          if (a.banderas & kPermitido) l->permitidos |= static_cast<uint8_t>(1u << j);
           if (a.prohibido) l->giros = 1;
           if (!(a.Coste() >= 0.0)) l->negativo = 1;
           arcos[base + static_cast<size_t>(j)] = a;
           claves[base + static_cast<size_t>(j)] = c.Clave(j);
         }
       }
-      l->pendientes = l->permitidos;
+      l->pendientes = static_cast<uint8_t>(__builtin_popcount(l->permitidos));
       l->puestos = 0;
       if (l->pendientes == 0) Lleno(nodo);
       if (l->negativo) negativos = true;
@@ -854,7 +854,7 @@ class TBusquedaCamino {
         if (l->temporal) {
           l->primero = -1;
         } else {
-          l->pendientes = l->permitidos;
+          l->pendientes = static_cast<uint8_t>(__builtin_popcount(l->permitidos));
           l->puestos = 0;
           if (l->pendientes == 0) Lleno(nodo);
           if (l->negativo) throw TReiniciaBusqueda{kModoGeneral};
@@ -889,11 +889,12 @@ class TBusquedaCamino {
     };
     Candidato candidatos[8];
     int num = 0;
-    const uint8_t puestos = l->puestos;
-    for (int j = 0; j < n; j++) {
+    // The permitted arcs not put in yet.
+    for (uint32_t quedan = static_cast<uint32_t>(l->permitidos & ~l->puestos); quedan;
+         quedan &= quedan - 1) {
+      const int j = __builtin_ctz(quedan);
       const ArcoBusqueda& a = arcos_nodo[j];
-      if (a.destino == padre_nodo || !(a.banderas & kPermitido) || (a.prohibido & prohibe)) continue;
-      if ((puestos >> j & 1u) || a.destino == inicio) continue;
+      if (a.destino == padre_nodo || (a.prohibido & prohibe) || a.destino == inicio) continue;
       if (!(a.banderas & kUnico) || !En_Rango(a.destino)) throw TReiniciaBusqueda{kModoGastadas};
       candidatos[num++] = {static_cast<float>(g + a.Coste()), static_cast<uint8_t>(j)};
     }
@@ -1059,6 +1060,23 @@ struct Antes {
     return a.orden < b.orden;
   }
 };
+// A bucket in order: the few entries of most buckets by insertion, the
+// others as std::sort does. The orders are all distinct.
+template <class T>
+void Ordena(std::vector<T>& v) {
+  const size_t n = v.size();
+  if (n > 32) {
+    std::sort(v.begin(), v.end(), Antes{});
+    return;
+  }
+  T* d = v.data();
+  for (size_t i = 1; i < n; i++) {
+    const T x = d[i];
+    size_t j = i;
+    for (; j > 0 && x.orden < d[j - 1].orden; j--) d[j] = d[j - 1];
+    d[j] = x;
+  }
+}
 struct Despues {
   template <class T>
   bool operator()(const T& a, const T& b) const {
@@ -1142,7 +1160,7 @@ void TListaAbierta::Anillo<T>::Trae(uint32_t cubo, F cubo_de) {
     cabeza = 0;
   }
   std::vector<T>& v = cubos[i];
-  if (v.size() > 1) std::sort(v.begin(), v.end(), Antes{});
+  Ordena(v);
   if (actual.empty())
     actual.swap(v);
   else
@@ -1372,7 +1390,7 @@ void TListaRapida::Vacia() {
   orden_ = 0;
   numero_ = 0;
   maximo_ = 0;
-  activados_ = activados_entradas_ = insertados_ = a_lejanos_ = en_orden_ = 0;
+  activados_ = activados_entradas_ = orden_cuenta_ = a_lejanos_ = en_orden_ = 0;
 }
 
 bool TListaRapida::Inserta_Aparte(float valor, uint32_t cubo, Entrada e) {
@@ -1381,7 +1399,6 @@ bool TListaRapida::Inserta_Aparte(float valor, uint32_t cubo, Entrada e) {
   e.orden = Orden(valor);
   numero_++;
   if (numero_ > maximo_) maximo_ = numero_;
-  insertados_++;
   if (cubo <= cubo_actual_) {
     en_orden_++;
     anillo_.Pon_En_Orden(e);
@@ -1395,11 +1412,13 @@ bool TListaRapida::Inserta_Aparte(float valor, uint32_t cubo, Entrada e) {
 bool TListaRapida::Avanza() {
   // The width follows the values as in TListaAbierta::Avanza.
   if (activados_ >= 64) {
+    const uint32_t insertados_ = orden_ - orden_cuenta_;
     const bool lejos = a_lejanos_ * 16 > insertados_;
     const bool en_orden = en_orden_ * 8 > insertados_;
     const bool llenos = activados_entradas_ > 48 * activados_;
     const bool vacios = activados_entradas_ < 12 * activados_;
-    activados_ = activados_entradas_ = insertados_ = a_lejanos_ = en_orden_ = 0;
+    activados_ = activados_entradas_ = a_lejanos_ = en_orden_ = 0;
+    orden_cuenta_ = orden_;
     if (lejos)
       Reparte(anchura_ * 4);
     else if (en_orden || llenos)

@@ -295,7 +295,6 @@ class KT_API TListaRapida {
     if (numero_ < kMaxEntradas && cubo > cubo_actual_ && cubo - cubo_actual_ < kCubos) {
       numero_++;
       if (numero_ > maximo_) maximo_ = numero_;
-      insertados_++;
       anillo_.Cubo(cubo & (kCubos - 1))
           .push_back(Entrada{Orden(valor), destino, padre, indice, banderas});
       return true;
@@ -329,7 +328,13 @@ class KT_API TListaRapida {
 
  private:
   static constexpr uint32_t kCubos = TListaAbierta::kCubos;
-  uint64_t Orden(float v) { return static_cast<uint64_t>(TListaAbierta::Bits(v)) << 32 | orden_++; }
+  // TListaAbierta::Bits for the values of this list, never below 0.
+  uint64_t Orden(float v) {
+    v += 0.0f;
+    uint32_t b;
+    std::memcpy(&b, &v, 4);
+    return static_cast<uint64_t>(b | 0x80000000u) << 32 | orden_++;
+  }
   uint32_t Cubo(float valor) const {
     const double c = static_cast<double>(valor) * escala_;
     return c >= 0.0 && c < 4294967040.0 ? static_cast<uint32_t>(c) : 4294967040u;
@@ -346,7 +351,8 @@ class KT_API TListaRapida {
   uint32_t orden_ = 0;
   int numero_ = 0;
   int maximo_ = 0;
-  uint32_t activados_ = 0, activados_entradas_ = 0, insertados_ = 0, a_lejanos_ = 0, en_orden_ = 0;
+  // Entries put in since orden_ was `orden_cuenta_`.
+  uint32_t activados_ = 0, activados_entradas_ = 0, orden_cuenta_ = 0, a_lejanos_ = 0, en_orden_ = 0;
 };
 
 // The figures of the last search of this thread (benchmarks and tests).

@@ -87,6 +87,28 @@ struct RegistroRapido {
 };
 constexpr uint16_t kSinPadre = 0xffff;
 
+// The arc of a node's table that leads back to the node it was entered
+// from, as a bit (0: none), when some arc of the node has a turn ban.
+inline uint8_t Bit_Vuelta(const ArcoBusqueda* arcos_nodo, int n, bool giros, int padre_nodo) {
+  if (giros)
+    for (int i = 0; i < n; i++)
+      if (arcos_nodo[i].destino == padre_nodo) return static_cast<uint8_t>(1u << i);
+  return 0;
+}
+
+// An arc a lean step puts in, and which of them comes out last: the
+// greatest value, the later of equal ones (values not below 0).
+struct Candidato {
+  float valor;
+  uint8_t arco;
+};
+inline int Indice_Ultimo(const Candidato* candidatos, int num) {
+  int ultimo = 0;
+  for (int i = 1; i < num; i++)
+    if (candidatos[i].valor >= candidatos[ultimo].valor) ultimo = i;
+  return ultimo;
+}
+
 // The tables of a search, kept by each thread for its next search so that
 // a search allocates nothing once the thread has searched the network.
 struct MemoriaBusqueda {
@@ -479,12 +501,12 @@ class TBusquedaCamino {
         if (arcos[base + i].destino == padre_nodo) vuelta = i;
     const uint8_t prohibe = vuelta >= 0 ? static_cast<uint8_t>(1u << vuelta) : 0;
     // The arcs to put in, found first.
-    struct Candidato {
+    struct Candidato_Tramo {
       float valor;
       uint8_t arco;
       int16_t tramo;
     };
-    Candidato candidatos[8];
+    Candidato_Tramo candidatos[8];
     int num_candidatos = 0;
     for (int j = 0; j < n; j++) {
       ArcoBusqueda& a = arcos[base + j];
@@ -539,7 +561,7 @@ class TBusquedaCamino {
       if (TListaAbierta::Bits(candidatos[i].valor) >= TListaAbierta::Bits(candidatos[ultimo].valor))
         ultimo = i;
     for (int i = 0; i < num_candidatos; i++) {
-      const Candidato& c = candidatos[i];
+      const Candidato_Tramo& c = candidatos[i];
       const int j = c.arco;
       ArcoBusqueda& a = arcos[base + j];
       const bool puesto = (l->puestos >> j & 1u) != 0;
@@ -581,19 +603,9 @@ class TBusquedaCamino {
     if (negativos) throw TReiniciaBusqueda();
     if (n == 0) return 0;
     const ArcoBusqueda* arcos_nodo = arcos.data() + base;
-    uint8_t prohibe = 0;
-    if (l->giros)
-      for (int i = 0; i < n; i++)
-        if (arcos_nodo[i].destino == padre_nodo) {
-          prohibe = static_cast<uint8_t>(1u << i);
-          break;
-        }
+    const uint8_t prohibe = Bit_Vuelta(arcos_nodo, n, l->giros != 0, padre_nodo);
     const bool en_rango = En_Rango(nodo);
     const double g = r->g;
-    struct Candidato {
-      float valor;
-      uint8_t arco;
-    };
     Candidato candidatos[8];
     int num = 0;
     const uint8_t puestos = l->puestos;
@@ -608,9 +620,7 @@ class TBusquedaCamino {
       candidatos[num++] = {static_cast<float>(g + a.Coste()), static_cast<uint8_t>(j)};
     }
     if (num == 0) return 0;
-    int ultimo = 0;
-    for (int i = 1; i < num; i++)
-      if (candidatos[i].valor >= candidatos[ultimo].valor) ultimo = i;
+    const int ultimo = Indice_Ultimo(candidatos, num);
     const uint16_t indice = static_cast<uint16_t>(r->indice);
     for (int i = 0; i < num; i++) {
       const int j = candidatos[i].arco;
@@ -668,21 +678,23 @@ class TBusquedaCamino {
     if (e.ultimo) Suelta(Registro(e.padre));
     return !cerrado;
   }
+  // The table entry and arcs of node k of the table, fetched for a step
+  // to come.
+  void Trae_Nodo(size_t k) {
+    __builtin_prefetch(&leidos[k]);
+    if (m.por_nodo) {
+      const ArcoBusqueda* a = arcos.data() + k * kArcosPorNodo;
+      __builtin_prefetch(a);
+      __builtin_prefetch(a + kArcosPorNodo - 1);
+    }
+  }
   // The node, arcs and parent record of an entry a few steps ahead are
   // fetched while this one is worked on; with `desde`, the node its arc
   // leaves too.
   void Trae_Adelante(bool desde) {
     const TListaAbierta::Entrada* s = abiertos.Proxima(TListaAbierta::kAdelante);
     if (!s) return;
-    if (En_Rango(s->destino)) {
-      const size_t k = static_cast<size_t>(s->destino - primer_id);
-      __builtin_prefetch(&leidos[k]);
-      if (m.por_nodo) {
-        const ArcoBusqueda* a = arcos.data() + k * kArcosPorNodo;
-        __builtin_prefetch(a);
-        __builtin_prefetch(a + kArcosPorNodo - 1);
-      }
-    }
+    if (En_Rango(s->destino)) Trae_Nodo(static_cast<size_t>(s->destino - primer_id));
     if (desde && En_Rango(s->desde))
       __builtin_prefetch(&leidos[static_cast<size_t>(s->desde - primer_id)], 1);
     __builtin_prefetch(Registro(s->padre), 1);
@@ -875,18 +887,8 @@ class TBusquedaCamino {
     }
     if (n == 0) return 0;
     const ArcoBusqueda* arcos_nodo = arcos.data() + base;
-    uint8_t prohibe = 0;
-    if (l->giros)
-      for (int i = 0; i < n; i++)
-        if (arcos_nodo[i].destino == padre_nodo) {
-          prohibe = static_cast<uint8_t>(1u << i);
-          break;
-        }
+    const uint8_t prohibe = Bit_Vuelta(arcos_nodo, n, l->giros != 0, padre_nodo);
     const double g = Reg(ri).g;
-    struct Candidato {
-      float valor;
-      uint8_t arco;
-    };
     Candidato candidatos[8];
     int num = 0;
     // The permitted arcs not put in yet.
@@ -899,9 +901,7 @@ class TBusquedaCamino {
       candidatos[num++] = {static_cast<float>(g + a.Coste()), static_cast<uint8_t>(j)};
     }
     if (num == 0) return 0;
-    int ultimo = 0;
-    for (int i = 1; i < num; i++)
-      if (candidatos[i].valor >= candidatos[ultimo].valor) ultimo = i;
+    const int ultimo = Indice_Ultimo(candidatos, num);
     for (int i = 0; i < num; i++) {
       const int j = candidatos[i].arco;
       const int32_t d = arcos_nodo[j].destino;
@@ -925,13 +925,7 @@ class TBusquedaCamino {
     const TListaRapida::Entrada* s = m.rapida.Proxima(TListaRapida::kAdelante);
     if (!s) return;
     if (!(s->banderas & TListaRapida::kGastada)) {
-      const size_t k = static_cast<size_t>(s->destino - primer_id);
-      __builtin_prefetch(&leidos[k]);
-      if (m.por_nodo) {
-        const ArcoBusqueda* a = arcos.data() + k * kArcosPorNodo;
-        __builtin_prefetch(a);
-        __builtin_prefetch(a + kArcosPorNodo - 1);
-      }
+      Trae_Nodo(static_cast<size_t>(s->destino - primer_id));
       __builtin_prefetch(&Reg(s->padre), 1);
     } else if (s->banderas & TListaRapida::kUltima) {
       __builtin_prefetch(&Reg(s->padre), 1);
@@ -1053,6 +1047,18 @@ inline float Valor_Orden(uint64_t orden) {
   float v;
   std::memcpy(&v, &b, 4);
   return v;
+}
+// The width of the buckets after `activados` of them were made current
+// with `entradas` entries, while `insertados` entries were put in, of which
+// `a_lejanos` beyond the ring and `en_orden` among the sorted ones:
+// narrower when the buckets come too full, wider when too many values fall
+// beyond the ring or the buckets come nearly empty.
+double Otra_Anchura(double anchura, uint32_t activados, uint32_t entradas, uint32_t insertados,
+                    uint32_t a_lejanos, uint32_t en_orden) {
+  if (a_lejanos * 16 > insertados) return anchura * 4;
+  if (en_orden * 8 > insertados || entradas > 48 * activados) return anchura / 2;
+  if (entradas < 12 * activados) return anchura * 2;
+  return anchura;
 }
 struct Antes {
   template <class T>
@@ -1269,20 +1275,12 @@ void TListaAbierta::Inserta_Gastada_Aparte(float valor, uint16_t padre, int32_t 
 // The next bucket holding entries joins the sorted ones; false when there
 // is none.
 bool TListaAbierta::Avanza() {
-  // The width: narrower when the buckets come too full, wider when too
-  // many values fall beyond the ring.
+  // The width follows the values (Otra_Anchura).
   if (activados_ >= 64) {
-    const bool lejos = a_lejanos_ * 16 > insertados_;
-    const bool en_orden = en_orden_ * 8 > insertados_;
-    const bool llenos = activados_entradas_ > 48 * activados_;
-    const bool vacios = activados_entradas_ < 12 * activados_;
+    const double anchura =
+        Otra_Anchura(anchura_, activados_, activados_entradas_, insertados_, a_lejanos_, en_orden_);
     activados_ = activados_entradas_ = insertados_ = a_lejanos_ = en_orden_ = 0;
-    if (lejos)
-      Reparte(anchura_ * 4);
-    else if (en_orden || llenos)
-      Reparte(anchura_ / 2);
-    else if (vacios)
-      Reparte(anchura_ * 2);
+    if (anchura != anchura_) Reparte(anchura);
   }
   const uint64_t siguiente =
       std::min(llenas_.Siguiente(cubo_actual_), gastadas_.Siguiente(cubo_actual_));
@@ -1410,21 +1408,13 @@ bool TListaRapida::Inserta_Aparte(float valor, uint32_t cubo, Entrada e) {
 }
 
 bool TListaRapida::Avanza() {
-  // The width follows the values as in TListaAbierta::Avanza.
+  // The width follows the values (Otra_Anchura).
   if (activados_ >= 64) {
-    const uint32_t insertados_ = orden_ - orden_cuenta_;
-    const bool lejos = a_lejanos_ * 16 > insertados_;
-    const bool en_orden = en_orden_ * 8 > insertados_;
-    const bool llenos = activados_entradas_ > 48 * activados_;
-    const bool vacios = activados_entradas_ < 12 * activados_;
+    const double anchura = Otra_Anchura(anchura_, activados_, activados_entradas_,
+                                        orden_ - orden_cuenta_, a_lejanos_, en_orden_);
     activados_ = activados_entradas_ = a_lejanos_ = en_orden_ = 0;
     orden_cuenta_ = orden_;
-    if (lejos)
-      Reparte(anchura_ * 4);
-    else if (en_orden || llenos)
-      Reparte(anchura_ / 2);
-    else if (vacios)
-      Reparte(anchura_ * 2);
+    if (anchura != anchura_) Reparte(anchura);
   }
   const uint64_t siguiente = anillo_.Siguiente(cubo_actual_);
   if (siguiente == UINT64_MAX) return false;

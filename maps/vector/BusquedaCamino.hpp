@@ -202,7 +202,8 @@ class KT_API TListaAbierta {
     // back, still in the cache.
     std::vector<T>& Cubo(uint32_t i) {
       std::vector<T>& v = cubos[i];
-      if (!(ocupados[i >> 6] >> (i & 63) & 1u)) {
+      // A bucket holds entries exactly while its bit is set.
+      if (v.empty()) {
         ocupados[i >> 6] |= uint64_t{1} << (i & 63);
         resumen |= uint64_t{1} << (i >> 6);
         if (v.capacity() == 0 && !reserva.empty()) {

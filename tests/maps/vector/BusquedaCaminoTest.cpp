@@ -575,7 +575,9 @@ TEST_F(Busqueda, CorridorOfACoarseRoute) {
     ASSERT_EQ(Busca_Camino(r.red(), 0, 1, -1.0, ruta, coste, nullptr,
                            c.corredor ? &corredor : nullptr, error, 1.05),
               c.ok);
-    if (c.ok) EXPECT_EQ((*ruta.puntos_onroad)[1].nodo, c.por);
+    if (c.ok) {
+      EXPECT_EQ((*ruta.puntos_onroad)[1].nodo, c.por);
+    }
   }
 }
 
@@ -707,6 +709,8 @@ TEST_F(PeticionGruesa, CoarseNetworkOnlyForLongTrips) {
     d.ruta = &ruta;
     EXPECT_EQ(mapa_->Calcula_Ruta(d, mapa_.get()), c.ok) << d.error.c_str();
     EXPECT_STREQ(d.error.c_str(), c.error);
-    if (c.ok) EXPECT_EQ(d.en_carretera, 1);
+    if (c.ok) {
+      EXPECT_EQ(d.en_carretera, 1);
+    }
   }
 }

@@ -342,11 +342,12 @@ class TBusquedaCamino {
   // A node's first touch in this search: its flags of an earlier search
   // cleared, its arcs read again when they came from a temporary node or
   // one is now in its place.
-  void Estrena(NodoLeido* l, int nodo) {
+  // Without `copias` (the lean search), no copy of a node stands in now.
+  void Estrena(NodoLeido* l, int nodo, bool copias = true) {
     l->sello = sello;
     l->cerrados = 0;
     if (l->primero < 0) return;
-    if (l->temporal || red.Es_Temporal(nodo)) {
+    if (l->temporal || (copias && red.Es_Temporal(nodo))) {
       l->primero = -1;
       return;
     }
@@ -856,22 +857,12 @@ class TBusquedaCamino {
     Reg(i).abiertos = 0;
     Libera_Rama_R(i);
   }
-  // The node's first touch in this search (Estrena, without copies).
+  // Leido for a node of the table.
   NodoLeido* Leido_R(int nodo) {
     NodoLeido* l = &leidos[static_cast<size_t>(nodo - primer_id)];
     if (l->sello != sello) {
-      l->sello = sello;
-      l->cerrados = 0;
-      if (l->primero >= 0) {
-        if (l->temporal) {
-          l->primero = -1;
-        } else {
-          l->pendientes = static_cast<uint8_t>(__builtin_popcount(l->permitidos));
-          l->puestos = 0;
-          if (l->pendientes == 0) Lleno(nodo);
-          if (l->negativo) throw TReiniciaBusqueda{kModoGeneral};
-        }
-      }
+      Estrena(l, nodo, false);
+      if (negativos) throw TReiniciaBusqueda{kModoGeneral};
     }
     return l;
   }

@@ -9,6 +9,7 @@
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -164,10 +165,31 @@ TEST_F(OraculoBusqueda, WithAndWithoutAMonitorTheSameSteps) {
   const int a0 = config_global.Algorithm_Shortest_Route, p0 = config_global.Params_Shortest_Route;
   config_global.Algorithm_Shortest_Route = 1;
   config_global.Params_Shortest_Route = 15;
-  for (const bool giros : {false, true}) {
-    SCOPED_TRACE(giros ? "turn bans" : "no turn bans");
+  for (const int variante : {0, 1, 2}) {
+    SCOPED_TRACE(variante == 0   ? "no turn bans"
+                 : variante == 1 ? "turn bans"
+                                 : "turn bans, whole-metre lengths, loops and parallel arcs");
     kt_mpvf::Red r;
-    r.grafo = Red_Azar(66u, giros);
+    r.grafo = Red_Azar(66u, variante > 0);
+    if (variante == 2) {
+      // Many equal values: lengths in whole metres, some of them 0; a node
+      // in ten gets an arc to itself and a second arc beside its first.
+      Azar azar(67u);
+      for (kt_mpvf::Nodo& nodo : r.grafo.nodos)
+        for (kt_mpvf::Arco& a : nodo.arcos)
+          a.longitud = azar.Entre(0, 19) == 0 ? 0.0f : std::round(a.longitud / 500.0f) * 500.0f;
+      for (int k = 0; k < static_cast<int>(r.grafo.nodos.size()); k++) {
+        kt_mpvf::Nodo& nodo = r.grafo.nodos[k];
+        if (nodo.arcos.empty() || nodo.arcos.size() > 5 || azar.Entre(0, 9) != 0) continue;
+        kt_mpvf::Arco gemelo = nodo.arcos[0];
+        gemelo.clave += 100000;
+        nodo.arcos.push_back(gemelo);
+        kt_mpvf::Arco lazo = nodo.arcos[0];
+        lazo.destino = k;
+        lazo.clave += 200000;
+        nodo.arcos.push_back(lazo);
+      }
+    }
     FicheroRed fichero(kt_mpvf::Escribe_Seccion({r}));
     TRedesMapa redes(new TRedMapa(true), new TRedMapa(false));
     ASSERT_TRUE(redes.Lee(fichero.f(), false, 0, nullptr));

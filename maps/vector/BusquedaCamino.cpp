@@ -824,7 +824,7 @@ class TBusquedaCamino {
     return rapida && marcas_propias && rumbo <= -0.1 && En_Rango(inicio) && En_Rango(destino) &&
            !red.Hay_Copias();
   }
-  RegistroRapido& Reg(uint32_t i) { return m.rapidos[i]; }
+  RegistroRapido& Reg(uint32_t i) { return registros_p[i]; }
   uint32_t Nuevo_R() {
     if (!libres.empty()) {
       const uint32_t i = libres.back();
@@ -859,7 +859,7 @@ class TBusquedaCamino {
   }
   // Leido for a node of the table.
   NodoLeido* Leido_R(int nodo) {
-    NodoLeido* l = &leidos[static_cast<size_t>(nodo - primer_id)];
+    NodoLeido* l = leidos_p + (nodo - primer_id);
     if (l->sello != sello) {
       Estrena(l, nodo, false);
       if (negativos) throw TReiniciaBusqueda{kModoGeneral};
@@ -898,10 +898,10 @@ class TBusquedaCamino {
       const int32_t d = arcos_nodo[j].destino;
       const unsigned k = static_cast<unsigned>(d - primer_id);
       uint8_t banderas = i == ultimo ? TListaRapida::kUltima : 0;
-      if (d != destino && (llenos[k >> 6] >> (k & 63) & 1u))
+      if (d != destino && (llenos_p[k >> 6] >> (k & 63) & 1u))
         banderas |= TListaRapida::kGastada;
       else
-        __builtin_prefetch(&leidos[k]);
+        __builtin_prefetch(leidos_p + k);
       if (!m.rapida.Inserta(candidatos[i].valor, d, static_cast<uint16_t>(ri),
                             static_cast<uint8_t>(j), banderas))
         throw TReiniciaBusqueda{kModoGeneral};
@@ -961,6 +961,11 @@ class TBusquedaCamino {
       m.rapidos.resize(static_cast<size_t>(kMaxBloques * kBloque));
     m.rapida.Vacia();
     por_tabla = true;
+    // The tables keep their size through the search: their places are
+    // taken once.
+    registros_p = m.rapidos.data();
+    leidos_p = leidos.data();
+    llenos_p = llenos.data();
     const uint32_t raiz = Nuevo_R();
     Reg(raiz) = RegistroRapido{inicio, 0.0f, kSinPadre, 0, 0, 0};
     Expande_R(raiz, Leido_R(inicio), -1);
@@ -1013,6 +1018,9 @@ class TBusquedaCamino {
   bool hubo_gastadas = false;
   bool por_tabla = false;  // the lean search ran
   uint32_t final_r = UINT32_MAX;  // its destination's record
+  RegistroRapido* registros_p = nullptr;
+  NodoLeido* leidos_p = nullptr;
+  uint64_t* llenos_p = nullptr;
   int primer_id = 0, num_ids = 0;
   std::unordered_map<int, NodoLeido> leidos_sueltos;
 };

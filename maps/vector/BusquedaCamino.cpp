@@ -144,7 +144,6 @@ constexpr size_t kMaxLeidosGuardados = size_t{1} << 21;
 constexpr size_t kMaxArcosGuardados = size_t{1} << 21;
 constexpr size_t kArcosPorNodo = 4;
 
-
 // The state of one search.
 class TBusquedaCamino {
  public:

@@ -1244,14 +1244,10 @@ void TListaAbierta::Inserta_Aparte(const Entrada& e) {
     std::push_heap(llenas_.actual.begin(), llenas_.actual.end(), Despues{});
     return;
   }
-  const uint32_t cubo = Cubo(e.valor);
-  if (cubo <= cubo_actual_) {
+  if (llenas_.Pon(c, Cubo(e.valor), cubo_actual_))
     en_orden_++;
-    llenas_.Pon_En_Orden(c);
-    return;
-  }
-  a_lejanos_++;
-  llenas_.Coloca(c, cubo, cubo_actual_);
+  else
+    a_lejanos_++;
 }
 
 void TListaAbierta::Inserta_Gastada_Aparte(float valor, uint16_t padre, int32_t destino,
@@ -1260,14 +1256,10 @@ void TListaAbierta::Inserta_Gastada_Aparte(float valor, uint16_t padre, int32_t 
   // Only a search whose values never go down makes spent entries.
   const Gastada c{Orden(valor), padre, ultimo, destino};
   Cuenta();
-  const uint32_t cubo = Cubo(valor);
-  if (cubo <= cubo_actual_) {
+  if (gastadas_.Pon(c, Cubo(valor), cubo_actual_))
     en_orden_++;
-    gastadas_.Pon_En_Orden(c);
-    return;
-  }
-  a_lejanos_++;
-  gastadas_.Coloca(c, cubo, cubo_actual_);
+  else
+    a_lejanos_++;
 }
 
 // The next bucket holding entries joins the sorted ones; false when there
@@ -1395,13 +1387,10 @@ bool TListaRapida::Inserta_Aparte(float valor, uint32_t cubo, Entrada e) {
   e.orden = Orden(valor);
   numero_++;
   if (numero_ > maximo_) maximo_ = numero_;
-  if (cubo <= cubo_actual_) {
+  if (anillo_.Pon(e, cubo, cubo_actual_))
     en_orden_++;
-    anillo_.Pon_En_Orden(e);
-  } else {
+  else
     a_lejanos_++;
-    anillo_.Coloca(e, cubo, cubo_actual_);
-  }
   return true;
 }
 

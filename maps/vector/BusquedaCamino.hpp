@@ -64,14 +64,12 @@ class KT_API TCorredorRuta {
   std::vector<TRectCoordf> rectangulos;
 };
 
-// One settled node of a search; `clave` and `longitud` (of the arc it was
-// reached by) are filled along the path found.
+// One settled node of a search. The key and length of the arc it was
+// reached by are those of its arc slot `arco`.
 struct KT_API TNodoBusqueda {
   TNodoBusqueda* padre = nullptr;
   int32_t nodo = -1;
   float g = 0.0f;
-  uint32_t clave = 0;
-  float longitud = 0.0f;
   int16_t corredor = -1;
   uint8_t hijos_cerrados = 0;
   uint8_t abiertos = 0;
@@ -220,6 +218,17 @@ class KT_API TListaAbierta {
     void Pon_En_Orden(const T& c);
     template <class F> void Trae(uint32_t cubo, F cubo_de);
     template <class F> void Reparte(uint32_t cubo_actual, F cubo_de);
+    // An entry put in apart from the quick way: among the sorted ones when
+    // its bucket is not after the current one (then true), else in the
+    // ring or beyond it.
+    bool Pon(const T& c, uint32_t cubo, uint32_t cubo_actual) {
+      if (cubo <= cubo_actual) {
+        Pon_En_Orden(c);
+        return true;
+      }
+      Coloca(c, cubo, cubo_actual);
+      return false;
+    }
     void Saca_Todas(std::vector<T>& todas);
     void Vacia();
   };

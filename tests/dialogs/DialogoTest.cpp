@@ -5,15 +5,14 @@
 // when none is left.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
-#include <thread>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "PasosDialogos.hpp"
 #include "TestSupport.hpp"
 #include "dialogs/toolkit/Dialogo.hpp"
 #include "dialogs/toolkit/DialogoModal.hpp"
@@ -33,17 +32,11 @@ namespace {
 
 std::vector<std::string> sucesos;  // what the program window handled
 
+// A "map" of stripes, so that the dialog over it is told apart; the
+// messages posted to it are noted.
 intptr_t Principal(kp::VentanaHeadless* h, uint32_t m, uintptr_t w, intptr_t l) {
-  if (m == kp::kWmPaint) {
-    // A "map": stripes, so that the dialog over it is told apart.
-    kp::PixelBuffer f = h->FrameBuffer();
-    for (int y = 0; y < f.height; y++)
-      for (int x = 0; x < f.width; x++)
-        reinterpret_cast<uint16_t*>(f.Fila(y))[x] = ((x + y) / 8) % 2 ? 0x9EDD : 0xC71F;
-    return 0;
-  }
   if (m == kp::kWmUser) sucesos.push_back("post " + std::to_string(w));
-  return kp::DefWindowProc(h, m, w, l);
+  return kt_test::ProcFondoDialogos(h, m, w, l);
 }
 
 // The program window (headless, w x h) and the step driver.
@@ -60,20 +53,7 @@ class Dialogos : public ::testing::Test {
     ASSERT_NE(v, nullptr);
     b = dynamic_cast<kp::BackEndHeadless*>(v->BackEnd());
     ASSERT_NE(b, nullptr);
-    kd::SetEsperaModal([this] {
-      if (!b->GuionTerminado()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return true;
-      }
-      if (pasos.empty()) {
-        if (falla_sin_pasos) ADD_FAILURE() << "a dialog waits and no step is left";
-        return false;
-      }
-      auto p = std::move(pasos.front());
-      pasos.pop_front();
-      p();
-      return true;
-    });
+    kd::SetEsperaModal([this] { return kt_test::Siguiente_Paso(b, pasos, falla_sin_pasos); });
   }
   void Cierra() {
     kd::SetEsperaModal(nullptr);

@@ -97,9 +97,11 @@ double TTemps::Segs1970() const {
 }
 
 void TTemps::SetSegs1970(double s) {
-  // Whole milliseconds, truncated; the microsecond of slack keeps a value
-  // such as x.1 that arithmetic left a hair below from reading x.099.
-  double ms_tot = std::floor(s * 1000.0 + 1e-3);
+  // Whole milliseconds, truncated. The seconds are kept in a float, which
+  // near 60 lies up to 2 us from the value it stands for; ten microseconds
+  // of slack keep such a value, or an x.1 that arithmetic left a hair below,
+  // from reading a millisecond less.
+  double ms_tot = std::floor(s * 1000.0 + 1e-2);
   if (!(std::fabs(ms_tot) < 1e17)) {  // NaN or beyond any calendar
     Set_NULL();
     return;

@@ -104,6 +104,13 @@ TEST(TTemps, ArithmeticWithSpans) {
                              << r.minuto << ":" << r.segundos;
     EXPECT_NEAR(k.span, (r - k.a).segundos, 1e-3);
   }
+  // Whole seconds added to a time with milliseconds keep every millisecond:
+  // the float seconds may lie a few microseconds under the value they stand for.
+  for (int ms = 0; ms < 60000; ms += 7) {
+    const TTemps t = Fecha(2026, 12, 15, 10, 36, static_cast<float>(ms * 0.001)) - TDifTemps(600.0);
+    const TTemps r = t + TDifTemps(5.0);
+    ASSERT_NEAR(5.0, (r - t).segundos, 1e-4) << ms << " ms";
+  }
   // Month lengths follow the Gregorian rule like the rest of the time code.
   const struct {
     int year, days;

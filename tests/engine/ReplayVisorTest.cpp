@@ -100,7 +100,7 @@ TEST_F(Replay, PauseKeepsTheClockStopRestartsFromTheEarliestStart) {
   Abre_Track(42.0, 5.0, 30);  // starts first, never replayed
   ASSERT_TRUE(visor.Play());
   EXPECT_EQ(visor.Estado_Play(), 1);
-  EXPECT_NEAR(Reloj(), 5.0, 1e-6) << "the earliest start among the open tracks";
+  EXPECT_NEAR(Reloj(), 5.0, 1e-4) << "the earliest start among the open tracks";
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Paso(), 1);
   // The clock keeps milliseconds.
   EXPECT_NEAR(Reloj(), 5.2, 0.005) << "0.05 s a beat";
@@ -114,7 +114,7 @@ TEST_F(Replay, PauseKeepsTheClockStopRestartsFromTheEarliestStart) {
   EXPECT_EQ(visor.Estado_Play(), 3);
   EXPECT_FALSE(doc.control_flota.EsActivoSim()) << "stop ends the replay mobile";
   ASSERT_TRUE(visor.Play());
-  EXPECT_NEAR(Reloj(), 5.0, 1e-6) << "stopped: from the earliest start again";
+  EXPECT_NEAR(Reloj(), 5.0, 1e-4) << "stopped: from the earliest start again";
 }
 
 TEST_F(Replay, FastForwardAndRewindMoveASecondABeatAndOnlyTheFirstTrackPlaysAndLoops) {

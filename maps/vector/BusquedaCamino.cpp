@@ -808,7 +808,6 @@ class TBusquedaCamino {
     return nodo;
   }
 
-
   // --- the lean search ---
   //
   // A `rapida` search whose ends and arcs all lie in the table, on a
@@ -1224,13 +1223,7 @@ void TListaAbierta::Anillo<T>::Vacia() {
   cabeza = 0;
 }
 
-TListaAbierta::TListaAbierta() { Pon_Anchura(1.0); }
-
-void TListaAbierta::Pon_Anchura(double anchura) {
-  if (!(anchura >= 1e-9 && anchura <= 1e12)) anchura = 1.0;
-  anchura_ = anchura;
-  escala_ = 1.0 / anchura;
-}
+TListaAbierta::TListaAbierta() = default;
 
 uint32_t TListaAbierta::Cubo_Orden(uint64_t orden) const { return Cubo(Valor_Orden(orden)); }
 
@@ -1267,10 +1260,10 @@ void TListaAbierta::Inserta_Gastada_Aparte(float valor, uint16_t padre, int32_t 
 bool TListaAbierta::Avanza() {
   // The width follows the values (Otra_Anchura).
   if (activados_ >= 64) {
-    const double anchura =
-        Otra_Anchura(anchura_, activados_, activados_entradas_, insertados_, a_lejanos_, en_orden_);
+    const double anchura = Otra_Anchura(anchura_.anchura, activados_, activados_entradas_,
+                                        insertados_, a_lejanos_, en_orden_);
     activados_ = activados_entradas_ = insertados_ = a_lejanos_ = en_orden_ = 0;
-    if (anchura != anchura_) Reparte(anchura);
+    if (anchura != anchura_.anchura) Reparte(anchura);
   }
   const uint64_t siguiente =
       std::min(llenas_.Siguiente(cubo_actual_), gastadas_.Siguiente(cubo_actual_));
@@ -1288,12 +1281,12 @@ bool TListaAbierta::Avanza() {
 
 // Every entry not sorted yet into buckets of the new width.
 void TListaAbierta::Reparte(double anchura) {
-  if (!(anchura >= 1e-9 && anchura <= 1e12)) return;
+  if (!Anchura::Valida(anchura)) return;
   // The sorted entries stay; the buckets start after the last of them.
   float ultimo = ultimo_;
   if (llenas_.Quedan()) ultimo = std::max(ultimo, llenas_.actual.back().e.valor);
   if (gastadas_.Quedan()) ultimo = std::max(ultimo, Valor_Orden(gastadas_.actual.back().orden));
-  Pon_Anchura(anchura);
+  anchura_.Pon(anchura);
   cubo_actual_ = Cubo(ultimo);
   auto cubo_de = [this](uint64_t orden) { return Cubo_Orden(orden); };
   llenas_.Reparte(cubo_actual_, cubo_de);
@@ -1360,16 +1353,7 @@ void TListaAbierta::Vacia() {
 
 // --- open list of the lean search ---
 
-TListaRapida::TListaRapida() {
-  Pon_Anchura(1.0);
-  Vacia();
-}
-
-void TListaRapida::Pon_Anchura(double anchura) {
-  if (!(anchura >= 1e-9 && anchura <= 1e12)) anchura = 1.0;
-  anchura_ = anchura;
-  escala_ = 1.0 / anchura;
-}
+TListaRapida::TListaRapida() { Vacia(); }
 
 void TListaRapida::Vacia() {
   anillo_.Vacia();
@@ -1397,11 +1381,11 @@ bool TListaRapida::Inserta_Aparte(float valor, uint32_t cubo, Entrada e) {
 bool TListaRapida::Avanza() {
   // The width follows the values (Otra_Anchura).
   if (activados_ >= 64) {
-    const double anchura = Otra_Anchura(anchura_, activados_, activados_entradas_,
+    const double anchura = Otra_Anchura(anchura_.anchura, activados_, activados_entradas_,
                                         orden_ - orden_cuenta_, a_lejanos_, en_orden_);
     activados_ = activados_entradas_ = a_lejanos_ = en_orden_ = 0;
     orden_cuenta_ = orden_;
-    if (anchura != anchura_) Reparte(anchura);
+    if (anchura != anchura_.anchura) Reparte(anchura);
   }
   const uint64_t siguiente = anillo_.Siguiente(cubo_actual_);
   if (siguiente == UINT64_MAX) return false;
@@ -1414,10 +1398,10 @@ bool TListaRapida::Avanza() {
 }
 
 void TListaRapida::Reparte(double anchura) {
-  if (!(anchura >= 1e-9 && anchura <= 1e12)) return;
+  if (!TListaAbierta::Anchura::Valida(anchura)) return;
   float ultimo = Valor_Orden(ultimo_);
   if (anillo_.Quedan()) ultimo = std::max(ultimo, Valor_Orden(anillo_.actual.back().orden));
-  Pon_Anchura(anchura);
+  anchura_.Pon(anchura);
   cubo_actual_ = Cubo(ultimo);
   anillo_.Reparte(cubo_actual_, [this](uint64_t orden) { return Cubo(Valor_Orden(orden)); });
 }

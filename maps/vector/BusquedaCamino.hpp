@@ -184,6 +184,23 @@ class KT_API TListaAbierta {
     int32_t destino;
   };
   static constexpr uint32_t kCubos = 1024;  // of the ring
+  // The width of the buckets, kept from one search to the next, and the
+  // bucket of a value counted from value 0.
+  struct Anchura {
+    double anchura = 1.0, escala = 1.0;
+    static bool Valida(double a) { return a >= 1e-9 && a <= 1e12; }
+    void Pon(double a) {
+      if (!Valida(a)) a = 1.0;
+      anchura = a;
+      escala = 1.0 / a;
+    }
+    // Not a number and values below 0 go beyond every bucket (see
+    // Inserta_Aparte).
+    uint32_t Cubo(float valor) const {
+      const double c = static_cast<double>(valor) * escala;
+      return c >= 0.0 && c < 4294967040.0 ? static_cast<uint32_t>(c) : 4294967040u;
+    }
+  };
   // A ring of buckets and what waits beyond it, and the sorted entries
   // of the buckets up to the current one, taken out from `cabeza`.
   template <class T>
@@ -245,11 +262,7 @@ class KT_API TListaAbierta {
 
  private:
   uint64_t Orden(float v) { return static_cast<uint64_t>(Bits(v)) << 32 | orden_++; }
-  uint32_t Cubo(float valor) const {
-    const double c = static_cast<double>(valor) * escala_;
-    // Not a number and values below 0 go apart (see Inserta_Aparte).
-    return c >= 0.0 && c < 4294967040.0 ? static_cast<uint32_t>(c) : 4294967040u;
-  }
+  uint32_t Cubo(float valor) const { return anchura_.Cubo(valor); }
   void Cuenta() {
     numero_++;
     if (numero_ > maximo_) maximo_ = numero_;
@@ -260,15 +273,13 @@ class KT_API TListaAbierta {
   int Extrae_Aparte(Entrada& e);
   void Saca_Gastada(Entrada& e);
   uint32_t Cubo_Orden(uint64_t orden) const;
-  // The width of the buckets, kept from one search to the next.
-  void Pon_Anchura(double anchura);
   bool Avanza();
   void Reparte(double anchura);
   void Pasa_a_Heap();
   Anillo<Clave> llenas_;
   Anillo<Gastada> gastadas_;
   uint32_t cubo_actual_ = 0;    // the last bucket in the sorted entries, counted from value 0
-  double anchura_ = 1.0, escala_ = 1.0;
+  Anchura anchura_;  // kept from one search to the next
   float ultimo_ = 0.0f;         // the last value taken out
   bool heap_ = false;           // a binary heap in llenas_.actual on orden
   uint32_t orden_ = 0;
@@ -345,18 +356,14 @@ class KT_API TListaRapida {
     std::memcpy(&b, &v, 4);
     return static_cast<uint64_t>(b | 0x80000000u) << 32 | orden_++;
   }
-  uint32_t Cubo(float valor) const {
-    const double c = static_cast<double>(valor) * escala_;
-    return c >= 0.0 && c < 4294967040.0 ? static_cast<uint32_t>(c) : 4294967040u;
-  }
+  uint32_t Cubo(float valor) const { return anchura_.Cubo(valor); }
   bool Inserta_Aparte(float valor, uint32_t cubo, Entrada e);
   bool Extrae_Aparte(Entrada& e);
   bool Avanza();
   void Reparte(double anchura);
-  void Pon_Anchura(double anchura);
   TListaAbierta::Anillo<Entrada> anillo_;
   uint32_t cubo_actual_ = 0;
-  double anchura_ = 1.0, escala_ = 1.0;
+  TListaAbierta::Anchura anchura_;  // kept from one search to the next
   uint64_t ultimo_;  // the order of the last entry taken out
   uint32_t orden_ = 0;
   int numero_ = 0;

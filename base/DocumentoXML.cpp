@@ -18,6 +18,7 @@ enum class TipoToken { kTexto, kCData, kAbre, kAbreDecl, kCierraDecl, kMayor, kB
 struct Token {
   TipoToken tipo = TipoToken::kTexto;
   std::string texto;  // the token as it stands in the document ("<", "?>", ... for marks)
+  bool blanco_antes = false;  // element text: white space (or a comment) came before it
 
   bool Es(TipoToken t) const { return tipo == t; }
   void Marca(TipoToken t, const char* s) {
@@ -108,6 +109,14 @@ private:
   }
   int Lee_Caracter_XML_General(bool colapsa);
   void Salta_BOM();
+  // Whether the next character is white space; nothing is taken.
+  bool Siguiente_Blanco() {
+    if (!atras_.empty()) return Blanco(static_cast<unsigned char>(atras_.back()));
+    if (pos_ < fin_) return Blanco(static_cast<unsigned char>(bloque_[pos_]));
+    const int c = Car();
+    Devuelve(c);
+    return Blanco(c);
+  }
 
   // The end is the file's end on every back end; bytes 0 and 0xFF are
   // characters (0xFF is y with diaeresis in CP1252).
@@ -297,7 +306,9 @@ bool TLectorXML::Lee_Marca_Exclamacion(Token& t, bool& saltada) {
 }
 
 bool TLectorXML::Lee_Token_XML(Token& t, bool etiqueta) {
+  t.blanco_antes = false;
   for (;;) {
+    if (!etiqueta && !t.blanco_antes) t.blanco_antes = Siguiente_Blanco();
     if (monitor_) {
       monitor_->pos = f_.PosActual();
       if (monitor_->HayStop()) return Falla("Canceled!");
@@ -495,7 +506,11 @@ bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad, const Token* 
       TItemXML instruccion("");
       if (!Lee_Elemento_XML(instruccion, profundidad + 1)) return false;
     } else {
-      Pon_Valor_Texto_XML(item, t.texto.c_str());
+      // Pieces of text split by comments, processing instructions or CDATA
+      // sections make one value, a blank between them where one stood.
+      if (t.blanco_antes && !item.valor.IsEmpty() && item.valor[item.valor.strlen() - 1] != ' ')
+        item.valor += ' ';
+      Anyade_Valor_Texto_XML(item, t.texto.c_str());
     }
   }
 }

@@ -107,6 +107,16 @@ void Pon_Valor_Texto_XML(TItemXML& item, const char* texto) {
   De_UTF8(utf8.c_str(), item.valor);
 }
 
+void Anyade_Valor_Texto_XML(TItemXML& item, const char* texto) {
+  if (item.valor.IsEmpty()) {
+    Pon_Valor_Texto_XML(item, texto);
+    return;
+  }
+  TItemXML pieza("");
+  Pon_Valor_Texto_XML(pieza, texto);
+  item.valor += pieza.valor;
+}
+
 void Valor_Escapado_XML(const char* valor, DString& out) {
   std::string e;
   for (const char* p = valor ? valor : ""; *p; ++p) {
@@ -127,4 +137,4 @@ void Valor_Escapado_XML(const char* valor, DString& out) {
 
 void A_UTF8(const char* texto, DString& out) { out = kt_platform::Cp1252ToUtf8(texto ? texto : "").c_str(); }
 
-void De_UTF8(const char* utf8, DString& out) { out = kt_platform::Utf8ToCp1252(utf8 ? utf8 : "").c_str(); }
+void De_UTF8(const char* utf8, DString& out) { out = kt_platform::Utf8ToCp1252Keeping(utf8 ? utf8 : "").c_str(); }

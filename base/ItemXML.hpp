@@ -2,8 +2,9 @@
 // written from trees of TItemXML (base/DocumentoXML.hpp reads and writes).
 //
 // An item is an element or an attribute: name, value (8-bit CP1252 text,
-// entities decoded), an attribute flag and an ordered list of children in
-// which attributes and elements share one sequence. A leaf item (no
+// entities decoded, characters CP1252 lacks kept), an attribute flag and an
+// ordered list of children in which attributes and elements share one
+// sequence. A leaf item (no
 // children vector) with the attribute flag set is written as an attribute of
 // its parent; every other item as an element. The constructor sets the flag:
 // code that builds an element leaf clears it (or adds it with
@@ -60,11 +61,17 @@ KT_API TItemXML* Hijo_XML(const TItemXML& item, int i);
 // reference runs to the first ";" or to the end of the text), then UTF-8 to
 // CP1252.
 KT_API void Pon_Valor_Texto_XML(TItemXML& item, const char* texto);
+// Appends one more piece of an element's text, decoded as above: text that a
+// comment, a processing instruction or a child element interrupts, or that
+// mixes CDATA sections and plain text, is one value.
+KT_API void Anyade_Valor_Texto_XML(TItemXML& item, const char* texto);
 // A value as written in a document: the five special characters as entity
 // references, control characters that XML cannot carry as '?', then CP1252
 // to UTF-8.
 KT_API void Valor_Escapado_XML(const char* valor, DString& out);
 
-// CP1252 <-> UTF-8. Characters CP1252 lacks and malformed UTF-8 give '?'.
+// CP1252 <-> UTF-8. Characters CP1252 lacks are kept in the 8-bit text
+// (platform/Text.hpp), so that a document read and written again holds them;
+// malformed UTF-8 bytes are taken as CP1252 characters.
 KT_API void A_UTF8(const char* texto, DString& out);
 KT_API void De_UTF8(const char* utf8, DString& out);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/Text.hpp"
+
 namespace kt_platform {
 
 namespace {
@@ -34,6 +36,15 @@ char Wide_A_Cp1252(wchar_t w) {
 void Cp1252_A_Wide(const char* s, std::size_t n, std::wstring& out) {
   if (!s) return;
   for (std::size_t i = 0; i < n && s[i]; i++) {
+    char32_t u = 0;
+    std::size_t resto = 0;
+    while (resto < 5 && i + resto < n && s[i + resto]) resto++;
+    const std::size_t conservado = KeptCharacter(s + i, resto, u);
+    if (conservado) {
+      out += static_cast<wchar_t>(u);
+      i += conservado - 1;
+      continue;
+    }
     out += Cp1252_A_Wide(static_cast<unsigned char>(s[i]));
   }
 }

@@ -67,14 +67,34 @@ size_t DecodeUtf8(const std::string& s, size_t i, char32_t& u) {
 
 namespace kt_platform {
 
+std::size_t KeptCharacter(const char* s, std::size_t n, char32_t& u) {
+  if (n < 3 || static_cast<unsigned char>(s[0]) != kMarcaConservado) return 0;
+  const std::string secuencia(s + 1, n - 1 < 4 ? n - 1 : 4);
+  const size_t largo = DecodeUtf8(secuencia, 0, u);
+  // Only what the keeping conversion writes: a character CP1252 has not.
+  if (largo < 2 || FromCodePoint(u) != '?') return 0;
+  return largo + 1;
+}
+
 std::string Cp1252ToUtf8(const std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);
-  for (char c : text) AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(c)));
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t u = 0;
+    const size_t conservado = KeptCharacter(text.data() + i, text.size() - i, u);
+    if (conservado) {
+      out.append(text, i + 1, conservado - 1);
+      i += conservado - 1;
+      continue;
+    }
+    AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(text[i])));
+  }
   return out;
 }
 
-std::string Utf8ToCp1252(const std::string& text) {
+namespace {
+
+std::string DeUtf8(const std::string& text, bool conserva) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -84,11 +104,23 @@ std::string Utf8ToCp1252(const std::string& text) {
       out += text[i++];
       continue;
     }
-    out += static_cast<char>(FromCodePoint(u));
+    const int c = FromCodePoint(u);
+    if (c == '?' && u != '?' && conserva) {
+      out += static_cast<char>(kMarcaConservado);
+      out.append(text, i, n);
+    } else {
+      out += static_cast<char>(c);
+    }
     i += n;
   }
   return out;
 }
+
+}  // namespace
+
+std::string Utf8ToCp1252(const std::string& text) { return DeUtf8(text, false); }
+
+std::string Utf8ToCp1252Keeping(const std::string& text) { return DeUtf8(text, true); }
 
 unsigned char FoldCp1252(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);

@@ -9,9 +9,12 @@ the document is parsed by expat and the tree rules of the reader applied:
   and the document type are not items;
 - attribute values and element texts: runs of space, tab, CR and LF become
   one space; a text starts at its first non-blank character; an element's
-  value is the last text or CDATA section of its content; a CDATA section is
-  taken as it stands, then its entity references decoded;
-- values are converted to CP1252 ('?' where CP1252 has no character).
+  value is its texts and CDATA sections joined (one blank between two
+  pieces where blanks stood between them and the first does not end in
+  one); a CDATA section is taken as it stands, then its entity references
+  decoded;
+- values are converted to CP1252; a character CP1252 has not is kept as the
+  byte 0x81 followed by its UTF-8 bytes.
 
 Output, one line per item: two spaces per depth, the name, " = [", the
 value with backslash, CR and LF written as \\\\, \\r and \\n, "]".
@@ -64,19 +67,33 @@ def parse(data):
     text = []
     in_cdata = [False]
 
+    blank = [False]  # blanks stood since the last piece of the element
+
+    def add(piece, blank_before):
+        value = stack[-1].value
+        if blank_before and value and not value.endswith(" "):
+            value += " "
+        stack[-1].value = value + piece
+
     def flush():
         if stack and text:
             raw = "".join(text)
             if in_cdata[0]:
-                stack[-1].value = decode_references(raw)
+                add(decode_references(raw), blank[0])
+                blank[0] = False
             else:
-                token = BLANKS.sub(" ", raw).lstrip(" ")
-                if token:
-                    stack[-1].value = token
+                token = BLANKS.sub(" ", raw)
+                piece = token.lstrip(" ")
+                if piece:
+                    add(piece, blank[0] or token.startswith(" "))
+                    blank[0] = False
+                elif token:
+                    blank[0] = True
         text.clear()
 
     def start(name, attrs):
         flush()
+        blank[0] = False
         item = Item(name)
         for k, v in zip(attrs[0::2], attrs[1::2]):
             item.children.append(Item(k, BLANKS.sub(" ", v)))
@@ -88,6 +105,7 @@ def parse(data):
 
     def end(name):
         flush()
+        blank[0] = False
         stack.pop()
 
     def start_cdata():
@@ -116,12 +134,22 @@ def dump(item, depth, out):
         dump(child, depth + 1, out)
 
 
+def to_cp1252(text):
+    out = bytearray()
+    for ch in text:
+        try:
+            out += ch.encode("cp1252")
+        except UnicodeEncodeError:
+            out += bytes([ord(ch)]) if 0x80 <= ord(ch) <= 0x9F else b"\x81" + ch.encode("utf-8")
+    return bytes(out)
+
+
 def main():
     with open(sys.argv[1], "rb") as f:
         root = parse(f.read())
     out = []
     dump(root, 0, out)
-    sys.stdout.buffer.write("".join(out).encode("cp1252", errors="replace"))
+    sys.stdout.buffer.write(to_cp1252("".join(out)))
 
 
 if __name__ == "__main__":

@@ -23,18 +23,16 @@ const char* Extensiones_Tipo(int tipo) {
                                                                                          : nullptr;
 }
 
-// A name or description as one line: CR and LF become blanks, so that the
-// text cannot end the link line early and start another record.
+int Entero(const DString& s) { return s.is_null() ? 0 : s.atoi(); }
+
+}  // namespace
+
 DString Una_Linea(const DString& s) {
   DString r(s);
   r.Sustituye('\r', ' ');
   r.Sustituye('\n', ' ');
   return r;
 }
-
-int Entero(const DString& s) { return s.is_null() ? 0 : s.atoi(); }
-
-}  // namespace
 
 TContenedor::TContenedor(TElementoGPS* propietario)
     : VectorP<TFitxCont>(10, 10, true), tiempos_(10, 10), propietario_(propietario) {}

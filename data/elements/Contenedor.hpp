@@ -24,6 +24,11 @@
 class TContenedor;
 class TFicheroQOR;
 
+// A text as one line of a text record (link lines, own waypoint and track
+// records, IGC header records): CR and LF become blanks, so that the text
+// cannot end its line early and start another record.
+KT_API DString Una_Linea(const DString& s);
+
 // Kinds of linked file.
 enum {
   FITX_NINGUNO = 0,

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/DString.hpp"
+#include "base/DifTemps.hpp"
 #include "base/ItemXML.hpp"
 #include "base/Temps.hpp"
 
@@ -39,9 +40,29 @@ int Numero(const char* p, int n) {
   return v;
 }
 
+// The offset from UTC of an XML Schema time zone, "Z", "+hh:mm", "-hh:mm"
+// (or "+hhmm", "+hh") after the seconds and their fraction [s]; 0 for "Z",
+// for no zone and for any other text.
+int Desfase_Zona(const char* p) {
+  if (*p == '.')
+    for (++p; *p >= '0' && *p <= '9'; ++p) {
+    }
+  if (*p != '+' && *p != '-') return 0;
+  const int signo = *p == '-' ? -1 : 1;
+  ++p;
+  if (!Digitos(p, 2)) return 0;
+  int minutos = Numero(p, 2) * 60;
+  p += 2;
+  if (*p == ':') ++p;
+  if (Digitos(p, 2)) minutos += Numero(p, 2);
+  return minutos <= 14 * 60 ? signo * minutos * 60 : 0;
+}
+
 // The form every GPX writer uses, "yyyy-mm-ddThh:mm:ss" followed by
 // anything but a digit, read without the general splitter (track files hold
-// a million of them). Answers false, time unchanged, for any other form.
+// a million of them). A time zone after it is applied (the value is UTC);
+// a fraction of a second is dropped. Answers false, time unchanged, for any
+// other form.
 bool Lee_Fecha_Canonica(const char* s, TTemps& t, bool& ok) {
   for (int i = 0; i < 19; ++i)
     if (!s[i]) return false;
@@ -57,6 +78,8 @@ bool Lee_Fecha_Canonica(const char* s, TTemps& t, bool& ok) {
   t.hora = Numero(s + 11, 2);
   t.minuto = Numero(s + 14, 2);
   t.segundos = static_cast<float>(Numero(s + 17, 2));
+  const int desfase = Desfase_Zona(s + 19);
+  if (desfase != 0) t -= TDifTemps(desfase);
   return true;
 }
 

@@ -10,6 +10,12 @@
 
 namespace ficheros_track {
 
+// The own L record of an IGC file that dates the fixes after it
+// ("LXQK     DATE:ddmmyy"): other programs skip it and date fixes by the
+// header and the time wrap; our reader takes it as it takes an H date record
+// among the fixes (which older files carry).
+constexpr char kClaveFechaIGC[] = "LXQK     DATE:";
+
 // Language line 50 ("cannot be opened", reading) or 51 ("cannot be
 // created") of the engine's section, formatted with the file name.
 void Texto_Error_Fichero(int linea, const TStringNomFitx& nombre, DString& error);

@@ -126,7 +126,7 @@ public:
   bool Lee_Linea_PLT(const DString& linea, bool pies, int datum, int version);
 
   // --- IGC flight record ---
-  // Replaces out by the point's IGC text: an "HFDTE" line when the day
+  // Replaces out by the point's IGC text: an own L date record when the day
   // changes or 12 h have passed since `anterior` (the time of the record
   // written before; updated), the B record with the layout's extensions,
   // then the point's own L lines; every line ends with CR LF. On an

@@ -13,6 +13,7 @@
 #include "base/ErrorQOR.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/ValCampo.hpp"
+#include "data/tracks/FicherosTrackInternal.hpp"
 #include "data/tracks/PuntVol.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "geodesy/TextoCoord.hpp"
@@ -52,10 +53,15 @@ bool TPuntVol::Guarda_IGC(DString& out, const TLayoutIGC& layout, TTempsUTC& ant
   int paso = 1;
   try {
     out.Vacia();
+    // No H date record among the fixes: other readers of IGC files take the
+    // date from the header alone and carry it on as the times wrap past
+    // midnight. Where the day changes, or 12 h have passed (which our own
+    // reader would not take for a wrap), an own L record, which they skip,
+    // gives our reader the date.
     paso = 2;
     if (anterior.Es_Valido() && ((tiempo - anterior).segundos >= kDoceHoras || tiempo.dia != anterior.dia)) {
       DString h;
-      h.Dsprintf("HFDTE%02d%02d%02d\r\n", tiempo.dia, tiempo.mes, tiempo.anyo % 100);
+      h.Dsprintf("%s%02d%02d%02d\r\n", ficheros_track::kClaveFechaIGC, tiempo.dia, tiempo.mes, tiempo.anyo % 100);
       out += h;
     }
     paso = 3;

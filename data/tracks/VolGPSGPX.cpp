@@ -5,7 +5,8 @@
 // (when set), and one "trkseg" per segment of the track (a point with
 // segment data or one that does not continue the line of the one before
 // starts a new one), each "trkpt" with lat, lon (6 decimals, datum 0), "ele"
-// (the preferred altitude) and "time" for points that carry a time.
+// (the preferred altitude, when one is known) and "time" for points that
+// carry a time.
 //
 // Read: the document is read streaming (TOyenteXML): each completed "trkpt"
 // of a "trkseg" of a top-level "trk" is taken into the track and dropped
@@ -27,6 +28,8 @@
 namespace {
 
 const char kSinTrk[] = "No trk sections in this GPS!";
+// Altitudes below this stand for "no altitude" [m].
+constexpr float kAlturaMinimaGPX = -999.0f;
 
 void Anyade_Numero(TItemXML& padre, const char* nombre, const char* formato, double v, bool atributo) {
   char buf[64];
@@ -181,7 +184,9 @@ void TVolGPS::Guarda_GPX_Trkpt(TItemXML& trkseg, int primero, int ultimo) {
     c.Convierte_Datum(-1, 0);
     Anyade_Numero(*trkpt, "lat", "%.6f", c.y, true);
     Anyade_Numero(*trkpt, "lon", "%.6f", c.x, true);
-    Anyade_Numero(*trkpt, "ele", "%.3f", p.Altitud_Preferida(), false);
+    // An unknown altitude (-9999 m) is left out: other programs would show it.
+    const float ele = p.Altitud_Preferida();
+    if (ele >= kAlturaMinimaGPX) Anyade_Numero(*trkpt, "ele", "%.3f", ele, false);
     if (!p.tiempo.Es_NULL()) Anyade_Atributo_XML(*trkpt, "time", Texto_Fecha_GPX(texto, p.tiempo).c_str(), false);
   }
 }

@@ -421,7 +421,9 @@ bool TVolGPS::Lee_IGC(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
         l.primera_c = false;
         break;
       case 'L':
-        if (Numero_Puntos() == 0) {
+        if (linea.strncmp(ficheros_track::kClaveFechaIGC, sizeof ficheros_track::kClaveFechaIGC - 1) == 0) {
+          if (Lee_Fecha_HFDTE(linea, l.fecha)) l.con_fecha = true;
+        } else if (Numero_Puntos() == 0) {
           Lee_L_Cabecera(l, linea);
           if (l.terminado) return true;
         } else {

@@ -3,11 +3,18 @@
 // L records, the version line and, for a signed file, the own G line
 // (FirmaTrack.hpp) over every byte before it. Lines end with CR LF; the G
 // line has no line end.
+//
+// The date is written once as an H record, in the header (HFDTE): other
+// readers of IGC files take the day from it and carry it on when the B
+// record times wrap past midnight; our own reader also reads the own L date
+// records among the fixes (PuntVolIGC.cpp). Line ends in the header texts
+// are written as blanks.
 #include <cstdio>
 
 #include "base/ErrorQOR.hpp"
 #include "base/FicheroQOR.hpp"
 #include "base/VectorI.hpp"
+#include "data/elements/Contenedor.hpp"
 #include "data/tracks/FicherosTrackInternal.hpp"
 #include "data/tracks/FirmaTrack.hpp"
 #include "data/tracks/TareaIGC.hpp"
@@ -17,9 +24,25 @@ namespace {
 
 const char kVersion[] = "6.4.h";
 const char kErrorRenombrar[] = "Error renaming the tmp file to igc";
+const char kSinTiempos[] =
+    "This track has no times: an IGC file dates every fix, so it cannot be saved as IGC";
 
 void Si_Hay(DString& out, const char* clave, const DString& valor) {
-  if (!valor.is_null()) out << clave << valor << "\r\n";
+  if (!valor.is_null()) out << clave << Una_Linea(valor) << "\r\n";
+}
+
+// The date of the header: the track's start, else the time of its first
+// point that has one; false when no point has a time.
+bool Fecha_Cabecera(TVolGPS& t, TTempsUTC& fecha) {
+  fecha = t.Tiempo_Inicio();
+  if (fecha.Es_Valido()) return true;
+  TCriticalSectionQOREntra bloqueo(t.Bloqueo_Puntos());
+  for (int i = 0; i < t.puntos.Numero(); i++) {
+    if (!t.puntos.Existe(i) || !t.puntos[i].tiempo.Es_Valido()) continue;
+    fecha = t.puntos[i].tiempo;
+    return true;
+  }
+  return false;
 }
 
 struct TEscrituraIGC {
@@ -85,27 +108,31 @@ bool TVolGPS::Guarda_IGC_2(TFicheroQOR& f, DString& error) {
     paso = 2;
     if (registro_a.is_null()) {
       paso = 3;
-      registro_a << "AXQK" << id_registrador << descripcion_registrador;
-      if (!serie_registrador.is_null()) registro_a << "|" << serie_registrador;
+      registro_a << "AXQK" << Una_Linea(id_registrador) << Una_Linea(descripcion_registrador);
+      if (!serie_registrador.is_null()) registro_a << "|" << Una_Linea(serie_registrador);
       registro_a << "\r\n";
     }
     paso = 41;
     out << registro_a;
     paso = 42;
-    const TTempsUTC inicio = Tiempo_Inicio();
+    TTempsUTC inicio;
+    if (!Fecha_Cabecera(*this, inicio) && Numero_Puntos() > 0) {
+      error = kSinTiempos;
+      return false;
+    }
     DString linea;
     linea.Dsprintf("HFDTE%02d%02d%02d\r\n", inicio.dia, inicio.mes, inicio.anyo % 100);
     out << linea;
     paso = 5;
-    out << "HFPLTPilot:" << piloto << "\r\n";
+    out << "HFPLTPilot:" << Una_Linea(piloto) << "\r\n";
     out << "HFTZOTimezone:" << -Dif_Horaria().Horas() << "\r\n";
     paso = 6;
-    out << "HFSITSite:" << despegue << "\r\n";
-    out << "HPGTYGliderType:" << tipo_planeador << "\r\n";
-    out << "HPGIDGliderID:" << id_planeador << "\r\n";
+    out << "HFSITSite:" << Una_Linea(despegue) << "\r\n";
+    out << "HPGTYGliderType:" << Una_Linea(tipo_planeador) << "\r\n";
+    out << "HPGIDGliderID:" << Una_Linea(id_planeador) << "\r\n";
     out << "HFDTM100DATUM:WGS-1984\r\n";
-    out << "HFCIDCOMPETITIONID:" << id_concurso << "\r\n";
-    out << "HFCCLCOMPETITIONCLASS:" << clase_concurso << "\r\n";
+    out << "HFCIDCOMPETITIONID:" << Una_Linea(id_concurso) << "\r\n";
+    out << "HFCCLCOMPETITIONCLASS:" << Una_Linea(clase_concurso) << "\r\n";
     Si_Hay(out, "HFSCMSecondCrewMember:", segundo_piloto);
     Si_Hay(out, "HFPRSPRESSALTSENSOR:", sensor_presion);
     out << registros_h << registro_h2;

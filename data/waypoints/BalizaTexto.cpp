@@ -35,7 +35,7 @@ DString Corta_Linea(const char* linea) {
 long long Entero(const DString& s) { return std::strtoll(s.c_str(), nullptr, 10); }
 
 DString Nombre_Escrito(const DString& nombre) {
-  DString n = nombre;
+  DString n = Una_Linea(nombre);
   while (n.strlen() < 6) n += ' ';
   n.Sustituye(' ', '_');
   return n;
@@ -59,12 +59,12 @@ void TBaliza::Grava_Linea_WPT(DString& text, EProyeccion kind, int datum) const 
   const double altura = pos.altura > -1000.0f ? pos.altura : -9999.0;
   text.Vacia();
   text.Dsprintf("W  %s %s 27-MAR-62 00:00:00 %lf %s\r\n", Nombre_Escrito(nom).c_str(), coords.c_str(), altura,
-                descripcion.c_str());
+                Una_Linea(descripcion).c_str());
   if (Presentacion_No_Defecto()) {
     DString w("w ");
     w.SetPrecision_Floats(6);  // the C "%lf" form
-    w << icono << "," << pos_texto << "," << static_cast<double>(visibilidad) << "," << color_fondo << ","
-      << color << "," << (texto_transp ? 1 : 0) << "," << static_cast<int>(flags_presentacion) << "," << link
+    w << Una_Linea(icono) << "," << pos_texto << "," << static_cast<double>(visibilidad) << "," << color_fondo << ","
+      << color << "," << (texto_transp ? 1 : 0) << "," << static_cast<int>(flags_presentacion) << "," << Una_Linea(link)
       << "," << static_cast<double>(radio) << ",\r\n";
     text << w;
   }

@@ -83,12 +83,13 @@ TEST_F(LeeKML, GpsbabelWaypointsKeepTheirNames) {
   ASSERT_EQ(out_.Numero(), 1);
   TBalizas& b = *Fichero(0);
   ASSERT_EQ(b.Numero(), 3);
-  // UTF-8 names in CP1252; Tokyo's characters have no CP1252 form.
+  // UTF-8 names in CP1252; Tokyo's characters, which have no CP1252 form,
+  // are kept (each the mark byte and its UTF-8 bytes).
   const struct {
     const char* nombre;
     double lon, lat, alt;
   } esperados[] = {{"R\xEDo Ebro", -0.875, 40.6578, 210.5}, {"Z\xFCrich HB", 8.5417, 47.3769, 408.0},
-                   {"??", 139.6917, 35.6895, 40.0}};
+                   {"\x81\xE6\x9D\xB1\x81\xE4\xBA\xAC", 139.6917, 35.6895, 40.0}};
   for (int i = 0; i < 3; i++) {
     SCOPED_TRACE(i);
     EXPECT_STREQ(b[i].nom.c_str(), esperados[i].nombre);
@@ -157,6 +158,37 @@ TEST_F(LeeKML, LineStringPlacemarkBecomesATrackInItsOwnColour) {
   ASSERT_EQ(b->Numero(), 2);
   EXPECT_STREQ(b[0][1].nom.c_str(), "P2");
   EXPECT_NEAR(b[0][1].pos.altura, 5, 1e-12);
+}
+
+// A variometer writes its battery state as comments between the lines of
+// its coordinates; names can mix CDATA with plain text.
+TEST_F(LeeKML, TextSplitByCommentsOrCdataIsReadWhole) {
+  const struct {
+    const char* legend;
+    std::string cuerpo;
+    int puntos;
+    const char* nombre;
+  } casos[] = {
+      {"comment lines between the tuples",
+       "<Placemark><name>Flight</name><LineString><coordinates>\n7.1,46.1,900\n<!-- bat: 89% -->\n"
+       "7.2,46.2,950\n<!-- bat: 88% -->\n7.3,46.3,1000 <!-- bat: 87% --> 7.4,46.4,990\n</coordinates></LineString>"
+       "</Placemark>",
+       4, "Flight"},
+      {"a comment right after a tuple", "<Placemark><name>F</name><LineString><coordinates>7.1,46.1<!-- x -->\n"
+       "7.2,46.2</coordinates></LineString></Placemark>",
+       2, "F"},
+      {"a name of text and CDATA", "<Placemark><name>Upper <![CDATA[lake]]> hut</name><LineString>"
+       "<coordinates>7.1,46.1 7.2,46.2</coordinates></LineString></Placemark>",
+       2, "Upper lake hut"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    ASSERT_TRUE(Lee(Escribe("partido.kml", Kml(c.cuerpo)))) << Error();
+    ASSERT_EQ(out_.Numero(), 1);
+    ASSERT_NE(Track(0), nullptr);
+    EXPECT_EQ(Track(0)->Numero_Puntos(), c.puntos);
+    EXPECT_STREQ(Track(0)->nombre.c_str(), c.nombre);
+  }
 }
 
 TEST_F(LeeKML, PlacemarkEdgeCases) {

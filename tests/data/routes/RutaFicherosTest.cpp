@@ -85,6 +85,25 @@ TEST_F(RutaFicheros, WrittenRecordsAndRoundTrip) {
   EXPECT_EQ(nullptr, leida.Polilinea_Tramo(1));
 }
 
+// Line ends in a point's name or description are written as blanks: every
+// point reads back, each in its place.
+TEST_F(RutaFicheros, LineBreaksInPointTextsKeepEveryPoint) {
+  TRuta r;
+  Punto(r, "Start", 2.1, 41.4, 120)->descripcion = "Camp\nUpper lake";
+  Punto(r, "Ridge\r\nNorth", 2.2, 41.5, 130);
+  Punto(r, "End", 2.3, 41.6, 140);
+  DString error;
+  ASSERT_TRUE(r.GravateComo(Nombre("Breaks.rte"), error, nullptr)) << error.c_str();
+  TRuta leida;
+  ASSERT_TRUE(leida.LeeEx(Nombre("Breaks.rte"), error, nullptr, false)) << error.c_str();
+  ASSERT_EQ(3, leida.Numero_Balizas());
+  EXPECT_STREQ("Camp Upper lake", leida.Punto(0).descripcion.c_str());
+  EXPECT_STREQ("Ridge  North", leida.Punto(1).nom.c_str());
+  EXPECT_STREQ("End", leida.Punto(2).nom.c_str());
+  EXPECT_NEAR(2.3, leida.Punto(2).pos.x, 1e-9);
+  EXPECT_NEAR(41.6, leida.Punto(2).pos.y, 1e-9);
+}
+
 // Coordinate kind 0 (UTM) writes no U record and reads back with kind 0.
 TEST_F(RutaFicheros, UtmFileWithoutKindRecord) {
   config_global.Sistema_Guardar = 0;

@@ -339,12 +339,16 @@ TEST_F(PuntVolIGC, WriterAltitudesAndValidity) {
   }
 }
 
-TEST_F(PuntVolIGC, DateLineWhenTheDayChangesOrAfterTwelveHours) {
+// No fix brings an H date record (IGC readers take the day from the header
+// and the times' wrap past midnight; an H record among the fixes makes them
+// date every later fix a day late). Where the day changes or 12 h have
+// passed, an own L record, which they skip, dates the fix for our reader.
+TEST_F(PuntVolIGC, DateRecordAmongTheFixesIsAnOwnLRecord) {
   TLayoutIGC vacio(10, 10);
   struct Caso {
     const char* legend;
     TTempsUTC anterior, tiempo;
-    bool hfdte;
+    bool fecha;
   } casos[] = {
       {"previous not valid", TTempsUTC(), TTempsUTC(2016, 11, 8, 10, 0, 0), false},
       {"same day", TTempsUTC(2016, 11, 8, 9, 0, 0), TTempsUTC(2016, 11, 8, 10, 0, 0), false},
@@ -359,9 +363,11 @@ TEST_F(PuntVolIGC, DateLineWhenTheDayChangesOrAfterTwelveHours) {
     TTempsUTC anterior = c.anterior;
     DString t;
     ASSERT_TRUE(p.Guarda_IGC(t, vacio, anterior));
+    EXPECT_EQ(t.strstr("HFDTE"), -1) << t.c_str();
     DString esperado;
-    esperado.Dsprintf("HFDTE%02d%02d%02d\r\n", c.tiempo.dia, c.tiempo.mes, c.tiempo.anyo % 100);
-    EXPECT_EQ(t.strstr(esperado.c_str()) == 0, c.hfdte) << t.c_str();
+    esperado.Dsprintf("LXQK     DATE:%02d%02d%02d\r\nB", c.tiempo.dia, c.tiempo.mes, c.tiempo.anyo % 100);
+    EXPECT_EQ(t.strstr(esperado.c_str()) == 0, c.fecha) << t.c_str();
+    EXPECT_EQ(t.c_str()[0], c.fecha ? 'L' : 'B') << t.c_str();
     EXPECT_EQ(anterior, c.tiempo);
   }
 }

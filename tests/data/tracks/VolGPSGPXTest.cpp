@@ -189,7 +189,9 @@ TEST_F(VolGPSGPX, FailuresKeepThePointsHeld) {
 }
 
 // Points without time get no "time"; segments (segment data or a broken
-// line) become trkseg elements; a point without altitude writes its value.
+// line) become trkseg elements; a point without altitude (below -999 m) gets
+// no "ele", which other programs would show as a depth of 9 km, while a real
+// altitude below sea level (the Dead Sea shore) is written.
 TEST_F(VolGPSGPX, WrittenTrackElement) {
   TVolGPS t(nullptr);
   t.nombre = Nombre("folder.x/My Track.trk");
@@ -199,6 +201,7 @@ TEST_F(VolGPSGPX, WrittenTrackElement) {
   Punto(t, 2.27, 41.52, 102, 20).continua = 0;
   TPuntVol& sin_alt = Punto(t, 2.28, 41.53, 103, 30);
   sin_alt.Set_Altitudes(-9000.0f);
+  Punto(t, 2.29, 41.54, -430.5, 40);
   auto* trk = new TItemXML("trk");
   t.Guarda_GPX_Trk(*trk);
   TItemXML raiz("gpx");
@@ -227,8 +230,11 @@ TEST_F(VolGPSGPX, WrittenTrackElement) {
             "        <time>2024-10-07T10:00:20Z</time>\r\n"
             "      </trkpt>\r\n"
             "      <trkpt lat=\"41.530000\" lon=\"2.280000\">\r\n"
-            "        <ele>-9000.000</ele>\r\n"
             "        <time>2024-10-07T10:00:30Z</time>\r\n"
+            "      </trkpt>\r\n"
+            "      <trkpt lat=\"41.540000\" lon=\"2.290000\">\r\n"
+            "        <ele>-430.500</ele>\r\n"
+            "        <time>2024-10-07T10:00:40Z</time>\r\n"
             "      </trkpt>\r\n"
             "    </trkseg>\r\n"
             "  </trk>\r\n"

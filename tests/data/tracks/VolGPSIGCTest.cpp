@@ -302,6 +302,146 @@ TEST_F(VolGPSIGC, ReaderRules) {
   }
 }
 
+// Date records among the fixes: H records (files written before) and the
+// own L records (files written now) both date the fixes after them.
+TEST_F(VolGPSIGC, DateRecordsAmongTheFixesStillRead) {
+  struct Caso {
+    const char* legend;
+    const char* clave;
+  } casos[] = {{"H records of older files", "HFDTE"}, {"own L records", "LXQK     DATE:"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    const std::string clave = c.clave;
+    TVolGPS t(nullptr);
+    DString error;
+    ASSERT_TRUE(Lee_Texto(t,
+                          "HFDTE150309\r\nB2359500412310N00210200EA0012300100\r\n" + clave +
+                              "160309\r\nB0000100412310N00210200EA0012300100\r\n" + clave +
+                              "180309\r\nB0900000412310N00210200EA0012300100\r\n",
+                          error))
+        << error.c_str();
+    ASSERT_EQ(3, t.Numero_Puntos());
+    EXPECT_EQ("2009-03-15 23:59:50", Texto(t.puntos[0].tiempo));
+    EXPECT_EQ("2009-03-16 00:00:10", Texto(t.puntos[1].tiempo));
+    EXPECT_EQ("2009-03-18 09:00:00", Texto(t.puntos[2].tiempo));
+    EXPECT_EQ(nullptr, t.puntos[0].tramo) << "the L record names no segment";
+  }
+}
+
+// The date goes once into the header and the times' wrap past midnight
+// carries the day, as GPSBabel and scoring servers read it: an H date record
+// among the fixes made GPSBabel date every later fix a day late. Our reader
+// takes the own L date records, which GPSBabel skips.
+TEST_F(VolGPSIGC, DateWrittenOnceAndCarriedByTheTimeWrap) {
+  // 2024-10-07 23:59:50, then past midnight, 13 h later the same day, and
+  // after the next midnight (seconds after 2024-10-07 10:00:00).
+  const double segs[] = {50390, 50410, 97210, 140400};
+  const char* const esperados[] = {"2024-10-07 23:59:50", "2024-10-08 00:00:10", "2024-10-08 13:00:10",
+                                   "2024-10-09 01:00:00"};
+  TVolGPS t(nullptr);
+  for (int i = 0; i < 4; i++) Punto(t, 7.1 + i * 0.01, 46.2, 1000, segs[i]);
+  t.nombre = Nombre("medianoche.igc");
+  DString error;
+  ASSERT_TRUE(t.Guarda_IGC_Fichero(error, false, nullptr)) << error.c_str();
+  const std::string bytes = Lee("medianoche.IGC");
+  const size_t fecha = bytes.find("HFDTE071024\r\n");
+  ASSERT_NE(std::string::npos, fecha) << bytes;
+  EXPECT_EQ(std::string::npos, bytes.find("HFDTE", fecha + 1)) << bytes;
+  EXPECT_LT(fecha, bytes.find("\r\nB"));
+  EXPECT_NE(std::string::npos, bytes.find("\r\nLXQK     DATE:081024\r\nB000010")) << bytes;
+
+  TVolGPS r(nullptr);
+  ASSERT_TRUE(r.Lee_IGC_Fichero(Nombre("medianoche.IGC"), error, nullptr, false)) << error.c_str();
+  ASSERT_EQ(4, r.Numero_Puntos());
+  for (int i = 0; i < 4; i++) EXPECT_EQ(esperados[i], Texto(r.puntos[i].tiempo)) << i;
+
+  if (std::system("gpsbabel -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  const std::string orden = "gpsbabel -t -i igc -f '" + Ruta("medianoche.IGC") + "' -o unicsv -F '" +
+                            Ruta("medianoche.csv") + "' 2>&1";
+  ASSERT_EQ(0, std::system(orden.c_str()));
+  // GPSBabel reads the fixes twice (pressure and GNSS altitude tracks).
+  std::istringstream in(Lee("medianoche.csv"));
+  std::string fila;
+  std::getline(in, fila);
+  int i = 0;
+  while (std::getline(in, fila)) {
+    SCOPED_TRACE(fila);
+    ASSERT_LT(i, 8);
+    int n, anyo, mes, dia, h, m, seg;
+    double lat, lon, alt;
+    ASSERT_EQ(10, std::sscanf(fila.c_str(), "%d,%lf,%lf,%lf,%d/%d/%d,%d:%d:%d", &n, &lat, &lon, &alt, &anyo, &mes,
+                              &dia, &h, &m, &seg));
+    EXPECT_EQ(esperados[i % 4], Texto(TTempsUTC(anyo, mes, dia, h, m, seg)));
+    i++;
+  }
+  EXPECT_GE(i, 4);
+}
+
+// A track without any time (every track read from a PLT file) is not written
+// as fixes of 00:00:00 on day 0; one whose first points lack a time takes the
+// date of its first timed point.
+TEST_F(VolGPSIGC, HeaderDateNeedsATimedPoint) {
+  TVolGPS sin(nullptr);
+  Punto(sin, 7.1, 46.2, 1000, 0).tiempo.Set_NULL();
+  Punto(sin, 7.2, 46.3, 1000, 0).tiempo.Set_NULL();
+  sin.nombre = Nombre("sin_tiempos.igc");
+  Escribe("sin_tiempos.IGC", "old");
+  DString error;
+  EXPECT_FALSE(sin.Guarda_IGC_Fichero(error, false, nullptr));
+  EXPECT_STREQ("This track has no times: an IGC file dates every fix, so it cannot be saved as IGC", error.c_str());
+  EXPECT_EQ("old", Lee("sin_tiempos.IGC")) << "the file on disk stays";
+
+  TVolGPS parcial(nullptr);
+  Punto(parcial, 7.1, 46.2, 1000, 0).tiempo.Set_NULL();
+  Punto(parcial, 7.2, 46.3, 1000, 86400 * 3 + 60);
+  parcial.nombre = Nombre("parcial.igc");
+  ASSERT_TRUE(parcial.Guarda_IGC_Fichero(error, false, nullptr)) << error.c_str();
+  EXPECT_NE(std::string::npos, Lee("parcial.IGC").find("HFDTE101024\r\n")) << Lee("parcial.IGC");
+}
+
+// A line end in a header text would split its record: written as a blank.
+TEST_F(VolGPSIGC, LineBreaksInHeaderTextsStayInTheirRecord) {
+  TVolGPS t(nullptr);
+  Punto(t, 7.1, 46.2, 1000, 0);
+  t.piloto = "Ana\r\nBel\xE9n";
+  t.despegue = "Fiesch\nKuehboden";
+  t.tipo_planeador = "Wing\rB";
+  t.id_planeador = "HB\n123";
+  t.id_concurso = "7\n7";
+  t.clase_concurso = "Sport\nClass";
+  t.segundo_piloto = "Jo\nAnn";
+  t.nombre_corto = "F\nK";
+  t.nombre = Nombre("cabecera.igc");
+  DString error;
+  ASSERT_TRUE(t.Guarda_IGC_Fichero(error, false, nullptr)) << error.c_str();
+  const std::string bytes = Lee("cabecera.IGC");
+  struct Caso {
+    const char* legend;
+    const char* registro;
+  } casos[] = {
+      {"pilot", "HFPLTPilot:Ana  Bel\xE9n\r\n"},       {"site", "HFSITSite:Fiesch Kuehboden\r\n"},
+      {"glider type", "HPGTYGliderType:Wing B\r\n"},    {"glider id", "HPGIDGliderID:HB 123\r\n"},
+      {"competition id", "HFCIDCOMPETITIONID:7 7\r\n"}, {"class", "HFCCLCOMPETITIONCLASS:Sport Class\r\n"},
+      {"second crew", "HFSCMSecondCrewMember:Jo Ann\r\n"}, {"short name", "LXQK     SHORTNAME:F K\r\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    EXPECT_NE(std::string::npos, bytes.find(c.registro)) << bytes;
+  }
+  // Every line is a record: it starts with a record letter.
+  std::istringstream in(bytes);
+  std::string linea;
+  while (std::getline(in, linea)) {
+    SCOPED_TRACE(linea);
+    ASSERT_FALSE(linea.empty());
+    EXPECT_NE(std::string::npos, std::string("AHLBIC").find(linea[0]));
+  }
+  TVolGPS r(nullptr);
+  ASSERT_TRUE(r.Lee_IGC_Fichero(Nombre("cabecera.IGC"), error, nullptr, false)) << error.c_str();
+  EXPECT_STREQ("Ana  Bel\xE9n", r.piloto.c_str());
+  EXPECT_EQ(1, r.Numero_Puntos());
+}
+
 TEST_F(VolGPSIGC, AltitudeColumnsOfZerosMeanNone) {
   TVolGPS t(nullptr);
   DString error;

@@ -57,17 +57,24 @@ TEST_F(BalizasGPX, DateTimeTextWrittenAndRead) {
     const char* legend;
     const char* texto;
     bool ok;
-    TTemps esperado;
+    TTemps esperado;  // UTC
+    bool con_zona;    // an offset from UTC, which the general parser drops
   } casos[] = {
-      {"canonical", "2007-03-05T08:09:10Z", true, TTemps(2007, 3, 5, 8, 9, 10)},
-      {"milliseconds", "2025-01-17T18:02:31.123Z", true, TTemps(2025, 1, 17, 18, 2, 31)},
-      {"zone offset", "2001-06-24T20:59:47+02:00", true, TTemps(2001, 6, 24, 20, 59, 47)},
-      {"no zone letter", "2001-06-24T20:59:47", true, TTemps(2001, 6, 24, 20, 59, 47)},
-      {"unpadded fields", "2007-3-5T8:9:10Z", true, TTemps(2007, 3, 5, 8, 9, 10)},
-      {"month 13", "2007-13-05T08:09:10Z", false, TTemps()},
-      {"day 0", "2007-03-00T08:09:10Z", false, TTemps()},
-      {"too few fields", "2007-03-05", false, TTemps()},
-      {"empty", "", false, TTemps()},
+      {"canonical", "2007-03-05T08:09:10Z", true, TTemps(2007, 3, 5, 8, 9, 10), false},
+      {"milliseconds", "2025-01-17T18:02:31.123Z", true, TTemps(2025, 1, 17, 18, 2, 31), false},
+      {"zone offset", "2001-06-24T20:59:47+02:00", true, TTemps(2001, 6, 24, 18, 59, 47), true},
+      {"east of UTC at midnight: the day before", "2024-06-02T00:00:00+02:00", true, TTemps(2024, 6, 1, 22, 0, 0),
+       true},
+      {"west of UTC: later", "2024-06-02T00:00:00-05:00", true, TTemps(2024, 6, 2, 5, 0, 0), true},
+      {"half-hour zone without colon", "2024-12-31T23:10:00+0530", true, TTemps(2024, 12, 31, 17, 40, 0), true},
+      {"fraction then offset", "2024-03-01T01:00:00.750-01:30", true, TTemps(2024, 3, 1, 2, 30, 0), true},
+      {"zero offset", "2024-06-02T00:00:00+00:00", true, TTemps(2024, 6, 2, 0, 0, 0), false},
+      {"no zone letter", "2001-06-24T20:59:47", true, TTemps(2001, 6, 24, 20, 59, 47), false},
+      {"unpadded fields", "2007-3-5T8:9:10Z", true, TTemps(2007, 3, 5, 8, 9, 10), false},
+      {"month 13", "2007-13-05T08:09:10Z", false, TTemps(), false},
+      {"day 0", "2007-03-00T08:09:10Z", false, TTemps(), false},
+      {"too few fields", "2007-03-05", false, TTemps(), false},
+      {"empty", "", false, TTemps(), false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -75,6 +82,7 @@ TEST_F(BalizasGPX, DateTimeTextWrittenAndRead) {
     EXPECT_EQ(c.ok, Lee_Fecha_GPX(DString(c.texto), leido));
     if (!c.ok) continue;
     EXPECT_EQ(c.esperado, leido);
+    if (c.con_zona) continue;
     // The general parser the fast form stands in for gives the same time.
     TTemps general;
     EXPECT_TRUE(general.Lee_Fecha_aaaa_mm_dd_hora(c.texto, "TZ:-"));
@@ -196,9 +204,44 @@ TEST_F(BalizasGPX, GpsbabelWaypointTexts) {
   EXPECT_FLOAT_EQ(210.5f, b[0].pos.altura);
   EXPECT_STREQ("Z\xFCrich HB", b[1].nom.c_str());
   EXPECT_STREQ("Gleis 5 \"Ost\"", b[1].descripcion.c_str());
-  EXPECT_STREQ("??", b[2].nom.c_str());
+  EXPECT_STREQ("\x81\xE6\x9D\xB1\x81\xE4\xBA\xAC", b[2].nom.c_str());  // kept: no CP1252 form
   EXPECT_STREQ("Tokyo \x80 100", b[2].descripcion.c_str());
   EXPECT_NEAR(139.6917, b[2].pos.x, 1e-9);
+}
+
+// Text in any script read from GPX is written back as it was read, to GPX
+// directly and after a round trip through the own waypoint text format.
+TEST_F(BalizasGPX, TextOutsideTheCodePageSurvivesRoundTrips) {
+  const std::string nombre = "\xD0\x96\xD0\xB5\xD0\xBB\xD1\x82\xD0\xB0\xD1\x8F";  // "Zheltaya" in Cyrillic
+  const std::string cmt = "caf\xC3\xA9 \xE2\x80\x93 \xE5\x8C\x97\xE4\xBA\xAC";   // cafe, en dash, Beijing
+  TBalizas b;
+  DString error;
+  ASSERT_TRUE(Lee_Texto_GPX(b,
+                            "<gpx><wpt lat=\"39.9\" lon=\"116.4\"><name>" + nombre + "</name><cmt>" + cmt +
+                                "</cmt></wpt><wpt lat=\"1\" lon=\"2\"><name>&#x5317;&#x4EAC;</name></wpt></gpx>",
+                            error))
+      << error.c_str();
+  ASSERT_EQ(2, b.Numero());
+  const struct {
+    const char* legend;
+    const char* extension;
+  } casos[] = {{"GPX to GPX", "gpx"}, {"GPX to the own text format to GPX", "wpt"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TBalizas copia;
+    const std::string intermedio = dir_.file(std::string("medio.") + c.extension);
+    b.TeModifique();
+    ASSERT_TRUE(b.GravateComo(Nombre(intermedio), error, nullptr)) << error.c_str();
+    ASSERT_TRUE(copia.LeeEx(Nombre(intermedio), error, nullptr, false)) << error.c_str();
+    const std::string ruta = dir_.file("final.gpx");
+    copia.TeModifique();
+    ASSERT_TRUE(copia.GravateComo(Nombre(ruta), error, nullptr)) << error.c_str();
+    const std::string texto = kt_test::ReadFile(ruta);
+    EXPECT_NE(texto.find("<name>" + nombre + "</name>"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("<cmt>" + cmt + "</cmt>"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("<name>\xE5\x8C\x97\xE4\xBA\xAC</name>"), std::string::npos) << texto;
+    EXPECT_EQ(0, std::system(("xmllint --noout '" + ruta + "'").c_str()));
+  }
 }
 
 // A file without an XML declaration reads as a document.

@@ -52,6 +52,45 @@ TEST_F(BalizasWPT, NamesPaddedAndUnderscored) {
   }
 }
 
+// A line end in a text (a GPX "cmt" of "Camp&#10;Upper lake") is written as
+// a blank: the record stays whole and so does the waypoint after it.
+TEST_F(BalizasWPT, LineBreaksInTextsStayInTheirRecord) {
+  struct Caso {
+    const char* legend;
+    const char* nombre;
+    const char* descripcion;
+    const char* link;
+    const char* nombre_leido;
+    const char* descripcion_leida;
+    const char* link_leido;
+  } casos[] = {
+      {"LF in the description", "Camp", "Camp\nUpper lake", "", "Camp", "Camp Upper lake", ""},
+      {"CR LF in the description", "Camp", "Camp\r\nUpper lake", "", "Camp", "Camp Upper lake", ""},
+      {"LF in the name", "Camp\nNorth", "", "", "Camp North", "", ""},
+      {"CR in the name", "Hut\r", "", "", "Hut", "", ""},
+      {"LF in the link", "Camp", "", "http://a.example/\nb", "Camp", "", "http://a.example/ b"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TBalizas b;
+    TBaliza* w = Nueva(b, c.nombre, 7.5, 46.25, 1500);
+    w->descripcion = c.descripcion;
+    w->link = c.link;
+    Nueva(b, "Next", 172.5, -43.5, 10);
+    const std::string texto = Escribe_Texto(b);
+    TBalizas r;
+    DString error;
+    ASSERT_TRUE(Lee_Texto(r, texto, error)) << error.c_str();
+    ASSERT_EQ(r.Numero(), 2) << texto;
+    EXPECT_STREQ(r[0].nom.c_str(), c.nombre_leido);
+    EXPECT_STREQ(r[0].descripcion.c_str(), c.descripcion_leida);
+    EXPECT_STREQ(r[0].link.c_str(), c.link_leido);
+    EXPECT_STREQ(r[1].nom.c_str(), "Next");
+    EXPECT_NEAR(r[1].pos.x, 172.5, 1e-9);
+    EXPECT_NEAR(r[1].pos.y, -43.5, 1e-9);
+  }
+}
+
 TEST_F(BalizasWPT, PresentationRecordOnlyWhenNotDefault) {
   TBalizas b;
   TBaliza* w = Nueva(b, "P", 1, 2, 0);

@@ -125,17 +125,24 @@ void Inverse_PROJ(benchmark::State& state) {
 class Reporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) tiempos[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      tiempos[r.benchmark_name()] = r.GetAdjustedRealTime();
+      cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> tiempos;
+  std::map<std::string, double> cpu;  // processor time, steadier on a loaded machine
 };
 
 void Razon(const Reporter& r, const char* que, const char* nuestro, const char* proj) {
   const auto a = r.tiempos.find(nuestro), b = r.tiempos.find(proj);
   if (a == r.tiempos.end() || b == r.tiempos.end() || a->second <= 0) return;
-  std::printf("UTM %s: ours %.1f ns/point, PROJ %.1f ns/point, PROJ time / our time = %.2f\n", que,
-              a->second * 1e6 / kPuntos, b->second * 1e6 / kPuntos, b->second / a->second);
+  const double cpu_a = r.cpu.at(nuestro), cpu_b = r.cpu.at(proj);
+  std::printf("UTM %s: ours %.1f ns/point, PROJ %.1f ns/point, PROJ time / our time = %.2f"
+              " (processor time: %.2f)\n",
+              que, a->second * 1e6 / kPuntos, b->second * 1e6 / kPuntos, b->second / a->second,
+              cpu_a > 0 ? cpu_b / cpu_a : 0.0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The configured datum: the settings variable "Datum" of section
-// "Coordenadas" that the engine hands over at start-up, read and written
-// under one lock.
+// "Coordenadas" that the engine hands over at start-up, written under one
+// lock and read without it (an atomic value).
+#include <atomic>
+
 #include "base/Configuracion.hpp"
 #include "base/CriticalSectionQOR.hpp"
 #include "geodesy/ListaDatums.hpp"
@@ -8,12 +10,23 @@
 namespace {
 
 // Until the engine installs its settings variable: a variable that is not
-// stored, value 0 (the base datum).
-TintConfig* Variable(TintConfig* nueva = nullptr, bool poner = false) {
+// stored, value 0 (the base datum). The pointer is atomic so that the
+// conversions read the configured datum without the lock (they do at every
+// point); it only ever points at this variable or at the engine's, both of
+// static lifetime, and changes under the lock.
+TintConfig* Propia() {
   static TintConfig* propia = new TintConfig(0);
-  static TintConfig* actual = propia;
-  if (poner) actual = nueva ? nueva : propia;
+  return propia;
+}
+
+std::atomic<TintConfig*>& Variable_Actual() {
+  static std::atomic<TintConfig*> actual{Propia()};
   return actual;
+}
+
+TintConfig* Variable(TintConfig* nueva = nullptr, bool poner = false) {
+  if (poner) Variable_Actual().store(nueva ? nueva : Propia());
+  return Variable_Actual().load();
 }
 
 }  // namespace
@@ -30,10 +43,7 @@ void TListaDatums::Set_Variable_Datum(TintConfig* variable) {
   Variable(variable, true);
 }
 
-int TListaDatums::Indice_Configurado() {
-  TCriticalSectionQOREntra guard(Seccion_Configurado());
-  return Variable()->GetValor();
-}
+int TListaDatums::Indice_Configurado() { return Variable_Actual().load()->GetValor(); }
 
 void TListaDatums::Pon_Indice_Configurado(int i) {
   TCriticalSectionQOREntra guard(Seccion_Configurado());

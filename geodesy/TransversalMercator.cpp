@@ -32,10 +32,14 @@ double Arco(double phi, double s, double c, const TElipsoideTM& el) {
   return el.a * (k.c0 * phi - k.c2 * s2 + k.c4 * s4 - k.c6 * s6);
 }
 
+// An angle [degrees] brought into [-180, 180]; the remainder (which gives
+// the same value inside that range) only for the angles outside it.
+double En_Semicirculo(double d) { return d >= -180.0 && d <= 180.0 ? d : std::remainder(d, 360.0); }
+
 // lon - lon0 [degrees] brought into [-180, 180], so that a central meridian
 // across the antimeridian (zone 60 for a point at 178.58 W) is measured the
 // short way.
-double Dif_Longitud(double lon, double lon0) { return std::remainder(lon - lon0, 360.0); }
+double Dif_Longitud(double lon, double lon0) { return En_Semicirculo(lon - lon0); }
 
 }  // namespace
 
@@ -58,15 +62,14 @@ bool Radio_Vertical(double phi, double& N, const TElipsoideTM& el) {
   return true;
 }
 
-bool Grados_a_TM_Params(const TPuntoGrados& g, vector2D& xy, const TElipsoideTM& el, const TParamsTM& p) {
-  if (!std::isfinite(g.x) || !std::isfinite(g.y)) return false;
-  const double phi = g.y * kGradRad;
-  const double s = std::sin(phi), c = std::cos(phi);
-  const double w = 1 - el.e2 * s * s;
-  if (w < 0) return false;
-  const double N = el.a / std::sqrt(w);
+namespace {
+
+// The forward series at latitude phi [radians] with its sine and cosine, the
+// prime-vertical radius N there and the longitude offset dlon [radians].
+void Serie_Directa(double phi, double s, double c, double N, double dlon, vector2D& xy, const TElipsoideTM& el,
+                   const TParamsTM& p) {
   const double t = s / c;
-  const double A = Dif_Longitud(g.x, p.lon0) * kGradRad * c;
+  const double A = dlon * c;
   const double T = t * t, C = el.ep2 * c * c;
   const double A2 = A * A, A3 = A2 * A, A4 = A2 * A2;
   xy.x = p.k0 * N * (A + (1 - T + C) * A3 / 6 + (5 - 18 * T + T * T + 72 * C - 58 * el.ep2) * A4 * A / 120) + p.fe;
@@ -76,6 +79,17 @@ bool Grados_a_TM_Params(const TPuntoGrados& g, vector2D& xy, const TElipsoideTM&
                      (A2 / 2 + (5 - T + 9 * C + 4 * C * C) * A4 / 24 +
                       (61 - 58 * T + T * T + 600 * C - 330 * el.ep2) * A4 * A2 / 720)) +
          p.fn;
+}
+
+}  // namespace
+
+bool Grados_a_TM_Params(const TPuntoGrados& g, vector2D& xy, const TElipsoideTM& el, const TParamsTM& p) {
+  if (!std::isfinite(g.x) || !std::isfinite(g.y)) return false;
+  const double phi = g.y * kGradRad;
+  const double s = std::sin(phi), c = std::cos(phi);
+  const double w = 1 - el.e2 * s * s;
+  if (w < 0) return false;
+  Serie_Directa(phi, s, c, el.a / std::sqrt(w), Dif_Longitud(g.x, p.lon0) * kGradRad, xy, el, p);
   return true;
 }
 
@@ -87,13 +101,20 @@ bool Inversa_Serie(const vector2D& xy, TPuntoGrados& g, const TElipsoideTM& el, 
   const double M = M0 + (xy.y - p.fn) / p.k0;
   const double mu = M / (el.a * CoefArco(el.e2).c0);
   const double e1 = el.e1, e1_2 = e1 * e1, e1_3 = e1_2 * e1, e1_4 = e1_2 * e1_2;
-  // Footpoint latitude; sines of 4, 6 and 8 mu by the multiple-angle identities.
-  const double s2 = std::sin(2 * mu), c2 = std::cos(2 * mu);
+  // Footpoint latitude phi1 = mu + d; sines of 2, 4, 6 and 8 mu by the
+  // multiple-angle identities from those of mu.
+  const double sm = std::sin(mu), cm = std::cos(mu);
+  const double s2 = 2 * sm * cm, c2 = cm * cm - sm * sm;
   const double s4 = 2 * s2 * c2, c4 = c2 * c2 - s2 * s2;
   const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
-  const double phi1 = mu + (3 * e1 / 2 - 27 * e1_3 / 32) * s2 + (21 * e1_2 / 16 - 55 * e1_4 / 32) * s4 +
-                      (151 * e1_3 / 96) * s6 + (1097 * e1_4 / 512) * s8;
-  const double s = std::sin(phi1), c = std::cos(phi1);
+  const double d = (3 * e1 / 2 - 27 * e1_3 / 32) * s2 + (21 * e1_2 / 16 - 55 * e1_4 / 32) * s4 +
+                   (151 * e1_3 / 96) * s6 + (1097 * e1_4 / 512) * s8;
+  const double phi1 = mu + d;
+  // sin and cos of phi1 by the sum formulas: |d| < 0.003, so the Taylor
+  // terms kept leave less than 1e-18.
+  const double d2 = d * d;
+  const double sd = d * (1 - d2 / 6 * (1 - d2 / 20)), cd = 1 - d2 / 2 * (1 - d2 / 12);
+  const double s = sm * cd + cm * sd, c = cm * cd - sm * sd;
   const double w = 1 - el.e2 * s * s;
   if (w < 0) return false;
   const double N1 = el.a / std::sqrt(w);
@@ -117,29 +138,34 @@ bool Inversa_Serie(const vector2D& xy, TPuntoGrados& g, const TElipsoideTM& el, 
 // Beyond this longitude offset from the central meridian [degrees] the
 // inverse series is truncated harder than the forward one (4 cm at 6
 // degrees, 0.75 m at 9): one Newton step through the forward series brings
-// it back to the forward series' own accuracy. The offset decides, not the
-// easting: near the poles 6 degrees of longitude are under 200 km.
-constexpr double kGradosRefina = 1.5;
+// it back to the forward series' own accuracy. Within it the series alone is
+// the closer of the two (against PROJ's exact transverse Mercator on WGS 84:
+// at most 0.4 mm within 3 degrees at any latitude, where the step would give
+// the forward series' 1 mm near 70 N). The offset decides, not the easting:
+// near the poles 6 degrees of longitude are under 200 km.
+constexpr double kGradosRefina = 3.0;
 
 void Refina_Inversa(const vector2D& xy, TPuntoGrados& g, const TElipsoideTM& el, const TParamsTM& p) {
-  vector2D xy0;
-  if (!Grados_a_TM_Params(g, xy0, el, p)) return;
+  if (!std::isfinite(g.x) || !std::isfinite(g.y)) return;
   const double phi = g.y * kGradRad;
   const double s = std::sin(phi), c = std::cos(phi);
-  if (std::fabs(c) < 1e-12) return;
   const double w = 1 - el.e2 * s * s;
+  if (w < 0 || std::fabs(c) < 1e-12) return;
   const double N = el.a / std::sqrt(w);
-  const double rho = el.a * (1 - el.e2) / (w * std::sqrt(w));
   const double dlon = Dif_Longitud(g.x, p.lon0) * kGradRad;
+  vector2D xy0;
+  Serie_Directa(phi, s, c, N, dlon, xy0, el, p);
+  const double rho = N * (1 - el.e2) / w;
   // Point scale and grid convergence: the grid is the ground scaled by k and
-  // turned by gamma.
+  // turned by gamma, tan(gamma) = tan(dlon) sin(phi) (|gamma| < 90 degrees).
   const double A = dlon * c, A2 = A * A;
   const double T = (s / c) * (s / c), C = el.ep2 * c * c;
   const double k = p.k0 * (1 + (1 + C) * A2 / 2 + (5 - 4 * T + 42 * C + 13 * C * C - 28 * el.ep2) * A2 * A2 / 24);
-  const double gamma = std::atan(std::tan(dlon) * s);
+  const double tg = std::tan(dlon) * s;
+  const double cos_g = 1 / std::sqrt(1 + tg * tg), sin_g = tg * cos_g;
   const double dx = xy.x - xy0.x, dy = xy.y - xy0.y;
-  const double east = (dx * std::cos(gamma) + dy * std::sin(gamma)) / k;
-  const double north = (-dx * std::sin(gamma) + dy * std::cos(gamma)) / k;
+  const double east = (dx * cos_g + dy * sin_g) / k;
+  const double north = (-dx * sin_g + dy * cos_g) / k;
   g.x += east / (N * c) * kRadGrad;
   g.y += north / rho * kRadGrad;
 }
@@ -149,7 +175,7 @@ void Refina_Inversa(const vector2D& xy, TPuntoGrados& g, const TElipsoideTM& el,
 bool TM_a_Grados_Params(const vector2D& xy, TPuntoGrados& g, const TElipsoideTM& el, const TParamsTM& p) {
   if (!Inversa_Serie(xy, g, el, p)) return false;
   if (std::fabs(Dif_Longitud(g.x, p.lon0)) > kGradosRefina) Refina_Inversa(xy, g, el, p);
-  g.x = std::remainder(g.x, 360.0);  // [-180, 180]
+  g.x = En_Semicirculo(g.x);
   return true;
 }
 

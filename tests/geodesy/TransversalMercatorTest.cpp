@@ -40,9 +40,11 @@ std::vector<Fila> LeeReferencia() {
 // [m], by distance from the central meridian [degrees], both ways: 2 mm
 // within 3 degrees, 2 cm within 6, 0.3 m within 9. (The inverse series alone
 // is off by up to 4.2 cm and 0.75 m in the outer bands; the Newton step
-// through the forward series must bring it within these.)
-double Tolerancia(double dlon, bool) {
+// through the forward series must bring it within these.) Within 3 degrees
+// the inverse series alone holds 0.5 mm.
+double Tolerancia(double dlon, bool inversa) {
   dlon = std::fabs(dlon);
+  if (inversa && dlon <= 3.0 - 1e-6) return 0.0005;
   if (dlon <= 3.0 + 1e-9) return 0.002;
   if (dlon <= 6.0 + 1e-9) return 0.02;
   return 0.3;

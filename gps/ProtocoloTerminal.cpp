@@ -173,6 +173,15 @@ int TProtocolo_Terminal::Lee_Linea_Canal(TRscombase& canal, DString& buffer, int
     }
     return -1;
   }
+  // A receiver may glue sentences onto one line: each "$" after the first
+  // starts the next line, left in the buffer for the next read.
+  const size_t dolar = bytes.find('$');
+  const size_t otro = dolar < fin ? bytes.find('$', dolar + 1) : std::string::npos;
+  if (otro < fin) {
+    Pon_Texto(linea, bytes.substr(0, otro));
+    Pon_Bytes(buffer, num, bytes.substr(otro));
+    return int(otro);
+  }
   Pon_Texto(linea, bytes.substr(0, fin + 1));
   Pon_Bytes(buffer, num, bytes.substr(fin + 1));
   return int(fin);

@@ -29,8 +29,10 @@ class KT_API TProtocolo_Terminal : public TProtocolo {
 
   // The next line of the port (up to and including the end character):
   // the end character's position, or -1 with `error` filled (waiting) or
-  // nothing more (not waiting). `diagnostico`: milliseconds spent reading
-  // plus 10000 per extra read call of the channel.
+  // nothing more (not waiting). Sentences glued onto one line come as one
+  // line each: a line ends before its second "$" (the answer is then that
+  // position). `diagnostico`: milliseconds spent reading plus 10000 per
+  // extra read call of the channel.
   int Lee_Linea(TPuertoCom& puerto, DString& linea, bool espera, int& diagnostico, TErrorPr& error);
   // Reads one NMEA sentence into the fix: true when the record is
   // complete. `contador` counts the sentences that gave nothing;

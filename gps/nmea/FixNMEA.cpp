@@ -43,6 +43,16 @@ bool Posicion(TMensajeNMEA& m, int primero, TDatosGPSActual& d, const TConfigPue
   return true;
 }
 
+double Segundos_Dia(const TTemps& t) { return t.hora * 3600.0 + t.minuto * 60.0 + t.segundos; }
+
+// GGA carries no date: the record keeps the date of the last RMC. A time of
+// day more than 12 h before the record's last one has crossed UTC midnight
+// ahead of the next RMC, so the date moves on a day.
+void Sigue_Medianoche(const TTempsUTC& antes, TTempsUTC& hora) {
+  if (antes.Es_NULL() || Segundos_Dia(hora) >= Segundos_Dia(antes) - 43200.0) return;
+  hora += TDifTemps(86400.0);
+}
+
 }  // namespace
 
 bool Lee_GGA(TMensajeNMEA& m, TDatosGPSActual& d, const TConfigPuerto& puerto) {
@@ -50,7 +60,9 @@ bool Lee_GGA(TMensajeNMEA& m, TDatosGPSActual& d, const TConfigPuerto& puerto) {
   if (n < 7) return false;
   if (d.Hora.Es_NULL()) d.Hora.Set_Ahora();
   d.Sentencia_Posicion = m.Texto;
+  const TTempsUTC antes = d.Hora;
   Lee_Hora_NMEA(d.Hora, m.Campo(1), nullptr);
+  Sigue_Medianoche(antes, d.Hora);
   const char* calidad = m.Campo(6);
   d.Posicion_Valida = std::strcmp(calidad, "0") != 0;
   d.Diferencial = std::strcmp(calidad, "2") == 0;

@@ -106,13 +106,35 @@ void Lee_Hora_NMEA(TTempsUTC& hora, const char* tiempo, const char* fecha) {
     }
   }
   if (!fecha || !fecha[0]) return;
+  TTempsUTC leida = hora;
   const int d = Entero_Fijo(fecha, 0, 2);
-  if (d >= 0) hora.dia = d;
+  if (d >= 0) leida.dia = d;
   const int mes = d >= 0 ? Entero_Fijo(fecha, 2, 4) : -1;
-  if (mes >= 0) hora.mes = mes;
-  if (mes < 0 || !Es_Digito(fecha[4])) return;
-  // The rest of the date is the year after 2000 (two digits; at most four read).
-  int anyo = 0;
-  for (int i = 4; i < 8 && Es_Digito(fecha[i]); ++i) anyo = anyo * 10 + (fecha[i] - '0');
-  hora.anyo = 2000 + anyo;
+  if (mes >= 0) leida.mes = mes;
+  if (mes >= 0 && Es_Digito(fecha[4])) {
+    // The rest of the date is the year (two digits; at most four read).
+    int anyo = 0;
+    for (int i = 4; i < 8 && Es_Digito(fecha[i]); ++i) anyo = anyo * 10 + (fecha[i] - '0');
+    leida.anyo = Anyo_NMEA(anyo);
+  }
+  if (!Fecha_Futura(leida)) {
+    hora = leida;
+    return;
+  }
+  // A receiver's date beyond tomorrow (a garbage date, a week roll-over
+  // fault) is refused: the fix keeps its time of day on today's date.
+  TTempsUTC hoy;
+  hoy.Set_Ahora();
+  hora.Set_Fecha(hoy);
+}
+
+int Anyo_NMEA(int yy) {
+  if (yy >= 100) return 2000 + yy;
+  return yy >= 80 ? 1900 + yy : 2000 + yy;
+}
+
+bool Fecha_Futura(const TTempsUTC& t) {
+  TTempsUTC ahora;
+  ahora.Set_Ahora();
+  return t.Segs1970() - ahora.Segs1970() > kMaxAdelanto;
 }

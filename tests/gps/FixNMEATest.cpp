@@ -65,6 +65,9 @@ TEST_F(FixNMEATest, GgaAltitudeAndSeparation) {
        0, true, 545.4 - malla},
       {"no separation, flag off", "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,", 0, false,
        545.4},
+      // EGM96 has -20.6 m there (PROJ cct, egm96_15.gtx); the grid node -20 m.
+      {"no separation at 20 S 70 E", "$GPGGA,120000,2000.000,S,07000.000,E,1,08,0.9,100.0,M,,M,,*47", 0, true,
+       120.0},
       {"feet", "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,1000,f,0,f,,", 0, false, 304.8},
       {"no altitude", "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,,M,,M,,", 0, false, -9999.0},
       {"ten fields: no altitude read", "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4", 0, true, -9999.0},
@@ -120,7 +123,7 @@ TEST_F(FixNMEATest, RmcStatusSpeedCourseAndDate) {
   EXPECT_EQ(-9999.0f, d_.Punto.altura);
   EXPECT_NEAR(0.5 * kNudo, d_.Velocidad, 1e-12);
   EXPECT_NEAR(54.7 * kGrado, d_.Rumbo, 1e-12);
-  EXPECT_EQ(TTempsUTC(2094, 11, 19, 22, 54, 46), d_.Hora);
+  EXPECT_EQ(TTempsUTC(1994, 11, 19, 22, 54, 46), d_.Hora);
 
   const TPuntoCoord antes = d_.Punto;
   ASSERT_TRUE(Lee("$GPRMC,225447,V,4800.00,N,01100.00,E,010.0,090.0,191194,,"));

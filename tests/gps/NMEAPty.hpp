@@ -91,6 +91,16 @@ class AjusteTexto {
   DString antes_;
 };
 
+class AjusteEntero {
+ public:
+  AjusteEntero(TintConfig& ajuste, int valor) : ajuste_(ajuste), antes_(int(ajuste)) { ajuste_ = valor; }
+  ~AjusteEntero() { ajuste_ = antes_; }
+
+ private:
+  TintConfig& ajuste_;
+  int antes_;
+};
+
 class AjusteBool {
  public:
   AjusteBool(TboolConfig& ajuste, bool valor) : ajuste_(ajuste), antes_(bool(ajuste)) { ajuste_ = valor; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "base/DString.hpp"
 #include "base/Temps.hpp"
 #include "geodesy/PuntoCoord.hpp"
@@ -72,13 +74,27 @@ TEST(GradosATextoNMEA, MinutesCarryIntoDegrees) {
 }
 
 TEST(LeeHoraNMEA, ReadsOnlyTheCharactersThatExist) {
+  TTempsUTC hoy;
+  hoy.Set_Ahora();
+  const TTempsUTC hoy_090909(hoy.anyo, hoy.mes, hoy.dia, 9, 9, 9);
+  char hoy_texto[8], pasado_manyana[8];
+  std::snprintf(hoy_texto, sizeof hoy_texto, "%02d%02d%02d", hoy.dia, hoy.mes, hoy.anyo % 100);
+  const TTempsUTC dentro_de_dos = hoy + TDifTemps(2 * 86400.0);
+  std::snprintf(pasado_manyana, sizeof pasado_manyana, "%02d%02d%02d", dentro_de_dos.dia, dentro_de_dos.mes,
+                dentro_de_dos.anyo % 100);
   struct Caso {
     const char* legend;
     const char* tiempo;
     const char* fecha;
     TTempsUTC esperado;
   } casos[] = {
-      {"time and date", "123519.25", "230394", TTempsUTC(2094, 3, 23, 12, 35, 19)},
+      {"time and date", "123519.25", "230394", TTempsUTC(1994, 3, 23, 12, 35, 19)},
+      {"years 80 to 99 are 1980 to 1999", "090909", "220899", TTempsUTC(1999, 8, 22, 9, 9, 9)},
+      {"the first GPS year", "090909", "060180", TTempsUTC(1980, 1, 6, 9, 9, 9)},
+      {"years below 80 are 2000 and after", "090909", "250910", TTempsUTC(2010, 9, 25, 9, 9, 9)},
+      {"2079 lies ahead of the clock: today", "090909", "010179", hoy_090909},
+      {"the day after tomorrow: today", "090909", pasado_manyana, hoy_090909},
+      {"today's date is taken", "090909", hoy_texto, hoy_090909},
       {"no date", "010203", nullptr, TTempsUTC(2001, 1, 1, 1, 2, 3)},
       {"empty date", "010203", "", TTempsUTC(2001, 1, 1, 1, 2, 3)},
       {"hour only", "05", nullptr, TTempsUTC(2001, 1, 1, 5, 9, 9)},
@@ -86,7 +102,7 @@ TEST(LeeHoraNMEA, ReadsOnlyTheCharactersThatExist) {
       {"short date: day only", "090909", "2", TTempsUTC(2001, 1, 1, 9, 9, 9)},
       {"day and month", "090909", "3112", TTempsUTC(2001, 12, 31, 9, 9, 9)},
       {"garbage keeps the time", "ab", nullptr, TTempsUTC(2001, 1, 1, 9, 9, 9)},
-      {"long year: four digits read", "090909", "010299999999999", TTempsUTC(11999, 2, 1, 9, 9, 9)},
+      {"long year: four digits read, year 11999 refused", "090909", "010299999999999", hoy_090909},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);

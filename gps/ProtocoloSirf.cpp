@@ -14,6 +14,7 @@
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
 #include "gps/PuertoCom.hpp"
+#include "gps/SemanaGPS.hpp"
 #include "gps/nmea/ComponeNMEA.hpp"
 
 namespace {
@@ -156,10 +157,7 @@ int Segundos_Intercalares_GPS(double segs1970_gps) {
 
 void Hora_GPS_a_UTC(int semana, double segundos, const TTempsUTC& referencia, TTempsUTC& hora) {
   const int semana10 = ((semana % kSemanasEra) + kSemanasEra) % kSemanasEra;
-  const double semanas_ref = (referencia.Segs1970() - kInicioGPS) / kSegundosSemana;
-  double era = std::floor((semanas_ref - semana10) / kSemanasEra + 0.5);
-  if (era < 0) era = 0;
-  const double gps = kInicioGPS + (semana10 + era * kSemanasEra) * kSegundosSemana + segundos;
+  const double gps = Era_GPS_Cercana(kInicioGPS + semana10 * kSegundosSemana + segundos, referencia.Segs1970());
   hora.SetSegs1970(gps - Segundos_Intercalares_GPS(gps));
 }
 

@@ -8,6 +8,7 @@
 #include "geodesy/TransformaDatum.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/ErrorPr.hpp"
+#include "gps/SemanaGPS.hpp"
 #include "gps/garmin/EstructuraGarmin.hpp"
 #include "gps/garmin/EstructuraGarminInternal.hpp"
 
@@ -43,11 +44,15 @@ void Lee_D800(const TEstructuraGarmin& registro, TDatosGPSActual& datos) {
   const uint16_t fix = Lee_U16(d + 16);
   datos.Posicion_Valida = fix != 0 && fix != 1;
 
-  // Time of week plus the days of the week's start, less the leap seconds.
+  // Time of week plus the days of the week's start, less the leap seconds;
+  // a receiver that missed a week roll-over (the GPS 18x) is put in the era
+  // of the host clock.
   const double t = double(Lee_U32(d + 60)) * 86400.0 + Lee_F64(d + 18) - Lee_I16(d + 58);
   if (std::isfinite(t) && t >= 0 && t < 4294967296.0) {
     const double entero = std::floor(t);
-    datos.Hora.SetSegs1970(double(static_cast<uint32_t>(entero)) + kEpocaGarmin);
+    TTempsUTC ahora;
+    ahora.Set_Ahora();
+    datos.Hora.SetSegs1970(Era_GPS_Cercana(double(static_cast<uint32_t>(entero)) + kEpocaGarmin, ahora.Segs1970()));
     datos.Hora.segundos += float(t - entero);
   }
 

@@ -744,19 +744,16 @@ void TProtocoloGarmin::Enviar_Fecha(TPuertoCom& puerto, const TTempsUTC& hora) {
 void TProtocoloGarmin::Apagar_GPS(TPuertoCom& puerto) { Envia_Paquete(puerto, Comando(kCmdApagar), true); }
 
 bool TProtocoloGarmin::Pregunta_Datos_Actual(TVecDatosGPSActual& datos, TPuertoCom& puerto, TMonitorProc* monitor,
-                                             bool, TErrorPr&, TEventoGPS*) {
+                                             bool, TErrorPr& error, TEventoGPS*) {
   TDatosGPSActual& dato = datos.Ultimo();
-  if (Caps.protocolo_pvt >= 800) {
-    Lee_PVT(puerto, dato, monitor);
-  } else {
-    dato.Num_Satelites = -1;
-    dato.Velocidad = -1.0;
-    dato.Rumbo = -1.0;
-    dato.Rumbo_Proa = -1.0;
-    Pide_Posicion(puerto, dato.Punto);
-    Pide_Fecha_Hora(puerto, dato.Hora);
-    dato.Posicion_Valida = true;
-  }
+  if (Caps.protocolo_pvt >= 800) return Lee_PVT(puerto, dato, monitor, error);
+  dato.Num_Satelites = -1;
+  dato.Velocidad = -1.0;
+  dato.Rumbo = -1.0;
+  dato.Rumbo_Proa = -1.0;
+  Pide_Posicion(puerto, dato.Punto);
+  Pide_Fecha_Hora(puerto, dato.Hora);
+  dato.Posicion_Valida = true;
   return true;
 }
 
@@ -790,24 +787,27 @@ void TProtocoloGarmin::Inicia_PVT(TPuertoCom& puerto) {
   PVT_Iniciado = true;
 }
 
-void TProtocoloGarmin::Lee_PVT(TPuertoCom& puerto, TDatosGPSActual& dato, TMonitorProc* monitor) {
+bool TProtocoloGarmin::Lee_PVT(TPuertoCom& puerto, TDatosGPSActual& dato, TMonitorProc* monitor, TErrorPr& error) {
   dato.Protocolo = "PVT";
   if (!PVT_Iniciado) Inicia_PVT(puerto);
+  int satelites = 0;
   for (int intentos = 0;;) {
     try {
       TPaqueteRx p;
       Recibe_Paquete_o_Lanza(puerto, p, kEsperaPVT);
-      if (p.Pid == kPidSatelites) {
-        Garmin_a_Datos_Actual(Registro_De(kTipoSatelitesGarmin, p), dato);
-        return;
-      }
       if (p.Pid == kPidPVT) {
         Garmin_a_Datos_Actual(Registro_De(800, p), dato);
-        return;
+        return true;
+      }
+      // The satellites of an epoch come in their own packet before its fix:
+      // kept in the record, and the fix is awaited.
+      if (p.Pid == kPidSatelites) {
+        Garmin_a_Datos_Actual(Registro_De(kTipoSatelitesGarmin, p), dato);
+        if (++satelites <= kFallosPVT) continue;
       }
       Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Error, no se recibe paquete PVT (1)", Describe_Paquete(p).c_str());
-    } catch (const TErrorPr&) {
-      // counted below
+    } catch (const TErrorPr& e) {
+      error = e;
     }
     if (intentos == 0) {
       try {
@@ -816,9 +816,11 @@ void TProtocoloGarmin::Lee_PVT(TPuertoCom& puerto, TDatosGPSActual& dato, TMonit
         // the next receptions tell
       }
     }
+    // A receiver that stays silent is a failed read, so that the real-time
+    // thread's attempts end in the connection error.
     if (++intentos > kFallosPVT) {
       dato.Posicion_Valida = false;
-      return;
+      return false;
     }
     if (monitor && monitor->stop) Lanza_Cancelado();
   }

@@ -70,8 +70,9 @@ class KT_API TProtocoloGarmin : public TProtocolo {
   // Appends one route per header; a NAK repeats the acknowledgement of the
   // packet before it, a point before any header is a device error (code 1).
   void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela) override;
-  // Fills the batch's last record; always true (failures are thrown, five
-  // PVT receptions without a fix leave Posicion_Valida false).
+  // Fills the batch's last record; failures are thrown, except five PVT
+  // receptions without a fix (a silent receiver), which answer false with
+  // the reception's error and Posicion_Valida false.
   bool Pregunta_Datos_Actual(TVecDatosGPSActual& datos, TPuertoCom& puerto, TMonitorProc* monitor, bool marca,
                              TErrorPr& error, TEventoGPS* sink) override;
   void Apagar_GPS(TPuertoCom& puerto) override;
@@ -124,7 +125,9 @@ class KT_API TProtocoloGarmin : public TProtocolo {
   void Pide_Posicion(TPuertoCom& puerto, TPuntoCoord& punto);
   void Pide_Fecha_Hora(TPuertoCom& puerto, TTempsUTC& hora);
   void Inicia_PVT(TPuertoCom& puerto);
-  void Lee_PVT(TPuertoCom& puerto, TDatosGPSActual& dato, TMonitorProc* monitor);
+  // The next PVT fix into dato; false, with the last reception's error,
+  // after five receptions without one.
+  bool Lee_PVT(TPuertoCom& puerto, TDatosGPSActual& dato, TMonitorProc* monitor, TErrorPr& error);
 
   TProtCaps Caps;
   std::atomic<int32_t> Id_Producto{-1};

@@ -389,28 +389,43 @@ std::vector<TPuntoECEF> Puntos_Navegacion(const std::string& b) {
   return r;
 }
 
+// With `conecta`, the driver's detection (ConectaP) reads first: it takes
+// one frame and hands it on to nobody, so a log whose first frame is a fix
+// gives one fix fewer than gpsdecode (bu303-moving: 11 of 12).
 TEST_F(Sirf, LogsReplayedGiveTheFixesGpsdecodeComputes) {
   const struct {
     const char* nombre;
     int anyo;
     int fijos_validos;
     int comparados;
+    bool conecta;
   } logs[] = {
-      {"generado.sirf", 2025, 7, 7},
-      {"bu303-moving.sirf", 2005, 12, 12},
-      {"bu303b-nofix.sirf", 2005, 0, 0},
-      {"sirfstarv.sirf", 2019, 53, 50},
-      {"sirf2.sirf", 2021, 615, 555},
+      {"generado.sirf", 2025, 7, 7, false},
+      {"bu303-moving.sirf", 2005, 12, 12, false},
+      {"bu303-moving.sirf", 2005, 11, 11, true},
+      {"bu303b-nofix.sirf", 2005, 0, 0, false},
+      {"sirfstarv.sirf", 2019, 53, 50, false},
+      {"sirf2.sirf", 2021, 615, 555, false},
   };
   for (const auto& l : logs) {
-    SCOPED_TRACE(l.nombre);
+    SCOPED_TRACE(std::string(l.nombre) + (l.conecta ? " after detection" : ""));
     Reloj reloj(l.anyo, 6, 1);
     const std::string bytes = kt_test::ReadFile(kt_test::DataPath(std::string("sirf/") + l.nombre));
-    const std::vector<TPuntoECEF> puntos = Puntos_Navegacion(bytes);
+    std::vector<TPuntoECEF> puntos = Puntos_Navegacion(bytes);
     const auto referencia = Referencia(l.nombre);
     puerto.Purga_Com(false);
     // 500 bytes that are not SiRF end the replay at once.
     Emisor e(master(), bytes + std::string(500, 'z'), 5, 4096, 1);
+    if (l.conecta) {
+      SinkCuenta sink;
+      DString identidad, a, b, c;
+      int entero = 0;
+      bool cancela = false;
+      TErrorPr error;
+      ASSERT_TRUE(sirf.ConectaP(sink, puerto, identidad, &cancela, entero, 14, a, b, c, true, error));
+      ASSERT_EQ(0u, bytes.find(std::string("\xA0\xA2\x00\x29\x02", 5)));  // the first frame is a fix
+      puntos.erase(puntos.begin());
+    }
     int fijos = 0, validos = 0, comparados = 0;
     TErrorPr error;
     while (sirf.Pregunta_Datos_Actual(datos, puerto, nullptr, false, error, nullptr)) {

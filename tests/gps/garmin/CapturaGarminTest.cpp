@@ -23,11 +23,12 @@
 #include "gps/PuertoCom.hpp"
 #include "gps/garmin/EnlaceGarmin.hpp"
 #include "gps/garmin/EstructuraGarmin.hpp"
+#include "gps/garmin/ProtocoloGarmin.hpp"
+#include "EmuladorGarmin.hpp"
 
 namespace {
 
-// The receiver's week-number rollover bug: its dates come 1024 weeks early.
-constexpr double kSemanas1024 = 1024.0 * 7 * 86400;
+constexpr double kEpocaGarmin = 631065600.0;  // 1989-12-31 [s since 1970]
 
 std::string Lee_Fichero(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -158,7 +159,8 @@ TEST_F(CapturaGarmin, Garmin18xReplayedThroughAPtyReadsAsGpsdecodeReadsIt) {
     EXPECT_NEAR(tpv[n].lon, d.Punto.x, 1e-8);
     EXPECT_NEAR(tpv[n].alt, d.Punto.altura, 0.001);  // [m]: gpsd's altMSL
     EXPECT_NEAR(tpv[n].velocidad, d.Velocidad, 0.001);  // [m/s]
-    EXPECT_NEAR(Segundos_ISO(tpv[n].hora), d.Hora.Segs1970() + kSemanas1024, 0.001);
+    // The date 1024 weeks early is put in the host clock's era, as gpsd does.
+    EXPECT_NEAR(Segundos_ISO(tpv[n].hora), d.Hora.Segs1970(), 0.001);
   }
   EXPECT_NEAR(29.445570713, tpv[0].lat, 1e-12);  // the first fix as the log's header gives it
 
@@ -187,6 +189,69 @@ TEST_F(CapturaGarmin, Garmin18xReplayedThroughAPtyReadsAsGpsdecodeReadsIt) {
     }
   }
   EXPECT_EQ(sky.size(), comparados);
+}
+
+// The fix's days count (D800 wn_days, from 1989-12-31) of the week that
+// began at most 7 days ago, as the host clock gives it.
+uint32_t Dias_Semana_Actual() {
+  TTempsUTC ahora;
+  ahora.Set_Ahora();
+  return uint32_t(std::floor((ahora.Segs1970() - kEpocaGarmin) / (7 * 86400.0))) * 7;
+}
+
+// A receiver with the week-number rollover fault (the GPS 18x) sends dates
+// 1024 weeks (7168 days) early; the era comes from the host clock.
+TEST(GarminSemana, DatesAreResolvedAgainstTheHostClock) {
+  const uint32_t dias = Dias_Semana_Actual();
+  const double tow = 36000.5;  // [s]
+  const double esperado = kEpocaGarmin + dias * 86400.0 + tow - 18;
+  const struct {
+    const char* legend;
+    uint32_t dias;
+  } casos[] = {
+      {"this era's week", dias},
+      {"1024 weeks early (GPS 18x fault)", dias - 7168},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    const kt_test::PaqueteG p = kt_test::D800(29.4, -98.5, 200.0f, 3, tow, int(c.dias));
+    TDatosGPSActual d;
+    Garmin_a_Datos_Actual(TEstructuraGarmin(800, p.datos.data(), int(p.datos.size())), d);
+    EXPECT_NEAR(esperado, d.Hora.Segs1970(), 0.001);
+  }
+}
+
+// The capture read through the driver's real-time read: each of the 29
+// fixes once, in order, at gpsd's times; the satellite packets between them
+// give no record of their own; then the silent line is a failed read.
+TEST_F(CapturaGarmin, RealTimeReadsGiveEachFixOnce) {
+  std::vector<TPV> tpv;
+  std::map<int, SKY> sky;
+  Lee_Referencia(tpv, sky);
+  kt_test::PuertosPty ptys(1);
+  TPuertoCom puerto;
+  ASSERT_TRUE(puerto.Abre_Puerto(0, 9600, true));
+  TProtocoloGarmin garmin;
+  garmin.Caps.protocolo_pvt = 800;
+  garmin.PVT_Iniciado = true;  // the capture streams already
+  const std::string bytes = Bytes_Captura();
+  std::thread dispositivo([&] {
+    for (size_t i = 0; i < bytes.size(); i += 97) {
+      ptys.Escribe(0, bytes.substr(i, 97));
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+  });
+  TVecDatosGPSActual datos;
+  TErrorPr error;
+  std::vector<double> horas;
+  while (garmin.Pregunta_Datos_Actual(datos, puerto, nullptr, false, error, nullptr)) {
+    EXPECT_TRUE(datos.Ultimo().Posicion_Valida);
+    horas.push_back(datos.Ultimo().Hora.Segs1970());
+  }
+  dispositivo.join();
+  EXPECT_EQ(ERROR_PR_REINTENTABLE, error.Codigo);
+  ASSERT_EQ(tpv.size(), horas.size());
+  for (size_t n = 0; n < tpv.size(); ++n) EXPECT_NEAR(Segundos_ISO(tpv[n].hora), horas[n], 0.001) << n;
 }
 
 }  // namespace

@@ -781,17 +781,56 @@ TEST_F(Garmin, PVTStreamGivesFixes) {
   EXPECT_EQ(1, inicios);
 }
 
-TEST_F(Garmin, FiveMissesGiveAnInvalidPositionWithoutError) {
+// A receiver gone silent: five receptions without a fix make a failed read
+// with the reception's error (retryable), which the real-time thread counts
+// towards the connection error.
+TEST_F(Garmin, FiveMissesAreAFailedRead) {
   emu.Arranca();
   Identifica();
   TVecDatosGPSActual datos;
   datos.Ultimo().Posicion_Valida = true;
   TErrorPr error;
-  EXPECT_TRUE(garmin.Pregunta_Datos_Actual(datos, puerto, nullptr, false, error, nullptr));
+  EXPECT_FALSE(garmin.Pregunta_Datos_Actual(datos, puerto, nullptr, false, error, nullptr));
   EXPECT_FALSE(datos.Ultimo().Posicion_Valida);
+  EXPECT_EQ(ERROR_PR_REINTENTABLE, error.Codigo);
+  EXPECT_FALSE(error.Texto.is_null());
   int inicios = 0;
   for (auto& p : emu.Recibidos()) inicios += p == PaqueteG{10, {49, 0}};
   EXPECT_EQ(2, inicios);  // once at the start, once after the first miss
+}
+
+// Every epoch sends its satellites (Pid 114) before its fix: a read keeps
+// them and returns with the epoch's new fix, never the last one again.
+TEST_F(Garmin, SatellitePacketsWaitForTheirEpochsFix) {
+  std::vector<uint8_t> satelites(12 * 7, 0xFF);
+  for (int i = 0; i < 12; ++i) satelites[size_t(i) * 7 + 6] = 0;
+  satelites[0] = 5;
+  satelites[1] = 0x00;
+  satelites[2] = 0x20;  // snr
+  satelites[3] = 45;    // elevation
+  satelites[4] = 90;    // azimuth
+  satelites[5] = 0;
+  satelites[6] = 4;  // used in the fix
+  emu.pvt = {{114, satelites}, kt_test::D800(46.2, 6.1, 420.0f, 3, 36000.0, 13000),
+             {114, satelites}, kt_test::D800(46.3, 6.1, 420.0f, 3, 36001.0, 13000)};
+  emu.Arranca();
+  Identifica();
+  TVecDatosGPSActual datos;
+  TErrorPr error;
+  const double esperado[] = {46.2, 46.3, 46.2};
+  double antes = 0;
+  for (double lat : esperado) {
+    SCOPED_TRACE(lat);
+    ASSERT_TRUE(garmin.Pregunta_Datos_Actual(datos, puerto, nullptr, false, error, nullptr)) << error.Texto.c_str();
+    const TDatosGPSActual& d = datos.Ultimo();
+    EXPECT_TRUE(d.Posicion_Valida);
+    EXPECT_NEAR(lat, d.Punto.y, 1e-6);
+    EXPECT_EQ(1, d.Num_Satelites);
+    const std::string gsv = d.Sentencias_GSV.c_str();
+    EXPECT_EQ(0u, gsv.find("$QORSIRFGSV,0,12,5,45.0,90.0,125.0,1,")) << gsv;
+    EXPECT_NE(antes, d.Hora.Segs1970());
+    antes = d.Hora.Segs1970();
+  }
 }
 
 TEST_F(Garmin, AStoppedMonitorEndsTheWaitForFixes) {

@@ -28,7 +28,9 @@ class TConfigPuerto;
 class TDatosGPSActual;
 class TErrorPr;
 class TEventoGPS;
-class TMapaVectorial;
+class TMapaVectorialBase;
+// The vector map a device takes (operation 16).
+using TMapaVectorial = TMapaVectorialBase;
 class TMonitorProc;
 class TPuertoCom;
 class TRuta;

@@ -17,7 +17,9 @@
 class TAlmanac;
 class TBalizas;
 class TEventoGPS;
-class TMapaVectorial;
+class TMapaVectorialBase;
+// The vector map a device takes (operation 16).
+using TMapaVectorial = TMapaVectorialBase;
 class TRuta;
 class TTempsUTC;
 class TVolGPS;

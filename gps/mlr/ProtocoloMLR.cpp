@@ -16,6 +16,7 @@
 #include "gps/PuertoCom.hpp"
 #include "gps/TracksDisp.hpp"
 #include "gps/mlr/PaqueteMLR.hpp"
+#include "maps/vector/MapaVectorialBase.hpp"
 #include "gps/nmea/BalizaNMEA.hpp"
 #include "gps/nmea/ComponeNMEA.hpp"
 #include "gps/nmea/DispositivoNMEA.hpp"
@@ -293,6 +294,14 @@ void TProtocolo_MLR_Nmea::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom&
 }
 
 void TProtocolo_MLR_Nmea::Bajar_Ruta(TEventoGPS&, VectorP<TRuta>&, TPuertoCom&, bool*) {}
+
+void TProtocolo_MLR_Nmea::Enviar_MapaVectorial(TEventoGPS& sink, TPuertoCom& puerto, TMapaVectorial* mapa,
+                                               bool* cancela) {
+  if (!mapa) Lanza_NOP();
+  std::vector<std::vector<TPuntoCoord>> lineas;
+  mapa->Lineas(lineas);
+  Envia_Lineas_MLR(sink, puerto, lineas, cancela);
+}
 
 void TProtocolo_MLR_Nmea::Envia_Lineas_MLR(TEventoGPS& sink, TPuertoCom& puerto,
                                            const std::vector<std::vector<TPuntoCoord>>& lineas, bool* cancela) {

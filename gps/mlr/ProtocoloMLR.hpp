@@ -62,6 +62,9 @@ class KT_API TProtocolo_MLR_Nmea : public TProtocoloNMEA {
   bool Bajar_Balizas_Con_Track() override;
   bool Aviso_Operacion(TPuertoCom& puerto, int operacion, DString& texto) override;
   bool Aviso_Operacion2(TPuertoCom& puerto, int operacion, DString& texto) override;
+  // The map's lines (TMapaVectorialBase::Lineas) by Envia_Lineas_MLR; no
+  // map is refused as the base refuses the operation ("NOP").
+  void Enviar_MapaVectorial(TEventoGPS& sink, TPuertoCom& puerto, TMapaVectorial* mapa, bool* cancela) override;
 
   // Map lines as GPWPL commands (the first point of a line flagged), each
   // followed by 500 ms.

@@ -36,6 +36,7 @@ bool TMapaVectorialBase::Admite_Datum(int) { return true; }
 bool TMapaVectorialBase::Tiene_Red() { return false; }
 void TMapaVectorialBase::Obten_POIs_Cercanos(const TPuntoCoord&, int, VectorP<TGeoCode>&) {}
 TRedesMapa* TMapaVectorialBase::Redes() { return nullptr; }
+void TMapaVectorialBase::Lineas(std::vector<std::vector<TPuntoCoord>>&) {}
 
 bool TMapaVectorialBase::Lee(const TStringNomFitx&, const TProyeccion&, int, DString&,
                              TMonitorProc*) {

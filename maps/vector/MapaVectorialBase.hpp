@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "data/elements/ElementoGPS.hpp"
 #include "platform/Export.hpp"
@@ -63,6 +64,9 @@ class KT_API TMapaVectorialBase : public TElementoGPS {
   virtual void Obten_POIs_Cercanos(const TPuntoCoord& p, int capa, VectorP<TGeoCode>& lista);
   // The pair of road networks; null here.
   virtual TRedesMapa* Redes();
+  // Appends the map's lines, each its positions in the configured datum
+  // (what a device that takes a map as lines is sent); nothing here.
+  virtual void Lineas(std::vector<std::vector<TPuntoCoord>>& lineas);
 
   // Further operations the map element asks, with their defaults.
   // Reads the map's data for the map element's projection and datum; true.

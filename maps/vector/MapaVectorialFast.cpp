@@ -363,6 +363,29 @@ void TMapaVectorialFast::Obten_POIs_Cercanos(const TPuntoCoord& p, int capa,
   while (lista.Numero() > 50) lista.Quita(lista.Numero() - 1);
 }
 
+void TMapaVectorialFast::Lineas(std::vector<std::vector<TPuntoCoord>>& lineas) {
+  if (niveles.Numero() == 0) return;
+  TCapaVectorialFast& nivel = niveles[0];
+  for (int fila = 0; fila < nivel.filas; fila++) {
+    for (int columna = 0; columna < nivel.columnas; columna++) {
+      const std::shared_ptr<TDibVect> t = Cache_Celdas_MPVF().Obten_Celda_MPVF(nivel, fila, columna);
+      if (!t) continue;
+      for (const TRasgoFast& rasgo : t->rasgos) {
+        if (rasgo.Tipo() == 3 || rasgo.Num_Puntos() < 2) continue;
+        std::vector<TPuntoCoord> linea;
+        for (int k = 0; k < rasgo.Num_Puntos(); k++) {
+          const size_t i = 2 * size_t(rasgo.primer_punto + k);
+          TPuntoCoord q;
+          if (!proyeccion.Proyeccion_a_Coords2D(vector2D(t->puntos[i], t->puntos[i + 1]), q, datum)) continue;
+          q.Convierte_Datum(datum, -1);
+          linea.push_back(q);
+        }
+        if (linea.size() >= 2) lineas.push_back(std::move(linea));
+      }
+    }
+  }
+}
+
 void Registra_Mapa_Vectorial_Fast() { Pon_Fabrica_Mapa_Vectorial(Fabrica_Fast); }
 
 namespace {

@@ -84,6 +84,9 @@ class KT_API TMapaVectorialFast : public TMapaVectorialBase {
   // The point features of the layer code in the 3 x 3 tiles around p, by
   // distance, at most 50; the list as it was on a map without levels.
   void Obten_POIs_Cercanos(const TPuntoCoord& p, int capa, VectorP<TGeoCode>& lista) override;
+  // The line features (two points or more, not areas) of every tile of the
+  // most detailed level, tile by tile.
+  void Lineas(std::vector<std::vector<TPuntoCoord>>& lineas) override;
   // The address index's search; false without one.
   bool Geocode_a_Coords(const TGeoCode& consulta, VectorP<TGeoCode>& resultados, int reservado,
                         int maximo, DString& letras) override;

@@ -5,6 +5,11 @@
 // messages the host sends with "@@OK" (after leaving the first
 // `sin_respuesta` of them unanswered, as an instrument not yet in its
 // receiving menu). It keeps what the host sent, message by message.
+//
+// Its bytes follow the instruments' protocol description, not the
+// driver's frame code: waypoint messages of 31 bytes, route headers of 8,
+// and the acknowledgement "@@OK", 'O' ^ 'K', CR LF (7 bytes); a host
+// acknowledgement that differs from it does not count as one.
 #pragma once
 
 #include <poll.h>
@@ -16,8 +21,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "gps/TramasTOP.hpp"
 
 namespace kt_test {
 
@@ -35,7 +38,10 @@ class EmuladorTOP {
   std::vector<std::string> envio;  // sent in order
   bool espera_acuse = true;
   int sin_respuesta = 0;
-  std::string respuesta = Compone_Acuse_TOP();
+  std::string respuesta = Acuse();
+
+  // "@@OK", the exclusive or of 'O' and 'K', CR LF.
+  static std::string Acuse() { return std::string("@@OK") + char('O' ^ 'K') + "\r\n"; }
 
   void Arranca() {
     hilo_ = std::thread([this] { Bucle(); });
@@ -66,9 +72,9 @@ class EmuladorTOP {
     }
   }
   static size_t Longitud(const std::string& b) {
-    if (b.compare(0, 4, "@@WP") == 0) return size_t(kLongBalizaTOP);
-    if (b.compare(0, 4, "@@RT") == 0) return size_t(kLongCabeceraRutaTOP);
-    return size_t(kLongAcuseTOP);
+    if (b.compare(0, 4, "@@WP") == 0) return 31;
+    if (b.compare(0, 4, "@@RT") == 0) return 8;
+    return 7;
   }
   // Takes the complete messages out of the pending bytes.
   void Separa(bool& acuse) {
@@ -87,7 +93,7 @@ class EmuladorTOP {
         recibidos_.push_back(m);
       }
       if (m.compare(0, 4, "@@OK") == 0) {
-        acuse = true;
+        acuse = acuse || m == Acuse();
       } else if (contestados_++ >= sin_respuesta) {
         Escribe(respuesta);
       }

@@ -32,6 +32,7 @@
 
 namespace {
 
+using kt_test::AjusteEntero;
 using kt_test::FrasePBR;
 using kt_test::GuionBrauniger;
 
@@ -65,17 +66,6 @@ std::string Relleno(std::string s) {
   s.resize(17, ' ');
   return s;
 }
-
-// Sets an integer setting for the guard's lifetime.
-class AjusteEntero {
- public:
-  AjusteEntero(TintConfig& ajuste, int valor) : ajuste_(ajuste), antes_(int(ajuste)) { ajuste_ = valor; }
-  ~AjusteEntero() { ajuste_ = antes_; }
-
- private:
-  TintConfig& ajuste_;
-  int antes_;
-};
 
 TBaliza* Baliza(const char* nombre, const char* comentario, double lon, double lat, float alt) {
   auto* b = new TBaliza();

@@ -11,6 +11,7 @@
 //   gallery                  the gallery page (third argument) is shown in
 //                            its pictured state
 // Usage: kt_ventana_demo CLASS TITLE [GALLERY_XML]
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -25,6 +26,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -82,7 +84,13 @@ int main(int argc, char** argv) {
   const std::string clase = argv[1];
   std::string error;
   if (!kt_platform::InstanciaUnica(clase, error)) {
+    // The owner answers once its message loop runs, which a loaded machine
+    // may put off for more than one request's wait.
     kt_platform::VentanaHeadless* otra = kt_platform::FindWindow(clase);
+    for (int intento = 0; !otra && intento < 300; intento++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      otra = kt_platform::FindWindow(clase);
+    }
     if (!otra) {
       std::fprintf(stderr, "no instance found: %s\n", error.c_str());
       return 1;

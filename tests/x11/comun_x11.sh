@@ -1,7 +1,14 @@
 # Shared by the program's tests under a real X server (Xvfb); sourced after
-# `set -u`. `prepara N` makes the work folder and the program's private
-# environment (display :90.. from the process id and N, so that tests run
-# side by side); `falla` ends the test with the program's log.
+# `set -u` with AQUI set to the tests' folder. `prepara N` makes the work
+# folder and the program's private environment (display :90.. from the
+# process id and N, so that tests run side by side); `falla` ends the test
+# with the program's log and keeps the work folder (its pictures and logs).
+#
+# Nothing here waits for a fixed time: every wait polls for a state (a
+# window, a picture, a line of a log) until it holds or the test's deadline
+# passes, KARTOVEL_X11_PLAZO seconds (240) after `prepara`, which is generous
+# for a loaded machine and still under the tests' ctest time-out.
+PAGINAS=$AQUI/../data/uiengine/pages
 prepara() {
   WORK=$(mktemp -d)
   DISPLAY_NUM=$(( 90 + ($$ + $1) % 800 ))
@@ -11,24 +18,61 @@ prepara() {
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   mkdir "$HOME"
   PIDS=""
+  FALLO=""
+  DIF=""
+  LIMITE=$(( $(date +%s) + ${KARTOVEL_X11_PLAZO:-240} ))
   trap fin EXIT
 }
 fin() {
   for p in $PIDS; do kill "$p" 2>/dev/null; done
-  [ -n "${KARTOVEL_KEEP:-}" ] || rm -rf "$WORK"
+  if [ -n "$FALLO" ] || [ -n "${KARTOVEL_KEEP:-}" ]; then echo "work folder kept: $WORK"; else rm -rf "$WORK"; fi
 }
-falla() { echo "FAIL: $*"; echo "--- log"; tail -40 "$WORK/log" 2>/dev/null; exit 1; }
+falla() { FALLO=1; echo "FAIL: $*"; echo "--- log"; tail -40 "$WORK/log" 2>/dev/null; exit 1; }
 
-# A screenshot of window $W into the work folder.
-foto() { timeout 20 import -window "$W" "png24:$WORK/$1" || falla "no screenshot $1"; }
-# A screenshot against the reviewed one of the same name in $DORADAS
-# (KARTOVEL_REGENERA_DORADAS writes the reviewed one); DIF: pixels that differ.
-compara() {
-  foto "$1"
-  if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then cp "$WORK/$1" "$DORADAS/$1"; fi
-  DIF=$(compare -metric AE -fuzz 10% "$WORK/$1" "$DORADAS/$1" null: 2>&1)
-  [ "${DIF%%.*}" -le 768 ] 2>/dev/null || { cp "$WORK/$1" "/tmp/$1"; falla "$1 differs in $DIF pixels (see /tmp/$1)"; }
+# espera WHAT COMMAND...: runs COMMAND until it succeeds; past the deadline
+# the test fails with "no WHAT" (and DETALLE, when the command left one).
+espera() {
+  QUE=$1
+  shift
+  DETALLE=""
+  until "$@" >>"$WORK/waits" 2>&1; do
+    [ "$(date +%s)" -lt "$LIMITE" ] || falla "no $QUE${DETALLE:+ ($DETALLE)}"
+    sleep 0.1
+  done
 }
+# A line matching the pattern $1 in the file $2 (the program's log).
+hay_linea() { grep -q "$1" "${2:-$WORK/log}" 2>/dev/null; }
+espera_linea() { espera "line '$1'" hay_linea "$@"; }
+# The visible window of the class $1 (a pattern) into W.
+ventana_de() { W=$(xdotool search --onlyvisible --classname "$1" 2>/dev/null | head -1) && [ -n "$W" ]; }
+espera_ventana() { espera "window of the class $1" ventana_de "$1"; }
+
+# Pictures of window $W into the work folder. `captura` fails when the
+# window is not there (import would wait for it); `foto` waits for a picture.
+captura() { xwininfo -id "$W" >/dev/null 2>&1 && timeout 10 import -window "$W" "png24:$WORK/$1" 2>/dev/null; }
+foto() { espera "screenshot $1" captura "$1"; }
+# Pixels differing by more than 10 % between two pictures, into DIF.
+difieren() { DIF=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1); DIF=${DIF%%.*}; }
+# Picture $1 of the work folder has at most $3 pixels (0) unlike picture $2.
+como() { difieren "$WORK/$1" "$2" && [ "$DIF" -le "${3:-0}" ] 2>/dev/null; }
+# A screenshot until it equals the reviewed one of the same name in $DORADAS
+# (KARTOVEL_REGENERA_DORADAS writes the reviewed one once the window has
+# settled); DIF: pixels that differ, at most 768.
+compara() {
+  if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then espera_quieta "$1"; cp "$WORK/$1" "$DORADAS/$1"; fi
+  espera_foto "$1" "$DORADAS/$1" 768
+}
+_foto_como() { captura "$1" && como "$@" || { DETALLE="$DIF pixels differ, see $WORK/$1"; false; }; }
+# espera_foto NAME PICTURE [PIXELS]: screenshots until one is like PICTURE.
+espera_foto() { espera "picture like $2" _foto_como "$@"; }
+_foto_distinta() { captura "$1" && ! como "$1" "$2" "${3:-0}"; }
+# espera_cambio NAME PICTURE [PIXELS]: screenshots until one differs from
+# PICTURE in more than PIXELS (0), then until the window has settled.
+espera_cambio() { espera "change from $2" _foto_distinta "$@"; espera_quieta "$1"; }
+_quieta() { cp "$WORK/$1" "$WORK/quieta-$1" && captura "$1" && como "$1" "$WORK/quieta-$1" "$2"; }
+# espera_quieta NAME [PIXELS]: screenshots into NAME until two in a row
+# differ in at most PIXELS (0).
+espera_quieta() { foto "$1"; espera "settled picture $1" _quieta "$1" "${2:-0}"; rm -f "$WORK/quieta-$1"; }
 
 # COM1 of the settings store: one end of a socat pty pair ($WORK/gps); the
 # test writes into the other ($WORK/feed). The moving map starts with the
@@ -36,10 +80,7 @@ compara() {
 puerto_gps() {
   socat pty,raw,echo=0,link="$WORK/gps" pty,raw,echo=0,link="$WORK/feed" 2>"$WORK/socat" &
   PIDS="$PIDS $!"
-  i=0
-  until [ -e "$WORK/gps" ] && [ -e "$WORK/feed" ]; do
-    i=$((i + 1)); [ $i -gt 100 ] && falla "socat made no pty"; sleep 0.1
-  done
+  espera "pty from socat" test -e "$WORK/gps" -a -e "$WORK/feed"
   cat > "$KARTOVEL_REGISTRY" <<FIN
 [HKLM\\SOFTWARE\\Kartovel\\Puertos]
 "COM1"="$WORK/gps"
@@ -49,42 +90,63 @@ puerto_gps() {
 "ActivateMovingMap_at_Start"="1"
 FIN
 }
+# The lines of the file $1 written into the port, one each $2 seconds
+# (0.02), over and over until the test ends (F: the writer).
+alimenta() {
+  ( while :; do
+      while IFS= read -r l; do printf '%s\r\n' "$l"; sleep "${2:-0.02}"; done < "$1"
+    done ) > "$WORK/feed" &
+  F=$!
+  PIDS="$PIDS $F"
+}
 
 arranca_xvfb() {
   Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   PIDS="$PIDS $!"
-  i=0
-  until xwininfo -root >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 100 ] && falla "Xvfb did not start"; sleep 0.1
-  done
+  espera "X server" xwininfo -root
 }
 
-# The program with the given arguments (P: its process); W: its main
-# window, looked for once the splash has gone.
+# The program with the given arguments (P: its process) up to its
+# agreement page (its reviewed picture); W: its main window (the splash's
+# window is made again when the engine has started, so it is looked for
+# until the agreement is on it).
 arranca() {
   "$PROGRAMA" "$@" > "$WORK/log" 2>&1 &
   P=$!
   PIDS="$PIDS $P"
-  sleep 3
-  i=0
-  until W=$(xdotool search --onlyvisible --classname '^VANTOQUIVETMAINW$' 2>/dev/null | head -1) && [ -n "$W" ]; do
-    i=$((i + 1)); [ $i -gt 300 ] && falla "no window of the program"; sleep 0.1
-  done
+  espera "agreement page like $PAGINAS/license.png" _en_acuerdo
 }
+_en_acuerdo() { ventana_de '^VANTOQUIVETMAINW$' && _foto_como license.png "$PAGINAS/license.png" 768; }
+# Ok on the agreement (Down, Return) and the page that follows, settled, in
+# the picture $1 (main.png).
+acepta() {
+  xdotool key --window "$W" Down Return
+  espera_cambio "${1:-main.png}" "$WORK/license.png" 768
+}
+# The window's close box (a window manager's request), then the question
+# whether to leave on the window (its reviewed picture).
+pide_cierre() {
+  python3 "$AQUI/cierra_ventana.py" "$W" || falla "no close request"
+  espera_foto exit.png "$PAGINAS/x11_exit.png" 768
+}
+# A click at X Y of the window.
+toca() { xdotool mousemove --window "$W" "$1" "$2" click 1; }
 
-# The program ends within N tenths of a second with status S.
+# The program ends with status $2 ($1: former limit in tenths of a second,
+# kept for the callers; the test's deadline applies).
 espera_fin() {
-  i=0
-  while kill -0 "$P" 2>/dev/null; do
-    i=$((i + 1)); [ $i -gt "$1" ] && falla "the program did not end"; sleep 0.1
-  done
+  espera "end of the program" _terminado
   wait "$P"
   R=$?
   [ "$R" -eq "$2" ] || falla "exit status $R"
 }
+_terminado() { ! kill -0 "$P" 2>/dev/null; }
+
+# Seconds left to the deadline (at least 1), for `timeout`.
+resto() { echo $(( LIMITE - $(date +%s) > 1 ? LIMITE - $(date +%s) : 1 )); }
 
 # A second start while the program runs: nothing made, exit 0.
 segundo_arranque() {
-  timeout 30 "$PROGRAMA" > "$WORK/second" 2>&1
+  timeout "$(resto)" "$PROGRAMA" > "$WORK/second" 2>&1
   [ $? -eq 0 ] || falla "the second start: $(cat "$WORK/second")"
 }

@@ -7,7 +7,9 @@
 #    close tile goes back to the top list, and again to the main page;
 #  - the satellite button opens the receiver status page; the GSV groups of
 #    a shared NMEA log, paced into the other end of the pair, fill its
-#    signal bars within the page's one-second refresh.
+#    signal bars;
+#  - its Close button goes back to the main page, and the window's close
+#    box, confirmed, ends the program with 0.
 # Usage: pathmira_menu_x11.sh <pathmira> <tests/data>
 set -u
 PROGRAMA=$1
@@ -16,50 +18,44 @@ AQUI=$(dirname "$0")
 DORADAS=$DATOS/uiengine/pages
 . "$AQUI/comun_x11.sh"
 prepara 300
-toca() {
-  xdotool mousemove --window "$W" "$1" "$2" click 1
-  sleep "${3:-1}"
+# Green minus red over a part ($2, 216x30+12+215: the signal bars) of the
+# picture $1.
+verde() { convert "$WORK/$1" -crop "${2:-216x30+12+215}" -format '%[fx:mean.g-mean.r]' info: 2>/dev/null; }
+mayor() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+_barras() {
+  captura sky_after.png && DESPUES=$(verde sky_after.png) && mayor "$DESPUES" "$ANTES + 0.05" ||
+    { DETALLE="green minus red $ANTES before, ${DESPUES:-?} now; see $WORK/sky_after.png"; false; }
 }
-# Green minus red over a strip of the last screenshot: the signal bars.
-verde() { convert "$WORK/$1" -crop 216x30+12+215 -format '%[fx:mean.g-mean.r]' info: 2>/dev/null; }
+# The status page's Close button (green) has gone.
+_sin_estado() { captura closed.png && ! mayor "$(verde closed.png 60x16+170+290)" 0.3; }
 
 puerto_gps
 arranca_xvfb
 arranca
-sleep 1
-xdotool key --window "$W" Down Return
-sleep 3
+acepta main.png
 
 # The menu grid, the "GPS" sub-list (the commands the view hides are left
 # out), its close tile back to the top list, and that one's to the main page.
-foto main.png
 toca 226 12
 compara x11_menu.png
 toca 116 62
 compara x11_menu_sublist.png
 toca 116 137
-foto top.png
-compare -metric AE -fuzz 10% "$WORK/top.png" "$WORK/x11_menu.png" null: >/dev/null 2>&1 || falla "not back at the top list"
+espera_foto top.png "$WORK/x11_menu.png"
 toca 116 137
-foto back.png
-compare -metric AE -fuzz 10% "$WORK/back.png" "$WORK/main.png" null: >/dev/null 2>&1 || falla "not back at the main page"
+espera_foto back.png "$WORK/main.png"
 
 # The receiver status page, then the log's sentences paced into the port.
-toca 14 304 2
-foto sky_before.png
-compare -metric AE -fuzz 10% "$WORK/sky_before.png" "$WORK/main.png" null: >/dev/null 2>&1 && falla "no status page"
-( while IFS= read -r l; do printf '%s\r\n' "$l"; sleep 0.02; done < "$DATOS/nmea/nokia-ld-4w.log" ) > "$WORK/feed" &
-PIDS="$PIDS $!"
-sleep 4
-foto sky_after.png
+toca 14 304
+espera_cambio sky_before.png "$WORK/main.png"
 ANTES=$(verde sky_before.png)
-DESPUES=$(verde sky_after.png)
-python3 -c "import sys; sys.exit(0 if float('$DESPUES') > float('$ANTES') + 0.05 else 1)" ||
-  { cp "$WORK/sky_after.png" /tmp/x11_sky.png; falla "no signal bars (green minus red $ANTES before, $DESPUES after; see /tmp/x11_sky.png)"; }
+DESPUES=""
+alimenta "$DATOS/nmea/nokia-ld-4w.log"
+espera "signal bars" _barras
 # Close, then the program's close box, confirmed.
 toca 196 298
-python3 "$AQUI/cierra_ventana.py" "$W" || falla "no close request"
-sleep 1
+espera "main page after the status page" _sin_estado
+pide_cierre
 xdotool key --window "$W" Down Return
 espera_fin 150 0
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"

@@ -7,7 +7,7 @@
 #    status strip equals its reviewed screenshot; "changeView" shows the
 #    tool bar (its reviewed screenshot too);
 #  - NMEA written by gpsbabel from the track, paced into the other end of
-#    the pair, moves the map and fills the satellite level;
+#    the pair (over and over), moves the map and fills the satellite level;
 #  - the external-control client gets "hello world!";
 #  - a second start raises the window and ends with 0;
 #  - the window's close box, confirmed, ends the program with 0 while the
@@ -67,48 +67,48 @@ grep -q '^\$GPGGA,[0-9.]*,[0-9]' "$WORK/run.nmea" || falla "no fixes in the NMEA
 puerto_gps
 arranca_xvfb
 arranca "$WORK/run.map"
-sleep 1
-xdotool key --window "$W" Down Return
-sleep 3
+acepta main.png
 compara x11_main.png
 
 # The arrangements: the tool bar, then round to the map with its panel
-# (data panel, map alone, full-screen data, back).
-xdotool mousemove --window "$W" 204 12 click 1
-sleep 1
+# (data panel, map alone, full-screen data, back), each one on the screen
+# before the next click.
+toca 204 12
 compara x11_toolbar.png
+ANTERIOR=x11_toolbar.png
 for k in 1 2 3 4; do
-  xdotool mousemove --window "$W" 204 12 click 1
-  sleep 0.5
+  toca 204 12
+  espera_cambio "arrangement$k.png" "$WORK/$ANTERIOR"
+  ANTERIOR=arrangement$k.png
 done
-foto before.png
-compare -metric AE -fuzz 10% "$WORK/before.png" "$WORK/x11_main.png" null: >/dev/null 2>&1 || falla "not back at the first arrangement"
+espera_foto before.png "$WORK/x11_main.png"
 
-# The receiver: fixes paced into the port.
-( while IFS= read -r l; do printf '%s\r\n' "$l"; sleep 0.02; done < "$WORK/run.nmea" ) > "$WORK/feed" &
-F=$!
-PIDS="$PIDS $F"
-sleep 4
-foto after.png
-MOVIDO=$(compare -metric AE -fuzz 5% -crop 240x240+0+26 "$WORK/before.png" "$WORK/after.png" null: 2>&1)
-[ "${MOVIDO%%.*}" -gt 200 ] 2>/dev/null || falla "the map did not move ($MOVIDO pixels changed)"
-# The satellite level: the bar's left part is filled with its colour.
-NIVEL=$(convert "$WORK/after.png" -crop 40x2+60+304 -format '%[fx:mean.g-mean.r]' info: 2>/dev/null)
-VACIO=$(convert "$WORK/before.png" -crop 40x2+60+304 -format '%[fx:mean.g-mean.r]' info: 2>/dev/null)
-python3 -c "import sys; sys.exit(0 if float('$NIVEL') > float('$VACIO') + 0.2 else 1)" ||
-  falla "no satellite level (green minus red $VACIO before, $NIVEL after)"
+# The receiver: fixes paced into the port move the map and fill the
+# satellite level (the bar's left part takes its colour).
+nivel() { convert "$WORK/$1" -crop 40x2+60+304 -format '%[fx:mean.g-mean.r]' info: 2>/dev/null; }
+VACIO=$(nivel before.png)
+NIVEL=""
+MOVIDO=""
+_sigue() {
+  captura after.png || return 1
+  MOVIDO=$(compare -metric AE -fuzz 5% -crop 240x240+0+26 "$WORK/before.png" "$WORK/after.png" null: 2>&1)
+  NIVEL=$(nivel after.png)
+  [ "${MOVIDO%%.*}" -gt 200 ] 2>/dev/null && awk -v a="$NIVEL" -v b="$VACIO" 'BEGIN { exit !(a > b + 0.2) }' ||
+    { DETALLE="$MOVIDO pixels moved, satellite level green minus red $VACIO before, ${NIVEL:-?} now; see $WORK/after.png"; false; }
+}
+alimenta "$WORK/run.nmea"
+espera "moving map" _sigue
 
 # External control.
-R=$(timeout 20 "$CLIENTE" init cadena 0 100 2>&1)
+R=$(timeout "$(resto)" "$CLIENTE" init cadena 0 100 2>&1)
 echo "$R" | grep -q 'hello world!' || falla "control client: $R"
 
 # A second start: the window comes up, nothing else.
 segundo_arranque
 
 # The close box, confirmed, while the port is still read.
-kill -0 "$F" 2>/dev/null || falla "the NMEA ran out before the exit"
-python3 "$AQUI/cierra_ventana.py" "$W" || falla "no close request"
-sleep 1
+kill -0 "$F" 2>/dev/null || falla "the NMEA writer ended before the exit"
+pide_cierre
 xdotool key --window "$W" Down Return
 espera_fin 150 0
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"

@@ -14,7 +14,6 @@ prepara 400
 arranca_xvfb
 arranca
 [ "$(xdotool getwindowname "$W")" = "Wayrix" ] || falla "title: $(xdotool getwindowname "$W")"
-sleep 1
 compara license.png
 
 # A second start while it runs: nothing made, exit 0.

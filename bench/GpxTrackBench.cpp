@@ -19,28 +19,29 @@
 // installs; without it the benchmark is skipped with an error.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "ProcesoHijo.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "platform/Paths.hpp"
 
+using kt_bench::Contadores_GPSBabel;
+using kt_bench::En_Hijo;
+using kt_bench::kVeces;
+using kt_bench::Medida;
+using kt_bench::Mejor;
+
 namespace {
 
 constexpr int kPuntos = 1000000;
-
-double MiB_KiB(long kib) { return static_cast<double>(kib) / 1024.0; }
 
 double Residente_MiB() {
   long total = 0, residente = 0;
@@ -74,46 +75,6 @@ void Escribe_Gpx(const std::string& ruta) {
     out << linea;
   }
   out << "    </trkseg>\r\n  </trk>\r\n</gpx>\r\n";
-}
-
-struct Medida {
-  bool ok = false;
-  double segundos = 0;
-  double pico_MiB = 0;
-  double cpu_s = 0;  // user + system time of the child
-};
-
-constexpr int kVeces = 3;
-
-// The fastest of the runs so far (times each at their minimum, the peak at
-// its maximum); a failed run makes the result failed.
-Medida Mejor(const Medida& hasta_ahora, const Medida& m, int vez) {
-  if (vez == 0) return m;
-  Medida r;
-  r.ok = hasta_ahora.ok && m.ok;
-  r.segundos = std::min(hasta_ahora.segundos, m.segundos);
-  r.cpu_s = std::min(hasta_ahora.cpu_s, m.cpu_s);
-  r.pico_MiB = std::max(hasta_ahora.pico_MiB, m.pico_MiB);
-  return r;
-}
-
-// Runs hijo() in a child process; its exit status 0 is success.
-template <class F>
-Medida En_Hijo(F hijo) {
-  Medida m;
-  const auto t0 = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) return m;
-  if (pid == 0) _exit(hijo());
-  int estado = 0;
-  rusage uso{};
-  if (wait4(pid, &estado, 0, &uso) != pid) return m;
-  m.segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  m.pico_MiB = MiB_KiB(uso.ru_maxrss);  // KiB on Linux
-  m.cpu_s = static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
-            static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
-  m.ok = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
-  return m;
 }
 
 void BM_GpxTrackMillonVsGpsbabel(benchmark::State& state) {
@@ -156,15 +117,8 @@ void BM_GpxTrackMillonVsGpsbabel(benchmark::State& state) {
     }
   }
   std::remove(ruta.c_str());
-  if (!nuestra.ok) state.SkipWithError("our reader failed");
-  if (!gpsbabel.ok) state.SkipWithError("gpsbabel did not run (Debian package gpsbabel)");
+  Contadores_GPSBabel(state, nuestra, gpsbabel);
   const double registros = static_cast<double>(kPuntos) * (sizeof(TPuntVol) + sizeof(void*)) / (1024.0 * 1024.0);
-  state.counters["ours_s"] = nuestra.segundos;
-  state.counters["gpsbabel_s"] = gpsbabel.segundos;
-  state.counters["ratio"] = nuestra.segundos > 0 ? gpsbabel.segundos / nuestra.segundos : 0;
-  state.counters["ours_cpu_s"] = nuestra.cpu_s;
-  state.counters["gpsbabel_cpu_s"] = gpsbabel.cpu_s;
-  state.counters["cpu_ratio"] = nuestra.cpu_s > 0 ? gpsbabel.cpu_s / nuestra.cpu_s : 0;
   state.counters["ours_peak_MiB"] = nuestra.pico_MiB;
   state.counters["gpsbabel_peak_MiB"] = gpsbabel.pico_MiB;
   state.counters["records_MiB"] = registros;

@@ -61,7 +61,8 @@ bool TPuntVol::Guarda_IGC(DString& out, const TLayoutIGC& layout, TTempsUTC& ant
     paso = 2;
     if (anterior.Es_Valido() && ((tiempo - anterior).segundos >= kDoceHoras || tiempo.dia != anterior.dia)) {
       DString h;
-      h.Dsprintf("%s%02d%02d%02d\r\n", ficheros_track::kClaveFechaIGC, tiempo.dia, tiempo.mes, tiempo.anyo % 100);
+      h.Dsprintf("%s%02d%02d%02d\r\n", ficheros_track::kClaveFechaIGC, tiempo.dia, tiempo.mes,
+                 tiempo.anyo % 100);
       out += h;
     }
     paso = 3;

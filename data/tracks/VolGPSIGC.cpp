@@ -4,6 +4,7 @@
 // program's own keys ("LXQK     ICON:", "LXQK POINTSCOUNT:"...) carry the
 // track's display settings and texts, and after the first fix they belong
 // to the last point read (segment names, attributes, linked files).
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -197,7 +198,25 @@ void Lee_A(TVolGPS& t, const DString& linea) {
   if (w.Numero() > 1) t.serie_registrador = w[1];
 }
 
+// The file position after the line just read: the line reader may have
+// pushed back the character after a lone line end.
+int64_t Posicion(TFicheroQOR& f) { return f.PosActual() - f.unget_str.strlen(); }
+
+// At the first fix of a track with no room set aside (no own point count in
+// the header): one packed block for as many fixes as the rest of the file
+// holds at this fix's length (B records of a file are of one length), not
+// one allocation per fix.
+void Reserva_Fijos(TLecturaIGC& l, const DString& linea) {
+  if (l.t.puntos.Numero() > 0 || l.t.puntos.Capacidad() > 0) return;
+  const int largo = linea.strlen() + 1;
+  const int64_t resto = static_cast<int64_t>(l.f.FileSize()) - Posicion(l.f) + largo;
+  if (resto <= 0) return;
+  const int64_t n = std::min<int64_t>(resto / largo, kMaxPuntosCabecera);
+  l.t.Reserva_Puntos(static_cast<int>(n), resto, largo);
+}
+
 void Lee_B(TLecturaIGC& l, const DString& linea, DString& error) {
+  Reserva_Fijos(l, linea);
   TPuntVol nuevo;
   if (!nuevo.Lee_Registro_B_IGC(linea, l.fecha, l.t.layout)) {
     error = kErrorPuntos;
@@ -205,6 +224,11 @@ void Lee_B(TLecturaIGC& l, const DString& linea, DString& error) {
   }
   {
     TCriticalSectionQOREntra bloqueo(l.t.Bloqueo_Puntos());
+    // Room doubles (a file without the own point count says nothing of its
+    // size): the vector's own fixed step would copy its pointers for every
+    // thousand fixes.
+    const int n = l.t.puntos.Numero();
+    if (n >= l.t.puntos.Capacidad()) l.t.puntos.Reserva(n < 512 ? 1024 : 2 * n, false);
     *l.t.puntos.Nuevo() = nuevo;
   }
   const int n = linea.strlen();
@@ -343,9 +367,14 @@ void Comprueba_Firma(TLecturaIGC& l) {
   t.registro_g.Vacia();
 }
 
-// The file position after the line just read: the line reader may have
-// pushed back the character after a lone line end.
-int64_t Posicion(TFicheroQOR& f) { return f.PosActual() - f.unget_str.strlen(); }
+// Whether the next line is a fix: its first character, looked at and given
+// back.
+bool Sigue_B(TFicheroQOR& f) {
+  char c = 0;
+  if (!f.Lee_Car_Texto(c)) return false;
+  f.Unget(c);
+  return c == 'B';
+}
 
 }  // namespace
 
@@ -384,6 +413,7 @@ bool TVolGPS::Lee_IGC(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
     monitor->pos = 0;
   }
   bool vacia_anterior = false;
+  unsigned lineas = 0;
   DString linea;
   while (true) {
     f.get_linea_CR(linea);
@@ -421,7 +451,8 @@ bool TVolGPS::Lee_IGC(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
         l.primera_c = false;
         break;
       case 'L':
-        if (linea.strncmp(ficheros_track::kClaveFechaIGC, sizeof ficheros_track::kClaveFechaIGC - 1) == 0) {
+        if (linea.strncmp(ficheros_track::kClaveFechaIGC,
+                          sizeof ficheros_track::kClaveFechaIGC - 1) == 0) {
           if (Lee_Fecha_HFDTE(linea, l.fecha)) l.con_fecha = true;
         } else if (Numero_Puntos() == 0) {
           Lee_L_Cabecera(l, linea);
@@ -434,9 +465,13 @@ bool TVolGPS::Lee_IGC(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
         break;
     }
     l.primera_linea = false;
-    if (!l.visto_g) l.largo_firmado = Posicion(f);
+    // The signed length is where the G record starts: a fix followed by
+    // another fix does not end it, and asking the file its position costs a
+    // system call.
+    if (!l.visto_g && (linea[0] != 'B' || !Sigue_B(f))) l.largo_firmado = Posicion(f);
     if (monitor) {
-      monitor->pos = f.PosActual();
+      // The position every 256 lines: each asks the file (a system call).
+      if ((++lineas & 255) == 0) monitor->pos = f.PosActual();
       if (monitor->HayStop()) {
         ficheros_track::Texto_Parado(error);
         return false;

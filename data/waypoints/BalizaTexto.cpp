@@ -58,14 +58,15 @@ void TBaliza::Grava_Linea_WPT(DString& text, EProyeccion kind, int datum) const 
   p.Graba_Str(coords, " ", kind);
   const double altura = pos.altura > -1000.0f ? pos.altura : -9999.0;
   text.Vacia();
-  text.Dsprintf("W  %s %s 27-MAR-62 00:00:00 %lf %s\r\n", Nombre_Escrito(nom).c_str(), coords.c_str(), altura,
-                Una_Linea(descripcion).c_str());
+  text.Dsprintf("W  %s %s 27-MAR-62 00:00:00 %lf %s\r\n", Nombre_Escrito(nom).c_str(),
+                coords.c_str(), altura, Una_Linea(descripcion).c_str());
   if (Presentacion_No_Defecto()) {
     DString w("w ");
     w.SetPrecision_Floats(6);  // the C "%lf" form
-    w << Una_Linea(icono) << "," << pos_texto << "," << static_cast<double>(visibilidad) << "," << color_fondo << ","
-      << color << "," << (texto_transp ? 1 : 0) << "," << static_cast<int>(flags_presentacion) << "," << Una_Linea(link)
-      << "," << static_cast<double>(radio) << ",\r\n";
+    w << Una_Linea(icono) << "," << pos_texto << "," << static_cast<double>(visibilidad) << ","
+      << color_fondo << "," << color << "," << (texto_transp ? 1 : 0) << ","
+      << static_cast<int>(flags_presentacion) << "," << Una_Linea(link) << ","
+      << static_cast<double>(radio) << ",\r\n";
     text << w;
   }
   if (fuente) {

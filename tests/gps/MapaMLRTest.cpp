@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -135,6 +137,8 @@ class MapaMLR : public kt_test::ConDatums {
 
 }  // namespace
 
+// Both catalogue entries of the family: "MLR" (packet transfers) and
+// "MLR nmea mode" send the map the same way.
 TEST_F(MapaMLR, TheMapsLinesGoToTheReceiverAsCommands) {
   kt_test::TempDir dir;
   const std::string ruta = dir.file("mapa.mpvf");
@@ -143,40 +147,47 @@ TEST_F(MapaMLR, TheMapsLinesGoToTheReceiverAsCommands) {
   DString error;
   ASSERT_TRUE(mapa.Lee_Mapa(TStringNomFitx(ruta.c_str()), error, nullptr, nullptr, false))
       << error.c_str();
-
-  kt_test::PuertosPty ptys(1);
-  kt_test::EmuladorMLR emu(ptys[0].master);
-  emu.identidad =
-      kt_test::Comando_MLR("$PMLR,IDGPS,01,SP24XC 2.70,PILOT,12345,VL1  21/01/02,  VOL LIBRE,");
-  auto* registro = new TConfigPuerto(config_global);
-  registro->puerto = 0;
-  registro->protocolo = LProtocolos.BuscaNom("MLR nmea mode");
-  ASSERT_GE(registro->protocolo, 0);
-  registro->nombre_protocolo = "";
-  registro->baudios = 4800;
-  config_global.Puertos.Anyade(registro, 0);
-
-  // A receiver in NMEA mode streams its sentences: the connection waits
-  // for them.
-  kt_test::Emisor nmea(ptys[0].master, kt_test::Sentencia("GPRMC,120000,V,,,,,,,150126,,"), 50);
-  SinkMapa sink;
-  TMapaVectorialBase* base = &mapa;
-  TThreadComm t(sink, COMM_ENVIAR_MAPA, base, 0);
-  ASSERT_TRUE(t.Start());
-  const auto t0 = std::chrono::steady_clock::now();
-  while (t.Estado() != 0 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(30))
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_EQ(0, t.Estado());
-  EXPECT_EQ(1, sink.fin) << sink.fin_texto;
-  EXPECT_EQ(333, sink.total);
-  EXPECT_EQ(5, sink.pasos);
-
-  std::vector<std::string> wpl;
-  for (const auto& [orden, baudios] : emu.Comandos())
-    if (orden.rfind("$GPWPL,", 0) == 0) wpl.push_back(orden.substr(0, orden.find('*')));
   const std::vector<std::string> esperado = {
       "$GPWPL,4100.060,N,00200.060,E,EEEEEEFC", "$GPWPL,4100.300,N,00200.300,E,EEEEEEFA",
       "$GPWPL,4100.060,N,00200.540,E,EEEEEEFA", "$GPWPL,4100.120,N,00200.660,E,EEEEEEFC",
       "$GPWPL,4100.480,N,00201.140,E,EEEEEEFA"};
-  EXPECT_EQ(esperado, wpl);
+
+  for (const char* entrada : {"MLR", "MLR nmea mode"}) {
+    SCOPED_TRACE(entrada);
+    kt_test::PuertosPty ptys(1);
+    kt_test::EmuladorMLR emu(ptys[0].master);
+    emu.identidad =
+        kt_test::Comando_MLR("$PMLR,IDGPS,01,SP24XC 2.70,PILOT,12345,VL1  21/01/02,  VOL LIBRE,");
+    auto* registro = new TConfigPuerto(config_global);
+    registro->puerto = 0;
+    registro->protocolo = LProtocolos.BuscaNom(entrada);
+    ASSERT_GE(registro->protocolo, 0);
+    registro->nombre_protocolo = "";
+    registro->baudios = 4800;
+    config_global.Puertos.Anyade(registro, 0);
+
+    // A receiver in NMEA mode streams its sentences: the connection waits
+    // for them.
+    kt_test::Emisor nmea(ptys[0].master, kt_test::Sentencia("GPRMC,120000,V,,,,,,,150126,,"), 50);
+    SinkMapa sink;
+    TMapaVectorialBase* base = &mapa;
+    TThreadComm t(sink, COMM_ENVIAR_MAPA, base, 0);
+    ASSERT_TRUE(t.Start());
+    const auto t0 = std::chrono::steady_clock::now();
+    while (t.Estado() != 0 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (t.Estado() != 0) {
+      // The thread still uses the port and the map: nothing may go.
+      std::fprintf(stderr, "the device operation thread did not end\n");
+      std::abort();
+    }
+    EXPECT_EQ(1, sink.fin) << sink.fin_texto;
+    EXPECT_EQ(333, sink.total);
+    EXPECT_EQ(5, sink.pasos);
+
+    std::vector<std::string> wpl;
+    for (const auto& [orden, baudios] : emu.Comandos())
+      if (orden.rfind("$GPWPL,", 0) == 0) wpl.push_back(orden.substr(0, orden.find('*')));
+    EXPECT_EQ(esperado, wpl);
+  }
 }

@@ -29,22 +29,7 @@ namespace {
 // surroundings, so a far-off end point costs no long walk [pixels].
 constexpr int kLejos = 1 << 15;
 
-struct Patron {
-  const int* trozos;
-  int n;
-};
-
-Patron PatronDe(int estilo) {
-  static const int guion[] = {18, 6}, punto[] = {3, 3}, guion_punto[] = {9, 6, 3, 6},
-                   guion_punto_punto[] = {9, 3, 3, 3, 3, 3};
-  switch (estilo) {
-    case kPsDash: return {guion, 2};
-    case kPsDot: return {punto, 2};
-    case kPsDashDot: return {guion_punto, 4};
-    case kPsDashDotDot: return {guion_punto_punto, 6};
-    default: return {nullptr, 0};
-  }
-}
+using Patron = PatronGuiones;
 
 // Whether the pattern is "on" at a distance along the line (units of the
 // pattern scaled by `escala`).
@@ -90,9 +75,21 @@ void Capsula(ContextoDispositivo::Mascara& m, double ax, double ay, double bx, d
 
 }  // namespace
 
+PatronGuiones PatronDeEstilo(int estilo) {
+  static const int guion[] = {18, 6}, punto[] = {3, 3}, guion_punto[] = {9, 6, 3, 6},
+                   guion_punto_punto[] = {9, 3, 3, 3, 3, 3};
+  switch (estilo) {
+    case kPsDash: return {guion, 2};
+    case kPsDot: return {punto, 2};
+    case kPsDashDot: return {guion_punto, 4};
+    case kPsDashDotDot: return {guion_punto_punto, 6};
+    default: return {};
+  }
+}
+
 void ContextoDispositivo::TrazaLinea(Mascara& m, Punto a, Punto b, double& fase, Mascara* huecos) {
   const int ancho = std::max(pluma_->ancho, 1);
-  const Patron patron = PatronDe(pluma_->estilo);
+  const Patron patron = PatronDeEstilo(pluma_->estilo);
   const PixelBuffer& d = Destino();
   double ax = a.x, ay = a.y, bx = b.x, by = b.y;
   const Rect cerca{-kLejos, -kLejos, d.width + kLejos, d.height + kLejos};

@@ -36,6 +36,16 @@ class KT_API ObjetoGdi {
 // layer, through solid pens).
 enum EstiloPluma { kPsSolid = 0, kPsDash = 1, kPsDot = 2, kPsDashDot = 3, kPsDashDotDot = 4, kPsNull = 5 };
 
+// The on and off pieces of a dash style, repeated along a whole polyline:
+// dash 18 on 6 off, dot 3 3, dash-dot 9 6 3 6, dash-dot-dot 9 3 3 3 3 3, in
+// pixels for one-pixel pens and in pen widths for wider ones. No pieces
+// (n = 0) for the other styles, which draw solid.
+struct PatronGuiones {
+  const int* trozos = nullptr;
+  int n = 0;
+};
+KT_API PatronGuiones PatronDeEstilo(int estilo);
+
 class KT_API Pluma : public ObjetoGdi {
  public:
   // Widths below 1 draw one pixel wide; unknown styles draw solid.

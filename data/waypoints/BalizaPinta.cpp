@@ -129,11 +129,15 @@ void TBaliza::Pinta2(IDCcoord& dc, const TPointIG& p, int radio_px, bool con_nom
   if (flags_presentacion & WPT_VER_ICONO) {
     if (!icono.IsEmpty()) pintado = Pinta_Icono(dc, p);
     if (!pintado) {
-      // The context's icon drawing has no body (icon files are not read):
-      // a Garmin icon file found is handed to it and the cross below still
-      // marks the point, so the waypoint never shows as a bare label.
+      // The Garmin icon file of the symbol; one whose image cannot be read
+      // leaves the cross below to mark the point, so the waypoint never
+      // shows as a bare label.
       TIconIG ic;
-      if (Carga_Icono(ic)) dc.DrawIconIG(TPointIG(p.x - 16, p.y - 16), ic);
+      TDibIGyMask simbolo;
+      if (Carga_Icono(ic) && simbolo.Toma_Icono(ic)) {
+        dc.DrawIconIG(TPointIG(p.x - 16, p.y - 16), simbolo);
+        pintado = true;
+      }
     }
   }
   int posicion = pos_texto;

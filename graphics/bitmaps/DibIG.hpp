@@ -12,7 +12,8 @@
 //
 // BMP files: 14-byte file header, a 40-byte BITMAPINFOHEADER or 12-byte
 // OS/2 1.x core header, the masks of bit-field bitmaps, the colour table,
-// the rows. Only uncompressed and bit-field files are read.
+// the rows. Uncompressed, bit-field and run-length (RLE8, RLE4) files are
+// read; run-length rows are decoded as they are read.
 //
 // The pixel memory belongs to a DIB section of the platform's drawing layer
 // (Get_HBITMAP), so device contexts draw into it (Get_memDC).
@@ -279,7 +280,8 @@ private:
   void Enlaza();
   void LiberaMemDC();
   // Reading steps of Read_BMP_FicheroQOR.
-  bool LeeCabeceraInfo(TFicheroQOR& f, TInfoDibIG& info, bool& os2, DString& error);
+  // `comprimido`: the header's size of run-length data (0: unknown).
+  bool LeeCabeceraInfo(TFicheroQOR& f, TInfoDibIG& info, bool& os2, uint32_t& comprimido, DString& error);
   bool LeeMascarasYTabla(TFicheroQOR& f, TInfoDibIG& info, bool os2, int64_t antes_pixeles,
                          DString& error);
   void NormalizaMascaras();

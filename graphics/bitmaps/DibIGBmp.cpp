@@ -1,5 +1,7 @@
 // BMP files of TDibIG: Windows 3 (40-byte header) and OS/2 1.x (12-byte
-// core header) files without compression or with bit fields.
+// core header) files without compression, with bit fields, or run-length
+// encoded (RLE8 for 8 bits, RLE4 for 4 bits, bottom-up only; decoded as they
+// are read, so the bitmap holds plain rows).
 //
 // The reader trusts nothing in the file: header sizes, depths, compression,
 // colour counts and the pixel offset are checked against the format and
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "base/DString.hpp"
 #include "base/FicheroQOR.hpp"
@@ -75,6 +78,46 @@ unsigned Escala(uint32_t v, uint32_t mascara, int ancho) {
   return static_cast<unsigned>((((v & mascara) >> shift) * destino + max / 2) / max);
 }
 
+// Run-length encoded rows (RLE8 or RLE4, `bits` 8 or 4) into the plain
+// rows of `dib`, bottom row first. Pairs (count, value) repeat a value;
+// count 0 escapes: 0 ends the row, 1 the bitmap, 2 moves right and up by
+// the next two bytes, 3 and more is a literal run of that many pixels
+// padded to an even number of bytes. Pixels a run puts outside the bitmap
+// are dropped; pixels no run reaches keep index 0. Stops where the data end.
+void DescomprimeRLE(const uint8_t* d, size_t n, int bits, TDibIG& dib) {
+  const int ancho = dib.Width(), alto = dib.AHeight();
+  int x = 0, y = 0;
+  auto pon = [&](unsigned indice) {
+    if (x < ancho && y < alto) dib.SetPixel(x, y, indice);
+    ++x;
+  };
+  size_t i = 0;
+  while (i + 1 < n && y < alto) {
+    const unsigned cuenta = d[i], valor = d[i + 1];
+    i += 2;
+    if (cuenta > 0) {
+      for (unsigned k = 0; k < cuenta && x < ancho; ++k)
+        pon(bits == 8 ? valor : (k & 1 ? valor & 0xF : valor >> 4));
+      continue;
+    }
+    if (valor == 0) {
+      x = 0, ++y;
+    } else if (valor == 1) {
+      return;
+    } else if (valor == 2) {
+      if (i + 1 >= n) return;
+      x += d[i], y += d[i + 1];
+      i += 2;
+    } else {
+      const size_t bytes = bits == 8 ? valor : (valor + 1) / 2;
+      if (i + bytes > n) return;
+      for (unsigned k = 0; k < valor && x < ancho; ++k)
+        pon(bits == 8 ? d[i + k] : (k & 1 ? d[i + k / 2] & 0xF : d[i + k / 2] >> 4));
+      i += (bytes + 1) & ~size_t(1);
+    }
+  }
+}
+
 }  // namespace
 
 bool TDibIG::Lee_Cabecera_File_BMP(const TStringNomFitx& nombre, int& width, int& height, int& bits) {
@@ -106,7 +149,8 @@ bool TDibIG::ReadFile_BMP(const TStringNomFitx& nombre, DString& error, TMonitor
 
 // Header size, the header itself, and the checks of what this reader can
 // hold. `info` gets a 40-byte header in every case.
-bool TDibIG::LeeCabeceraInfo(TFicheroQOR& f, TInfoDibIG& info, bool& os2, DString& error) {
+bool TDibIG::LeeCabeceraInfo(TFicheroQOR& f, TInfoDibIG& info, bool& os2, uint32_t& comprimido,
+                             DString& error) {
   uint8_t b[40];
   if (!f.LeeBytes(b, 4)) return error += " 2", false;
   const uint32_t tam = Lee32(b);
@@ -120,7 +164,10 @@ bool TDibIG::LeeCabeceraInfo(TFicheroQOR& f, TInfoDibIG& info, bool& os2, DStrin
   if (h.biPlanes != 1) return error += "Invalid number of planes in DIB", false;
   if (!kt_dib::ProfundidadValida(h.biBitCount)) return error += " Unsupported bit count", false;
   const bool campos = h.biCompression == kDibBitFields && (h.biBitCount == 16 || h.biBitCount == 32);
-  if (h.biCompression != kDibRGB && !campos) return error += " Unsupported compression", false;
+  const bool rle = (h.biCompression == kDibRLE8 && h.biBitCount == 8) || (h.biCompression == kDibRLE4 && h.biBitCount == 4);
+  if (h.biCompression != kDibRGB && !campos && !rle) return error += " Unsupported compression", false;
+  if (rle && h.biHeight < 0) return error += " Run-length encoding of a top-down image", false;
+  comprimido = rle ? h.biSizeImage : 0;
   const int64_t bytes = kt_dib::BytesImagen(h.biWidth, h.biBitCount, AbsAlto(h.biHeight));
   if (bytes < 0 || AbsAlto(h.biHeight) > INT_MAX) return error += " Image too large or empty", false;
   h.biSizeImage = static_cast<uint32_t>(bytes);
@@ -175,18 +222,30 @@ bool TDibIG::Read_BMP_FicheroQOR(TFicheroQOR& f, bool con_cabecera_fichero, DStr
   const int64_t inicio_info = f.PosActual64();
   TInfoDibIG info;
   bool os2 = false;
-  if (!LeeCabeceraInfo(f, info, os2, error)) return false;
+  uint32_t comprimido = 0;
+  if (!LeeCabeceraInfo(f, info, os2, comprimido, error)) return false;
   const int64_t antes_pixeles =
       desplazamiento > 0 ? std::max<int64_t>(desplazamiento - (f.PosActual64() - inicio_info), 0) : -1;
   if (!LeeMascarasYTabla(f, info, os2, antes_pixeles, error)) return false;
   const int64_t salto = desplazamiento > 0 ? desplazamiento - (f.PosActual64() - inicio_info) : 0;
-  if (salto > INT_MAX || std::max<int64_t>(salto, 0) + info.bmiHeader.biSizeImage > Quedan(f))
+  const bool rle = info.bmiHeader.biCompression == kDibRLE8 || info.bmiHeader.biCompression == kDibRLE4;
+  // Run-length data: the size the header gives, or all that follows.
+  const int64_t a_leer = !rle ? info.bmiHeader.biSizeImage
+                              : comprimido ? comprimido : Quedan(f) - std::max<int64_t>(salto, 0);
+  if (salto > INT_MAX || a_leer > INT_MAX || std::max<int64_t>(salto, 0) + a_leer > Quedan(f))
     return error += "Could not read DIB bits", false;
+  if (rle) info.bmiHeader.biCompression = kDibRGB;
   TDibIG nuevo;
   if (!nuevo.InfoFromHeader(info)) return error += "  Error alocating memory for the bitmap.", false;
   if (salto > 0) f.Skip(static_cast<int>(salto));
-  if (!f.LeeBytes(nuevo.bits_, static_cast<int>(info.bmiHeader.biSizeImage), monitor))
+  if (rle) {
+    std::vector<uint8_t> datos(static_cast<size_t>(a_leer));
+    if (!f.LeeBytes(datos.data(), static_cast<int>(a_leer), monitor)) return error += "Could not read DIB bits", false;
+    std::memset(nuevo.bits_, 0, static_cast<size_t>(nuevo.BitsSize()));
+    DescomprimeRLE(datos.data(), datos.size(), info.bmiHeader.biBitCount, nuevo);
+  } else if (!f.LeeBytes(nuevo.bits_, static_cast<int>(info.bmiHeader.biSizeImage), monitor)) {
     return error += "Could not read DIB bits", false;
+  }
   nuevo.NormalizaMascaras();
   Swap(nuevo);
   error = "";

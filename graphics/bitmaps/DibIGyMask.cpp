@@ -1,8 +1,11 @@
 #include "graphics/bitmaps/DibIGyMask.hpp"
 
 #include <cmath>
+#include <vector>
 
 #include "base/DString.hpp"
+#include "base/FicheroQOR.hpp"
+#include "graphics/bitmaps/LectorICO.hpp"
 
 // TDibIGyMask
 
@@ -17,12 +20,47 @@ bool TDibIGyMask::Lee(const TStringNomFitx& nombre, DString& error) {
   return true;
 }
 
+namespace {
+
+// A key colour that no visible pixel of the image has, also once both are
+// brought to 16 bits (the kit surfaces key in RGB565).
+TColorIG ClaveLibre(const TDibIG& imagen, const TDibIG& mascara) {
+  static const TColorIG candidatas[] = {TColorIG(255, 0, 255), TColorIG(0, 255, 255), TColorIG(255, 255, 0),
+                                        TColorIG(1, 254, 3),   TColorIG(129, 2, 253)};
+  for (const TColorIG& c : candidatas) {
+    bool usada = false;
+    for (int y = 0; y < imagen.AHeight() && !usada; ++y)
+      for (int x = 0; x < imagen.Width() && !usada; ++x)
+        usada = mascara.GetPixelIndex(x, y) == 0 && imagen.GetPixel(x, y).Col16bits() == c.Col16bits();
+    if (!usada) return c;
+  }
+  return candidatas[0];
+}
+
+}  // namespace
+
 bool TDibIGyMask::LeeICO(const TStringNomFitx& nombre, DString&) {
   nombre_ = nombre;
   TIconIG icono;
   const bool existe = icono.Carga(nombre, 0);
-  icono.Get_Dibs(image_, mask_);
+  Toma_Icono(icono);
   return existe;
+}
+
+bool TDibIGyMask::Toma_Icono(const TIconIG& icono) {
+  delete girado_;
+  girado_ = nullptr;
+  angulo_ = 0.0;
+  icono.Get_Dibs(image_, mask_);
+  if (image_.Bits_Per_Pixel() == 0) return false;
+  // The transparent pixels take a key colour of their own, so the symbol
+  // draws keyed like the bitmap symbols.
+  color_ = ClaveLibre(image_, mask_);
+  for (int y = 0; y < image_.AHeight(); ++y)
+    for (int x = 0; x < image_.Width(); ++x)
+      if (mask_.GetPixelIndex(x, y)) image_.SetPixel(x, y, color_);
+  image_.CreateSurfaceGDW(&color_);
+  return true;
 }
 
 void TDibIGyMask::Calcula_MaskColor_Transparente() {
@@ -92,7 +130,26 @@ void TIconIG::CopiaDe(const TIconIG& o) {
 
 bool TIconIG::Carga(const TStringNomFitx& nombre, int) {
   Deletea();
-  return nombre.Verifica_Existencia_Archivo();
+  if (!nombre.Verifica_Existencia_Archivo()) return false;
+  // Icon files are small: read whole, up to 4 MB (256 × 256 at 32 bits in
+  // several sizes fits well within).
+  TFicheroQOR f;
+  if (!f.Abre(nombre, FQ_READ | FQ_BINARY)) return true;
+  const int64_t tam = f.FileSize64();
+  if (tam <= 0 || tam > 4 * 1024 * 1024) return true;
+  std::vector<uint8_t> bytes(static_cast<size_t>(tam));
+  if (!f.LeeBytes(bytes.data(), static_cast<int>(tam))) return true;
+  auto* img = new TDibIG();
+  auto* masc = new TDibIG();
+  DString error;
+  if (Decodifica_ICO(bytes.data(), bytes.size(), *img, *masc, error)) {
+    imagen = img;
+    mascara = masc;
+  } else {
+    delete img;
+    delete masc;
+  }
+  return true;
 }
 
 void TIconIG::Deletea() {

@@ -15,6 +15,7 @@
 #include "platform/Export.hpp"
 
 class DString;
+class TIconIG;
 
 class KT_API TDibIGyMask {
  public:
@@ -28,9 +29,13 @@ class KT_API TDibIGyMask {
   // error for a failed read, false with `error` untouched for any other
   // extension.
   bool Lee(const TStringNomFitx& nombre, DString& error);
-  // True when the icon file exists; its images, when it has any, become
-  // the image and mask.
+  // True when the icon file exists; its image, when it has one, becomes
+  // the image (its transparent pixels in a key colour no visible pixel
+  // has, which becomes the transparent colour) and the mask.
   bool LeeICO(const TStringNomFitx& nombre, DString& error);
+  // The icon's image and mask become this symbol's, keyed as LeeICO keys
+  // them (unturned); false when the icon holds no image.
+  bool Toma_Icono(const TIconIG& icono);
   // The transparent colour becomes the image's bottom-right pixel.
   void Calcula_MaskColor_Transparente();
   // Turns the symbol by `angulo` [radians]: a turned copy is made (or
@@ -76,7 +81,10 @@ class KT_API TIconIG {
 
   virtual void* GetHandle() const { return handle_; }
 
-  // Empties the icon; true when the file exists (no image is loaded).
+  // Empties the icon, then reads the file's image nearest 32 × 32 pixels
+  // (LectorICO.hpp) as image and mask; true when the file exists, even
+  // when it holds no image that can be read (the icon stays empty then).
+  // There are no platform icon handles: Cargado stays false.
   bool Carga(const TStringNomFitx& nombre, int numero);
   bool CargaDibs() { return false; }
   void Vacia() { Deletea(); }

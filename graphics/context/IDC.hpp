@@ -255,7 +255,11 @@ class KT_API IDC {
   // Saves the area r (normalised) of the current target into the image.
   void Grava_Imangen(TImagenIG& imagen, const TRectIG& r);
   bool AlphaBlend(const TRectIG&, IDC&, const TRectIG&, double) { return false; }
-  void DrawIconIG(const TPointIG&, const TIconIG&) {}
+  // The icon's image, its transparent pixels left out, in the 32 × 32
+  // box whose top-left corner is p (an icon of another size is stretched to
+  // it, as the platform draws icons); nothing for an icon without image.
+  void DrawIconIG(const TPointIG& p, const TIconIG& icono);
+  void DrawIconIG(const TPointIG& p, TDibIGyMask& simbolo);
   // Process-wide results of the plain copies.
   static int fallos_repon_imagen;  // failed Repon_Imagen copies from a bitmap
   static bool ok_bitblt;           // the last BitBlt

@@ -91,6 +91,18 @@ bool IDC::StretchDIBits_Mask(const TRectIG& dest, const TRectIG& src, const TDib
   return StretchDIBits_Transparent(dest, src, m.Dib(), &m.color_transparente());
 }
 
+void IDC::DrawIconIG(const TPointIG& p, const TIconIG& icono) {
+  TDibIGyMask simbolo;
+  if (simbolo.Toma_Icono(icono)) DrawIconIG(p, simbolo);
+}
+
+void IDC::DrawIconIG(const TPointIG& p, TDibIGyMask& simbolo) {
+  if (simbolo.Es_Vacio()) return;
+  constexpr int kLado = 32;  // [pixels] the platform's icon size
+  StretchDIBits_Mask(TRectIG(p.x, p.y, p.x + kLado, p.y + kLado), TRectIG(0, 0, simbolo.Width(), simbolo.AHeight()),
+                     simbolo);
+}
+
 bool IDC::StretchDIBits_Adv(const TRectIG& dest, const TRectIG& src, const TDibIG& dib, TAdvStetchDIBitsData* fx) {
   if (!fx || fx->flags == 0) return StretchDIBits(dest, src, dib, kp::kSrcCopy);
   TDibIG& b = Mutable(dib);

@@ -36,10 +36,49 @@ const kp::Punto* IDC::PuntosPlataforma(const TPointIG* pts, int n) {
   return puntos_plataforma_.data();
 }
 
+namespace {
+
+// The dashes of one segment from a to b on the rasterizer, the pattern's
+// phase carried from segment to segment [pixels along the line]. Lengths
+// count as the platform's lines count them: steps of the longer axis for
+// one-pixel pens, true lengths for wider ones.
+void SegmentoDiscontinuo(TRasterIG& r, const kt_platform::PatronGuiones& patron, const TPointIG& a,
+                         const TPointIG& b, double& fase) {
+  const int ancho = std::max(static_cast<int>(r.ancho_pluma), 1);
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double largo = ancho == 1 ? std::max(std::fabs(dx), std::fabs(dy)) : std::hypot(dx, dy);
+  if (largo == 0) return;
+  double total = 0;
+  for (int i = 0; i < patron.n; i++) total += patron.trozos[i] * ancho;
+  auto punto = [&](double s) {
+    return TPointIG(a.x + static_cast<int>(std::lround(dx * s / largo)), a.y + static_cast<int>(std::lround(dy * s / largo)));
+  };
+  for (double s = 0; s < largo;) {
+    double f = std::fmod(fase + s, total), fin = 0;
+    int trozo = 0;
+    for (; trozo < patron.n; trozo++) {
+      fin += patron.trozos[trozo] * ancho;
+      if (f < fin) break;
+    }
+    const double paso = std::min(fin - f, largo - s);
+    if ((trozo & 1) == 0) r.Line(punto(s), punto(s + paso - (ancho == 1 ? 1 : 0)));
+    s += paso;
+  }
+  fase += largo;
+}
+
+}  // namespace
+
 void IDC::PolylineDIR(const TPointIG* pts, int n) {
   if (n < 2) return;
   if (!raster_) {
     if (hdc_) hdc_->Polyline(PuntosPlataforma(pts, n), n);
+    return;
+  }
+  const kt_platform::PatronGuiones patron = kt_platform::PatronDeEstilo(raster_->estilo_pluma);
+  if (patron.n > 0) {
+    double fase = 0;
+    for (int i = 1; i < n; i++) SegmentoDiscontinuo(*raster_, patron, pts[i - 1], pts[i], fase);
     return;
   }
   const bool juntas = raster_->ancho_pluma > 6;

@@ -57,7 +57,7 @@ TEST(DibIGBmp, ImageMagickFilesReadPixelExact) {
   } casos[] = {
       {"im-1bit.bmp", 1, 2},      {"im-4bit.bmp", 4, 16},         {"im-8bit.bmp", 8, 256},
       {"im-24bit.bmp", 24, 0},    {"im-32bit.bmp", 32, 0},        {"im-os2-8bit.bmp", 8, 256},
-      {"im-os2-24bit.bmp", 24, 0},
+      {"im-os2-24bit.bmp", 24, 0}, {"im-rle8.bmp", 8, 256},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.fichero);
@@ -126,6 +126,57 @@ TEST(DibIGBmp, TwoBitFileReadsItsIndices) {
   }
 }
 
+// A run-length file of `bits` (8 or 4), w x h, 16 grey table entries and
+// the encoded data.
+std::string BmpRle(int bits, int w, int h, const std::string& datos) {
+  const int tabla = 16 * 4;
+  std::string b(14 + 40 + tabla, '\0');
+  b[0] = 'B', b[1] = 'M';
+  Pon32(b, 2, static_cast<uint32_t>(b.size() + datos.size()));
+  Pon32(b, 10, static_cast<uint32_t>(b.size()));
+  Pon32(b, 14, 40);
+  Pon32(b, 18, static_cast<uint32_t>(w));
+  Pon32(b, 22, static_cast<uint32_t>(h));
+  Pon16(b, 26, 1);
+  Pon16(b, 28, static_cast<uint16_t>(bits));
+  Pon32(b, 30, bits == 8 ? 1 : 2);
+  Pon32(b, 34, static_cast<uint32_t>(datos.size()));
+  Pon32(b, 46, 16);
+  for (int i = 0; i < 16; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<char>(i * 16);
+  return b + datos;
+}
+
+// Runs, literal runs (odd ones padded), moves, row and bitmap ends, runs
+// past the row's end and data that end early; rows bottom-up.
+TEST(DibIGBmp, RunLengthEscapesDecode) {
+  using S = std::string;
+  struct Caso {
+    const char* legend;
+    int bits;
+    S datos;
+    std::vector<std::vector<unsigned>> filas;  // memory rows (bottom first), 5 pixels each
+  } casos[] = {
+      {"RLE8: run, odd literal, row end, move, run, bitmap end", 8,
+       S("\x02\x05\x00\x03\x0A\x0B\x0C\x00\x00\x00\x00\x02\x03\x01\x01\x09\x00\x01", 18),
+       {{5, 5, 10, 11, 12}, {0, 0, 0, 0, 0}, {0, 0, 0, 9, 0}}},
+      {"RLE8: a run past the row is cut, data end early", 8, S("\x07\x03\x00\x00\x02\x04", 6),
+       {{3, 3, 3, 3, 3}, {4, 4, 0, 0, 0}, {0, 0, 0, 0, 0}}},
+      {"RLE4: alternating run, literal, row end, move, run, bitmap end", 4,
+       S("\x03\x12\x00\x03\x34\x50\x00\x00\x00\x02\x02\x00\x02\x77\x00\x01", 16),
+       {{1, 2, 1, 3, 4}, {0, 0, 7, 7, 0}, {0, 0, 0, 0, 0}}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TDibIG dib;
+    DString error;
+    ASSERT_TRUE(LeeMemoria(dib, BmpRle(c.bits, 5, 3, c.datos), error)) << error.c_str();
+    EXPECT_EQ(c.bits, dib.Bits_Per_Pixel());
+    EXPECT_EQ(3, dib.Height());
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) EXPECT_EQ(c.filas[y][x], dib.GetPixelIndex(x, y)) << x << "," << y;
+  }
+}
+
 TEST(DibIGBmp, BadFilesAreRefusedAndKeepTheBitmap) {
   const std::string b8 = kt_test::ReadFile(Fixture("im-8bit.bmp"));
   const std::string b24 = kt_test::ReadFile(Fixture("im-24bit.bmp"));
@@ -148,8 +199,9 @@ TEST(DibIGBmp, BadFilesAreRefusedAndKeepTheBitmap) {
       {"header cut", b24.substr(0, 30), pre + " Invalid PM 1.x DIB Header"},
       {"two planes", con(b24, 26, 2, 2), pre + "Invalid number of planes in DIB"},
       {"3 bits per pixel", con(b24, 28, 3, 2), pre + " Unsupported bit count"},
-      {"RLE8 (ImageMagick)", kt_test::ReadFile(Fixture("im-rle8.bmp")), pre + " Unsupported compression"},
-      {"RLE4", con(kt_test::ReadFile(Fixture("im-4bit.bmp")), 30, 2), pre + " Unsupported compression"},
+      {"RLE4 at 8 bits", con(kt_test::ReadFile(Fixture("im-rle8.bmp")), 30, 2), pre + " Unsupported compression"},
+      {"RLE8 top-down", con(kt_test::ReadFile(Fixture("im-rle8.bmp")), 22, 0xFFFFFFF9u),
+       pre + " Run-length encoding of a top-down image"},
       {"JPEG inside", con(b24, 30, 4), pre + " Unsupported compression"},
       {"bit fields at 24 bits", con(b24, 30, 3), pre + " Unsupported compression"},
       {"width 0", con(b24, 18, 0), pre + " Image too large or empty"},

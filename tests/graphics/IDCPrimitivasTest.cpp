@@ -3,6 +3,9 @@
 // (rasterizer) and on a plain platform bitmap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "IDCTestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/VectorI.hpp"
@@ -325,4 +328,49 @@ TEST(IDCPrimitivas, AlphaBlendPolygon) {
   IDC sin_destino;
   sin_destino.SetBrush(TColorIG(0, 0, 255));
   sin_destino.AlphaBlend_Polygon(tri, 3, 0.5);  // no target: nothing, no fault
+}
+
+// Dashed pens draw the same dashes on the rasterizer of a 16-bit back
+// buffer as the platform's lines draw on a plain bitmap.
+TEST(IDCPrimitivas, DashedPensDrawTheSameOnBothTargets) {
+  struct Caso {
+    const char* legend;
+    int estilo, ancho;
+    TPointIG a, b;
+  } casos[] = {
+      {"dash, across", kp::kPsDash, 1, TPointIG(2, 20), TPointIG(118, 20)},
+      {"dot, down", kp::kPsDot, 1, TPointIG(60, 2), TPointIG(60, 38)},
+      {"dash-dot, across", kp::kPsDashDot, 1, TPointIG(2, 10), TPointIG(118, 10)},
+      {"dash-dot-dot, across", kp::kPsDashDotDot, 1, TPointIG(2, 30), TPointIG(118, 30)},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    Buffer b(120, 40);
+    b.dc.SetPen(TColorIG(0, 0, 0), c.ancho, c.estilo);
+    b.dc.Line(c.a, c.b);
+    kt_test::Lienzo16 l(120, 40);
+    IDC dc;
+    dc.BeginPaint(&l.dc);
+    dc.SetPen(TColorIG(0, 0, 0), c.ancho, c.estilo);
+    dc.Line(c.a, c.b);
+    dc.EndPaint();
+    int negros = 0, distintos = 0;
+    for (int y = 0; y < 40; y++)
+      for (int x = 0; x < 120; x++) {
+        negros += b.At(x, y) == kNegro;
+        distintos += (b.At(x, y) == kNegro) != (l.At(x, y) == kNegro);
+      }
+    const int largo = std::max(std::abs(c.b.x - c.a.x), std::abs(c.b.y - c.a.y));
+    EXPECT_GT(negros, largo / 3);       // dashes drawn ...
+    EXPECT_LT(negros, largo * 9 / 10);  // ... with gaps
+    EXPECT_LE(distintos, 4);            // at most the ends of pieces differ
+  }
+  // A wide dashed pen: pieces and gaps in pen widths along the line.
+  Buffer b(200, 20);
+  b.dc.SetPen(TColorIG(0, 0, 0), 3, kp::kPsDash);
+  b.dc.Line(TPointIG(0, 10), TPointIG(199, 10));
+  b.Guarda("idc_guiones_anchos.png");
+  EXPECT_EQ(b.At(10, 10), kNegro);   // inside the first dash (54 px)
+  EXPECT_EQ(b.At(62, 10), kBlanco);  // inside its gap (18 px)
+  EXPECT_EQ(b.At(80, 10), kNegro);   // the next dash
 }

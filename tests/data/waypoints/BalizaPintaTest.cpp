@@ -249,7 +249,7 @@ TEST_F(BalizaPinta, IconImageSize) {
   vista_.Dibuja([&](IDC_QuivetGPS& dc) { w->Pinta(dc, true, true, 0, true); });
   EXPECT_TRUE(w->icono_fallido);
   EXPECT_EQ(vista_.Cuenta(azul_), 13);  // two 7-pixel strokes sharing the centre
-  // So does a Garmin icon file: icon files are not drawn.
+  // So does a Garmin icon file without a readable image.
   kt_test::WriteFile(dir.file("iconGarmin18.ico"), std::string(6, '\0'));
   const DString antes = config_global.IconsPlay.Copia();
   config_global.IconsPlay = kt_platform::FromSystemPath(dir.path()).c_str();
@@ -259,8 +259,13 @@ TEST_F(BalizaPinta, IconImageSize) {
   EXPECT_FALSE(w->Carga_Icono(ic));
   w->simbolo = 18;
   vista_.Dibuja([&](IDC_QuivetGPS& dc) { w->Pinta(dc, true, true, 0, true); });
-  config_global.IconsPlay = antes;
   EXPECT_EQ(vista_.Cuenta(azul_), 13);
+  // A readable one (ImageMagick's, a red disc) is drawn instead of the cross.
+  kt_test::WriteFile(dir.file("iconGarmin18.ico"), kt_test::ReadFile(kt_test::DataPath("bmp/im-multi.ico")));
+  vista_.Dibuja([&](IDC_QuivetGPS& dc) { w->Pinta(dc, true, true, 0, true); });
+  config_global.IconsPlay = antes;
+  EXPECT_EQ(vista_.Cuenta(azul_), 0);
+  EXPECT_GT(vista_.Cuenta(VistaMapaPrueba::En565(TColorIG(200, 30, 40))), 200);
 }
 
 // Selection marks: a light red disc (bit 1), black and white rings (bit 0);

@@ -17,11 +17,15 @@ using Clock = std::chrono::steady_clock;
 // port index 0, and so on.
 const char kClavePuertos[] = "HKLM\\SOFTWARE\\Kartovel\\Puertos";
 
-DString Dispositivo_Por_Ajuste(int indice) {
+DString Nombre_Ajuste(int indice) {
   DString nombre;
   nombre.Dsprintf("COM%d", indice + 1);
+  return nombre;
+}
+
+DString Dispositivo_Por_Ajuste(int indice) {
   std::string valor;
-  if (!kt_platform::RegistryRead(kClavePuertos, nombre.c_str(), valor)) return DString();
+  if (!kt_platform::RegistryRead(kClavePuertos, Nombre_Ajuste(indice).c_str(), valor)) return DString();
   return DString(valor.c_str());
 }
 
@@ -42,6 +46,10 @@ void Set_Dispositivo_Com(TFuncDispositivoCom resolver) {
 }
 
 DString Dispositivo_Com(int indice) { return resolver_dispositivo(indice); }
+
+bool Pon_Dispositivo_Com(int indice, const char* dispositivo) {
+  return kt_platform::RegistryWrite(kClavePuertos, Nombre_Ajuste(indice).c_str(), dispositivo ? dispositivo : "");
+}
 
 TXErrorRScom::TXErrorRScom(int codigo_, const char* texto_, int error_sistema_)
     : codigo(codigo_), texto(texto_), error_sistema(error_sistema_) {}
@@ -87,6 +95,7 @@ TRscombase::~TRscombase() {
 bool TRscombase::Abierto() const { return puerto_->IsOpen(); }
 
 int TRscombase::Ultimo_Error() const { return puerto_->LastError(); }
+std::string TRscombase::Texto_Ultimo_Error() const { return puerto_->LastErrorText(); }
 
 void TRscombase::Prepara_Buffers() {
   // The tty driver sizes its own queues; the input queue size stays the

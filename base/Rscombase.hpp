@@ -11,6 +11,8 @@
 // transfer thread of its port); nothing is locked.
 #pragma once
 
+#include <string>
+
 #include "base/DString.hpp"
 #include "platform/Export.hpp"
 #include "platform/SerialPort.hpp"
@@ -76,6 +78,10 @@ class KT_API TRscombase {
   bool Abierto() const;
   // errno of the port's last failed call.
   int Ultimo_Error() const;
+  // Set from another thread: waits of the channel end at once (in at most
+  // 50 ms), so that its reader sees its stop request promptly.
+  void Interrumpe(bool si) { puerto_->Interrupt(si); }
+  std::string Texto_Ultimo_Error() const;  // of Ultimo_Error, in English
 
   int num_lecturas = 0;                 // reads made by the last receive
   int indice_puerto = kSinPuerto;       // 0-based; set by a successful open
@@ -105,3 +111,6 @@ KT_API void Comprueba_Com(TRscombase& canal, bool ok, const char* llamada);
 using TFuncDispositivoCom = DString (*)(int indice);
 KT_API void Set_Dispositivo_Com(TFuncDispositivoCom resolver);
 KT_API DString Dispositivo_Com(int indice);
+// Stores the device path of port index i in the setting the default
+// resolver reads; false when the settings store cannot be written.
+KT_API bool Pon_Dispositivo_Com(int indice, const char* dispositivo);

@@ -46,6 +46,16 @@ void TPuertoCom::Vacia_Recepcion() {
   num_recibidos = 0;
 }
 
+DString TPuertoCom::Motivo_Fallo(int puerto) const {
+  const DString dispositivo = Dispositivo_Com(puerto);
+  DString motivo;
+  if (dispositivo.IsEmpty())
+    motivo.Dsprintf("no device is set for COM%d", puerto + 1);
+  else
+    motivo << dispositivo << ": " << Texto_Ultimo_Error().c_str();
+  return motivo;
+}
+
 bool TPuertoCom::Abre(int baudios_, int puerto, int baudios_config, DString& motivo,
                       const TConfigPuerto& registro) {
   motivo = "";
@@ -58,7 +68,10 @@ bool TPuertoCom::Abre(int baudios_, int puerto, int baudios_config, DString& mot
   if (Abierto()) return true;
   try {
     tam_cola_entrada = 25500;
-    if (!Abre_Puerto(puerto, baudios_, false)) return false;
+    if (!Abre_Puerto(puerto, baudios_, false)) {
+      motivo = Motivo_Fallo(puerto);
+      return false;
+    }
     Pon_TimeOut_Intervalo(config_global.Comm_Timeout_Chars2);
     Pon_TimeOuts(false);
     Config = registro;

@@ -36,7 +36,8 @@ class KT_API TPuertoCom : public TRscombase {
   // without opening. False when the main port cannot be opened; throws
   // TErrorPr code 1 "Error opening auxiliar IN COM port" when the auxiliary
   // input port cannot (the main port stays open), and code 1 with the
-  // channel's text for a channel error. `motivo` is left empty.
+  // channel's text for a channel error. `motivo`: empty, or when the main
+  // port does not open, its device and the system's reason.
   bool Abre(int baudios, int puerto, int baudios_config, DString& motivo, const TConfigPuerto& registro);
   // Closes and opens the same port again at `baudios` [baud], after a
   // settling pause of 300 ms when that is 4800. USB answers true.
@@ -52,6 +53,9 @@ class KT_API TPuertoCom : public TRscombase {
   using TRutinaDialogo = void (*)(void* argumento, void* dialogo, int marca);
   static bool Espera_Dialogo(TEventoGPS& sink, TRutinaDialogo rutina, void* argumento);
 
+  // Why port `puerto` did not open: "<device>: <system reason>", or that
+  // no device is set for it.
+  DString Motivo_Fallo(int puerto) const;
   // Empties the receive buffer of the text readers.
   void Vacia_Recepcion();
 

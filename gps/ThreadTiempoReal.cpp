@@ -48,6 +48,7 @@ void TThreadTiempoReal::Log(const char* texto) {
 void TThreadTiempoReal::Inicia(TEventoGPS* sink) {
   Log("Orden MovingMap thread Inicia");
   Pon(parar_, false);
+  Puerto.Interrumpe(false);
   terminado_ = false;
   sin_arranque_ = false;
   sink_ = sink;
@@ -57,6 +58,7 @@ void TThreadTiempoReal::Inicia(TEventoGPS* sink) {
 void TThreadTiempoReal::Parate() {
   Log("Orden MovingMap thread Parate");
   Pon(parar_, true);
+  Puerto.Interrumpe(true);  // a read waiting for bytes that do not come ends now
   if (!iniciado_.load()) return;
   while (!terminado_.load()) {
     Pon(parar_, true);

@@ -1,4 +1,5 @@
 #include "platform/Dispositivo.hpp"
+#include "platform/DispositivosSerie.hpp"
 
 #include <dirent.h>
 
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace kt_platform {
 
@@ -229,6 +232,70 @@ std::string Producto_USB_Puerto(const std::string& dispositivo) {
     carpeta.erase(carpeta.find_last_of('/'));
   }
   return "";
+}
+
+namespace {
+
+const char* const kTiposSerie[] = {"ttyUSB", "ttyACM", "ttyS", "rfcomm"};
+
+// The kind's position in kTiposSerie and the number after it; false for
+// another name.
+bool Tipo_Serie(const std::string& nombre, int& tipo, long& numero) {
+  for (int i = 0; i < 4; ++i) {
+    const std::string prefijo = kTiposSerie[i];
+    if (nombre.size() <= prefijo.size() || nombre.compare(0, prefijo.size(), prefijo) != 0) continue;
+    const std::string cifras = nombre.substr(prefijo.size());
+    if (cifras.size() > 6 || !std::all_of(cifras.begin(), cifras.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+    tipo = i;
+    numero = std::strtol(cifras.c_str(), nullptr, 10);
+    return true;
+  }
+  return false;
+}
+
+bool Puerto_De_Plataforma(const std::string& nombre) {
+  char* real = realpath(Ruta("/sys/class/tty/" + nombre + "/device/subsystem").c_str(), nullptr);
+  if (!real) return true;  // no device behind it
+  const std::string subsistema = real;
+  std::free(real);
+  return subsistema.substr(subsistema.find_last_of('/') + 1) == "platform";
+}
+
+}  // namespace
+
+std::vector<std::string> Dispositivos_Serie() {
+  struct Entrada {
+    int tipo;
+    long numero;
+    std::string nombre;
+  };
+  std::vector<Entrada> hallados;
+  if (DIR* d = opendir(Ruta("/sys/class/tty").c_str())) {
+    while (dirent* e = readdir(d)) {
+      Entrada x{0, 0, e->d_name};
+      if (!Tipo_Serie(x.nombre, x.tipo, x.numero)) continue;
+      if (x.tipo == 2 && Puerto_De_Plataforma(x.nombre)) continue;
+      hallados.push_back(x);
+    }
+    closedir(d);
+  }
+  std::sort(hallados.begin(), hallados.end(),
+            [](const Entrada& a, const Entrada& b) { return a.tipo != b.tipo ? a.tipo < b.tipo : a.numero < b.numero; });
+  std::vector<std::string> rutas;
+  for (const Entrada& x : hallados) rutas.push_back("/dev/" + x.nombre);
+  return rutas;
+}
+
+bool Mismo_Dispositivo(const std::string& a, const std::string& b) {
+  auto real = [](const std::string& ruta) {
+    char* r = realpath(ruta.c_str(), nullptr);
+    if (!r) return ruta;
+    std::string resuelta = r;
+    std::free(r);
+    return resuelta;
+  };
+  return a == b || real(a) == real(b);
 }
 
 std::string Lee_Id_Maquina() {

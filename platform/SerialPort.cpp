@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -77,6 +78,14 @@ bool TSerialPort::Open(const std::string& device) {
   return true;
 }
 
+std::string TSerialPort::LastErrorText() const {
+  if (error_ == ENOTTY) return "not a serial device";
+  char buf[128] = "";
+  // The GNU strerror_r answers its own text or fills the buffer.
+  const char* texto = strerror_r(error_, buf, sizeof buf);
+  return texto ? texto : buf;
+}
+
 void TSerialPort::Close() {
   if (fd_ < 0) return;
   ::ioctl(fd_, TIOCNXCL);
@@ -119,15 +128,20 @@ bool TSerialPort::SetTimeouts(const SerialTimeouts& t) {
 }
 
 // poll() for events; 1 ready, 0 time-out, -1 error (error_ set).
+// An interruption ends the wait as a time-out would.
 int TSerialPort::WaitFor(short events, int timeout_ms) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms > 0 ? timeout_ms : 0);
   for (;;) {
+    if (interrupted_) return 0;
+    int slice = timeout_ms < 0 ? kInterruptSliceMs : std::min(Remaining(deadline), kInterruptSliceMs);
     pollfd p{fd_, events, 0};
-    int r = ::poll(&p, 1, timeout_ms);
+    int r = ::poll(&p, 1, slice);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       error_ = errno;
       return -1;
     }
+    if (r == 0 && (timeout_ms < 0 || Remaining(deadline) > 0)) continue;
     if (r == 0) return 0;
     if (p.revents & events) return 1;
     error_ = (p.revents & POLLNVAL) ? EBADF : EIO;

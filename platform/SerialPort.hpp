@@ -15,6 +15,7 @@
 // One thread uses a port at a time; nothing here is locked.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -70,8 +71,15 @@ class KT_API TSerialPort {
   // true: there is nothing to raise.
   bool Escape(int function);
 
-  // errno of the last failure (0 when none).
+  // While interrupted, a read or write answers at once with what is there
+  // (a wait in progress ends within kInterruptSliceMs); another thread may
+  // set it, to end the port's user promptly. Kept across Close and Open.
+  void Interrupt(bool on) { interrupted_ = on; }
+  static constexpr int kInterruptSliceMs = 50;
+
+  // errno of the last failure (0 when none), and its text in English.
   int LastError() const { return error_; }
+  std::string LastErrorText() const;
 
  private:
   bool Fail(int err);
@@ -79,6 +87,7 @@ class KT_API TSerialPort {
 
   int fd_ = -1;
   int error_ = 0;
+  std::atomic<bool> interrupted_{false};
   SerialTimeouts timeouts_;
 };
 

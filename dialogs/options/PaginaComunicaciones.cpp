@@ -2,6 +2,12 @@
 // settings: they edit the first port record (section "Com", "config0"),
 // which is written after every change. The record is changed on a copy and
 // put back whole, as the port list asks of the user interface.
+//
+// The port list shows the ports that name a serial device of this machine
+// (engine/PuertosSerie.hpp); a device path typed under it (1203, button
+// 1204: a pseudo-terminal, a link in /dev/serial/by-id) is given a port of
+// its own. A port the user chooses is opened once at its rate and closed
+// again, and the line under the list (1205) shows why when it cannot be.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,9 +26,11 @@
 #include "engine/PuertosSerie.hpp"
 #include "geodesy/ControlLista.hpp"
 #include "geodesy/ListaDatums.hpp"
+#include "gps/ErrorPr.hpp"
 #include "gps/ListaProtocolos.hpp"
 #include "gps/Protocolo.hpp"
 #include "gps/Protocolos.hpp"
+#include "gps/PuertoCom.hpp"
 #include "platform/Window.hpp"
 
 namespace kd = kt_dialogos;
@@ -88,8 +96,8 @@ void Cambio_Protocolo(kd::TDialogo& d, bool defecto) {
   baudios->Selecciona(elegido);
 }
 
-void Inicia_Comunicaciones(kd::TDialogo& d) {
-  if (!Puertos().Existe(0)) Puertos().Anyade(new TConfigPuerto(config_global), 0);
+// Rebuilds the port list and selects the entry of the record's port.
+void Rellena_Puertos(kd::TDialogo& d) {
   const TConfigPuerto r = Registro();
   Lista_Puertos_Serie();
   TControlLista* puertos = d.Lista(1017);
@@ -101,6 +109,48 @@ void Inicia_Comunicaciones(kd::TDialogo& d) {
     if (p.puerto == r.puerto) elegido = pos;
   }
   puertos->Selecciona(elegido);
+}
+
+// Opens the record's port as a connection does and closes it again; the
+// line under the list gets the error, or nothing.
+void Prueba_Puerto(kd::TDialogo& d) {
+  const TConfigPuerto r = Registro();
+  TPuertoCom com;
+  TErrorPr error;
+  std::string texto;
+  try {
+    const int baudios = r.baudios > 0 ? r.baudios : 4800;
+    if (!LProtocolos.Conecta_S(baudios, r.puerto, com, r.baudios, error, r)) texto = error.Texto.c_str();
+  } catch (const TErrorPr& e) {
+    texto = e.Texto.c_str();
+  }
+  com.Cierra_Puerto();
+  d.SetDlgItemText(1205, texto.c_str());
+}
+
+void Usa_Dispositivo(kd::TDialogo& d) {
+  const std::string ruta = d.GetDlgItemText(1203);
+  if (ruta.empty()) return;
+  if (ruta[0] != '/') {
+    d.SetDlgItemText(1205, ("Not a device path: " + ruta).c_str());
+    return;
+  }
+  const int puerto = Puerto_De_Dispositivo(ruta.c_str());
+  if (puerto < 0) {
+    d.SetDlgItemText(1205, "Every port from COM1 to COM32 has a device already");
+    return;
+  }
+  TConfigPuerto r = Registro();
+  r.puerto = puerto;
+  Pon_Registro(r, true);
+  Rellena_Puertos(d);
+  Prueba_Puerto(d);
+}
+
+void Inicia_Comunicaciones(kd::TDialogo& d) {
+  if (!Puertos().Existe(0)) Puertos().Anyade(new TConfigPuerto(config_global), 0);
+  const TConfigPuerto r = Registro();
+  Rellena_Puertos(d);
   TControlLista* protocolos = d.Lista(1018);
   protocolos->Vacia();
   for (int i = 0; i < LProtocolos.Numero(); i++)
@@ -131,6 +181,7 @@ intptr_t Dlg_Opciones_Comunicaciones(kd::TDialogo& d, uint32_t m, uintptr_t w, i
         TConfigPuerto r = Registro();
         r.puerto = std::atoi(t.c_str() + 3) - 1;
         Pon_Registro(r, true);
+        Prueba_Puerto(d);
       }
     } else if (id == 1018) {
       Cambio_Protocolo(d, true);
@@ -148,6 +199,8 @@ intptr_t Dlg_Opciones_Comunicaciones(kd::TDialogo& d, uint32_t m, uintptr_t w, i
     Set_Ventana_Padre_Dialogos(&d);
     Ejecuta_Dlg_Puerto_Avanzado();
     Set_Ventana_Padre_Dialogos(anterior);
+  } else if (id == 1204) {
+    Usa_Dispositivo(d);
   } else if (id == 1167) {
     Protocolos.TestGPSMovingMap("");
   }

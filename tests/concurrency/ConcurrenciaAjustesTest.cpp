@@ -13,6 +13,7 @@
 #include "base/Rscombase.hpp"
 #include "engine/ConfigPuertos.hpp"
 #include "engine/PuertosSerie.hpp"
+#include "platform/Dispositivo.hpp"
 
 namespace {
 
@@ -88,11 +89,16 @@ TEST_F(Concurrencia, TheWorkerRecordsItsPortWhileTheInterfaceReplacesRecords) {
   EXPECT_TRUE(leido.baudios == 4800 || leido.baudios == 9600);
 }
 
-DString Dispositivo(int indice) { return indice == 0 ? DString("/dev/ttyUSB0") : DString(); }
+DString Dispositivo(int indice) {
+  if (indice == 0) return DString("/dev/ttyUSB0");
+  return indice == 3 ? DString("/dev/ttyS3") : DString();
+}
 
 // The options page and the automatic port search rebuild the serial list
 // at the same time while a third thread walks it.
 TEST_F(Concurrencia, TwoThreadsRebuildTheSerialListWhileAThirdWalksIt) {
+  kt_test::TempDir sin_dispositivos;  // the machine's own devices stay out
+  kt_platform::Pon_Raiz_Dispositivo(sin_dispositivos.path());
   Set_Dispositivo_Com(Dispositivo);
   Lista_Puertos_Serie();  // the walker starts on a full list
   std::atomic<bool> fin{false};
@@ -113,8 +119,9 @@ TEST_F(Concurrencia, TwoThreadsRebuildTheSerialListWhileAThirdWalksIt) {
   fin = true;
   recorre.join();
   Set_Dispositivo_Com(nullptr);
+  kt_platform::Pon_Raiz_Dispositivo("/");
   EXPECT_EQ(0, malos.load());
-  EXPECT_EQ(9u, Copia_Puertos_Serie().size());
+  EXPECT_EQ(2u, Copia_Puertos_Serie().size());
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "DialogosGuion.hpp"
+#include "PseudoTerminal.hpp"
+#include "TestSupport.hpp"
+#include "base/Rscombase.hpp"
 #include "PantallaDialogos.hpp"
 #include "base/Configuracion.hpp"
 #include "base/DString.hpp"
@@ -24,6 +27,7 @@
 #include "geodesy/ListaProyecciones.hpp"
 #include "gps/ListaProtocolos.hpp"
 #include "gps/Protocolo.hpp"
+#include "platform/Dispositivo.hpp"
 #include "platform/Paths.hpp"
 #include "platform/RegistryStore.hpp"
 
@@ -71,8 +75,14 @@ class PaginasOpciones : public kt_test::PantallaDialogos {
       registro_ = std::make_unique<TConfigPuerto>(c);
       c.Puertos.Copia(0, *registro_);
     }
+    // The machine's own serial devices stay out; COM1 to COM9 name devices
+    // that do not exist.
+    kp::Pon_Raiz_Dispositivo(sin_dispositivos_.path());
+    for (int i = 0; i < 9; i++) Pon_Dispositivo_Com(i, ("/dev/ttyUSB" + std::to_string(i) + "-absent").c_str());
   }
   void TearDown() override {
+    for (int i = 0; i < 32; i++) Pon_Dispositivo_Com(i, "");
+    kp::Pon_Raiz_Dispositivo("/");
     for (auto& [v, valor] : guardados_) v->SetValorStr(valor.c_str());
     if (registro_) config_global.Puertos.Solo_1_Puerto(*registro_);
     if (idiomas_anyadidos_) Idioma_Def_GPS->idiomas.lineas.Borra_Todo(true);
@@ -120,6 +130,7 @@ class PaginasOpciones : public kt_test::PantallaDialogos {
 
   std::vector<std::pair<TvarConfig*, DString>> guardados_;
   std::unique_ptr<TConfigPuerto> registro_;
+  kt_test::TempDir sin_dispositivos_;
   bool idiomas_anyadidos_ = false;
 };
 
@@ -327,8 +338,8 @@ TEST_F(PaginasOpciones, EachChangeIsStoredAtOnce) {
            d.Lista(1017)->Selecciona(com9);
            d.Envia(kp::kWmCommand, 1017u | (static_cast<uintptr_t>(kd::kSelChange) << 16), 0);
            EXPECT_EQ(Registro0().puerto, 8);
-           // The list the engine builds stops at COM9; a longer one reads
-           // the whole number after "COM".
+           EXPECT_EQ(Texto(1205), "Cannot open the port COM9 (/dev/ttyUSB8-absent: No such file or directory)");
+           // A two-digit entry reads the whole number after "COM".
            const int com10 = kd::AnadeTexto(*d.Lista(1017), "COM10: /dev/ttyUSB9");
            d.Lista(1017)->Selecciona(com10);
            d.Envia(kp::kWmCommand, 1017u | (static_cast<uintptr_t>(kd::kSelChange) << 16), 0);
@@ -452,6 +463,46 @@ TEST_F(PaginasOpciones, OpeningCommunicationsWritesThePortRecords) {
   const std::string nombre = LProtocolos[PROTOCOLO_NMEA].Nombre_Largo().c_str();
   EXPECT_NE(al_abrir.find("," + nombre + ","), std::string::npos) << al_abrir;
   EXPECT_EQ(Guardado("Com", "config0"), al_abrir);
+}
+
+// A device path typed under the list: a pseudo-terminal gets the first port
+// without a device (COM10 here) and opens; the same path again keeps that
+// port; a path that is no device or no absolute path shows why on the page.
+TEST_F(PaginasOpciones, ATypedDevicePathGetsAPortOfItsOwn) {
+  kt_test::Pty pty;
+  ASSERT_FALSE(pty.path.empty());
+  Pon_Registro0(0, PROTOCOLO_NMEA, 4800, "");
+  struct Caso {
+    const char* legend;
+    std::string ruta;
+    int puerto;            // of the record afterwards
+    std::string aviso;     // the line under the list
+  };
+  const Caso casos[] = {
+      {"a pseudo-terminal", pty.path, 9, ""},
+      {"the same again", pty.path, 9, ""},
+      {"no such device", "/dev/ttyNone7", 10, "Cannot open the port COM11 (/dev/ttyNone7: No such file or directory)"},
+      {"a file that is no tty", "/dev/null", 11, "Cannot open the port COM12 (/dev/null: not a serial device)"},
+      {"a relative path", "ttyUSB0", 11, "Not a device path: ttyUSB0"},
+  };
+  for (const Caso& c : casos) {
+    Paso([&c] {
+      SCOPED_TRACE(c.legend);
+      Dlg().SetDlgItemText(1203, c.ruta.c_str());
+    });
+    Toca(1204);
+    Paso([&c] {
+      SCOPED_TRACE(c.legend);
+      EXPECT_EQ(Registro0().puerto, c.puerto);
+      EXPECT_EQ(Texto(1205), c.aviso);
+      if (c.aviso.rfind("Not", 0) != 0)
+        EXPECT_EQ(Texto(1017), "COM" + std::to_string(c.puerto + 1) + ": " + c.ruta);
+    });
+  }
+  Escape();
+  EXPECT_EQ(Pagina(123, Dlg_Opciones_Comunicaciones), kd::kIdCancel);
+  EXPECT_STREQ(Dispositivo_Com(9).c_str(), pty.path.c_str());
+  EXPECT_TRUE(pasos.empty());
 }
 
 TEST_F(PaginasOpciones, AdvancedDatumStaysAfterCancel) {

@@ -173,13 +173,9 @@ TEST_F(ConfigPuertos, DescriptionsName) {
 
 // --- the serial-port list ---------------------------------------------------
 
-DString Dispositivo_Prueba(int indice) {
-  if (indice == 0) return DString("/dev/ttyUSB0");
-  if (indice == 3) return DString("/dev/ttyS3");
-  return DString();
-}
-
-TEST(PuertosSerie, TheFixedSetWithNamesFromTheDeviceAndSysfs) {
+// The ports with a device, named from the device and sysfs; a serial device
+// of the machine that no port names takes the first free port and keeps it.
+TEST(PuertosSerie, ThePortsWithADeviceAndTheMachinesNewDevices) {
   kt_test::TempDir raiz;
   namespace fs = std::filesystem;
   // A USB serial adapter as the kernel shows it: the tty's device is the
@@ -189,22 +185,37 @@ TEST(PuertosSerie, TheFixedSetWithNamesFromTheDeviceAndSysfs) {
   kt_test::WriteFile((usb / "product").string(), "CP2102 USB to UART Bridge Controller\n");
   fs::create_directories(fs::path(raiz.path()) / "sys/class/tty/ttyUSB0");
   fs::create_symlink(usb / "1-2:1.0/ttyUSB0", fs::path(raiz.path()) / "sys/class/tty/ttyUSB0/device");
+  // Two more devices no port names yet.
+  fs::create_directories(fs::path(raiz.path()) / "sys/class/tty/ttyACM0");
+  fs::create_directories(fs::path(raiz.path()) / "sys/class/tty/rfcomm0");
   kt_platform::Pon_Raiz_Dispositivo(raiz.path());
-  Set_Dispositivo_Com(Dispositivo_Prueba);
+  for (int i = 0; i < 32; i++) Pon_Dispositivo_Com(i, "");
+  Pon_Dispositivo_Com(0, "/dev/ttyUSB0");
+  Pon_Dispositivo_Com(3, "/dev/ttyS3");  // COM4, a device that is not there
   Lista_Puertos_Serie();
-  Set_Dispositivo_Com(nullptr);
   kt_platform::Pon_Raiz_Dispositivo("/");
 
   const auto lista = Copia_Puertos_Serie();
-  const int esperados[] = {-1, 0, 1, 3, 4, 5, 6, 7, 8};
-  ASSERT_EQ(9u, lista.size());
+  const struct {
+    int puerto;
+    const char* amigable;
+  } esperados[] = {{0, "/dev/ttyUSB0 (CP2102 USB to UART Bridge Controller)"},
+                   {1, "/dev/ttyACM0"},
+                   {2, "/dev/rfcomm0"},
+                   {3, "/dev/ttyS3"}};
+  ASSERT_EQ(4u, lista.size());
   for (size_t i = 0; i < lista.size(); ++i) {
-    EXPECT_EQ(esperados[i], lista[i].puerto);
-    EXPECT_EQ("COM" + std::to_string(esperados[i] + 1), lista[i].nombre.c_str());
+    SCOPED_TRACE(i);
+    EXPECT_EQ(esperados[i].puerto, lista[i].puerto);
+    EXPECT_EQ("COM" + std::to_string(esperados[i].puerto + 1), lista[i].nombre.c_str());
+    EXPECT_STREQ(esperados[i].amigable, lista[i].nombre_amigable.c_str());
   }
-  EXPECT_STREQ("/dev/ttyUSB0 (CP2102 USB to UART Bridge Controller)", lista[1].nombre_amigable.c_str());
-  EXPECT_STREQ("/dev/ttyS3", lista[3].nombre_amigable.c_str());  // no USB device above it
-  EXPECT_STREQ("", lista[2].nombre_amigable.c_str());           // no device mapped
+  // The new devices were stored: COM2 and COM3 keep them.
+  EXPECT_STREQ("/dev/ttyACM0", Dispositivo_Com(1).c_str());
+  EXPECT_STREQ("/dev/rfcomm0", Dispositivo_Com(2).c_str());
+  EXPECT_EQ(3, Puerto_De_Dispositivo("/dev/ttyS3"));
+  EXPECT_EQ(4, Puerto_De_Dispositivo("/dev/ttyUSB7"));  // given the first free port
+  EXPECT_STREQ("/dev/ttyUSB7", Dispositivo_Com(4).c_str());
 
   struct {
     const char* legend;
@@ -212,16 +223,17 @@ TEST(PuertosSerie, TheFixedSetWithNamesFromTheDeviceAndSysfs) {
     int in, out;
   } cases[] = {
       {"valid, listed", Puerto_Serie_Valido, 3, 3},
-      {"valid, COM3 is not listed", Puerto_Serie_Valido, 2, -1},
-      {"valid, negative", Puerto_Serie_Valido, -101, -1},
-      {"next of COM2", Siguiente_Puerto_Serie, 1, 3},
-      {"next of the last", Siguiente_Puerto_Serie, 8, -1},
-      {"next of one not listed", Siguiente_Puerto_Serie, 42, -1},
+      {"valid, not listed", Puerto_Serie_Valido, 7, 0},
+      {"valid, negative", Puerto_Serie_Valido, -101, 0},
+      {"next of COM2", Siguiente_Puerto_Serie, 1, 2},
+      {"next of the last", Siguiente_Puerto_Serie, 3, 0},
+      {"next of one not listed", Siguiente_Puerto_Serie, 42, 0},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.legend);
     EXPECT_EQ(c.out, c.f(c.in));
   }
+  for (int i = 0; i < 32; i++) Pon_Dispositivo_Com(i, "");
 }
 
 TEST(PuertosSerie, AnEmptyListAnswersZero) {

@@ -1,4 +1,5 @@
 #include "platform/Dispositivo.hpp"
+#include "platform/DispositivosSerie.hpp"
 
 #include <gtest/gtest.h>
 
@@ -122,3 +123,22 @@ TEST_F(RaizFalsa, MachineIdFromEtcThenDbus) {
 }
 
 }  // namespace
+
+TEST_F(RaizFalsa, SerialDevicesByKindAndNumberWithoutBarePlatformPorts) {
+  namespace fs = std::filesystem;
+  const std::string tty = dir_.path() + "/sys/class/tty/";
+  for (const char* n : {"ttyUSB10", "ttyUSB2", "ttyACM0", "ttyS2", "rfcomm0", "tty0", "ttyUSBx", "console", "ttyS"})
+    fs::create_directories(tty + n);
+  // ttyS0 sits on a PNP device, ttyS1 on the legacy platform device.
+  fs::create_directories(dir_.path() + "/sys/bus/pnp");
+  fs::create_directories(dir_.path() + "/sys/bus/platform");
+  for (const auto& [nombre, bus] : {std::pair{"ttyS0", "pnp"}, std::pair{"ttyS1", "platform"}}) {
+    fs::create_directories(tty + nombre + "/device");
+    fs::create_directory_symlink(dir_.path() + "/sys/bus/" + bus, tty + nombre + "/device/subsystem");
+  }
+  const std::vector<std::string> esperados = {"/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyACM0", "/dev/ttyS0",
+                                              "/dev/rfcomm0"};
+  EXPECT_EQ(esperados, kt_platform::Dispositivos_Serie());
+  fs::remove_all(dir_.path() + "/sys/class");
+  EXPECT_TRUE(kt_platform::Dispositivos_Serie().empty());
+}

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "PseudoTerminal.hpp"
@@ -71,6 +72,52 @@ TEST(SerialPort, ReadTimeOutRules) {
   EXPECT_TRUE(port.Read(buf, 16, got));
   EXPECT_EQ(0, got);
   EXPECT_LT(ElapsedMs(t0), 100);
+}
+
+// A reader waiting for bytes that do not come (no time-out at all, or a
+// long one) ends soon after another thread interrupts the port, and reads
+// answer at once until the interruption is lifted.
+TEST(SerialPort, AnInterruptionEndsAWaitingRead) {
+  Pty pty;
+  TSerialPort port;
+  ASSERT_TRUE(port.Open(pty.path));
+  ASSERT_TRUE(port.SetLine(4800));
+  const struct {
+    const char* legend;
+    uint32_t total;  // [ms], 0: wait without limit
+  } casos[] = {{"no time-out", 0}, {"30 s", 30000}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    SerialTimeouts t;
+    t.read_total_constant = c.total;
+    ASSERT_TRUE(port.SetTimeouts(t));
+    port.Interrupt(false);
+    char buf[16];
+    int got = -1;
+    const auto t0 = Clock::now();
+    std::thread parada([&port] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      port.Interrupt(true);
+    });
+    EXPECT_TRUE(port.Read(buf, 16, got));
+    parada.join();
+    EXPECT_EQ(0, got);
+    EXPECT_GE(ElapsedMs(t0), 90);
+    EXPECT_LT(ElapsedMs(t0), 2000);
+    const auto t1 = Clock::now();
+    EXPECT_TRUE(port.Read(buf, 16, got));
+    EXPECT_LT(ElapsedMs(t1), 100);
+  }
+  // Lifted: bytes are read again.
+  port.Interrupt(false);
+  SerialTimeouts t;
+  t.read_total_constant = 2000;
+  ASSERT_TRUE(port.SetTimeouts(t));
+  ASSERT_EQ(3, write(pty.master, "abc", 3));
+  char buf[3];
+  int got = 0;
+  EXPECT_TRUE(port.Read(buf, 3, got));
+  EXPECT_EQ(3, got);
 }
 
 TEST(SerialPort, ModemLinesOnAPseudoTerminalAreNotAnError) {

@@ -97,6 +97,15 @@ TRespuesta Llegada(TValCampo& v, double segundos) {
 
 TRespuesta Si_Positivo(TValCampo& v, double x) { return x < 0 ? TRespuesta::Sin_Datos : Numero(v, x); }
 
+// The wind direction [rad] of fields 69 and 2611: the relative angle of a
+// fix that carries relative wind, the direction of one that carries true
+// wind only, else the mobile's own estimate.
+double Direccion_Viento(const TMovil& m) {
+  if (m.ultimo_dato.Hay_Viento_Rel) return m.ultimo_dato.Viento_Rel_Angulo;
+  if (m.ultimo_dato.Hay_Viento) return m.ultimo_dato.Viento_Direccion;
+  return m.viento_direccion;
+}
+
 double Altura_Objetivo(const TMovil& m) { return m.baliza_objetivo ? m.baliza_objetivo->pos.altura : 0.0; }
 
 // Glide ratio over `distancia` with the altitude difference d [m].
@@ -217,7 +226,7 @@ const TFilaCampo kFilas[] = {
        return Numero(v, m.ultimo_dato.Hay_Viento ? m.ultimo_dato.Viento_Velocidad : m.viento_velocidad);
      }},
     {69, [](TMovil& m, TValCampo& v, const TContexto&) {
-       return Numero(v, m.ultimo_dato.Hay_Viento ? m.ultimo_dato.Viento_Rel_Angulo : m.viento_direccion);
+       return Numero(v, Direccion_Viento(m));
      }},
     {70, [](TMovil& m, TValCampo& v, const TContexto&) {
        v.SetDouble(m.estado_giro);
@@ -416,7 +425,7 @@ const TFilaCampo kFilas[] = {
        return Numero(v, m.ultimo_dato.Hay_Viento ? m.ultimo_dato.Viento_Direccion : 0.0);
      }},
     {2611, [](TMovil& m, TValCampo& v, const TContexto&) {
-       return Numero(v, m.ultimo_dato.Hay_Viento ? m.ultimo_dato.Viento_Rel_Angulo : m.viento_direccion);
+       return Numero(v, Direccion_Viento(m));
      }},
 };
 

@@ -86,6 +86,24 @@ TEST_F(CamposMovil, FieldTable) {
          EXPECT_EQ("", Pide(m, 308).texto);
          m.baliza_objetivo = nullptr;
        }},
+      {"69 and 2611: each wind flag with its own angle; without wind the estimate",
+       [](TControlFlota&, TDatosMovilMovingMap& m) {
+         m.viento_direccion = 0.5;
+         m.ultimo_dato.Viento_Rel_Angulo = 1.0;
+         m.ultimo_dato.Viento_Direccion = 2.0;
+         const struct {
+           bool verdadero, relativo;
+           double esperado;
+         } vientos[] = {{false, false, 0.5}, {true, false, 2.0}, {false, true, 1.0}, {true, true, 1.0}};
+         for (const auto& w : vientos) {
+           m.ultimo_dato.Hay_Viento = w.verdadero;
+           m.ultimo_dato.Hay_Viento_Rel = w.relativo;
+           SCOPED_TRACE(testing::Message() << "true " << w.verdadero << ", relative " << w.relativo);
+           EXPECT_DOUBLE_EQ(w.esperado, Pide(m, 69).numero);
+           EXPECT_DOUBLE_EQ(w.esperado, Pide(m, 2611).numero);
+         }
+         m.ultimo_dato.Hay_Viento = m.ultimo_dato.Hay_Viento_Rel = false;
+       }},
       {"313 without a target: -100.0",
        [](TControlFlota&, TDatosMovilMovingMap& m) { EXPECT_DOUBLE_EQ(-100.0, Pide(m, 313).numero); }},
       {"311 on a route of length 0: no data",

@@ -17,6 +17,7 @@
 #include "gps/ThreadPitidos.hpp"
 #include "maps/raster/BarraEscala.hpp"
 #include "maps/raster/IndiceMapas.hpp"
+#include "movingmap/ControlFlota.hpp"
 #include "movingmap/CursorFlechas.hpp"
 #include "platform/DeviceContext.hpp"
 #include "platform/FileSystem.hpp"
@@ -135,6 +136,7 @@ void TVisor_KartovelQuivet::Pinta_Elementos_Fijos(IDC_QuivetGPS& d, bool parcial
     }
   }
   if (!parcial) {
+    if (datos && estado != ESTADO_ELIGE_POSICION) datos->control_flota.Pinta(d);
     Repinta_Modo(d);
     if (config_global.Map_Scale_Roler) Pinta_Barra_Escala_Visor(d, false);
   }

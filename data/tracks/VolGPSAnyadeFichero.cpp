@@ -3,16 +3,22 @@
 //
 // The points' text is made under the points lock; the file is written
 // after the lock is left, so the fix-reading thread never waits for a disk.
-// A failed write leaves the file as it was before the call (an IGC file is
-// rewritten through a temporary file and renamed over the old one; a text
-// file is cut back to its old length), and nothing is dropped, so the next
-// call writes the same points once.
+// An append writes the new points only: what the last append left in the
+// file is remembered (EstadoAnyadido.hpp), and only a file not known so (the first append after a whole save, a file changed outside) is
+// read whole once. An IGC file loses its own G line, takes the records and
+// a G line made again over the digest kept of its body. A failed write
+// leaves the file as it was before the call (cut back, its old G line
+// written again; the first IGC append goes through a temporary file), and
+// nothing is dropped, so the next call writes the same points once. A
+// program killed during an append leaves every point of the earlier
+// appends readable.
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "base/FicheroQOR.hpp"
 #include "base/Registra.hpp"
+#include "data/tracks/EstadoAnyadido.hpp"
 #include "data/tracks/FicherosTrackInternal.hpp"
 #include "data/tracks/FirmaTrack.hpp"
 #include "data/tracks/VolGPS.hpp"
@@ -49,6 +55,42 @@ bool Lee_Entero(const TStringNomFitx& nombre, std::string& datos) {
   }
   f.Cierra();
   return ok;
+}
+
+// Appends bytes to the file; false when they could not all be written.
+bool Escribe_Al_Final(const TStringNomFitx& nombre, const std::string& bytes) {
+  TFicheroQOR f;
+  if (!f.Abre(nombre, FQ_APPEND | FQ_TEXT)) return false;
+  f.separador = 0;
+  Escribe_Bytes(f, bytes.data(), bytes.size());
+  f.Flush();
+  const bool ok = !f.Error_Escritura();
+  f.Cierra();
+  return ok;
+}
+
+void Anyade_Firma(TContextoMD5& md5, const std::string& datos) {
+  for (size_t hecho = 0; hecho < datos.size(); hecho += kTrozo) {
+    const size_t trozo = datos.size() - hecho < static_cast<size_t>(kTrozo) ? datos.size() - hecho : kTrozo;
+    Anyade_Datos_Firma(&md5, datos.data() + hecho, static_cast<int>(trozo));
+  }
+}
+
+// The G line over a body whose digest is `md5` (a copy is finished).
+DString Linea_Firma(const TContextoMD5& md5) {
+  TContextoMD5 copia = md5;
+  DString linea;
+  Firma_Track(&copia, linea);
+  return linea;
+}
+
+void Pon_Firma(TVolGPS& t, bool firmar, const DString& linea) {
+  if (firmar)
+    t.registro_g = linea;
+  else
+    t.registro_g.Vacia();
+  t.tiene_g = firmar ? 1 : 0;
+  t.firma_propia = firmar ? 1 : 0;
 }
 
 // Where the trailing G lines of an IGC text start; the size when the text
@@ -109,28 +151,67 @@ bool Anyade_IGC(TVolGPS& t, const DString& bloque, DString& error) {
   }
   if (!datos.empty() && datos.back() != '\n') datos += "\r\n";
   datos.append(bloque.c_str(), static_cast<size_t>(bloque.strlen()));
+  const std::string ruta(t.nombre.c_str());
+  Olvida_Anyadido(ruta);
+  TEstadoAnyadido e;
   DString linea;
   if (firmar) {
     TContextoMD5* contexto = Crea_Contexto_Firma();
-    for (size_t hecho = 0; hecho < datos.size(); hecho += kTrozo) {
-      const size_t trozo = datos.size() - hecho < static_cast<size_t>(kTrozo) ? datos.size() - hecho : kTrozo;
-      Anyade_Datos_Firma(contexto, datos.data() + hecho, static_cast<int>(trozo));
-    }
-    Firma_Track(contexto, linea);
+    e.md5 = *contexto;
     delete contexto;
+    Anyade_Firma(e.md5, datos);
+    linea = Linea_Firma(e.md5);
   }
-  TEscrituraIGC e{&datos, &linea};
-  if (!ficheros_track::Guarda_Por_Temporal(t.nombre, false, error, kErrorRenombrar, Escribe_IGC, &e)) return false;
-  if (firmar) {
-    t.registro_g = linea;
-    t.tiene_g = 1;
-    t.firma_propia = 1;
-  } else {
-    t.registro_g.Vacia();
-    t.tiene_g = 0;
-    t.firma_propia = 0;
-  }
+  TEscrituraIGC escritura{&datos, &linea};
+  if (!ficheros_track::Guarda_Por_Temporal(t.nombre, false, error, kErrorRenombrar, Escribe_IGC, &escritura))
+    return false;
+  Pon_Firma(t, firmar, linea);
+  e.cuerpo = static_cast<int64_t>(datos.size());
+  e.firmar = firmar;
+  e.linea_g = firmar ? linea.c_str() : "";
+  Recuerda_Anyadido(ruta, e, e.cuerpo + static_cast<int64_t>(e.linea_g.size()));
   return true;
+}
+
+// The append to an IGC file as the last append left it: its G line is cut
+// off, the records and a new G line follow. A failed write puts the old
+// line back.
+bool Anyade_IGC_Conocido(TVolGPS& t, TEstadoAnyadido e, const DString& bloque, DString& error) {
+  const std::string ruta(t.nombre.c_str());
+  const std::string nuevo(bloque.c_str(), static_cast<size_t>(bloque.strlen()));
+  TContextoMD5 md5 = e.md5;
+  DString linea;
+  if (e.firmar) {
+    Anyade_Firma(md5, nuevo);
+    linea = Linea_Firma(md5);
+  }
+  Olvida_Anyadido(ruta);  // known again only once the write succeeded
+  if (!kt_platform::TruncateFile(ruta, e.cuerpo)) {
+    ficheros_track::Texto_Error_Fichero(51, t.nombre, error);
+    return false;
+  }
+  if (!Escribe_Al_Final(t.nombre, nuevo + linea.c_str())) {
+    const bool repuesto = kt_platform::TruncateFile(ruta, e.cuerpo) && Escribe_Al_Final(t.nombre, e.linea_g);
+    if (!repuesto) {
+      DString aviso("The track file could not be put back after a failed write: ");
+      aviso << t.nombre;
+      Registra_Log_Global(aviso.c_str());
+    }
+    ficheros_track::Texto_Error_Fichero(51, t.nombre, error);
+    return false;
+  }
+  Pon_Firma(t, e.firmar, linea);
+  e.cuerpo += static_cast<int64_t>(nuevo.size());
+  e.md5 = md5;
+  e.linea_g = e.firmar ? linea.c_str() : "";
+  Recuerda_Anyadido(ruta, e, e.cuerpo + static_cast<int64_t>(e.linea_g.size()));
+  return true;
+}
+
+bool Anyade_IGC_Rapido(TVolGPS& t, const DString& bloque, DString& error) {
+  TEstadoAnyadido e;
+  if (Estado_Anyadido(t.nombre.c_str(), e)) return Anyade_IGC_Conocido(t, e, bloque, error);
+  return Anyade_IGC(t, bloque, error);
 }
 
 // The datum and coordinate system the last "G" and "U" records of a text
@@ -161,17 +242,23 @@ void Cabecera_Texto(const std::string& datos, std::string& datum, int& sistema) 
 // cuts the file back to its old length.
 bool Anyade_Texto(TVolGPS& t, const DString& bloque, int sistema, DString& error) {
   const std::string ruta(t.nombre.c_str());
+  TEstadoAnyadido e;
+  const bool conocido = Estado_Anyadido(ruta, e);
+  const int64_t tam = conocido ? e.sello.tam : kt_platform::Sello_Fichero(ruta).tam;
   std::string datos;
   TFicheroQOR f;
-  if (!Lee_Entero(t.nombre, datos) || !f.Abre(t.nombre, FQ_APPEND | FQ_TEXT)) {
+  if (tam < 0 || (!conocido && !Lee_Entero(t.nombre, datos)) || !f.Abre(t.nombre, FQ_APPEND | FQ_TEXT)) {
     ficheros_track::Texto_Error_Fichero(51, t.nombre, error);
     return false;
   }
   DString cabecera;
-  if (!datos.empty() && datos.back() != '\n') cabecera << "\r\n";
-  std::string datum_fichero;
-  int sistema_fichero;
-  Cabecera_Texto(datos, datum_fichero, sistema_fichero);
+  std::string datum_fichero = e.datum;
+  int sistema_fichero = e.sistema;
+  if (!conocido) {
+    if (!datos.empty() && datos.back() != '\n') cabecera << "\r\n";
+    Cabecera_Texto(datos, datum_fichero, sistema_fichero);
+  }
+  Olvida_Anyadido(ruta);
   DString datum;
   Lista_Datums().Obten_Str(datum, -1);
   if (datum_fichero != datum.c_str() || sistema_fichero != sistema)
@@ -182,8 +269,13 @@ bool Anyade_Texto(TVolGPS& t, const DString& bloque, int sistema, DString& error
   f.Flush();
   const bool ok = !f.Error_Escritura();
   f.Cierra();
-  if (ok) return true;
-  if (!kt_platform::TruncateFile(ruta, static_cast<int64_t>(datos.size()))) {
+  if (ok) {
+    e.datum = datum.c_str();
+    e.sistema = sistema;
+    Recuerda_Anyadido(ruta, e, tam + cabecera.strlen() + bloque.strlen());
+    return true;
+  }
+  if (!kt_platform::TruncateFile(ruta, tam)) {
     DString aviso("The track file could not be cut back after a failed write: ");
     aviso << t.nombre;
     Registra_Log_Global(aviso.c_str());
@@ -248,7 +340,7 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener) {
       if (!bloque.is_null()) {
         puntos_bloqueo.Sale();
         salida.dentro = false;
-        const bool ok = igc ? Anyade_IGC(*this, bloque, error) : Anyade_Texto(*this, bloque, sistema, error);
+        const bool ok = igc ? Anyade_IGC_Rapido(*this, bloque, error) : Anyade_Texto(*this, bloque, sistema, error);
         puntos_bloqueo.Entra();
         salida.dentro = true;
         if (!ok) return false;
@@ -265,6 +357,7 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener) {
       registro_g.Vacia();
       texto_fichero.Vacia();
       firma_propia = 0;
+      Olvida_Anyadido(nombre.c_str());
       const TStringNomFitx propio(nombre);
       if (!GravateComo(propio, error, nullptr)) return false;
     }

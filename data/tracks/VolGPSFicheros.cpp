@@ -4,6 +4,7 @@
 
 #include "base/FicherosDstr.hpp"
 #include "base/Registra.hpp"
+#include "data/tracks/EstadoAnyadido.hpp"
 #include "data/tracks/FicherosTrackInternal.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "base/IdiomaDef.hpp"
@@ -124,6 +125,7 @@ bool TVolGPS::GravateComo(const TStringNomFitx& name, DString& error, TMonitorPr
     // after it.
     TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
     nombre = name;
+    Olvida_Anyadido(nombre.c_str());  // the next append reads the new file once
     const bool ok = formato == TFormato::IGC ? Guarda_IGC_Fichero(error, true, monitor)
                                              : Guarda_TRK_Archivo(error, monitor);
     const int n = puntos.Numero();

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "FicherosTrackPrueba.hpp"
 #include "data/tracks/FirmaTrack.hpp"
 #include "platform/FileHandle.hpp"
+#include "platform/Paths.hpp"
 
 namespace {
 
@@ -322,6 +324,56 @@ TEST_F(VolGPSAnyadeFichero, FailedAppendLeavesTheFileAsItWasAndWritesThePointsOn
     const std::string despues = Lee(c.fichero);
     if (t.nombre.es_extension("IGC")) EXPECT_TRUE(Firmado(despues));
     Comprueba_Puntos(c.fichero, 8);
+  }
+}
+
+// Appends after the first one write from what the track remembers of its
+// file: a failed one still leaves the file as it was and the points are
+// written once later; a file changed outside meanwhile (same size) is read
+// again, so its own G line is not made over a body it did not see.
+TEST_F(VolGPSAnyadeFichero, LaterAppendsFailCleanlyAndNoticeAChangedFile) {
+  struct Caso {
+    const char* leyenda;
+    const char* fichero;
+    bool cambia;  // a same-size change outside before the append; else the disk fills
+  } casos[] = {
+      {"disk full", "l.IGC", false}, {"disk full", "l.TRK", false}, {"changed outside", "c.IGC", true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.leyenda) + " " + c.fichero);
+    const bool igc = std::strstr(c.fichero, "IGC") != nullptr;
+    TVolGPS t(nullptr);
+    Graba_Inicial(t, c.fichero, 5, 3000);
+    DString error;
+    Punto_I(t, 5);
+    ASSERT_TRUE(t.GravateAppendReduciendo(error, 3000)) << error.c_str();
+    Punto_I(t, 6);
+    ASSERT_TRUE(t.GravateAppendReduciendo(error, 3000)) << error.c_str();
+    std::string antes = Lee(c.fichero);
+    for (int i = 7; i < 9; i++) Punto_I(t, i);
+    if (c.cambia) {
+      antes.replace(antes.find("HFPLTPilot:Ana"), 14, "HFPLTPilot:Eva");
+      Escribe(c.fichero, antes);
+      // An edit after the append: file times are only as fine as the
+      // kernel's clock tick, so the test dates it a second on.
+      const std::filesystem::path ruta = kt_platform::ToSystemPath(Nombre(c.fichero).c_str());
+      std::filesystem::last_write_time(ruta, std::filesystem::last_write_time(ruta) + std::chrono::seconds(1));
+      ASSERT_TRUE(t.GravateAppendReduciendo(error, 3000)) << error.c_str();
+      const std::string despues = Lee(c.fichero);
+      EXPECT_EQ(0, Lineas(despues, "G"));
+      EXPECT_EQ(9, Lineas(despues, "B"));
+      continue;
+    }
+    {
+      LimiteFichero limite(antes.size() + 40);
+      EXPECT_FALSE(t.GravateAppendReduciendo(error, 2));
+    }
+    EXPECT_EQ(antes, Lee(c.fichero));
+    EXPECT_EQ(9, t.Numero_Puntos());
+    EXPECT_EQ(0, t.eliminados);
+    ASSERT_TRUE(t.GravateAppendReduciendo(error, 2)) << error.c_str();
+    EXPECT_EQ(7, t.eliminados);
+    if (igc) EXPECT_TRUE(Firmado(Lee(c.fichero)));
+    Comprueba_Puntos(c.fichero, 9);
   }
 }
 

@@ -92,5 +92,6 @@ void TDatos_Kartovel_Quivet::Pinta_Elementos_Fijos(IDCcoord& dc, bool) {
     v.ultimo_punto_pintado = v.puntos.Numero() - 1;
   }
   if (pois) pois->Pinta_Elemento(dc, 0, 0, nullptr);
-  for (int i = 0; i < balizas.ficheros.Numero(); ++i) balizas.ficheros[i].Pinta_Elemento(dc, 0, 0, nullptr);
+  // Mode 4 is the one in which a waypoint file draws its waypoints.
+  for (int i = 0; i < balizas.ficheros.Numero(); ++i) balizas.ficheros[i].Pinta_Elemento(dc, 4, 0, nullptr);
 }

@@ -153,7 +153,8 @@ void TVisor_KartovelQuivet::Ejec_Kartovel_API(uint32_t wParam, int32_t lParam) {
     r += respuesta.c_str();
     Envia_Respuesta_API(r, lParam);
   } else if (l == "D") {
-    TStringNomFitx fichero(texto.c_str());
+    // The other program names a Linux path: it enters the system here.
+    TStringNomFitx fichero(kt_platform::FromSystemPath(texto.c_str()).c_str());
     Abre_Archivo(fichero, true, nullptr, nullptr);
     Actu_Checks_Global();
     Envia_Respuesta_API("A|", lParam);

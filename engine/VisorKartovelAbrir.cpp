@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kTipoVuelo = 0, kTipoRuta = 1, kTipoBalizas = 3, kTipoRelieve = 6, kTipoMapa = 8;
+constexpr int kTipoVuelo = 0, kTipoRuta = 1, kTipoBalizas = 3, kTipoRelieve = 6, kTipoMapa = 8, kTipoPerfil = 19;
 constexpr int kIconoError = 16;
 constexpr int kSiNo = 20;
 constexpr int kSi = 6;
@@ -116,6 +116,10 @@ TElementoGPS* TVisor_Kartovel_Comun::Abre_Archivo(TStringNomFitx& especificacion
     }
     case kTipoMapa:
       return Abrir_Chart(especificacion.c_str(), primario ? 2 : 1, monitor == nullptr, monitor);
+    case kTipoPerfil:
+      // A profile, or the mixed GPX, KML and KMZ files: their errors shown.
+      Abrir_Perfil(especificacion, true);
+      return nullptr;
     default:
       return nullptr;
   }

@@ -12,6 +12,7 @@
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/DialogosMotor.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "engine/KartovelEngineInterface.hpp"
 #include "engine/MensajesMotor.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "gps/ThreadPitidos.hpp"
@@ -228,6 +229,12 @@ void TVisor_KartovelQuivet::Set_Estado_Normal() {
 
 void TVisor_KartovelQuivet::Actu_Checks_Global() {
   if (ventana_principal) ventana_principal->PostMessage(WM_ACTU_CHECKS_GLOBAL, 0, 0);
+}
+
+bool TVisor_KartovelQuivet::IsVantoVisible() const {
+  void* principal = Ventana_Mensajes();
+  if (!principal) principal = ventana_principal;
+  return Ventana_Padre_Dialogos() == principal;
 }
 
 void TVisor_KartovelQuivet::ResetTimerTitulos() {

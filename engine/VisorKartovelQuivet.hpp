@@ -107,6 +107,10 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   bool ModoChoosePosMap() const { return estado == ESTADO_ELIGE_POSICION; }
   // Posts message 6102 (0, 0) to the main window.
   void Actu_Checks_Global() override;
+  // True while no engine dialog is in front: the dialogs' owner window is
+  // the main window recorded at start-up (this view's window when none is).
+  bool IsVantoVisible() const;
+  bool Visor_Visible() override { return IsVantoVisible(); }
   void ResetTimerTitulos();
   // The chosen position; true when its coordinate is filled.
   bool GetSelectedPos(TGeoCode& out) const;

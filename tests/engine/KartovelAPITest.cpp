@@ -187,14 +187,17 @@ class KartovelAPI : public kt_test::ConDatums {
     EXPECT_EQ(PorFicheros("E|$INRMC,194101,A,4426.1130,N,07140.5596,W,5.2,77.3,160906,15.8,W*60"),
               "A|");
     EXPECT_STREQ(visor.ultima_sentencia_nmea.c_str(), "RMC");
-    // D splits only at the first '|': the elevation model "m|n.hdr" opens.
+    // D splits only at the first '|': the elevation model "m|n.hdr" opens,
+    // named by its Linux path.
     kt_test::WriteFile(dir.file("m|n.hdr"),
                        "BYTEORDER I\nNROWS 2\nNCOLS 2\nNBITS 16\nULXMAP 2.17\nULYMAP 41.38\n"
                        "XDIM 0.001\nYDIM 0.001\n");
     kt_test::WriteFile(dir.file("m|n.bil"), std::string("\x10\x00\x20\x00\x30\x00\x40\x00", 8));
     kt_test::WriteFile(dir.file("m|n.prj"), "Projection GEOGRAPHIC\nDatum WGS84\n");
-    EXPECT_EQ(PorFicheros("D|" + kt_platform::FromSystemPath(dir.file("m|n.hdr"))), "A|");
-    EXPECT_EQ(doc.relieves.Numero_Relieves(), 1);
+    EXPECT_EQ(PorFicheros("D|" + dir.file("m|n.hdr")), "A|");
+    ASSERT_EQ(doc.relieves.Numero_Relieves(), 1);
+    EXPECT_STREQ(doc.relieves.Obten_Relieve(0)->nombre.c_str(),
+                 kt_platform::FromSystemPath(dir.file("m|n.hdr")).c_str());
   }
   // A reply file that cannot be made.
   void SinRespuesta() {

@@ -20,6 +20,7 @@
 #include "engine/DatosKartovelQuivet.hpp"
 #include "engine/DialogosMotor.hpp"
 #include "engine/EstadoBoton.hpp"
+#include "engine/KartovelEngineInterface.hpp"
 #include "engine/VisorKartovelQuivet.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/context/ColorIG.hpp"
@@ -100,6 +101,25 @@ TEST_F(VisorQuivet, TheViewIsElementTwentyFourWithTheDefaultProfileBesideTheProg
   EXPECT_NE(nombre.strstr("default.cjt"), -1) << nombre.c_str();
   EXPECT_GT(nombre.strlen(), static_cast<int>(sizeof "default.cjt") - 1);
   EXPECT_EQ(&visor.dc, static_cast<IDC_Kartovel*>(&visor.dc_propio));
+}
+
+// Fixes repaint the view only while no engine dialog is in front of it:
+// the dialogs' owner window is then the main window recorded at start-up,
+// or the view's own when none is.
+TEST_F(VisorQuivet, TheViewIsVisibleOnlyWhileNoEngineDialogIsInFront) {
+  const void* antes = Ventana_Padre_Dialogos();
+  Set_Ventana_Padre_Dialogos(Ventana_Mensajes() ? Ventana_Mensajes() : &ventana);
+  EXPECT_TRUE(visor.IsVantoVisible());
+  EXPECT_TRUE(visor.Visor_Visible());
+  int dialogo = 0;
+  {
+    TPropietarioDialogos delante(&dialogo);
+    EXPECT_FALSE(visor.IsVantoVisible());
+    EXPECT_FALSE(visor.Visor_Visible());
+    EXPECT_FALSE(visor.MsgTiempoReal(4, 0)) << "no repaint under a dialog";
+  }
+  EXPECT_TRUE(visor.Visor_Visible());
+  Set_Ventana_Padre_Dialogos(const_cast<void*>(antes));
 }
 
 TEST_F(VisorQuivet, ARepaintInsideAPaintReturnsAtOnceAndAnExceptionEndsOnlyThatPaint) {

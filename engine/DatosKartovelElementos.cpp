@@ -165,21 +165,22 @@ void TDatos_Kartovel::Cambia_Datums_Todo(int origen, int destino) {
 
 TRelieve* TDatos_Kartovel::AbrirRelieve(const TStringNomFitx& nombre, bool mostrar_error) {
   if (TRelieve* abierto = relieves.Busca_Relieve_Nombre(nombre)) return abierto;
-  std::unique_ptr<TRelieve> r(new TRelieve(&relieves));
+  // A load the user gives up waiting for keeps the relief.
+  std::unique_ptr<TElementoGPS> r(new TRelieve(&relieves));
   bool ok;
   {
     TRelojTierra espera;
     // The loaders show progress only while the fleet control is idle.
     const bool en_thread = !control_flota.Activo();
     if (mostrar_error) {
-      ok = Abre_Elemento(*r, nombre, -1, en_thread);
+      ok = Abre_Elemento_Nuevo(r, nombre, -1, en_thread);
     } else {
       DString error;
-      ok = Abre_Elemento_Lento(*r, nombre, error, -1, en_thread);
+      ok = Abre_Elemento_Nuevo_Lento(r, nombre, error, -1, en_thread);
     }
   }
   if (!ok) return nullptr;
-  TRelieve* nuevo = r.release();
+  auto* nuevo = static_cast<TRelieve*>(r.release());
   relieves.Anyade_Relieve(nuevo, -1);
   charts.Sincroniza_Relieves();
   Modificado_Objetos(true, nuevo);

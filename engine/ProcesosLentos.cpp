@@ -50,16 +50,22 @@ constexpr int kPeriodoMs = 100;
 
 void Duerme() { std::this_thread::sleep_for(std::chrono::milliseconds(kPeriodoMs)); }
 
-// Frees the abandoned tasks whose thread has ended (caller holds the lock).
-void Libera_Terminados() {
+// Takes the abandoned tasks whose thread has ended out of the list (caller
+// holds the lock); the caller frees them, with the data they kept, once the
+// lock is released.
+std::vector<std::unique_ptr<TSlotProcesoLento>> Saca_Terminados() {
+  std::vector<std::unique_ptr<TSlotProcesoLento>> terminados;
   auto& v = Abandonados();
   for (auto it = v.begin(); it != v.end();) {
     TTareaProcesosLentos* t = (*it)->tarea.load();
-    if (!t || t->Estado() == 0)
+    if (!t || t->Estado() == 0) {
+      terminados.push_back(std::move(*it));
       it = v.erase(it);
-    else
+    } else {
       ++it;
+    }
   }
+  return terminados;
 }
 
 // Waits until the task's finished flag is set and its thread has left its
@@ -136,14 +142,18 @@ void SetCallbackProcesosLentos(TCallbackProcesosLentos callback) { callback_glob
 bool Hay_Proceso_Lento() { return slots_propios.load() > 0 || Slot_Proceso_Lento.tarea.load() != nullptr; }
 
 int Procesos_Lentos_Abandonados() {
+  std::vector<std::unique_ptr<TSlotProcesoLento>> terminados;
   std::lock_guard<std::mutex> l(Cerrojo());
-  Libera_Terminados();
+  terminados = Saca_Terminados();
   return static_cast<int>(Abandonados().size());
 }
 
-bool Ejecuta_Proceso_Lento(TFuncProcesoLento funcion, void* datos, DString& error,
-                           const char* titulo, const char* texto, bool en_thread,
-                           TFuncFinProcesoLento /*fin*/, bool slot_propio) {
+namespace {
+
+// The runner; `propiedad` (possibly empty) is kept by the task.
+bool Ejecuta(TFuncProcesoLento funcion, void* datos, const std::shared_ptr<void>& propiedad, DString& error,
+             const char* titulo, const char* texto, bool en_thread, bool slot_propio, bool& abandonado) {
+  abandonado = false;
   if (!en_thread) {
     TMonitorProc local;
     return funcion ? funcion(datos, error, &local) : false;
@@ -157,9 +167,10 @@ bool Ejecuta_Proceso_Lento(TFuncProcesoLento funcion, void* datos, DString& erro
   std::unique_ptr<TSlotProcesoLento> propio;
   TSlotProcesoLento* slot = &Slot_Proceso_Lento;
   TTareaProcesosLentos* tarea = nullptr;
+  std::vector<std::unique_ptr<TSlotProcesoLento>> terminados;
   {
     std::lock_guard<std::mutex> l(Cerrojo());
-    Libera_Terminados();
+    terminados = Saca_Terminados();
     if (slot_propio) {
       propio = std::make_unique<TSlotProcesoLento>();
       slot = propio.get();
@@ -171,6 +182,7 @@ bool Ejecuta_Proceso_Lento(TFuncProcesoLento funcion, void* datos, DString& erro
     slot->monitor->Reset();
     slot->monitor->finalizado = false;
     tarea = new TTareaProcesosLentos(funcion, datos, slot->monitor, error);
+    tarea->Retiene(propiedad);
     slot->tarea.store(tarea);
   }
   if (!tarea->Start()) tarea->Run();  // no thread to be had: the work still gets done here
@@ -203,6 +215,7 @@ bool Ejecuta_Proceso_Lento(TFuncProcesoLento funcion, void* datos, DString& erro
       Abandonados().push_back(std::move(viejo));
     }
     error = kTextoThreadNoResponde;
+    abandonado = true;
     return false;
   }
 
@@ -217,4 +230,17 @@ bool Ejecuta_Proceso_Lento(TFuncProcesoLento funcion, void* datos, DString& erro
     if (slot_propio) --slots_propios;
   }
   return resultado;
+}
+
+}  // namespace
+
+bool Ejecuta_Proceso_Lento(TFuncProcesoLento funcion, void* datos, DString& error, const char* titulo,
+                           const char* texto, bool en_thread, TFuncFinProcesoLento /*fin*/, bool slot_propio) {
+  bool abandonado;
+  return Ejecuta(funcion, datos, nullptr, error, titulo, texto, en_thread, slot_propio, abandonado);
+}
+
+bool Ejecuta_Proceso_Lento_Propio(TFuncProcesoLento funcion, const std::shared_ptr<void>& datos, DString& error,
+                                  const char* titulo, const char* texto, bool en_thread, bool& abandonado) {
+  return Ejecuta(funcion, datos.get(), datos, error, titulo, texto, en_thread, false, abandonado);
 }

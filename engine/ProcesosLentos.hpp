@@ -22,6 +22,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "base/DString.hpp"
 #include "base/ThreadQOR.hpp"
@@ -64,6 +65,8 @@ public:
   bool Hecho() const { return hecho_.load(); }
   // Read only once Hecho() is true.
   const DString& Error() const { return error_; }
+  // Data the task keeps alive until it is deleted.
+  void Retiene(std::shared_ptr<void> datos) { propiedad_ = std::move(datos); }
 
 private:
   TFuncProcesoLento funcion_;
@@ -72,6 +75,7 @@ private:
   DString error_;
   std::atomic<bool> resultado_{false};
   std::atomic<bool> hecho_{false};
+  std::shared_ptr<void> propiedad_;
 };
 
 // A slow-process slot: the task thread running in it (null when none) and
@@ -102,6 +106,15 @@ KT_API void SetCallbackProcesosLentos(TCallbackProcesosLentos callback);
 KT_API bool Ejecuta_Proceso_Lento(TFuncProcesoLento funcion, void* datos, DString& error,
                                   const char* titulo, const char* texto, bool en_thread = true,
                                   TFuncFinProcesoLento fin = nullptr, bool slot_propio = false);
+
+// Ejecuta_Proceso_Lento for a task whose data the runner holds as well:
+// `datos` stays alive while the task runs, also when the user gives up
+// waiting. `abandonado` then comes back true: the data are the abandoned
+// task's from now on (freed by a later call once it has ended) and the
+// caller must not touch them.
+KT_API bool Ejecuta_Proceso_Lento_Propio(TFuncProcesoLento funcion, const std::shared_ptr<void>& datos,
+                                         DString& error, const char* titulo, const char* texto,
+                                         bool en_thread, bool& abandonado);
 
 // True while a task with its own slot runs or the static slot holds one.
 KT_API bool Hay_Proceso_Lento();

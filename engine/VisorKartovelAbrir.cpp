@@ -2,6 +2,7 @@
 // (program, library function, track, route, waypoint file, map), the
 // waypoint and track opens, the map opens and closes, saving everything and
 // the exit's clear-all.
+#include <memory>
 #include <string>
 
 #include "base/DString.hpp"
@@ -152,24 +153,24 @@ TElementoGPS* TVisor_Kartovel_Comun::Abre_Balizas(const char* nombre) {
 
 TVolGPS* TVisor_Kartovel_Comun::Anyadir_Vuelo_GPS(const char* nombre, TMonitorProc* monitor) {
   if (!datos || !nombre) return nullptr;
-  TVolGPS* track = nullptr;
+  std::unique_ptr<TElementoGPS> carga;
   try {
-    track = new TVolGPS(&datos->vuelos);
+    carga.reset(new TVolGPS(&datos->vuelos));
     const TStringNomFitx fichero(nombre);
     bool ok;
     if (!monitor) {
-      ok = Abre_Elemento(*track, fichero, -1, true);
+      // A load the user gives up waiting for keeps the track.
+      ok = Abre_Elemento_Nuevo(carga, fichero, -1, true);
     } else {
       DString error;
-      ok = track->Lee(fichero, error, monitor);
+      ok = carga->Lee(fichero, error, monitor);
     }
-    if (!ok || !Anyadir_Vuelo_GPS(track)) {
-      delete track;
-      return nullptr;
-    }
+    auto* track = static_cast<TVolGPS*>(carga.get());
+    if (!ok || !Anyadir_Vuelo_GPS(track)) return nullptr;
+    carga.release();
     return track;
   } catch (...) {
-    delete track;
+    carga.reset();
     datos->MessageBoxGPS("Undef.Error in TVisor_Kartovel_Comun::Anyadir_Vuelo_GPS", Idioma_GPS[1], kIconoError);
     return nullptr;
   }
@@ -202,13 +203,14 @@ TMapa* TVisor_Kartovel_Comun::Abrir_Chart(const char* nombre, int modo, bool mos
     Calcula_Vistas_Chart_Primario(habia_mapa && !sin_datos, visible, escala);
     return abierto;
   }
-  auto* mapa = new TMapa(&charts);
+  // A load the user gives up waiting for keeps the map until it has ended.
+  std::unique_ptr<TElementoGPS> carga(new TMapa(&charts));
   DString error;
-  if (!Abre_Elemento_Lento(*mapa, fichero, error, -1, !datos->control_flota.Activo())) {
+  if (!Abre_Elemento_Nuevo_Lento(carga, fichero, error, -1, !datos->control_flota.Activo())) {
     if (mostrar_errores && !error.is_null()) datos->MessageBoxGPS(error, Idioma_GPS[1], kIconoError);
-    delete mapa;
     return nullptr;
   }
+  auto* mapa = static_cast<TMapa*>(carga.release());
   error.Vacia();
   unsigned char falta = 0;
   bool anyadido = charts.Anyade_Mapa(mapa, modo, error, falta, monitor);

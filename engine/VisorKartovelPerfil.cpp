@@ -1,6 +1,7 @@
 // Profiles in the common view: what goes into a profile file, how one is
 // reopened, and the import of mixed GPX, KML and KMZ files through the
 // same entry.
+#include <memory>
 #include <string>
 
 #include "base/DString.hpp"
@@ -27,9 +28,14 @@ namespace {
 
 constexpr int kIconoError = 16;
 
+// The read of a mixed file, held by its task too (a read the user gives up
+// waiting for outlives the caller); it frees the elements nobody took.
 struct TLecturaKML {
   TStringNomFitx nombre;
   VectorP<TElementoGPS> elementos{10, 10, false};
+  ~TLecturaKML() {
+    for (int i = 0; i < elementos.Numero(); ++i) delete &elementos[i];
+  }
 };
 
 bool Lee_KML_Lento(void* datos, DString& error, TMonitorProc*) {
@@ -70,21 +76,27 @@ bool TVisor_Kartovel_Comun::Abrir_Perfil(const TStringNomFitx& fichero, bool mos
   if (!datos) return false;
   DString error;
   if (fichero.es_extension("gpx") || fichero.es_extension("kmz") || fichero.es_extension("kml")) {
-    TLecturaKML lectura;
+    auto propia = std::make_shared<TLecturaKML>();
+    TLecturaKML& lectura = *propia;
     lectura.nombre = fichero;
     const std::string formato(Idioma_GPS[82]);
     const size_t p = formato.find("%s");
     const std::string texto =
         p == std::string::npos ? formato : formato.substr(0, p) + fichero.c_str() + formato.substr(p + 2);
-    if (!Ejecuta_Proceso_Lento(Lee_KML_Lento, &lectura, error, Idioma_GPS[1], texto.c_str())) {
-      for (int i = 0; i < lectura.elementos.Numero(); ++i) delete &lectura.elementos[i];
+    bool abandonada = false;
+    if (!Ejecuta_Proceso_Lento_Propio(Lee_KML_Lento, propia, error, Idioma_GPS[1], texto.c_str(), true,
+                                      abandonada)) {
       if (!error.IsEmpty() && mostrar_errores) datos->MessageBoxGPS(error, Idioma_GPS[1], kIconoError);
       return false;
     }
-    const int n = lectura.elementos.Numero();
+    // The elements are the document's or deleted from here on.
+    VectorP<TElementoGPS> leidos(10, 10, false);
+    for (int i = 0; i < lectura.elementos.Numero(); ++i) leidos.Inserta_En_VectorP(&lectura.elementos[i], -1);
+    lectura.elementos.Vacia(false);
+    const int n = leidos.Numero();
     bool alguno = false;
     for (int i = 0; i < n; ++i) {
-      TElementoGPS* e = &lectura.elementos[i];
+      TElementoGPS* e = &leidos[i];
       if (n == 1) {
         e->nombre = fichero;
         e->Quita_Flag(ELEM_SIN_FICHERO);

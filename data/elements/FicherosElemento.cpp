@@ -2,12 +2,16 @@
 #include "data/elements/FicherosElemento.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "base/DString.hpp"
 #include "base/ErrorQOR.hpp"
 #include "base/IdiomaDef.hpp"
 #include "base/Mensaje.hpp"
+#include "base/RelojTierra.hpp"
 #include "base/SelectorArchivos.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/elements/ElementoGPS.hpp"
@@ -53,35 +57,71 @@ DString Texto_Con_Nombre(int linea, const char* defecto, const char* nombre) {
   return texto;
 }
 
-// The task argument of a load or save.
+// A file name as the user reads it on Linux: "/" between the folders.
+DString Nombre_Mostrado(const char* nombre) {
+  DString n(nombre ? nombre : "");
+  for (int i = 0; i < n.strlen(); i++)
+    if (n[i] == '\\') n.pchar(0)[i] = '/';
+  return n;
+}
+
+// The task argument of a load or save, held by the task too: a task the
+// user gave up waiting for may outlive its caller. It owns the element when
+// the caller handed a new one over.
 struct TContextoFichero {
-  TElementoGPS* elemento;
-  const TStringNomFitx* nombre;
+  TElementoGPS* elemento = nullptr;
+  TStringNomFitx nombre;
+  std::unique_ptr<TElementoGPS> propio;
+  std::atomic<bool> terminado{false};
+};
+
+// Marks the task's end however its body leaves.
+struct TFinTarea {
+  TContextoFichero& c;
+  ~TFinTarea() { c.terminado = true; }
 };
 
 bool Tarea_Guarda(void* datos, DString& error, TMonitorProc* monitor) {
   auto* c = static_cast<TContextoFichero*>(datos);
-  return c->elemento->GravateComo(*c->nombre, error, monitor);
+  TFinTarea fin{*c};
+  return c->elemento->GravateComo(c->nombre, error, monitor);
 }
 
 bool Tarea_Lee(void* datos, DString& error, TMonitorProc* monitor) {
   auto* c = static_cast<TContextoFichero*>(datos);
-  if (std::strncmp(c->nombre->c_str(), kPrefijoHttp, sizeof kPrefijoHttp - 1) == 0) return false;
+  TFinTarea fin{*c};
+  if (std::strncmp(c->nombre.c_str(), kPrefijoHttp, sizeof kPrefijoHttp - 1) == 0) return false;
   try {
-    return c->elemento->Lee(*c->nombre, error, monitor);
+    return c->elemento->Lee(c->nombre, error, monitor);
   } catch (const TErrorQOR&) {
     throw;
   } catch (...) {
     error = kErrorExcepcionLectura;
-    error << c->nombre->c_str();
+    error << c->nombre.c_str();
     return false;
   }
 }
 
+// Runs a load or save of the context's element. When the user gives up
+// waiting, an element the task owns stays with it (freed once it has
+// ended); the caller's own element is left only once the task, asked to
+// stop, no longer writes to it.
+bool Ejecuta_Tarea_Fichero(TFuncProcesoLento tarea, const std::shared_ptr<TContextoFichero>& contexto,
+                           DString& error, const char* texto, bool en_thread, bool& abandonado) {
+  const bool ok = Ejecuta_Proceso_Lento_Propio(tarea, contexto, error, Idioma_GPS[kLineaTitulo], texto, en_thread,
+                                               abandonado);
+  if (abandonado && !contexto->propio) {
+    TRelojTierra espera;
+    while (!contexto->terminado) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return ok;
+}
+
 // Abre_Elemento_Lento; `rehusado` tells whether the user declined the
-// memory question.
-bool Abre_Lento(TElementoGPS& elemento, const TStringNomFitx& nombre, DString& error,
-                int tamanyo, bool en_thread, bool& rehusado) {
+// memory question. With `propio` the caller hands the element over and gets
+// it back unless the load was abandoned.
+bool Abre_Lento(TElementoGPS& elemento, const TStringNomFitx& nombre, DString& error, int tamanyo, bool en_thread,
+                bool& rehusado, std::unique_ptr<TElementoGPS>* propio = nullptr) {
   rehusado = false;
   if (!Cabe_En_Memoria(Presupuesto_Memoria, tamanyo)) {
     DString pregunta;
@@ -94,9 +134,14 @@ bool Abre_Lento(TElementoGPS& elemento, const TStringNomFitx& nombre, DString& e
     }
   }
   const DString progreso = Texto_Con_Nombre(kLineaCargando, "Loading %s", nombre.nom_fitx_ext());
-  TContextoFichero contexto{&elemento, &nombre};
-  return Ejecuta_Proceso_Lento(Tarea_Lee, &contexto, error, Idioma_GPS[kLineaTitulo], progreso,
-                               en_thread);
+  auto contexto = std::make_shared<TContextoFichero>();
+  contexto->elemento = &elemento;
+  contexto->nombre = nombre;
+  if (propio) contexto->propio = std::move(*propio);
+  bool abandonado = false;
+  const bool ok = Ejecuta_Tarea_Fichero(Tarea_Lee, contexto, error, progreso, en_thread, abandonado);
+  if (propio && !abandonado) *propio = std::move(contexto->propio);
+  return ok;
 }
 
 }  // namespace
@@ -116,9 +161,11 @@ bool Pide_Nombre_Guardar(TElementoGPS& elemento, TStringNomFitx& nombre_viejo,
 bool Guarda_Elemento_Lento(const TStringNomFitx& nombre, TElementoGPS& elemento) {
   const DString progreso = Texto_Con_Nombre(kLineaGuardando, "Saving %s", nombre.c_str());
   DString error;
-  TContextoFichero contexto{&elemento, &nombre};
-  const bool ok =
-      Ejecuta_Proceso_Lento(Tarea_Guarda, &contexto, error, Idioma_GPS[kLineaTitulo], progreso);
+  auto contexto = std::make_shared<TContextoFichero>();
+  contexto->elemento = &elemento;
+  contexto->nombre = nombre;
+  bool abandonado = false;
+  const bool ok = Ejecuta_Tarea_Fichero(Tarea_Guarda, contexto, error, progreso, true, abandonado);
   if (ok)
     elemento.TeGuarde();
   else if (!error.is_null())
@@ -152,7 +199,8 @@ bool Pregunta_Guardar_Elemento(TElementoGPS& elemento, bool con_cancelar) {
   if (!elemento.Modificado()) return true;
   if (elemento.Tiene_Flag(ELEM_GUARDA_SIN_PREGUNTAR) && !elemento.Tiene_Flag(ELEM_SIN_FICHERO))
     return Guarda_Elemento(elemento);
-  DString pregunta = Texto_Con_Nombre(kLineaModificado, "%s has been modified.", elemento.nombre);
+  DString pregunta =
+      Texto_Con_Nombre(kLineaModificado, "%s has been modified.", Nombre_Mostrado(elemento.nombre.c_str()));
   pregunta << " " << Idioma_GPS[kLineaGuardarCambios];
   const unsigned flags = (con_cancelar ? MSG_SI_NO_CANCELAR : MSG_OK_CANCELAR) | MSG_ICONO_PREGUNTA;
   int respuesta;
@@ -167,6 +215,25 @@ bool Abre_Elemento_Lento(TElementoGPS& elemento, const TStringNomFitx& nombre, D
                          int tamanyo, bool en_thread) {
   bool rehusado;
   return Abre_Lento(elemento, nombre, error, tamanyo, en_thread, rehusado);
+}
+
+bool Abre_Elemento_Nuevo_Lento(std::unique_ptr<TElementoGPS>& elemento, const TStringNomFitx& nombre,
+                               DString& error, int tamanyo, bool en_thread) {
+  if (!elemento) return false;
+  bool rehusado;
+  TElementoGPS& e = *elemento;
+  return Abre_Lento(e, nombre, error, tamanyo, en_thread, rehusado, &elemento);
+}
+
+bool Abre_Elemento_Nuevo(std::unique_ptr<TElementoGPS>& elemento, const TStringNomFitx& nombre, int tamanyo,
+                         bool en_thread) {
+  if (!elemento) return false;
+  DString error;
+  bool rehusado;
+  TElementoGPS& e = *elemento;
+  if (Abre_Lento(e, nombre, error, tamanyo, en_thread, rehusado, &elemento)) return true;
+  if (!rehusado) Muestra_Error(error);
+  return false;
 }
 
 bool Abre_Elemento(TElementoGPS& elemento, const TStringNomFitx& nombre, int tamanyo,

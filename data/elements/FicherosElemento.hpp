@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/Export.hpp"
 
@@ -61,6 +62,16 @@ KT_API bool Pregunta_Guardar_Elemento(TElementoGPS& elemento, bool con_cancelar)
 // "http://" fails with the error untouched.
 KT_API bool Abre_Elemento_Lento(TElementoGPS& elemento, const TStringNomFitx& nombre,
                                 DString& error, int tamanyo, bool en_thread);
+
+// Abre_Elemento_Lento and Abre_Elemento for a new element the caller hands
+// over: it comes back in `elemento` unless the user gave up waiting; the
+// abandoned load then keeps it, and frees it once it has ended, while
+// `elemento` comes back empty.
+KT_API bool Abre_Elemento_Nuevo_Lento(std::unique_ptr<TElementoGPS>& elemento, const TStringNomFitx& nombre,
+                                      DString& error, int tamanyo = -1, bool en_thread = true);
+KT_API bool Abre_Elemento_Nuevo(std::unique_ptr<TElementoGPS>& elemento, const TStringNomFitx& nombre,
+                                int tamanyo = -1, bool en_thread = true);
+
 // Abre_Elemento_Lento, showing the error text when the load fails (not when
 // the user declined the memory question).
 KT_API bool Abre_Elemento(TElementoGPS& elemento, const TStringNomFitx& nombre, int tamanyo,

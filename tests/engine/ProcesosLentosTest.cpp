@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -405,6 +406,41 @@ TEST_F(ProcesosLentosMotor, ACancelAbandonsTheTaskWhichSeesTheStopAndIsFreedOnce
     EXPECT_EQ(0, Procesos_Lentos_Abandonados());
     EXPECT_STREQ(kTextoThreadNoResponde, error.c_str());  // the late text never reaches the caller
   }
+}
+
+// Data handed to the runner outlive the caller's reference while an
+// abandoned task still runs, and are freed once it has ended; a task that
+// ends normally gives them back untouched.
+TEST_F(ProcesosLentosMotor, HeldDataLiveUntilTheAbandonedTaskEnds) {
+  DialogoProceso dlg;
+  dlg.espera = true;
+  std::weak_ptr<void> vigilada;
+  {
+    auto datos = std::make_shared<Llamadas>();
+    DString error;
+    bool abandonado = true;
+    EXPECT_TRUE(Ejecuta_Proceso_Lento_Propio(Anota, datos, error, "", "", true, abandonado));
+    EXPECT_FALSE(abandonado);
+    EXPECT_EQ(1, datos.use_count()) << "the finished task keeps nothing";
+  }
+  dlg.espera = false;
+  dlg.cancela = true;
+  {
+    auto datos = std::make_shared<Terca>();
+    vigilada = datos;
+    DString error;
+    bool abandonado = false;
+    EXPECT_FALSE(Ejecuta_Proceso_Lento_Propio(Tercamente, datos, error, "", "", true, abandonado));
+    EXPECT_TRUE(abandonado);
+    EXPECT_STREQ(kTextoThreadNoResponde, error.c_str());
+    while (!datos->vio_stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    datos->termina = true;
+  }
+  // The caller's reference is gone; the task writes on into its own data.
+  for (int i = 0; i < 2000 && Procesos_Lentos_Abandonados() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(0, Procesos_Lentos_Abandonados());
+  EXPECT_TRUE(vigilada.expired()) << "freed once the task ended";
 }
 
 TEST_F(ProcesosLentosMotor, TheCallbackIsUsedWhileTheMessageWindowIsUnset) {

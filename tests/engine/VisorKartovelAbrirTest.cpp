@@ -34,7 +34,9 @@
 #include "engine/Config.hpp"
 #include "engine/ConfigListas.hpp"
 #include "engine/DatosKartovelQuivet.hpp"
+#include "engine/DialogosMotor.hpp"
 #include "engine/IdiomaGPS.hpp"
+#include "engine/ProcesosLentos.hpp"
 #include "engine/VisorKartovelComun.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "graphics/context/IDC_Kartovel.hpp"
@@ -249,6 +251,72 @@ TEST_F(VisorAbrir, ImportingAOneTrackFileNamesTheTrackAfterItAndSeveralElementsG
   // An unreadable file answers false and shows its error.
   doc.mensajes.clear();
   EXPECT_FALSE(visor.Abrir_Perfil(Interno("none.kml"), true));
+}
+
+// The open entry sends GPX, KML and profiles to the profile reader; a file
+// that does not read opens nothing and shows its error with the error icon.
+TEST_F(VisorAbrir, TheOpenEntryImportsMixedFilesAndShowsTheErrorOfOneThatFails) {
+  struct Caso {
+    const char* legend;
+    std::string fichero;
+    int vuelos, ficheros_balizas, mensajes;
+  };
+  const Caso casos[] = {
+      {"GPX: three tracks and a waypoint file", kt_test::DataPath("gpx/blue_hills.gpx"), 3, 1, 0},
+      {"KML of one track", kt_test::DataPath("kml/run_gpsbabel.kml"), 1, 0, 0},
+      {"a missing GPX", dir.file("missing.gpx"), 0, 0, 1},
+      {"a missing profile", dir.file("missing.prf"), 0, 0, 1},
+  };
+  config_global.Multiples_WaypointFiles = true;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    ASSERT_TRUE(visor.Clear_All_b(false));
+    const int balizas = doc.balizas.ficheros.Numero();
+    doc.mensajes.clear();
+    doc.iconos.clear();
+    TStringNomFitx nombre(kt_platform::FromSystemPath(c.fichero).c_str());
+    EXPECT_EQ(visor.Abre_Archivo(nombre, true, nullptr, nullptr), nullptr);
+    EXPECT_EQ(doc.vuelos.vuelos.Numero(), c.vuelos);
+    EXPECT_EQ(doc.balizas.ficheros.Numero() - balizas, c.ficheros_balizas);
+    ASSERT_EQ(static_cast<int>(doc.mensajes.size()), c.mensajes);
+    if (c.mensajes) {
+      EXPECT_NE(doc.mensajes[0].find("missing"), std::string::npos) << doc.mensajes[0];
+      EXPECT_EQ(doc.iconos[0], 16u);
+    }
+  }
+}
+
+// The engine's progress dialog of a user who gives up waiting at once.
+class ProgresoAbandonado : public TDialogosMotor {
+ public:
+  ProgresoAbandonado() { Set_Dialogos_Motor(this); }
+  ~ProgresoAbandonado() override { Set_Dialogos_Motor(nullptr); }
+  void Ejecuta_Dlg_Satelites(void*, void**) override {}
+  int Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) override { return 0; }
+  bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc&, const char*, const char*, bool& cancelado, void*) override {
+    cancelado = true;
+    return true;
+  }
+};
+
+// Loads the user gives up waiting for open nothing, and the abandoned
+// loaders free the map and track they were reading once they end (the
+// sanitizer sees any use of a freed element or of the caller's stack).
+TEST_F(VisorAbrir, LoadsTheUserGivesUpWaitingForOpenNothingAndEndCleanly) {
+  ProgresoAbandonado progreso;
+  const std::string mapa = kt_platform::FromSystemPath(kt_test::DataPath("ozimap/latlon.map"));
+  const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
+  const int mapas = doc.charts.Numero_Abiertos();
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(visor.Abrir_Chart(mapa.c_str(), 1, true, nullptr), nullptr);
+    EXPECT_EQ(visor.Anyadir_Vuelo_GPS(plt.c_str(), nullptr), nullptr);
+    EXPECT_EQ(doc.charts.Numero_Abiertos(), mapas);
+    EXPECT_EQ(doc.vuelos.vuelos.Numero(), 0);
+  }
+  for (int i = 0; i < 5000 && Procesos_Lentos_Abandonados() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(Procesos_Lentos_Abandonados(), 0);
 }
 
 TEST_F(VisorAbrir, AProfilePlacesRelativeTracksInTheTracksFolderAndSkipsRoutesWithoutExtension) {

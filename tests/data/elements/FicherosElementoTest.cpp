@@ -392,8 +392,8 @@ TEST_F(FicherosElemento, SaveQuestionAnswers) {
     EXPECT_EQ(c.guardado ? 1 : 0, e.grabaciones);
     EXPECT_EQ(!c.guardado, e.Modificado());
     ASSERT_EQ(1u, caja.preguntas.size());
-    EXPECT_EQ(std::string(Ruta("trip.rte").c_str()) +
-                  " has been modified. Do you want to save the changes?",
+    // The file named as the user reads it on Linux.
+    EXPECT_EQ(dir_.file("trip.rte") + " has been modified. Do you want to save the changes?",
               caja.preguntas[0].texto);
     EXPECT_EQ(Titulo(), caja.preguntas[0].titulo);
     EXPECT_EQ((c.con_cancelar ? MSG_SI_NO_CANCELAR : MSG_OK_CANCELAR) | MSG_ICONO_PREGUNTA,

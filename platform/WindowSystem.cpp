@@ -367,9 +367,11 @@ bool TranslateMessage(const MSG& m) {
     return false;
   }
   if (m.message != kWmKeyDown || !m.hwnd) return false;
-  if (m.hwnd->BackEnd() && m.hwnd->BackEnd()->DaTexto()) return false;
   const char c = Caracter(m.wParam, hilo->mayusculas);
   if (!c) return false;
+  // A back end that gives text itself gives every printable character;
+  // the editing keys are still translated here.
+  if (m.hwnd->BackEnd() && m.hwnd->BackEnd()->DaTexto() && static_cast<unsigned char>(c) >= 0x20) return false;
   m.hwnd->PostMessageDelante(kWmChar, static_cast<unsigned char>(c), m.lParam);
   return true;
 }

@@ -20,6 +20,8 @@
 #include "engine/IdiomaGPS.hpp"
 #include "engine/KartovelEngineInterface.hpp"
 #include "engine/TiposArchivo.hpp"
+#include "platform/FileSystem.hpp"
+#include "platform/Paths.hpp"
 #include "platform/Window.hpp"
 #include "platform/WindowSystem.hpp"
 
@@ -78,7 +80,7 @@ void Anyade_Entrada(const TIteradorFitx& it) {
 void Llena_Lista(TDialogo& d) {
   Estado& s = *estado;
   kp::CursorEspera(true);
-  d.SetDlgItemText(kCarpeta, s.carpeta.c_str());
+  d.SetDlgItemText(kCarpeta, kp::ToSystemPath(s.carpeta.c_str()).c_str());
   if (!s.guardar) d.SetDlgItemText(kNombre, "");
   s.lista->DeleteAllItems();
   entradas.Vacia(true);
@@ -134,12 +136,18 @@ void Llena_Lista(TDialogo& d) {
   kp::CursorEspera(false);
 }
 
-// The name joined to the current folder into the request; false (and the
-// chooser stays) when it does not fit the buffer.
+// The name joined to the current folder, or an absolute name as it is.
+TStringNomFitx Completo(const char* nombre) {
+  TStringNomFitx completo(nombre);
+  if (!completo.Path_Absoluto()) completo.Set_Path_y_Fitx(estado->carpeta.c_str(), nombre);
+  return completo;
+}
+
+// The name into the request; false (and the chooser stays) when it does
+// not fit the buffer.
 bool Acepta(TDialogo& d, const char* nombre) {
   Estado& s = *estado;
-  TStringNomFitx completo;
-  completo.Set_Path_y_Fitx(s.carpeta.c_str(), nombre);
+  const TStringNomFitx completo = Completo(nombre);
   if (completo.strlen() >= kMaxNombreArchivo) return false;
   std::strcpy(s.peticion->archivo, completo.c_str());
   d.EndDialog(1);
@@ -158,6 +166,29 @@ void Entra(TDialogo& d, const TFileItems& e) {
   s.carpeta += e.nombre.c_str();
   s.carpeta += '\\';
   Llena_Lista(d);
+}
+
+// The text of the name box: a Linux path typed there is taken in the
+// system's form ("/" is the folder separator).
+std::string Nombre_Escrito(TDialogo& d) {
+  std::string t = d.GetDlgItemText(kNombre).substr(0, kMaxNombreEscrito - 1);
+  std::replace(t.begin(), t.end(), '/', '\\');
+  return t;
+}
+
+// OK in the open form without a file chosen in the list: a typed folder is
+// entered, a typed file name accepted.
+void Acepta_Escrito(TDialogo& d) {
+  const std::string t = Nombre_Escrito(d);
+  if (t.empty()) return;
+  const TStringNomFitx completo = Completo(t.c_str());
+  if (kp::DirectoryExists(completo.c_str())) {
+    estado->carpeta = completo.c_str();
+    if (estado->carpeta.Ultimo_Caracter() != '\\') estado->carpeta += '\\';
+    Llena_Lista(d);
+    return;
+  }
+  Acepta(d, t.c_str());
 }
 
 void Ordena(int columna) {
@@ -257,11 +288,15 @@ intptr_t Procedimiento(TDialogo& d, uint32_t m, uintptr_t w, intptr_t l) {
       switch (id) {
         case kIdOk:
           if (s.guardar) {
-            const std::string t = d.GetDlgItemText(kNombre).substr(0, kMaxNombreEscrito - 1);
+            const std::string t = Nombre_Escrito(d);
             if (!t.empty()) Acepta(d, t.c_str());
           } else {
+            // The chosen file, unless another name was typed over it.
             const TFileItems* e = Entrada(s.lista ? s.lista->GetSelected() : -1);
-            if (e && !e->carpeta) Acepta(d, e->nombre.c_str());
+            if (e && !e->carpeta && Nombre_Escrito(d) == e->nombre.c_str())
+              Acepta(d, e->nombre.c_str());
+            else if (!e || !e->carpeta)
+              Acepta_Escrito(d);
           }
           return 1;
         case kIdCancel:

@@ -104,6 +104,10 @@ int DialogoModal(kp::VentanaHeadless* ventana, TDialogo& d, intptr_t parametro) 
   Centra(ventana, d);
   // A post to the dialog's window wakes the loop.
   d.Ventana()->SetAviso([ventana] { ventana->PostMessage(kp::kWmNull, 0, 0); });
+  // The keyboard types text (every printable character) while dialogs run.
+  kp::BackEndVentana* fondo = ventana->BackEnd();
+  const bool texto_antes = fondo && fondo->EntradaTextoActiva();
+  if (Pila().empty()) kp::EntradaTexto(ventana, true);
   Pila().push_back(&d);
   ventana->SetComposicion(ComponeTodos);
   d.Inicia(parametro);
@@ -167,6 +171,7 @@ int DialogoModal(kp::VentanaHeadless* ventana, TDialogo& d, intptr_t parametro) 
   if (Pila().empty()) {
     ventana->SetComposicion(nullptr);
     ventana->KillTimer(kTimerDialogos);
+    if (kp::IsWindow(ventana)) kp::EntradaTexto(ventana, texto_antes);
   }
   if (kp::IsWindow(ventana)) {
     ventana->InvalidateRect(nullptr, false);

@@ -148,7 +148,7 @@ TEST_F(Selector, ListShowsFilesByPatternThenFoldersAndSortsByAHeaderTap) {
   TStringNomFitx nombre("keep.trk");
   Paso([this] {
     EXPECT_EQ(Dlg().Titulo(), "Open track");
-    EXPECT_EQ(Dlg().GetDlgItemText(kCarpeta), interna);
+    EXPECT_EQ(Dlg().GetDlgItemText(kCarpeta), kp::ToSystemPath(interna));
     EXPECT_EQ(Dlg().GetDlgItemText(kNombre), "");  // the open form empties it
     // The first format: every track format ("*.trk;*.igc;*.gpx;...;*.plt;
     // ...;*.txt;..."): files in the order of the patterns, then folders.
@@ -221,7 +221,7 @@ TEST_F(Selector, GenericOpenStoresTheChosenFormat) {
     f->Selecciona(elegido);
     d.Envia(kp::kWmCommand, kFormatos | (static_cast<uintptr_t>(kd::kSelChange) << 16), 0);
     // The waypoints' own folder becomes the current one.
-    EXPECT_EQ(d.GetDlgItemText(kCarpeta), interna + "\\Maps");
+    EXPECT_EQ(d.GetDlgItemText(kCarpeta), kp::ToSystemPath(interna + "\\Maps"));
   });
   TocaFila("w.wpt", 2);
   const bool elegida = Get_Nombre_Archivo(ARCHIVO_CUALQUIERA, nombre, MODO_ABRIR, "Open", nullptr, interna.c_str());
@@ -246,7 +246,7 @@ TEST_F(Selector, AddressesAndBarsAreNotOfferedAndAbsoluteNamesGiveTheFolder) {
     SCOPED_TRACE(c.nombre);
     TStringNomFitx nombre(c.nombre.c_str());
     Paso([&c] {
-      EXPECT_EQ(Dlg().GetDlgItemText(kCarpeta), c.carpeta);
+      EXPECT_EQ(Dlg().GetDlgItemText(kCarpeta), kp::ToSystemPath(c.carpeta));
       EXPECT_EQ(Dlg().GetDlgItemText(kNombre), c.caja);
     });
     Escape();
@@ -264,11 +264,11 @@ TEST_F(Selector, FoldersAreEnteredOkOnAFolderDoesNothingAndUpGoesBack) {
   Avanza(1000);
   TocaFila("sub", 2);  // entered
   Paso([this] {
-    EXPECT_EQ(Dlg().GetDlgItemText(kCarpeta), interna + "\\sub\\");
+    EXPECT_EQ(Dlg().GetDlgItemText(kCarpeta), kp::ToSystemPath(interna + "\\sub\\"));
     EXPECT_EQ(Lista().GetItemCount(), 0);
   });
   Toca(1104);  // up
-  Paso([this] { EXPECT_EQ(Dlg().GetDlgItemText(kCarpeta), interna + "\\"); });
+  Paso([this] { EXPECT_EQ(Dlg().GetDlgItemText(kCarpeta), kp::ToSystemPath(interna + "\\")); });
   Avanza(1000);
   TocaFila("b.trk");
   Paso([] { EXPECT_EQ(Dlg().GetDlgItemText(kNombre), "b.trk"); });
@@ -277,6 +277,45 @@ TEST_F(Selector, FoldersAreEnteredOkOnAFolderDoesNothingAndUpGoesBack) {
   EXPECT_STREQ(nombre.c_str(), (interna + "\\b.trk").c_str());
   ASSERT_EQ(lista.Numero(), 1);
   EXPECT_STREQ(lista[0].c_str(), nombre.c_str());
+}
+
+// A name typed in the name box: a Linux path is taken in the system's
+// form, an absolute one as it stands; in the open form a typed folder is
+// entered and a typed file accepted.
+TEST_F(Selector, TypedNamesOpenFilesEnterFoldersAndSaveWhereTheyPoint) {
+  TStringNomFitx nombre("");
+  Paso([this] { Dlg().SetDlgItemText(kNombre, base + "/b.trk"); });
+  Enter();
+  ASSERT_TRUE(Get_Nombre_Archivo(ARCHIVO_VUELOS, nombre, MODO_ABRIR, "Open", nullptr, "\\elsewhere"));
+  EXPECT_STREQ(nombre.c_str(), (interna + "\\b.trk").c_str());
+
+  nombre = "";
+  Paso([] { Dlg().SetDlgItemText(kNombre, "sub"); });
+  Enter();
+  Paso([this] {
+    EXPECT_EQ(Dlg().GetDlgItemText(kCarpeta), kp::ToSystemPath(interna + "\\sub\\"));
+    EXPECT_EQ(kd::DialogosAbiertos(), 1);
+    Dlg().SetDlgItemText(kNombre, "new.trk");
+  });
+  Enter();
+  ASSERT_TRUE(Get_Nombre_Archivo(ARCHIVO_VUELOS, nombre, MODO_ABRIR, "Open", nullptr, interna.c_str()));
+  EXPECT_STREQ(nombre.c_str(), (interna + "\\sub\\new.trk").c_str());
+
+  nombre = "";
+  Paso([this] { Dlg().SetDlgItemText(kNombre, base + "/sub/saved.trk"); });
+  Enter();
+  ASSERT_TRUE(Get_Nombre_Archivo(ARCHIVO_VUELOS, nombre, MODO_GUARDAR, "Save", nullptr, interna.c_str()));
+  EXPECT_STREQ(nombre.c_str(), (interna + "\\sub\\saved.trk").c_str());
+}
+
+// The keyboard types while a dialog runs, and stops with the last one.
+TEST_F(Selector, TheKeyboardTypesWhileTheChooserRuns) {
+  TStringNomFitx nombre("");
+  Paso([this] { EXPECT_TRUE(b->EntradaTextoActiva()); });
+  Escape();
+  EXPECT_FALSE(b->EntradaTextoActiva());
+  EXPECT_FALSE(Get_Nombre_Archivo(ARCHIVO_VUELOS, nombre, MODO_ABRIR, "Open", nullptr, interna.c_str()));
+  EXPECT_FALSE(b->EntradaTextoActiva());
 }
 
 TEST_F(Selector, KeyboardButtonRaisesAndLowersTheInputPanel) {
@@ -307,7 +346,7 @@ TEST_F(Selector, FolderButtonOpensTheFolderTree) {
       if (t->GetItemText(h) == "Maps") t->SelectItem(h);
   });
   Enter();
-  Paso([this] { EXPECT_EQ(Dlg().GetDlgItemText(kCarpeta), interna + "\\Maps"); });
+  Paso([this] { EXPECT_EQ(Dlg().GetDlgItemText(kCarpeta), kp::ToSystemPath(interna + "\\Maps")); });
   Escape();
   EXPECT_FALSE(Get_Nombre_Archivo(ARCHIVO_VUELOS, nombre, MODO_ABRIR, "Open", nullptr, interna.c_str()));
   kd::Set_Raiz_Dispositivo("");

@@ -194,7 +194,10 @@ struct TLecturaTRK {
   TVolGPS& t;
   EProyeccion sistema = static_cast<EProyeccion>(0);
   int datum = -1;
-  TPuntVol* ultimo = nullptr;
+  // Index of the point the "t", "a" and "A" lines that follow belong to
+  // (-1 before the first "T" line). An index, never a pointer: a header
+  // line or a new point may move the point block.
+  int ultimo = -1;
   TCampos registrados;
 };
 
@@ -260,6 +263,8 @@ void Lee_V(TVolGPS& t, const DString& linea) {
 // for is held to what the rest of the file can hold.
 const int kBytesPuntoTRK = 24;
 
+// The count of the "E" record reserves the point block only while the track
+// holds no point: a header after a point line leaves the block as it is.
 void Lee_E(TVolGPS& t, const DString& linea, bool reserva, int64_t restantes) {
   Vector<DString> w(8, 8);
   Palabras(Recortado(linea).c_str(), "|", w, 13);
@@ -269,7 +274,7 @@ void Lee_E(TVolGPS& t, const DString& linea, bool reserva, int64_t restantes) {
     t.con_fecha = Entero(w[1]) != 0 ? 1 : 0;
   }
   if (n >= 5) t.tiempos_editables = Entero(w[4]) != 0 ? 1 : 0;
-  if (n >= 6 && reserva) t.Reserva_Puntos(Entero(w[5]), restantes, kBytesPuntoTRK);
+  if (n >= 6 && reserva && t.Numero_Puntos() == 0) t.Reserva_Puntos(Entero(w[5]), restantes, kBytesPuntoTRK);
 }
 
 // A "z" record: true when it holds exactly four numbers.
@@ -291,9 +296,16 @@ void Lee_i(TLecturaTRK& l, const DString& linea) {
   Lee_Registro_I_IGC(l.t.layout, v, &l.registrados);
 }
 
+// The point of the last "T" line, under the points lock, handed to f.
+template <class F>
+void Con_Ultimo(TLecturaTRK& l, F f) {
+  TCriticalSectionQOREntra bloqueo(l.t.Bloqueo_Puntos());
+  if (l.ultimo >= 0 && l.t.puntos.Existe(l.ultimo)) f(l.t.puntos[l.ultimo]);
+}
+
 // A linked-file line given to the last point.
 void Lee_Fichero(TLecturaTRK& l, const DString& linea, bool segmento) {
-  if (l.ultimo) ficheros_track::Anyade_Ficheros_Linea(l.t, *l.ultimo, linea, segmento);
+  Con_Ultimo(l, [&](TPuntVol& p) { ficheros_track::Anyade_Ficheros_Linea(l.t, p, linea, segmento); });
 }
 
 }  // namespace
@@ -317,7 +329,7 @@ bool TVolGPS::Lee_TRK(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
       case 'T': {
         TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
         TPuntVol* p = puntos.Nuevo();
-        l.ultimo = p;
+        l.ultimo = puntos.Numero() - 1;
         if (!p->Lee_Linea_TRK(linea, l.sistema)) {
           error = kPuntosAberrantes;
         } else {
@@ -326,7 +338,7 @@ bool TVolGPS::Lee_TRK(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
         break;
       }
       case 't':
-        if (l.ultimo) l.ultimo->Lee_Linea_Tramo(linea);
+        Con_Ultimo(l, [&](TPuntVol& p) { p.Lee_Linea_Tramo(linea); });
         break;
       case 'a':
         Lee_Fichero(l, linea, false);

@@ -223,6 +223,31 @@ TEST_F(VolGPSTRK, TandALinesBeforeTheFirstPointLeaveItPlain) {
   EXPECT_EQ(nullptr, t.puntos[0].ficheros);
 }
 
+// A header line after point lines leaves the points where they are: the
+// lines after it still belong to the last point, and nothing is lost.
+TEST_F(VolGPSTRK, HeaderRecordAfterPointsKeepsThemAndTheirLinks) {
+  const std::string e = "E 1|0|07-OCT-24 10:00:00|01:00:00|1|3\r\n";
+  struct Caso {
+    const char* legend;
+    std::string texto;
+    int puntos;
+  } casos[] = {
+      {"E, T, E, a", e + "T  A\r\n" + e + "a photo.jpg,1,2,0,view\r\n", 1},
+      {"E, two points, E with a large count, a, t", e + kT1 + kT2 + "E 1|0|x|y|1|5000\r\na photo.jpg,1,2,0,view\r\n" +
+                                                       "t 255|x|2|0|1\r\n", 2},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TVolGPS t(nullptr);
+    DString error;
+    Lee_Texto(t, c.texto, error);
+    ASSERT_EQ(c.puntos, t.Numero_Puntos());
+    const TPuntVol& ultimo = t.puntos[c.puntos - 1];
+    ASSERT_NE(nullptr, ultimo.ficheros);
+    ASSERT_EQ(1, ultimo.ficheros->Numero());
+  }
+}
+
 TEST_F(VolGPSTRK, HeaderOnlyReadStopsAtTheExtent) {
   TVolGPS t(nullptr);
   DString error;

@@ -48,6 +48,7 @@ bool TFicheroQOR::Abre(const TStringNomFitx& name_in, int mode) {
   modo = mode;
   car_anterior_ = 0;
   error_escritura_ = false;
+  error_lectura_ = false;
 
   TStringNomFitx contenedor;
   DString entrada;
@@ -90,6 +91,9 @@ bool TFicheroQOR::Abre(const TStringNomFitx& name_in, int mode) {
 bool TFicheroQOR::AbreFisico(const DString& path, int mode) {
   const std::string p(path.c_str());
   if (kt_platform::OpenShouldFail()) return false;
+  // A folder opens as a stream whose every read fails, and a FIFO or a
+  // device may block or never end: only regular files (or new ones) open.
+  if (kt_platform::IsNotRegularFile(p)) return false;
   if (mode & FQ_HANDLE) {
     const bool update = mode & FQ_UPDATE;
     if (mode & FQ_READ)
@@ -140,6 +144,8 @@ bool TFicheroQOR::AbreEnContenedor(TStringNomFitx& container, DString& entry) {
 }
 
 void TFicheroQOR::Cierra() {
+  // A read error stays known after the close, until the next Abre.
+  if (fp_ && (modo & FQ_READ) && std::ferror(fp_)) error_lectura_ = true;
   if (fp_) std::fclose(fp_);
   fp_ = nullptr;
   if (handle_ >= 0) kt_platform::CloseHandle(handle_);
@@ -201,10 +207,12 @@ unsigned TFicheroQOR::FileSize() {
 }
 
 bool TFicheroQOR::eof() {
-  if (handle_ >= 0) return PosActual64() >= ventana_tam_;
-  if (fp_) return std::feof(fp_) != 0;
+  if (handle_ >= 0) return error_lectura_ || PosActual64() >= ventana_tam_;
+  if (fp_) return std::feof(fp_) != 0 || std::ferror(fp_) != 0;
   return true;
 }
+
+bool TFicheroQOR::Error_Lectura() const { return error_lectura_ || (fp_ && std::ferror(fp_) != 0); }
 
 void TFicheroQOR::Posicionate64(int64_t pos) {
   if (handle_ >= 0) SituaHandle(ventana_inicio_ + pos);
@@ -355,6 +363,7 @@ bool TFicheroQOR::LeeHandle(void* data, int n) {
     if (falta >= kLecturaHandle) {
       const int64_t r = kt_platform::ReadHandle(handle_, p + hecho, falta);
       if (r > 0) pos_handle_ += r;
+      if (r < 0) error_lectura_ = true;
       return r == falta;
     }
     if (!lectura_) lectura_ = new char[kLecturaHandle];
@@ -362,7 +371,12 @@ bool TFicheroQOR::LeeHandle(void* data, int n) {
     lectura_base_ = pos_handle_;
     lectura_ini_ = 0;
     lectura_fin_ = r > 0 ? static_cast<int>(r) : 0;
-    if (lectura_fin_ == 0) return false;
+    if (lectura_fin_ == 0) {
+      // A failed read, or a file that ended before the size it had: the
+      // position would never reach that size.
+      if (r < 0 || pos_handle_ < ventana_inicio_ + ventana_tam_) error_lectura_ = true;
+      return false;
+    }
   }
   return true;
 }

@@ -76,8 +76,8 @@ public:
   virtual void Posicionate(int pos);
   virtual int PosActual();
   virtual unsigned FileSize();
-  // Stream: true after a read met the end. Handle or window: the position
-  // has reached the size.
+  // Stream: true after a read met the end or failed. Handle or window: the
+  // position has reached the size, or a read failed.
   virtual bool eof();
   // Writes n bytes; with a monitor in blocks of `block` (32000 when < 1),
   // stopping with false when the monitor's stop flag is set.
@@ -85,8 +85,9 @@ public:
   // Reads n bytes; false on a short read.
   virtual bool LeeTokenBin(void* data, int n, TMonitorProc* mon = nullptr, int block = 0);
 
-  // False when already open, when the file cannot be opened, or when a
-  // container has no such entry. Raises "Error en TFicheroQOR::Abre" unless
+  // False when already open, when the file cannot be opened, when the path
+  // names something that is not a regular file (a folder, a FIFO, a device),
+  // or when a container has no such entry. Raises "Error en TFicheroQOR::Abre" unless
   // exactly one of FQ_READ, FQ_WRITE and FQ_APPEND is set.
   bool Abre(const TStringNomFitx& name, int mode);
   // Closes, then completes a pending safe save: the old target is copied to
@@ -162,6 +163,10 @@ public:
 
   // True once a write was refused or came out short since Abre.
   bool Error_Escritura() const { return error_escritura_; }
+  // True once a read failed since Abre (an I/O error, or a file that ended
+  // before its size), also after Cierra: the reading ends there as at the
+  // end of the file.
+  bool Error_Lectura() const;
 
   // Text reading.
   char fgetc();
@@ -216,6 +221,7 @@ protected:
   int64_t ventana_inicio_ = 0;
   int64_t ventana_tam_ = 0;
   bool error_escritura_ = false;
+  bool error_lectura_ = false;
 
   // Read-ahead of the handle back end, so that character reads do not cost
   // a system call each. pos_handle_ is the logical position [bytes from the

@@ -52,6 +52,13 @@ bool FileExists(const std::string& internal) {
   return GetFileInfo(internal, info) && !info.is_directory;
 }
 
+bool IsNotRegularFile(const std::string& internal) {
+  struct stat st{};
+  const std::string sys = ResolvePath(internal);
+  if (sys.empty() || ::stat(sys.c_str(), &st) != 0) return false;
+  return !S_ISREG(st.st_mode);
+}
+
 bool EsEjecutable(const std::string& internal) {
   struct stat st{};
   if (::stat(ResolvePath(internal).c_str(), &st) != 0) return false;

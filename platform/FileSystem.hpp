@@ -57,6 +57,9 @@ KT_API std::string ResolvePath(const std::string& internal);
 KT_API bool GetFileInfo(const std::string& internal, FileInfo& info);
 KT_API bool FileExists(const std::string& internal);       // a file, not a folder
 KT_API bool DirectoryExists(const std::string& internal);  // a folder
+// Something exists there that is not a regular file (a folder, a FIFO, a
+// socket, a device), links followed; false when nothing is there.
+KT_API bool IsNotRegularFile(const std::string& internal);
 // A file with an execute permission bit set.
 KT_API bool EsEjecutable(const std::string& internal);
 // Attribute bits, kInvalidAttributes when the path does not exist.

@@ -74,7 +74,12 @@ bool TRuta::Lee_RTE(const TStringNomFitx& name, DString& error, TMonitorProc* mo
     Texto_Error_Fichero(50, name, error);
     return false;
   }
-  return Lee_RTE_Fichero(f, error, monitor, solo_extremos);
+  const bool ok = Lee_RTE_Fichero(f, error, monitor, solo_extremos);
+  if (f.Error_Lectura()) {
+    Texto_Error_Fichero(50, name, error);
+    return false;
+  }
+  return ok;
 }
 
 void TRuta::Lee_Punto_Tramo(const DString& linea, int datum, EProyeccion kind) {

@@ -25,7 +25,7 @@ void Texto_Parado(DString& error);
 void Texto_Datum_Desconocido(const char* nombre, DString& error);
 
 // Opens `fichero` for reading text and runs lee(file); language line 50
-// and false when it cannot be opened.
+// and false when it cannot be opened or a read fails.
 template <class F>
 bool Lee_Fichero_Texto(const TStringNomFitx& fichero, DString& error, F lee) {
   TFicheroQOR f;
@@ -35,6 +35,10 @@ bool Lee_Fichero_Texto(const TStringNomFitx& fichero, DString& error, F lee) {
   }
   const bool ok = lee(f);
   f.Cierra();
+  if (f.Error_Lectura()) {
+    Texto_Error_Fichero(50, fichero, error);
+    return false;
+  }
   return ok;
 }
 

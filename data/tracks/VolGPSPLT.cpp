@@ -51,6 +51,10 @@ bool TVolGPS::Lee_PLT(const TStringNomFitx& fichero, DString& error, TMonitorPro
   f.get_linea(linea);
   const int version = Version_PLT(linea);
   f.get_linea(linea);
+  if (f.Error_Lectura()) {
+    ficheros_track::Texto_Error_Fichero(50, fichero, error);
+    return false;
+  }
   const int datum = Lista_Datums().Obten_Datum_Str(linea.c_str());
   if (datum < 0) {
     ficheros_track::Texto_Datum_Desconocido(linea.c_str(), error);
@@ -89,5 +93,9 @@ bool TVolGPS::Lee_PLT(const TStringNomFitx& fichero, DString& error, TMonitorPro
     f.get_linea(linea);
   }
   f.Cierra();
+  if (f.Error_Lectura()) {
+    ficheros_track::Texto_Error_Fichero(50, fichero, error);
+    return false;
+  }
   return ok;
 }

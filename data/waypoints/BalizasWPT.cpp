@@ -162,7 +162,12 @@ bool TBalizas::Lee_WPT(const TStringNomFitx& name, DString& error, TMonitorProc*
     error = Mensaje_Fichero(Idioma_GPS[50], name.c_str());
     return false;
   }
-  return Lee_WPT(f, error, monitor, solo_extremos);
+  const bool ok = Lee_WPT(f, error, monitor, solo_extremos);
+  if (f.Error_Lectura()) {
+    error = Mensaje_Fichero(Idioma_GPS[50], name.c_str());
+    return false;
+  }
+  return ok;
 }
 
 bool TBalizas::Lee_WPT(TFicheroQOR& f, DString& error, TMonitorProc* monitor, bool solo_extremos) {

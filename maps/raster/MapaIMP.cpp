@@ -56,6 +56,17 @@ TStringNomFitx Absoluto(const DString& valor, const TStringNomFitx& base) {
   return n;
 }
 
+// Language line 50 (a file that cannot be read) with the name.
+void Texto_No_Abre(const DString& nombre, DString& error) {
+  const char* formato = Idioma_GPS[50];
+  if (Formato_Valido(formato, "s")) {
+    error.Dsprintf(formato, nombre.c_str());
+  } else {
+    error = formato;
+    error << nombre;
+  }
+}
+
 }  // namespace
 
 void TMapa::Texto_Punto_IMP(int i, bool geografico, DString& out) const {
@@ -215,25 +226,25 @@ bool TMapa::Lee_IMP(const TStringNomFitx& fichero, DString& error) {
   ancho = alto = -1;
   if (!f.Abre(fichero, FQ_READ | FQ_TEXT)) {
     nombre_imagen.Vacia();
-    const char* formato = Idioma_GPS[50];
-    if (Formato_Valido(formato, "s")) {
-      error.Dsprintf(formato, nombre.c_str());
-    } else {
-      error = formato;
-      error << nombre;
-    }
+    Texto_No_Abre(nombre, error);
     return false;
   }
   DString linea;
   f.get_linea(linea);
+  bool ok;
   if (linea == kPrimeraLinea) {
     bool resultado = true;
-    const bool ok = Lee_IMP2(fichero, f, error, resultado);
-    return ok && resultado;
+    ok = Lee_IMP2(fichero, f, error, resultado) && resultado;
+  } else {
+    f.unget_str.Vacia();
+    f.Posicionate(0);
+    ok = Lee_IMP_Antiguo(fichero, f, error);
   }
-  f.unget_str.Vacia();
-  f.Posicionate(0);
-  return Lee_IMP_Antiguo(fichero, f, error);
+  if (f.Error_Lectura()) {
+    Texto_No_Abre(nombre, error);
+    return false;
+  }
+  return ok;
 }
 
 bool TMapa::Lee_IMP2_Texto(const TStringNomFitx& fichero, const DString& texto, DString& error, bool& resultado) {

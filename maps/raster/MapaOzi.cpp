@@ -16,6 +16,9 @@
 
 namespace {
 
+// The error of a map file that cannot be opened or read.
+constexpr const char* kNoEncontrado = "Map file not found.";
+
 // Rewinds a text file for another pass.
 void Rebobina(TFicheroQOR& f) {
   f.unget_str.Vacia();
@@ -167,12 +170,16 @@ bool TMapa::Lee_OZI(const TStringNomFitx& fichero, DString& error) {
   TFicheroQOR f;
   if (!f.Abre(fichero, FQ_READ | FQ_TEXT)) {
     nombre_imagen.Vacia();
-    error = "Map file not found.";
+    error = kNoEncontrado;
     return false;
   }
   nombre = fichero;
   DString linea;
   f.get_linea_CR(linea);
+  if (f.Error_Lectura()) {
+    error = kNoEncontrado;
+    return false;
+  }
   if (linea.strstr("OziExplorer") < 0) {
     error = "This .MAP seems not to be an OziExplorer map file";
     return false;
@@ -216,9 +223,15 @@ bool TMapa::Lee_OZI(const TStringNomFitx& fichero, DString& error) {
     linea.Vacia();
     f.get_linea_CR(linea);
   }
-  if (!Lee_Proyeccion_OZI(f, error)) return false;
-  if (!Lee_Puntos_Calibracion(f, error, datum_fichero, escala)) return false;
-  if (!Lee_Poligonos_OZI(f, error, datum_fichero, escala)) return false;
+  const bool leido = Lee_Proyeccion_OZI(f, error) && Lee_Puntos_Calibracion(f, error, datum_fichero, escala) &&
+                     Lee_Poligonos_OZI(f, error, datum_fichero, escala);
+  // A read error ends every loop above early: the file is reported as
+  // unreadable, whatever those readers made of the part they saw.
+  if (f.Error_Lectura()) {
+    error = kNoEncontrado;
+    return false;
+  }
+  if (!leido) return false;
   const EProyeccion tipo = proyeccion.GetTipo();
   escalas_separadas = tipo == PROY_LATLON || tipo == PROY_MERCATOR ? 1 : 0;
   datum = datum_fichero;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -73,6 +76,58 @@ TEST(FicheroQOR, OpeningRules) {
   } catch (const TErrorQOR& e) {
     EXPECT_STREQ("Error al abrir archivo", e.Texto());
   }
+}
+
+// A folder, a FIFO and a device open as streams whose reads fail, block or
+// never end: opening refuses them, for every back end and mode.
+TEST(FicheroQOR, OpeningRefusesWhatIsNotARegularFile) {
+  kt_test::TempDir dir;
+  ASSERT_EQ(0, mkdir(dir.file("d.trk").c_str(), 0700));
+  ASSERT_EQ(0, mkfifo(dir.file("p.trk").c_str(), 0600));
+  const struct {
+    const char* legend;
+    std::string path;
+  } casos[] = {{"folder", dir.file("d.trk")}, {"FIFO", dir.file("p.trk")}, {"device", "/dev/null"}};
+  for (const auto& c : casos) {
+    for (int modo : {FQ_READ | FQ_TEXT, FQ_READ | FQ_BINARY | FQ_HANDLE, FQ_WRITE | FQ_TEXT, FQ_APPEND | 0}) {
+      SCOPED_TRACE(std::string(c.legend) + " mode " + std::to_string(modo));
+      TFicheroQOR f;
+      EXPECT_FALSE(f.Abre(Interna(c.path), modo));
+      EXPECT_FALSE(f.Abierto());
+    }
+  }
+}
+
+// A read that fails (EIO: /proc/self/mem at offset 0 is a regular file
+// whose reads fail) ends the line readers as the end of the file does, and
+// stays known after Cierra.
+TEST(FicheroQOR, ReadErrorEndsTheLineReaders) {
+  kt_test::TempDir dir;
+  ASSERT_EQ(0, symlink("/proc/self/mem", dir.file("e.txt").c_str()));
+  kt_test::WriteFile(dir.file("ok.txt"), "one\r\ntwo\r\n");
+  for (int modo : {FQ_READ | FQ_TEXT, FQ_READ | FQ_TEXT | FQ_HANDLE}) {
+    SCOPED_TRACE(modo);
+    TFicheroQOR f;
+    ASSERT_TRUE(f.Abre(Interna(dir.file("e.txt")), modo));
+    DString linea("x");
+    f.get_linea(linea);
+    EXPECT_TRUE(linea.is_null());
+    f.get_linea_CR(linea);
+    EXPECT_TRUE(linea.is_null());
+    char c;
+    EXPECT_FALSE(f.Lee_Car_Texto(c));
+    EXPECT_TRUE(f.eof());
+    f.Cierra();
+    if (modo & FQ_HANDLE) continue;  // its size is 0: nothing is read at all
+    EXPECT_TRUE(f.Error_Lectura());
+  }
+  TFicheroQOR f;
+  ASSERT_TRUE(f.Abre(Interna(dir.file("ok.txt")), FQ_READ | FQ_TEXT));
+  DString linea;
+  while (f.get_linea(linea), !linea.is_null()) {
+  }
+  f.Cierra();
+  EXPECT_FALSE(f.Error_Lectura()) << "the end of a file is no error";
 }
 
 TEST(FicheroQOR, SafeSaveReplacesTheTargetOnlyAtCierra) {

@@ -12,8 +12,12 @@ TPDAUIEngineElementPage::TPDAUIEngineElementPage(TPDAUIEngine* engine_)
 }
 
 TPDAUIEngineElementPage::~TPDAUIEngineElementPage() {
-  // The children point into the resource cache: they go first.
+  // The children point into the resource cache: they go first. So does the
+  // scroll bar of a page that scrolls itself: leaving, it tells this page,
+  // whose pop-up list must still be there.
   children.Borra_Todo(true);
+  delete scrollBar;
+  scrollBar = nullptr;
 }
 
 void TPDAUIEngineElementPage::LoadFromXml(TPDAUIEngine* engine_, TPDAUIEngineElementPage*,

@@ -2,6 +2,7 @@
 // scrolling box and its bar, hit tests and searches.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,24 @@ TEST(PDAUIEngineElementBox, ScrollBarShowsWhenTheContentOverflows) {
     EXPECT_FALSE(s.scrollBar->visible);
     EXPECT_EQ(s.scrollBar->position, 20);
     EXPECT_EQ(a.E("b").width, 200);
+  }
+}
+
+// A page that scrolls itself owns a scroll bar like any such box; the bar
+// leaves the page while the page can still hear it (with an open pop-up
+// and the bar focused and captured, so that leaving has something to undo).
+TEST(PDAUIEngineElementBox, PageThatScrollsItselfIsDestroyedWhole) {
+  for (const char* texto : {"<page layout=\"VerticalScroll\"/>",
+                            "<page layout=\"VerticalScroll\"><box id=\"m\"/></page>"}) {
+    SCOPED_TRACE(texto);
+    auto a = std::make_unique<Arbol>(texto);
+    TPDAUIEngineElementPage& p = a->pagina;
+    ASSERT_NE(p.scrollBar, nullptr);
+    EXPECT_EQ(p.scrollBar->page, &p);
+    if (auto* m = static_cast<TPDAUIEngineElementBox*>(p.FindElementById("m"))) p.OpenPopup(m);
+    p.focusedElement = p.scrollBar;
+    p.capturedElement = p.scrollBar;
+    a.reset();
   }
 }
 

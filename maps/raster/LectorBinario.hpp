@@ -35,6 +35,8 @@ public:
   }
   // True when n bytes [0..] remain before `tam` from the current position.
   bool Cabe(int64_t n, int64_t tam) { return n >= 0 && n <= tam - f_.PosActual64(); }
+  // n entries of `ancho` bytes each fit, counted without overflow.
+  bool Caben(int64_t n, int ancho, int64_t tam) { return n >= 0 && n <= (tam - f_.PosActual64()) / ancho; }
   // The error of a header that ends too soon.
   static bool Error(DString& error) {
     error = "Unexpected end of file in the image header";

@@ -170,7 +170,7 @@ bool TVisorKartovelFormat::Lee_Cabecera_Capa(TCapaRaster_BASE& capa) {
   int32_t w = 0, h = 0, cols = 0, rows = 0;
   if (!in.I32(w) || !in.I32(h) || !in.I32(cols) || !in.I32(rows)) return false;
   if (w < 1 || h == 0 || h == INT32_MIN || cols < 0 || rows < 0 ||
-      !in.Cabe(static_cast<int64_t>(cols) * rows * 8, tam_fichero_))
+      !in.Caben(static_cast<int64_t>(cols) * rows, 8, tam_fichero_))
     return false;
   if (alto < 0 && top_down) h = -h;
   capa.alto = h;

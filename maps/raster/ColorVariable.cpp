@@ -1,6 +1,7 @@
 #include "maps/raster/ColorVariable.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -9,6 +10,19 @@
 #include "base/FicheroQOR.hpp"
 #include "base/StringNomFitx.hpp"
 #include "graphics/context/GeometriaIG.hpp"
+
+namespace {
+
+// A value turned into an integer held to the range of int (NaN gives 0):
+// stop values and limits come from files and may lie anywhere.
+int64_t Entero_Acotado(double v) {
+  if (!(v == v)) return 0;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<int64_t>(v);
+}
+
+}  // namespace
 
 TColorVariableParams::TColorVariableParams() { SetDegradadoNormalInv(); }
 
@@ -113,7 +127,7 @@ TColorIG TColorVariableParams::ColorParam(double v, const TColorIG&) {
     const TColorIG& c0 = paradas[i].color;
     if (b - a < 1e-5) return c0;
     const TColorIG& c1 = paradas[i + 1].color;
-    const int t = static_cast<int>((v - a) / (b - a) * 256.0);
+    const int t = static_cast<int>(Entero_Acotado((v - a) / (b - a) * 256.0));
     auto mezcla = [t](int x1, int x0) { return ((x1 * t) / 256 + (x0 * (256 - t)) / 256) & 0xFF; };
     return TColorIG(mezcla(c1.Red(), c0.Red()), mezcla(c1.Green(), c0.Green()), mezcla(c1.Blue(), c0.Blue()));
   }
@@ -188,12 +202,12 @@ TColorIG TColorVariableParams::ColorParamFi(int q, const TColorIG&) const {
   const int n = paradas.Numero();
   if (n < 2) return TColorIG(0);
   for (int i = 0; i + 1 < n; i++) {
-    const int a = static_cast<int>(paradas[i].Valor());
-    const int b = static_cast<int>(paradas[i + 1].Valor());
+    const int64_t a = Entero_Acotado(paradas[i].Valor());
+    const int64_t b = Entero_Acotado(paradas[i + 1].Valor());
     if (!(a <= q && q < b)) continue;
     const TColorIG& c0 = paradas[i].color;
     const TColorIG& c1 = paradas[i + 1].color;
-    const int t = static_cast<int>((static_cast<int64_t>(q - a) * 256) / (b - a));
+    const int t = static_cast<int>(((q - a) * 256) / (b - a));
     auto mezcla = [t](int x1, int x0) { return (((x1 * t) >> 8) + ((x0 * (256 - t)) >> 8)) & 0xFF; };
     return TColorIG(mezcla(c1.Red(), c0.Red()), mezcla(c1.Green(), c0.Green()), mezcla(c1.Blue(), c0.Blue()));
   }
@@ -204,13 +218,13 @@ int TColorVariableParams::ColorParam256(double v, int por_defecto) const {
   if (v < minimo) return 0;
   if (v > maximo) return 255;
   if (maximo - minimo < 0.001) return por_defecto;
-  return std::min(255, static_cast<int>((v - minimo) / (maximo - minimo) * 256.0));
+  return static_cast<int>(std::min<int64_t>(255, Entero_Acotado((v - minimo) / (maximo - minimo) * 256.0)));
 }
 
 int TColorVariableParams::ParamAPixY(const TRectIG& r, double v) const {
   const double h = r.bottom - r.top;
   if (std::fabs(maximo - minimo) < 1e-7) return 0;
-  return static_cast<int>(h - ((h - 66.0) / (maximo - minimo) * (v - minimo) + 33.0));
+  return static_cast<int>(Entero_Acotado(h - ((h - 66.0) / (maximo - minimo) * (v - minimo) + 33.0)));
 }
 
 TColorIG TColorVariableParams::ColorParam256inv(int indice) {
@@ -220,7 +234,7 @@ TColorIG TColorVariableParams::ColorParam256inv(int indice) {
   // The position n * f - 2 may fall outside the list for small and large
   // indexes: it is clamped to the first and last segment.
   const double x = n * (indice / 255.0) - 2.0;
-  int k = static_cast<int>(x);
+  int k = static_cast<int>(Entero_Acotado(x));
   double fraccion = x - k;
   if (x < 0.0) {
     k = 0;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -206,6 +208,55 @@ TEST(ColorVariable, PlaceBetweenTheExtremesAndLegendPixel) {
   EXPECT_EQ(r.ColorParam256(5.0002, -7), -7);  // extremes too close
   r.SetExtremos(5, 5);
   EXPECT_EQ(r.ParamAPixY(rect, 5.0), 0);
+}
+
+// A ramp file of fixed stops (version 1: extremes, count, then colour,
+// fixed flag, value and placed value per stop; little-endian).
+std::string Fichero_Rampa(double mn, double mx, const std::vector<std::pair<uint32_t, double>>& paradas) {
+  std::string b;
+  auto pon = [&b](const void* p, size_t n) { b.append(static_cast<const char*>(p), n); };
+  const int version = 1, n = static_cast<int>(paradas.size());
+  pon(&version, 4);
+  pon(&mn, 8);
+  pon(&mx, 8);
+  pon(&n, 4);
+  for (const auto& p : paradas) {
+    const char fijo = 1;
+    pon(&p.first, 4);
+    pon(&fijo, 1);
+    pon(&p.second, 8);
+    pon(&p.second, 8);
+  }
+  return b;
+}
+
+// Stop values and extremes a file may carry anywhere in a double's range
+// are held to an int where the integer paths need one: the colours stay the
+// ends' and the indexes stay in range.
+TEST(ColorVariable, StopValuesBeyondTheIntegerRange) {
+  kt_test::TempDir dir;
+  kt_test::WriteFile(dir.file("r.dat"), Fichero_Rampa(-1e308, 1e308, {{0x000000, -2.7e303}, {0xFFFFFF, 1e300}}));
+  TColorVariableParams r;
+  DString error;
+  ASSERT_TRUE(r.LeeBin(Nombre(dir.file("r.dat")), error)) << error.c_str();
+  const struct {
+    const char* legend;
+    int q;
+    uint32_t color;
+  } casos[] = {{"lowest int", INT_MIN, 0x000000}, {"zero, half way", 0, 0x7F7F7F}, {"highest int", INT_MAX, 0xFFFFFF}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    EXPECT_EQ(r.ColorParamFi(c.q, TColorIG()).color, c.color);
+  }
+  r.SetExtremos(-1e308, 1e308);
+  for (double v : {-1e308, 0.0, 1e308}) {
+    SCOPED_TRACE(v);
+    const int i = r.ColorParam256(v, -7);
+    EXPECT_GE(i, 0);
+    EXPECT_LE(i, 255);
+  }
+  const TRectIG rect(0, 0, 20, 166);
+  EXPECT_EQ(r.ParamAPixY(rect, 0.0), 133);  // half way, as any range puts it
 }
 
 TEST(ColorVariable, ColorParam256invStaysInsideTheList) {

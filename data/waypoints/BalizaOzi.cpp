@@ -6,6 +6,8 @@
 //   display format, 13 proximity distance [m], 14 altitude [feet],
 //   15 font size, 16 font style, 17 symbol size, ... 21-23 attachments.
 // The altitude -777 means "not valid".
+#include <cstdint>
+
 #include "base/VectorI.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/GarminIcon.hpp"
@@ -25,6 +27,13 @@ uint8_t Flags_Formato_Mapa(const DString& f) {
     case 6: return WPT_VER_DESCRIPCION | WPT_VER_ICONO;
     default: return WPT_VER_NOMBRE;
   }
+}
+
+// A colour field (0x00BBGGRR written in decimal); a value no colour word
+// holds (negative, too large, not a number) leaves the colour as it was.
+void Lee_Color(const DString& campo, uint32_t& color) {
+  const double v = Datof(campo.c_str());
+  if (v >= 0.0 && v <= static_cast<double>(UINT32_MAX)) color = static_cast<uint32_t>(v);
 }
 
 }  // namespace
@@ -53,8 +62,8 @@ bool TBaliza::Lee_OZI(DString& linea, int datum, DString& error) {
   }
   if (n > 7) flags_presentacion = Flags_Formato_Mapa(c[7]);
   if (n >= 10) {
-    color = static_cast<uint32_t>(Datof(c[8].c_str()));
-    color_fondo = static_cast<uint32_t>(Datof(c[9].c_str()));
+    Lee_Color(c[8], color);
+    Lee_Color(c[9], color_fondo);
   }
   if (n > 11) {
     const DString& d = c[11];

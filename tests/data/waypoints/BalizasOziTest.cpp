@@ -150,6 +150,33 @@ TEST_F(BalizasOzi, LineFields) {
   }
 }
 
+// Colours are 0x00BBGGRR in decimal; a field no colour word holds leaves
+// the colour the waypoint had.
+TEST_F(BalizasOzi, ColourFields) {
+  const struct {
+    const char* legend;
+    const char* linea;
+    uint32_t color;
+    uint32_t fondo;
+  } casos[] = {
+      {"both read", "1,N,1,2,,0,1,3,255,65535", 255u, 65535u},
+      {"negative", "1,N,1,2,,0,1,3,-1,-16777216", 0x123456u, 0x654321u},
+      {"beyond 32 bits", "1,N,1,2,,0,1,3,1e300,4294967296", 0x123456u, 0x654321u},
+      {"largest word", "1,N,1,2,,0,1,3,4294967295,0", 4294967295u, 0u},
+      {"not a number", "1,N,1,2,,0,1,3,nan,x", 0x123456u, 0u},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TBaliza w;
+    w.color = 0x123456u;
+    w.color_fondo = 0x654321u;
+    DString linea(c.linea), error;
+    ASSERT_TRUE(w.Lee_OZI(linea, 0, error));
+    EXPECT_EQ(w.color, c.color);
+    EXPECT_EQ(w.color_fondo, c.fondo);
+  }
+}
+
 TEST_F(BalizasOzi, FileHeaderErrors) {
   struct Caso {
     const char* legend;

@@ -4,7 +4,7 @@
 //     when the fix costs one distance and the full rebuild waits for the
 //     next recalculation.
 //   - Recalculation of a track of 1,000,000 points read as a file reader
-//     fills it (packed storage).
+//     fills it (packed storage), moving and standing still.
 // Counters: points/s, and the peak resident size of the process [MiB].
 #include <benchmark/benchmark.h>
 
@@ -66,6 +66,30 @@ void BM_Recalculate_1M(benchmark::State& state) {
   state.counters["peak_MiB"] = Pico_MiB();
 }
 BENCHMARK(BM_Recalculate_1M)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A logger left parked: 1,000,000 fixes a second apart at one position.
+// The slope of each point looks 100 m either way, which a still track
+// never reaches.
+void BM_Recalculate_1M_Still(benchmark::State& state) {
+  constexpr int kPuntos = 1000000;
+  Lee_Datums();
+  TVolGPS t(nullptr);
+  t.Reserva_Puntos(kPuntos, -1, 0);
+  for (int i = 0; i < kPuntos; ++i) {
+    TPuntVol& p = *t.puntos.Nuevo();
+    Fijo(p, 0);
+    p.tiempo = p.tiempo + TDifTemps(static_cast<double>(i));
+  }
+  for (auto _ : state) {
+    t.TeModifique();
+    t.Recalculate();
+    benchmark::DoNotOptimize(t.pendiente_max);
+  }
+  state.counters["points/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kPuntos,
+                                                  benchmark::Counter::kIsRate);
+  state.counters["peak_MiB"] = Pico_MiB();
+}
+BENCHMARK(BM_Recalculate_1M_Still)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_Live_Append(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

@@ -161,6 +161,31 @@ double TVolGPS::Fineza_Media(int i, int n) {
   return -v / w;
 }
 
+namespace {
+
+// Distance the slope is taken over on either side of a point [m].
+constexpr double kTramoPendiente = 100.0;
+
+// The slope at i between the ends j (before) and k (after) of its walks.
+double Pendiente_Entre(VectorQ<TPuntVol>& puntos, int i, int j, int k) {
+  if (!puntos.Existe(j) || !puntos.Existe(k)) return 0;
+  const double ci = Cum(puntos, i);
+  const double d = (ci - Cum(puntos, j)) + (Cum(puntos, k) - ci);
+  if (d < 0.001) return 0;
+  return std::clamp((Alt(puntos, k) - Alt(puntos, j)) / d, -2.0, 2.0);
+}
+
+bool Distancias_Crecientes(VectorQ<TPuntVol>& puntos) {
+  const int n = puntos.Numero();
+  for (int i = 0; i < n; ++i) {
+    if (!puntos.Existe(i) || !std::isfinite(puntos[i].distancia)) return false;
+    if (i > 0 && puntos[i].distancia < puntos[i - 1].distancia) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 double TVolGPS::Pendiente(int i) {
   TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   const int n = puntos.Numero();
@@ -169,13 +194,31 @@ double TVolGPS::Pendiente(int i) {
   int j = i;
   do {
     --j;
-  } while (j > 0 && ci - Cum(puntos, j) < 100.0);
+  } while (j > 0 && ci - Cum(puntos, j) < kTramoPendiente);
   int k = i;
-  while (k < n - 1 && Cum(puntos, k) - ci < 100.0) ++k;
-  if (!puntos.Existe(j) || !puntos.Existe(k)) return 0;
-  const double d = (ci - Cum(puntos, j)) + (Cum(puntos, k) - ci);
-  if (d < 0.001) return 0;
-  return std::clamp((Alt(puntos, k) - Alt(puntos, j)) / d, -2.0, 2.0);
+  while (k < n - 1 && Cum(puntos, k) - ci < kTramoPendiente) ++k;
+  return Pendiente_Entre(puntos, i, j, k);
+}
+
+// With distances that never decrease, "ci - cum(j) reaches 100" holds for
+// a prefix of the points, which only grows with i: the walk back ends at
+// the last point of that prefix (or at 0). The walk forward ends at the
+// first point from i on that lies 100 m ahead, which only moves forward.
+bool volgps::Pendientes(VectorQ<TPuntVol>& puntos, std::vector<double>& pendientes) {
+  if (!Distancias_Crecientes(puntos)) return false;
+  const int n = puntos.Numero();
+  pendientes.assign(static_cast<size_t>(n), 0.0);
+  int atras = 0;  // points 0..atras-1 lie 100 m or more behind point i
+  int k = 0;
+  for (int i = 1; i < n; ++i) {
+    const double ci = Cum(puntos, i);
+    while (atras < i && ci - Cum(puntos, atras) >= kTramoPendiente) ++atras;
+    const int j = atras > 0 ? atras - 1 : 0;
+    k = std::max(k, i);
+    while (k < n - 1 && Cum(puntos, k) - ci < kTramoPendiente) ++k;
+    pendientes[static_cast<size_t>(i)] = Pendiente_Entre(puntos, i, j, k);
+  }
+  return true;
 }
 
 double TVolGPS::Potencia(int i, int j) {

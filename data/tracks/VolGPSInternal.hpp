@@ -2,6 +2,8 @@
 // files. Callers hold the track's points lock.
 #pragma once
 
+#include <vector>
+
 #include "base/Temps.hpp"
 #include "data/tracks/VolGPS.hpp"
 
@@ -20,6 +22,13 @@ inline double Alt(VectorQ<TPuntVol>& puntos, int i) { return puntos[i].Altitud_P
 
 // Great-circle distance between two points [m] (the usual method).
 inline double Distancia(const TPuntVol& a, const TPuntVol& b) { return a.coord.Distancia(b.coord, DIST_ESFERA); }
+
+// The slope of every point 1..n-1 as TVolGPS::Pendiente gives it, into
+// pendientes[i] (pendientes[0] = 0), in one pass with both walks' ends
+// moving forward only: the walks find the same ends when the cumulative
+// distances are finite and never decrease, as the recalculation leaves
+// them. False, nothing given, when they are not (or a slot is empty).
+bool Pendientes(VectorQ<TPuntVol>& puntos, std::vector<double>& pendientes);
 
 // 1990-01-01 00:00:00: points before it carry no recorded time.
 inline const TTempsUTC& Fecha_Minima_Tiempos() {

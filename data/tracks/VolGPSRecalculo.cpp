@@ -8,6 +8,7 @@
 // reads and recalculates the same track.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/ErrorQOR.hpp"
 #include "data/tracks/VolGPSInternal.hpp"
@@ -120,6 +121,10 @@ void Segunda_Pasada(TVolGPS& t) {
   VectorQ<TPuntVol>& puntos = t.puntos;
   const int n = puntos.Numero();
   const double parado = config_global.Stopped_Points_Speed;
+  // Slopes in one pass where the distances allow it: walking from each
+  // point would cover the whole of a track that stands still.
+  std::vector<double> pendientes;
+  const bool en_una_pasada = volgps::Pendientes(puntos, pendientes);
   for (int i = 1; i < n; ++i) {
     if (!puntos.Existe(i) || !puntos.Existe(i - 1) || !puntos[i].continua) continue;
     const double dt = Segs(puntos[i].tiempo, puntos[i - 1].tiempo);
@@ -132,7 +137,7 @@ void Segunda_Pasada(TVolGPS& t) {
       t.tiempo_subida += TDifTemps(dt);
       t.energia_subida += e;
     }
-    const double s = t.Pendiente(i);
+    const double s = en_una_pasada ? pendientes[static_cast<size_t>(i)] : t.Pendiente(i);
     t.pendiente_max = std::max(t.pendiente_max, s);
     t.pendiente_min = std::min(t.pendiente_min, s);
   }

@@ -3,6 +3,7 @@
 // same points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -152,6 +153,39 @@ TEST_F(VolGPSRecalculo, EdgeCases) {
     EXPECT_EQ(a.tiempo_unico, 0);
     EXPECT_EQ(b.sin_tiempos, 0);
     EXPECT_EQ(b.tiempo_unico, 1);
+  }
+}
+
+// The recalculation's extreme slopes, found in one pass, are those of the
+// walk from each point (Pendiente): on tracks of still stretches, steps
+// around the 100 m the walks look for, and climbs and descents.
+TEST_F(VolGPSRecalculo, ExtremeSlopesAgreeWithTheWalkFromEachPoint) {
+  const double pasos[] = {0, 0, 0, 0.5, 10, 49.99, 50, 99.99, 100, 100.01, 150, 300};
+  unsigned semilla = 12345;
+  auto azar = [&semilla](unsigned n) {
+    semilla = semilla * 1103515245u + 12345u;
+    return (semilla >> 16) % n;
+  };
+  for (int pista = 0; pista < 40; ++pista) {
+    SCOPED_TRACE(pista);
+    TVolGPS t(nullptr);
+    const int n = 1 + static_cast<int>(azar(120));
+    double x = 0;
+    for (int i = 0; i < n; ++i) {
+      x += pasos[azar(sizeof pasos / sizeof pasos[0])];
+      TPuntVol* p = Este(x, i);
+      p->Set_Altitudes(static_cast<float>(azar(400)));
+      t.Anyade_Punto(p, -1, false);
+    }
+    t.Recalculate();
+    double max = 0, min = 0;
+    for (int i = 1; i < n; ++i) {
+      if (!t.puntos[i].continua) continue;
+      max = std::max(max, t.Pendiente(i));
+      min = std::min(min, t.Pendiente(i));
+    }
+    EXPECT_EQ(max, t.pendiente_max);
+    EXPECT_EQ(min, t.pendiente_min);
   }
 }
 

@@ -55,6 +55,14 @@ std::vector<std::string> Campos(const std::string& s) {
 int Entero(const std::string& s) { return std::atoi(s.c_str()); }
 double Real(const std::string& s) { return std::atof(s.c_str()); }
 
+// Receiver values outside what they can be (elevation 0-90, azimuth 0-360
+// [degrees], SNR 0-99 [dB]) or not numbers are read as an empty field, 0.
+constexpr double kMaxElevacion = 90.0, kMaxAzimut = 360.0, kMaxSnr = 99.0;
+double Real_En_Rango(const std::string& s, double max) {
+  const double v = Real(s);
+  return v >= 0.0 && v <= max ? v : 0.0;
+}
+
 std::string Etiqueta(int numero) {
   char t[16];
   std::snprintf(t, sizeof t, "%02d", numero);
@@ -92,9 +100,9 @@ void TMapaSatelites::Lee_Satelites(const char* texto, bool fix_in, bool recibien
         if (numero <= 0) continue;
         auto* s = new TInfoSatelite;
         s->numero = numero;
-        s->elevacion = Real(c[b + 1]);
-        s->azimut = Real(c[b + 2]);
-        s->senyal = Real(c[b + 3]);
+        s->elevacion = Real_En_Rango(c[b + 1], kMaxElevacion);
+        s->azimut = Real_En_Rango(c[b + 2], kMaxAzimut);
+        s->senyal = Real_En_Rango(c[b + 3], kMaxSnr);
         s->usado = Entero(c[b + 4]) != 0;
         satelites.Inserta_En_VectorP(s, -1);
       }
@@ -106,9 +114,9 @@ void TMapaSatelites::Lee_Satelites(const char* texto, bool fix_in, bool recibien
     for (size_t b = 4; b + 3 < c.size(); b += 4) {
       auto* s = new TInfoSatelite;
       s->numero = Entero(c[b]);
-      s->elevacion = Real(c[b + 1]);
-      s->azimut = Real(c[b + 2]);
-      s->senyal = std::min(100.0, 2.0 * Real(c[b + 3]));
+      s->elevacion = Real_En_Rango(c[b + 1], kMaxElevacion);
+      s->azimut = Real_En_Rango(c[b + 2], kMaxAzimut);
+      s->senyal = std::min(100.0, 2.0 * Real_En_Rango(c[b + 3], kMaxSnr));
       satelites.Inserta_En_VectorP(s, -1);
     }
   }

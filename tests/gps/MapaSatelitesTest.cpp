@@ -110,6 +110,36 @@ TEST_F(MapaSatelites, ReadsSentences) {
   EXPECT_FALSE(m.recibiendo);
 }
 
+// Elevation (0-90), azimuth (0-360) and SNR (0-99) outside their range, or
+// not numbers, are read as an empty field (0), in both sentences; the view
+// then paints them like any satellite.
+TEST_F(MapaSatelites, ValuesOutsideTheirRangeReadAsEmpty) {
+  const struct {
+    const char* nombre;
+    std::string texto;
+    double elevacion, azimut, senyal;
+  } casos[] = {
+      {"GSV in range", Gsv(1, 1, 1, "07,90,360,99"), 90, 360, 100},
+      {"GSV huge elevation", Gsv(1, 1, 1, "07,1e308,45,30"), 0, 45, 60},
+      {"GSV negative values", Gsv(1, 1, 1, "07,-5,-1,-1e308"), 0, 0, 0},
+      {"GSV beyond the range", Gsv(1, 1, 1, "07,91,361,1e308"), 0, 0, 0},
+      {"GSV not numbers", Gsv(1, 1, 1, "07,nan,inf,nan"), 0, 0, 0},
+      {"own sentence in range", "$QORSIRFGSV,x,1,05,45,120,77,1", 45, 120, 77},
+      {"own sentence out of range", "$QORSIRFGSV,x,1,05,1e308,-1e308,1e308,1", 0, 0, 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    TMapaSatelites m;
+    m.Lee_Satelites(c.texto.c_str(), true, true);
+    ASSERT_EQ(1, m.satelites.Numero());
+    EXPECT_DOUBLE_EQ(c.elevacion, m.satelites[0].elevacion);
+    EXPECT_DOUBLE_EQ(c.azimut, m.satelites[0].azimut);
+    EXPECT_DOUBLE_EQ(c.senyal, m.satelites[0].senyal);
+    kt_test::LienzoMapa l(120, 160, 1.0);
+    l.Pinta([&](IDC& dc) { m.Pinta(dc, TRectIG(0, 0, 120, 160), false); });
+  }
+}
+
 // Each GSA/GSV group of a real receiver log against gpsdecode's SKY
 // report for it.
 TEST_F(MapaSatelites, AgreesWithGpsdecode) {

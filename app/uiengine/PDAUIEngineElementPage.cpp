@@ -1,6 +1,7 @@
 #include "app/uiengine/PDAUIEngineElementPage.hpp"
 
 #include "app/uiengine/PDAUIEngine.hpp"
+#include "app/uiengine/PDAUIEngineElementVScrollBar.hpp"
 #include "app/uiengine/PDAUIEngineXml.hpp"
 
 TPDAUIEngineElementPage::TPDAUIEngineElementPage(TPDAUIEngine* engine_)

@@ -29,8 +29,7 @@ std::string Fichero(int k, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kt_fuzz::Prepara_Datums();
-  TListaDatums::Pon_Indice_Configurado(0);
+  kt_fuzz::Prepara_Datums_ED50();  // WGS 84 configured
   return 0;
 }
 

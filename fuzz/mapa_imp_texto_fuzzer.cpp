@@ -8,8 +8,7 @@
 #include "maps/raster/Mapa.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kt_fuzz::Prepara_Datums();
-  TListaDatums::Pon_Indice_Configurado(0);
+  kt_fuzz::Prepara_Datums_ED50();  // WGS 84 configured
   return 0;
 }
 

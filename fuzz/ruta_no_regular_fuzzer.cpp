@@ -60,8 +60,7 @@ void Lee(const std::string& ext, const TStringNomFitx& nombre) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kt_fuzz::Prepara_Datums();
-  TListaDatums::Pon_Indice_Configurado(0);
+  kt_fuzz::Prepara_Datums_ED50();  // WGS 84 configured
   return 0;
 }
 

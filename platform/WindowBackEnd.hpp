@@ -50,6 +50,9 @@ class KT_API BackEndVentana {
   // Milliseconds after which Bombea has input to give without being woken
   // (0: at once), -1 when it only gives input on a wake-up.
   virtual int EsperaMaxima() const { return -1; }
+  // A descriptor that becomes readable when the display has input for
+  // Bombea; -1 when there is none.
+  virtual int Descriptor() const { return -1; }
   // The display's horizontal pixels per inch; 0 when unknown.
   virtual int PuntosPorPulgadaPantalla() const { return 0; }
   // Brings the display window above the others.

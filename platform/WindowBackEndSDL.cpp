@@ -1,6 +1,7 @@
 #include "platform/WindowBackEndSDL.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include "platform/Text.hpp"
 #include "platform/Window.hpp"
@@ -68,10 +69,23 @@ void Boton(const SDL_MouseButtonEvent& e, VentanaHeadless& v) {
   }
 }
 
+// The descriptor of the window's X11 display connection; -1 on other
+// displays. SDL reads every event of the window from it.
+int ConexionX11(SDL_Window* ventana) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(ventana, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return -1;
+  return ConnectionNumber(info.info.x11.display);
+}
+
 }  // namespace
 
 BackEndSDL::BackEndSDL(const char* titulo, const char* clase, int width, int height, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The frames are our own pixels shown through the window surface: SDL
+  // is kept from putting an OpenGL renderer behind it (a software one takes
+  // most of a second to load where there is no GPU).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (clase && *clase) SDL_setenv("SDL_VIDEO_X11_WMCLASS", clase, 1);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
@@ -93,6 +107,7 @@ BackEndSDL::BackEndSDL(const char* titulo, const char* clase, int width, int hei
   }
   // Text input stays off until the input panel is raised.
   SDL_StopTextInput();
+  conexion_ = ConexionX11(ventana_);
 }
 
 BackEndSDL::~BackEndSDL() {

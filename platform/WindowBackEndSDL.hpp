@@ -33,8 +33,10 @@ class KT_API BackEndSDL : public BackEndVentana {
   const char* Nombre() const override { return "sdl"; }
   void Muestra(const PixelBuffer& frame) override;
   void Bombea(VentanaHeadless& ventana) override;
-  // SDL cannot wake a poll: its events are looked at every few milliseconds.
-  int EsperaMaxima() const override { return 10; }
+  // On X11 the loop sleeps on the display connection until it has input;
+  // on other displays SDL's events are looked at every few milliseconds.
+  int EsperaMaxima() const override { return conexion_ >= 0 ? -1 : 10; }
+  int Descriptor() const override { return conexion_; }
   int PuntosPorPulgadaPantalla() const override;
   void Eleva() override;
   void EntradaTexto(bool activa) override;
@@ -52,6 +54,7 @@ class KT_API BackEndSDL : public BackEndVentana {
   SDL_Window* ventana_ = nullptr;
   SDL_Cursor* cursor_espera_sdl_ = nullptr;
   bool iniciado_ = false;
+  int conexion_ = -1;  // the X11 display connection
 };
 
 }  // namespace kt_platform

@@ -337,6 +337,7 @@ bool Siguiente(MSG& m, bool espera, bool& fin) {
     for (Registro* r : vs) {
       if (r->servidor) fds.push_back({r->servidor->Fd(), POLLIN, 0});
       if (const BackEndVentana* b = r->ventana->BackEnd()) {
+        if (b->Descriptor() >= 0) fds.push_back({b->Descriptor(), POLLIN, 0});
         const int e = b->EsperaMaxima();
         if (e >= 0) plazo = plazo < 0 ? e : std::min(plazo, e);
       }

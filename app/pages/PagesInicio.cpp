@@ -9,6 +9,12 @@
 #include "base/MonitorProc.hpp"
 #include "engine/VisorKartovelQuivet.hpp"
 
+namespace {
+
+constexpr int kTeclaReturn = 0x0D;  // virtual-key code
+
+}  // namespace
+
 void TPageSplash::BindElements() {
   if (TPDAUIEngineElement* v = Bind("lblVersion")) v->label = app->version;
 }
@@ -82,6 +88,10 @@ void TPageLicense::OnCommand(const TPDAUIEngineCommand& command_) {
   } else if (command_.command == "Cancel") {
     Close(0);
   }
+}
+
+void TPageLicense::OnKeyDown(int key) {
+  if (key == kTeclaReturn) RaiseCommand("Ok");
 }
 
 void TPageHelpAbout::BindElements() {

@@ -24,6 +24,8 @@ class TPageLoading : public TPageApp {
                bool& cancelled_);
   void OnTimer() override;
   void OnCommand(const TPDAUIEngineCommand& command_) override;
+  // Ends with its task only: a close request waits for it.
+  void OnCloseRequest() override {}
 
   TPDAUIEngineElement* lblTitle = nullptr;
   TPDAUIEngineElement* lblMessage = nullptr;
@@ -44,12 +46,14 @@ class TPageLoading : public TPageApp {
   void RefreshState();
 };
 
-// The agreement every start passes through; Ok opens the start-up data and
-// the file of the command line.
+// The agreement every start passes through; Ok (or Return while no
+// button has the focus) opens the start-up data and the file of the
+// command line.
 class TPageLicense : public TPageApp {
  public:
   explicit TPageLicense(TWayrixApp* app_) : TPageApp(app_, "License") {}
   void OnCommand(const TPDAUIEngineCommand& command_) override;
+  void OnKeyDown(int key) override;
 
   TPDAUIEngineElement* lblLicense = nullptr;
 

@@ -28,6 +28,10 @@ class TPDAUIEngineElementPage : public TPDAUIEngineElementBox {
   // Sets the closed flag and the result, then has the page repainted (which
   // wakes its modal loop). 1 is Ok, 0 Cancel.
   void Close(uint8_t result_);
+  // The window's close box while this page is on top and binds no close
+  // message: the page closes with 0 (Cancel). A page that cannot end before
+  // its work does does nothing (the request waits for it to end).
+  virtual void OnCloseRequest() { Close(0); }
   // Appends the menu to the open popups and invalidates the page.
   void OpenPopup(TPDAUIEngineElementBox* menu);
   // Empties the open popups (the menus stay in the tree) and invalidates.

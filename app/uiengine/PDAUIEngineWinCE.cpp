@@ -103,6 +103,10 @@ uint8_t TPDAUIEngineWinCE::ShowModal(TPDAUIEngineElementPage* page) {
   page->Unload();
   pages.Extrae(pages.Numero() - 1);
   if (TPDAUIEngineElementPage* top = TopPage()) InvalidateElement(top);
+  if (closePending_ && mainWindow) {
+    closePending_ = false;
+    mainWindow->PostMessage(kp::kWmClose, 0, 0);
+  }
   return page->result;
 }
 
@@ -251,6 +255,9 @@ intptr_t TPDAUIEngineWinCE::HandleMessage(uint32_t message, uintptr_t wParam, in
       return 0;
     case kp::kWmCommand:
       return 0;
+    case kp::kWmClose:
+      OnClose(wParam, lParam);
+      return 0;
     case kp::kWmTimer:
       OnTimerMessage(static_cast<unsigned>(wParam));
       return 0;
@@ -398,4 +405,18 @@ bool TPDAUIEngineWinCE::OnBoundMessage(uint32_t message, uintptr_t wParam, intpt
     return true;
   }
   return false;
+}
+
+// A close request that the top page does not bind ends that page and goes
+// on to the page below once it is on top again (the main page asks whether
+// to end the program), so none is lost.
+void TPDAUIEngineWinCE::OnClose(uintptr_t wParam, intptr_t lParam) {
+  if (OnBoundMessage(kp::kWmClose, wParam, lParam)) return;
+  TPDAUIEngineElementPage* top = TopPage();
+  if (!top) {
+    kp::DefWindowProc(mainWindow, kp::kWmClose, wParam, lParam);
+    return;
+  }
+  closePending_ = true;
+  top->OnCloseRequest();
 }

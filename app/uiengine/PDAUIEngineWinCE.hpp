@@ -87,6 +87,9 @@ class TPDAUIEngineWinCE : public TPDAUIEngine {
   void OnPenUp(int x, int y);
   void OnRightButton(bool down, int x, int y);
   bool OnBoundMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  void OnClose(uintptr_t wParam, intptr_t lParam);
+
+  bool closePending_ = false;  // a close request waits for the top page to end
 };
 
 // Values written by the window back end when it measures the screen

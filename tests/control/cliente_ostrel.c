@@ -9,6 +9,14 @@
  *   protocolo <line>                 -> "<code>|<raw reply>"
  *   espacio <folder>                 -> "<result>|<size>|<flag>|<bytes>"
  *   enviar_nmea <sentence>           -> "<result>|<size>|<output>"
+ *   abrew <file> | nmeaw <sentence> | borra_movil <name> | viewport <a> <b>
+ *   puntow <lon> <lat> <alt> <name> <text> <value> <number>   (1/360000 degree)
+ *   centra_wpt <name> <value> | centra <a> <b> <c> | exporta <file>
+ *   nuevo_wpt <name> <description> <a> <b> <c> <icon> | mueve_wpt <name> <a> <b> <c>
+ *   borra_wpt <name>
+ *   cuenta_wpt                       -> "<code>|<count>"
+ *   wpt <index>                      -> "<code>|<name>|<description>|<a>|<b>|<c>|<icon>"
+ *   wptw <index>                     -> "<code>|<text>"
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,6 +24,80 @@
 #include <wchar.h>
 
 #include "control/Ostrel.h"
+
+/* The 8-bit text as wide characters (at most 299). */
+static void Ancho(const char* t, wchar_t* w) {
+  size_t n = 0;
+  for (; t[n] && n < 299; ++n) w[n] = (unsigned char)t[n];
+  w[n] = 0;
+}
+
+/* The calls added to the client's first set; 1 when `op` was one of them
+ * (its arguments taken from argv past *i). */
+static int Otras(const char* op, int argc, char** argv, int* i) {
+  wchar_t a[300], b[300];
+  const int k = *i;
+  if (!strcmp(op, "abrew") && k + 1 < argc) {
+    Ancho(argv[k + 1], a);
+    printf("%d\n", KartovelPort_OpenFileW(a));
+    *i += 1;
+  } else if (!strcmp(op, "nmeaw") && k + 1 < argc) {
+    Ancho(argv[k + 1], a);
+    printf("%d\n", KartovelPort_NewPoint_nmeaW(a, L"x"));
+    *i += 1;
+  } else if (!strcmp(op, "puntow") && k + 7 < argc) {
+    Ancho(argv[k + 4], a);
+    Ancho(argv[k + 5], b);
+    printf("%d\n", KartovelPort_NewPointW(atoi(argv[k + 1]), atoi(argv[k + 2]), atoi(argv[k + 3]), a, b,
+                                          atoi(argv[k + 6]), atoi(argv[k + 7])));
+    *i += 7;
+  } else if (!strcmp(op, "borra_movil") && k + 1 < argc) {
+    printf("%d\n", KartovelPort_DeleteMobile(argv[k + 1]));
+    *i += 1;
+  } else if (!strcmp(op, "viewport") && k + 2 < argc) {
+    printf("%d\n", KartovelPort_SetViewportLen(atoi(argv[k + 1]), atoi(argv[k + 2])));
+    *i += 2;
+  } else if (!strcmp(op, "centra_wpt") && k + 2 < argc) {
+    printf("%d\n", KartovelPort_CenterWaypoint(argv[k + 1], atof(argv[k + 2])));
+    *i += 2;
+  } else if (!strcmp(op, "centra") && k + 3 < argc) {
+    printf("%d\n", KartovelPort_CenterCoordinate(atof(argv[k + 1]), atof(argv[k + 2]), atof(argv[k + 3])));
+    *i += 3;
+  } else if (!strcmp(op, "exporta") && k + 1 < argc) {
+    printf("%d\n", KartovelPort_ExportViewFile(argv[k + 1]));
+    *i += 1;
+  } else if (!strcmp(op, "nuevo_wpt") && k + 6 < argc) {
+    printf("%d\n", KartovelPort_New_Waypoint(argv[k + 1], argv[k + 2], atof(argv[k + 3]), atof(argv[k + 4]),
+                                             atof(argv[k + 5]), argv[k + 6]));
+    *i += 6;
+  } else if (!strcmp(op, "mueve_wpt") && k + 4 < argc) {
+    printf("%d\n", KartovelPort_Move_Waypoint(argv[k + 1], atof(argv[k + 2]), atof(argv[k + 3]), atof(argv[k + 4])));
+    *i += 4;
+  } else if (!strcmp(op, "borra_wpt") && k + 1 < argc) {
+    printf("%d\n", KartovelPort_Delete_Waypoint(argv[k + 1]));
+    *i += 1;
+  } else if (!strcmp(op, "cuenta_wpt")) {
+    int n = -1;
+    const int r = KartovelPort_Get_WaypointCount(&n);
+    printf("%d|%d\n", r, n);
+  } else if (!strcmp(op, "wpt") && k + 1 < argc) {
+    char nombre[300] = "", descripcion[300] = "", icono[300] = "";
+    double x = 0, y = 0, z = 0;
+    const int r = KartovelPort_Get_Waypoint(atoi(argv[k + 1]), nombre, descripcion, &x, &y, &z, icono);
+    printf("%d|%s|%s|%.1f|%.1f|%.1f|%s\n", r, nombre, descripcion, x, y, z, icono);
+    *i += 1;
+  } else if (!strcmp(op, "wptw") && k + 1 < argc) {
+    wchar_t salida[300] = {0};
+    const int r = KartovelPort_Get_WaypointW(atoi(argv[k + 1]), salida);
+    printf("%d|", r);
+    for (size_t n = 0; salida[n]; ++n) putchar((int)salida[n]);
+    printf("\n");
+    *i += 1;
+  } else {
+    return 0;
+  }
+  return 1;
+}
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -85,7 +167,7 @@ int main(int argc, char** argv) {
       unsigned char* salida = NULL;
       const int r = SendNMEACe((unsigned long)strlen(t), (unsigned char*)t, &tam, &salida);
       printf("%d|%lu|%s\n", r, tam, salida ? (const char*)salida : "");
-    } else {
+    } else if (!Otras(op, argc, argv, &i)) {
       printf("?%s\n", op);
     }
     fflush(stdout);

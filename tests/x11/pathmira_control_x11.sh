@@ -1,0 +1,124 @@
+#!/bin/sh
+# External control of the running program under a real X server (Xvfb): a
+# second process linked with libostrel.so (the C client) calls every call
+# of control/Ostrel.h and the test checks what the program did:
+#  - a command before KartovelPort_Init ends with 7;
+#  - the greeting, the unknown query, the moving-map message;
+#  - the user waypoint file: query 6 adds a waypoint, query 5 reads it,
+#    New_Waypoint and Delete_Waypoint answer 0 and change nothing, query 7
+#    removes it, Move_Waypoint times out and moves nothing;
+#  - a calibrated map opened by name (plain and wide) is drawn;
+#  - mobiles: a GGAM point (plain and wide) adds one and its position reads
+#    back, NMEA sentences (plain and wide) move the last one, DeleteMobile
+#    times out and removes nothing;
+#  - the calls the program does not serve end with 7 after 3 s, and the
+#    view file is not written;
+#  - "R" through the whole-line call is acknowledged.
+# Usage: pathmira_control_x11.sh <pathmira> <control client>
+set -u
+PROGRAMA=$1
+CLIENTE=$2
+AQUI=$(dirname "$0")
+. "$AQUI/comun_x11.sh"
+prepara 500
+# An external-control event and queues of its own.
+export KARTOVEL_IPC_ETIQUETA=control$$
+
+# Two maps around one point (OziExplorer .map over a BMP), told apart by
+# colour.
+python3 - "$WORK" <<'EOF' || falla "no maps"
+import sys
+def gm(v):
+    v = abs(v)
+    return "%4d,%10.6f" % (int(v), (v - int(v)) * 60)
+def punto(i, x, y, lat, lon):
+    return ("Point%02d,xy,%5d,%5d,in, deg,%s,%s,%s,%s, grid,   ,           ,           ,N\n"
+            % (i, x, y, gm(lat), "N" if lat >= 0 else "S", gm(lon), "E" if lon >= 0 else "W"))
+# The second map is twice as detailed, so drawn over the first.
+for nombre, m in (("uno", 0.02), ("dos", 0.01)):
+    n, s, w, e = 41.5 + m, 41.5 - m, 2.5 - m, 2.5 + m
+    with open("%s/%s.map" % (sys.argv[1], nombre), "w") as f:
+        f.write("OziExplorer Map Data File Version 2.2\n%s\n%s.bmp\n1 ,Map Code,\n" % (nombre, nombre) +
+                "WGS 84,WGS 84,   0.0000,   0.0000,WGS 84\nReserved 1\nReserved 2\nMagnetic Variation,,,E\n"
+                "Map Projection,Latitude/Longitude,PolyCal,No,AutoCalOnly,No,BSBUseWPX,No\n")
+        f.write(punto(1, 0, 0, n, w) + punto(2, 256, 0, n, e) + punto(3, 0, 256, s, w))
+        f.write("Projection Setup,,,,,,,,,,\nMM0,Yes\nMMPNUM,4\nMMPXY,1,0,0\nMMPXY,2,256,0\nMMPXY,3,256,256\n"
+                "MMPXY,4,0,256\nIWH,Map Image Width/Height,256,256\n")
+EOF
+convert -size 256x256 xc:'#EEE8D5' -stroke '#5080C0' -strokewidth 3 -draw 'line 0,40 255,220' \
+  -type TrueColor "BMP3:$WORK/uno.bmp" || falla "no map image"
+convert -size 256x256 xc:'#D5E8EE' -stroke '#C05050' -strokewidth 9 -draw 'line 0,220 255,40' \
+  -type TrueColor "BMP3:$WORK/dos.bmp" || falla "no map image"
+# The program's own path form of a file of the work folder.
+interno() { printf '%s' "$WORK/$1" | tr / '\\'; }
+
+arranca_xvfb
+arranca
+# Return on the agreement; the main page answers the greeting.
+xdotool key --window "$W" Return
+i=0
+until [ "$(timeout 20 "$CLIENTE" init 2>/dev/null)" = 0 ]; do
+  i=$((i + 1)); [ $i -gt 20 ] && falla "no main page answering"
+  xdotool key --window "$W" Return
+done
+
+# The client's lines for its arguments against the expected lines.
+pide() {
+  ESPERADO=$1
+  shift
+  R=$(timeout 120 "$CLIENTE" "$@" 2>&1)
+  [ "$R" = "$(printf "$ESPERADO")" ] || falla "$* gave
+$R
+and not
+$(printf "$ESPERADO")"
+}
+cambia() {
+  D=$(compare -metric AE -fuzz 5% "$WORK/$1" "$WORK/$2" null: 2>&1)
+  [ "${D%%.*}" -gt "$3" ] 2>/dev/null || falla "$2: only $D pixels changed"
+}
+
+# A process that has not run KartovelPort_Init: its command reaches nothing.
+pide '7' exec 0
+pide '3\n0\n0|hello world!\n0|G|Comanda NO Implementada!\n0' \
+  version init cadena 0 100 protocolo 'F|1' moving
+
+# The user waypoint file.
+pide '0\n0|0\n0|ok\n0|1\n0|2.50000000,41.50000000,100.0,Camp,,Waypoint' \
+  init cuenta_wpt cadena '6,2.5,41.5,100,Camp' 100 cuenta_wpt cadena '5,0' 200
+pide '0\n0\n0\n0|1\n0|2.50000000,41.50000000,100.0,Camp,,Waypoint' \
+  init nuevo_wpt Quay here 1 2 3 Anchor borra_wpt Camp cuenta_wpt cadena '5,0' 200
+pide '0\n7\n0|2.50000000,41.50000000,100.0,Camp,,Waypoint\n0|ID!!|!!!|2.0|42.0|33.0|icon\n0|A\n0|ok\n0|0' \
+  init mueve_wpt Camp 3 42 5 cadena '5,0' 200 wpt 0 wptw 0 cadena '7,Camp' 100 cuenta_wpt
+
+# Maps opened by name are drawn.
+foto sin_mapa.png
+pide '0\n0' init abre "$(interno uno.map)"
+sleep 2
+foto uno.png
+cambia sin_mapa.png uno.png 20000
+pide '0\n0' init abrew "$(interno dos.map)"
+sleep 2
+foto dos.png
+cambia uno.png dos.png 2000
+
+# Mobiles: the receiver, then two by GGAM sentences; NMEA moves the last.
+RMC=$(grep -m1 '^\$GPRMC,[0-9.]*,A' "$AQUI/../data/nmea/bu353s4.log" | tr -d '\r')
+GGA=$(grep -m1 '^\$GPGGA,[0-9.]*,[0-9.]*,[NS],[0-9.]*,[EW],1' "$AQUI/../data/nmea/bu353s4.log" | tr -d '\r')
+[ -n "$RMC" ] && [ -n "$GGA" ] || falla "no fixes in the NMEA log"
+CR=$(printf '\r')
+pide '0\n1\n0\n2\n0|-2.25000000|41.50000000|120.00000000|Boat|note\n0\n3\n0|-2.25000000|41.50000000|130.00000000|Ship|w' \
+  init cuenta punto -2.25 41.5 120.7 Boat note 1.5 3 cuenta posicion 1 100 \
+  puntow -810000 14940000 130 Ship w 1 4 cuenta posicion 2 100
+pide '0\n0\n0\n0|175.31489667|-37.78478833|59.90000000|Ship|w\n7\n3' \
+  init nmea "$RMC$CR
+" nmeaw "$GGA$CR
+" posicion 2 100 borra_movil Ship cuenta
+
+# What the program does not serve (nor answers); the view file stays unwritten.
+pide '0\n0\n7\n7\n7\n7\n0|3|ok' init exec 101 viewport 10 20 centra_wpt Camp 1.5 centra 2.5 41.5 0 \
+  exporta "$(interno vista.bmp)" enviar_nmea "$GGA"
+[ ! -e "$WORK/vista.bmp" ] || falla "a view file was written"
+kill -0 "$P" 2>/dev/null || falla "the program ended"
+pide '0\n0|A|' init protocolo 'R|0'
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+echo "ok"

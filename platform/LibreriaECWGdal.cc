@@ -1,4 +1,8 @@
-#include "platform/LibreriaECW.hpp"
+// The wavelet-image calls over GDAL (see LibreriaECW.hpp): the loadable
+// module ecw_gdal.so, which the calls of the engine library load the first
+// time an image is opened, so that GDAL and its many libraries stay out of
+// the program until then. Its one export hands out the calls.
+#include "platform/LibreriaECWTabla.hpp"
 
 #include <cpl_error.h>
 #include <cpl_string.h>
@@ -274,7 +278,9 @@ void Rellena_Info(NCSFileView& v) {
 
 }  // namespace
 
-NCSError NCSecwSetIOCallbacks(NCSAbreCallback abre, NCSCierraCallback cierra, NCSLeeCallback lee,
+namespace {
+
+NCSError Gdal_SetIOCallbacks(NCSAbreCallback abre, NCSCierraCallback cierra, NCSLeeCallback lee,
                               NCSBuscaCallback busca, NCSPosicionCallback posicion) {
   if (!abre || !cierra || !lee || !busca || !posicion) return kNCSParametroErroneo;
   Inicia();
@@ -296,7 +302,7 @@ NCSError NCSecwSetIOCallbacks(NCSAbreCallback abre, NCSCierraCallback cierra, NC
   return g_con_callbacks ? kNCSExito : kNCSParametroErroneo;
 }
 
-NCSError NCScbmOpenFileView(const char* nombre, NCSFileView** vista, void*) {
+NCSError Gdal_OpenFileView(const char* nombre, NCSFileView** vista, void*) {
   if (!nombre || !vista) return kNCSParametroErroneo;
   *vista = nullptr;
   if (std::strncmp(nombre, "ecwp://", 7) == 0) return kNCSNoSoportado;
@@ -318,19 +324,19 @@ NCSError NCScbmOpenFileView(const char* nombre, NCSFileView** vista, void*) {
   return kNCSExito;
 }
 
-NCSError NCScbmGetViewFileInfo(NCSFileView* vista, NCSFileViewFileInfo** info) {
+NCSError Gdal_GetViewFileInfo(NCSFileView* vista, NCSFileViewFileInfo** info) {
   if (!vista || !info) return kNCSParametroErroneo;
   *info = &vista->info;
   return kNCSExito;
 }
 
-NCSError NCScbmGetViewInfo(NCSFileView* vista, NCSFileViewSetInfo** info) {
+NCSError Gdal_GetViewInfo(NCSFileView* vista, NCSFileViewSetInfo** info) {
   if (!vista || !info) return kNCSParametroErroneo;
   *info = &vista->set;
   return kNCSExito;
 }
 
-NCSError NCScbmSetFileView(NCSFileView* v, uint32_t bandas, const uint32_t* lista, uint32_t izquierda,
+NCSError Gdal_SetFileView(NCSFileView* v, uint32_t bandas, const uint32_t* lista, uint32_t izquierda,
                            uint32_t arriba, uint32_t derecha, uint32_t abajo, uint32_t ancho, uint32_t alto) {
   if (!v || !lista || bandas == 0) return kNCSParametroErroneo;
   v->lista = false;
@@ -373,7 +379,7 @@ NCSError NCScbmSetFileView(NCSFileView* v, uint32_t bandas, const uint32_t* list
   return kNCSExito;
 }
 
-NCSError NCScbmReadViewLineBGR(NCSFileView* v, uint8_t* linea) {
+NCSError Gdal_ReadViewLineBGR(NCSFileView* v, uint8_t* linea) {
   if (!v || !linea || !v->lista) return kNCSParametroErroneo;
   if (v->linea >= v->set.nSizeY) return kNCSFinLineas;
   const size_t ancho = v->set.nSizeX, plano = ancho * v->set.nSizeY;
@@ -391,7 +397,7 @@ NCSError NCScbmReadViewLineBGR(NCSFileView* v, uint8_t* linea) {
   return kNCSExito;
 }
 
-NCSError NCScbmReadViewLineBIL(NCSFileView* v, uint8_t** lineas) {
+NCSError Gdal_ReadViewLineBIL(NCSFileView* v, uint8_t** lineas) {
   if (!v || !lineas || !v->lista) return kNCSParametroErroneo;
   if (v->linea >= v->set.nSizeY) return kNCSFinLineas;
   const size_t ancho = v->set.nSizeX, plano = ancho * v->set.nSizeY;
@@ -403,7 +409,7 @@ NCSError NCScbmReadViewLineBIL(NCSFileView* v, uint8_t** lineas) {
   return kNCSExito;
 }
 
-NCSError NCScbmCloseFileViewEx(NCSFileView* v, bool) {
+NCSError Gdal_CloseFileViewEx(NCSFileView* v, bool) {
   if (!v) return kNCSParametroErroneo;
   if (v->ds) {
     Silencio silencio;
@@ -413,16 +419,26 @@ NCSError NCScbmCloseFileViewEx(NCSFileView* v, bool) {
   return kNCSExito;
 }
 
-NCSError NCSecwSetConfig(int item, int64_t valor) {
+NCSError Gdal_SetConfig(int item, int64_t valor) {
   if (item != kNCSCfgCacheMaxMem) return kNCSConfigDesconocida;
   Inicia();
   GDALSetCacheMax64(valor > 0 ? valor : g_cache_defecto);
   return kNCSExito;
 }
 
-NCSError NCSecwGetConfig(int item, int64_t* valor) {
+NCSError Gdal_GetConfig(int item, int64_t* valor) {
   if (item != kNCSCfgCacheMaxMem || !valor) return kNCSConfigDesconocida;
   Inicia();
   *valor = GDALGetCacheMax64();
   return kNCSExito;
+}
+
+}  // namespace
+
+extern "C" KT_API const TablaECW* kt_tabla_ecw() {
+  static const TablaECW tabla{Gdal_SetIOCallbacks,   Gdal_OpenFileView,     Gdal_GetViewFileInfo,
+                              Gdal_GetViewInfo,      Gdal_SetFileView,      Gdal_ReadViewLineBGR,
+                              Gdal_ReadViewLineBIL,  Gdal_CloseFileViewEx,  Gdal_SetConfig,
+                              Gdal_GetConfig};
+  return &tabla;
 }

@@ -1,6 +1,7 @@
 #include "platform/Sonido.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <cmath>
@@ -13,12 +14,30 @@ namespace {
 
 std::atomic<ReproductorSonido*> instalado{nullptr};
 
-// SDL's audio subsystem is initialised once; false when there is no audio
-// device to play on.
+// ALSA's messages: none. ALSA prints a dozen lines to stderr for every
+// device it cannot open (a machine without a sound card); a failed sound is
+// silent here, as on the device.
+void Sin_Mensajes_ALSA(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL loads ALSA by this name and so gets the library loaded here, whose
+// message handler is then ours.
+void Silencia_ALSA() {
+  using Manejador = void (*)(const char*, int, const char*, int, const char*, ...);
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  using Instala = int (*)(Manejador);
+  if (auto instala = reinterpret_cast<Instala>(dlsym(alsa, "snd_lib_error_set_handler"))) instala(Sin_Mensajes_ALSA);
+}
+
+// SDL's audio subsystem is initialised with the first sound; false when
+// there is no audio driver to play on.
 bool Audio_Disponible() {
   static std::once_flag una;
   static bool disponible = false;
-  std::call_once(una, [] { disponible = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; });
+  std::call_once(una, [] {
+    Silencia_ALSA();
+    disponible = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  });
   return disponible;
 }
 

@@ -54,13 +54,16 @@ void TFontConfig::Guarda_Fuente() {
   Grava();
 }
 
+// Without the final line feed of older texts: kept as byte 255 by every
+// stored text, it was a stray byte in the store. Reading stops at the last
+// number either way.
 DString TFontConfig::Texto_Fuente(const TLogFont& font) {
   std::string face;
   kt_platform::Wide_A_Cp1252(font.nombre, 31, face);
   DString s("\"");
   s << face.c_str() << "\"" << static_cast<int>(font.alto) << " " << static_cast<int>(font.peso) << " "
     << static_cast<int>(font.cursiva) << " " << static_cast<int>(font.subrayado) << " "
-    << static_cast<int>(font.tachado) << " " << static_cast<int>(font.paso_familia) << "\n";
+    << static_cast<int>(font.tachado) << " " << static_cast<int>(font.paso_familia);
   return s;
 }
 

@@ -30,7 +30,7 @@ std::string Face(const TLogFont& f) {
 
 TEST_F(FontConfigTest, DefaultFontIsArial11) {
   TFontConfig font(true, "Fuentes", "Letra", cfg_);
-  EXPECT_EQ(Raw("Letra"), "\"Arial\"11 0 0 0 0 0\xFF");
+  EXPECT_EQ(Raw("Letra"), "\"Arial\"11 0 0 0 0 0");
   EXPECT_EQ(Face(font.f()), "Arial");
   EXPECT_EQ(font.f().alto, 11);
   EXPECT_EQ(font.f().peso, 0);
@@ -43,7 +43,8 @@ TEST_F(FontConfigTest, StoredTextsAreRead) {
     const char* face;
     int height, weight, italic, pitch;
   } cases[] = {
-      {"full text", "\"Tahoma\"-13 700 1 0 0 34\xFF", "Tahoma", -13, 700, 1, 34},
+      {"full text", "\"Tahoma\"-13 700 1 0 0 34", "Tahoma", -13, 700, 1, 34},
+      {"an older text's final line feed", "\"Tahoma\"-13 700 1 0 0 34\xFF", "Tahoma", -13, 700, 1, 34},
       {"flag @ means absent", "@anything", "Arial", 11, 0, 0, 0},
       {"no closing quote", "\"Verdana 12", "Verdana 12", 0, 0, 0, 0},
       {"fields missing", "\"Courier\"9 400", "Courier", 9, 400, 0, 0},
@@ -67,16 +68,16 @@ TEST_F(FontConfigTest, AssigningAlwaysStoresAndTheReferenceStoresNothing) {
   TFontConfig font(true, "Fuentes", "Letra", cfg_);
   TLogFont& record = font;
   record.alto = 20;  // through the reference: nothing stored
-  EXPECT_EQ(Raw("Letra"), "\"Arial\"11 0 0 0 0 0\xFF");
+  EXPECT_EQ(Raw("Letra"), "\"Arial\"11 0 0 0 0 0");
   TLogFont f = font.f();
   EXPECT_EQ(f.alto, 20);
   f.peso = 700;
   f.subrayado = 1;
   font = f;
-  EXPECT_EQ(Raw("Letra"), "\"Arial\"20 700 0 1 0 0\xFF");
+  EXPECT_EQ(Raw("Letra"), "\"Arial\"20 700 0 1 0 0");
   ASSERT_TRUE(kt_platform::RegistryWrite(kSeccion, "Letra", "changed elsewhere"));
   font = f;  // the same record still writes
-  EXPECT_EQ(Raw("Letra"), "\"Arial\"20 700 0 1 0 0\xFF");
+  EXPECT_EQ(Raw("Letra"), "\"Arial\"20 700 0 1 0 0");
 
   TFontConfig again(true, "Fuentes", "Letra", cfg_);
   EXPECT_EQ(again.f().peso, 700);

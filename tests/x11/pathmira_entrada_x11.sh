@@ -6,7 +6,9 @@
 #  - idle on the main page, its user-interface thread sleeps: fewer than 50
 #    wake-ups in 10 s (counted by the kernel's voluntary context switches);
 #  - the close box while the menu grid is shown closes the grid and asks
-#    whether to end the program; Down and Return end it with 0.
+#    whether to end the program; Down and Return end it with 0;
+#  - nothing of the sound library in the output, and the stored font
+#    settings hold no stray byte.
 # Usage: pathmira_entrada_x11.sh <pathmira> <control client> <tests/data>
 set -u
 PROGRAMA=$1
@@ -68,4 +70,7 @@ compare -metric AE -fuzz 10% "$WORK/pregunta.png" "$WORK/main.png" null: >/dev/n
 xdotool key --window "$W" Down Return
 espera_fin 150 0
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+# Quiet: no sound library's complaints; the stored fonts end with their last number.
+! grep -q '^ALSA' "$WORK/log" || falla "ALSA lines in the output"
+grep -q '^"Fuente"="\\"Arial\\"11 0 0 0 0 0"$' "$KARTOVEL_REGISTRY" || falla "stored font: $(grep Fuente "$KARTOVEL_REGISTRY")"
 echo "ok ($((DESPUES - ANTES)) wake-ups in 10 s idle)"

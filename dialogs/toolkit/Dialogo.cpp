@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "dialogs/toolkit/ControlesComunes.hpp"
+#include "dialogs/toolkit/IconoMensaje.hpp"
 #include "dialogs/toolkit/ListView.hpp"
 #include "dialogs/toolkit/TreeView.hpp"
 #include "graphics/context/IDC.hpp"
@@ -653,6 +654,10 @@ void TDialogo::PintaControl(IDC& dc, Control& c) {
   const int caja = std::max(6, unidades_.Y(8));
   switch (c.t.tipo) {
     case TipoControl::Static: {
+      if (c.t.TieneEstilo("icon")) {
+        Pinta_Icono_Mensaje(dc, r, c.texto.empty() ? 'i' : c.texto[0]);
+        break;
+      }
       int flags = kp::kDtNoPrefix | (c.t.TieneEstilo("center") ? kp::kDtCenter : c.t.TieneEstilo("right") ? kp::kDtRight : kp::kDtLeft);
       if (c.t.TieneEstilo("wordbreak") || !c.t.TieneEstilo("simple")) flags |= kp::kDtWordBreak;
       TRectIG t = r;

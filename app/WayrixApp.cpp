@@ -1,5 +1,6 @@
 #include "app/WayrixApp.hpp"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -119,6 +120,15 @@ class TVistaAppMotor : public TVistaApp {
   void MouseDown(int x, int y, int pluma) override { visor_.MouseDown(x, y, pluma); }
   void MouseMove(int x, int y, int pluma) override { visor_.MouseMove(x, y, pluma); }
   void MouseUp(int x, int y, int pluma) override { visor_.MouseUp(x, y, pluma); }
+  void Zoom_Rueda(int x, int y, int pasos) override {
+    const TPointIG p(x, y);
+    for (int i = 0; i < std::abs(pasos); ++i) {
+      // One step back in the view history for the whole turn.
+      if (pasos > 0) visor_.ZoomDins(&p, i == 0, -1.0);
+      else visor_.ZoomFora(&p, i == 0, -1.0);
+    }
+    visor_.Invalidate(nullptr);
+  }
   void RepintateI(IDC& dc, const TRectIG* rect, bool flag) override { visor_.RepintateI(dc, rect, flag); }
   bool MsgTiempoReal(uintptr_t w, intptr_t l) override { return visor_.MsgTiempoReal(w, l); }
   void Ejec_Kartovel_API(uint32_t w, int32_t l) override { visor_.Ejec_Kartovel_API(w, l); }

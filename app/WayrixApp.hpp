@@ -89,6 +89,9 @@ class TVistaApp {
   virtual void MouseDown(int, int, int) {}
   virtual void MouseMove(int, int, int) {}
   virtual void MouseUp(int, int, int) {}
+  // Zooms in (steps > 0) or out by |steps| zoom steps around the view point
+  // x, y, which keeps its place.
+  virtual void Zoom_Rueda(int, int, int) {}
   // Draws the map into the context within the rectangle.
   virtual void RepintateI(IDC&, const TRectIG*, bool) {}
   // Message 5202 (true when the display changed), message 17698, timer 1.

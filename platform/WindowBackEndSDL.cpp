@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include "platform/RuedaRaton.hpp"
 #include "platform/Text.hpp"
 #include "platform/Window.hpp"
 
@@ -76,6 +77,18 @@ int ConexionX11(SDL_Window* ventana) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(ventana, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return -1;
   return ConnectionNumber(info.info.x11.display);
+}
+
+// A wheel turn at the pointer's point; y of SDL is positive away from the
+// user, as the message's.
+void Rueda(const SDL_MouseWheelEvent& e, VentanaHeadless& v) {
+  int pasos = e.y;
+  if (e.direction == SDL_MOUSEWHEEL_FLIPPED) pasos = -pasos;
+  if (pasos == 0) return;
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  const uintptr_t giro = static_cast<uint16_t>(static_cast<int16_t>(pasos * kWheelDelta));
+  v.PostMessage(kWmMouseWheel, giro << 16, LParamPunto(x, y));
 }
 
 }  // namespace
@@ -183,6 +196,9 @@ void BackEndSDL::Bombea(VentanaHeadless& v) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         Boton(e.button, v);
+        break;
+      case SDL_MOUSEWHEEL:
+        Rueda(e.wheel, v);
         break;
       case SDL_MOUSEMOTION:
         v.PostMessage(kWmMouseMove, (e.motion.state & SDL_BUTTON_LMASK) ? kMkLButton : 0,

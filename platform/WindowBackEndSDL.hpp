@@ -2,7 +2,8 @@
 // tests, which look at the window SDL shows.
 //
 // Input: the left button (and touch, which SDL turns into the left button)
-// as pen messages, the right button as right-button messages, moves with
+// as pen messages, the right button as right-button messages, the wheel as
+// wheel messages at the pointer's point, moves with
 // wParam 1 while the left button is down, keys as virtual-key codes, typed
 // text as character messages (CP1252) while text input is on, size changes,
 // focus (activate, wParam 1 gained, 0 lost) and the close box.

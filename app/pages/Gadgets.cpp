@@ -79,6 +79,13 @@ void TGadgetVisor2D::OnPenUp(int x, int y, int) {
   Invalidate();
 }
 
+void TGadgetVisor2D::OnWheel(int x, int y, int steps) {
+  TVistaApp* vista = app ? app->View() : nullptr;
+  if (!vista) return;
+  vista->Zoom_Rueda(x, y, steps);
+  Invalidate();
+}
+
 // --- frames ---
 
 TGadgetFrame::TGadgetFrame(TWayrixApp* app_, TFramePoliv* frame_) : app(app_), frame(frame_) {}

@@ -38,6 +38,9 @@ class TGadgetVisor2D : public TPDAUIEngineElementCanvas {
   void OnPenDown(int x, int y, int alternate) override;
   void OnPenMove(int x, int y, int button) override;
   void OnPenUp(int x, int y, int alternate) override;
+  // The view zooms in (away from the user) or out by one step a notch
+  // around the point, which stays where it is, as the zoom buttons do.
+  void OnWheel(int x, int y, int steps) override;
 
   TWayrixApp* app;
   DString contextCommand;

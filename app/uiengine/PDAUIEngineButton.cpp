@@ -114,6 +114,7 @@ void TPDAUIEngineElementButton::OnPenDown(int, int, int) {
     return;
   }
   pressed = true;
+  raisedSincePress = false;
   StartTimer(timerPeriod);
   Invalidate();
   if (!raiseMultipleCommands && engine) engine->PlaySkinSound(commandSound);
@@ -123,9 +124,11 @@ void TPDAUIEngineElementButton::OnPenMove(int, int, int) {}
 
 void TPDAUIEngineElementButton::OnPenUp(int, int, int) {
   if (!enabled || !raiseMultipleCommands) return;
+  const bool tap = pressed && !raisedSincePress;
   pressed = false;
   StopTimer();
   Invalidate();
+  if (tap) RaiseCommand(command);
 }
 
 void TPDAUIEngineElementButton::OnKeyDown(int key) {
@@ -135,6 +138,7 @@ void TPDAUIEngineElementButton::OnKeyDown(int key) {
 void TPDAUIEngineElementButton::OnTimer() {
   if (!enabled || autoPress) return;
   if (raiseMultipleCommands) {
+    raisedSincePress = true;
     RaiseCommand(command);
     return;
   }

@@ -179,6 +179,10 @@ void TPDAUIEngineElement::OnPenUp(int x, int y, int alternate) {
   }
 }
 
+void TPDAUIEngineElement::OnWheel(int x, int y, int steps) {
+  if (parent) parent->OnWheel(x + left, y + top, steps);
+}
+
 void TPDAUIEngineElement::OnKeyDown(int key) {
   if (parent) parent->OnKeyDown(key);
 }

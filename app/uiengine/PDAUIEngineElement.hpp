@@ -85,6 +85,9 @@ class TPDAUIEngineElement {
   virtual void OnPenDown(int x, int y, int alternate);
   virtual void OnPenMove(int x, int y, int button);
   virtual void OnPenUp(int x, int y, int alternate);
+  // The mouse wheel turned by `steps` notches (positive away from the user)
+  // at x, y; the parent's by default.
+  virtual void OnWheel(int x, int y, int steps);
   virtual void OnKeyDown(int key);
   virtual void OnKeyUp(int key);
   virtual void OnTimer();

@@ -35,6 +35,9 @@ class TPDAUIEngineElementButton : public TPDAUIEngineElement {
   TDibIG* imageDisabled = nullptr;
   bool autoPress = false;
   bool raiseMultipleCommands = false;
+  // Repeating: the command was raised since the last pen-down (a pen-up
+  // before the first tick raises it once, so that every tap counts).
+  bool raisedSincePress = false;
   TDibIG* greyImage = nullptr;  // owned: the grey copy of the image when disabled
   const TDibIG* greySource = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "base/Mensaje.hpp"
 #include "base/RelojTierra.hpp"
 #include "gps/ThreadPitidos.hpp"
+#include "platform/RuedaRaton.hpp"
 #include "platform/WindowSystem.hpp"
 
 namespace kp = kt_platform;
@@ -274,6 +275,9 @@ intptr_t TPDAUIEngineWinCE::HandleMessage(uint32_t message, uintptr_t wParam, in
     case kp::kWmRButtonUp:
       OnRightButton(message == kp::kWmRButtonDown, x, y);
       return 0;
+    case kp::kWmMouseWheel:
+      OnWheel(x, y, static_cast<int16_t>(wParam >> 16) / kp::kWheelDelta);
+      return 0;
     default:
       if (OnBoundMessage(message, wParam, lParam)) return 0;
       return kp::DefWindowProc(mainWindow, message, wParam, lParam);
@@ -392,6 +396,16 @@ void TPDAUIEngineWinCE::OnRightButton(bool down, int x, int y) {
   const TRectIG r = e->GetScreenRect();
   if (down) e->OnPenDown(x - r.left, y - r.top, 1);
   else e->OnPenUp(x - r.left, y - r.top, 1);
+}
+
+// The wheel goes to the element under the pointer, unless popups are open.
+void TPDAUIEngineWinCE::OnWheel(int x, int y, int steps) {
+  TPDAUIEngineElementPage* top = TopPage();
+  if (!top || steps == 0 || top->openPopups.Numero() > 0) return;
+  TPDAUIEngineElement* e = top->HitTest(x, y);
+  if (!e) return;
+  const TRectIG r = e->GetScreenRect();
+  e->OnWheel(x - r.left, y - r.top, steps);
 }
 
 bool TPDAUIEngineWinCE::OnBoundMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {

@@ -86,6 +86,7 @@ class TPDAUIEngineWinCE : public TPDAUIEngine {
   void OnPenMove(int x, int y, uintptr_t wParam);
   void OnPenUp(int x, int y);
   void OnRightButton(bool down, int x, int y);
+  void OnWheel(int x, int y, int steps);
   bool OnBoundMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
   void OnClose(uintptr_t wParam, intptr_t lParam);
 

@@ -20,6 +20,7 @@
 #include "engine/Config.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "platform/ImageFile.hpp"
+#include "platform/RuedaRaton.hpp"
 #include "platform/Window.hpp"
 
 namespace {
@@ -477,6 +478,54 @@ TEST(PaginaPrincipal, HeldZoomButtonRepeatsOnlyWithContinuousZoom) {
     p.app.uiEngine->HandleMessage(kp::kWmLButtonUp, 0, static_cast<intptr_t>((y << 16) | (x & 0xFFFF)));
     p.Desapila(page);
   }
+}
+
+TEST(PaginaPrincipal, APressAndReleaseTogetherIsOneZoomStep) {
+  for (bool continuo : {false, true}) {
+    SCOPED_TRACE(continuo);
+    AjustesPagina ajustes;
+    config_global.Continuous_Zoom = continuo;
+    ProgramaPrueba p;
+    TPageMain page(&p.app);
+    p.Apila(page);
+    p.vista.respuesta = 1;
+    const TRectIG r = page.btnZoomOut->GetScreenRect();
+    const intptr_t punto = static_cast<intptr_t>((((r.top + r.bottom) / 2) << 16) | ((r.left + r.right) / 2));
+    p.app.uiEngine->HandleMessage(kp::kWmLButtonDown, 0, punto);
+    p.app.uiEngine->HandleMessage(kp::kWmLButtonUp, 0, punto);
+    const uint32_t paso = static_cast<uint32_t>(std::max(page.btnZoomOut->timerPeriod, 1));
+    for (uint32_t t = 1; t <= 5; t++) p.Hasta(t * paso);
+    EXPECT_EQ(p.vista.comandas, std::vector<int>{102});
+    p.Desapila(page);
+  }
+}
+
+TEST(PaginaPrincipal, TheWheelZoomsTheViewAroundThePointer) {
+  AjustesPagina ajustes;
+  ProgramaPrueba p;
+  TPageMain page(&p.app);
+  p.Apila(page);
+  const TRectIG r = page.gadgetVisor2D->GetScreenRect();
+  const int x = r.left + 30, y = r.top + 40;
+  const auto rueda = [&](int giro, int px, int py) {
+    const uintptr_t w = static_cast<uintptr_t>(static_cast<uint16_t>(static_cast<int16_t>(giro))) << 16;
+    p.app.uiEngine->HandleMessage(kp::kWmMouseWheel, w, static_cast<intptr_t>((py << 16) | (px & 0xFFFF)));
+  };
+  rueda(kp::kWheelDelta, x, y);
+  rueda(-2 * kp::kWheelDelta, x + 5, y + 6);
+  rueda(kp::kWheelDelta, page.btnZoomIn->GetScreenRect().left + 2, page.btnZoomIn->GetScreenRect().top + 2);
+  ASSERT_EQ(p.vista.pluma.size(), 2u) << "over a button the wheel does nothing";
+  const struct {
+    int x, y, pasos;
+  } esperado[] = {{30, 40, 1}, {35, 46, -2}};
+  for (size_t i = 0; i < 2; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(p.vista.pluma[i].que, "wheel");
+    EXPECT_EQ(p.vista.pluma[i].x, esperado[i].x);
+    EXPECT_EQ(p.vista.pluma[i].y, esperado[i].y);
+    EXPECT_EQ(p.vista.pluma[i].flag, esperado[i].pasos);
+  }
+  p.Desapila(page);
 }
 
 TEST(PaginaPrincipal, ContextMenusSitInTheBottomRightCorner) {

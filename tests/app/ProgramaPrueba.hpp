@@ -71,6 +71,7 @@ class VistaPrincipalEspia : public TVistaApp {
   void MouseDown(int x, int y, int f) override { pluma.push_back({"down", x, y, f}); }
   void MouseMove(int x, int y, int f) override { pluma.push_back({"move", x, y, f}); }
   void MouseUp(int x, int y, int f) override { pluma.push_back({"up", x, y, f}); }
+  void Zoom_Rueda(int x, int y, int pasos) override { pluma.push_back({"wheel", x, y, pasos}); }
   void RepintateI(IDC&, const TRectIG* r, bool flag) override {
     pintados.push_back(r ? *r : TRectIG());
     EXPECT_FALSE(flag);

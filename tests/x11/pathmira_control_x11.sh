@@ -7,7 +7,8 @@
 #  - the user waypoint file: query 6 adds a waypoint, query 5 reads it,
 #    New_Waypoint and Delete_Waypoint answer 0 and change nothing, query 7
 #    removes it, Move_Waypoint times out and moves nothing;
-#  - a calibrated map opened by name (plain and wide) is drawn;
+#  - a calibrated map opened by name (plain and wide) is drawn (and the
+#    mouse wheel over it zooms in);
 #  - mobiles: a GGAM point (plain and wide) adds one and its position reads
 #    back, NMEA sentences (plain and wide) move the last one, DeleteMobile
 #    times out and removes nothing;
@@ -100,6 +101,11 @@ pide '0\n0' init abrew "$(interno dos.map)"
 sleep 2
 foto dos.png
 cambia uno.png dos.png 2000
+# The mouse wheel over the map zooms it in.
+xdotool mousemove --window "$W" 60 200 click 4
+sleep 2
+foto rueda.png
+cambia dos.png rueda.png 2000
 
 # Mobiles: the receiver, then two by GGAM sentences; NMEA moves the last.
 RMC=$(grep -m1 '^\$GPRMC,[0-9.]*,A' "$AQUI/../data/nmea/bu353s4.log" | tr -d '\r')

@@ -4,8 +4,10 @@
 // triangle with a black "!").
 #pragma once
 
+#include "platform/Export.hpp"
+
 class IDC;
 class TRectIG;
 
 // tipo: 'X' stop, '?' question, '!' warning, any other information.
-void Pinta_Icono_Mensaje(IDC& dc, const TRectIG& r, char tipo);
+KT_API void Pinta_Icono_Mensaje(IDC& dc, const TRectIG& r, char tipo);

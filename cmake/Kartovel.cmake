@@ -43,7 +43,14 @@ function(kt_layer_row folder var)
   message(FATAL_ERROR "Folder ${folder} has no row in doc/layers.txt (the layer table)")
 endfunction()
 
-# kt_test_folder(<folder>): one GoogleTest program per test folder.
+# kt_test_folder(<folder>): one GoogleTest program per test folder, which
+# ctest runs in shards (GoogleTest's own sharding: shard i of n runs every
+# n-th test of the program, one process for all of them), one shard per
+# KARTOVEL_TEST_FILES_PER_SHARD source files: starting a sanitized program
+# costs seconds, a test mostly milliseconds. `ctest -L <folder>` runs a
+# folder's shards; a single test runs as `tests/test_<folder>
+# --gtest_filter=Suite.Case`.
+set(KARTOVEL_TEST_FILES_PER_SHARD 6 CACHE STRING "Test source files per ctest shard of a test program")
 function(kt_test_folder folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
@@ -52,9 +59,23 @@ function(kt_test_folder folder)
   add_executable(test_${folder} ${sources})
   target_link_libraries(test_${folder} PRIVATE terranox kt_test_support GTest::gtest GTest::gmock)
   set_target_properties(test_${folder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(test_${folder}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/test-home
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${folder} ENVIRONMENT
-      "KARTOVEL_REGISTRY=${CMAKE_BINARY_DIR}/test-home/registry;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;HOME=${CMAKE_BINARY_DIR}/test-home;KARTOVEL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;ASAN_OPTIONS=detect_leaks=0")
+  list(LENGTH sources files)
+  math(EXPR shards "(${files} + ${KARTOVEL_TEST_FILES_PER_SHARD} - 1) / ${KARTOVEL_TEST_FILES_PER_SHARD}")
+  math(EXPR last "${shards} - 1")
+  set(entorno "KARTOVEL_REGISTRY=${CMAKE_BINARY_DIR}/test-home/registry;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;HOME=${CMAKE_BINARY_DIR}/test-home;KARTOVEL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;ASAN_OPTIONS=detect_leaks=0")
+  # Tests of what a process does once (kt_tests_alone_<folder>, a gtest
+  # filter) run each in a process of their own, outside the shards.
+  set(solas "${kt_tests_alone_${folder}}")
+  set(resto)
+  if(solas)
+    set(resto "--gtest_filter=-${solas}")
+    add_test(NAME test_${folder}.alone COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tools/cada_prueba.sh
+             $<TARGET_FILE:test_${folder}> ${solas} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/test-home)
+    set_tests_properties(test_${folder}.alone PROPERTIES LABELS ${folder} TIMEOUT 600 ENVIRONMENT "${entorno}")
+  endif()
+  foreach(i RANGE ${last})
+    add_test(NAME test_${folder}.${i} COMMAND test_${folder} ${resto} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/test-home)
+    set_tests_properties(test_${folder}.${i} PROPERTIES LABELS ${folder} TIMEOUT 600 ENVIRONMENT
+      "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};${entorno}")
+  endforeach()
 endfunction()

@@ -267,20 +267,34 @@ TEST(ClassSocket, AnotherProcessFindsPostsAndRaises) {
 TEST(ClassSocket, OneInstanceOfTwoStartedAtOnceAndStaleSocketsReplaced) {
   kt_test::TempDir runtime;
   kt_test::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path());
-  // Two processes race for the class, each holding it a while: one wins.
+  // Two processes race for the class, each holding it until both have
+  // tried (however slowly a loaded machine starts them): one wins.
   int ganadores = 0;
   for (int ronda = 0; ronda < 5; ronda++) {
+    int intentado[2], suelta[2];
+    ASSERT_EQ(pipe(intentado), 0);
+    ASSERT_EQ(pipe(suelta), 0);
     std::vector<pid_t> hijos;
     for (int k = 0; k < 2; k++) {
       const pid_t pid = fork();
       if (pid == 0) {
+        close(suelta[1]);
         std::string error;
         const bool unica = kp::InstanciaUnica("KtCarrera" + std::to_string(ronda), error);
-        usleep(200000);
+        char c = 1;
+        if (write(intentado[1], &c, 1) != 1) _exit(2);
+        while (read(suelta[0], &c, 1) > 0) {
+        }
         _exit(unica ? 0 : 1);
       }
       hijos.push_back(pid);
     }
+    close(intentado[1]);
+    close(suelta[0]);
+    char c;
+    for (int k = 0; k < 2; k++) ASSERT_EQ(read(intentado[0], &c, 1), 1);
+    close(intentado[0]);
+    close(suelta[1]);
     for (pid_t p : hijos) {
       int estado = 0;
       waitpid(p, &estado, 0);

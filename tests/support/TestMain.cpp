@@ -13,30 +13,46 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
 
-std::string copia_registro;
+// The folder of the program's own store (the store and the lock and
+// temporary files the store writes beside it), removed at exit.
+std::string carpeta_registro;
 
-void Borra_Copia() { std::remove(copia_registro.c_str()); }
+void Borra_Copia() {
+  std::error_code ec;
+  std::filesystem::remove_all(carpeta_registro, ec);
+}
 
 void Registro_Propio() {
   const char* compartido = std::getenv("KARTOVEL_REGISTRY");
   if (!compartido || !*compartido) return;
-  char nombre[] = "/tmp/kt-test-registry-XXXXXX";
-  const int fd = mkstemp(nombre);
-  if (fd < 0) return;
-  close(fd);
-  copia_registro = nombre;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string plantilla = std::string(tmp && *tmp ? tmp : "/tmp") + "/kt-test-registry-XXXXXX";
+  if (!mkdtemp(plantilla.data())) return;
+  carpeta_registro = plantilla;
+  const std::string copia = carpeta_registro + "/registry";
   {
     std::ifstream in(compartido, std::ios::binary);
-    std::ofstream out(copia_registro, std::ios::binary | std::ios::trunc);
+    std::ofstream out(copia, std::ios::binary | std::ios::trunc);
     if (in) out << in.rdbuf();
   }
-  setenv("KARTOVEL_REGISTRY", copia_registro.c_str(), 1);
+  setenv("KARTOVEL_REGISTRY", copia.c_str(), 1);
   std::atexit(Borra_Copia);
+}
+
+// A death test's child started afresh ("threadsafe" style) works on its
+// parent's store and ends without the exit handlers.
+bool Hijo_De_Prueba_Muerte(int argc, char** argv) {
+  for (int i = 1; i < argc; i++) {
+    if (std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -49,7 +65,8 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
+  const bool hijo = Hijo_De_Prueba_Muerte(argc, argv);
   testing::InitGoogleTest(&argc, argv);
-  Registro_Propio();
+  if (!hijo) Registro_Propio();
   return RUN_ALL_TESTS();
 }

@@ -2,6 +2,8 @@
 // proximity search, change tracking, cloning and plug-in waypoints.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "BalizasPrueba.hpp"
@@ -70,16 +72,25 @@ TEST_F(Balizas, SortByFieldAndProximity) {
   EXPECT_DOUBLE_EQ(once[0].pos.y, 11);
 }
 
+// The counter is the process's: the names follow from wherever it stands.
 TEST_F(Balizas, DefaultNamesSkipTakenOnesAndShareOneCounter) {
+  auto nombre = [](const char* prefijo, int n) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%s%03d", prefijo, n);
+    return std::string(t);
+  };
   TBalizas b;
-  Nueva(b, "WPT001", 0, 0, 0);
-  Nueva(b, "wpt002", 0, 0, 0);
   TBaliza w;
   b.Set_Nombre_porDefecto(w, "wpt");
-  EXPECT_STREQ(w.nom.c_str(), "wpt003");
+  const int n = std::atoi(w.nom.c_str() + 3);
+  ASSERT_EQ(nombre("wpt", n), w.nom.c_str());
+  Nueva(b, nombre("WPT", n + 1).c_str(), 0, 0, 0);
+  Nueva(b, nombre("wpt", n + 2).c_str(), 0, 0, 0);
+  b.Set_Nombre_porDefecto(w, "wpt");
+  EXPECT_EQ(nombre("wpt", n + 3), w.nom.c_str());
   TBalizas otra;
   otra.Set_Nombre_porDefecto(w, "wpt");
-  EXPECT_STREQ(w.nom.c_str(), "wpt004");
+  EXPECT_EQ(nombre("wpt", n + 4), w.nom.c_str());
 }
 
 TEST_F(Balizas, ProximitySearch) {

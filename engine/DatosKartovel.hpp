@@ -154,6 +154,9 @@ public:
   // search at distance 0. `indice` is the frame's place in the index list;
   // false (distance -1, index -1) when there is none.
   bool Localiza_Extremo_Chart_Proximo(const TPointIG& pantalla, double& distancia, int& indice, IDCcoord& dc);
+  // Draws the frames of the map index's entries inside "Dir_Mapas_Marcos"
+  // while "Pintar_RecuadrosMapas" is on and the context has a projection.
+  void Pintar_Marcos_Charts(IDCcoord& dc);
 
   // Grows the rectangle by the extents of the data (see the .cpp); true
   // when it holds something afterwards.

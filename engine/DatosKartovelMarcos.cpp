@@ -1,5 +1,5 @@
-// Hit testing of the map index's frames: the frame whose corner or edge lies
-// nearest to a tap on the view.
+// The map index's frames: their drawing, and the frame whose corner or edge
+// lies nearest to a tap on the view.
 #include <cmath>
 #include <cstdlib>
 
@@ -23,11 +23,31 @@ bool Dentro_De(const char* fichero, const DString& carpeta) {
 
 }  // namespace
 
+void TDatos_Kartovel::Pintar_Marcos_Charts(IDCcoord& dc) {
+  if (!config_global.Pintar_RecuadrosMapas || !indice_mapas || !dc.Proyeccion()) return;
+  TUsoIndiceMapas uso(indice_mapas);
+  if (!uso.Libre()) return;
+  const DString carpeta = config_global.Dir_Mapas_Marcos.Copia();
+  for (int i = 0; i < indice_mapas->mapas.Numero(); ++i) {
+    TMapa& m = indice_mapas->mapas[i];
+    if (!Dentro_De(m.nombre.c_str(), carpeta)) continue;
+    // One frame that cannot be drawn does not stop the others.
+    try {
+      m.Pinta_Elemento(dc, 0, 0, nullptr);
+    } catch (const TErrorQOR&) {
+      throw;
+    } catch (...) {
+    }
+  }
+}
+
 bool TDatos_Kartovel::Localiza_Extremo_Chart_Proximo(const TPointIG& pantalla, double& distancia, int& indice,
                                                      IDCcoord& dc) {
   distancia = -1.0;
   indice = -1;
   if (!config_global.Pintar_RecuadrosMapas || !indice_mapas || !dc.Proyeccion()) return false;
+  TUsoIndiceMapas uso(indice_mapas);
+  if (!uso.Libre()) return false;
   const DString carpeta = config_global.Dir_Mapas_Marcos.Copia();
   const vector2D tap(pantalla.x, pantalla.y);
   auto mejor = [&](double d, int i) {

@@ -77,7 +77,7 @@ void TDatos_Kartovel_Quivet::Click_Command_Waypoints_Abrir() {
   Modificado_Objetos(true, nuevo);
 }
 
-void TDatos_Kartovel_Quivet::Pinta_Elementos_Fijos(IDCcoord& dc, bool) {
+void TDatos_Kartovel_Quivet::Pinta_Elementos_Fijos(IDCcoord& dc, bool flag) {
   // The reliefs' surfaces clear the background; the maps then go over them.
   const bool relieves_pintados = config_global.Pintar_Grid_Todo__DEM;
   if (relieves_pintados) Pinta_Relieve_Surf(dc, nullptr);
@@ -94,4 +94,5 @@ void TDatos_Kartovel_Quivet::Pinta_Elementos_Fijos(IDCcoord& dc, bool) {
   if (pois) pois->Pinta_Elemento(dc, 0, 0, nullptr);
   // Mode 4 is the one in which a waypoint file draws its waypoints.
   for (int i = 0; i < balizas.ficheros.Numero(); ++i) balizas.ficheros[i].Pinta_Elemento(dc, 4, 0, nullptr);
+  if (!flag) Pintar_Marcos_Charts(dc);
 }

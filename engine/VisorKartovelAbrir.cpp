@@ -24,6 +24,7 @@
 #include "geodesy/RectCoord.hpp"
 #include "graphics/context/IDC_Kartovel.hpp"
 #include "maps/raster/CjtoCharts.hpp"
+#include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "platform/AbreDocumento.hpp"
 #include "platform/Modules.hpp"
@@ -44,6 +45,24 @@ DString Sustituye(const char* texto, const char* valor) {
   const size_t p = t.find("%s");
   const std::string r = p == std::string::npos ? t : t.substr(0, p) + (valor ? valor : "") + t.substr(p + 2);
   return DString(r.c_str());
+}
+
+// Loads a map from its file; when that fails and the map index knows a map
+// of that file name elsewhere, loads the indexed file once more, always as a
+// slow process. `error` holds the last attempt's text.
+bool Carga_Mapa(TDatos_Kartovel& datos, std::unique_ptr<TElementoGPS>& mapa, const TStringNomFitx& fichero,
+                DString& error) {
+  if (Abre_Elemento_Nuevo_Lento(mapa, fichero, error, -1, !datos.control_flota.Activo())) return true;
+  // A load the user gave up waiting for keeps the element.
+  if (!mapa) return false;
+  TStringNomFitx indexado = fichero;
+  {
+    TUsoIndiceMapas uso(datos.indice_mapas);
+    if (!uso.Libre() || !datos.indice_mapas->Busca_Mapa_ConNombre(indexado)) return false;
+  }
+  if (Dstrcmpi(indexado.c_str(), fichero.c_str()) == 0) return false;
+  error.Vacia();
+  return Abre_Elemento_Nuevo_Lento(mapa, indexado, error, -1, true);
 }
 
 }  // namespace
@@ -206,12 +225,14 @@ TMapa* TVisor_Kartovel_Comun::Abrir_Chart(const char* nombre, int modo, bool mos
   // A load the user gives up waiting for keeps the map until it has ended.
   std::unique_ptr<TElementoGPS> carga(new TMapa(&charts));
   DString error;
-  if (!Abre_Elemento_Nuevo_Lento(carga, fichero, error, -1, !datos->control_flota.Activo())) {
+  if (!Carga_Mapa(*datos, carga, fichero, error)) {
     if (mostrar_errores && !error.is_null()) datos->MessageBoxGPS(error, Idioma_GPS[1], kIconoError);
     return nullptr;
   }
   auto* mapa = static_cast<TMapa*>(carga.release());
   error.Vacia();
+  // Cells that arrive later (threads, plug-ins, remote images) repaint the view.
+  mapa->contexto_aviso = &dc;
   unsigned char falta = 0;
   bool anyadido = charts.Anyade_Mapa(mapa, modo, error, falta, monitor);
   if (falta) {

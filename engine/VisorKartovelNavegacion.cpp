@@ -85,10 +85,14 @@ bool TVisor_Kartovel_Comun::Carga_Mapa_Vectorial_Routing() {
     double escala = 0.0;
     if (!dc.Obten_Centro(p, escala)) return false;
   }
-  if (!datos->indice_mapas) return false;
-  const int i = datos->indice_mapas->Busca_Mejor_Mapa_En(p, true, -1.0, 1, 1);
-  if (i < 0) return false;
-  const TStringNomFitx fichero = datos->indice_mapas->mapas[i].nombre;
+  TStringNomFitx fichero;
+  {
+    TUsoIndiceMapas uso(datos->indice_mapas);
+    if (!uso.Libre()) return false;
+    const int i = datos->indice_mapas->Busca_Mejor_Mapa_En(p, true, -1.0, 1, 1);
+    if (i < 0) return false;
+    fichero = datos->indice_mapas->mapas[i].nombre;
+  }
   Abrir_Chart(fichero.c_str(), 2, false, nullptr);
   return datos->charts.HayMapasGeocodes();
 }

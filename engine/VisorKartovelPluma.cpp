@@ -20,6 +20,7 @@
 #include "maps/raster/CjtoCharts.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 #include "maps/raster/IndiceMapas.hpp"
+#include "maps/raster/Relieve.hpp"
 #include "platform/Window.hpp"
 
 namespace {
@@ -83,14 +84,17 @@ TElementoGPS* TVisor_KartovelQuivet::Busca_Objeto_en_C(const TPointIG& punto, in
       return &datos->vuelos.vuelos[track];
     }
     int marco = -1;
-    if (datos->Localiza_Extremo_Chart_Proximo(punto, d, marco, dc_propio) && d >= 0.0 && d < kCercaMarco)
+    TUsoIndiceMapas uso(datos->indice_mapas);
+    if (uso.Libre() && datos->Localiza_Extremo_Chart_Proximo(punto, d, marco, dc_propio) && d >= 0.0 &&
+        d < kCercaMarco)
       return &datos->indice_mapas->mapas[marco];
     TMapa* mapa = datos->charts.Busca_Mapa_En(c, 0);
     if (mapa && !mapa->no_cargado) {
       indice = -1;
       return mapa;
     }
-    return nullptr;
+    int relieve = -1;
+    return datos->Localiza_Relieve_Proximo(c, relieve, false);
   } catch (const TErrorQOR&) {
     throw;
   } catch (...) {

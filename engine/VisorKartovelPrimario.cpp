@@ -90,28 +90,34 @@ bool TVisor_Kartovel_Comun::Cambio_de_Plano(const TPuntoCoord& posicion, int mod
   else if (modo == kModoMasDetallado || modo == kModoMenosDetallado)
     objetivo = charts.Escala_Primario();
   unsigned mascara = config_global.OffRoadOnRoadMode == 1 ? 1u : 2u;
-  int i = indice.Busca_Mejor_Mapa_En(posicion, flag, objetivo, modo, mascara);
-  if (i < 0) {
-    mascara = kTodosLosTipos;
-    i = indice.Busca_Mejor_Mapa_En(posicion, flag, objetivo, modo, mascara);
+  TStringNomFitx fichero;
+  {
+    TUsoIndiceMapas uso(&indice);
+    if (!uso.Libre()) return false;
+    int i = indice.Busca_Mejor_Mapa_En(posicion, flag, objetivo, modo, mascara);
+    if (i < 0) {
+      mascara = kTodosLosTipos;
+      i = indice.Busca_Mejor_Mapa_En(posicion, flag, objetivo, modo, mascara);
+    }
+    if (i < 0) return false;
+    TMapa& candidato = indice.mapas[i];
+    if (TMapa* primario = charts.Mapa_Primario()) {
+      if (candidato.nombre == primario->nombre) return false;
+      // A more detailed primary map that covers the position stays; in mode
+      // 4 the coarser map is what was asked for.
+      if (modo != kModoMenosDetallado && primario->Escala() > candidato.Escala() && !primario->Esta_Vacio() &&
+          (primario->Get_Flags_Tipo() & mascara) && primario->Contiene_Punto(posicion, 0))
+        return false;
+    }
+    fichero = candidato.nombre;
   }
-  if (i < 0) return false;
-  TMapa& candidato = indice.mapas[i];
-  if (TMapa* primario = charts.Mapa_Primario()) {
-    if (candidato.nombre == primario->nombre) return false;
-    // A more detailed primary map that covers the position stays; in mode
-    // 4 the coarser map is what was asked for.
-    if (modo != kModoMenosDetallado && primario->Escala() > candidato.Escala() && !primario->Esta_Vacio() &&
-        (primario->Get_Flags_Tipo() & mascara) && primario->Contiene_Punto(posicion, 0))
-      return false;
-  }
-  const TStringNomFitx fichero = candidato.nombre;
   if (modo == kModoMenosDetallado) Cerrar_Todos_Mapas();
   TRelojTierra espera;
   if (nombre) *nombre = fichero;
   if (Abrir_Chart(fichero.c_str(), modo_carga, false, nullptr)) return true;
   // Not offered again in this session; the index file is left as it is.
-  for (int j = indice.mapas.Numero() - 1; j >= 0; --j)
+  TUsoIndiceMapas uso(&indice);
+  for (int j = uso.Libre() ? indice.mapas.Numero() - 1 : -1; j >= 0; --j)
     if (indice.mapas[j].nombre == fichero) {
       indice.mapas.Quita(j);
       break;
@@ -122,9 +128,14 @@ bool TVisor_Kartovel_Comun::Cambio_de_Plano(const TPuntoCoord& posicion, int mod
 bool TVisor_Kartovel_Comun::Cambio_de_Plano2(const TPuntoCoord& a, const TPuntoCoord& b, int modo_carga) {
   if (!datos || !datos->indice_mapas) return false;
   TIndiceMapas& indice = *datos->indice_mapas;
-  const int i = indice.Busca_Mejor_Mapa_En(a, b, true);
-  if (i < 0) return Cambio_de_Plano(a, modo_carga, true, nullptr, kModoMejor);
-  const TStringNomFitx fichero = indice.mapas[i].nombre;
+  TStringNomFitx fichero;
+  {
+    TUsoIndiceMapas uso(&indice);
+    if (!uso.Libre()) return false;
+    const int i = indice.Busca_Mejor_Mapa_En(a, b, true);
+    if (i >= 0) fichero = indice.mapas[i].nombre;
+  }
+  if (fichero.IsEmpty()) return Cambio_de_Plano(a, modo_carga, true, nullptr, kModoMejor);
   if (TMapa* primario = datos->charts.Mapa_Primario())
     if (primario->nombre == fichero) return false;
   TRelojTierra espera;

@@ -29,15 +29,25 @@ constexpr double kMargenPequenyo = 100.0;
 bool TVisor_Kartovel_Comun::Click_Command_Popup_Mapa3D_Buscar_Mejor(const TPuntoCoord& p) {
   if (!datos) return false;
   TIndiceMapas* indice = datos->indice_mapas;
-  if (!indice) return false;
-  const int i = indice->Busca_Mejor_DEM(p);
-  if (i < 0) return false;
-  const TStringNomFitx fichero = indice->dems[i].Nombre_Fichero();
+  TStringNomFitx fichero;
+  {
+    TUsoIndiceMapas uso(indice);
+    if (!uso.Libre()) return false;
+    const int i = indice->Busca_Mejor_DEM(p);
+    if (i < 0) return false;
+    fichero = indice->dems[i].Nombre_Fichero();
+  }
   if (Abrir_Relieve(fichero, false)) {
     Anyade_Archivo_Reciente(fichero.c_str());
-  } else {
-    indice->dems.Quita(i);  // in memory only: it is not tried again
+    return true;
   }
+  // In memory only: it is not tried again.
+  TUsoIndiceMapas uso(indice);
+  for (int i = uso.Libre() ? indice->dems.Numero() - 1 : -1; i >= 0; --i)
+    if (indice->dems[i].Nombre_Fichero() == fichero) {
+      indice->dems.Quita(i);
+      break;
+    }
   return true;
 }
 

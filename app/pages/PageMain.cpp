@@ -36,6 +36,7 @@ constexpr Notificacion kNotificaciones[] = {
     {kMsgActuPintaPolivalente, "WM_ACTU_PINTA_POLIVALENTE"},
     {kMsgChartRepintarRemote, "WM_CHART_REPINTAR_REMOTE"},
     {kMsgKartovelAPI, "WM_KARTOVEL_API"},
+    {kMsgComando, "WM_COMMAND"},
     // The window's close box: the exit command, with its question.
     {kMsgCerrarVentana, "WM_CLOSE"},
 };
@@ -533,6 +534,8 @@ void TPageMain::OnCommand(const TPDAUIEngineCommand& command_) {
     RefreshAll();
   } else if (c == "WM_CHART_REPINTAR_REMOTE") {
     if (gadgetVisor2D) gadgetVisor2D->Invalidate();
+  } else if (c == "WM_COMMAND") {
+    ejecuta(static_cast<int>(command_.wParam));
   } else if (c == "WM_KARTOVEL_API") {
     if (vista) vista->Ejec_Kartovel_API(static_cast<uint32_t>(command_.wParam), command_.lParam);
   } else if (c == kComandoTimer) {

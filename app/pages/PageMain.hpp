@@ -33,6 +33,8 @@ constexpr unsigned kMsgActuPintaPolivalente = 6114;
 constexpr unsigned kMsgChartRepintarRemote = 4;
 constexpr unsigned kMsgKartovelAPI = 17698;
 constexpr unsigned kMsgCerrarVentana = 0x0010;
+// A command posted to the window by external control (wParam: its number).
+constexpr unsigned kMsgComando = 0x0111;
 constexpr unsigned kTimerAnimacion = 1;
 
 class TPageMain : public TPageApp {

@@ -254,7 +254,10 @@ intptr_t TPDAUIEngineWinCE::HandleMessage(uint32_t message, uintptr_t wParam, in
     case kp::kWmKeyUp:
       OnKey(message == kp::kWmKeyDown, static_cast<int>(wParam));
       return 0;
+    // wParam 0 only wakes the loop after a page closed; any other is a
+    // command number for the page that bound the message.
     case kp::kWmCommand:
+      if (wParam != 0) OnBoundMessage(message, wParam, lParam);
       return 0;
     case kp::kWmClose:
       OnClose(wParam, lParam);

@@ -19,6 +19,7 @@
 #include "maps/raster/Mapa.hpp"
 #include "maps/raster/Relieve.hpp"
 #include "maps/raster/VisorECW.hpp"
+#include "maps/vector/DibVect.hpp"
 
 namespace {
 
@@ -296,13 +297,12 @@ bool TCjtoCharts::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool 
     case CAMPO_CHARTS_CELDAS:
       Megas(v.texto, static_cast<double>(Cache_Celdas_General().Memoria()));
       break;
-    // The wavelet-image library reports its cache; the fast vector maps
-    // hold none here.
+    // The wavelet-image library reports its cache.
     case CAMPO_CHARTS_ECW:
       Megas(v.texto, static_cast<double>(Get_Config_ECW()));
       break;
     case CAMPO_CHARTS_VECTORIAL:
-      Megas(v.texto, 0.0);
+      Megas(v.texto, static_cast<double>(Memoria_Cache_Vectorial()));
       break;
     case CAMPO_CHARTS_MAX_CELDAS: {
       char buf[32];

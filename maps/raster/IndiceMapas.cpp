@@ -236,11 +236,20 @@ void TIndiceMapas::Guarda_Fichero_Indice() {
 
 bool TIndiceMapas::Construyendo() { return construyendo.load(); }
 
+TUsoIndiceMapas::TUsoIndiceMapas(TIndiceMapas* indice) {
+  if (indice && indice->bloqueo_listas.try_lock()) indice_ = indice;
+}
+
+TUsoIndiceMapas::~TUsoIndiceMapas() {
+  if (indice_) indice_->bloqueo_listas.unlock();
+}
+
 void TIndiceMapas::Crea_Indice(TMonitorProc* monitor, bool forzar) {
   if (construyendo.exchange(true)) return;
   struct Libera {
     ~Libera() { construyendo = false; }
   } libera;
+  std::lock_guard<std::recursive_mutex> listas(bloqueo_listas);
   const DString relieves = config_global.Relieves.Copia();
   nombre_indice = TStringNomFitx("indexmap.dat");
   nombre_indice.Set_Path_Exe();

@@ -12,11 +12,14 @@
 //   record (Tdem::Graba_Indice), file date; object count, per object: name,
 //   kind, west, south, east, north [degrees], file date.
 //
-// One build at a time (a process-wide busy flag); the lists are used on the
-// application's thread outside a build and are not locked.
+// One build at a time (a process-wide busy flag). A build holds the lists'
+// lock throughout; code on other threads (the user interface while a build
+// runs on the slow-task thread) walks the lists only under TUsoIndiceMapas,
+// which never waits for a build.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "base/StringNomFitx.hpp"
 #include "base/Temps.hpp"
@@ -120,6 +123,9 @@ public:
   const VectorP<DString>* carpetas_prueba = nullptr;
 
 private:
+  friend class TUsoIndiceMapas;
+  std::recursive_mutex bloqueo_listas;  // held by a build throughout
+
   bool Abre_Fichero_Indice();
   void Guarda_Fichero_Indice();
   void Lee_Todos_Charts2(const DString& carpeta, bool& cambiado, TMonitorProc* monitor, int profundidad);
@@ -152,4 +158,19 @@ private:
   bool Candidato(TMapa& m, bool flag) const;
   // Inserts `m` before the first map of smaller scale.
   static void Inserta_Por_Escala(VectorP<TMapa>& resultado, TMapa& m);
+};
+
+// The index lists held against a rebuild for this scope. While a build on
+// another thread refills them nothing is held and Libre() is false: the
+// caller then leaves the lists alone.
+class KT_API TUsoIndiceMapas {
+public:
+  explicit TUsoIndiceMapas(TIndiceMapas* indice);
+  ~TUsoIndiceMapas();
+  TUsoIndiceMapas(const TUsoIndiceMapas&) = delete;
+  TUsoIndiceMapas& operator=(const TUsoIndiceMapas&) = delete;
+  bool Libre() const { return indice_ != nullptr; }
+
+private:
+  TIndiceMapas* indice_ = nullptr;
 };

@@ -41,6 +41,7 @@
 #include "geodesy/PuntoCoord.hpp"
 #include "graphics/context/IDC_Kartovel.hpp"
 #include "maps/raster/CjtoCharts.hpp"
+#include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "platform/Paths.hpp"
 
@@ -221,6 +222,34 @@ TEST_F(VisorAbrir, TheClearAllWritesTheProfileOnlyWhenAskedAndItListsNoTracks) {
   ASSERT_TRUE(Lee_Fichero_Perfil(perfil, Interno("default.cjt"), error)) << error.c_str();
   EXPECT_EQ(perfil.vuelos.Numero(), 0);
   EXPECT_TRUE(perfil.hay_vista);
+}
+
+// A map named by a path that no longer holds it loads from where the map
+// index found a file of that name; the opened map tells this view when its
+// image arrives. A name the index does not know fails with its error.
+TEST_F(VisorAbrir, AMapMissingFromItsPathLoadsFromTheIndexedFolder) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir.file("prog"));
+  fs::create_directories(dir.file("indexados"));
+  for (const char* f : {"latlon.map", "latlon.bmp"})
+    fs::copy_file(kt_test::DataPath(std::string("ozimap/") + f), dir.file(std::string("indexados/") + f));
+  const DString exe = TStringNomFitx::Ret_Path_Exe();
+  TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(dir.file("prog")) + "\\x").c_str());
+  VectorP<DString> carpetas(2, 2, true);
+  carpetas.Inserta_En_VectorP(new DString(Interno("indexados").c_str()), -1);
+  doc.indice_mapas->carpetas_prueba = &carpetas;
+  doc.indice_mapas->Crea_Indice(nullptr, true);
+  TStringNomFitx::Set_Path_Exe((exe + "\\x").c_str());
+  ASSERT_EQ(doc.indice_mapas->mapas.Numero(), 1);
+
+  TMapa* m = visor.Abrir_Chart(Interno("movido/latlon.map").c_str(), 1, true, nullptr);
+  ASSERT_NE(m, nullptr) << (doc.mensajes.empty() ? "" : doc.mensajes[0]);
+  EXPECT_STREQ(m->nombre.c_str(), Interno("indexados/latlon.map").c_str());
+  EXPECT_EQ(m->contexto_aviso, &dc);
+  EXPECT_TRUE(doc.mensajes.empty());
+  EXPECT_EQ(visor.Abrir_Chart(Interno("movido/otro.map").c_str(), 1, true, nullptr), nullptr);
+  EXPECT_EQ(doc.mensajes.size(), 1u);
+  doc.indice_mapas->carpetas_prueba = nullptr;
 }
 
 TEST_F(VisorAbrir, ClosingAllMapsLeavesTheBlankPrimaryMap) {

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../data/elements/ComandasFalsas.hpp"
@@ -467,6 +469,41 @@ TEST_F(IndiceMapas, BestElevationModel) {
     }
     EXPECT_EQ(ix.Busca_Mejor_DEM(TPuntoCoord(1.5, 40.5)), c.mejor);
   }
+}
+
+// A monitor that holds a build at its start until released.
+class MonitorRetenido : public TMonitorProc {
+ public:
+  void Start(int total) override {
+    empezado.set_value();
+    seguir.get_future().wait();
+    TMonitorProc::Start(total);
+  }
+  std::promise<void> empezado, seguir;
+};
+
+// While a build on another thread refills the lists, a user of the lists
+// gets nothing held and leaves them; before and after it holds them, and
+// the build's own thread may nest uses.
+TEST_F(IndiceMapas, AUseOfTheListsIsRefusedWhileABuildRuns) {
+  Mapa("a.imp", 2);
+  TIndiceMapas ix;
+  ix.carpetas_prueba = &carpetas;
+  { EXPECT_TRUE(TUsoIndiceMapas(&ix).Libre()); }
+  EXPECT_FALSE(TUsoIndiceMapas(nullptr).Libre());
+  MonitorRetenido monitor;
+  std::thread constructor([&] { ix.Crea_Indice(&monitor, true); });
+  monitor.empezado.get_future().wait();
+  {
+    TUsoIndiceMapas uso(&ix);
+    EXPECT_FALSE(uso.Libre());
+  }
+  monitor.seguir.set_value();
+  constructor.join();
+  TUsoIndiceMapas uso(&ix);
+  ASSERT_TRUE(uso.Libre());
+  EXPECT_TRUE(TUsoIndiceMapas(&ix).Libre()) << "nested on one thread";
+  EXPECT_EQ(ix.mapas.Numero(), 1);
 }
 
 }  // namespace

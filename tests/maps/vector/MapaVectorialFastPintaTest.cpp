@@ -5,6 +5,7 @@
 // another projection.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -13,10 +14,12 @@
 #include "EscritorTesela.hpp"
 #include "VistaMapaPrueba.hpp"
 #include "base/FicheroQORdatos.hpp"
+#include "data/elements/ValCampo.hpp"
 #include "engine/Config.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/bitmaps/DibIGyMask.hpp"
+#include "maps/raster/CjtoCharts.hpp"
 #include "maps/vector/DibVect.hpp"
 #include "maps/vector/MapaVectorialFast.hpp"
 
@@ -375,6 +378,29 @@ TEST_F(PintaFast, TileTransformCachedPerViewProjection) {
   Pinta();
   EXPECT_EQ(t->calculos_transformacion, 2);
   EXPECT_EQ(vista_.At(120, 160), C(kRojo));
+}
+
+// A tile of 3,000 areas once drawn: the map set's field 838 tells the
+// memory the tile cache holds (over 0.1 MB here).
+TEST_F(PintaFast, MapSetFieldTellsTheTileCacheMemory) {
+  const std::vector<Capa> capas = {{1, kNegro, kRojo, 0, -1, -1}};
+  Contenido muchas = [&](int, int, double, double, double, double) {
+    kt_mpvf::Tesela t;
+    for (int i = 0; i < 3000; ++i) {
+      const double x = 2.4951 + (i % 60) * 0.00016, y = 41.4951 + (i / 60) * 0.00019;
+      t.rasgos.push_back(Area(1, x, y, x + 0.0001, y + 0.0001));
+    }
+    return t;
+  };
+  Abre(Mapa(capas, {{1, 0.0, muchas}}, 2.5, 41.5, Linea_Geografica(), 0.01));
+  Pinta();
+  ASSERT_GT(Memoria_Cache_Vectorial(), 100000);
+  TCjtoCharts charts(nullptr);
+  TValCampo campo;
+  ASSERT_TRUE(charts.Retorna_Val_Campo_Global(CAMPO_CHARTS_VECTORIAL, campo, true, true));
+  char megas[48];
+  std::snprintf(megas, sizeof megas, "%.1f MB", Memoria_Cache_Vectorial() * 1e-6);
+  EXPECT_STREQ(campo.texto.c_str(), megas);
 }
 
 // A point feature of a layer with a symbol: the symbol is centred on the

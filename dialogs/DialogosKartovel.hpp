@@ -28,6 +28,8 @@ class KT_API TDialogosKartovel : public TDialogosMotor {
   bool Execute_Dialog_Input(const char* pregunta, const char* titulo, DString& texto) override;
   int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo,
                             int inicial) override;
+  // The texts as a list under the title: the index chosen, or -1.
+  int Ejecuta_Dlg_Lista(const char* titulo, const DString* textos, int n) override;
   bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente) override;
   int Ejecuta_Dlg_Campos_MovingMap(Alarma_Campo& alarma, int campo) override;
   bool Ejecuta_Dlg_Desplaza_Calibracion(const char* titulo, double& x, double& y) override;
@@ -56,6 +58,7 @@ class KT_API TDialogosKartovel : public TDialogosMotor {
   // The field selection and the list forms (dialogs/lists/DialogosListas.cpp).
   bool Ejecuta_Barra_MovingMap(TstringConfig& campos) override;
   int Pregunta_Baliza_Ruta(TRuta& ruta, const char* titulo) override;
+  TRuta* Pregunta_Ruta() override;
   bool Execute_Mapas_Disponibles(void* visor, TPuntoCoord& punto, TStringNomFitx& fichero) override;
   void Execute_Dialog_Lista_Waypoints() override;
   void Execute_Dialog_Lista_Rutas() override;

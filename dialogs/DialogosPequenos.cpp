@@ -228,6 +228,10 @@ int TDialogosKartovel::Ejecuta_Dlg_Broadcast(const DString* nombres, int n, cons
   return fin == kd::kIdOk ? elegido : -1;
 }
 
+int TDialogosKartovel::Ejecuta_Dlg_Lista(const char* titulo, const DString* textos, int n) {
+  return Ejecuta_Dlg_Broadcast(textos, n, "", titulo, -1);
+}
+
 namespace {
 
 // One row of the colour list: white, or dark blue when selected, with the

@@ -202,6 +202,7 @@ void TDialogosMotor::Execute_Maps_Manager() {}
 void TDialogosMotor::Execute_Dialog_Edit_Ruta(TRuta&) {}
 void TDialogosMotor::Dialog_Opciones(TDatos_Kartovel&, int) {}
 TBaliza* TDialogosMotor::Pregunta_Balizas_Usuario() { return nullptr; }
+TRuta* TDialogosMotor::Pregunta_Ruta() { return nullptr; }
 
 void Execute_Dialog_Lista_Waypoints() {
   if (TDialogosMotor* d = dialogos_motor.load()) d->Execute_Dialog_Lista_Waypoints();
@@ -233,4 +234,8 @@ void Dialog_Opciones(TDatos_Kartovel& datos, int pagina) {
 TBaliza* Pregunta_Balizas_Usuario() {
   TDialogosMotor* d = dialogos_motor.load();
   return d ? d->Pregunta_Balizas_Usuario() : nullptr;
+}
+TRuta* Pregunta_Ruta() {
+  TDialogosMotor* d = dialogos_motor.load();
+  return d ? d->Pregunta_Ruta() : nullptr;
 }

@@ -128,6 +128,8 @@ class KT_API TDialogosMotor {
   virtual void Dialog_Opciones(TDatos_Kartovel& datos, int pagina);
   // A waypoint of the user waypoint files, or null. Default: null.
   virtual TBaliza* Pregunta_Balizas_Usuario();
+  // One of the document's open routes, or null. Default: null.
+  virtual TRuta* Pregunta_Ruta();
 };
 
 // Registers the interface's dialogs; null goes back to the headless
@@ -177,6 +179,7 @@ KT_API void Execute_Maps_Manager();
 KT_API void Execute_Dialog_Edit_Ruta(TRuta& ruta);
 KT_API void Dialog_Opciones(TDatos_Kartovel& datos, int pagina);
 KT_API TBaliza* Pregunta_Balizas_Usuario();
+KT_API TRuta* Pregunta_Ruta();
 KT_API bool Ejecuta_Dlg_Colores(TColorIG& color, bool* transparente);
 KT_API bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto);
 

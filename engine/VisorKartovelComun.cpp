@@ -16,6 +16,8 @@
 #include "maps/raster/Mapa.hpp"
 #include "maps/raster/Relieve.hpp"
 #include "movingmap/CursorFlechas.hpp"
+#include "movingmap/DatosMovilMovingMap.hpp"
+#include "movingmap/ControlFlota.hpp"
 
 namespace {
 
@@ -199,6 +201,23 @@ void TVisor_Kartovel_Comun::CentraCoord(const TPuntoCoord& c) {
   const TPointIG centro = r.Centro();
   r.Desplaza(p.x - centro.x, p.y - centro.y);
   dc.Zoom_Rectangulo(r, true, false, nullptr, true);
+}
+
+void TVisor_Kartovel_Comun::SetSelectedMovile(TDatosMovilMovingMap* movil) {
+  if (!datos || !movil) return;
+  TControlFlota& flota = datos->control_flota;
+  TPuntoCoord ultimo;
+  bool cambiado;
+  {
+    TBloqueoFlota guarda(flota);
+    const TDatosMovilMovingMap* antes = flota.MovilSeleccionado();
+    flota.Cambia_Seleccionado(movil);
+    cambiado = flota.MovilSeleccionado() != antes;
+    seleccionado = movil;
+    ultimo = movil->Ultimo();
+  }
+  if (cambiado && ultimo.Rellenado() && !EstaVacio()) CentraCoord(ultimo);
+  Invalidate(nullptr);
 }
 
 bool TVisor_Kartovel_Comun::Zoom_To_it(TElementoGPS* elemento, double escala, double) {

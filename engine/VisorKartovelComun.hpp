@@ -126,6 +126,9 @@ class KT_API TVisor_Kartovel_Comun {
   bool Seleccionado_Movil() const { return Seleccionado_Tipo(12); }
   bool Seleccionado_LibroVuelo() const { return Seleccionado_Tipo(14); }
   bool Seleccionado_Marco_Mapa() const { return Seleccionado_Tipo(21); }
+  // Makes the mobile the fleet's and the view's selection; a newly selected
+  // mobile is centred on its last position.
+  void SetSelectedMovile(TDatosMovilMovingMap* movil);
 
   // --- keyboard cross-hair (command 130) ---
   void Click_Command_Vistas_Cursor_Teclas();

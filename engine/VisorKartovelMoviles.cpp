@@ -1,6 +1,5 @@
 // Commands of the handheld view on route navigation, waypoints made with the
 // waypoint dialog, Home, and the mobiles of the fleet.
-#include <vector>
 
 #include "base/DString.hpp"
 #include "data/containers/VecRutas.hpp"
@@ -48,14 +47,8 @@ void TVisor_KartovelQuivet::Click_Command_MovingMap_Navega_Ruta() {
   if (doc->rutas.rutas.Numero() == 0) doc->Click_Command_Rutas_Abrir();
   VectorP<TRuta>& rutas = doc->rutas.rutas;
   if (rutas.Numero() == 0) return;
-  int elegida = 0;
-  if (rutas.Numero() > 1) {
-    std::vector<DString> nombres;
-    for (int i = 0; i < rutas.Numero(); ++i) nombres.push_back(DString(rutas[i].nombre.nom_fitx_ext()));
-    elegida = Ejecuta_Dlg_Lista(Idioma_Balizas[kTituloInicioRuta], nombres.data(), rutas.Numero());
-    if (elegida < 0 || elegida >= rutas.Numero()) return;
-  }
-  Click_Command_Popup_Rutas_Activar(&rutas[elegida]);
+  TRuta* elegida = rutas.Numero() == 1 ? &rutas[0] : Pregunta_Ruta();
+  if (elegida && doc->Busca_Ruta(elegida)) Click_Command_Popup_Rutas_Activar(elegida);
 }
 
 void TVisor_KartovelQuivet::ActivaNavegacionRuta0() {
@@ -165,7 +158,7 @@ void TVisor_KartovelQuivet::Click_Command_Popup_MovingMap_Enviarle_SMS(TElemento
 
 void TVisor_KartovelQuivet::Click_Command_Popup_MovingMap_SelectMobile(TElementoGPS* elemento) {
   if (!datos) return;
-  if (TDatosMovilMovingMap* m = Movil_De(datos->control_flota, elemento)) datos->control_flota.Cambia_Seleccionado(m);
+  if (TDatosMovilMovingMap* m = Movil_De(datos->control_flota, elemento)) SetSelectedMovile(m);
 }
 
 void TVisor_KartovelQuivet::Click_Command_MovingMap_Activar_Ploteo() {

@@ -16,6 +16,7 @@
 #include "engine/MensajesMotor.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "gps/ThreadPitidos.hpp"
+#include "gps/ThreadRouting.hpp"
 #include "maps/raster/BarraEscala.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "movingmap/ControlFlota.hpp"
@@ -129,6 +130,8 @@ void TVisor_KartovelQuivet::Pinta_Elementos_Fijos(IDC_QuivetGPS& d, bool parcial
   if (pintado_lento && !d.moviendo) espera.Activa();
   if (auto* doc = dynamic_cast<TDatos_Kartovel_Quivet*>(datos)) doc->Pinta_Elementos_Fijos(d, parcial);
   Pinta_Horizonte(d);
+  if (TThreadRouting* routing = Thread_Routing(); routing && routing->Calculando())
+    Pinta_Monitor(d, "Recalc... ", routing->Monitor(), 5, 50, 100);
   if (estado == ESTADO_ELIGE_POSICION && posicion_elegida.punto.Rellenado()) {
     TPointIG p;
     if (d.cvar(posicion_elegida.punto, p)) {

@@ -198,3 +198,5 @@ DString TThreadRouting::Error() const {
 }
 
 bool TThreadRouting::Calculando() const { return estado_->calculando; }
+
+TMonitorProc& TThreadRouting::Monitor() const { return estado_->monitor; }

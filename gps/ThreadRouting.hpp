@@ -20,6 +20,7 @@
 #include "platform/Export.hpp"
 
 class TCjtoCharts;
+class TMonitorProc;
 class TRuta;
 struct TDadesCamiCurt;
 
@@ -48,6 +49,8 @@ class KT_API TThreadRouting {
   // The reason of the last failed calculation ("" after a good one).
   DString Error() const;
   bool Calculando() const;
+  // The progress of the calculation under way (read by the view's paint).
+  TMonitorProc& Monitor() const;
 
   struct Compartido;
 

@@ -42,3 +42,4 @@ void TDialogosKartovel::Execute_Dialog_Lista_Moviles() { ::Execute_Dialog_Lista_
 void TDialogosKartovel::Execute_Maps_Manager() { ::Execute_Maps_Manager(Visor()); }
 void TDialogosKartovel::Execute_Dialog_Edit_Ruta(TRuta& ruta) { ::Execute_Dialog_Edit_Ruta(Visor(), &ruta); }
 TBaliza* TDialogosKartovel::Pregunta_Balizas_Usuario() { return ::Pregunta_Balizas_Usuario(Visor()); }
+TRuta* TDialogosKartovel::Pregunta_Ruta() { return ::Pregunta_Ruta(Visor()); }

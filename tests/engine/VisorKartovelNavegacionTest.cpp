@@ -16,6 +16,8 @@
 #include "engine/VisorKartovelQuivet.hpp"
 #include "geodesy/GeoCode.hpp"
 #include "movingmap/FlotaPrueba.hpp"
+#include "movingmap/DatosMovilMovingMap.hpp"
+#include "geodesy/RectCoord.hpp"
 #include "platform/Window.hpp"
 
 namespace {
@@ -33,12 +35,18 @@ class Dialogos : public TDialogosMotor {
     return acepta;
   }
   int Pregunta_Baliza_Ruta(TRuta&, const char*) override { return inicio; }
+  TRuta* Pregunta_Ruta() override {
+    ++preguntas_ruta;
+    return ruta;
+  }
   int Ejecuta_Dlg_MessageBox(const char* texto, const char*, unsigned) override {
     mensajes.push_back(texto);
     return kIDOK;
   }
   bool acepta = true;
   int inicio = -1;
+  TRuta* ruta = nullptr;
+  int preguntas_ruta = 0;
   std::vector<std::string> vistos, mensajes;
   std::vector<int> nuevos;
 };
@@ -165,6 +173,49 @@ TEST_F(VisorNavegacion, ARouteIsNavigatedFromTheChosenPointAndNotWithoutAChoice)
   visor.punto_seleccionado = 2;
   visor.Click_Command_Popup_Waypoints_Eliminar(ruta);
   EXPECT_EQ(ruta->Numero_Balizas(), 2);
+}
+
+// Command 228 with two routes open: the user picks one through the route
+// question; no pick, no navigation.
+TEST_F(VisorNavegacion, WithTwoRoutesTheRouteQuestionPicksTheOneNavigated) {
+  Dialogos dialogos;
+  TRuta* rutas[2];
+  for (TRuta*& r : rutas) {
+    r = new TRuta(&doc_->rutas);
+    for (int i = 0; i < 2; ++i) {
+      auto* b = new TBaliza(r);
+      b->pos = TPuntoCoord(2.17 + 0.01 * i, 41.38);
+      r->Anyade(*b, -1, false);
+    }
+    doc_->Anyade_Objeto(r);
+  }
+  dialogos.inicio = 0;
+  visor.Click_Command_MovingMap_Navega_Ruta();
+  EXPECT_EQ(dialogos.preguntas_ruta, 1);
+  EXPECT_FALSE(Flota().MovilSeleccionado()->Navegacion_Activada());
+  dialogos.ruta = rutas[1];
+  visor.Click_Command_MovingMap_Navega_Ruta();
+  EXPECT_EQ(dialogos.preguntas_ruta, 2);
+  EXPECT_EQ(Flota().MovilSeleccionado()->ruta_navegada, rutas[1]);
+}
+
+// Command 280: the mobile becomes the fleet's and the view's selection,
+// and the view centres on it.
+TEST_F(VisorNavegacion, SelectingAMobileCentresTheViewOnIt) {
+  ASSERT_TRUE(Flota().AnyadePuntos(1, Fix(2.30, 41.50)));
+  ASSERT_EQ(Flota().Numero_Moviles(), 2);
+  TRectCoord r;
+  r.Incre_Punto(TPuntoCoord(2.0, 41.0), 0.0, false);
+  r.Incre_Punto(TPuntoCoord(2.5, 41.7), 0.0, false);
+  visor.Modificado_Objetos(r, true, nullptr);
+  ASSERT_FALSE(visor.EstaVacio());
+  TDatosMovilMovingMap& otro = Flota()[1];
+  visor.Click_Command_Popup_MovingMap_SelectMobile(&otro);
+  EXPECT_EQ(Flota().MovilSeleccionado(), &otro);
+  EXPECT_EQ(visor.Get_Objeto_Seleccionado(), &otro);
+  TPuntoCoord centro;
+  ASSERT_TRUE(visor.GetCoordCentral(centro));
+  EXPECT_LT(centro.Distancia(TPuntoCoord(2.30, 41.50), DIST_ESFERA), 200.0) << "[m] the view centres on it";
 }
 
 TEST_F(VisorNavegacion, TheWaypointDialogKeepsANewWaypointOnlyOnOk) {

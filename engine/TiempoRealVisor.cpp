@@ -3,7 +3,8 @@
 // around the followed mobile, fixes fed by the replay and by external
 // control, and the elevation model loaded for the position.
 //
-// User-interface thread only. The fleet lock is held while a mobile is used.
+// User-interface thread only. The fleet lock is held while a mobile is read
+// or drawn, never over map or elevation-model loads.
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -145,65 +146,78 @@ bool TVisor_Kartovel_Comun::Repaint_Nuevo_Punto_Moving_Map(int n, bool repintar,
   int paso = 5;
   bool solo_dibujado = false;
   try {
+    // The fleet lock is held only while the mobile is read or drawn, never
+    // over map or elevation-model loads and their messages: a port thread
+    // may replace a mobile meanwhile, so each locked step looks it up again.
     TControlFlota& flota = datos->control_flota;
-    TBloqueoFlota guarda(flota);
-    // A port thread may have replaced a mobile since the index was taken.
-    if (n < 0 || n >= flota.Numero_Moviles()) return false;
-    TDatosMovilMovingMap& movil = flota[n];
-    const TPuntoCoord posicion = movil.Ultimo();
-    paso = 6;
     TCjtoCharts& charts = datos->charts;
-    // Whether maps were open when the fix came: the extent update below
-    // makes a blank map when none is.
-    const bool hay_mapas = charts.Numero_Abiertos() > 0;
-    if (!hay_mapas) {
-      TRectCoord r;
-      Incre_Extremos(r, false);
-      Modificado_Objetos(r, true, nullptr);
-      Actu_Checks_Global();
-    }
-    paso = 7;
-    if (n != flota.nMovilSeleccionado()) {
-      solo_dibujado = true;
-      movil.Pinta_Nuevo(dc, false, flota.Numero_Moviles() > 1);
-      if (repintar) Invalidate(&kInmediato);
-      return true;
+    TPuntoCoord posicion;
+    bool hay_mapas;
+    {
+      TBloqueoFlota guarda(flota);
+      if (n < 0 || n >= flota.Numero_Moviles()) return false;
+      TDatosMovilMovingMap& movil = flota[n];
+      posicion = movil.Ultimo();
+      paso = 6;
+      // Whether maps were open when the fix came: the extent update below
+      // makes a blank map when none is.
+      hay_mapas = charts.Numero_Abiertos() > 0;
+      if (!hay_mapas) {
+        TRectCoord r;
+        Incre_Extremos(r, false);
+        Modificado_Objetos(r, true, nullptr);
+        Actu_Checks_Global();
+      }
+      paso = 7;
+      if (n != flota.nMovilSeleccionado()) {
+        solo_dibujado = true;
+        movil.Pinta_Nuevo(dc, false, flota.Numero_Moviles() > 1);
+        if (repintar) Invalidate(&kInmediato);
+        return true;
+      }
     }
     paso = 8;
     Carga_Mejor_DEM_Aqui(posicion);
-    if (TProyeccion* proyeccion = dc.Proyeccion()) movil.Recalcula_Corte_DEM_Sical(*proyeccion);
     paso = 9;
     bool movido = dc.perspectiva;
     const bool track_up = config_global.TrackUp_MovingMap;
-    if (hay_mapas) {
-      double angulo = std::fmod(movil.rumbo, kDosPi);
-      if (angulo < 0) angulo += kDosPi;
-      if (!track_up) {
-        angulo = 0.0;
-      } else if (config_global.CenterMode_MovingMap != 2 && config_global.CenterMode_MovingMap != 3) {
-        config_global.CenterMode_MovingMap = 3;
-      }
-      double negado = 0.0, sin_giro = 0.0;
-      movido = charts.Ajusta_Giro(angulo, negado, sin_giro, dc);
-      if (movido) {
-        dc.rumbo = negado;
-        dc.Zoom_Escala(1.0, &kInmediato);
-      }
-    }
-    paso = 10;
-    const int modo = config_global.CenterMode_MovingMap;
-    const TRectIG cliente = dc.GetClientRect();
+    double velocidad = 0.0;
     TPointIG pantalla;
-    dc.cvar(posicion, pantalla);
-    if (modo == 2 && !track_up) {
-      const TPointIG centro((cliente.left + cliente.right) / 2, (cliente.top + cliente.bottom) / 2);
-      TPuntoCoord c, arriba, derecha;
-      if (dc.cvar_inv(centro, c) && dc.cvar_inv(TPointIG(centro.x, cliente.top), arriba) &&
-          dc.cvar_inv(TPointIG(cliente.right, centro.y), derecha)) {
-        const double d = std::min(c.Distancia(arriba, DIST_ESFERA), c.Distancia(derecha, DIST_ESFERA)) * 0.75;
-        dc.cvar(movil.Punto_Avanzado(d), pantalla);
+    const TRectIG cliente = dc.GetClientRect();
+    {
+      TBloqueoFlota guarda(flota);
+      if (n < 0 || n >= flota.Numero_Moviles()) return false;
+      TDatosMovilMovingMap& movil = flota[n];
+      if (TProyeccion* proyeccion = dc.Proyeccion()) movil.Recalcula_Corte_DEM_Sical(*proyeccion);
+      if (hay_mapas) {
+        double angulo = std::fmod(movil.rumbo, kDosPi);
+        if (angulo < 0) angulo += kDosPi;
+        if (!track_up) {
+          angulo = 0.0;
+        } else if (config_global.CenterMode_MovingMap != 2 && config_global.CenterMode_MovingMap != 3) {
+          config_global.CenterMode_MovingMap = 3;
+        }
+        double negado = 0.0, sin_giro = 0.0;
+        movido = charts.Ajusta_Giro(angulo, negado, sin_giro, dc);
+        if (movido) {
+          dc.rumbo = negado;
+          dc.Zoom_Escala(1.0, &kInmediato);
+        }
       }
+      paso = 10;
+      dc.cvar(posicion, pantalla);
+      if (config_global.CenterMode_MovingMap == 2 && !track_up) {
+        const TPointIG centro((cliente.left + cliente.right) / 2, (cliente.top + cliente.bottom) / 2);
+        TPuntoCoord c, arriba, derecha;
+        if (dc.cvar_inv(centro, c) && dc.cvar_inv(TPointIG(centro.x, cliente.top), arriba) &&
+            dc.cvar_inv(TPointIG(cliente.right, centro.y), derecha)) {
+          const double d = std::min(c.Distancia(arriba, DIST_ESFERA), c.Distancia(derecha, DIST_ESFERA)) * 0.75;
+          dc.cvar(movil.Punto_Avanzado(d), pantalla);
+        }
+      }
+      velocidad = std::min(movil.Calcula_Velocidad_Media_UltimosSegs(5.0), movil.velocidad);
     }
+    const int modo = config_global.CenterMode_MovingMap;
     paso = 11;
     const int cambio = config_global.CambioMapa_MovingMap;
     if (!(hay_mapas && (cambio == 0 || Hay_Proceso_Lento()))) {
@@ -223,8 +237,7 @@ bool TVisor_Kartovel_Comun::Repaint_Nuevo_Punto_Moving_Map(int n, bool repintar,
     paso = 12;
     if (hay_mapas) {
       if (config_global.Autozoom_MovingMap != 0) {
-        const double v = std::min(movil.Calcula_Velocidad_Media_UltimosSegs(5.0), movil.velocidad);
-        const double k = std::max(0.25 * v, 1.0);
+        const double k = std::max(0.25 * velocidad, 1.0);
         const double s = dc.Escala();
         if (s >= 0.000001) {
           dc.Zoom_Escala(1.0 / (s * k), nullptr);
@@ -258,7 +271,8 @@ bool TVisor_Kartovel_Comun::Repaint_Nuevo_Punto_Moving_Map(int n, bool repintar,
     }
     paso = 16;
     Alarma_Proximidad(posicion);
-    Actualiza_Navegacion_Carretera(movil);
+    TBloqueoFlota guarda(flota);
+    if (n >= 0 && n < flota.Numero_Moviles()) Actualiza_Navegacion_Carretera(flota[n]);
     return false;
   } catch (const TErrorQOR&) {
     throw;
@@ -300,16 +314,18 @@ bool TVisor_Kartovel_Comun::Nuevo_Punto_Moving_Map(int n, bool, const TDatosGPSA
   try {
     if (!datos) return false;
     TControlFlota& flota = datos->control_flota;
-    TBloqueoFlota guarda(flota);
-    flota.ultimo_fix.Set_Ahora();
-    paso = 3;
-    if (n < 0 || n >= flota.Numero_Moviles()) return false;
-    TDatosMovilMovingMap& movil = flota[n];
-    paso = 4;
-    const bool nuevo = movil.Anyade(true, dato);
-    resultado = repintar && nuevo;
+    {
+      TBloqueoFlota guarda(flota);
+      flota.ultimo_fix.Set_Ahora();
+      paso = 3;
+      if (n < 0 || n >= flota.Numero_Moviles()) return false;
+      paso = 4;
+      resultado = flota[n].Anyade(true, dato) && repintar;
+    }
+    // The step takes the fleet lock itself, only around the fleet's data.
     if (Repaint_Nuevo_Punto_Moving_Map(n, repintar, repintar)) resultado = true;
-    Actualiza_Navegacion_Carretera(movil);
+    TBloqueoFlota guarda(flota);
+    if (n < flota.Numero_Moviles()) Actualiza_Navegacion_Carretera(flota[n]);
     return resultado;
   } catch (const TErrorQOR&) {
     throw;

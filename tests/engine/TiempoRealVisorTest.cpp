@@ -7,6 +7,7 @@
 // the NMEA sentences of external control.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -138,6 +140,11 @@ class VisorPrueba : public TVisor_Kartovel_Comun {
   bool Cambio_Mapa_Posicion(const TPuntoCoord&, int modo) override {
     ++cambios_pedidos;
     modo_pedido = modo;
+    // A port thread takes the fleet lock while the map loads. The attempt
+    // is kept: waiting for a blocked one here would wait for ourselves.
+    TControlFlota* flota = &datos->control_flota;
+    intentos.push_back(std::async(std::launch::async, [flota] { TBloqueoFlota g(*flota); }));
+    flota_libre = intentos.back().wait_for(std::chrono::seconds(2)) == std::future_status::ready;
     if (!mapa_nuevo) return false;
     DString error;
     unsigned char falta = 0;
@@ -154,6 +161,8 @@ class VisorPrueba : public TVisor_Kartovel_Comun {
   }
   void Actu_Checks_Global() override { ++checks; }
   TMapa* mapa_nuevo = nullptr;
+  std::vector<std::future<void>> intentos;
+  bool flota_libre = false;
   int cambios_pedidos = 0, modo_pedido = -1, ocultados = 0, checks = 0;
   bool eligiendo = false, lanza = false;
   std::vector<std::string> fotos;
@@ -390,6 +399,17 @@ TEST_F(TiempoReal, AfterAMapChangeTheScaleIsHeldBetweenHalfAndTwiceTheNewMap) {
     }
     EXPECT_EQ(dc.rumbo, 0.0);
   }
+}
+
+// The map change loads maps (and may ask the user) with the fleet lock
+// free, so port threads go on feeding the fleet meanwhile.
+TEST_F(TiempoReal, TheMapChangeRunsWithTheFleetLockFree) {
+  config_global.CambioMapa_MovingMap = 1;
+  Abre_Mapa(1.0, 1.0);
+  visor.mapa_nuevo = Mapa(2.0, "C:\\maps\\b.imp");
+  Alimenta(fixes.front());
+  ASSERT_EQ(visor.cambios_pedidos, 1);
+  EXPECT_TRUE(visor.flota_libre);
 }
 
 TEST_F(TiempoReal, WithoutMapsTheExtentIsRecomputedTheMapChangeRunsAndTheAlarmStillFires) {

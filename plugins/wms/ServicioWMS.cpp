@@ -77,6 +77,12 @@ bool Lee_Descripcion(const std::string& path, TDescripcionWMS& d, std::string& e
   if (!kt_plugin::Lee_Fichero_IMP(path, d, error)) return false;
   d.path = path;
   d.Calcula();
+  // An area or scale that makes no picture would open a map no zone is
+  // ever asked of.
+  if (d.ancho <= 0 || d.alto <= 0) {
+    error = "Error in " + path + ": LAT2 and LON2 must lie north-east of LAT1 and LON1, and SCALE above 0";
+    return false;
+  }
   return true;
 }
 

@@ -143,6 +143,27 @@ TEST_F(WMS, ImageAndCalibrationOfTheExample) {
   EXPECT_EQ(modulo.LeeCalibracion(path, mapa, error), 1);
 }
 
+// A description whose corners or scale make no picture is refused with a
+// text that says why, both when opened and when its calibration is asked.
+TEST_F(WMS, AnAreaWithoutPixelsIsRefusedWithItsReason) {
+  const struct {
+    const char* legenda;
+    std::string extra;
+  } casos[] = {{"corners swapped", "LAT1=41\r\nLAT2=40\r\n"}, {"zero scale", "SCALE=0\r\n"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legenda);
+    const std::string path = Escribe(Descripcion("http://wms/?A=1", c.extra));
+    Raster r;
+    Texto error;
+    EXPECT_EQ(modulo.AbreRaster(path, r.datos, error), 0);
+    EXPECT_EQ(error.texto, "Error in " + path +
+                               ": LAT2 and LON2 must lie north-east of LAT1 and LON1, and SCALE above 0");
+    Texto mapa, error2;
+    EXPECT_EQ(modulo.LeeCalibracion(path, mapa, error2), 0);
+    EXPECT_EQ(error2.texto, error.texto);
+  }
+}
+
 // GetMap URLs: the zone's south-west and north-east corners, longitude
 // first, with the picture size asked.
 TEST_F(WMS, GetMapRequests) {

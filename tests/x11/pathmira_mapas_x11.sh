@@ -15,47 +15,26 @@ CLIENTE=$2
 DATOS=$3
 AQUI=$(dirname "$0")
 . "$AQUI/comun_x11.sh"
+KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
 prepara 300
 export KARTOVEL_IPC_ETIQUETA=mapas$$
 arranca_xvfb
 
-# The program with a store and a file to open (P: its process): W is its
-# window once the same one has been there for a second, then the agreement
-# (its reviewed picture) is accepted.
+# The program with a store and a file to open, past its agreement (P, W).
 abre() {
   rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-  "$PROGRAMA" "$@" > "$WORK/log" 2>&1 &
-  P=$!
-  PIDS="$PIDS $P"
-  W=""; i=0; estable=0
-  while [ $estable -lt 10 ]; do
-    i=$((i + 1)); [ $i -gt 900 ] && falla "no window of the program"
-    N=$(xdotool search --onlyvisible --classname '^VANTOQUIVETMAINW$' 2>/dev/null | tail -1)
-    if [ -n "$N" ] && [ "$N" = "$W" ]; then estable=$((estable + 1)); else estable=0; fi
-    W=$N
-    sleep 0.1
-  done
-  i=0
-  until foto agreement.png 2>/dev/null &&
-        [ "$(compare -metric AE -fuzz 10% "$WORK/agreement.png" "$DATOS/uiengine/pages/license.png" null: 2>&1 |
-             cut -d. -f1)" -le 768 ] 2>/dev/null; do
-    i=$((i + 1)); [ $i -gt 120 ] && falla "no agreement page"; sleep 0.5
-  done
-  xdotool key --window "$W" Down Return
+  arranca "$@"
+  acepta
 }
 cierra() {
   kill "$P" 2>/dev/null
   wait "$P" 2>/dev/null
   ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 }
-# Waits (up to a minute) until the shell test $2 holds for the screenshot
-# $1 of the map area (240 x 240 below the tool bar) in $WORK/$1.
-espera_foto() {
-  i=0
-  until foto "$1" && convert "$WORK/$1" -crop 240x240+0+26 +repage "$WORK/area.png" && eval "$2"; do
-    i=$((i + 1)); [ $i -gt 60 ] && falla "$3 (see $WORK/$1)"; sleep 1
-  done
-}
+# Waits until the shell test $2 holds for the map area (240 x 240 below
+# the tool bar) of the screenshot $1; $3 tells what is missing.
+_area() { captura "$1" && convert "$WORK/$1" -crop 240x240+0+26 +repage "$WORK/area.png" && eval "$2"; }
+espera_area() { espera "$3 (see $WORK/$1)" _area "$1" "$2"; }
 # The number of distinct colours, and of pixels of colour $1 (r,g,b; 16-bit
 # screen colours differ by a few steps), in the map area.
 colores() { convert "$WORK/area.png" -format %k info:; }
@@ -63,23 +42,20 @@ pixeles() {
   convert "$WORK/area.png" -fuzz 3% -fill black +opaque "rgb($1)" -fill white -opaque "rgb($1)" -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 # A loopback server whose port it writes to $WORK/$1.
-espera_puerto() {
-  i=0
-  until [ -s "$WORK/$1" ]; do i=$((i + 1)); [ $i -gt 100 ] && falla "no server ($1)"; sleep 0.1; done
-  cat "$WORK/$1"
-}
+_puerto() { [ -s "$WORK/$1" ]; }
+espera_puerto() { espera "server port in $1" _puerto "$1"; cat "$WORK/$1"; }
 
 # --- a tiled web map --------------------------------------------------------------------------
 mkdir -p "$WORK/teselas"
 python3 "$AQUI/servidor_teselas.py" "$WORK/puerto_teselas" "$WORK/teselas.log" &
 PIDS="$PIDS $!"
-PT=$(espera_puerto puerto_teselas)
+PT=$(espera_puerto puerto_teselas) && [ -n "$PT" ] || falla "no tile server"
 printf '[HKLM\\SOFTWARE\\Kartovel\\Skelmor]\n"Template_Server"="http://127.0.0.1:%s"\n' "$PT" > "$KARTOVEL_REGISTRY"
 sed "s/@PUERTO@/$PT/g" "$DATOS/webmaps/mundo.wgom" > "$WORK/teselas/mundo.wgom"
 abre "$WORK/teselas/mundo.wgom"
 # Tile (0, 0) at zoom 3 (the whole 2048-pixel image in one 256-pixel zone)
 # is dark blue: red 16, green 20, blue 128.
-espera_foto teselas.png '[ "$(pixeles 16,20,128)" -gt 20000 ]' "the tile is not shown"
+espera_area teselas.png '[ "$(pixeles 16,20,128)" -gt 20000 ]' "tile shown"
 grep -q '^/mt?x=0&y=0&zoom=3$' "$WORK/teselas.log" || falla "no tile request: $(cat "$WORK/teselas.log")"
 cierra
 
@@ -90,13 +66,13 @@ cp "$DATOS/wms/rejilla.map" "$DATOS/wms/rejilla.tif" "$WORK/wms/"
 printf 'CONFIG\n  ENV\n    MS_MAP_PATTERN "."\n  END\nEND\n' > "$WORK/ms.conf"
 python3 "$AQUI/../plugins/servidor_wms.py" "$WORK/www" "$WORK/ms.conf" "$WORK/puerto_wms" "$WORK/wms.log" &
 PIDS="$PIDS $!"
-PW=$(espera_puerto puerto_wms)
+PW=$(espera_puerto puerto_wms) && [ -n "$PW" ] || falla "no WMS server"
 rm -f "$KARTOVEL_REGISTRY"
 sed "s/@PUERTO@/$PW/g; s|@MAPFILE@|$WORK/wms/rejilla.map|g" "$DATOS/webmaps/rejilla.vwms" > "$WORK/wms/rejilla.vwms"
 abre "$WORK/wms/rejilla.vwms"
 # MapServer's picture of the grid: gradients and squares, hundreds of
 # colours where the loading picture has a few.
-espera_foto wms.png '[ "$(colores)" -gt 200 ]' "the WMS picture is not shown"
+espera_area wms.png '[ "$(colores)" -gt 200 ]' "WMS picture shown"
 grep -q '^200 /cgi-bin/mapserv?.*REQUEST=GetMap&width=256&height=256&LAYERS=rejilla' "$WORK/wms.log" ||
   falla "no GetMap: $(cat "$WORK/wms.log")"
 cierra
@@ -132,19 +108,16 @@ abre
 # Once the start-up scan has indexed the folder (its time is stored), the
 # map is opened by a path that no longer holds it, as external control or
 # the recent files would.
-i=0
-until grep -q '"LastTime_Scan_forMaps"="[0-9]*-[A-Z]*-20[1-9]' "$KARTOVEL_REGISTRY" 2>/dev/null; do
-  i=$((i + 1)); [ $i -gt 120 ] && falla "no map scan"; sleep 0.5
-done
-R=$(timeout 20 "$CLIENTE" init abre "$WORK/antes/campo.map" 2>&1)
+espera_linea '"LastTime_Scan_forMaps"="[0-9]*-[A-Z]*-20[1-9]' "$KARTOVEL_REGISTRY"
+R=$(timeout "$(resto)" "$CLIENTE" init abre "$WORK/antes/campo.map" 2>&1)
 # The sand of "campo" from the indexed folder, and the frame of "lago"
 # (grey 80, 80, 80) over it.
-espera_foto indice.png '[ "$(pixeles 238,232,213)" -gt 10000 ] && [ "$(pixeles 80,80,80)" -gt 100 ]' \
-  "the map or the frames are not shown ($R)"
+espera_area indice.png '[ "$(pixeles 238,232,213)" -gt 10000 ] && [ "$(pixeles 80,80,80)" -gt 100 ]' \
+  "map and frames shown (open: $R)"
 MARCOS=$(pixeles 80,80,80)
-R=$(timeout 20 "$CLIENTE" init exec 329 2>&1)
-espera_foto sin_marcos.png '[ "$(pixeles 80,80,80)" -lt 10 ]' "command 329 does not hide the frames ($R)"
-R=$(timeout 20 "$CLIENTE" init exec 329 2>&1)
-espera_foto con_marcos.png '[ "$(pixeles 80,80,80)" -eq "$MARCOS" ]' "command 329 does not draw the frames again ($R)"
+R=$(timeout "$(resto)" "$CLIENTE" init exec 329 2>&1)
+espera_area sin_marcos.png '[ "$(pixeles 80,80,80)" -lt 10 ]' "frames hidden by command 329 ($R)"
+R=$(timeout "$(resto)" "$CLIENTE" init exec 329 2>&1)
+espera_area con_marcos.png '[ "$(pixeles 80,80,80)" -eq "$MARCOS" ]' "frames drawn again by command 329 ($R)"
 cierra
 echo "ok (frames: $MARCOS pixels)"

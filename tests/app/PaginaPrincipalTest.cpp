@@ -621,19 +621,24 @@ TEST(PaginaPrincipal, CloseBoxAsksAndEndsTheMainLoop) {
     EXPECT_TRUE(p.Entrada().Errores().empty());
   }
   {
-    // With another page on top the close box does nothing.
+    // With another page on top the close box closes that page (Cancel); the
+    // main page below and the program stay until it is on top again.
     ProgramaPrueba p;
     TPageMain page(&p.app);
     p.Apila(page);
     TPageHelpAbout encima(&p.app);
     p.Apila(encima);
     p.app.uiEngine->HandleMessage(kp::kWmClose, 0, 0);
+    EXPECT_TRUE(encima.closed);
+    EXPECT_EQ(0, encima.result);
     EXPECT_FALSE(p.app.exitRequested);
     EXPECT_FALSE(page.closed);
     EXPECT_TRUE(kp::IsWindow(p.app.uiEngine->mainWindow)) << "the window stays";
+    // The closed page's repaint stays pending while nothing paints, so only
+    // the first messages are looked at.
     kp::MSG msg;
     bool salir = false;
-    while (kp::PeekMessage(msg)) salir |= msg.message == kp::kWmQuit;
+    for (int i = 0; i < 50 && kp::PeekMessage(msg); ++i) salir |= msg.message == kp::kWmQuit;
     EXPECT_FALSE(salir);
     p.Desapila(encima);
     p.Desapila(page);

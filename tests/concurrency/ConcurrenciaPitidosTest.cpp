@@ -33,16 +33,28 @@ class ReproductorFalso : public kt_platform::ReproductorSonido {
   explicit ReproductorFalso(std::chrono::milliseconds duracion) : duracion_(duracion) {
     antes_ = kt_platform::Instala_Reproductor(this);
   }
-  ~ReproductorFalso() override { kt_platform::Instala_Reproductor(antes_); }
+  // Waits for a play in progress to end, so that a sound thread still
+  // playing never outlives the player (nor the test it belongs to).
+  ~ReproductorFalso() override {
+    kt_platform::Instala_Reproductor(antes_);
+    std::unique_lock<std::mutex> g(m_);
+    cv_.wait_for(g, 10s, [&] { return activos_ == 0; });
+  }
   void Reproduce(const char* fichero) override {
+    std::chrono::milliseconds duracion;
     {
       std::lock_guard<std::mutex> g(m_);
       std::string f(fichero);
       const size_t barra = f.find_last_of("/\\");
       tocados_.push_back({barra == std::string::npos ? f : f.substr(barra + 1), std::chrono::steady_clock::now()});
+      ++activos_;
+      duracion = duracion_;
       cv_.notify_all();
     }
-    std::this_thread::sleep_for(duracion_);
+    std::this_thread::sleep_for(duracion);
+    std::lock_guard<std::mutex> g(m_);
+    --activos_;
+    cv_.notify_all();
   }
   void Pitido() override { Reproduce("beep"); }
   // Waits until `n` plays were recorded (at most 10 s).
@@ -70,6 +82,7 @@ class ReproductorFalso : public kt_platform::ReproductorSonido {
   kt_platform::ReproductorSonido* antes_ = nullptr;
   std::mutex m_;
   std::condition_variable cv_;
+  int activos_ = 0;  // plays in progress
   std::vector<Tocado> tocados_;
 };
 

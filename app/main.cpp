@@ -1,6 +1,7 @@
 // The program: the command line's first argument names a file to open
-// after the agreement (a Linux path of an existing file is handed on in the
-// engine's path form); the exit code is Run's (0, or -1 seen as 255).
+// after the agreement; a Linux path, whether the file is there or not, is
+// handed on in the engine's path form, so that a file that cannot be opened
+// shows its error. The exit code is Run's (0, or -1 seen as 255).
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -11,8 +12,9 @@
 int main(int argc, char** argv) {
   std::string linea = argc > 1 ? argv[1] : "";
   std::error_code ec;
-  if (!linea.empty() && std::filesystem::is_regular_file(linea, ec)) {
-    linea = kt_platform::FromSystemPath(std::filesystem::absolute(linea, ec).string());
+  if (!linea.empty()) {
+    const std::filesystem::path absoluta = std::filesystem::absolute(linea, ec);
+    if (!ec) linea = kt_platform::FromSystemPath(absoluta.string());
   }
   return WayrixMain(nullptr, linea.c_str());
 }

@@ -19,63 +19,45 @@ CLIENTE=$2
 DATOS=$3
 AQUI=$(dirname "$0")
 . "$AQUI/comun_x11.sh"
+KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
 prepara 500
+export KARTOVEL_IPC_ETIQUETA=abrir$$
 mkdir -p "$WORK/datos dir"
 GPX="$WORK/datos dir/blue_hills.gpx"
 cp "$DATOS/gpx/blue_hills.gpx" "$GPX"
 cp "$DATOS/kml/run_gpsbabel.kml" "$WORK/datos dir/run.kml"
 
-toca() { xdotool mousemove --window "$W" "$1" "$2" click 1; }
-# Waits (20 s at most) for a condition on a fresh screenshot $1: the
-# command after it, given the picture's path.
-hasta() {
-  f=$1
-  shift
-  i=0
-  until foto "$f" && "$@" "$WORK/$f"; do
-    i=$((i + 1)); [ $i -gt 100 ] && return 1; sleep 0.2
-  done
-}
-# The map area (under the top buttons, over the status strip and the tool bar).
+# The map area (under the top buttons, over the status strip and the tool
+# bar) of the screenshot $1 into area.png, then the shell test $2.
 MAPA=240x200+0+28
-# Pixels of colour $2 (within 6 %) in the map area of picture $1.
+_area() { captura "$1" && convert "$WORK/$1" -crop $MAPA +repage "$WORK/area.png" && eval "$2"; }
+# espera_area NAME TEST WHAT: screenshots until TEST holds for the map area.
+espera_area() { espera "$3 (see $WORK/$1)" _area "$1" "$2"; }
+# Pixels of the colour $1 (within 6 %) in the map area.
 pixeles() {
-  convert "$1" -crop $MAPA +repage -fuzz 6% -fill black -opaque "$2" -fill white +opaque black \
-    -format '%[fx:round((1-mean)*w*h)]' info: 2>/dev/null
+  convert "$WORK/area.png" -fuzz 6% -fill black +opaque "$1" -fill white -opaque "$1" \
+    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
 }
-# What is drawn in the map area: "<width> <height>" of its bounding box.
-dibujado() { convert "$1" -crop $MAPA +repage -fuzz 12% -trim -format '%w %h' info: 2>/dev/null; }
+# What is drawn on the white map area: "<width> <height>" of its bounding box.
+dibujado() { convert "$WORK/area.png" -fuzz 12% -trim -format '%w %h' info: 2>/dev/null; }
+ancho() { dibujado | cut -d' ' -f1; }
+alto() { dibujado | cut -d' ' -f2; }
 # Tracks (olive, one of blue_hills' track colours) and waypoints (the
-# green symbol) drawn, over the whole width of the view.
-gpx_visto() {
-  [ "$(pixeles "$1" '#737500')" -gt 300 ] && [ "$(pixeles "$1" '#298D39')" -gt 200 ] &&
-    [ "$(dibujado "$1" | cut -d' ' -f1)" -ge 220 ]
-}
-nada_dibujado() { [ "$(dibujado "$1")" = "1 1" ]; }
-# The picture differs from the earlier one $1 in more than 100 pixels.
-distinto() {
-  d=$(compare -metric AE -fuzz 10% "$WORK/$1" "$2" null: 2>&1)
-  [ "${d%%.*}" -gt 100 ] 2>/dev/null
-}
-# The program's window and its agreement accepted.
+# green symbol) drawn, over the whole width of the view; nothing else (no
+# dialog: white above the drawing).
+GPX_VISTO='[ "$(pixeles "#737500")" -gt 300 ] && [ "$(pixeles "#298D39")" -gt 200 ] && [ "$(ancho)" -ge 220 ]'
+VACIO='[ "$(dibujado)" = "1 1" ]'
+# The program with the given arguments past its agreement, on a fresh
+# runtime folder (P, W; main.png: the page after it).
 empieza() {
+  rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
   arranca "$@"
-  # The window found may still be the splash's: looked for again until a
-  # picture of it is taken.
-  i=0
-  until timeout 20 import -window "$W" "png24:$WORK/acuerdo.png" 2>/dev/null; do
-    i=$((i + 1)); [ $i -gt 100 ] && falla "no agreement page"; sleep 0.2
-    W=$(xdotool search --onlyvisible --classname '^VANTOQUIVETMAINW$' 2>/dev/null | head -1)
-  done
-  xdotool key --window "$W" Down Return
-  hasta principal.png distinto acuerdo.png || falla "the agreement stays"
+  acepta main.png
 }
 # The user's waypoints, through external control.
-balizas() { timeout 20 "$CLIENTE" cadena 4 100 2>&1; }
+balizas() { timeout "$(resto)" "$CLIENTE" cadena 4 100 2>&1; }
 termina() {
-  foto antes_cierre.png
-  python3 "$AQUI/cierra_ventana.py" "$W" || falla "no close request"
-  hasta cierre.png distinto antes_cierre.png || falla "no exit question"
+  pide_cierre
   xdotool key --window "$W" Down Return
   espera_fin 150 0
   ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
@@ -85,41 +67,36 @@ arranca_xvfb
 
 # 1. File, Open..., the path typed and Return.
 empieza
-hasta vacio.png nada_dibujado || falla "the empty view shows something"
+espera_area vacio.png "$VACIO" "an empty view"
 toca 204 12
-hasta barra.png distinto vacio.png || falla "no tool bar"
+espera_cambio barra.png "$WORK/vacio.png"
 toca 14 292
-hasta menu_archivo.png distinto barra.png || falla "no File menu"
+espera_cambio menu_archivo.png "$WORK/barra.png"
 toca 40 150
-hasta selector.png distinto menu_archivo.png || falla "no file chooser"
+espera_cambio selector.png "$WORK/menu_archivo.png"
 toca 120 97
 xdotool type --window "$W" --delay 20 "$GPX"
 xdotool key --window "$W" Return
-hasta elegido.png gpx_visto || falla "the chosen GPX is not shown fitted with its waypoints ($(dibujado "$WORK/elegido.png"))"
+espera_area elegido.png "$GPX_VISTO" "the chosen GPX shown fitted with its waypoints"
 balizas | grep -q '|46$' || falla "waypoints in the document: $(balizas)"
-convert "$WORK/elegido.png" -crop $MAPA +repage "$WORK/mapa_elegido.png"
+cp "$WORK/area.png" "$WORK/mapa_elegido.png"
 termina
 
 # 2. A missing file: its error; then a KML through external control.
 empieza "$WORK/datos dir/missing.gpx"
-sleep 3
-foto error.png
+espera_cambio error.png "$WORK/vacio.png" 2000
 xdotool key --window "$W" Return
-hasta sin_datos.png nada_dibujado || falla "something was opened"
-DIF=$(compare -metric AE -fuzz 10% "$WORK/error.png" "$WORK/sin_datos.png" null: 2>&1)
-[ "${DIF%%.*}" -gt 2000 ] 2>/dev/null || falla "no error shown (the pictures differ in $DIF pixels)"
+espera_area sin_datos.png "$VACIO" "the error closed and nothing opened"
 balizas | grep -q '|0$' || falla "waypoints in the document: $(balizas)"
-R=$(timeout 20 "$CLIENTE" abre "$WORK/datos dir/run.kml" 2>&1)
-[ "$R" = "0" ] || falla "open request: $R"
-kml_visto() { [ "$(dibujado "$1" | cut -d' ' -f1)" -ge 200 ] || [ "$(dibujado "$1" | cut -d' ' -f2)" -ge 180 ]; }
-hasta kml.png kml_visto || falla "the KML track is not shown fitted ($(dibujado "$WORK/kml.png"))"
+R=$(timeout "$(resto)" "$CLIENTE" init abre "$WORK/datos dir/run.kml" 2>&1)
+[ "$R" = "$(printf "0\n0")" ] || falla "init and open request: $R"
+espera_area kml.png '[ "$(ancho)" -ge 200 ] || [ "$(alto)" -ge 180 ]' "the KML track shown fitted"
 termina
 
 # 3. The GPX file on the command line: the same map as through the chooser.
 empieza "$GPX"
-hasta linea.png gpx_visto || falla "the GPX is not shown fitted with its waypoints ($(dibujado "$WORK/linea.png"))"
+espera_area linea.png "$GPX_VISTO" "the GPX shown fitted with its waypoints"
 balizas | grep -q '|46$' || falla "waypoints in the document: $(balizas)"
-DIF=$(convert "$WORK/linea.png" -crop $MAPA +repage png:- | compare -metric AE -fuzz 10% - "$WORK/mapa_elegido.png" null: 2>&1)
-[ "${DIF%%.*}" -le 300 ] 2>/dev/null || falla "the map differs from the chooser's in $DIF pixels"
+como area.png "$WORK/mapa_elegido.png" 300 || falla "the map differs from the chooser's in $DIF pixels"
 termina
 echo "ok"

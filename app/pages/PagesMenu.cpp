@@ -20,6 +20,7 @@
 #include "engine/Comandas.hpp"
 #include "engine/KartovelEngineInterface.hpp"
 #include "geodesy/Unidades.hpp"
+#include "platform/Window.hpp"
 
 namespace {
 
@@ -131,6 +132,10 @@ void TPageMenu::ShowList() {
       boxMenuItems->AddChild(b, nullptr);
   }
   Refresh();
+}
+
+void TPageMenu::OnKeyDown(int key) {
+  if (key == static_cast<int>(kt_platform::kVkEscape)) RaiseCommand("Cancel");
 }
 
 void TPageMenu::OnCommand(const TPDAUIEngineCommand& command_) {

@@ -25,6 +25,8 @@ class TPageMenu : public TPageApp {
  public:
   explicit TPageMenu(TWayrixApp* app_) : TPageApp(app_, "Menu") {}
   void OnCommand(const TPDAUIEngineCommand& command_) override;
+  // Escape goes back as the close tile does.
+  void OnKeyDown(int key) override;
 
   VectorP<TVectorComandas> stack{5, 5, false};  // the engine's lists; the last is shown
   TPDAUIEngineElementBox* boxMenuItems = nullptr;

@@ -12,6 +12,7 @@ using namespace uiengine_draw;
 
 namespace {
 constexpr int kTeclaEnter = 13;
+constexpr int kPartirPalabras = 16;  // DrawTextW: wrap at blanks
 }
 
 // Button.
@@ -101,7 +102,10 @@ void TPDAUIEngineElementButton::Paint(IDC& dc, int x, int y) {
   if (label.is_null()) return;
   SelectText(dc, *this, enabled ? foreground : TColoresIG::F_Gray());
   TRectIG t = r;
-  dc.DrawTextW(label.c_str(), -1, t, TextFlags(*this));
+  // A label wider than the button is wrapped at its blanks, so that it
+  // does not run over its neighbours.
+  const bool ancha = engine && engine->MeasureText(font, label, -1).cx > r.Width();
+  dc.DrawTextW(label.c_str(), -1, t, TextFlags(*this) | (ancha ? kPartirPalabras : 0));
 }
 
 void TPDAUIEngineElementButton::OnPenDown(int, int, int) {
@@ -132,7 +136,9 @@ void TPDAUIEngineElementButton::OnPenUp(int, int, int) {
 }
 
 void TPDAUIEngineElementButton::OnKeyDown(int key) {
+  // Other keys (Escape...) reach the page through the parents.
   if (key == kTeclaEnter) RaiseCommand(command);
+  else TPDAUIEngineElement::OnKeyDown(key);
 }
 
 void TPDAUIEngineElementButton::OnTimer() {

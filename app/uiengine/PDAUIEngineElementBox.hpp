@@ -60,6 +60,7 @@ class TPDAUIEngineElementBox : public TPDAUIEngineElement {
   int ContentHeight(int available_width);
   int ContentWidth(int available_height);
   int FlowHeight(int available_width);
+  int FlowRight(int width) const;
   int LayoutVertical(bool scroll);
   void LayoutHorizontal();
   void LayoutFlow();

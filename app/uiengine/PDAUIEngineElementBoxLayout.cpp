@@ -42,7 +42,10 @@ int TPDAUIEngineElementBox::ContentWidth(int a) {
   return total;
 }
 
-// A dry run of the flow rows with the box's current height and left.
+// A dry run of the flow rows for the width a (the box's current height for
+// the children's widths), wrapping where LayoutFlow will: measured and laid
+// out alike, the box is as tall as its rows, and every child in them lies
+// inside it (hit tests reach only what lies inside).
 int TPDAUIEngineElementBox::FlowHeight(int a) {
   const int b = border.width;
   int x = paddingLeft, fila = paddingTop, alto = 0;
@@ -51,7 +54,7 @@ int TPDAUIEngineElementBox::FlowHeight(int a) {
     if (!c.visible) continue;
     const int cw = c.GetPreferredWidth(height - 2 * b - c.marginTop - c.marginBottom - paddingBottom - paddingTop);
     const int ch = c.GetPreferredHeight(a - 2 * b - c.marginLeft - c.marginRight - paddingLeft - paddingRight);
-    if (x + c.marginLeft + c.marginRight + cw >= paddingLeft + paddingRight + left + a && alto != 0) {
+    if (x + c.marginLeft + c.marginRight + cw >= FlowRight(a) && alto != 0) {
       x = paddingLeft;
       fila += alto + paddingInner;
     }
@@ -60,6 +63,10 @@ int TPDAUIEngineElementBox::FlowHeight(int a) {
   }
   return fila + alto;
 }
+
+// Where a flow row of a box w wide ends: its right padding (the cursor
+// starts at the left padding, in the box's own pixels).
+int TPDAUIEngineElementBox::FlowRight(int w) const { return w - paddingRight; }
 
 void TPDAUIEngineElementBox::SetBounds(int left_, int top_, int width_, int height_) {
   TPDAUIEngineElement::SetBounds(left_, top_, width_, height_);
@@ -186,7 +193,7 @@ void TPDAUIEngineElementBox::LayoutHorizontal() {
 
 void TPDAUIEngineElementBox::LayoutFlow() {
   const int b = border.width, W = width, H = height;
-  const int R = left + W - paddingLeft - paddingRight;
+  const int R = FlowRight(W);
   int x = paddingLeft, fila = paddingTop, alto = 0;
   int inicio = 0;
   // Moves the visible children [desde, hasta) right by the row's spare.
@@ -240,7 +247,8 @@ void TPDAUIEngineElementBox::LayoutVerticalScroll() {
     scrollBar->step = 10;
     scrollBar->position = 0;
     scrollBar->visible = true;
-    // The children make room for the bar unless it floats over them.
-    if (!floatingScrollBar) LayoutVertical(true);
+    // The children make room for the bar unless it floats over them; a
+    // narrower flow of tiles may take more rows, which the bar must reach.
+    if (!floatingScrollBar) scrollBar->contentSize = LayoutVertical(true) - paddingInner - paddingTop;
   }
 }

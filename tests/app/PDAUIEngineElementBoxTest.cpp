@@ -2,6 +2,7 @@
 // scrolling box and its bar, hit tests and searches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -210,6 +211,47 @@ TEST(PDAUIEngineElementBox, PageThatScrollsItselfIsDestroyedWhole) {
     p.focusedElement = p.scrollBar;
     p.capturedElement = p.scrollBar;
     a.reset();
+  }
+}
+
+// A grid of tiles (a flow box with paddings) in a scrolling box, as the
+// menu page has it: the flow box is as tall as its rows, laid out with or
+// without the scroll bar, so every tile answers a hit test, and the bar
+// reaches the last row.
+TEST(PDAUIEngineElementBox, FlowInAScrollingBoxHoldsEveryRow) {
+  struct Caso {
+    const char* legend;
+    int tiles, width;
+  };
+  const Caso casos[] = {{"two rows of three, no bar", 6, 240},
+                        {"three in a row that the bar narrows to two", 13, 240},
+                        {"a row exactly filled", 9, 230}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    Arbol a(
+        "<page layout=\"Vertical\"><box id=\"s\" layout=\"VerticalScroll\" flex=\"1\">"
+        "<box id=\"f\" layout=\"Flow\" padding=\"3\" paddinginner=\"4\"/></box></page>");
+    auto& s = static_cast<TPDAUIEngineElementBox&>(a.E("s"));
+    ASSERT_NE(s.scrollBar, nullptr);
+    s.scrollBar->minimumWidth = 12;
+    std::vector<TPDAUIEngineElement*> tiles;
+    for (int i = 0; i < c.tiles; i++) {
+      TPDAUIEngineElement* t = Hoja(a.E("f"), "t", 72);
+      t->minimumWidth = 72;
+      tiles.push_back(t);
+    }
+    a.pagina.SetBounds(0, 0, c.width, 294);
+    const TPDAUIEngineElement& f = a.E("f");
+    for (size_t i = 0; i < tiles.size(); i++) {
+      SCOPED_TRACE(i);
+      const TPDAUIEngineElement& t = *tiles[i];
+      EXPECT_LE(t.left + t.width, f.width) << "inside the flow box's width";
+      EXPECT_LE(t.top + t.height, f.height) << "inside the flow box's height";
+      if (s.scrollBar->visible) s.scrollBar->position = std::max(0, t.top - 10);
+      const int pos = s.scrollBar->visible ? s.scrollBar->position : 0;
+      EXPECT_EQ(a.pagina.HitTest(t.left + 36, t.top + 36 - pos), &t);
+    }
+    if (s.scrollBar->visible) EXPECT_GE(s.scrollBar->contentSize, tiles.back()->top + 72);
   }
 }
 

@@ -4,12 +4,17 @@
 # socat pty pair and the moving map started with the program:
 #  - the main page's menu button opens the command grid (its reviewed
 #    screenshot); the "GPS" heading opens its sub-list (reviewed too); the
-#    close tile goes back to the top list, and again to the main page;
+#    close tile goes back to the top list; the "MOVING MAP" heading opens
+#    its longer list (reviewed: its labels wrapped inside their tiles),
+#    scrolled to its last row (reviewed), whose close tile goes back to the
+#    top list; the list again, and Escape goes back too; the top list's
+#    close tile goes to the main page;
 #  - the satellite button opens the receiver status page; the GSV groups of
 #    a shared NMEA log, paced into the other end of the pair, fill its
 #    signal bars;
-#  - its Close button goes back to the main page, and the window's close
-#    box, confirmed, ends the program with 0.
+#  - its Close button goes back to the main page; the "MOVING MAP" list
+#    once more, and the window's close box there closes the menu and asks
+#    whether to leave; confirmed, the program ends with 0.
 # Usage: pathmira_menu_x11.sh <pathmira> <tests/data>
 set -u
 PROGRAMA=$1
@@ -42,6 +47,18 @@ toca 116 62
 compara x11_menu_sublist.png
 toca 116 137
 espera_foto top.png "$WORK/x11_menu.png"
+# The "MOVING MAP" list, then scrolled down by its bar's arrow to the end:
+# its last row answers (the close tile), as Escape does.
+toca 40 62
+compara x11_menu_movingmap.png
+xdotool mousemove --window "$W" 231 312 click --repeat 40 --delay 40 1
+compara x11_menu_movingmap_end.png
+toca 150 285
+espera_foto top_2.png "$WORK/x11_menu.png"
+toca 40 62
+espera_foto movingmap_2.png "$DORADAS/x11_menu_movingmap.png" 768
+xdotool key --window "$W" Escape
+espera_foto top_3.png "$WORK/x11_menu.png"
 toca 116 137
 espera_foto back.png "$WORK/main.png"
 
@@ -55,6 +72,11 @@ espera "signal bars" _barras
 # Close, then the program's close box, confirmed.
 toca 196 298
 espera "main page after the status page" _sin_estado
+toca 226 12
+espera_foto menu_2.png "$WORK/x11_menu.png"
+# (its tiles' states now follow the receiver's data)
+toca 40 62
+espera_cambio movingmap_3.png "$WORK/menu_2.png" 5000
 pide_cierre
 xdotool key --window "$W" Down Return
 espera_fin 150 0

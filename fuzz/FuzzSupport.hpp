@@ -35,18 +35,22 @@ inline std::string Texto(const uint8_t* data, size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-// A temporary folder of this process, removed at exit.
+// A temporary folder of this process, removed at exit. The path is never
+// destroyed, so the exit handler still reads it after static objects go.
 inline const std::filesystem::path& Carpeta() {
-  static const std::filesystem::path carpeta = [] {
+  static const std::filesystem::path* const carpeta = [] {
     std::string plantilla = (std::filesystem::temp_directory_path() / "kt-fuzz-XXXXXX").string();
     if (!mkdtemp(plantilla.data())) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Carpeta(), ec);
-    });
-    return std::filesystem::path(plantilla);
+    return new std::filesystem::path(plantilla);
   }();
-  return carpeta;
+  static const bool borrado = [] {
+    return std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(*carpeta, ec);
+    }) == 0;
+  }();
+  (void)borrado;
+  return *carpeta;
 }
 
 // Writes bytes to `nombre` in the temporary folder; the Linux path.

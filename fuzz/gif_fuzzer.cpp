@@ -1,10 +1,10 @@
 // GIF decoder: the input decoded from memory; whatever is read is looked at
 // pixel by pixel.
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "FuzzSupport.hpp"
+#include "PixelesComun.hpp"
 #include "base/FicheroQOR.hpp"
 #include "base/FicheroQORdatos.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
@@ -23,13 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TFicheroQORdatos f(FQ_READ | FQ_BINARY, bytes.data(), static_cast<int>(bytes.size()));
     TDibIG dib;
     Decodifica_GIF(f, dib);
-    // A sample of pixels, corners included (at most about 65536 reads).
-    unsigned suma = 0;
-    const int py = std::max(1, dib.AHeight() / 256), px = std::max(1, dib.Width() / 256);
-    for (int y = 0; y < dib.AHeight(); y += py)
-      for (int x = 0; x < dib.Width(); x += px) suma += dib.GetPixel(x, y).color;
-    suma += dib.GetPixel(dib.Width() - 1, dib.AHeight() - 1).color;
-    sumidero = suma;
+    sumidero = kt_fuzz::Muestra_Pixeles(dib);
   });
   return 0;
 }

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "FuzzSupport.hpp"
+#include "PixelesComun.hpp"
 #include "base/DString.hpp"
-#include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/bitmaps/LectorICO.hpp"
 
 namespace {
@@ -19,10 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TDibIG imagen, mascara;
     DString error;
     if (!Decodifica_ICO(data, size, imagen, mascara, error)) return;
-    unsigned suma = 0;
-    for (int y = 0; y < imagen.AHeight(); ++y)
-      for (int x = 0; x < imagen.Width(); ++x) suma += imagen.GetPixel(x, y).color + mascara.GetPixelIndex(x, y);
-    sumidero = suma;
+    sumidero = kt_fuzz::Muestra_Pixeles(imagen) + kt_fuzz::Muestra_Pixeles(mascara, true);
   });
   return 0;
 }

@@ -1,12 +1,12 @@
 // Image reader by extension: the first byte of the input picks the file's
 // extension, the rest is the file; whatever is read is looked at pixel by
 // pixel.
-#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
 
 #include "FuzzSupport.hpp"
+#include "PixelesComun.hpp"
 #include "base/DString.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 
@@ -27,13 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TDibIGformat dib;
     DString error;
     if (!dib.Lee(kt_fuzz::Nombre(kt_fuzz::Escribe(nombre.c_str(), data + 1, size - 1)), error, nullptr)) return;
-    // A sample of pixels, corners included (at most about 65536 reads).
-    unsigned suma = 0;
-    const int py = std::max(1, dib.AHeight() / 256), px = std::max(1, dib.Width() / 256);
-    for (int y = 0; y < dib.AHeight(); y += py)
-      for (int x = 0; x < dib.Width(); x += px) suma += dib.GetPixel(x, y).color;
-    suma += dib.GetPixel(dib.Width() - 1, dib.AHeight() - 1).color;
-    sumidero = suma;
+    sumidero = kt_fuzz::Muestra_Pixeles(dib);
   });
   return 0;
 }

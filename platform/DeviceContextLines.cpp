@@ -135,23 +135,10 @@ void ContextoDispositivo::TrazaLinea(Mascara& m, Punto a, Punto b, double& fase,
     return;
   }
   // Dashes: walk the pattern along the segment in steps of its pieces.
-  double s = 0;
   const double ux = (bx - ax) / largo, uy = (by - ay) / largo;
-  while (s < largo) {
-    double total = 0;
-    for (int i = 0; i < patron.n; i++) total += patron.trozos[i] * ancho;
-    double f = std::fmod(fase + s, total), fin = 0;
-    int trozo = 0;
-    for (; trozo < patron.n; trozo++) {
-      fin += patron.trozos[trozo] * ancho;
-      if (f < fin) break;
-    }
-    const double paso = std::min(fin - f, largo - s);
-    if ((trozo & 1) == 0)
-      Capsula(m, ax + ux * s + c, ay + uy * s + c, ax + ux * (s + paso) + c, ay + uy * (s + paso) + c, r);
-    s += paso;
-  }
-  fase += largo;
+  Recorre_Guiones(patron, ancho, largo, fase, [&](double s, double paso) {
+    Capsula(m, ax + ux * s + c, ay + uy * s + c, ax + ux * (s + paso) + c, ay + uy * (s + paso) + c, r);
+  });
 }
 
 namespace {

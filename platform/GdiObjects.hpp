@@ -6,6 +6,8 @@
 // objects live for the whole process and must not be deleted.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +47,29 @@ struct PatronGuiones {
   int n = 0;
 };
 KT_API PatronGuiones PatronDeEstilo(int estilo);
+
+// Walks the pattern along a stretch `largo` long whose start lies `fase`
+// into the pattern (pieces `ancho` times their length), calling
+// dibuja(desde, paso) for each drawn piece, `desde` measured from the
+// stretch's start; `fase` comes back at the stretch's end.
+template <class Dibuja>
+void Recorre_Guiones(const PatronGuiones& patron, double ancho, double largo, double& fase, Dibuja&& dibuja) {
+  double total = 0;
+  for (int i = 0; i < patron.n; i++) total += patron.trozos[i] * ancho;
+  for (double s = 0; s < largo;) {
+    const double f = std::fmod(fase + s, total);
+    double fin = 0;
+    int trozo = 0;
+    for (; trozo < patron.n; trozo++) {
+      fin += patron.trozos[trozo] * ancho;
+      if (f < fin) break;
+    }
+    const double paso = std::min(fin - f, largo - s);
+    if ((trozo & 1) == 0) dibuja(s, paso);
+    s += paso;
+  }
+  fase += largo;
+}
 
 class KT_API Pluma : public ObjetoGdi {
  public:

@@ -48,23 +48,12 @@ void SegmentoDiscontinuo(TRasterIG& r, const kt_platform::PatronGuiones& patron,
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double largo = ancho == 1 ? std::max(std::fabs(dx), std::fabs(dy)) : std::hypot(dx, dy);
   if (largo == 0) return;
-  double total = 0;
-  for (int i = 0; i < patron.n; i++) total += patron.trozos[i] * ancho;
   auto punto = [&](double s) {
     return TPointIG(a.x + static_cast<int>(std::lround(dx * s / largo)), a.y + static_cast<int>(std::lround(dy * s / largo)));
   };
-  for (double s = 0; s < largo;) {
-    double f = std::fmod(fase + s, total), fin = 0;
-    int trozo = 0;
-    for (; trozo < patron.n; trozo++) {
-      fin += patron.trozos[trozo] * ancho;
-      if (f < fin) break;
-    }
-    const double paso = std::min(fin - f, largo - s);
-    if ((trozo & 1) == 0) r.Line(punto(s), punto(s + paso - (ancho == 1 ? 1 : 0)));
-    s += paso;
-  }
-  fase += largo;
+  kt_platform::Recorre_Guiones(patron, ancho, largo, fase, [&](double s, double paso) {
+    r.Line(punto(s), punto(s + paso - (ancho == 1 ? 1 : 0)));
+  });
 }
 
 }  // namespace

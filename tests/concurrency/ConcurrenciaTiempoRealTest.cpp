@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "DatumsTest.hpp"
-#include "IdiomaMotor.hpp"
+#include "ProtocolosPrueba.hpp"
 #include "gps/NMEAPty.hpp"
 #include "gps/PuertosPty.hpp"
 #include "gps/SinkRegistro.hpp"
@@ -126,15 +126,10 @@ class ProtocoloGuion : public TProtocolo {
   Paso resto_;
 };
 
-class TiempoReal : public kt_test::ConDatums {
+class TiempoReal : public kt_test::ConProtocolos<kt_test::ConDatums> {
  protected:
-  static void SetUpTestSuite() {
-    DString error;
-    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
-  }
   void SetUp() override {
-    kt_test::ConDatums::SetUp();
-    LProtocolos.Init();
+    ConProtocolos::SetUp();
     // The state sounds in the program folder.
     const std::string carpeta = exe_.path() + "/symbols/sounds";
     std::filesystem::create_directories(carpeta);

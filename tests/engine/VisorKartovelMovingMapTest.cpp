@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "IdiomaMotor.hpp"
 #include "LoopbackServer.hpp"
+#include "ProtocolosPrueba.hpp"
 #include "base/DString.hpp"
 #include "engine/Config.hpp"
 #include "engine/ConfigPuertos.hpp"
@@ -93,15 +93,10 @@ class Documento : public TDatos_Kartovel_Quivet {
   std::vector<std::string> mensajes;
 };
 
-class VisorMovingMap : public kt_test::FlotaPrueba {
+class VisorMovingMap : public kt_test::ConProtocolos<kt_test::FlotaPrueba> {
  protected:
-  static void SetUpTestSuite() {
-    DString error;
-    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
-  }
   void SetUp() override {
-    FlotaPrueba::SetUp();
-    LProtocolos.Init();
+    ConProtocolos::SetUp();
     host_ = config_global.GPRS_Broadcast_Host.Copia();
     config_ok_ = config_global.GPRS_Sending_Config_Ok;
     while (config_global.Puertos.Numero() > 0) config_global.Puertos.Elimina(0);

@@ -10,8 +10,8 @@
 
 #include "DatumsTest.hpp"
 #include "DialogosMotorGuion.hpp"
-#include "IdiomaMotor.hpp"
 #include "NMEAPty.hpp"
+#include "ProtocolosPrueba.hpp"
 #include "PuertosPty.hpp"
 #include "base/IdiomaDef.hpp"
 #include "engine/Config.hpp"
@@ -36,15 +36,10 @@ struct Cuadros : kt_test::DialogosMotorGuion {
   std::vector<std::string> vistos;
 };
 
-class DlgComunicacion : public kt_test::ConDatums {
+class DlgComunicacion : public kt_test::ConProtocolos<kt_test::ConDatums> {
  protected:
-  static void SetUpTestSuite() {
-    DString error;
-    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
-  }
   void SetUp() override {
-    kt_test::ConDatums::SetUp();
-    LProtocolos.Init();
+    ConProtocolos::SetUp();
     TDlgComunicacion::Fija_Reloj(&Reloj);
     ahora_ms = 5000;
   }

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "DatumsTest.hpp"
-#include "IdiomaMotor.hpp"
 #include "NMEAPty.hpp"
+#include "ProtocolosPrueba.hpp"
 #include "PuertosPty.hpp"
 #include "SinkRegistro.hpp"
 #include "engine/Config.hpp"
@@ -23,16 +23,8 @@
 
 namespace {
 
-class Catalogo : public kt_test::ConDatums {
+class Catalogo : public kt_test::ConProtocolos<kt_test::ConDatums> {
  protected:
-  static void SetUpTestSuite() {
-    DString error;
-    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
-  }
-  void SetUp() override {
-    kt_test::ConDatums::SetUp();
-    LProtocolos.Init();
-  }
   // A port record at `posicion`.
   void Registro(int posicion, int puerto, int protocolo, const char* nombre, int baudios = -1) {
     auto* r = new TConfigPuerto(config_global);

@@ -16,8 +16,8 @@
 #include "EmuladorMLR.hpp"
 #include "EscritorMapa.hpp"
 #include "EscritorTesela.hpp"
-#include "IdiomaMotor.hpp"
 #include "NMEAPty.hpp"
+#include "ProtocolosPrueba.hpp"
 #include "PuertosPty.hpp"
 #include "TestSupport.hpp"
 #include "base/FicheroQORdatos.hpp"
@@ -123,17 +123,7 @@ std::string Mapa() {
   return kt_mpvf::Escribe_Mapa(m);
 }
 
-class MapaMLR : public kt_test::ConDatums {
- protected:
-  static void SetUpTestSuite() {
-    DString error;
-    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
-  }
-  void SetUp() override {
-    kt_test::ConDatums::SetUp();
-    LProtocolos.Init();
-  }
-};
+class MapaMLR : public kt_test::ConProtocolos<kt_test::ConDatums> {};
 
 }  // namespace
 

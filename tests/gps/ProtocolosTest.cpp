@@ -11,7 +11,7 @@
 #include "DatumsTest.hpp"
 #include "DialogosMotorGuion.hpp"
 #include "EmuladorGarmin.hpp"
-#include "IdiomaMotor.hpp"
+#include "ProtocolosPrueba.hpp"
 #include "PuertosPty.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/routes/Ruta.hpp"
@@ -44,15 +44,10 @@ bool Ejecutor(TEventoGPS* sink, int codigo, void* datos, int extra) {
   return guion ? guion(codigo, datos) : true;
 }
 
-class Protocolos_ : public kt_test::ConDatums {
+class Protocolos_ : public kt_test::ConProtocolos<kt_test::ConDatums> {
  protected:
-  static void SetUpTestSuite() {
-    DString error;
-    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
-  }
   void SetUp() override {
-    kt_test::ConDatums::SetUp();
-    LProtocolos.Init();
+    ConProtocolos::SetUp();
     llamadas.clear();
     guion = nullptr;
     TProtocolos::Fija_Ejecutor(&Ejecutor);

@@ -22,8 +22,8 @@
 #include "EmuladorGarmin.hpp"
 #include "EmuladorMagellan.hpp"
 #include "data/waypoints/Balizas.hpp"
-#include "IdiomaMotor.hpp"
 #include "NMEAPty.hpp"
+#include "ProtocolosPrueba.hpp"
 #include "PuertosPty.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/tracks/VolGPS.hpp"
@@ -93,16 +93,8 @@ class SinkDialogo : public TEventoGPS {
   std::mutex lock_;
 };
 
-class ThreadComm : public kt_test::ConDatums {
+class ThreadComm : public kt_test::ConProtocolos<kt_test::ConDatums> {
  protected:
-  static void SetUpTestSuite() {
-    DString error;
-    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
-  }
-  void SetUp() override {
-    kt_test::ConDatums::SetUp();
-    LProtocolos.Init();
-  }
   void TearDown() override {
     kt_platform::Anula_Correccion_Hora();
     kt_test::ConDatums::TearDown();

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "FlotaPrueba.hpp"
-#include "IdiomaMotor.hpp"
 #include "LienzoMapa.hpp"
+#include "ProtocolosPrueba.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "engine/ConfigPuertos.hpp"
@@ -37,15 +37,10 @@ private:
   kt_platform::ReproductorSonido* antes_ = nullptr;
 };
 
-class ControlFlotaPuertos : public kt_test::FlotaPrueba {
+class ControlFlotaPuertos : public kt_test::ConProtocolos<kt_test::FlotaPrueba> {
 protected:
-  static void SetUpTestSuite() {
-    DString error;
-    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
-  }
   void SetUp() override {
-    FlotaPrueba::SetUp();
-    LProtocolos.Init();
+    ConProtocolos::SetUp();
     gravar_ = config_global.GravarTrack_MovingMap;
     modo_ = config_global.Modo_Intervalo_Grabacion;
     intervalo_ = config_global.Intervalo_Grabacion;

@@ -27,25 +27,9 @@ export KARTOVEL_IPC_ETIQUETA=control$$
 
 # Two maps around one point (OziExplorer .map over a BMP), told apart by
 # colour.
-python3 - "$WORK" <<'EOF' || falla "no maps"
-import sys
-def gm(v):
-    v = abs(v)
-    return "%4d,%10.6f" % (int(v), (v - int(v)) * 60)
-def punto(i, x, y, lat, lon):
-    return ("Point%02d,xy,%5d,%5d,in, deg,%s,%s,%s,%s, grid,   ,           ,           ,N\n"
-            % (i, x, y, gm(lat), "N" if lat >= 0 else "S", gm(lon), "E" if lon >= 0 else "W"))
 # The second map is twice as detailed, so drawn over the first.
-for nombre, m in (("uno", 0.02), ("dos", 0.01)):
-    n, s, w, e = 41.5 + m, 41.5 - m, 2.5 - m, 2.5 + m
-    with open("%s/%s.map" % (sys.argv[1], nombre), "w") as f:
-        f.write("OziExplorer Map Data File Version 2.2\n%s\n%s.bmp\n1 ,Map Code,\n" % (nombre, nombre) +
-                "WGS 84,WGS 84,   0.0000,   0.0000,WGS 84\nReserved 1\nReserved 2\nMagnetic Variation,,,E\n"
-                "Map Projection,Latitude/Longitude,PolyCal,No,AutoCalOnly,No,BSBUseWPX,No\n")
-        f.write(punto(1, 0, 0, n, w) + punto(2, 256, 0, n, e) + punto(3, 0, 256, s, w))
-        f.write("Projection Setup,,,,,,,,,,\nMM0,Yes\nMMPNUM,4\nMMPXY,1,0,0\nMMPXY,2,256,0\nMMPXY,3,256,256\n"
-                "MMPXY,4,0,256\nIWH,Map Image Width/Height,256,256\n")
-EOF
+python3 "$AQUI/mapa_ozi.py" "$WORK/uno.map" uno 41.52 41.48 2.48 2.52 &&
+  python3 "$AQUI/mapa_ozi.py" "$WORK/dos.map" dos 41.51 41.49 2.49 2.51 || falla "no maps"
 convert -size 256x256 xc:'#EEE8D5' -stroke '#5080C0' -strokewidth 3 -draw 'line 0,40 255,220' \
   -type TrueColor "BMP3:$WORK/uno.bmp" || falla "no map image"
 convert -size 256x256 xc:'#D5E8EE' -stroke '#C05050' -strokewidth 9 -draw 'line 0,220 255,40' \

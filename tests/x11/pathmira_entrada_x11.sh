@@ -15,58 +15,38 @@ PROGRAMA=$1
 CLIENTE=$2
 DATOS=$3
 AQUI=$(dirname "$0")
-DORADAS=$DATOS/uiengine/pages
 . "$AQUI/comun_x11.sh"
 prepara 600
 export KARTOVEL_IPC_ETIQUETA=entrada$$
 
-# Screenshots until one matches (or, with "no", differs from) a picture;
-# at most 30 s.
-espera_foto() {
-  i=0
-  while :; do
-    foto ahora.png
-    D=$(compare -metric AE -fuzz 10% "$WORK/ahora.png" "$1" null: 2>&1)
-    if [ "${2:-}" = no ]; then [ "${D%%.*}" -gt 768 ] 2>/dev/null && return; else [ "${D%%.*}" -le 768 ] 2>/dev/null && return; fi
-    i=$((i + 1)); [ $i -gt 60 ] && falla "the window did not become $1 ($D pixels differ)"
-    sleep 0.5
-  done
-}
 cierra() { python3 "$AQUI/cierra_ventana.py" "$W" || falla "no close request"; }
+# External control answers (the main page is up).
+_responde() { [ "$(timeout "$(resto)" "$CLIENTE" init 2>/dev/null)" = 0 ]; }
 # The voluntary context switches of the program's main thread.
 despertares() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$P/task/$P/status"; }
 
 arranca_xvfb
 arranca
-espera_foto "$DORADAS/license.png"
 cierra
 espera_fin 100 255
 
 arranca
-espera_foto "$DORADAS/license.png"
 xdotool key --window "$W" Return
-i=0
-until [ "$(timeout 20 "$CLIENTE" init 2>/dev/null)" = 0 ]; do
-  i=$((i + 1)); [ $i -gt 20 ] && falla "Return did not accept the agreement"
-done
-foto main.png
+espera "main page after Return on the agreement" _responde
+espera_quieta main.png
 
 # Idle.
-sleep 2
 ANTES=$(despertares)
 sleep 10
 DESPUES=$(despertares)
 [ $((DESPUES - ANTES)) -lt 50 ] || falla "$((DESPUES - ANTES)) wake-ups in 10 s idle"
 
 # The close box over the menu grid.
-xdotool mousemove --window "$W" 226 12 click 1
-espera_foto "$WORK/main.png" no
-foto menu.png
+toca 226 12
+espera_cambio menu.png "$WORK/main.png" 768
 cierra
-espera_foto "$WORK/menu.png" no
-foto pregunta.png
-compare -metric AE -fuzz 10% "$WORK/pregunta.png" "$WORK/main.png" null: >/dev/null 2>&1 &&
-  falla "no question after the close box"
+espera_cambio pregunta.png "$WORK/menu.png" 768
+como pregunta.png "$WORK/main.png" 768 && falla "no question after the close box"
 xdotool key --window "$W" Down Return
 espera_fin 150 0
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"

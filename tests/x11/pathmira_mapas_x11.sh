@@ -83,22 +83,7 @@ cierra
 mkdir -p "$WORK/indice"
 mapa_ozi() {
   convert -size 256x256 "xc:$2" -type TrueColor "BMP3:$WORK/indice/$1.bmp" || falla "no image $1"
-  python3 - "$WORK/indice/$1.map" "$1" "$3" "$4" "$5" "$6" <<'EOF'
-import sys
-f, nombre, n, s, w, e = sys.argv[1], sys.argv[2], *map(float, sys.argv[3:7])
-def gm(v):
-    return "%4d,%10.6f" % (int(v), (v - int(v)) * 60)
-def punto(i, x, y, lat, lon):
-    return ("Point%02d,xy,%5d,%5d,in, deg,%s,N,%s,E, grid,   ,           ,           ,N\n"
-            % (i, x, y, gm(lat), gm(lon)))
-with open(f, "w") as m:
-    m.write("OziExplorer Map Data File Version 2.2\n%s\n%s.bmp\n1 ,Map Code,\n"
-            "WGS 84,WGS 84,   0.0000,   0.0000,WGS 84\nReserved 1\nReserved 2\nMagnetic Variation,,,E\n"
-            "Map Projection,Latitude/Longitude,PolyCal,No,AutoCalOnly,No,BSBUseWPX,No\n" % (nombre, nombre))
-    m.write(punto(1, 0, 0, n, w) + punto(2, 256, 0, n, e) + punto(3, 0, 256, s, w))
-    m.write("Projection Setup,,,,,,,,,,\nMM0,Yes\nMMPNUM,4\nMMPXY,1,0,0\nMMPXY,2,256,0\nMMPXY,3,256,256\n"
-            "MMPXY,4,0,256\nIWH,Map Image Width/Height,256,256\n")
-EOF
+  python3 "$AQUI/mapa_ozi.py" "$WORK/indice/$1.map" "$1" "$3" "$4" "$5" "$6" || falla "no map $1"
 }
 mapa_ozi campo '#EEE8D5' 41.1 41.0 2.0 2.1
 mapa_ozi lago '#3070C0' 41.07 41.03 2.03 2.07

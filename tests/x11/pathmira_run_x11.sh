@@ -24,7 +24,7 @@ prepara 700
 
 # The track (its points given a 3-D fix and 8 satellites, else gpsbabel
 # writes void fixes) and a map around it.
-python3 - "$DATOS/gpx/blue_hills.gpx" "$WORK" <<'EOF' || falla "no track or map"
+LIMITES=$(python3 - "$DATOS/gpx/blue_hills.gpx" "$WORK" <<'EOF'
 import re, sys
 texto = open(sys.argv[1]).read()
 puntos = re.findall(r'<trkpt lat="([-0-9.]+)" lon="([-0-9.]+)">(.*?)</trkpt>', texto, re.S)[:80]
@@ -42,20 +42,10 @@ lons = [float(p[1]) for p in puntos]
 margen = 0.004
 n, s = max(lats) + margen, min(lats) - margen
 e, w = max(lons) + margen, min(lons) - margen
-def gm(v):
-    v = abs(v)
-    return "%4d,%10.6f" % (int(v), (v - int(v)) * 60)
-def punto(i, x, y, lat, lon):
-    return ("Point%02d,xy,%5d,%5d,in, deg,%s,%s,%s,%s, grid,   ,           ,           ,N\n"
-            % (i, x, y, gm(lat), "N" if lat >= 0 else "S", gm(lon), "E" if lon >= 0 else "W"))
-with open(sys.argv[2] + "/run.map", "w") as f:
-    f.write("OziExplorer Map Data File Version 2.2\nrun\nrun.bmp\n1 ,Map Code,\n"
-            "WGS 84,WGS 84,   0.0000,   0.0000,WGS 84\nReserved 1\nReserved 2\nMagnetic Variation,,,E\n"
-            "Map Projection,Latitude/Longitude,PolyCal,No,AutoCalOnly,No,BSBUseWPX,No\n")
-    f.write(punto(1, 0, 0, n, w) + punto(2, 256, 0, n, e) + punto(3, 0, 256, s, w))
-    f.write("Projection Setup,,,,,,,,,,\nMM0,Yes\nMMPNUM,4\nMMPXY,1,0,0\nMMPXY,2,256,0\nMMPXY,3,256,256\n"
-            "MMPXY,4,0,256\nIWH,Map Image Width/Height,256,256\n")
+print(n, s, w, e)
 EOF
+) || falla "no track"
+python3 "$AQUI/mapa_ozi.py" "$WORK/run.map" run $LIMITES || falla "no map"
 convert -size 256x256 xc:'#EEE8D5' -fill none -stroke '#B8B098' \
   -draw 'line 0,64 255,64' -draw 'line 0,128 255,128' -draw 'line 0,192 255,192' \
   -draw 'line 64,0 64,255' -draw 'line 128,0 128,255' -draw 'line 192,0 192,255' \

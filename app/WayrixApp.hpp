@@ -9,7 +9,7 @@
 #include "base/StringNomFitx.hpp"
 #include "dialogs/DialogosKartovel.hpp"
 #include "dialogs/files/DialogoArchivos.hpp"
-#include "engine/KartovelEngineInterface.hpp"
+#include "services/KartovelEngineInterface.hpp"
 
 class IDC;
 class TConfig;

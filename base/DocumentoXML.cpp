@@ -9,7 +9,7 @@
 #include "base/ItemXML.hpp"
 #include "base/MonitorProc.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 
 namespace {
 

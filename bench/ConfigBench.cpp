@@ -9,7 +9,7 @@
 #include <string>
 
 #include "TempStore.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace {
 

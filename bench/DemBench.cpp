@@ -14,7 +14,7 @@
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "base/VectorI.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "maps/raster/Dem.hpp"

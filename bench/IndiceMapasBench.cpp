@@ -13,7 +13,7 @@
 
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "platform/Paths.hpp"

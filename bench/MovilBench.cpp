@@ -10,7 +10,7 @@
 
 #include "base/StringNomFitx.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"

@@ -13,7 +13,7 @@
 
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"

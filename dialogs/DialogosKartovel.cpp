@@ -1,7 +1,7 @@
 #include "dialogs/DialogosKartovel.hpp"
 
 #include "dialogs/VistaTotal.hpp"
-#include "engine/KartovelEngineInterface.hpp"
+#include "services/KartovelEngineInterface.hpp"
 
 TDialogosKartovel::~TDialogosKartovel() { Desregistra(); }
 

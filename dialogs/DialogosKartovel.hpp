@@ -3,7 +3,7 @@
 // and property sheets appear on screen instead of the headless answers.
 #pragma once
 
-#include "engine/DialogosMotor.hpp"
+#include "services/DialogosMotor.hpp"
 #include "platform/Export.hpp"
 
 class KT_API TDialogosKartovel : public TDialogosMotor {

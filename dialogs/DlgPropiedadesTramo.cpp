@@ -9,7 +9,7 @@
 #include "dialogs/DialogosKartovel.hpp"
 #include "dialogs/TitulosDialogo.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "platform/Window.hpp"
 

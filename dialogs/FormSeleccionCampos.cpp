@@ -7,7 +7,7 @@
 #include "base/IdiomaDef.hpp"
 #include "dialogs/toolkit/Dialogo.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/ControlLista.hpp"
 #include "platform/Window.hpp"
 

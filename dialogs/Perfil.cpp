@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/FicheroQOR.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/PuntoCoordE.hpp"
 #include "geodesy/PuntoUTM.hpp"
 

@@ -1,8 +1,8 @@
 #include "dialogs/VistaTotal.hpp"
 
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
-#include "engine/VisorKartovelQuivet.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
+#include "document/VisorKartovelQuivet.hpp"
 #include "graphics/context/IDCvar.hpp"
 #include "graphics/context/ImagenIG.hpp"
 #include "platform/Window.hpp"

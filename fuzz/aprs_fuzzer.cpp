@@ -8,8 +8,8 @@
 
 #include "FuzzSupport.hpp"
 #include "LineasComun.hpp"
-#include "engine/Config.hpp"
-#include "engine/ConfigPuertos.hpp"
+#include "services/Config.hpp"
+#include "services/ConfigPuertos.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/ProtocoloAPRS.hpp"

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.hpp"
 #include "base/DString.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/VectorComandas.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kt_fuzz::Prepara_Carpeta_Programa();

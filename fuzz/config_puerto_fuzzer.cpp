@@ -9,7 +9,7 @@
 
 #include "FuzzSupport.hpp"
 #include "base/Configuracion.hpp"
-#include "engine/ConfigPuertos.hpp"
+#include "services/ConfigPuertos.hpp"
 #include "platform/RegistryStore.hpp"
 
 namespace {

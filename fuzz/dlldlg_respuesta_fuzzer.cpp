@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.hpp"
 #include "data/waypoints/Baliza.hpp"
-#include "engine/BalizaDllDlg.hpp"
+#include "document/BalizaDllDlg.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.hpp"
 #include "base/DString.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 
 namespace {

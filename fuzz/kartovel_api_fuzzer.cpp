@@ -7,8 +7,8 @@
 
 #include "FuzzSupport.hpp"
 #include "data/waypoints/Balizas.hpp"
-#include "engine/DatosKartovelQuivet.hpp"
-#include "engine/KartovelAPI.hpp"
+#include "document/DatosKartovelQuivet.hpp"
+#include "document/KartovelAPI.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.hpp"
 #include "base/DString.hpp"
-#include "engine/ListaCanales.hpp"
+#include "document/ListaCanales.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string texto = kt_fuzz::Texto(data, size);

@@ -8,9 +8,9 @@
 
 #include "FuzzSupport.hpp"
 #include "LineasComun.hpp"
-#include "engine/Config.hpp"
-#include "engine/DatosKartovelQuivet.hpp"
-#include "engine/VisorKartovelComun.hpp"
+#include "services/Config.hpp"
+#include "document/DatosKartovelQuivet.hpp"
+#include "document/VisorKartovelComun.hpp"
 #include "graphics/context/IDC_Kartovel.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

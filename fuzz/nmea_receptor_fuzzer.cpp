@@ -10,7 +10,7 @@
 #include <string>
 
 #include "FuzzSupport.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/ProtocoloNMEA.hpp"

@@ -60,6 +60,6 @@ private:
 };
 
 // The engine's catalogue (built by the engine's static initialisation in
-// engine/Globales.cpp, which installs it here); null before and after.
+// document/Globales.cpp, which installs it here); null before and after.
 KT_API TListaProyecciones* Lista_Proyecciones();
 KT_API void Set_Lista_Proyecciones(TListaProyecciones* lista);

@@ -10,7 +10,7 @@
 #include "base/DString.hpp"
 #include "base/FicheroQOR.hpp"
 #include "base/VectorI.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/Proyeccion.hpp"

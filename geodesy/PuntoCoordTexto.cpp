@@ -8,7 +8,7 @@
 #include "base/vector2D.hpp"
 #include "base/PalabrasStr.hpp"
 #include "base/VectorI.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "geodesy/ProyeccionVirtual.hpp"
 #include "geodesy/PuntoCoord.hpp"

@@ -5,7 +5,7 @@
 
 #include "base/DString.hpp"
 #include "base/VectorI.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/PuntoUTM.hpp"
 #include "platform/NumerosC.hpp"
 

@@ -4,8 +4,8 @@
 
 #include "base/MonitorProc.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
-#include "engine/DialogosMotor.hpp"
-#include "engine/KartovelEngineInterface.hpp"
+#include "services/DialogosMotor.hpp"
+#include "services/KartovelEngineInterface.hpp"
 #include "platform/Reloj.hpp"
 #include "platform/Window.hpp"
 

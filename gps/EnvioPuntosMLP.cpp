@@ -11,7 +11,7 @@
 #include "base/ErrorQOR.hpp"
 #include "base/Registra.hpp"
 #include "base/SocketTCP.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "gps/vtr/ProtocoloVTR.hpp"
 
 TThreadEnvioPuntosMLP* Thread_Envio_Puntos_MLP = nullptr;

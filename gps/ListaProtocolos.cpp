@@ -3,10 +3,10 @@
 #include <new>
 
 #include "base/IdiomaDef.hpp"
-#include "engine/Config.hpp"
-#include "engine/ConfigPuertos.hpp"
-#include "engine/IdiomaGPS.hpp"
-#include "engine/PuertosSerie.hpp"
+#include "services/Config.hpp"
+#include "services/ConfigPuertos.hpp"
+#include "services/IdiomaGPS.hpp"
+#include "services/PuertosSerie.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
 #include "gps/ProtocoloAPRS.hpp"

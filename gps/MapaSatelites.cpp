@@ -12,7 +12,7 @@
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/routes/Ruta.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "graphics/context/IDC.hpp"
 #include "platform/DeviceContext.hpp"

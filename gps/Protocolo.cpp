@@ -3,7 +3,7 @@
 #include "base/IdiomaDef.hpp"
 #include "base/VectorI.hpp"
 #include "data/waypoints/Balizas.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/TracksDisp.hpp"
 

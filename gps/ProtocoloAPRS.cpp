@@ -5,8 +5,8 @@
 
 #include "base/MonitorProc.hpp"
 #include "base/VectorI.hpp"
-#include "engine/ConfigPuertos.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/ConfigPuertos.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/PuertoCom.hpp"

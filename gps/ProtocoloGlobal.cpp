@@ -1,8 +1,8 @@
 #include "gps/ProtocoloGlobal.hpp"
 
 #include "base/IdiomaDef.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
 #include "gps/ProtocoloGalileo.hpp"

@@ -8,7 +8,7 @@
 #include "base/Registra.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
 #include "gps/PuertoCom.hpp"

@@ -3,7 +3,7 @@
 #include "base/CriticalSectionQOR.hpp"
 #include "base/Registra.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"

@@ -7,7 +7,7 @@
 #include "base/Temps.hpp"
 #include "base/VectorI.hpp"
 #include "base/vector2D.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/ProyeccionECEF.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "gps/DatosGPSActual.hpp"

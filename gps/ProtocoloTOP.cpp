@@ -8,7 +8,7 @@
 #include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "geodesy/TransformaDatum.hpp"

@@ -11,7 +11,7 @@
 #include "gps/Protocolo.hpp"
 #include "base/Registra.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
 #include "platform/Window.hpp"

@@ -15,7 +15,7 @@
 #include "base/DString.hpp"
 #include "base/Rscombase.hpp"
 #include "base/VectorI.hpp"
-#include "engine/ConfigPuertos.hpp"
+#include "services/ConfigPuertos.hpp"
 #include "platform/Export.hpp"
 
 class TEventoGPS;

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "platform/Pausa.hpp"
 #include "platform/Paths.hpp"
 #include "platform/Sonido.hpp"

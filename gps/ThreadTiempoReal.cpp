@@ -5,7 +5,7 @@
 
 #include "base/ErrorQOR.hpp"
 #include "base/Registra.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
 #include "gps/ListaProtocolos.hpp"

@@ -4,7 +4,7 @@
 
 #include "data/tracks/PuntVol.hpp"
 #include "data/waypoints/Baliza.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/Unidades.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/nmea/MensajeNMEA.hpp"

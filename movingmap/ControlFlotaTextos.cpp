@@ -10,7 +10,7 @@
 
 #include "base/DString.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/ProyeccionVirtual.hpp"
 #include "geodesy/PuntoCoord.hpp"

@@ -10,9 +10,9 @@
 
 #include "base/ErrorQOR.hpp"
 #include "base/Registra.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/VectorComandas.hpp"
 #include "data/routes/Ruta.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/GeoCode.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "geodesy/PuntoGrados.hpp"

@@ -9,7 +9,7 @@
 
 #include "base/StringNomFitx.hpp"
 #include "base/Temps.hpp"
-#include "engine/DatosKartovel.hpp"
+#include "document/DatosKartovel.hpp"
 #include "geodesy/ConversionUTM.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/PuntoGrados.hpp"

@@ -13,7 +13,7 @@
 #include "data/elements/Contenedor.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "gps/ThreadPitidos.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 

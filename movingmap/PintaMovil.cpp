@@ -7,7 +7,7 @@
 #include "base/Registra.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/bitmaps/CacheDib.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "graphics/context/IDCcoord.hpp"

@@ -5,9 +5,9 @@
 #include "app/uiengine/PDAUIEngineElementMenu.hpp"
 #include "app/uiengine/PDAUIEngineResource.hpp"
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
-#include "engine/Comandas.hpp"
-#include "engine/EstadoBoton.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/Comandas.hpp"
+#include "document/EstadoBoton.hpp"
+#include "services/VectorComandas.hpp"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "base/StringNomFitx.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "dialogs/toolkit/DialogoModal.hpp"
-#include "engine/Comandas.hpp"
-#include "engine/Config.hpp"
+#include "services/Comandas.hpp"
+#include "services/Config.hpp"
 #include "geodesy/Unidades.hpp"
 #include "movingmap/panels/FramePoliv.hpp"
 

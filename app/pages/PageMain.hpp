@@ -11,7 +11,7 @@
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "base/VectorI.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/VectorComandas.hpp"
 
 class TGadgetGraficaRuta;
 class TGadgetGraficaTrack;

@@ -7,7 +7,7 @@
 #include "app/uiengine/PDAUIEngineElementBox.hpp"
 #include "app/uiengine/PDAUIEngineElementListBox.hpp"
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "app/uiengine/PDAUIEngineResource.hpp"
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
 #include "base/MonitorProc.hpp"
-#include "engine/VisorKartovelQuivet.hpp"
+#include "document/VisorKartovelQuivet.hpp"
 
 namespace {
 

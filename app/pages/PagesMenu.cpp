@@ -17,8 +17,8 @@
 #include "data/elements/ValCampo.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
-#include "engine/Comandas.hpp"
-#include "engine/KartovelEngineInterface.hpp"
+#include "services/Comandas.hpp"
+#include "services/KartovelEngineInterface.hpp"
 #include "geodesy/Unidades.hpp"
 #include "platform/Window.hpp"
 

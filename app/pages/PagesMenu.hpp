@@ -5,7 +5,7 @@
 #include "app/pages/PageApp.hpp"
 #include "base/DString.hpp"
 #include "base/VectorI.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/VectorComandas.hpp"
 #include "geodesy/GeoCode.hpp"
 
 class TBaliza;

@@ -3,9 +3,9 @@
 #include "base/DString.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/VectorComandas.hpp"
 #include "data/waypoints/Balizas.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 TVecBalizas::TVecBalizas() : TElementoGPS(TIPO_VEC_BALIZAS, nullptr) { nombre = TStringNomFitx("Balizas"); }
 

@@ -1,6 +1,6 @@
 #include "data/containers/VecRutas.hpp"
 
-#include "engine/VectorComandas.hpp"
+#include "services/VectorComandas.hpp"
 #include "data/routes/Ruta.hpp"
 
 TVecRutas::TVecRutas() : TElementoGPS(TIPO_VEC_RUTAS, nullptr) { nombre = TStringNomFitx("Rutas"); }

@@ -3,7 +3,7 @@
 #include "base/DString.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/VectorComandas.hpp"
 #include "data/tracks/VolGPS.hpp"
 
 TVecVuelos::TVecVuelos() : TElementoGPS(TIPO_VEC_VUELOS, nullptr) { nombre = TStringNomFitx("Tracks"); }

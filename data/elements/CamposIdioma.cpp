@@ -1,6 +1,6 @@
 // The engine's language sections the field names come from.
 #include "data/elements/CamposInternal.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 
 TIdiomaSeccion& Seccion_Idioma_Campo(TSeccionCampo seccion) {
   switch (seccion) {

@@ -15,8 +15,8 @@
 #include "base/SelectorArchivos.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/elements/ElementoGPS.hpp"
-#include "engine/IdiomaGPS.hpp"
-#include "engine/ProcesosLentos.hpp"
+#include "services/IdiomaGPS.hpp"
+#include "services/ProcesosLentos.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/VectorComandas.hpp"
 
 TFitxCont::TFitxCont(TContenedor* c, TElementoGPS* owner) : TElementoGPS(TIPO_NINGUNO, owner), contenedor(c) {}
 

@@ -7,7 +7,7 @@
 #include "base/StringNomFitx.hpp"
 #include "data/elements/ElementoGPS.hpp"
 #include "data/elements/FicherosElemento.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace {
 

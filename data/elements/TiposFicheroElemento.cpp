@@ -3,7 +3,7 @@
 #include "base/SelectorArchivos.hpp"
 #include "data/elements/ElementoGPS.hpp"
 #include "data/elements/FicherosElemento.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "base/ErrorQOR.hpp"
 #include "data/elements/FicherosElemento.hpp"
 #include "data/routes/RutaOnRoad.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
 
 namespace {

@@ -5,10 +5,10 @@
 #include "base/ErrorQOR.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/VectorComandas.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/routes/ServiciosRuta.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/Unidades.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
 

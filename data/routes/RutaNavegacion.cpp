@@ -13,7 +13,7 @@
 
 #include "base/segmento2D.hpp"
 #include "data/routes/Ruta.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/PuntoUTM.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
 

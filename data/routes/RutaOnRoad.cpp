@@ -7,7 +7,7 @@
 
 #include "base/DifTemps.hpp"
 #include "data/routes/Ruta.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace {
 

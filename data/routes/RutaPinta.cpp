@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/routes/Ruta.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/RectCoord.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "graphics/context/IDCcoord.hpp"

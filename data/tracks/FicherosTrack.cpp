@@ -8,7 +8,7 @@
 #include "base/IdiomaDef.hpp"
 #include "base/Registra.hpp"
 #include "data/elements/Contenedor.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "platform/FileHandle.hpp"
 
 namespace ficheros_track {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "data/elements/Contenedor.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 TDatosTramoTrack::~TDatosTramoTrack() { delete ficheros; }
 

@@ -7,7 +7,7 @@
 #include "data/elements/PlugInsMapas.hpp"
 #include "data/tracks/FirmaTrack.hpp"
 #include "data/tracks/TareaIGC.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/context/ColorIG.hpp"
 
 TVolGPS::TVolGPS(TElementoGPS* superior) : TTrackRutaBase(TIPO_VUELO, superior) {

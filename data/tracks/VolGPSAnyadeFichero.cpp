@@ -22,7 +22,7 @@
 #include "data/tracks/FicherosTrackInternal.hpp"
 #include "data/tracks/FirmaTrack.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "platform/FileHandle.hpp"
 

@@ -10,7 +10,7 @@
 #include "data/elements/ElementoGPS.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "data/tracks/VolGPSInternal.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/Unidades.hpp"
 
 using volgps::Alt;

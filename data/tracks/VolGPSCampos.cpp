@@ -11,7 +11,7 @@
 #include "data/elements/ValCampo.hpp"
 #include "data/tracks/TareaIGC.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "graphics/context/IDC.hpp"
 
 namespace {

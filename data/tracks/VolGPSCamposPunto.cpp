@@ -11,7 +11,7 @@
 #include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 
 namespace {
 

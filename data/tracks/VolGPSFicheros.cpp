@@ -9,8 +9,8 @@
 #include "data/tracks/VolGPS.hpp"
 #include "base/IdiomaDef.hpp"
 #include "base/Temps.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "platform/FileHandle.hpp"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "base/CriticalSectionQOR.hpp"
 #include "data/elements/Contenedor.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/VectorComandas.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/tracks/VolGPS.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "graphics/context/IDCcoord.hpp"
 #include "maps/raster/ColorVariable.hpp"

@@ -12,8 +12,8 @@
 
 #include "base/ErrorQOR.hpp"
 #include "data/tracks/VolGPSInternal.hpp"
-#include "engine/Config.hpp"
-#include "engine/MensajesMotor.hpp"
+#include "services/Config.hpp"
+#include "services/MensajesMotor.hpp"
 
 using volgps::Segs;
 

@@ -24,7 +24,7 @@
 #include "data/elements/Campos.hpp"
 #include "data/tracks/FicherosTrackInternal.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/ListaDatums.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "data/waypoints/Baliza.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/Unidades.hpp"
 #include "graphics/bitmaps/CacheDib.hpp"
 

@@ -12,7 +12,7 @@
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/GarminIcon.hpp"
 #include "data/waypoints/Baliza.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace {
 

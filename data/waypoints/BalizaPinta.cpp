@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "data/waypoints/Baliza.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/PuntoUTM.hpp"
 #include "graphics/bitmaps/CacheDib.hpp"
 #include "graphics/bitmaps/DibIGyMask.hpp"

@@ -13,7 +13,7 @@
 #include "base/VectorI.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/waypoints/Baliza.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace {
 

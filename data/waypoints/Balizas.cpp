@@ -11,9 +11,9 @@
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/FicherosElemento.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/VectorComandas.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/VectorComandas.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
 
 const char* const Texto_No_Guarda_Ozi =
     "Kartovel cannot save waypoints in the OZI original format. To save in Kartovel format, select 'Save "

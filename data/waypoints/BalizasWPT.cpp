@@ -10,8 +10,8 @@
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/PlugInsMapas.hpp"
 #include "data/waypoints/Balizas.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
 
 namespace {

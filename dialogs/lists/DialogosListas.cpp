@@ -7,8 +7,8 @@
 #include "dialogs/DialogosKartovel.hpp"
 #include "dialogs/FormSeleccionCampos.hpp"
 #include "dialogs/lists/FormasLista.hpp"
-#include "engine/KartovelEngineInterface.hpp"
-#include "engine/VisorKartovelQuivet.hpp"
+#include "services/KartovelEngineInterface.hpp"
+#include "document/VisorKartovelQuivet.hpp"
 
 namespace {
 

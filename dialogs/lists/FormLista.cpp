@@ -10,11 +10,11 @@
 #include "dialogs/toolkit/ListView.hpp"
 #include "dialogs/toolkit/ListaImagenes.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
-#include "engine/DatosKartovelQuivet.hpp"
-#include "engine/KartovelEngineInterface.hpp"
-#include "engine/MenusComandas.hpp"
-#include "engine/VectorComandas.hpp"
-#include "engine/VisorKartovelQuivet.hpp"
+#include "document/DatosKartovelQuivet.hpp"
+#include "services/KartovelEngineInterface.hpp"
+#include "document/MenusComandas.hpp"
+#include "services/VectorComandas.hpp"
+#include "document/VisorKartovelQuivet.hpp"
 #include "platform/Window.hpp"
 
 namespace kd = kt_dialogos;

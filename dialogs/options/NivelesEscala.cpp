@@ -5,7 +5,7 @@
 
 #include "base/DString.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "graphics/context/IDCvar.hpp"
 #include "platform/NumerosC.hpp"
 

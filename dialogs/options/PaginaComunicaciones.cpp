@@ -4,7 +4,7 @@
 // put back whole, as the port list asks of the user interface.
 //
 // The port list shows the ports that name a serial device of this machine
-// (engine/PuertosSerie.hpp); a device path typed under it (1203, button
+// (services/PuertosSerie.hpp); a device path typed under it (1203, button
 // 1204: a pseudo-terminal, a link in /dev/serial/by-id) is given a port of
 // its own. A port the user chooses is opened once at its rate and closed
 // again, and the line under the list (1205) shows why when it cannot be.
@@ -19,11 +19,11 @@
 #include "dialogs/options/PaginasOpciones.hpp"
 #include "dialogs/toolkit/Dialogo.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
-#include "engine/Config.hpp"
-#include "engine/ConfigPuertos.hpp"
-#include "engine/IdiomaGPS.hpp"
-#include "engine/KartovelEngineInterface.hpp"
-#include "engine/PuertosSerie.hpp"
+#include "services/Config.hpp"
+#include "services/ConfigPuertos.hpp"
+#include "services/IdiomaGPS.hpp"
+#include "services/KartovelEngineInterface.hpp"
+#include "services/PuertosSerie.hpp"
 #include "geodesy/ControlLista.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "gps/ErrorPr.hpp"

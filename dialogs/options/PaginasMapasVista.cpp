@@ -5,8 +5,8 @@
 #include "dialogs/options/PaginasOpciones.hpp"
 #include "dialogs/toolkit/Dialogo.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/ControlLista.hpp"
 #include "platform/Window.hpp"
 

@@ -6,8 +6,8 @@
 #include "dialogs/DialogosKartovel.hpp"
 #include "dialogs/options/PaginasOpciones.hpp"
 #include "dialogs/toolkit/HojaPropiedades.hpp"
-#include "engine/DatosKartovel.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "document/DatosKartovel.hpp"
+#include "services/IdiomaGPS.hpp"
 
 namespace kd = kt_dialogos;
 

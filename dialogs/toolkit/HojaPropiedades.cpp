@@ -6,7 +6,7 @@
 #include "dialogs/toolkit/ControlesComunes.hpp"
 #include "dialogs/toolkit/DialogoModal.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
-#include "engine/KartovelEngineInterface.hpp"
+#include "services/KartovelEngineInterface.hpp"
 #include "graphics/context/IDC.hpp"
 #include "platform/DrawText.hpp"
 #include "platform/PixelBuffer.hpp"

@@ -5,7 +5,7 @@
 
 #include "base/Mensaje.hpp"
 #include "dialogs/toolkit/DialogoModal.hpp"
-#include "engine/KartovelEngineInterface.hpp"
+#include "services/KartovelEngineInterface.hpp"
 #include "graphics/context/IDC.hpp"
 #include "platform/WindowSystem.hpp"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "base/Rscombase.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "gps/ErrorPr.hpp"
 #include "platform/Pausa.hpp"
 

@@ -6,7 +6,7 @@
 #include "base/ErrorQOR.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/elements/Campos.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/Unidades.hpp"
 #include "gps/garmin/EstructuraGarmin.hpp"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "base/VectorI.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/garmin/PaqueteGarmin.hpp"
 #include "gps/garmin/ProtocoloGarmin.hpp"

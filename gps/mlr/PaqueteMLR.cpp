@@ -7,7 +7,7 @@
 #include "base/Temps.hpp"
 #include "data/tracks/PuntVol.hpp"
 #include "data/waypoints/Baliza.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/mlr/ProtocoloMLR.hpp"
 

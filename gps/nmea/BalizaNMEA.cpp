@@ -6,7 +6,7 @@
 #include "base/DString.hpp"
 #include "data/elements/GarminIcon.hpp"
 #include "data/waypoints/Baliza.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/Unidades.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/nmea/MensajeNMEA.hpp"

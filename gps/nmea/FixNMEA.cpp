@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/Config.hpp"
-#include "engine/ConfigPuertos.hpp"
+#include "services/Config.hpp"
+#include "services/ConfigPuertos.hpp"
 #include "geodesy/GeoideGrid.hpp"
 #include "geodesy/Unidades.hpp"
 #include "gps/DatosGPSActual.hpp"

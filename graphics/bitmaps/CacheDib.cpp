@@ -3,8 +3,8 @@
 #include "base/IteradorFitx.hpp"
 #include "base/VectorI.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
 
 namespace {
 

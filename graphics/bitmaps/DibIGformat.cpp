@@ -13,7 +13,7 @@
 #include "base/InternetQOR.hpp"
 #include "base/RelojTierra.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/bitmaps/FabricaVisores.hpp"
 #include "graphics/bitmaps/LectorGIF.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"

@@ -8,7 +8,7 @@
 #include "data/elements/Campos.hpp"
 #include "data/elements/TrackRutaBase.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/Unidades.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "data/elements/Campos.hpp"
 #include "data/elements/TrackRutaBase.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/graphs/GraficaElemento.hpp"
 #include "maps/raster/ColorVariable.hpp"
 #include "platform/DeviceContext.hpp"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/StringNomFitx.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "maps/plugins/PlugInInternal.hpp"
 #include "platform/FileSystem.hpp"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/StringNomFitx.hpp"
-#include "engine/ProcesosLentos.hpp"
-#include "engine/TiposArchivo.hpp"
+#include "services/ProcesosLentos.hpp"
+#include "services/TiposArchivo.hpp"
 #include "platform/FileSystem.hpp"
 
 namespace {

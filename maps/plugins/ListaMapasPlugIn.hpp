@@ -2,7 +2,7 @@
 // formats each declared, the look-ups by extension and every call into a
 // plug-in.
 //
-// One global instance (Lista_Mapas_PlugIn, engine/Globales.cpp) is filled by
+// One global instance (Lista_Mapas_PlugIn, document/Globales.cpp) is filled by
 // Init during engine start-up on the user-interface thread, before any map
 // drawing thread exists, and not changed afterwards except by a further
 // Init. It holds no lock: the look-ups only read the list; the raster calls
@@ -238,5 +238,5 @@ private:
   DString login1_, login2_, login3_;
 };
 
-// The global manager (engine/Globales.cpp).
+// The global manager (document/Globales.cpp).
 KT_API extern TListaMapasPlugIn Lista_Mapas_PlugIn;

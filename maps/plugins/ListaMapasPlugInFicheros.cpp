@@ -2,7 +2,7 @@
 // models, tracks, waypoints and map downloads.
 #include "base/ErrorQOR.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "maps/plugins/PlugInInternal.hpp"
 

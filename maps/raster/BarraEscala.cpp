@@ -2,7 +2,7 @@
 
 #include "base/DString.hpp"
 #include "base/ErrorQOR.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/Unidades.hpp"
 #include "graphics/context/ColorIG.hpp"

@@ -1,6 +1,6 @@
 #include "maps/raster/CacheCeldas.hpp"
 
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
 #include "maps/raster/CapaRaster.hpp"

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "base/ErrorQOR.hpp"
-#include "engine/MensajesMotor.hpp"
+#include "services/MensajesMotor.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "maps/raster/CacheCeldas.hpp"
 #include "maps/raster/CeldaRaster.hpp"

@@ -2,7 +2,7 @@
 
 #include "base/CriticalSectionQOR.hpp"
 #include "base/DString.hpp"
-#include "engine/MensajesMotor.hpp"
+#include "services/MensajesMotor.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/FiltroDib.hpp"
 #include "maps/raster/CacheCeldas.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/ErrorQOR.hpp"
-#include "engine/MensajesMotor.hpp"
+#include "services/MensajesMotor.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "maps/raster/CacheCeldasGeneral.hpp"
 #include "maps/raster/VisorKartovelFormatBase.hpp"

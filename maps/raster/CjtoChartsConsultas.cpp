@@ -3,7 +3,7 @@
 
 #include "geodesy/GeoCode.hpp"
 #include "base/DString.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "graphics/context/IDC_Kartovel.hpp"

@@ -18,7 +18,7 @@
 #include "base/StringNomFitx.hpp"
 #include "data/elements/ExtremosElemento.hpp"
 #include "data/elements/PlugInsMapas.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/ProyeccionVirtual.hpp"
 #include "maps/raster/FiltroDibDem.hpp"

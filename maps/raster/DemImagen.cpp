@@ -7,7 +7,7 @@
 #include "base/FicheroQOR.hpp"
 #include "base/MonitorProc.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "maps/raster/Dem.hpp"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/CriticalSectionQOR.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "maps/raster/ColorVariable.hpp"
 

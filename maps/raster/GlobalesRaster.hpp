@@ -1,5 +1,5 @@
 // The engine's global objects of the raster cells, defined with the other
-// globals in their construction order (engine/Globales.cpp): the shared
+// globals in their construction order (document/Globales.cpp): the shared
 // default bitmap of the pyramid viewers (null until the first viewer makes
 // it), the cell-blocking lock, the multi-threaded and the single-threaded
 // cell caches.

@@ -7,7 +7,7 @@
 #include "base/ErrorQOR.hpp"
 #include "base/FicheroQOR.hpp"
 #include "base/Temps.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 
 namespace {

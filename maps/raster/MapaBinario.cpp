@@ -17,7 +17,7 @@
 #include "base/DString.hpp"
 #include "base/ErrorQOR.hpp"
 #include "base/FicheroQOR.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "maps/raster/Mapa.hpp"

@@ -8,7 +8,7 @@
 
 #include "base/FicheroQOR.hpp"
 #include "base/VectorI.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "geodesy/PuntoProyZona.hpp"

@@ -8,7 +8,7 @@
 #include "base/DString.hpp"
 #include "base/ErrorQOR.hpp"
 #include "base/TMatriz3.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"

@@ -5,9 +5,9 @@
 #include "data/elements/Campos.hpp"
 #include "data/elements/PlugInsMapas.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
+#include "services/VectorComandas.hpp"
 #include "geodesy/RectCoord.hpp"
 
 namespace {

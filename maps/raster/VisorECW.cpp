@@ -10,7 +10,7 @@
 #include "base/FicheroQOR.hpp"
 #include "base/MonitorProc.hpp"
 #include "base/Registra.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/TablaProyeccionesECW.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"

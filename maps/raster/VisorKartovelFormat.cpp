@@ -10,7 +10,7 @@
 #include "base/DString.hpp"
 #include "base/TMatriz3.hpp"
 #include "base/vector2D.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"

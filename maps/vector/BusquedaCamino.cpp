@@ -11,7 +11,7 @@
 #include "base/MonitorProc.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace {
 

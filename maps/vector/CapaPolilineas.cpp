@@ -9,7 +9,7 @@
 #include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "base/ErrorQOR.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "graphics/bitmaps/CacheDib.hpp"
 #include "graphics/context/IDC.hpp"
 

@@ -3,7 +3,7 @@
 
 #include "base/FicheroQOR.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "maps/vector/CapaPolilineas.hpp"
 
 TCapasPolilineas::TCapasPolilineas(TElementoGPS* padre_) : TElementoGPS(TIPO_CAPAS_POLILINEAS, padre_) {}

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/FicheroQOR.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "base/IdiomaDef.hpp"
 #include "maps/vector/CapaPolilineas.hpp"
 

@@ -10,7 +10,7 @@
 #include "base/vector2D.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/GeoCode.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/PuntoCoord.hpp"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "graphics/bitmaps/DibIGyMask.hpp"
 #include "graphics/context/IDCcoord.hpp"

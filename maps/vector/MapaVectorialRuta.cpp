@@ -4,7 +4,7 @@
 
 #include "base/MonitorProc.hpp"
 #include "data/routes/Ruta.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "maps/vector/BusquedaCamino.hpp"
 #include "maps/vector/MapaVectorialBase.hpp"
 #include "maps/vector/RedMapa.hpp"

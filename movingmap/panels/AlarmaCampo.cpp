@@ -2,7 +2,7 @@
 
 #include "base/Configuracion.hpp"
 #include "base/VectorI.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace {
 

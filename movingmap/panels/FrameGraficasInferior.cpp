@@ -5,8 +5,8 @@
 
 #include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/DatosKartovel.hpp"
-#include "engine/VectorComandas.hpp"
+#include "document/DatosKartovel.hpp"
+#include "services/VectorComandas.hpp"
 #include "geodesy/Unidades.hpp"
 #include "graphics/context/IDC.hpp"
 #include "graphics/graphs/GraficaElemento.hpp"

@@ -16,7 +16,7 @@
 // User-interface thread only; panels read the document without locks.
 #pragma once
 
-#include "engine/Comandas.hpp"
+#include "services/Comandas.hpp"
 #include "platform/Export.hpp"
 
 class IDC;

@@ -7,8 +7,8 @@
 #include "base/IdiomaDef.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/elements/FicherosElemento.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/uiengine/PDAUIEngineElementBox.hpp"
 #include "app/uiengine/PDAUIEngineElementListBox.hpp"
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "maps/vector/MapaRutasSupport.hpp"
 
 namespace {

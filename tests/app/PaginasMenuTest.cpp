@@ -14,7 +14,7 @@
 #include "app/uiengine/PDAUIEngineResource.hpp"
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
 #include "data/waypoints/Baliza.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "base/ItemXML.hpp"
 #include "base/MonitorProc.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "platform/Paths.hpp"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "TestSupport.hpp"
 #include "base/Configuracion.hpp"
 #include "base/Rscombase.hpp"
-#include "engine/ConfigPuertos.hpp"
-#include "engine/PuertosSerie.hpp"
+#include "services/ConfigPuertos.hpp"
+#include "services/PuertosSerie.hpp"
 #include "platform/Dispositivo.hpp"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "LoopbackServer.hpp"
 #include "base/InternetQOR.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "gps/EnvioPuntosMLP.hpp"
 
 namespace {

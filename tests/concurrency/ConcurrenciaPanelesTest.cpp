@@ -11,7 +11,7 @@
 
 #include "LienzoMapa.hpp"
 #include "data/routes/Ruta.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "movingmap/FlotaPrueba.hpp"
 #include "movingmap/panels/FrameCamposMovingMap.hpp"
 #include "movingmap/panels/FrameCenterThermals.hpp"

@@ -18,7 +18,7 @@
 
 #include "TestSupport.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "platform/Pausa.hpp"
 #include "platform/Paths.hpp"
 #include "platform/Sonido.hpp"

@@ -17,7 +17,7 @@
 #include "dialogs/toolkit/Dialogo.hpp"
 #include "dialogs/toolkit/DialogoModal.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
-#include "engine/KartovelEngineInterface.hpp"
+#include "services/KartovelEngineInterface.hpp"
 #include "graphics/IDCTestSupport.hpp"
 #include "platform/ImageFile.hpp"
 #include "graphics/context/IDC.hpp"

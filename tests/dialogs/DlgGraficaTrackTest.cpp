@@ -6,9 +6,9 @@
 #include "PantallaDialogos.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "dialogs/TitulosDialogo.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
-#include "engine/VisorKartovelQuivet.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
+#include "document/VisorKartovelQuivet.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "platform/Paths.hpp"
 

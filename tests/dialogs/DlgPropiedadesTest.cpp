@@ -18,10 +18,10 @@
 #include "data/waypoints/Balizas.hpp"
 #include "dialogs/DlgPropiedades.hpp"
 #include "dialogs/toolkit/ListView.hpp"
-#include "engine/Config.hpp"
-#include "engine/DatosKartovelQuivet.hpp"
-#include "engine/IdiomaGPS.hpp"
-#include "engine/VisorKartovelQuivet.hpp"
+#include "services/Config.hpp"
+#include "document/DatosKartovelQuivet.hpp"
+#include "services/IdiomaGPS.hpp"
+#include "document/VisorKartovelQuivet.hpp"
 #include "platform/Paths.hpp"
 
 namespace {

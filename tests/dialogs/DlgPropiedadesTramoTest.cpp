@@ -9,7 +9,7 @@
 #include "PantallaDialogos.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "dialogs/TitulosDialogo.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "graphics/context/ColorIG.hpp"
 
 namespace {

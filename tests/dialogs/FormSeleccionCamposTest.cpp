@@ -12,8 +12,8 @@
 #include "data/elements/Campos.hpp"
 #include "dialogs/DialogosKartovel.hpp"
 #include "dialogs/FormSeleccionCampos.hpp"
-#include "engine/Config.hpp"
-#include "engine/DialogosMotor.hpp"
+#include "services/Config.hpp"
+#include "services/DialogosMotor.hpp"
 #include "geodesy/ControlLista.hpp"
 
 namespace kd = kt_dialogos;

@@ -13,7 +13,7 @@
 #include "dialogs/toolkit/HojaPropiedades.hpp"
 #include "dialogs/toolkit/ListView.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
-#include "engine/KartovelEngineInterface.hpp"
+#include "services/KartovelEngineInterface.hpp"
 
 namespace kd = kt_dialogos;
 namespace kp = kt_platform;

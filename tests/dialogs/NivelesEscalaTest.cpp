@@ -9,7 +9,7 @@
 #include "base/DString.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "dialogs/options/NivelesEscala.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "graphics/context/IDCvar.hpp"
 
 namespace {

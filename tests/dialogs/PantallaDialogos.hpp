@@ -24,7 +24,7 @@
 #include "dialogs/toolkit/HojaPropiedades.hpp"
 #include "dialogs/toolkit/ListView.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
-#include "engine/KartovelEngineInterface.hpp"
+#include "services/KartovelEngineInterface.hpp"
 #include "graphics/IDCTestSupport.hpp"
 #include "platform/ImageFile.hpp"
 #include "platform/Window.hpp"

@@ -12,7 +12,7 @@
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "dialogs/Perfil.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "platform/Paths.hpp"
 

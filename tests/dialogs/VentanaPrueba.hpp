@@ -18,7 +18,7 @@
 #include "TestSupport.hpp"
 #include "dialogs/toolkit/DialogoModal.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
-#include "engine/KartovelEngineInterface.hpp"
+#include "services/KartovelEngineInterface.hpp"
 #include "graphics/IDCTestSupport.hpp"
 #include "platform/ImageFile.hpp"
 #include "platform/Window.hpp"

@@ -4,8 +4,8 @@
 
 #include "IdiomaMotor.hpp"
 #include "base/DString.hpp"
-#include "engine/Comandas.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/Comandas.hpp"
+#include "services/IdiomaGPS.hpp"
 
 namespace {
 

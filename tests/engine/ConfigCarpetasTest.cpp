@@ -8,7 +8,7 @@
 
 #include "TestSupport.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/Paths.hpp"

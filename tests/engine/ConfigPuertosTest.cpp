@@ -8,8 +8,8 @@
 #include "TestSupport.hpp"
 #include "base/ErrorQOR.hpp"
 #include "base/Rscombase.hpp"
-#include "engine/ConfigPuertos.hpp"
-#include "engine/PuertosSerie.hpp"
+#include "services/ConfigPuertos.hpp"
+#include "services/PuertosSerie.hpp"
 #include "platform/Dispositivo.hpp"
 #include "platform/RegistryStore.hpp"
 

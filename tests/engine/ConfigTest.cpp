@@ -1,4 +1,4 @@
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 #include <gtest/gtest.h>
 

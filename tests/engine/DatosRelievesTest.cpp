@@ -12,8 +12,8 @@
 #include "data/routes/Ruta.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
-#include "engine/Config.hpp"
-#include "engine/DatosKartovelQuivet.hpp"
+#include "services/Config.hpp"
+#include "document/DatosKartovelQuivet.hpp"
 #include "platform/Paths.hpp"
 
 namespace {

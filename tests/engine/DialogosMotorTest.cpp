@@ -1,11 +1,11 @@
-#include "engine/DialogosMotor.hpp"
+#include "services/DialogosMotor.hpp"
 
 #include <gtest/gtest.h>
 
 #include "DialogosMotorGuion.hpp"
 #include "base/DString.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/KartovelEngineInterface.hpp"
+#include "services/KartovelEngineInterface.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "engine/DispositivoDocumento.hpp"
-#include "engine/EstadoBoton.hpp"
+#include "services/DispositivoDocumento.hpp"
+#include "document/EstadoBoton.hpp"
 #include "movingmap/ControlFlota.hpp"
 
 namespace kt_test {

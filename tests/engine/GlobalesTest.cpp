@@ -8,7 +8,7 @@
 #include "TestSupport.hpp"
 #include "base/ArchivoMultipleRead.hpp"
 #include "base/Registra.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/ProyeccionMercator.hpp"
 #include "geodesy/Unidades.hpp"

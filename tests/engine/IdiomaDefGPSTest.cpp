@@ -1,6 +1,6 @@
 // The engine's language definition over a language file in a temporary
 // program folder.
-#include "engine/IdiomaDefGPS.hpp"
+#include "services/IdiomaDefGPS.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "TestSupport.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "platform/Paths.hpp"
 
 namespace {

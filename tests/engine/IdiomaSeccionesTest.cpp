@@ -2,7 +2,7 @@
 
 #include "IdiomaMotor.hpp"
 #include "base/IdiomaDef.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/MensajesMotor.hpp"
+#include "services/MensajesMotor.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 
 #include "EstadosFalsos.hpp"
 #include "IdiomaMotor.hpp"
-#include "engine/Config.hpp"
-#include "engine/DatosKartovelQuivet.hpp"
-#include "engine/IdiomaGPS.hpp"
-#include "engine/MenusComandas.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/Config.hpp"
+#include "document/DatosKartovelQuivet.hpp"
+#include "services/IdiomaGPS.hpp"
+#include "document/MenusComandas.hpp"
+#include "services/VectorComandas.hpp"
 #include "platform/MenuPopup.hpp"
 
 namespace {

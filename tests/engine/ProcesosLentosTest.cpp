@@ -1,4 +1,4 @@
-#include "engine/ProcesosLentos.hpp"
+#include "services/ProcesosLentos.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "IdiomaMotor.hpp"
 #include "base/MonitorProc.hpp"
-#include "engine/DialogosMotor.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/DialogosMotor.hpp"
+#include "services/IdiomaGPS.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/elements/PlugInsMapas.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
-#include "engine/TiposArchivo.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
+#include "services/TiposArchivo.hpp"
 
 namespace {
 

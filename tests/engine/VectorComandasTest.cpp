@@ -7,10 +7,10 @@
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/Comandas.hpp"
-#include "engine/IdiomaGPS.hpp"
-#include "engine/ListasComandas.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/Comandas.hpp"
+#include "services/IdiomaGPS.hpp"
+#include "services/ListasComandas.hpp"
+#include "services/VectorComandas.hpp"
 #include "platform/Paths.hpp"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
-#include "engine/Config.hpp"
-#include "engine/VisorKartovelQuivet.hpp"
+#include "services/Config.hpp"
+#include "document/VisorKartovelQuivet.hpp"
 #include "geodesy/GeoCode.hpp"
 #include "gps/ThreadRouting.hpp"
 #include "maps/raster/CjtoCharts.hpp"

@@ -13,7 +13,7 @@
 #include "base/DString.hpp"
 #include "base/PalabrasStr.hpp"
 #include "base/VectorI.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/TextoCoord.hpp"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "base/DString.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/PuntoUTM.hpp"
 #include "geodesy/TextoCoord.hpp"
 

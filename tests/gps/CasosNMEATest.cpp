@@ -11,7 +11,7 @@
 #include "NMEAPty.hpp"
 #include "PuertosPty.hpp"
 #include "base/MonitorProc.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/ProtocoloNMEA.hpp"

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "base/MonitorProc.hpp"
-#include "engine/DialogosMotor.hpp"
+#include "services/DialogosMotor.hpp"
 #include "platform/Window.hpp"
 
 namespace {

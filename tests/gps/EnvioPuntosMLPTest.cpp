@@ -18,7 +18,7 @@
 #include "platform/Paths.hpp"
 #include "base/Dispositivo.hpp"
 #include "base/InternetQOR.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "gps/vtr/ProtocoloVTR.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Config.hpp"
-#include "engine/ConfigPuertos.hpp"
+#include "services/Config.hpp"
+#include "services/ConfigPuertos.hpp"
 #include "geodesy/GeoideGrid.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/ErrorPr.hpp"

@@ -19,7 +19,7 @@
 #include "LienzoMapa.hpp"
 #include "TestSupport.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "platform/Paths.hpp"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "DatumsTest.hpp"
 #include "TestSupport.hpp"
-#include "engine/Config.hpp"
-#include "engine/ConfigPuertos.hpp"
+#include "services/Config.hpp"
+#include "services/ConfigPuertos.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/nmea/FixNMEA.hpp"

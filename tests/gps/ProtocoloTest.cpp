@@ -6,7 +6,7 @@
 #include <string>
 
 #include "IdiomaMotor.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"

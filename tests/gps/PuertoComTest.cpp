@@ -9,7 +9,7 @@
 #include "TestSupport.hpp"
 #include "base/Registra.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
 #include "platform/Window.hpp"

@@ -17,7 +17,7 @@
 #include "base/VectorI.hpp"
 #include "data/elements/GarminIcon.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/bitmaps/CacheDib.hpp"
 #include "graphics/bitmaps/DibIGyMask.hpp"
 #include "graphics/context/IDC.hpp"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace {
 

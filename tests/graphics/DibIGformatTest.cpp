@@ -12,7 +12,7 @@
 #include "TestSupport.hpp"
 #include "VisorFalso.hpp"
 #include "base/DString.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
 #include "platform/Paths.hpp"

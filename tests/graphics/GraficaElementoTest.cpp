@@ -20,7 +20,7 @@
 #include "data/elements/TrackRutaBase.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/graphs/GraficaElemento.hpp"
 #include "maps/raster/ColorVariable.hpp"

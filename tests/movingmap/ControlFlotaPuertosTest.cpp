@@ -13,7 +13,7 @@
 #include "ProtocolosPrueba.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/ConfigPuertos.hpp"
+#include "services/ConfigPuertos.hpp"
 #include "gps/ListaProtocolos.hpp"
 #include "gps/NMEAPty.hpp"
 #include "gps/PuertosPty.hpp"

@@ -8,9 +8,9 @@
 
 #include "DatumsTest.hpp"
 #include "base/Temps.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/VectorComandas.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "movingmap/CalculoViento.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "FlotaPrueba.hpp"
-#include "engine/DatosKartovel.hpp"
+#include "document/DatosKartovel.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Relieve.hpp"
 #include "maps/vector/PolilineaCoords.hpp"

@@ -20,7 +20,7 @@
 
 #include "FlotaPrueba.hpp"
 #include "data/routes/Ruta.hpp"
-#include "engine/ConfigPuertos.hpp"
+#include "services/ConfigPuertos.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/NMEAPty.hpp"
 #include "gps/nmea/FixNMEA.hpp"

@@ -12,7 +12,7 @@
 #include "FlotaPrueba.hpp"
 #include "VistaMapaPrueba.hpp"
 #include "data/routes/Ruta.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "movingmap/ControlFlota.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"

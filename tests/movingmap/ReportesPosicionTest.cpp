@@ -10,7 +10,7 @@
 #include "DatumsTest.hpp"
 #include "TestSupport.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "gps/EnvioPuntosMLP.hpp"
 #include "gps/NMEAPty.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"

@@ -7,7 +7,7 @@
 #include "base/CriticalSectionQOR.hpp"
 #include "data/tracks/PuntVol.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/DString.hpp"
-#include "engine/DialogosMotor.hpp"
+#include "services/DialogosMotor.hpp"
 
 namespace kt_test {
 

@@ -11,8 +11,8 @@
 #include "base/DString.hpp"
 #include "base/IdiomaDef.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/IdiomaDefGPS.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaDefGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "platform/Paths.hpp"
 
 namespace kt_test {

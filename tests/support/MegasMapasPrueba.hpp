@@ -3,7 +3,7 @@
 // programs link.
 #pragma once
 
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace kt_test {
 

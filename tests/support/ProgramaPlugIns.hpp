@@ -13,7 +13,7 @@
 
 #include "TestSupport.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "platform/Paths.hpp"
 

@@ -17,7 +17,7 @@
 
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/VectorComandas.hpp"
 #include "platform/Paths.hpp"
 
 namespace {

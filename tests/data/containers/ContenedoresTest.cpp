@@ -18,7 +18,7 @@
 #include "data/routes/RutaOnRoad.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "IdiomaMotor.hpp"
 #include "base/DString.hpp"
 #include "data/elements/Campos.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/VectorComandas.hpp"
+#include "services/VectorComandas.hpp"
 
 namespace kt_test {
 

@@ -12,7 +12,7 @@
 #include "data/elements/Campos.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/VectorComandas.hpp"
 #include "platform/Paths.hpp"
 
 namespace {

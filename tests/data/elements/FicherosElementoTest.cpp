@@ -15,9 +15,9 @@
 #include "base/MonitorProc.hpp"
 #include "base/SelectorArchivos.hpp"
 #include "data/elements/ElementoGPS.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
-#include "engine/ProcesosLentos.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
+#include "services/ProcesosLentos.hpp"
 #include "platform/Paths.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "MegasMapasPrueba.hpp"
 #include "data/elements/ElementoGPS.hpp"
 #include "data/elements/FicherosElemento.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "platform/Paths.hpp"
 
 namespace {

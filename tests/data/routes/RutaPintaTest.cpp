@@ -12,7 +12,7 @@
 #include "RutaPrueba.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "platform/Paths.hpp"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "DatumsTest.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace kt_test {
 

@@ -11,7 +11,7 @@
 #include "base/VectorI.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "graphics/context/IDC.hpp"
 
 using kt_test::kMetrosGrado;

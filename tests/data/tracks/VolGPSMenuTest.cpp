@@ -8,7 +8,7 @@
 #include "IdiomaMotor.hpp"
 #include "VolGPSPrueba.hpp"
 #include "data/elements/Contenedor.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 
 using kt_test::ComandasFalsas;
 using kt_test::Punto_Vol;

@@ -18,7 +18,7 @@
 #include "VolGPSPrueba.hpp"
 #include "data/tracks/MovilGrabacion.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace {
 

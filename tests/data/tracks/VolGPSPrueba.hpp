@@ -5,7 +5,7 @@
 
 #include "PuntVolTest.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace kt_test {
 

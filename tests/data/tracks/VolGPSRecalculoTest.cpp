@@ -13,7 +13,7 @@
 #include "VolGPSPrueba.hpp"
 #include "VueloIGC.hpp"
 #include "base/ErrorQOR.hpp"
-#include "engine/MensajesMotor.hpp"
+#include "services/MensajesMotor.hpp"
 
 using kt_test::Base_Tiempo;
 using kt_test::kMetrosGrado;

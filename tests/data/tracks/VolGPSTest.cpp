@@ -8,8 +8,8 @@
 #include "IdiomaMotor.hpp"
 #include "PlugInsMapasFalso.hpp"
 #include "data/elements/Campos.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "graphics/context/ColorIG.hpp"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "VistaMapaPrueba.hpp"
 #include "base/TMatrizNM.hpp"
 #include "data/waypoints/Balizas.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/bitmaps/DibIGyMask.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "platform/Paths.hpp"

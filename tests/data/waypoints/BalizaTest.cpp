@@ -9,7 +9,7 @@
 #include "data/elements/Campos.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "graphics/context/GeometriaIG.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "BalizasPrueba.hpp"
 #include "data/elements/Contenedor.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "platform/Paths.hpp"
 
 namespace {

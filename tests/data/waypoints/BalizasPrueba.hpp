@@ -11,7 +11,7 @@
 #include "TestSupport.hpp"
 #include "base/FicheroQORdatos.hpp"
 #include "data/waypoints/Balizas.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace kt_test {
 

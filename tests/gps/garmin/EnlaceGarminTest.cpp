@@ -9,8 +9,8 @@
 
 #include "IdiomaMotor.hpp"
 #include "../PuertosPty.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/PuertoCom.hpp"
 

@@ -27,7 +27,7 @@
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "gps/EventoGPS.hpp"
 #include "gps/PuertoCom.hpp"
 #include "gps/garmin/ProtocoloGarmin.hpp"

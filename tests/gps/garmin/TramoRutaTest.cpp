@@ -3,7 +3,7 @@
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "data/elements/Campos.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "gps/garmin/EstructuraGarmin.hpp"
 

@@ -15,7 +15,7 @@
 #include "ProgramaPlugIns.hpp"
 #include "TestSupport.hpp"
 #include "base/MonitorProc.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
 #include "graphics/bitmaps/VisorGrandesBitmaps.hpp"

@@ -2,7 +2,7 @@
 // its old value afterwards.
 #pragma once
 
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 
 namespace kt_test {
 

@@ -12,7 +12,7 @@
 #include "LienzoMapa.hpp"
 #include "UnidadesPrueba.hpp"
 #include "base/DString.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "maps/raster/BarraEscala.hpp"
 

@@ -14,7 +14,7 @@
 
 #include "AjusteConfig.hpp"
 #include "ImagenPrueba.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "maps/raster/ColorVariable.hpp"
 

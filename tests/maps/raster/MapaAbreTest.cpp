@@ -13,7 +13,7 @@
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
 #include "data/elements/PlugInsMapas.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/RectCoord.hpp"
 #include "base/MonitorProc.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"

@@ -9,7 +9,7 @@
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "base/FicheroQORdatos.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "maps/raster/Mapa.hpp"
 

@@ -11,7 +11,7 @@
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "platform/Paths.hpp"
 

@@ -13,7 +13,7 @@
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "platform/Paths.hpp"

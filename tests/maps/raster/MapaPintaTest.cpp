@@ -17,7 +17,7 @@
 #include "MapaPrueba.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "graphics/VisorFalso.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
 #include "maps/raster/Mapa.hpp"

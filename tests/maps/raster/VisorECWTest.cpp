@@ -23,7 +23,7 @@
 #include "TestSupport.hpp"
 #include "base/FicheroQOR.hpp"
 #include "base/MonitorProc.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"

@@ -24,7 +24,7 @@
 #include "maps/raster/CeldaRasterGeneral.hpp"
 #include "maps/raster/VisorKartovelFormat.hpp"
 #include "maps/raster/VisorKartovelFormatCache.hpp"
-#include "engine/MensajesMotor.hpp"
+#include "services/MensajesMotor.hpp"
 #include "platform/Pausa.hpp"
 #include "platform/Paths.hpp"
 

@@ -19,7 +19,7 @@
 #include "MapaRutasSupport.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "maps/vector/BusquedaCamino.hpp"
 
 using kt_red_test::Azar;

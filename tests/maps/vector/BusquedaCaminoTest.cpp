@@ -10,7 +10,7 @@
 #include "base/MonitorProc.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "maps/vector/BusquedaCamino.hpp"
 
 using namespace kt_rutas_test;

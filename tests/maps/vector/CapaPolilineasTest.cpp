@@ -12,7 +12,7 @@
 #include "base/FicheroQORdatos.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "maps/vector/CapaPolilineas.hpp"
 #include "platform/Paths.hpp"
 

@@ -15,7 +15,7 @@
 #include "VistaMapaPrueba.hpp"
 #include "base/FicheroQORdatos.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/bitmaps/DibIGyMask.hpp"

@@ -12,7 +12,7 @@
 #include "RedMapaSupport.hpp"
 #include "base/FicheroQORdatos.hpp"
 #include "data/elements/ValCampo.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/GeoCode.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "maps/vector/MapaVectorialFast.hpp"

@@ -12,8 +12,8 @@
 #include "data/elements/Campos.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "data/waypoints/Balizas.hpp"
-#include "engine/Config.hpp"
-#include "engine/IdiomaGPS.hpp"
+#include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
 

@@ -10,7 +10,7 @@
 #include "../FlotaPrueba.hpp"
 #include "IdiomaMotor.hpp"
 #include "data/waypoints/Baliza.hpp"
-#include "engine/DatosKartovelQuivet.hpp"
+#include "document/DatosKartovelQuivet.hpp"
 #include "platform/TextoFreeType.hpp"
 
 namespace kt_test {

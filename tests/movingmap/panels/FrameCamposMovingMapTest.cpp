@@ -15,9 +15,9 @@
 #include "CamposPrueba.hpp"
 #include "VistaMapaPrueba.hpp"
 #include "base/Configuracion.hpp"
-#include "engine/Config.hpp"
-#include "engine/DialogosMotor.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/Config.hpp"
+#include "services/DialogosMotor.hpp"
+#include "services/VectorComandas.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "platform/Sonido.hpp"
 

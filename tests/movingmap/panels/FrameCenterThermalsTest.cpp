@@ -12,8 +12,8 @@
 
 #include "CamposPrueba.hpp"
 #include "VistaMapaPrueba.hpp"
-#include "engine/Config.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/Config.hpp"
+#include "services/VectorComandas.hpp"
 #include "platform/Paths.hpp"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "data/elements/ValCampo.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "engine/VectorComandas.hpp"
+#include "services/VectorComandas.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
 #include "graphics/graphs/GraficaElemento.hpp"
 #include "maps/vector/PolilineaCoords.hpp"

@@ -16,7 +16,7 @@
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
 #include "base/StringNomFitx.hpp"
-#include "engine/Config.hpp"
+#include "services/Config.hpp"
 #include "platform/Paths.hpp"
 
 namespace {

@@ -1,0 +1,250 @@
+// The map popups of both views, and what the application's manager pages
+// ask of the handheld view: the element lists of each kind with their
+// columns and title, their context menus, loading and unloading a map or
+// an elevation model, and the map order.
+#include "data/elements/Campos.hpp"
+#include "data/routes/Ruta.hpp"
+#include "data/waypoints/Balizas.hpp"
+#include "services/Config.hpp"
+#include "document/DatosKartovel.hpp"
+#include "services/IdiomaGPS.hpp"
+#include "services/VectorComandas.hpp"
+#include "document/VisorKartovelComun.hpp"
+#include "document/VisorKartovelQuivet.hpp"
+#include "maps/raster/CjtoCharts.hpp"
+#include "maps/raster/Dem.hpp"
+#include "maps/raster/IndiceMapas.hpp"
+#include "maps/raster/Mapa.hpp"
+#include "maps/raster/Relieve.hpp"
+
+namespace {
+
+constexpr int kSeparador = 10;
+
+// The zoom label at the top right of the view, in pixels of factor 1.
+constexpr int kAltoEtiquetaZoom = 16;
+constexpr int kEtiquetaZoomDesde = 96;
+constexpr int kEtiquetaZoomHasta = 32;
+
+// Element kinds of the manager pages.
+constexpr int kMapas = 0, kTracks = 1, kWaypoints = 2, kRutas = 3;
+
+bool Es_Tipo(const TElementoGPS* e, int tipo) { return e && e->tipo == tipo; }
+
+void Marca(TElementoGPS& e, bool cargado) {
+  if (cargado)
+    e.Pon_Flag(TVisor_KartovelQuivet::kElementoCargado);
+  else
+    e.Quita_Flag(TVisor_KartovelQuivet::kElementoCargado);
+}
+
+}  // namespace
+
+// --- map popups ---
+
+bool TVisor_Kartovel_Comun::SetMenuPopup1(TVectorComandas& comandas, bool sin_ruta,
+                                          bool solo_elemento, TElementoGPS* elemento) {
+  comandas.Vacia(true);
+  if (EstaVacio() && !solo_elemento) return true;
+  if (!solo_elemento) {
+    if (!elemento || Es_Tipo(elemento, 2) || Es_Tipo(elemento, 8) || Es_Tipo(elemento, 6)) {
+      auto* aqui = new TVectorComandas();
+      if (!Es_Tipo(elemento, 2)) aqui->Anyade_Comanda(450);
+      if (!sin_ruta || Es_Tipo(elemento, 2)) aqui->Anyade_Comanda(868);
+      DString titulo(Idioma_Windows[0]);
+      titulo << "..";
+      comandas.Anyade_Popup(titulo.c_str(), aqui);
+      comandas.Anyade_Comanda(kSeparador);
+      comandas.Anyade_Comanda(805);
+      comandas.Anyade_Comanda(235);
+      comandas.Anyade_Comanda(kSeparador);
+    } else {
+      comandas.Anyade_Comanda(805);
+    }
+  }
+  if (!elemento) {
+    if (!sin_ruta) comandas.Anyade_Comanda(329);
+  } else {
+    elemento->SetMenuPopup(comandas, false, false,
+                           elemento == seleccionado ? punto_seleccionado : -1);
+  }
+  return true;
+}
+
+bool TVisor_KartovelQuivet::SetMenuPopup1(TVectorComandas& comandas, bool sin_ruta,
+                                          bool solo_elemento, TElementoGPS* elemento) {
+  comandas.Vacia(true);
+  if (EstaVacio()) return true;
+  const int f = dc_propio.multiplicador > 0 ? dc_propio.multiplicador : 1;
+  const TRectIG cliente = dc_propio.GetClientRect();
+  const TPointIG& p = punto_popup;
+  if (p.y < kAltoEtiquetaZoom * f && p.x > cliente.right - kEtiquetaZoomDesde * f &&
+      p.x < cliente.right - kEtiquetaZoomHasta * f) {
+    for (int id : {119, 120, 124, 121, 122}) comandas.Anyade_Comanda(id);
+    return true;
+  }
+  (void)elemento;  // the popup is the selected element's
+  TVisor_Kartovel_Comun::SetMenuPopup1(comandas, sin_ruta, solo_elemento, seleccionado);
+  if (estado == ESTADO_EDITANDO_RUTA && Es_Tipo(apuntado, 2) && Es_Tipo(seleccionado, 1))
+    comandas.Anyade_Comanda(456);
+  return true;
+}
+
+// --- manager pages ---
+
+void TVisor_KartovelQuivet::Get_Context_Menu_List(int tipo, TElementoGPS* elemento,
+                                                  TVectorComandas& comandas) {
+  comandas.Vacia(true);
+  auto propias = [&] {
+    if (elemento) elemento->SetMenuPopup(comandas, false, true, -1);
+  };
+  switch (tipo) {
+    case kMapas:
+      if (!elemento || !datos || (!datos->Busca_Mapa(elemento) && !datos->Busca_Relieve(elemento)))
+        return;
+      propias();
+      comandas.Anyade_Comanda(340);
+      return;
+    case kTracks:
+      comandas.Anyade_Comanda(709);
+      comandas.Anyade_Comanda(701);
+      propias();
+      return;
+    case kWaypoints:
+      comandas.Anyade_Comanda(402);
+      comandas.Anyade_Comanda(408);
+      comandas.Anyade_Comanda(kSeparador);
+      propias();
+      for (int id : {123, kSeparador, 406, 407, 403}) comandas.Anyade_Comanda(id);
+      return;
+    case kRutas:
+      comandas.Anyade_Comanda(803);
+      comandas.Anyade_Comanda(801);
+      comandas.Anyade_Comanda(kSeparador);
+      propias();
+      comandas.Anyade_Comanda(123);
+      return;
+    default:
+      return;
+  }
+}
+
+void TVisor_KartovelQuivet::Get_Lista_Elems_Campos(int tipo, TCampos& campos, DString& titulo) {
+  struct TColumnas {
+    int linea;
+    int campos[3];
+  };
+  static const TColumnas kColumnas[] = {
+      {5, {802, 805, 826}}, {7, {133, 109, 116}}, {17, {701, 702, 707}}, {19, {1201, 1202, 0}}};
+  campos.Vacia();
+  titulo.Vacia();
+  if (tipo < kMapas || tipo > kRutas) return;
+  const TColumnas& c = kColumnas[tipo];
+  titulo = Idioma_Menu[c.linea];
+  titulo.Elimina_Umpersand();
+  if (tipo == kMapas) titulo.Primera_Letra_Mayusculas();
+  for (int codigo : c.campos)
+    if (codigo) campos.Anyade(static_cast<TEnumCampo>(codigo));
+}
+
+void TVisor_KartovelQuivet::Get_Lista_Elems(int tipo, VectorP<TElementoGPS>& lista) {
+  if (!datos) return;
+  switch (tipo) {
+    case kMapas: {
+      TCjtoCharts& charts = datos->charts;
+      // The open maps in drawing order, as the order commands move them
+      // (the drawing list also holds the reliefs' maps, which are not open
+      // maps). Closing the last map leaves it in the set as an empty entry:
+      // that one is not an open map.
+      for (int i = 0; i < charts.mostrados.Numero() && !charts.Vacio(); ++i) {
+        TMapa* m = &charts.mostrados[i];
+        bool abierto = false;
+        for (int j = 0; j < charts.abiertos.Numero() && !abierto; ++j) abierto = &charts.abiertos[j] == m;
+        if (!abierto) continue;
+        Marca(*m, true);
+        lista.Inserta_En_VectorP(m, -1);
+      }
+      TIndiceMapas* indice = datos->indice_mapas;
+      if (!indice) return;
+      TPuntoCoord centro;
+      const bool con_centro = GetCoordCentral(centro);
+      VectorP<TMapa> mapas(100, 100, false);
+      indice->Busca_Lista_Mapas_En(centro, mapas, true, nullptr, !con_centro);
+      // Local maps with an image, local maps without one, remote maps.
+      for (int pasada = 0; pasada < 3; ++pasada) {
+        for (int i = 0; i < mapas.Numero(); ++i) {
+          TMapa& m = mapas[i];
+          const bool local = m.Tipo_Remoto() == 0;
+          const bool con_imagen = !m.nombre_imagen.IsEmpty();
+          const bool entra = pasada == 0   ? (local && con_imagen)
+                             : pasada == 1 ? (local && !con_imagen)
+                                           : !local;
+          if (!entra || charts.Busca_Mapa_Nombre(m.nombre)) continue;
+          Marca(m, false);
+          lista.Inserta_En_VectorP(&m, -1);
+        }
+      }
+      VectorP<Tdem> modelos(100, 100, false);
+      indice->Busca_Lista_Dems_En(centro, modelos, nullptr);
+      for (int i = 0; i < modelos.Numero(); ++i) {
+        Tdem& d = modelos[i];
+        if (datos->relieves.Busca_Relieve_Nombre(d.nombre)) continue;
+        Marca(d, false);
+        lista.Inserta_En_VectorP(&d, -1);
+      }
+      return;
+    }
+    case kTracks:
+      for (int i = 0; i < datos->vuelos.vuelos.Numero(); ++i) {
+        Marca(datos->vuelos.vuelos[i], true);
+        lista.Inserta_En_VectorP(&datos->vuelos.vuelos[i], -1);
+      }
+      return;
+    case kWaypoints: {
+      TBalizas* usuario = datos->BalizasUserN();
+      for (int i = 0; usuario && i < usuario->Numero(); ++i) {
+        Marca((*usuario)[i], true);
+        lista.Inserta_En_VectorP(&(*usuario)[i], -1);
+      }
+      return;
+    }
+    case kRutas:
+      for (int i = 0; i < datos->rutas.rutas.Numero(); ++i) {
+        Marca(datos->rutas.rutas[i], true);
+        lista.Inserta_En_VectorP(&datos->rutas.rutas[i], -1);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void TVisor_KartovelQuivet::Load_Unload_Element(int tipo, TElementoGPS* elemento) {
+  if (tipo != kMapas || !elemento || !datos) return;
+  auto* mapa = dynamic_cast<TMapa*>(elemento);
+  auto* modelo = dynamic_cast<Tdem*>(elemento);
+  if (!mapa && !modelo) return;
+  if (!elemento->Tiene_Flag(kElementoCargado)) {
+    const TStringNomFitx nombre = elemento->nombre;
+    if (mapa)
+      Abrir_Chart(nombre.c_str(), 2, true, nullptr);
+    else
+      Abrir_Relieve(nombre, true);
+    config_global.Recent.Nuevo_Archivo(nombre.c_str());
+    Actu_Checks_Global();
+    return;
+  }
+  // A loaded model that is not a map has nothing to close here.
+  if (!mapa) return;
+  if (dynamic_cast<TRelieve*>(mapa)) {
+    if (TRelieve* r = datos->Busca_Relieve(mapa)) Elimina_Objeto(r);
+  } else {
+    Click_Command_Popup_Mapas_Cerrar(mapa);
+  }
+  Actu_Checks_Global();
+}
+
+void TVisor_KartovelQuivet::Desplaza_Orden_Elements(int tipo, TElementoGPS* elemento, int pasos) {
+  if (tipo != kMapas || !elemento || !datos) return;
+  datos->charts.Desplaza_Orden_hijo(elemento, pasos);
+}

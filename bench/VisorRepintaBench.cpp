@@ -3,6 +3,11 @@
 // memory (1 m per pixel, UTM zone 31) under a 100,000-point track, the view
 // showing the whole map. Time per iteration is the time per frame;
 // painted_ms is the view's own stopwatch of the last frame.
+//
+// The pan: the same view with 200 waypoints over it, dragged with the pen a
+// few pixels an iteration (to and fro, so it stays over the map), each step
+// repainted whole as the main page does (target: under 16 ms, one frame at
+// 60 Hz).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +18,7 @@
 #include "base/Temps.hpp"
 #include "data/tracks/PuntVol.hpp"
 #include "data/tracks/VolGPS.hpp"
+#include "data/waypoints/Balizas.hpp"
 #include "document/DatosKartovelQuivet.hpp"
 #include "document/VisorKartovelQuivet.hpp"
 #include "geodesy/ListaDatums.hpp"
@@ -79,6 +85,55 @@ void BM_RepintateMapaYTrack(benchmark::State& state) {
   doc.visor = nullptr;
 }
 
+// Waypoints on a grid over the map, each with its flag and proximity circle.
+TBalizas* Balizas(TDatos_Kartovel_Quivet& doc, const TMapa& mapa) {
+  auto* b = new TBalizas(&doc.balizas, BALIZAS_NORMAL);
+  b->nombre = "C:\\maps\\bench.wpt";
+  for (int i = 0; i < 200; ++i) {
+    auto* w = new TBaliza(b);
+    w->nom.Dsprintf("WP%03d", i);
+    mapa.Pixel_a_Coords(vector2D(100 + (i % 20) * 90, 100 + (i / 20) * 130), w->pos);
+    w->radio = 60;
+    b->Anyade(*w, -1, false);
+  }
+  return b;
+}
+
+void BM_PanMapaTrackBalizas(benchmark::State& state) {
+  kt_bench::Lee_Datums();
+  kt_platform::VentanaHeadless ventana(kAncho, kAlto);
+  TDatos_Kartovel_Quivet doc(nullptr);
+  TVisor_KartovelQuivet visor;
+  visor.datos = &doc;
+  doc.visor = &visor;
+  visor.Init(&ventana);
+  TMapa* mapa = kt_bench::Mapa_UTM31(doc.charts, kImgW, kImgH);
+  DString error;
+  unsigned char falta = 0;
+  if (!doc.charts.Anyade_Mapa(mapa, 0, error, falta, nullptr) || !visor.Anyadir_Vuelo_GPS(Track(&doc.vuelos, *mapa)) ||
+      !doc.Anyade_Archivo_Balizas(Balizas(doc, *mapa))) {
+    state.SkipWithError("the map, the track or the waypoints were not added");
+    return;
+  }
+  visor.Calcula_Matrices();
+  visor.VerTodo();
+  kt_platform::ContextoDispositivo* hdc = ventana.GetDC();
+  visor.Repintate(hdc, nullptr);
+  int x = kAncho / 2, paso = 6;
+  visor.MouseDown(x, kAlto / 2, 1);
+  for (auto _ : state) {
+    if (x > kAncho / 2 + 60 || x < kAncho / 2 - 60) paso = -paso;
+    x += paso;
+    visor.MouseMove(x, kAlto / 2, 1);
+    visor.Repintate(hdc, nullptr);
+    benchmark::ClobberMemory();
+  }
+  visor.MouseUp(x, kAlto / 2, 1);
+  state.counters["painted_ms"] = visor.duracion_pintado * 1000.0;
+  doc.visor = nullptr;
+}
+
 }  // namespace
 
 BENCHMARK(BM_RepintateMapaYTrack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanMapaTrackBalizas)->Unit(benchmark::kMillisecond);

@@ -2,10 +2,11 @@
 // copies with the raster operations the system uses, and the stretched copy
 // that leaves out one colour. Pixels are converted through colour words
 // between depths; a plain copy between two targets of the same 16, 24 or
-// 32-bit format moves the raw values.
+// 32-bit format moves the raw values, stretched or not.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/DeviceContext.hpp"
 #include "platform/PixelAccess.hpp"
@@ -80,18 +81,31 @@ bool ContextoDispositivo::Blit(int64_t x, int64_t y, int64_t w, int64_t h, const
   if (sh < 0) { sy += sh; sh = -sh; }
   const bool directa = usa_origen && rop == kSrcCopy && !clave && sw == w && sh == h && s.bits == d.bits &&
                        d.bits >= 16 && !espejo_x && !espejo_y;
+  // A stretched plain copy between two targets of the same format moves raw
+  // values too, a pixel at a time.
+  const bool cruda = usa_origen && rop == kSrcCopy && !clave && s.bits == d.bits && d.bits >= 16 && !directa;
   const ColorRef clave_origen = clave && usa_origen ? CuantizaColor(s, *clave) : 0;
   const ColorRef patron = brocha_->Nula() ? 0 : brocha_->color;
   const int bytes = d.bits / 8;
   const int fy0 = static_cast<int>(std::clamp<int64_t>(y, 0, d.height));
   const int fy1 = static_cast<int>(std::clamp<int64_t>(y + h, fy0, d.height));
+  // The source column of every destination column, found once.
+  const int cx0 = static_cast<int>(std::clamp<int64_t>(x, 0, d.width));
+  const int cx1 = static_cast<int>(std::clamp<int64_t>(x + w, cx0, d.width));
+  std::vector<int64_t> columnas(static_cast<size_t>(cx1 - cx0));
+  for (int dx = cx0; dx < cx1; dx++) columnas[static_cast<size_t>(dx - cx0)] = sx + Muestra(dx - x, w, sw, espejo_x);
   for (int dy = fy0; dy < fy1; dy++) {
     const int64_t oy = sy + Muestra(dy - y, h, sh, espejo_y);
     if (usa_origen && (oy < 0 || oy >= s.height)) continue;
     auto copia = [&](int a, int b) {
       for (int dx = a; dx < b; dx++) {
-        const int64_t ox = sx + Muestra(dx - x, w, sw, espejo_x);
+        const int64_t ox = columnas[static_cast<size_t>(dx - cx0)];
         if (usa_origen && (ox < 0 || ox >= s.width)) continue;
+        if (cruda) {
+          std::memcpy(d.Fila(dy) + static_cast<ptrdiff_t>(dx) * bytes, s.Fila(oy) + static_cast<ptrdiff_t>(ox) * bytes,
+                      static_cast<size_t>(bytes == 4 ? 3 : bytes));  // the fourth byte stays
+          continue;
+        }
         if (directa) {
           // Run of source pixels inside the source: one move.
           const int fin = static_cast<int>(std::min<int64_t>(b, dx + (s.width - ox)));
@@ -106,8 +120,6 @@ bool ContextoDispositivo::Blit(int64_t x, int64_t y, int64_t w, int64_t h, const
         PonValor(d, dx, dy, ValorDeColor(d, AplicaRop(rop, cs, cd, patron)));
       }
     };
-    const int cx0 = static_cast<int>(std::clamp<int64_t>(x, 0, d.width));
-    const int cx1 = static_cast<int>(std::clamp<int64_t>(x + w, cx0, d.width));
     if (!TieneClip()) {
       copia(cx0, cx1);
       continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/SuperficieGapi.hpp"
@@ -62,8 +63,54 @@ Rect Alcance(const DestinoKit& d) {
               std::min(d.clip.bottom, d.pixeles.height)};
 }
 
+// The unturned copy: the same pixel choice as the turned one below (its
+// sums with the zero terms left out, which leaves them bit for bit), with
+// the source column of each destination column found once.
+int CopiaRecta(const DestinoKit& d, const RectD& t, const Fuente& f, const Rect& o, bool espejo, double cx,
+               double cy) {
+  const Rect a = Alcance(d);
+  const int bx0 = static_cast<int>(std::max<double>(a.left, std::floor(t.left)));
+  const int bx1 = static_cast<int>(std::min<double>(a.right, std::ceil(t.left + t.w)));
+  const int by0 = static_cast<int>(std::max<double>(a.top, std::floor(t.top)));
+  const int by1 = static_cast<int>(std::min<double>(a.bottom, std::ceil(t.top + t.h)));
+  if (bx1 <= bx0 || by1 <= by0) return kBltOk;
+  const int sw = o.right - o.left, sh = o.bottom - o.top;
+  const double kx = sw / t.w, ky = sh / t.h;
+  std::vector<int> columnas(static_cast<size_t>(bx1 - bx0));
+  for (int x = bx0; x < bx1; ++x) {
+    const double ux = (x + 0.5 - cx) + cx - t.left;
+    columnas[static_cast<size_t>(x - bx0)] = ux < 0 || ux >= t.w ? -1 : o.left + std::min(static_cast<int>(ux * kx), sw - 1);
+  }
+  const bool plana = !f.alfa && !f.con_clave && f.opacidad >= 255;
+  for (int y = by0; y < by1; ++y) {
+    const double uy = (y + 0.5 - cy) + cy - t.top;
+    if (uy < 0 || uy >= t.h) continue;
+    int sy = std::min(static_cast<int>(uy * ky), sh - 1);
+    if (espejo) sy = sh - 1 - sy;
+    sy += o.top;
+    if (plana) {
+      const uint8_t* fila = f.s.Pixeles().pixels + static_cast<ptrdiff_t>(sy) * f.s.Pixeles().stride;
+      uint8_t* destino = d.pixeles.pixels + static_cast<ptrdiff_t>(y) * d.pixeles.stride;
+      for (int x = bx0; x < bx1; ++x) {
+        const int sx = columnas[static_cast<size_t>(x - bx0)];
+        if (sx >= 0) std::memcpy(destino + 2 * x, fila + 2 * sx, 2);
+      }
+      continue;
+    }
+    for (int x = bx0; x < bx1; ++x) {
+      const int sx = columnas[static_cast<size_t>(x - bx0)];
+      if (sx < 0) continue;
+      uint16_t color;
+      const int alfa = f.Lee(sx, sy, color);
+      Escribe(d, x, y, color, alfa);
+    }
+  }
+  return kBltOk;
+}
+
 int Copia(const DestinoKit& d, const RectD& t, const Fuente& f, const Rect& o, bool espejo, double angulo,
           double cx, double cy) {
+  if (angulo == 0.0) return CopiaRecta(d, t, f, o, espejo, cx, cy);
   const Rect a = Alcance(d);
   const double c = std::cos(angulo), s = std::sin(angulo);
   // Bounding box of the turned destination rectangle.

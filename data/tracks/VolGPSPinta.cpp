@@ -143,7 +143,14 @@ int TVolGPS::Pinta_Track(int inicio, int desde, int ancho, IDCcoord& dc, int, in
   TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   const int n = puntos.Numero();
   if (n == 0 || inicio < 0 || desde < 0 || inicio >= n || desde >= n) return -1;
-  const int fin = Fin_Tramo(inicio);
+  // The segment's end is found chunk by chunk below, over points the chunk
+  // reads anyway; only what lies between its start and `desde` is walked first.
+  int fin = n - 1;
+  for (int k = inicio + 1; k < desde; k++)
+    if (puntos.Existe(k) && puntos[k].tramo) {
+      fin = k - 1;
+      break;
+    }
   const int factor = std::max(1, static_cast<int>(dc.multiplicador));
 
   Trazo t(dc);
@@ -167,10 +174,15 @@ int TVolGPS::Pinta_Track(int inicio, int desde, int ancho, IDCcoord& dc, int, in
   const int derecha = cliente.right + kMargen, abajo = cliente.bottom + kMargen;
   auto dentro = [&](const TPointIG& p) { return p.x > -kMargen && p.x < derecha && p.y > -kMargen && p.y < abajo; };
 
-  const int ultimo = std::min(fin, n - 1);
   TPointIG previo(0, 0);
-  for (int c = desde; c <= ultimo; c += kTrozo) {
-    const int hasta = std::min(c + kTrozo, ultimo);
+  for (int c = desde; c <= fin; c += kTrozo) {
+    int hasta = std::min(c + kTrozo, fin);
+    for (int k = std::max(c, inicio + 1); k <= hasta; k++)
+      if (puntos.Existe(k) && puntos[k].tramo) {
+        fin = hasta = k - 1;
+        break;
+      }
+    if (hasta < c) break;
     t.Reserva(hasta - c + 1 + 3);
     int cuenta = 0;
     bool previo_dentro = false;

@@ -1,8 +1,13 @@
 // Waypoint drawing: visibility by zoom, the proximity circle, the icon, the
 // label and its placement.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 
 #include "data/waypoints/Baliza.hpp"
 #include "services/Config.hpp"
@@ -12,6 +17,7 @@
 #include "graphics/context/GeometriaIG.hpp"
 #include "graphics/context/IDCcoord.hpp"
 #include "platform/DrawText.hpp"
+#include "platform/FileSystem.hpp"
 
 bool TBaliza::VisibleNivZoom(double escala) const {
   if (visibilidad <= 0 || config_global.Ver_Balizas_Siempre || escala <= 1e-7) return true;
@@ -81,6 +87,73 @@ kt_platform::LOGFONTW Fuente_Etiqueta(const TLogFont& f, int k, bool subrayada) 
   return lf;
 }
 
+// A Garmin icon file read once and kept while the file stays the same (its
+// size and write time): a waypoint list repaints often. A missing file is
+// looked for again when its folder changes, or after a few seconds: looking
+// for a name in any case reads the whole folder.
+constexpr std::chrono::seconds kReintentoIcono{5};
+struct TIconoGarmin {
+  std::mutex uso;  // held while the image is read or drawn
+  TDibIGyMask imagen;
+  bool buscado = false;      // looked for at least once
+  bool leido = false;        // the image is there
+  bool existe = false;       // the file was there (read or not)
+  bool hay_carpeta = false;  // and its folder
+  kt_platform::FileInfo fichero, carpeta;
+  std::chrono::steady_clock::time_point cuando;
+};
+
+bool Igual(const kt_platform::FileInfo& a, const kt_platform::FileInfo& b) {
+  return a.size == b.size && a.mtime == b.mtime;
+}
+
+// The Garmin icon file of a symbol: "iconGarmin<symbol>.ico" in the icon
+// folder (setting "IconsPlay"), else in the program's folder.
+TStringNomFitx Fichero_Icono_Garmin(int simbolo) {
+  DString nombre;
+  nombre.Dsprintf("iconGarmin%d.ico", simbolo);
+  TStringNomFitx f;
+  f.Set_nom_fitx_ext(nombre.c_str());
+  const DString carpeta = config_global.IconsPlay.Copia();
+  if (!carpeta.IsEmpty())
+    f.Set_Path(carpeta.c_str());
+  else
+    f.Set_Path_Exe();
+  return f;
+}
+
+std::shared_ptr<TIconoGarmin> Icono_Garmin(int simbolo) {
+  static std::mutex bloqueo;
+  static std::map<std::string, std::shared_ptr<TIconoGarmin>> leidos;
+  const TStringNomFitx f = Fichero_Icono_Garmin(simbolo);
+  std::shared_ptr<TIconoGarmin> ic;
+  {
+    std::lock_guard<std::mutex> l(bloqueo);
+    std::shared_ptr<TIconoGarmin>& e = leidos[f.c_str()];
+    if (!e) e = std::make_shared<TIconoGarmin>();
+    ic = e;
+  }
+  std::lock_guard<std::mutex> uso(ic->uso);
+  const auto ahora = std::chrono::steady_clock::now();
+  const DString carpeta = f.npath();
+  kt_platform::FileInfo info;
+  if (ic->buscado) {
+    if (ic->existe) {
+      if (kt_platform::GetFileInfo(f.c_str(), info) && Igual(info, ic->fichero)) return ic;
+    } else if (ahora - ic->cuando < kReintentoIcono) {
+      const bool hay = kt_platform::GetFileInfo(carpeta.c_str(), info);
+      if (hay == ic->hay_carpeta && (!hay || Igual(info, ic->carpeta))) return ic;
+    }
+  }
+  ic->buscado = true;
+  ic->cuando = ahora;
+  ic->existe = kt_platform::GetFileInfo(f.c_str(), ic->fichero) && !ic->fichero.is_directory;
+  ic->hay_carpeta = kt_platform::GetFileInfo(carpeta.c_str(), ic->carpeta);
+  TIconIG icono;
+  ic->leido = ic->existe && icono.Carga(f, 0) && ic->imagen.Toma_Icono(icono);
+  return ic;
+}
+
 }  // namespace
 
 void TBaliza::Pinta_Elemento(IDCcoord& dc, int resalte, int, TParamsSubTDib*) {
@@ -132,10 +205,10 @@ void TBaliza::Pinta2(IDCcoord& dc, const TPointIG& p, int radio_px, bool con_nom
       // The Garmin icon file of the symbol; one whose image cannot be read
       // leaves the cross below to mark the point, so the waypoint never
       // shows as a bare label.
-      TIconIG ic;
-      TDibIGyMask simbolo;
-      if (Carga_Icono(ic) && simbolo.Toma_Icono(ic)) {
-        dc.DrawIconIG(TPointIG(p.x - 16, p.y - 16), simbolo);
+      const std::shared_ptr<TIconoGarmin> ic = Icono_Garmin(simbolo);
+      std::lock_guard<std::mutex> uso(ic->uso);
+      if (ic->leido) {
+        dc.DrawIconIG(TPointIG(p.x - 16, p.y - 16), ic->imagen);
         pintado = true;
       }
     }
@@ -217,15 +290,7 @@ bool TBaliza::Pinta_Icono(IDCcoord& dc, const TPointIG& p) {
 }
 
 bool TBaliza::Carga_Icono(TIconIG& ic) const {
-  DString nombre_;
-  nombre_.Dsprintf("iconGarmin%d.ico", static_cast<int>(simbolo));
-  TStringNomFitx f;
-  f.Set_nom_fitx_ext(nombre_.c_str());
-  const DString carpeta = config_global.IconsPlay.Copia();
-  if (!carpeta.IsEmpty())
-    f.Set_Path(carpeta.c_str());
-  else
-    f.Set_Path_Exe();
+  const TStringNomFitx f = Fichero_Icono_Garmin(simbolo);
   if (f.Verifica_Existencia_Archivo()) return ic.Carga(f, 0);
   ic.Deletea();
   return false;

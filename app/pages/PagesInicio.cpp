@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kTeclaReturn = 0x0D;  // virtual-key code
+constexpr int kLookMs = 15;         // the loading page's look at its task
+constexpr int kRefreshMs = 250;     // and at its progress
 
 }  // namespace
 
@@ -36,12 +38,19 @@ void TPageLoading::BindElements() {
   pgbProgressBar = dynamic_cast<TPDAUIEngineElementProgressBar*>(Bind("pgbProgressBar"));
   btnCancel = Bind("btnCancel");
   RefreshState();
-  StartTimer(250);
+  StartTimer(kLookMs);
 }
 
-void TPageLoading::OnTimer() { RefreshState(); }
+void TPageLoading::OnTimer() {
+  if (monitor->finalizado) {
+    Close(1);
+    return;
+  }
+  if (std::chrono::steady_clock::now() - lastRefresh >= std::chrono::milliseconds(kRefreshMs)) RefreshState();
+}
 
 void TPageLoading::RefreshState() {
+  lastRefresh = std::chrono::steady_clock::now();
   if (lblTitle) lblTitle->label = title.IsEmpty() ? DString("Wayrix") : title;
   const bool with_message = !message.IsEmpty();
   if (lblMessage) {

@@ -1,6 +1,8 @@
 // The splash, loading, agreement, about and message pages.
 #pragma once
 
+#include <chrono>
+
 #include "app/pages/PageApp.hpp"
 #include "base/DString.hpp"
 
@@ -16,8 +18,9 @@ class TPageSplash : public TPageApp {
   void BindElements() override;
 };
 
-// Shown modally while a slow task runs on its worker thread; polls the
-// monitor every 250 ms and closes with true once the task has finished.
+// Shown modally while a slow task runs on its worker thread; looks every
+// 15 ms whether the task has finished (then it closes with true at once) and
+// shows the monitor's progress every 250 ms.
 class TPageLoading : public TPageApp {
  public:
   TPageLoading(TWayrixApp* app_, TMonitorProc& monitor_, const char* message_, const char* title_,
@@ -44,6 +47,7 @@ class TPageLoading : public TPageApp {
 
  private:
   void RefreshState();
+  std::chrono::steady_clock::time_point lastRefresh;
 };
 
 // The agreement every start passes through; Ok (or Return while no

@@ -13,6 +13,7 @@
 #include "base/ItemXML.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/routes/Ruta.hpp"
+#include "data/tracks/LectorTracksGPX.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "geodesy/PuntoCoord.hpp"
@@ -72,14 +73,16 @@ TItemXML* Primer_Hijo(TItemXML& item, const char* nombre) {
 // GPX 1.1: the "wpt" elements into one waypoint file, then a track of every
 // "trk" and a route of every "rte" element that has children, in document
 // order; a reader that fails ends the reading (what was made stays in out).
-bool Lee_Elementos_GPX(TItemXML& raiz, VectorP<TElementoGPS>& out, DString& error) {
+bool Lee_Elementos_GPX(TItemXML& raiz, TLectorTracksGPX& puntos, VectorP<TElementoGPS>& out, DString& error) {
   auto lista = std::make_unique<TBalizas>(nullptr, BALIZAS_NORMAL);
   if (lista->Lee_GPX(raiz, "wpt", error) && lista->Numero() > 0) out.Inserta_En_VectorP(lista.release(), -1);
   for (int i = 0; i < Numero_Items(raiz); i++) {
     TItemXML* h = Hijo(raiz, i);
     if (!h || Numero_Items(*h) == 0) continue;
     if (Es(h, "trk")) {
-      auto t = std::make_unique<TVolGPS>(nullptr);
+      // The points came as the file was read; the item gives the rest.
+      std::unique_ptr<TVolGPS> t(puntos.Toma_Track(*h));
+      if (!t) t = std::make_unique<TVolGPS>(nullptr);
       if (!t->Lee_GPX_Trk(*h)) return false;
       out.Inserta_En_VectorP(t.release(), -1);
     } else if (Es(h, "rte")) {
@@ -214,12 +217,15 @@ bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& er
   if (name.es_extension("KMZ")) return false;
   TItemXML raiz("");
   TDocumentoXML doc;
+  TLectorTracksGPX puntos;
+  const bool kml = name.es_extension("KML");
+  if (!kml) doc.oyente = &puntos;
   if (!doc.Lee_Documento_XML(name, raiz, error, nullptr)) return false;
-  if (name.es_extension("KML")) {
+  if (kml) {
     if (TItemXML* documento = Primer_Hijo(raiz, "Document")) {
       return Lee_Contenedor_KML(*documento, out, DString(name.c_str()), error);
     }
-  } else if (!Lee_Elementos_GPX(raiz, out, error)) {
+  } else if (!Lee_Elementos_GPX(raiz, puntos, out, error)) {
     return false;
   }
   if (out.Numero() > 0) return true;

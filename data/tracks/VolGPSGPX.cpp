@@ -22,6 +22,7 @@
 #include "base/MonitorProc.hpp"
 #include "data/elements/DocumentoGPX.hpp"
 #include "data/tracks/FicherosTrackInternal.hpp"
+#include "data/tracks/LectorTracksGPX.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "graphics/context/ColorIG.hpp"
 
@@ -172,6 +173,32 @@ private:
 };
 
 }  // namespace
+
+struct TLectorTracksGPX::TEntrada {
+  TEntrada() : lector(*track) {}
+  std::unique_ptr<TVolGPS> track = std::make_unique<TVolGPS>(nullptr);
+  TLectorTrkGPX lector;
+};
+
+TLectorTracksGPX::TLectorTracksGPX() = default;
+TLectorTracksGPX::~TLectorTracksGPX() = default;
+
+bool TLectorTracksGPX::Item_Completo_XML(TItemXML* const* camino, int nivel) {
+  if (nivel != 3 || !(camino[3]->nombre == "trkpt") || !(camino[2]->nombre == "trkseg") ||
+      !(camino[1]->nombre == "trk"))
+    return false;
+  std::unique_ptr<TEntrada>& e = tracks_[camino[1]];
+  if (!e) e = std::make_unique<TEntrada>();
+  return e->lector.Item_Completo_XML(camino, nivel);
+}
+
+TVolGPS* TLectorTracksGPX::Toma_Track(const TItemXML& trk) {
+  const auto i = tracks_.find(&trk);
+  if (i == tracks_.end()) return nullptr;
+  TVolGPS* t = i->second->track.release();
+  tracks_.erase(i);
+  return t;
+}
 
 void TVolGPS::Guarda_GPX_Trkpt(TItemXML& trkseg, int primero, int ultimo) {
   TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());

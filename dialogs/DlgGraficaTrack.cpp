@@ -16,6 +16,7 @@
 #include "graphics/context/IDC.hpp"
 #include "graphics/context/ImagenIG.hpp"
 #include "graphics/graphs/GraficaElemento.hpp"
+#include "graphics/graphs/IDCgraficas.hpp"
 #include "platform/MenuPopup.hpp"
 #include "platform/Window.hpp"
 #include "platform/WindowSystem.hpp"
@@ -54,6 +55,8 @@ void Pinta(const kd::DibujoItem& p) {
   estado.grafica->dc.ancho_view = w;
   estado.grafica->dc.alto_view = h;
   estado.grafica->autosize = false;
+  // The y titles turned by 90 degrees, as this dialog shows them.
+  Set_Palabra_Pantalla(0);
   TPointIG esquina(w, h);
   estado.grafica->Pinta(dc, esquina);
   dc.EndPaint();
@@ -122,6 +125,7 @@ intptr_t Procedimiento(kd::TDialogo& d, uint32_t m, uintptr_t w, intptr_t l) {
 void TDialogosKartovel::Ejecuta_Dlg_Comandas_Obj(TVolGPS* track, TVisor_KartovelQuivet* visor) {
   if (!track) return;
   track->Recalculate();
+  Pon_Rampa_Color(*track);
   auto grafica = std::make_unique<TGraficaElemento>(track, nullptr, false);
   estado.grafica = grafica.get();
   estado.visor = visor;  // gives the menu's item states

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "base/DString.hpp"
@@ -10,6 +11,7 @@
 #include "data/elements/ValCampo.hpp"
 #include "services/Config.hpp"
 #include "geodesy/Unidades.hpp"
+#include "maps/raster/ColorVariable.hpp"
 
 namespace {
 
@@ -220,4 +222,12 @@ double TGraficaElemento::Grafica_Valor_Y(double v) {
   if (series.Numero() < 1) return 0;
   const TVisualizacionY& s = series[0];
   return (s.base - (v - s.minimo) * s.escala) * dc.sy + dc.oy;
+}
+
+void Pon_Rampa_Color(TVolGPS& track) {
+  if (track.rampa_color) return;
+  auto rampa = std::make_shared<TColorVariableParams>();
+  rampa->SetDegreadadoVario();
+  rampa->SetExtremos(-5.0, 5.0);
+  track.rampa_color = rampa;
 }

@@ -141,3 +141,9 @@ private:
   void Coloca_Bandas(double& alto_total, double alto_eje_x);
   double alto_bandas_ = 0;
 };
+
+// Gives a track without a colour ramp the vertical-speed ramp of the map's
+// track dots (climb-rate preset, -5 to 5 m/s); the graph colours its samples
+// with it while the setting "Colorear" of section "Campos" names a field.
+// The graph's callers give it to the track they show.
+KT_API void Pon_Rampa_Color(TVolGPS& track);

@@ -87,6 +87,7 @@ void TFrameGraficasInferior::Libera_Grafica() {
 
 void TFrameGraficasInferior::Nueva_Grafica(TTrackRutaBase* e) {
   Libera_Grafica();
+  if (auto* track = dynamic_cast<TVolGPS*>(e)) Pon_Rampa_Color(*track);
   grafica = std::make_unique<TGraficaElemento>(e, rango_tiempo, true);
   rect_renderizado = TRectIG();  // render at the next paint
 }
@@ -159,6 +160,7 @@ void TFrameGraficasInferior::Pinta_Grafica_Bitmap() {
   grafica->dc.ancho_view = w;
   grafica->dc.alto_view = h;
   grafica->autosize = false;
+  Set_Palabra_Pantalla(0);  // the drawing-state word cleared: turned y titles
   Calcula_Zooms_Vista();
   TPointIG esquina;
   grafica->Pinta(b, esquina);

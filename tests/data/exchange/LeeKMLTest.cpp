@@ -308,6 +308,36 @@ TEST_F(LeeKML, WholeGpxFilesGiveWaypointsTracksAndRoutes) {
   EXPECT_EQ(Error(), std::string("Kartovel could not read any usefull data from ") + vacio.c_str());
 }
 
+// Track points go into their tracks as the file is read: each "trk" keeps
+// its own points, names and segments (a second "trkseg" starts a new
+// segment), in document order between the routes.
+TEST_F(LeeKML, StreamedTracksKeepTheirPointsSegmentsAndOrder) {
+  const std::string gpx = R"(<?xml version="1.0"?>
+<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">
+  <trk><name>T1</name><trkseg><trkpt lat="41.0" lon="2.0"/><trkpt lat="41.01" lon="2.0"/></trkseg>
+    <trkseg><trkpt lat="41.02" lon="2.0"><ele>310</ele></trkpt></trkseg></trk>
+  <rte><name>R1</name><rtept lat="41.0" lon="2.0"/><rtept lat="41.1" lon="2.1"/></rte>
+  <trk><name>T2</name><desc>second</desc><trkseg><trkpt lat="42.0" lon="3.0"/></trkseg></trk>
+</gpx>
+)";
+  ASSERT_TRUE(Lee(Escribe("tracks.gpx", gpx))) << Error();
+  ASSERT_EQ(out_.Numero(), 3);
+  TVolGPS* t1 = Track(0);
+  ASSERT_NE(t1, nullptr);
+  ASSERT_EQ(t1->Numero_Puntos(), 3);
+  EXPECT_STREQ(t1->nombre.c_str(), "T1");
+  EXPECT_EQ(t1->puntos[1].tramo, nullptr);
+  EXPECT_NE(t1->puntos[2].tramo, nullptr) << "the second trkseg starts a segment";
+  EXPECT_FLOAT_EQ(t1->puntos[2].altura_gps, 310.0f);
+  EXPECT_NE(dynamic_cast<TRuta*>(&out_[1]), nullptr);
+  TVolGPS* t2 = Track(2);
+  ASSERT_NE(t2, nullptr);
+  ASSERT_EQ(t2->Numero_Puntos(), 1);
+  EXPECT_STREQ(t2->nombre.c_str(), "T2");
+  EXPECT_STREQ(t2->descripcion.c_str(), "second");
+  EXPECT_NEAR(t2->puntos[0].coord.y, 42.0, 1e-9);
+}
+
 TEST(LeeCoordenadasKML, TuplesSplitAtBlanksAndCommas) {
   Vector<TPuntoGrados> p(10, 10);
   DString error;

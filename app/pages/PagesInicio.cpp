@@ -5,14 +5,16 @@
 #include "app/WayrixApp.hpp"
 #include "app/uiengine/PDAUIEngine.hpp"
 #include "app/uiengine/PDAUIEngineResource.hpp"
+#include "app/uiengine/PDAUIEngineWinCE.hpp"
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
 #include "base/MonitorProc.hpp"
 #include "document/VisorKartovelQuivet.hpp"
+#include "platform/Window.hpp"
 
 namespace {
 
 constexpr int kTeclaReturn = 0x0D;  // virtual-key code
-constexpr int kLookMs = 15;         // the loading page's look at its task
+constexpr int kLookMs = 10;         // the loading page's look at its task
 constexpr int kRefreshMs = 250;     // and at its progress
 
 }  // namespace
@@ -46,11 +48,15 @@ void TPageLoading::OnTimer() {
     Close(1);
     return;
   }
-  if (std::chrono::steady_clock::now() - lastRefresh >= std::chrono::milliseconds(kRefreshMs)) RefreshState();
+  if (Now() - lastRefresh >= static_cast<uint32_t>(kRefreshMs)) RefreshState();
+}
+
+uint32_t TPageLoading::Now() const {
+  return app && app->uiEngine && app->uiEngine->mainWindow ? app->uiEngine->mainWindow->Ahora() : 0;
 }
 
 void TPageLoading::RefreshState() {
-  lastRefresh = std::chrono::steady_clock::now();
+  lastRefresh = Now();
   if (lblTitle) lblTitle->label = title.IsEmpty() ? DString("Wayrix") : title;
   const bool with_message = !message.IsEmpty();
   if (lblMessage) {

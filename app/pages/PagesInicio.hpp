@@ -1,7 +1,7 @@
 // The splash, loading, agreement, about and message pages.
 #pragma once
 
-#include <chrono>
+#include <cstdint>
 
 #include "app/pages/PageApp.hpp"
 #include "base/DString.hpp"
@@ -19,7 +19,7 @@ class TPageSplash : public TPageApp {
 };
 
 // Shown modally while a slow task runs on its worker thread; looks every
-// 15 ms whether the task has finished (then it closes with true at once) and
+// 10 ms whether the task has finished (then it closes with true at once) and
 // shows the monitor's progress every 250 ms.
 class TPageLoading : public TPageApp {
  public:
@@ -47,7 +47,8 @@ class TPageLoading : public TPageApp {
 
  private:
   void RefreshState();
-  std::chrono::steady_clock::time_point lastRefresh;
+  uint32_t Now() const;  // [ms] the window's clock
+  uint32_t lastRefresh = 0;  // when the progress was last shown
 };
 
 // The agreement every start passes through; Ok (or Return while no

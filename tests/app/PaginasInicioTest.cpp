@@ -153,7 +153,7 @@ TEST(PaginasInicio, LoadingPageFollowsItsMonitor) {
   monitor.texto_proceso = "Reading maps";
   monitor.Start(100);
   monitor.Incre(40);
-  p.Hasta(249);
+  p.Hasta(240);  // the page looks at its task every 10 ms
   EXPECT_FALSE(page.pgbProgressBar->visible) << "refreshed before its period";
   p.Hasta(250);
   EXPECT_TRUE(page.pgbProgressBar->visible);

@@ -204,6 +204,7 @@ bool TControlFlota::CampoActivo(TEnumCampo& campo) {
 bool TControlFlota::AnyadePuntos(int puerto, const TDatosGPSActual& dato) {
   bool cambio = false;
   TGuardadoPendiente* guardado = nullptr;
+  TCriticalSectionQOREntra guardando(guardando_, false);
   {
     TBloqueoFlota guarda(*this);
     ultimo_fix.Set_Ahora();
@@ -212,8 +213,10 @@ bool TControlFlota::AnyadePuntos(int puerto, const TDatosGPSActual& dato) {
     if (n < 0 || !moviles_.Ocupado(n)) return false;
     TDatosMovilMovingMap& m = moviles_[n];
     cambio = m.Anyade(true, dato);
-    // Taken out under the lock: the mobile may be deleted once it is free.
+    // Taken out under the lock: the mobile may be deleted once it is free,
+    // and its track is not while the save lock is held.
     guardado = m.Extrae_Guardado_Pendiente();
+    if (guardado) guardando.Entra();
   }
   TDatosMovilMovingMap::Guarda_Copia(guardado);
   return cambio;
@@ -399,6 +402,8 @@ int TControlFlota::VueloPropio(TVolGPS* track) const {
 
 void TControlFlota::Elimina_Objeto(TElementoGPS& e) {
   TBloqueoFlota guarda(*this);
+  // A port thread that appends a track to its file finishes first.
+  TCriticalSectionQOREntra guardado(guardando_);
   for (int i = 0; i < moviles_.Numero(); ++i) {
     if (!moviles_.Ocupado(i)) continue;
     TDatosMovilMovingMap& m = moviles_[i];
@@ -412,7 +417,10 @@ void TControlFlota::Elimina_Objeto(TElementoGPS& e) {
       m.baliza_objetivo = nullptr;
       m.Reset_Navegacion();
     }
-    if (m.vuelo == &e) m.vuelo = nullptr;
+    if (m.vuelo == &e) {
+      m.vuelo = nullptr;
+      m.Descarta_Guardado_Pendiente();
+    }
     if (m.vuelo_pintar == &e) m.vuelo_pintar = nullptr;
   }
 }

@@ -199,6 +199,10 @@ private:
   void Pinta_Texto_Icono(IDC& dc, const TRectIG& caja, const DString& texto, const DString& error);
 
   mutable TCriticalSectionQOR bloqueo_;
+  // Held by a port thread while it appends a recording track to its file
+  // (with the fleet lock free); taken after the fleet lock by whoever
+  // removes a track, so that no track goes while it is written.
+  TCriticalSectionQOR guardando_;
   VectorP<TDatosMovilMovingMap> moviles_;
   TDatosGPSActual* estado_gps_;  // owned
   TDatos_Kartovel* doc_;

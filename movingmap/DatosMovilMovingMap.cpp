@@ -34,10 +34,11 @@ double Segs(const TTemps& t) { return t.SegsTot().segundos; }
 
 }  // namespace
 
-// The copy of the recording track that a minute save writes.
+// A minute save that waits to be written: the recording track and how
+// many of its points stay in memory after the append.
 struct TGuardadoPendiente {
-  TVolGPS copia{nullptr};
-  int n = 0;
+  TVolGPS* vuelo = nullptr;  // not owned
+  int mantener = 0;
 };
 
 DString Identificador_Nombre_Fichero(const DString& id) {
@@ -330,35 +331,47 @@ void TDatosMovilMovingMap::Prepara_Guardado() {
   ahora.Set_Ahora();
   if (!ultimo_guardado_track.Es_NULL() && !(Segs(ahora) - Segs(ultimo_guardado_track) > 60.0)) return;
   auto* g = new TGuardadoPendiente;
-  g->copia.Copia_Puntos(*vuelo, 0, vuelo->puntos.Numero() - 1);
-  g->copia.nombre = vuelo->nombre;
-  g->n = g->copia.Numero_Puntos();
-  // A copy nobody wrote yet is replaced by the newer one.
+  g->vuelo = vuelo;
+  // The points shown on the map ("ViewTrackRecordingPoints") and the few
+  // the next fixes are compared with.
+  g->mantener = std::max(config_global.ViewTrackRecordingPoints.GetValor(), 0) + 4;
+  // A save nobody wrote yet is replaced by the newer one.
   delete pendiente_.exchange(g);
   ultimo_guardado_track = ahora;
 }
 
 void TDatosMovilMovingMap::Guarda_Track_Pendiente() { Guarda_Copia(Extrae_Guardado_Pendiente()); }
 
+void TDatosMovilMovingMap::Descarta_Guardado_Pendiente() { delete Extrae_Guardado_Pendiente(); }
+
 void TDatosMovilMovingMap::Guarda_Copia(TGuardadoPendiente* g) {
-  // The copy is taken over whole: a later Anyade prepares a new one.
-  if (!g) return;
+  // The request is taken over: a later Anyade prepares a new one.
+  if (!g || !g->vuelo) {
+    delete g;
+    return;
+  }
   std::unique_ptr<TGuardadoPendiente> propia(g);
+  TVolGPS& t = *g->vuelo;
+  const int n = t.Numero_Puntos();
   char texto[64];
-  std::snprintf(texto, sizeof texto, " n=%d ", g->n);
-  Registra_Log_Global((DString("Starts recording MovingMap track") + texto + g->copia.nombre.c_str()).c_str());
+  std::snprintf(texto, sizeof texto, " n=%d ", n);
+  Registra_Log_Global((DString("Starts recording MovingMap track") + texto + t.nombre.c_str()).c_str());
   const uint32_t t0 = kt_platform::Milisegundos_Tick();
   DString error;
   bool ok = false;
   try {
-    ok = g->copia.Gravate(error, nullptr);
+    // The points since the last save go to the end of the file, but not
+    // the newest: the next fix may still replace it (step 20.7), so it is
+    // written by a later save, or by the track's own save when recording
+    // ends.
+    ok = t.GravateAppendReduciendo(error, g->mantener, 1);
   } catch (const TErrorQOR&) {
     throw;
   } catch (...) {
-    error = DString("Catch... vuelo->Gravate ") + g->copia.nombre.c_str();
+    error = DString("Catch... vuelo->Gravate ") + t.nombre.c_str();
     ok = false;
   }
-  std::snprintf(texto, sizeof texto, " t=%ums, n=%d", static_cast<unsigned>(kt_platform::Milisegundos_Tick() - t0), g->n);
+  std::snprintf(texto, sizeof texto, " t=%ums, n=%d", static_cast<unsigned>(kt_platform::Milisegundos_Tick() - t0), n);
   DString linea = DString("Gravado Track MovingMap") + texto;
   if (!ok && error.strlen() > 0) linea += DString("error= ") + error;
   Registra_Log_Global(linea.c_str());

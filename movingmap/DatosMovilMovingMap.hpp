@@ -150,15 +150,20 @@ public:
   // --- per-fix update ---
   // True when the fix brought a new point. Under the fleet lock.
   bool Anyade(bool forzar, const TDatosGPSActual& dato);
-  // Writes the copy of the recording track that the last Anyade prepared
-  // for its minute save; nothing when none waits. Run by the caller after
-  // it released the fleet lock.
+  // Runs the minute save that the last Anyade asked for: the recording
+  // track's new points, all but the newest (which the next fix may still
+  // replace), are appended to its file and memory keeps the newest
+  // "ViewTrackRecordingPoints" + 4 points; nothing when none waits. Run by
+  // the caller after it released the fleet lock.
   void Guarda_Track_Pendiente();
   // The same in two steps for a caller that must not touch the mobile once
-  // it released the fleet lock: the copy taken out under the lock (null
-  // when none waits), then written (and freed) outside it.
+  // it released the fleet lock: the request taken out under the lock (null
+  // when none waits), then run (and freed) outside it. The track must live
+  // until then (TControlFlota::Elimina_Objeto waits for a save running).
   TGuardadoPendiente* Extrae_Guardado_Pendiente() { return pendiente_.exchange(nullptr); }
   static void Guarda_Copia(TGuardadoPendiente* copia);
+  // Drops a save request that waits (its track is going).
+  void Descarta_Guardado_Pendiente();
   // The turn state of three signed turn radii (now, before, two before):
   // 0 when all are above 2000 m in magnitude, -1 when all are positive, 1
   // when all are negative, else 0.

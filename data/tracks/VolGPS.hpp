@@ -168,8 +168,11 @@ public:
   // renamed over the old one. A text file ("TRK", "PLE") is appended to
   // and cut back to its old length when a write fails. On failure nothing
   // is dropped and the file is as it was, so the next call writes the
-  // same points once.
-  bool GravateAppendReduciendo(DString& error, int mantener);
+  // same points once. The newest `provisionales` points are not written
+  // yet (the live recording replaces its last point until the next fix
+  // confirms it): a later call writes them, or the points that took their
+  // place; the track stays modified while they wait.
+  bool GravateAppendReduciendo(DString& error, int mantener, int provisionales = 0);
 
   // --- generated file names (VolGPSFicheros.cpp) ---
   // The 8-character IGC name: year digit, month and day as base-36 digits,

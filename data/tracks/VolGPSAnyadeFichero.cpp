@@ -12,9 +12,12 @@
 // nothing is dropped, so the next call writes the same points once. A
 // program killed during an append leaves every point of the earlier
 // appends readable.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/FicheroQOR.hpp"
 #include "base/Registra.hpp"
@@ -284,9 +287,32 @@ bool Anyade_Texto(TVolGPS& t, const DString& bloque, int sistema, DString& error
   return false;
 }
 
+// The first point not in the file yet: the first one after the last
+// appended time. The point written last may have been replaced since by a
+// later one (a provisional point), which is then the first to write.
+int Primero_Sin_Escribir(TVolGPS& t) {
+  int i = t.Punto_En_Tiempo(t.ultimo_anyadido, true);
+  if (t.puntos.Existe(i) && !(t.puntos[i].tiempo > t.ultimo_anyadido)) i++;
+  return i;
+}
+
+// The whole file of the first `escritos` points, under the points lock: the
+// points after them are set aside while it is written and put back after.
+bool Guarda_Sin_Provisionales(TVolGPS& t, int escritos, DString& error) {
+  std::vector<std::unique_ptr<TPuntVol>> aparte;
+  for (int i = t.puntos.Numero() - 1; i >= escritos; i--) {
+    if (t.puntos.Existe(i)) aparte.push_back(std::make_unique<TPuntVol>(t.puntos[i]));
+    t.puntos.Elimina(i);
+  }
+  const TStringNomFitx propio(t.nombre);
+  const bool ok = t.GravateComo(propio, error, nullptr);
+  for (auto p = aparte.rbegin(); p != aparte.rend(); ++p) t.puntos.Inserta(p->release(), -1);
+  return ok;
+}
+
 }  // namespace
 
-bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener) {
+bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisionales) {
   TCriticalSectionQOREntra fichero(bloqueo_fichero);
   const bool igc = nombre.es_extension("IGC");
   const bool texto = nombre.es_extension("TRK") || nombre.es_extension("PLE");
@@ -312,18 +338,19 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener) {
   } salida{puntos_bloqueo};
 
   const int n = puntos.Numero();
-  if (n == 0) return true;
-  // Fixes may arrive while the file is written; these counted ones are
-  // the ones written.
+  // Fixes may arrive while the file is written; these counted ones, less
+  // the provisional tail, are the ones written.
+  const int escritos = n - std::clamp(provisionales, 0, n);
+  if (escritos == 0) return true;
   const TTempsUTC primer_tiempo = puntos.Existe(0) ? puntos[0].tiempo : TTempsUTC();
-  const TTempsUTC ultimo_tiempo = puntos.Existe(n - 1) ? puntos[n - 1].tiempo : TTempsUTC();
+  const TTempsUTC ultimo_tiempo = puntos.Existe(escritos - 1) ? puntos[escritos - 1].tiempo : TTempsUTC();
   if (igc || texto) {
     if (nombre.Verifica_Existencia_Archivo() && !ultimo_anyadido.Es_NULL()) {
-      const int primero = Punto_En_Tiempo(ultimo_anyadido, true) + 1;
+      const int primero = Primero_Sin_Escribir(*this);
       DString bloque;
       TTempsUTC anterior = ultimo_anyadido;
       const int sistema = config_global.Sistema_Guardar;
-      for (int i = primero; i < n; i++) {
+      for (int i = primero; i < escritos; i++) {
         if (!puntos.Existe(i)) continue;
         DString linea;
         if (igc) {
@@ -358,18 +385,19 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener) {
       texto_fichero.Vacia();
       firma_propia = 0;
       Olvida_Anyadido(nombre.c_str());
-      const TStringNomFitx propio(nombre);
-      if (!GravateComo(propio, error, nullptr)) return false;
+      if (!Guarda_Sin_Provisionales(*this, escritos, error)) return false;
     }
   }
   if (!inicio_cabecera.Es_Valido()) inicio_cabecera = primer_tiempo;
   ultimo_anyadido = ultimo_tiempo;
-  if (mantener < n) {
-    puntos.Elimina_Primeros(n - mantener);
-    eliminados += n - mantener;
+  // Points that wait to be written are never dropped.
+  const int quitar = std::min(n - mantener, escritos);
+  if (quitar > 0) {
+    puntos.Elimina_Primeros(quitar);
+    eliminados += quitar;
   }
   salida.dentro = false;
   puntos_bloqueo.Sale();
-  TeGuarde();
+  if (escritos == n) TeGuarde();
   return true;
 }

@@ -1,7 +1,9 @@
 // End to end: a recorded run, made NMEA by gpsbabel, parsed sentence by
 // sentence and fed to the own mobile with the device clock following the
-// fix times, recording by 100 m into an IGC file that the minute saves
-// write; gpsbabel reads the file of the last save back.
+// fix times, recording into a file that the minute saves append to:
+// gpsbabel reads the file of the last save back, and a recording that
+// keeps few points in memory, ended and started again on its file, leaves
+// every confirmed point in the file once.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -100,8 +102,10 @@ TEST_F(RecorridoNMEA, LaUltimaGrabacionTieneCadaPuntoConfirmado) {
     if (m.Guardado_Pendiente()) {
       guardas++;
       guardados.clear();
+      // The newest point is not written: the next fix may replace it.
       TCriticalSectionQOREntra b(track.Bloqueo_Puntos());
-      for (int i = 0; i < track.puntos.Numero(); i++) guardados.push_back({track.puntos[i].coord.y, track.puntos[i].coord.x});
+      for (int i = 0; i + 1 < track.puntos.Numero(); i++)
+        guardados.push_back({track.puntos[i].coord.y, track.puntos[i].coord.x});
     }
     m.Guarda_Track_Pendiente();
   }
@@ -125,5 +129,141 @@ TEST_F(RecorridoNMEA, LaUltimaGrabacionTieneCadaPuntoConfirmado) {
     SCOPED_TRACE(i);
     EXPECT_NEAR(leidos[i].lat, guardados[i].lat, 0.00002);
     EXPECT_NEAR(leidos[i].lon, guardados[i].lon, 0.00002);
+  }
+}
+
+namespace {
+
+// The fix records of the log's RMC and GGA sentences, in order (each
+// sentence completes the record the one before it left).
+std::vector<TDatosGPSActual> Fijos_Del_Log() {
+  std::vector<TDatosGPSActual> r;
+  TConfigPuerto puerto(config_global);
+  puerto.datum = -1;
+  std::ifstream in(kt_test::DataPath("nmea/run.nmea"));
+  std::string linea;
+  TDatosGPSActual d;
+  while (std::getline(in, linea)) {
+    TMensajeNMEA msg;
+    TErrorPr e;
+    linea += "\r\n";
+    if (!msg.Lee_Mensaje_NMEA(linea.c_str(), e)) continue;
+    const std::string id = msg.Identificador.c_str();
+    if (id != "RMC" && id != "GGA") continue;
+    if (Lector_NMEA(id.c_str())(msg, d, puerto)) r.push_back(d);
+  }
+  return r;
+}
+
+// Fixes [desde, hasta) to both mobiles in step, the device clock at the
+// fix time; `m` runs its minute saves, `testigo` keeps all in memory.
+void Alimenta(const std::vector<TDatosGPSActual>& fijos, size_t desde, size_t hasta, TDatosMovilMovingMap& m,
+              TDatosMovilMovingMap& testigo) {
+  for (size_t i = desde; i < hasta && i < fijos.size(); i++) {
+    const TTempsUTC& t = fijos[i].Hora;
+    kt_platform::Fija_Hora_UTC({t.anyo, t.mes, t.dia, t.hora, t.minuto, static_cast<int>(t.segundos), 0});
+    m.Anyade(true, fijos[i]);
+    m.Guarda_Track_Pendiente();
+    testigo.Anyade(true, fijos[i]);
+    testigo.Descarta_Guardado_Pendiente();
+  }
+}
+
+// The settings of a recording by distance (30 m: most fixes are replaced
+// by the next one), "ViewTrackRecordingPoints" 6, into `carpeta`; put back
+// at the end.
+class AjustesGrabacion {
+public:
+  AjustesGrabacion(const std::string& carpeta, int formato)
+      : modo_(config_global.Modo_Intervalo_Grabacion),
+        distancia_(config_global.Intervalo_Grabacion_Dist),
+        formato_(config_global.Default_Track_Format),
+        puntos_(config_global.ViewTrackRecordingPoints),
+        carpeta_(config_global.Vuelos_moving_map.Copia()) {
+    config_global.Modo_Intervalo_Grabacion = 1;
+    config_global.Intervalo_Grabacion_Dist = 30.0;
+    config_global.Default_Track_Format = formato;
+    config_global.ViewTrackRecordingPoints = 6;
+    config_global.GravarTrack_MovingMap = true;
+    config_global.Vuelos_moving_map = kt_platform::FromSystemPath(carpeta).c_str();
+  }
+  ~AjustesGrabacion() {
+    kt_platform::Anula_Correccion_Hora();
+    config_global.Modo_Intervalo_Grabacion = modo_;
+    config_global.Intervalo_Grabacion_Dist = distancia_;
+    config_global.Default_Track_Format = formato_;
+    config_global.ViewTrackRecordingPoints = puntos_;
+    config_global.Vuelos_moving_map = carpeta_.c_str();
+  }
+
+private:
+  int modo_;
+  double distancia_;
+  int formato_, puntos_;
+  DString carpeta_;
+};
+
+void Anyade_Puntos(const TVolGPS& t, std::vector<TPuntVol>& destino) {
+  for (int i = 0; i < t.puntos.Numero(); i++) destino.push_back(t.puntos[i]);
+}
+
+}  // namespace
+
+// Two recordings on one file, as a program ended and started again with
+// the same track: the first records fixes 0-99 with minute saves that keep
+// 10 points in memory, and its own save when it ends; the second reads
+// the file, records fixes 130-205 the same way and is saved at its end.
+// The file holds every point each recording confirmed, and its last point,
+// once and in order: the same points as recordings that kept everything in
+// memory.
+TEST_F(RecorridoNMEA, LasGrabacionesPorMinutoAnyadenCadaPuntoUnaVez) {
+  const std::vector<TDatosGPSActual> fijos = Fijos_Del_Log();
+  ASSERT_GT(fijos.size(), 400u);
+  const struct {
+    const char* leyenda;
+    int formato;
+  } casos[] = {{"text track", 1}, {"IGC", 2}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.leyenda);
+    kt_test::TempDir dir;
+    AjustesGrabacion ajustes(dir.path(), caso.formato);
+    TStringNomFitx nombre;
+    TDatosMovilMovingMap(nullptr, nullptr).SetNomTrackAPRS(nombre);
+    std::vector<TPuntVol> esperados;
+    DString error;
+    int eliminados = 0;
+    for (int vez = 0; vez < 2; vez++) {
+      SCOPED_TRACE(vez);
+      TVolGPS track(nullptr), todo(nullptr);
+      track.nombre = nombre;
+      if (vez == 1) {
+        ASSERT_TRUE(track.Lee(nombre, error, nullptr)) << error.c_str();
+      }
+      TDatosMovilMovingMap m(nullptr, nullptr), testigo(nullptr, nullptr);
+      m.Activate(0, &track);
+      testigo.Activate(0, &todo);
+      if (vez == 0)
+        Alimenta(fijos, 0, fijos.size() / 2, m, testigo);
+      else
+        Alimenta(fijos, fijos.size() / 2 + 60, fijos.size(), m, testigo);
+      // The minute saves kept the newest 10 points in memory (and the
+      // fixes since the last save), the last one unwritten: the track's own
+      // save (the program's end) writes it.
+      EXPECT_LT(track.Numero_Puntos(), todo.Numero_Puntos() - 10);
+      EXPECT_TRUE(track.Modificado());
+      eliminados += track.eliminados;
+      ASSERT_TRUE(track.Gravate(error, nullptr)) << error.c_str();
+      Anyade_Puntos(todo, esperados);
+    }
+    EXPECT_GT(eliminados, 50);
+    TVolGPS leido(nullptr);
+    ASSERT_TRUE(leido.Lee(nombre, error, nullptr)) << error.c_str();
+    ASSERT_EQ(esperados.size(), static_cast<size_t>(leido.Numero_Puntos()));
+    for (size_t i = 0; i < esperados.size(); i++) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(esperados[i].tiempo.Segs1970(), leido.puntos[static_cast<int>(i)].tiempo.Segs1970(), 0.5);
+      EXPECT_NEAR(esperados[i].coord.y, leido.puntos[static_cast<int>(i)].coord.y, 2e-5);
+      EXPECT_NEAR(esperados[i].coord.x, leido.puntos[static_cast<int>(i)].coord.x, 2e-5);
+    }
   }
 }

@@ -27,6 +27,7 @@
 #include "gps/EnvioPuntosMLP.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/ThreadPitidos.hpp"
+#include "geodesy/GeoCode.hpp"
 #include "gps/ThreadTiempoReal.hpp"
 #include "gps/nmea/FixNMEA.hpp"
 #include "gps/nmea/MensajeNMEA.hpp"
@@ -140,12 +141,34 @@ bool Fuera(const TRectIG& r, const TPointIG& p) {
 
 }  // namespace
 
+void TVisor_Kartovel_Comun::Lugar_Movil(int n) {
+  TControlFlota& flota = datos->control_flota;
+  const TDatosMovilMovingMap* movil = nullptr;
+  TPuntoCoord posicion;
+  {
+    TBloqueoFlota guarda(flota);
+    if (n < 0 || n >= flota.Numero_Moviles()) return;
+    TDatosMovilMovingMap& m = flota[n];
+    if (!m.geocode_pendiente.exchange(false)) return;
+    movil = &m;
+    posicion = m.Ultimo();
+  }
+  TGeoCode lugar;
+  if (!datos->Coords_a_Geocode(posicion, lugar, static_cast<int>(dc.EscalaMpix()))) lugar = TGeoCode();
+  TBloqueoFlota guarda(flota);
+  if (n >= flota.Numero_Moviles() || &flota[n] != movil) return;
+  TDatosMovilMovingMap& m = flota[n];
+  if (!m.lugar) m.lugar = new TGeoCode;
+  *m.lugar = lugar;
+}
+
 bool TVisor_Kartovel_Comun::Repaint_Nuevo_Punto_Moving_Map(int n, bool repintar, bool repintar_quieto) {
   if (Eligiendo_Posicion()) return true;
   if (!datos) return false;
   int paso = 5;
   bool solo_dibujado = false;
   try {
+    Lugar_Movil(n);
     // The fleet lock is held only while the mobile is read or drawn, never
     // over map or elevation-model loads and their messages: a port thread
     // may replace a mobile meanwhile, so each locked step looks it up again.

@@ -485,6 +485,11 @@ class KT_API TVisor_Kartovel_Comun {
   bool Seleccionado_Tipo(int tipo) const;
   // The proximity alarm of the per-fix step.
   void Alarma_Proximidad(const TPuntoCoord& posicion);
+  // The place of mobile `movil` when its last new position asked for it
+  // (the per-fix update flags it): the open maps are asked with the fleet
+  // lock free, and the place (empty when no map knows it) is stored under
+  // the lock while the mobile is still there.
+  void Lugar_Movil(int movil);
   // On every fix of a mobile navigating on road: a new route asked for
   // once it has been off its route for more than 4 s, a finished one
   // followed from its point 1, otherwise the turn instructions extended

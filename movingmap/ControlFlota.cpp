@@ -212,7 +212,16 @@ bool TControlFlota::AnyadePuntos(int puerto, const TDatosGPSActual& dato) {
     const int n = NumMovil_APRS(puerto, dato.Nombre.c_str(), nullptr, creado);
     if (n < 0 || !moviles_.Ocupado(n)) return false;
     TDatosMovilMovingMap& m = moviles_[n];
-    cambio = m.Anyade(true, dato);
+    if (m.EsPrimario()) {
+      // The own receiver's place is shown (field 46, the main page's
+      // current name): its new positions ask for it, and the view finds
+      // it with the fleet lock free.
+      TDatosGPSActual con_lugar = dato;
+      con_lugar.Pide_Geocode = true;
+      cambio = m.Anyade(true, con_lugar);
+    } else {
+      cambio = m.Anyade(true, dato);
+    }
     // Taken out under the lock: the mobile may be deleted once it is free,
     // and its track is not while the save lock is held.
     guardado = m.Extrae_Guardado_Pendiente();

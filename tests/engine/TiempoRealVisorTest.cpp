@@ -25,9 +25,11 @@
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
+#include "VectorialDirecciones.hpp"
 #include "base/DString.hpp"
 #include "base/Registra.hpp"
 #include "data/elements/Contenedor.hpp"
+#include "data/elements/ValCampo.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "services/Config.hpp"
@@ -435,6 +437,43 @@ TEST_F(TiempoReal, WithoutMapsTheExtentIsRecomputedTheMapChangeRunsAndTheAlarmSt
   ASSERT_EQ(visor.fotos.size(), 1u) << "the picture shows once, however long the mobile stays near";
   EXPECT_EQ(visor.ultima_proximidad, nullptr);
   EXPECT_EQ(visor.ocultados, 1) << "leaving the radius hides the viewer once";
+}
+
+// A recorded position that asks for its place gets it from the open maps
+// in the view's per-fix step, and field 46 shows it; where no map answers
+// the place is emptied rather than left stale.
+TEST_F(TiempoReal, ThePlaceOfARecordedPositionComesFromTheMaps) {
+  config_global.GravarTrack_MovingMap = true;
+  Abre_Mapa(1.0, 1.0);
+  TMapa* mapa = doc.charts.Mapa_Primario();
+  ASSERT_NE(nullptr, mapa);
+  mapa->vectorial = new VectorialDirecciones;
+  auto lugar = [&] {
+    TBloqueoFlota g(doc.control_flota);
+    TValCampo v;
+    EXPECT_TRUE(doc.control_flota[movil].Retorna_Val_Campo_Global(46, v, false, false));
+    return std::string(v.texto.c_str());
+  };
+  auto alimenta = [&](size_t desde, size_t hasta, bool pide) {
+    for (size_t i = desde; i < hasta; ++i) {
+      TDatosGPSActual d = fixes[i];
+      d.Pide_Geocode = pide;
+      visor.Nuevo_Punto_Moving_Map(movil, false, d, true);
+    }
+  };
+  alimenta(0, 4, false);
+  EXPECT_EQ("", lugar()) << "no fix asked for it";
+  alimenta(4, 6, true);
+  EXPECT_EQ(0u, lugar().find("street")) << lugar();
+  {
+    TBloqueoFlota g(doc.control_flota);
+    EXPECT_FALSE(doc.control_flota[movil].geocode_pendiente);
+  }
+  delete mapa->vectorial;
+  mapa->vectorial = nullptr;
+  alimenta(6, 8, true);
+  EXPECT_EQ("", lugar());
+  config_global.GravarTrack_MovingMap = false;
 }
 
 TEST_F(TiempoReal, TheChoosePositionStateSwallowsFixes) {

@@ -89,6 +89,19 @@ TEST_F(ControlFlota, MobilesOfFixes) {
          EXPECT_TRUE(f.EsActivoPos());
          EXPECT_NEAR(2.17, f.Ultimo().x, 1e-9);
        }},
+      {"the own receiver's recorded positions ask for their place, a named mobile's do not",
+       [](TDatos_Kartovel&, TControlFlota& f, IDCcoord&) {
+         // The first fix starts the track; the second is committed as its
+         // second point.
+         EXPECT_TRUE(f.AnyadePuntos(0, FlotaPrueba::Fix(2.17, 41.38, 100, "", 20)));
+         EXPECT_FALSE(f[0].geocode_pendiente);
+         EXPECT_TRUE(f.AnyadePuntos(0, FlotaPrueba::Fix(2.1702, 41.38, 100, "", 10)));
+         EXPECT_TRUE(f[0].geocode_pendiente);
+         EXPECT_TRUE(f.AnyadePuntos(2, FlotaPrueba::Fix(2.0, 41.0, 100, "ALFA", 20)));
+         EXPECT_TRUE(f.AnyadePuntos(2, FlotaPrueba::Fix(2.0002, 41.0, 100, "ALFA", 10)));
+         ASSERT_EQ(2, f.TieneHijos());
+         EXPECT_FALSE(f[1].geocode_pendiente);
+       }},
       {"a named fix whose track was closed replaces the mobile at the end, selection unchanged",
        [](TDatos_Kartovel& doc, TControlFlota& f, IDCcoord&) {
          bool creado = false;

@@ -62,7 +62,7 @@ void BM_PintaDiezMoviles_Track100k(benchmark::State& state) {
   Lee_Datums();
   const std::string recursos = std::string(KARTOVEL_SOURCE_DIR) + "/resources";
   TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(recursos) + "\\prog").c_str());
-  config_global.dir_icons__movingmap_2 = kt_platform::FromSystemPath(recursos).c_str();
+  config_global.dir_icons__movingmap_2 = kt_platform::FromSystemPath(recursos + "/symbols/movingmap/").c_str();
   config_global.Nom_Bitmap_MovingMap = "A1_red.bmp";
   config_global.Usar_Anillo_Variable = true;
   config_global.Radio_Anillo_Variable = 300.0;

@@ -44,7 +44,7 @@ struct Ajustes {
   Ajustes() {
     // Everything off but what a test switches on.
     config_global.Nom_Bitmap_MovingMap = "A1_red.bmp";
-    config_global.dir_icons__movingmap_2 = kp::FromSystemPath(kt_test::ResourcePath("")).c_str();
+    config_global.dir_icons__movingmap_2 = kp::FromSystemPath(kt_test::ResourcePath("symbols/movingmap/")).c_str();
     config_global.GPRS_Sending_Nick = "";
     config_global.Cursor_Size = 1.0;
     config_global.Usar_Anillo_Variable = false;

@@ -124,7 +124,7 @@ TEST_F(Termicas, ReviewedPicturesAfterAFullCircle) {
     fs::copy_file(kt_test::ResourcePath(f), fs::path(dir_.path()) / f);
   const DString nom = config_global.Nom_Bitmap_MovingMap.Copia(), dir = config_global.dir_icons__movingmap_2.Copia();
   config_global.Nom_Bitmap_MovingMap = "A1_red.bmp";
-  config_global.dir_icons__movingmap_2 = kt_platform::FromSystemPath(kt_test::ResourcePath("")).c_str();
+  config_global.dir_icons__movingmap_2 = kt_platform::FromSystemPath(kt_test::ResourcePath("symbols/movingmap/")).c_str();
   // Turning left a sixteenth of a turn a refresh, the climb strongest
   // with the centre to the north-east.
   for (int k = 0; k < 18; k++) {

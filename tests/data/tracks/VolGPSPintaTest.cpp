@@ -247,6 +247,35 @@ TEST_F(PintaTrack, MovingMapTrackFollowsItsRecordingMobile) {
   EXPECT_NEAR(Grosor(400, 200, 280), 10, 1);
 }
 
+// A moving-map track is as wide as its width in metres at the view's scale
+// (0.5 px/m here) only where that is wider than its pixel width and than
+// 2 pixels: at street scales the default 2 m make the pixel width, a thin
+// line.
+TEST_F(PintaTrack, MovingMapWidthInMetresOnlyWhenWiderThanThePixelWidth) {
+  const struct {
+    const char* leyenda;
+    double metros;    // "Espesor_m_Track_MovingMap"
+    int ancho;        // the track's pixel width
+    int esperado;     // [pixels]
+  } casos[] = {
+      {"the default 2 m: 1 px, the pixel width stays", 2.0, 2, 2},
+      {"5 m: 2.5 px, truncated, not above the pixel width", 5.0, 2, 2},
+      {"3 m: 1.5 px, a pixel width of 1 stays", 3.0, 1, 1},
+      {"5 m: 2.5 px above a pixel width of 1: 2 px", 5.0, 1, 2},
+      {"12 m: 6 px", 12.0, 2, 6},
+      {"12 m under a pixel width of 8: 8 px", 12.0, 8, 8},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.leyenda);
+    config_global.Espesor_m_Track_MovingMap = c.metros;
+    auto t = Track(Recta({100, 240}, {700, 240}, 30));
+    t->ancho_linea = c.ancho;
+    t->tipo_vuelo = 1;
+    Pinta(*t);
+    EXPECT_EQ(c.esperado, Grosor(400, 200, 280));
+  }
+}
+
 TEST_F(PintaTrack, APieceBreakIsNotJoined) {
   auto t = Track({{100, 240}, {300, 240}, {500, 240}, {700, 240}});
   t->puntos[2].continua = 0;

@@ -1,0 +1,150 @@
+#!/bin/sh
+# A user follows the GPS in the program under a real X server (Xvfb), with a
+# settings store of its own that names no port, records tracks in the text
+# format into the work folder and keeps the map north up:
+#  - on the receiver status page (the main page's satellite button) the
+#    "Settings" button opens the communications page; the receiver's device
+#    (one end of a socat pty pair) is typed under the port list and "Use"
+#    gives it a port of its own, stored in the settings; the protocol list
+#    gives "NMEA"; OK, then "Connect";
+#  - x
+#    the other end of the pair at four lines a second;
+#  - back on the main page, over a calibrated map around the fixes named on
+#    the command line, the own position is drawn (the own receiver's red
+#    arrow and its heading line) with the recorded track, a thin red line;
+#  - the track file appears and grows: the minute save appends to it (the
+#    file of the first save is the start of the file of the second);
+#  - the window's close box, confirmed, ends the program quickly, and the
+#    track's last save keeps every point written before.
+# Usage: pathmira_gps_x11.sh <pathmira> <tests/data>
+set -u
+PROGRAMA=$1
+DATOS=$2
+AQUI=$(dirname "$0")
+. "$AQUI/comun_x11.sh"
+KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-280}
+prepara 500
+
+socat pty,raw,echo=0,link="$WORK/gps" pty,raw,echo=0,link="$WORK/feed" 2>"$WORK/socat" &
+PIDS="$PIDS $!"
+espera "pty from socat" test -e "$WORK/gps" -a -e "$WORK/feed"
+mkdir "$WORK/tracks"
+cat > "$KARTOVEL_REGISTRY" <<FIN
+[HKLM\\SOFTWARE\\Kartovel\\Directorios]
+"Vuelos"="$WORK/tracks"
+[HKLM\\SOFTWARE\\Kartovel\\Tracks]
+"Default_Track_Format"="1"
+[HKLM\\SOFTWARE\\Kartovel\\TiempoReal]
+"TrackUp_MovingMap"="0"
+"CenterMode_MovingMap"="1"
+FIN
+
+# A calibrated map around the log's fixes (a plain grid, Latitude/Longitude),
+# named on the command line as a user opens one.
+LIMITES=$(python3 - "$DATOS/nmea/garmin-geko201.log" <<'FIN'
+import re, sys
+lats, lons = [], []
+for l in open(sys.argv[1], errors="replace"):
+    m = re.match(r"\$GPGGA,[0-9.]*,(\d\d)(\d\d\.\d+),([NS]),(\d\d\d)(\d\d\.\d+),([EW]),[1-8],", l)
+    if m:
+        lats.append((int(m.group(1)) + float(m.group(2)) / 60) * (1 if m.group(3) == "N" else -1))
+        lons.append((int(m.group(4)) + float(m.group(5)) / 60) * (1 if m.group(6) == "E" else -1))
+margen = 0.004
+print(max(lats) + margen, min(lats) - margen, min(lons) - margen, max(lons) + margen)
+FIN
+) || falla "no fixes in the log"
+python3 "$AQUI/mapa_ozi.py" "$WORK/walk.map" walk $LIMITES || falla "no map"
+convert -size 256x256 xc:'#EEE8D5' -fill none -stroke '#B8B098' \
+  -draw 'line 0,64 255,64' -draw 'line 0,128 255,128' -draw 'line 0,192 255,192' \
+  -draw 'line 64,0 64,255' -draw 'line 128,0 128,255' -draw 'line 192,0 192,255' \
+  -type TrueColor "BMP3:$WORK/walk.bmp" || falla "no map image"
+
+# Pixels of the picture $1 in the map area (240x240+0+26) that are red
+# (the own icon, a red arrow, and the track behind it) into ROJOS, the
+# height of the red area into ALTO, and the black ones (the icon's outline
+# and its heading line) into NEGROS.
+cuenta() {
+  convert "$WORK/$1" -crop 240x240+0+26 +repage -fx 'r>0.8 && g<0.3 && b<0.3' "$WORK/rojo.png"
+  ROJOS=$(convert "$WORK/rojo.png" -format '%[fx:mean*w*h]' info:)
+  ALTO=$(convert "$WORK/rojo.png" -trim -format '%h' info:)
+  NEGROS=$(convert "$WORK/$1" -crop 240x240+0+26 +repage -fx 'r<0.2 && g<0.2 && b<0.2' -format '%[fx:mean*w*h]' info:)
+  ROJOS=${ROJOS%%.*}
+  NEGROS=${NEGROS%%.*}
+}
+# The "T" lines of the track file into T (0 without a file).
+puntos() {
+  FICHERO=$(ls "$WORK"/tracks/*.TRK 2>/dev/null | head -1)
+  T=0
+  [ -n "$FICHERO" ] && T=$(grep -ac '^T ' "$FICHERO")
+}
+_hay_track() { puntos && [ "$T" -ge 1 ]; }
+# A later save: more points, and the file of the first save at its start.
+_anyadido() {
+  puntos && [ "$T" -gt "$T1" ] && cmp -s -n "$(stat -c %s "$WORK/first.trk")" "$WORK/first.trk" "$FICHERO" ||
+    { DETALLE="$T points now, $T1 at the first save"; false; }
+}
+# The own position and a thin track in the map area: the red reaches 25
+# pixels beyond the icon (about 15 high), and beside the icon's red (under
+# 100 pixels) it is at most 4 pixels wide (a band 2 m wide at this scale
+# would be 1 pixel too; one of 15 pixels fails).
+_posicion() {
+  captura position.png && cuenta position.png &&
+    [ "$NEGROS" -gt 100 ] && [ "$ALTO" -ge 40 ] && [ "$ROJOS" -le $(( 100 + 4 * ALTO )) ] ||
+    { DETALLE="${ROJOS:-?} red pixels over ${ALTO:-?} rows, ${NEGROS:-?} black, see $WORK/position.png"; false; }
+}
+
+arranca_xvfb
+arranca "$WORK/walk.map"
+acepta main.png
+
+# The status page, its "Settings": the communications page.
+toca 14 304
+espera_cambio status.png "$WORK/main.png"
+toca 120 298
+espera_cambio options.png "$WORK/status.png"
+# The device typed under the port list, then "Use": a port of its own.
+toca 85 100
+xdotool type --window "$W" --delay 20 "$WORK/gps"
+toca 190 100
+espera "the device in the settings" grep -q "=\"$WORK/gps\"" "$KARTOVEL_REGISTRY"
+espera_quieta port.png
+# The protocol list, its "NMEA", and OK.
+toca 120 177
+espera_cambio protocols.png "$WORK/port.png"
+toca 60 256
+espera_cambio nmea.png "$WORK/protocols.png"
+toca 177 38
+espera_cambio status2.png "$WORK/nmea.png"
+
+# "Connect", the log written into the port, and "Close" back to the map.
+toca 35 298
+espera_cambio connecting.png "$WORK/status2.png"
+( while IFS= read -r l; do printf '%s\r\n' "$l"; sleep 0.35; done < "$DATOS/nmea/garmin-geko201.log"
+  sleep 600 ) > "$WORK/feed" 2>"$WORK/feeder" &
+PIDS="$PIDS $!"
+espera "a track file with points" _hay_track
+cp "$FICHERO" "$WORK/first.trk"
+T1=$T
+toca 196 298
+espera "the own position and a thin track" _posicion
+echo "map: $ROJOS red pixels (icon and track) over $ALTO rows, $NEGROS black"
+
+# The minute save appends.
+espera "points appended to $FICHERO" _anyadido
+cp "$FICHERO" "$WORK/second.trk"
+T2=$T
+espera_quieta map.png 200
+
+# A quick end, the last points saved, none of the earlier lost.
+INICIO=$(date +%s)
+pide_cierre
+xdotool key --window "$W" Down Return
+espera_fin 150 0
+FIN=$(( $(date +%s) - INICIO ))
+[ "$FIN" -le 10 ] || falla "the end took $FIN s"
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+puntos
+[ "$T" -ge "$T2" ] || falla "$T points after the end, $T2 before"
+grep -a '^T ' "$WORK/second.trk" > "$WORK/second.t"
+grep -a '^T ' "$FICHERO" | head -n "$T2" | cmp -s - "$WORK/second.t" || falla "the last save changed earlier points"
+echo "ok (track points: $T1 at the first save, $T2 at the second, $T after the end in $FIN s)"

@@ -152,7 +152,7 @@ class TWayrixApp {
   TVistaApp* engineView = nullptr;  // owned adapter over the engine's view
 };
 
-class TWayrixAppWinCE : public TWayrixApp {
+class TWayrixAppWinCE final : public TWayrixApp {
  public:
   using TWayrixApp::TWayrixApp;
   int Run() override;

@@ -12,10 +12,9 @@
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "base/VectorI.hpp"
+#include "data/elements/ElementoGPS.hpp"  // complete: the element list below is destroyed here
 #include "geodesy/RectCoord.hpp"
 #include "platform/Export.hpp"
-
-class TElementoGPS;
 
 // One map entry: only the name is stored.
 class KT_API TFitxPerfil {

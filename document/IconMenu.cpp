@@ -258,8 +258,8 @@ void TIconMenu::Pinta_Texto(IDC& dc, const char* texto, TRectIG r, bool centrado
   }
   TRectIG medida = r;
   dc.DrawTextW(texto, -1, medida, kp::kDtCenter | kp::kDtWordBreak | kp::kDtCalcRect | kp::kDtNoPrefix);
-  const int alto = medida.Height();
-  TRectIG centrado(r.left, r.top + std::max(0, (r.Height() - alto) / 2), r.right, r.bottom);
+  const int alto_texto = medida.Height();
+  TRectIG centrado(r.left, r.top + std::max(0, (r.Height() - alto_texto) / 2), r.right, r.bottom);
   dc.DrawTextW(texto, -1, centrado, kp::kDtCenter | kp::kDtWordBreak | kp::kDtNoPrefix);
 }
 

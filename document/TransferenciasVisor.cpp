@@ -88,9 +88,9 @@ void TVisor_KartovelQuivet::BajarWaypoints() {
     TSuspension suspension(*this);
     ok = Dispositivo().Bajar_Balizas(*usuario);
     if (ok) {
-      DString nombre = Idioma_Balizas.Numero_Lineas() > 11 ? Idioma_Balizas[11] : "Waypoints";
-      nombre.Dsprintf("%s %d", nombre.c_str(), contador_balizas_descargadas);
-      usuario->nombre = TStringNomFitx(nombre.c_str());
+      DString titulo = Idioma_Balizas.Numero_Lineas() > 11 ? Idioma_Balizas[11] : "Waypoints";
+      titulo.Dsprintf("%s %d", titulo.c_str(), contador_balizas_descargadas);
+      usuario->nombre = TStringNomFitx(titulo.c_str());
       usuario->Pon_Flag(ELEM_SIN_FICHERO);
       ++contador_balizas_descargadas;
       Modificado_Objetos(true, nullptr);

@@ -82,7 +82,7 @@ void Envia(Comun& v, void (TDatos_Kartovel::*envio)()) {
 TControlFlota* Flota(Comun& v) { return v.datos ? &v.datos->control_flota : nullptr; }
 
 #define ACCION(...)                                                      \
-  [](auto& v, [[maybe_unused]] int id, [[maybe_unused]] TElementoGPS* e, \
+  []([[maybe_unused]] auto& v, [[maybe_unused]] int id, [[maybe_unused]] TElementoGPS* e, \
      [[maybe_unused]] bool flag, [[maybe_unused]] const char* texto) { __VA_ARGS__; }
 #define NADA ACCION((void)v)
 

@@ -92,13 +92,13 @@ bool TVisor_KartovelQuivet::SetMenuPopup1(TVectorComandas& comandas, bool sin_ru
 
 // --- manager pages ---
 
-void TVisor_KartovelQuivet::Get_Context_Menu_List(int tipo, TElementoGPS* elemento,
+void TVisor_KartovelQuivet::Get_Context_Menu_List(int cual, TElementoGPS* elemento,
                                                   TVectorComandas& comandas) {
   comandas.Vacia(true);
   auto propias = [&] {
     if (elemento) elemento->SetMenuPopup(comandas, false, true, -1);
   };
-  switch (tipo) {
+  switch (cual) {
     case kMapas:
       if (!elemento || !datos || (!datos->Busca_Mapa(elemento) && !datos->Busca_Relieve(elemento)))
         return;
@@ -129,7 +129,7 @@ void TVisor_KartovelQuivet::Get_Context_Menu_List(int tipo, TElementoGPS* elemen
   }
 }
 
-void TVisor_KartovelQuivet::Get_Lista_Elems_Campos(int tipo, TCampos& campos, DString& titulo) {
+void TVisor_KartovelQuivet::Get_Lista_Elems_Campos(int cual, TCampos& campos, DString& titulo) {
   struct TColumnas {
     int linea;
     int campos[3];
@@ -138,18 +138,18 @@ void TVisor_KartovelQuivet::Get_Lista_Elems_Campos(int tipo, TCampos& campos, DS
       {5, {802, 805, 826}}, {7, {133, 109, 116}}, {17, {701, 702, 707}}, {19, {1201, 1202, 0}}};
   campos.Vacia();
   titulo.Vacia();
-  if (tipo < kMapas || tipo > kRutas) return;
-  const TColumnas& c = kColumnas[tipo];
+  if (cual < kMapas || cual > kRutas) return;
+  const TColumnas& c = kColumnas[cual];
   titulo = Idioma_Menu[c.linea];
   titulo.Elimina_Umpersand();
-  if (tipo == kMapas) titulo.Primera_Letra_Mayusculas();
+  if (cual == kMapas) titulo.Primera_Letra_Mayusculas();
   for (int codigo : c.campos)
     if (codigo) campos.Anyade(static_cast<TEnumCampo>(codigo));
 }
 
-void TVisor_KartovelQuivet::Get_Lista_Elems(int tipo, VectorP<TElementoGPS>& lista) {
+void TVisor_KartovelQuivet::Get_Lista_Elems(int cual, VectorP<TElementoGPS>& lista) {
   if (!datos) return;
-  switch (tipo) {
+  switch (cual) {
     case kMapas: {
       TCjtoCharts& charts = datos->charts;
       // The open maps in drawing order, as the order commands move them
@@ -219,18 +219,18 @@ void TVisor_KartovelQuivet::Get_Lista_Elems(int tipo, VectorP<TElementoGPS>& lis
   }
 }
 
-void TVisor_KartovelQuivet::Load_Unload_Element(int tipo, TElementoGPS* elemento) {
-  if (tipo != kMapas || !elemento || !datos) return;
+void TVisor_KartovelQuivet::Load_Unload_Element(int cual, TElementoGPS* elemento) {
+  if (cual != kMapas || !elemento || !datos) return;
   auto* mapa = dynamic_cast<TMapa*>(elemento);
   auto* modelo = dynamic_cast<Tdem*>(elemento);
   if (!mapa && !modelo) return;
   if (!elemento->Tiene_Flag(kElementoCargado)) {
-    const TStringNomFitx nombre = elemento->nombre;
+    const TStringNomFitx fichero = elemento->nombre;
     if (mapa)
-      Abrir_Chart(nombre.c_str(), 2, true, nullptr);
+      Abrir_Chart(fichero.c_str(), 2, true, nullptr);
     else
-      Abrir_Relieve(nombre, true);
-    config_global.Recent.Nuevo_Archivo(nombre.c_str());
+      Abrir_Relieve(fichero, true);
+    config_global.Recent.Nuevo_Archivo(fichero.c_str());
     Actu_Checks_Global();
     return;
   }
@@ -244,7 +244,7 @@ void TVisor_KartovelQuivet::Load_Unload_Element(int tipo, TElementoGPS* elemento
   Actu_Checks_Global();
 }
 
-void TVisor_KartovelQuivet::Desplaza_Orden_Elements(int tipo, TElementoGPS* elemento, int pasos) {
-  if (tipo != kMapas || !elemento || !datos) return;
+void TVisor_KartovelQuivet::Desplaza_Orden_Elements(int cual, TElementoGPS* elemento, int pasos) {
+  if (cual != kMapas || !elemento || !datos) return;
   datos->charts.Desplaza_Orden_hijo(elemento, pasos);
 }

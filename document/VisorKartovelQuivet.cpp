@@ -64,8 +64,8 @@ void TVisor_KartovelQuivet::Init(HWND ventana) {
 
 void TVisor_KartovelQuivet::Carga_AutoOpen(const char* path) {
   if (path && path[0] && path[0] != '/') {
-    TStringNomFitx nombre(path);
-    Abre_Archivo(nombre, false, nullptr, nullptr);
+    TStringNomFitx fichero(path);
+    Abre_Archivo(fichero, false, nullptr, nullptr);
     Actu_Checks_Global();
   } else if (config_global.Cargar_Ultimos_Objetos) {
     Abrir_Perfil(fichero_perfil, false);

@@ -331,7 +331,7 @@ private:
   void Init_Bitmaps();
   void Calcula_Bitmap_Girado(IDC& dc, double rumbo_icono, double referencia);
   bool Pinta_Bitmap_Girado(const TPointIG& punto, IDC& dc);
-  void Pinta_BMP_Extra(const TPointIG& punto, IDC& dc, const char* nombre);
+  void Pinta_BMP_Extra(const TPointIG& punto, IDC& dc, const char* fichero);
   void Pinta_BMP_Error(const TPointIG& punto, IDC& dc);
   bool Dibuja_Anillo_Variable(IDCcoord& dc);
   void Dibuja_Anillo_Fijo(IDCcoord& dc);

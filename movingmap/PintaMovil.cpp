@@ -61,15 +61,15 @@ void TDatosMovilMovingMap::Init_Bitmaps() {
   if (fichero_icono.IsEmpty() || identificador.strlen() == 0)
     fichero_icono = config_global.Nom_Bitmap_MovingMap.c_str();
   path_icono = fichero_icono.c_str();
-  TStringNomFitx nombre(fichero_icono.IsEmpty() ? "arrow.bmp" : fichero_icono.c_str());
-  if (!nombre.Path_Absoluto()) {
+  TStringNomFitx ruta_icono(fichero_icono.IsEmpty() ? "arrow.bmp" : fichero_icono.c_str());
+  if (!ruta_icono.Path_Absoluto()) {
     const DString carpeta = config_global.dir_icons__movingmap_2.c_str();
-    const DString corto = nombre.c_str();
-    nombre.Set_Path_y_Fitx(carpeta.c_str(), corto.c_str());
+    const DString corto = ruta_icono.c_str();
+    ruta_icono.Set_Path_y_Fitx(carpeta.c_str(), corto.c_str());
   }
-  nombre.Anyade_Ext_sinohay("bmp");
+  ruta_icono.Anyade_Ext_sinohay("bmp");
   DString error;
-  if (!icono.Lee(nombre, error)) icono.Deletea();
+  if (!icono.Lee(ruta_icono, error)) icono.Deletea();
   bitmap_colision.Deletea();
   if (!bitmap_colision.Lee(Fichero_Interno("colision.bmp"), error)) bitmap_colision.Deletea();
   bitmaps_iniciados = true;
@@ -97,8 +97,8 @@ bool TDatosMovilMovingMap::Pinta_Bitmap_Girado(const TPointIG& punto, IDC& dc) {
   return true;
 }
 
-void TDatosMovilMovingMap::Pinta_BMP_Extra(const TPointIG& punto, IDC& dc, const char* nombre) {
-  TDibIGyMask* b = Busca_Dib_Cache(Cache_Dib_Global(), Fichero_Interno(nombre));
+void TDatosMovilMovingMap::Pinta_BMP_Extra(const TPointIG& punto, IDC& dc, const char* fichero) {
+  TDibIGyMask* b = Busca_Dib_Cache(Cache_Dib_Global(), Fichero_Interno(fichero));
   if (!b || b->Es_Vacio()) return;
   const int f = dc.multiplicador;
   const int w = b->Width(), a = b->AHeight();
@@ -112,9 +112,9 @@ bool TDatosMovilMovingMap::Dibuja_Icono_Movil(const TPointIG& punto, IDC& dc, bo
   (void)flag;
   const bool aviso = !ultimo_dato.Posicion_Valida || ultimo_dato.Estado == ESTADO_GPS_SIN_DATOS ||
                      (!EsPrimario() && TiempoSinPaquete().segundos > 600.0);
-  DString nombre = config_global.Nom_Bitmap_MovingMap.c_str();
-  if (!fichero_icono.IsEmpty() && !EsPrimario()) nombre = fichero_icono.c_str();
-  if (!bitmaps_iniciados || !(nombre == path_icono)) Init_Bitmaps();
+  DString bitmap = config_global.Nom_Bitmap_MovingMap.c_str();
+  if (!fichero_icono.IsEmpty() && !EsPrimario()) bitmap = fichero_icono.c_str();
+  if (!bitmaps_iniciados || !(bitmap == path_icono)) Init_Bitmaps();
   if (!icono.Es_Vacio()) {
     Calcula_Bitmap_Girado(dc, rumbo_icono, referencia);
     Pinta_Bitmap_Girado(punto, dc);

@@ -242,10 +242,10 @@ void TPageMain::BuildCommandMenu(TPDAUIEngineElementBox* menu, TVectorComandas& 
       item->AddChild(recientes, nullptr);
     }
     if (register_) registeredItems.Inserta_En_VectorP(item, -1);
-    bool marcado = false, visible = true, activo = true;
-    if (vista) vista->Estado_Comanda(entrada.id, marcado, visible, activo);
+    bool marcado = false, mostrado = true, activo = true;
+    if (vista) vista->Estado_Comanda(entrada.id, marcado, mostrado, activo);
     item->checked = marcado;
-    item->visible = visible;
+    item->visible = mostrado;
     item->enabled = activo;
     if (entrada.sublista && entrada.sublista->Numero() > 0) {
       TPDAUIEngineElementMenu* sub = NuevoSubmenu(*m);
@@ -273,10 +273,10 @@ void TPageMain::RefreshCommandStates() {
     TPDAUIEngineElementMenuItem& item = registeredItems[i];
     const auto* entrada = static_cast<const TItemComanda*>(item.userData);
     if (!entrada || !vista) continue;
-    bool marcado = false, visible = true, activo = true;
-    vista->Estado_Comanda(entrada->id, marcado, visible, activo);
+    bool marcado = false, mostrado = true, activo = true;
+    vista->Estado_Comanda(entrada->id, marcado, mostrado, activo);
     item.checked = marcado;
-    item.visible = visible;
+    item.visible = mostrado;
     item.enabled = activo;
   }
   auto* recientes = dynamic_cast<TPDAUIEngineElementMenu*>(FindElementById("mnuRecentFiles"));
@@ -309,10 +309,10 @@ void TPageMain::RefreshStatus() {
   if (btnZoomIn) btnZoomIn->raiseMultipleCommands = continuo;
   if (btnZoomOut) btnZoomOut->raiseMultipleCommands = continuo;
   if (btn3D && vista) {
-    bool marcado = false, visible = true, activo = true;
-    vista->Estado_Comanda(269, marcado, visible, activo);
+    bool marcado = false, mostrado = true, activo = true;
+    vista->Estado_Comanda(269, marcado, mostrado, activo);
     btn3D->pressed = marcado;
-    btn3D->visible = visible;
+    btn3D->visible = mostrado;
     btn3D->enabled = activo;
   }
   auto campo = [vista](int n) {
@@ -456,8 +456,8 @@ void TPageMain::OnCommand(const TPDAUIEngineCommand& command_) {
   const DString& c = command_.command;
   TVistaApp* vista = app->View();
   // A command that did something refreshes the page; 0 leaves it as it is.
-  auto ejecuta = [this](int id) {
-    if (app->ExecuteCommand(id) != 0) RefreshAll();
+  auto ejecuta = [this](int comanda) {
+    if (app->ExecuteCommand(comanda) != 0) RefreshAll();
   };
   // After a menu command: the exit closes the page, anything else
   // refreshes it and may change the skin mode.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/pages/PageApp.hpp"
+#include "app/uiengine/PDAUIEngineElementMenu.hpp"  // complete: the item list below is destroyed here
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "base/VectorI.hpp"
@@ -21,8 +22,6 @@ class TGadgetVisor2D;
 class TPDAUIEngineElementBox;
 class TPDAUIEngineElementButton;
 class TPDAUIEngineElementImageBox;
-class TPDAUIEngineElementMenu;
-class TPDAUIEngineElementMenuItem;
 class TPDAUIEngineElementProgressBar;
 
 // The window messages and the timer the page binds, with their commands.

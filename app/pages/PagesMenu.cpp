@@ -93,15 +93,15 @@ void TPageMenu::BindElements() {
 void TPageMenu::ShowList() {
   QuitaHijos(boxMenuItems);
   if (boxMenuItems && btnMenuItemTemplate) {
-    auto anyade = [&](const DString& etiqueta, void* dato, const char* comando, int id) {
+    auto anyade = [&](const DString& etiqueta, void* dato, const char* comando, int numero) {
       TPDAUIEngineElement* b = CloneElement(btnMenuItemTemplate);
       if (!b) return static_cast<TPDAUIEngineElement*>(nullptr);
       b->label = etiqueta;
       b->userData = dato;
       b->command = comando;
       DString imagen("pageMenuIcon"), pulsada("pageMenuIcon");
-      imagen << id << ".png";
-      pulsada << id << "Pressed.png";
+      imagen << numero << ".png";
+      pulsada << numero << "Pressed.png";
       b->image = LoadImageResource(&resourceCache, imagen);
       if (auto* boton = dynamic_cast<TPDAUIEngineElementButton*>(b)) {
         boton->imagePressed = LoadImageResource(&resourceCache, pulsada);
@@ -117,11 +117,11 @@ void TPageMenu::ShowList() {
         etiqueta.A_Mayusculas();
         TPDAUIEngineElement* b = anyade(etiqueta, &entrada, "menuItemClicked", entrada.id);
         if (!b) continue;
-        bool marcado = false, visible = true, activo = true;
+        bool marcado = false, mostrado = true, activo = true;
         if (TVistaApp* vista = app->View())
-          vista->Estado_Comanda(entrada.id, marcado, visible, activo);
+          vista->Estado_Comanda(entrada.id, marcado, mostrado, activo);
         b->pressed = marcado;
-        b->visible = visible;
+        b->visible = mostrado;
         b->enabled = activo;
         boxMenuItems->AddChild(b, nullptr);
       }
@@ -148,9 +148,9 @@ void TPageMenu::OnCommand(const TPDAUIEngineCommand& command_) {
       ShowList();
       return;
     }
-    const int id = entrada->id;
-    if (app->ExecuteCommand(id) == 0) return;
-    if (ComandaCierraMenu(id)) {
+    const int comanda = entrada->id;
+    if (app->ExecuteCommand(comanda) == 0) return;
+    if (ComandaCierraMenu(comanda)) {
       Close(1);
     } else {
       ShowList();

@@ -114,8 +114,8 @@ void TBalizas::Swap(int i, int j) {
 }
 void TBalizas::Swap(TBalizas& other) {
   // Both lists' locks, always in the same (address) order.
-  TCriticalSectionQOREntra primero(this < &other ? Bloqueo_Puntos() : other.Bloqueo_Puntos());
-  TCriticalSectionQOREntra segundo(this < &other ? other.Bloqueo_Puntos() : Bloqueo_Puntos());
+  TCriticalSectionQOREntra bloqueo1(this < &other ? Bloqueo_Puntos() : other.Bloqueo_Puntos());
+  TCriticalSectionQOREntra bloqueo2(this < &other ? other.Bloqueo_Puntos() : Bloqueo_Puntos());
   balizas.Intercambia_Todo(other.balizas);
 }
 

@@ -618,7 +618,7 @@ void TDialogo::Char(unsigned char ch) {
     } else if (ch == '\r' || ch == '\n') {
       if (!f.t.TieneEstilo("multiline")) return;
       if (static_cast<int>(f.texto.size()) - (b - a) >= f.limite) return;
-      f.texto.replace(a, b - a, "\n");
+      f.texto.replace(a, b - a, 1, '\n');
       a++;
     } else if (ch >= 0x20) {
       if (static_cast<int>(f.texto.size()) - (b - a) >= f.limite) return;

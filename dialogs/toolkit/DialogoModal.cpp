@@ -231,7 +231,11 @@ PlantillaDialogo TCajaMensajesDialogo::Plantilla(const char* text, const char* c
     c.ancho = 16;
     c.alto = 16;
     c.estilos = {"center"};
-    c.texto = tipo_icono == MSG_ICONO_ERROR ? "X" : tipo_icono == MSG_ICONO_PREGUNTA ? "?" : tipo_icono == MSG_ICONO_AVISO ? "!" : "i";
+    const char letra = tipo_icono == MSG_ICONO_ERROR      ? 'X'
+                       : tipo_icono == MSG_ICONO_PREGUNTA ? '?'
+                       : tipo_icono == MSG_ICONO_AVISO    ? '!'
+                                                          : 'i';
+    c.texto.assign(1, letra);
     c.estilos.push_back("icon");
     p.controles.push_back(c);
   }

@@ -174,11 +174,11 @@ void TGraficaElemento::Pinta_Serie(TVisualizacionY& s, double x0, IDCgraficas& g
 
 void TGraficaElemento::Recorta_A_Ventana(std::vector<vector2D>& puntos, std::vector<TColorIG>& colores,
                                          std::vector<std::pair<size_t, DString>>& nombres, double x0) const {
-  const double fin = x0 + rango_x;
+  const double x_fin = x0 + rango_x;
   size_t desde = 0, hasta = puntos.size();  // [desde, hasta)
   while (desde + 1 < puntos.size() && puntos[desde + 1].x <= x0) desde++;
   for (size_t i = desde; i < puntos.size(); i++)
-    if (puntos[i].x >= fin) {
+    if (puntos[i].x >= x_fin) {
       hasta = i + 1;
       break;
     }

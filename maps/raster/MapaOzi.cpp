@@ -232,8 +232,8 @@ bool TMapa::Lee_OZI(const TStringNomFitx& fichero, DString& error) {
     return false;
   }
   if (!leido) return false;
-  const EProyeccion tipo = proyeccion.GetTipo();
-  escalas_separadas = tipo == PROY_LATLON || tipo == PROY_MERCATOR ? 1 : 0;
+  const EProyeccion tipo_proyeccion = proyeccion.GetTipo();
+  escalas_separadas = tipo_proyeccion == PROY_LATLON || tipo_proyeccion == PROY_MERCATOR ? 1 : 0;
   datum = datum_fichero;
   if (!Calibra_OZI(error)) return false;
   if (error_calibracion * 100.0 > 5.0 && proyeccion.GetTipo() == PROY_LATLON) {

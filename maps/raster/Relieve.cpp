@@ -173,8 +173,8 @@ void TRelieve::Calcula_Corte(const TPuntoCoord& desde, const TPuntoCoord& hasta,
   if (dem) dem->Calcula_Corte(desde, hasta, salida, paso_minimo, sobre_linea);
 }
 
-void TRelieve::Alturas_Puntos(VectorP<TPuntoCoord>& puntos) const {
-  if (dem) dem->Alturas_Puntos(puntos);
+void TRelieve::Alturas_Puntos(VectorP<TPuntoCoord>& lista) const {
+  if (dem) dem->Alturas_Puntos(lista);
 }
 
 // --- TRelieves -------------------------------------------------------------------

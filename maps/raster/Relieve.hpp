@@ -84,7 +84,7 @@ public:
   // Cross-section and heights of points from the model; nothing without one.
   void Calcula_Corte(const TPuntoCoord& desde, const TPuntoCoord& hasta, VectorP<TPuntoCoord>& salida,
                      double paso_minimo, bool sobre_linea) const;
-  void Alturas_Puntos(VectorP<TPuntoCoord>& puntos) const;
+  void Alturas_Puntos(VectorP<TPuntoCoord>& lista) const;
 
   // The model's mean cell size [m]; 0 without a model.
   double Tam_Celda() const { return dem ? dem->tam_medio_celda : 0.0; }

@@ -47,7 +47,7 @@ bool Clave_Satelite(int zoom, double xt, double yt, std::string& clave) {
     u %= h;
     if (u < 0) u += h;
   }
-  clave = "t";
+  clave.assign(1, 't');
   if (zoom > 16) return true;
   for (int i = 0; i < n; ++i) {
     h /= 2;

@@ -50,6 +50,14 @@ constexpr int kPeriodoMs = 100;
 
 void Duerme() { std::this_thread::sleep_for(std::chrono::milliseconds(kPeriodoMs)); }
 
+// One poll of the finished flag that ends early when the task does: a
+// task of a few milliseconds is not kept waiting a whole period.
+void Espera_Periodo(const TTareaProcesosLentos& t) {
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeriodoMs);
+  while (!t.Hecho() && std::chrono::steady_clock::now() < fin)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // Takes the abandoned tasks whose thread has ended out of the list (caller
 // holds the lock); the caller frees them, with the data they kept, once the
 // lock is released.
@@ -191,7 +199,7 @@ bool Ejecuta(TFuncProcesoLento funcion, void* datos, const std::shared_ptr<void>
   bool mostrar = true;
   if (slot_propio) {
     TRelojTierra reloj;
-    for (int i = 0, n = dialogo ? 3 : 1; i < n && !tarea->Hecho(); ++i) Duerme();
+    for (int i = 0, n = dialogo ? 3 : 1; i < n && !tarea->Hecho(); ++i) Espera_Periodo(*tarea);
     mostrar = !tarea->Hecho();
   }
   bool cancelado = false;

@@ -2,6 +2,12 @@
 // and GGAM sentence read is handed to a recording mobile (the GGAM texts
 // become its message and attribute texts, so the attribute reader sees
 // them too). Input: a receiver log.
+//
+// The settings a mobile writes (its odometer when it goes, the last
+// position once a minute, the sending nick) are kept in memory only, set up
+// once: each write went to the settings file (lock, whole file written,
+// rename), which was most of what an input cost. Each input starts them
+// from the same values, so that no input sees what the one before left.
 #include <cstdint>
 #include <string>
 
@@ -16,13 +22,28 @@
 #include "gps/nmea/MensajeNMEA.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 
+namespace {
+
+void Ajustes_Iniciales() {
+  config_global.Total_Odometer = 0.0;
+  config_global.LastGPSPosition = "";
+  config_global.GPRS_Sending_Nick = "";
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kt_fuzz::Prepara_Datums_ED50();
+  // Copies of variables built as not stored: same values, no settings file.
+  config_global.Total_Odometer = TfloatConfig(0.0);
+  config_global.LastGPSPosition = TstringConfig("");
+  config_global.GPRS_Sending_Nick = TstringConfig("");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string texto = kt_fuzz::Texto(data, size);
+  Ajustes_Iniciales();
   kt_fuzz::SinError([&] {
     TVolGPS track(nullptr);
     TDatosMovilMovingMap movil(nullptr, nullptr);

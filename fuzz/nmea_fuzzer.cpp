@@ -1,9 +1,15 @@
 // NMEA 0183 sentences: every line is read as a sentence and handed to every
-// fix parser, the position reader, the track-point and waypoint device
-// parsers and the route readers (their TErrorPr is an answer, not a
-// finding), with a port in datum 0 and in European 1950, with and without
-// the geoid correction; GGA fixes, track points, waypoints and routes read
-// are composed again. Input: a receiver log.
+// fix parser and the position reader, and to the track-point, waypoint and
+// route readers of the devices whose protocol hands them that sentence
+// (their TErrorPr is an answer, not a finding), with a port in datum 0 and
+// in European 1950, with and without the geoid correction; GGA fixes, track
+// points, waypoints and routes read are composed again. Input: a receiver
+// log.
+//
+// A device reader is not handed sentences of other kinds, which its
+// protocol never gives it: each would only throw, and the throws were most
+// of the time an input took. The waypoints the route readers name are made
+// once (the readers append copies and change nothing in the list).
 #include <cstdint>
 #include <string>
 
@@ -11,6 +17,7 @@
 #include "LineasComun.hpp"
 #include "data/tracks/PuntVol.hpp"
 #include "data/waypoints/Baliza.hpp"
+#include "data/waypoints/Balizas.hpp"
 #include "services/Config.hpp"
 #include "services/ConfigPuertos.hpp"
 #include "gps/DatosGPSActual.hpp"
@@ -26,6 +33,22 @@
 namespace {
 
 int datum_ed50 = 0;
+
+// The waypoints route sentences name, as devices name them.
+TBalizas& Balizas_Ruta() {
+  static TBalizas* balizas = [] {
+    auto* b = new TBalizas;
+    for (const char* nombre : {"001", "002", "003", "A", "B", "C"}) {
+      auto* w = new TBaliza;
+      w->nom = nombre;
+      b->Anyade(*w, -1, false);
+    }
+    return b;
+  }();
+  return *balizas;
+}
+
+bool Completo(const TMensajeNMEA& m, const char* identificador) { return m.Identificador_Completo == identificador; }
 
 const char* const kIdentificadores[] = {"GGA", "RMC", "GLL", "GGAM", "VTG", "VWR", "VWT", "MTW",
                                         "VHW", "HDT", "DBT", "D",   "d",    "VABD", "WPL"};
@@ -43,13 +66,15 @@ void Lee_Linea(const std::string& linea, int n, TDatosGPSActual& d, DString& ant
   anterior = m.Identificador;
   TPuntVol p;
   int numero = 0;
-  try {
-    Lee_TRK_Magellan(m, p);
-    TMensajeNMEA trk("TRK", "PMGN");
-    Compone_TRK_Magellan(trk, p);
-    DString texto;
-    trk.Compone_Mensaje_NMEA(texto);
-  } catch (const TErrorPr&) {
+  if (Completo(m, "PMGNTRK")) {
+    try {
+      Lee_TRK_Magellan(m, p);
+      TMensajeNMEA trk("TRK", "PMGN");
+      Compone_TRK_Magellan(trk, p);
+      DString texto;
+      trk.Compone_Mensaje_NMEA(texto);
+    } catch (const TErrorPr&) {
+    }
   }
   if (m.Identificador == "GGA" && d.Posicion_Valida) {
     TMensajeNMEA gga("GGAM");
@@ -57,13 +82,23 @@ void Lee_Linea(const std::string& linea, int n, TDatosGPSActual& d, DString& ant
     DString texto;
     gga.Compone_Mensaje_NMEA(texto);
   }
-  try {
-    Lee_WPL_Track_MLR(m, p, numero);
-  } catch (const TErrorPr&) {
+  if (m.Identificador == "WPL") {
+    try {
+      Lee_WPL_Track_MLR(m, p, numero);
+    } catch (const TErrorPr&) {
+    }
   }
   // Waypoint sentences, each read waypoint composed again by every composer.
-  void (*const lectores[])(TMensajeNMEA&, TBaliza&) = {Lee_WPL_MLR, Lee_WPR, Lee_WPL_Magellan};
-  for (auto lee : lectores) {
+  struct Lector {
+    bool entra;
+    void (*lee)(TMensajeNMEA&, TBaliza&);
+  };
+  const Lector lectores[] = {{m.Identificador == "WPL", Lee_WPL_MLR},
+                             {Completo(m, "PBRWPS"), Lee_WPR},
+                             {Completo(m, "PMGNWPL"), Lee_WPL_Magellan}};
+  for (const Lector& l : lectores) {
+    if (!l.entra) continue;
+    auto lee = l.lee;
     TBaliza b;
     try {
       lee(m, b);
@@ -80,13 +115,9 @@ void Lee_Linea(const std::string& linea, int n, TDatosGPSActual& d, DString& ant
     }
   }
   // Route sentences against a few waypoints named as devices name them.
-  TBalizas balizas;
-  for (const char* nombre : {"001", "002", "003", "A", "B", "C"}) {
-    auto* b = new TBaliza;
-    b->nom = nombre;
-    balizas.Anyade(*b, -1, false);
-  }
+  TBalizas& balizas = Balizas_Ruta();
   for (int lector = 0; lector < 2; ++lector) {
+    if (lector == 0 ? !Completo(m, "PMGNRTE") : !(m.Identificador == "RTE")) continue;
     TRuta ruta;
     int total = 0, numero = 0;
     try {
@@ -110,6 +141,7 @@ void Lee_Linea(const std::string& linea, int n, TDatosGPSActual& d, DString& ant
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   datum_ed50 = kt_fuzz::Prepara_Datums_ED50();
+  Balizas_Ruta();
   return 0;
 }
 

@@ -70,6 +70,39 @@ TItemXML* Primer_Hijo(TItemXML& item, const char* nombre) {
   return nullptr;
 }
 
+// Whether a point element has both "lat" and "lon".
+bool Con_Posicion(const TItemXML& punto) {
+  bool lat = false, lon = false;
+  for (int i = 0; i < Numero_Items(punto); i++) {
+    if (!Existe_Hijo_XML(punto, i)) continue;
+    const DString& n = Hijo_XML(punto, i)->nombre;
+    lat = lat || n == "lat";
+    lon = lon || n == "lon";
+  }
+  return lat && lon;
+}
+
+// Prunes a GPX document as it is read, keeping only what the readers below
+// take: track points go into their tracks as they are read (TLectorTracksGPX)
+// and, of the rest, only the top-level "wpt", "trk" and "rte" elements stay,
+// with the "rtept" that have a position. A file of points without one
+// costs no memory.
+class TPodaGPX : public TOyenteXML {
+public:
+  explicit TPodaGPX(TLectorTracksGPX& puntos) : puntos_(puntos) {}
+
+  bool Item_Completo_XML(TItemXML* const* camino, int nivel) override {
+    if (puntos_.Item_Completo_XML(camino, nivel)) return true;
+    const TItemXML& item = *camino[nivel];
+    if (nivel == 1) return !Es(&item, "wpt") && !Es(&item, "trk") && !Es(&item, "rte");
+    if (nivel == 2 && Es(camino[1], "rte") && Es(&item, "rtept")) return !Con_Posicion(item);
+    return false;
+  }
+
+private:
+  TLectorTracksGPX& puntos_;
+};
+
 // GPX 1.1: the "wpt" elements into one waypoint file, then a track of every
 // "trk" and a route of every "rte" element that has children, in document
 // order; a reader that fails ends the reading (what was made stays in out).
@@ -218,8 +251,9 @@ bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& er
   TItemXML raiz("");
   TDocumentoXML doc;
   TLectorTracksGPX puntos;
+  TPodaGPX poda(puntos);
   const bool kml = name.es_extension("KML");
-  if (!kml) doc.oyente = &puntos;
+  if (!kml) doc.oyente = &poda;
   if (!doc.Lee_Documento_XML(name, raiz, error, nullptr)) return false;
   if (kml) {
     if (TItemXML* documento = Primer_Hijo(raiz, "Document")) {

@@ -133,18 +133,47 @@ bool TBalizas::Guarda_GPX(const TStringNomFitx& name, DString& error, TMonitorPr
   return true;
 }
 
+namespace {
+
+// A "wpt" element read as a waypoint ("lat" and "lon" required) appended
+// to the list; an element without them is skipped.
+void Anyade_Wpt_GPX(TBalizas& lista, TItemXML& wpt) {
+  auto* w = new TBaliza(&lista);
+  TPuntoCoord p(0, 0, 0);
+  if (!Lee_Wpt(wpt, *w, p)) {
+    delete w;
+    return;
+  }
+  p.Convierte_Datum(0, -1);
+  w->pos = p;
+  lista.Anyade(*w, -1, false);
+}
+
+// The streaming reader of a GPX waypoint file: each top-level "wpt" is
+// taken into the list as soon as it is read whole, and every element is
+// dropped from the item tree once read (children of a "wpt" live until
+// their waypoint is taken), so that a file of tracks or routes costs no
+// memory for elements the list never reads.
+class TLectorWptGPX : public TOyenteXML {
+public:
+  explicit TLectorWptGPX(TBalizas& b) : b_(b) {}
+
+  bool Item_Completo_XML(TItemXML* const* camino, int nivel) override {
+    if (nivel > 1) return !(camino[1]->nombre == "wpt");
+    if (camino[1]->nombre == "wpt") Anyade_Wpt_GPX(b_, *camino[1]);
+    return true;
+  }
+
+private:
+  TBalizas& b_;
+};
+
+}  // namespace
+
 bool TBalizas::Lee_GPX(TItemXML& xml, const char* elemento, DString&) {
   for (int i = 0; i < Numero_Items(xml); ++i) {
     if (!Existe_Hijo_XML(xml, i) || !(Hijo_XML(xml, i)->nombre == elemento)) continue;
-    auto* w = new TBaliza(this);
-    TPuntoCoord p(0, 0, 0);
-    if (!Lee_Wpt(*Hijo_XML(xml, i), *w, p)) {
-      delete w;
-      continue;
-    }
-    p.Convierte_Datum(0, -1);
-    w->pos = p;
-    Anyade(*w, -1, false);
+    Anyade_Wpt_GPX(*this, *Hijo_XML(xml, i));
   }
   extremos.Vacia();
   Incre_Extremos(extremos);
@@ -154,8 +183,16 @@ bool TBalizas::Lee_GPX(TItemXML& xml, const char* elemento, DString&) {
 bool TBalizas::Lee_GPX(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) {
   TItemXML raiz("gpx");
   TDocumentoXML doc;
-  if (!doc.Lee_Documento_XML(name, raiz, error, monitor)) return false;
-  if (!Lee_GPX(raiz, "wpt", error)) return false;
+  TLectorWptGPX lector(*this);
+  doc.oyente = &lector;
+  const int antes = Numero();
+  if (!doc.Lee_Documento_XML(name, raiz, error, monitor)) {
+    // A damaged file adds nothing: the waypoints taken before the fault go.
+    for (int i = Numero() - 1; i >= antes; --i) Elimina(i);
+    return false;
+  }
+  extremos.Vacia();
+  Incre_Extremos(extremos);
   nombre = name;
   return true;
 }

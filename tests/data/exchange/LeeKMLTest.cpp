@@ -284,13 +284,15 @@ TEST_F(LeeKML, WholeGpxFilesGiveWaypointsTracksAndRoutes) {
   EXPECT_EQ(r->Numero_Balizas(), 16);
 
   // Document order after the waypoint file; elements without children are
-  // left out.
+  // left out, and so are points without a position and unknown elements
+  // (dropped as the file is read).
   const std::string gpx = R"(<?xml version="1.0"?>
 <gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">
-  <rte><name>R1</name><rtept lat="41.0" lon="2.0"/><rtept lat="41.1" lon="2.1"/></rte>
+  <extensions><x><y/></x></extensions>
+  <rte><name>R1</name><rtept lat="41.0" lon="2.0"/><rtept/><rtept lat="41.1" lon="2.1"/></rte>
   <wpt lat="41.5" lon="2.5"><name>A</name></wpt>
   <trk/>
-  <trk><name>T1</name><trkseg><trkpt lat="41.0" lon="2.0"/><trkpt lat="41.01" lon="2.0"/></trkseg></trk>
+  <trk><name>T1</name><trkseg><trkpt/><trkpt lat="41.0" lon="2.0"/><trkpt lat="41.005"/><trkpt lat="41.01" lon="2.0"/></trkseg></trk>
   <wpt lat="41.6" lon="2.6"><name>B</name></wpt>
 </gpx>
 )";

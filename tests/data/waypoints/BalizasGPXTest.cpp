@@ -132,6 +132,7 @@ TEST_F(BalizasGPX, WptElementsEdgeCases) {
           "<wpt><name>P</name><Point><coordinates>7.5,45.25,1200</coordinates></Point></wpt>"
           "<wpt><Point><coordinates>,8.5,,46.5,</coordinates></Point></wpt>"
           "<wpt><Point><coordinates>9</coordinates></Point></wpt>"
+          "<trk><trkseg><trkpt lat=\"9\" lon=\"9\"/><trkpt/></trkseg><wpt lat=\"9\" lon=\"9\"/></trk>"
           "<rte><rtept lat=\"0\" lon=\"0\"/></rte></gpx>",
       error))
       << error.c_str();
@@ -169,6 +170,9 @@ TEST_F(BalizasGPX, BrokenAndMissingFilesFailWithTheReadersText) {
   EXPECT_STREQ("Err4", error.c_str());
   EXPECT_FALSE(Lee_Texto_GPX(b, "<gpx><wpt lat=\"1\" lon=\"2\">", error));
   EXPECT_STREQ("EOF", error.c_str());
+  // Waypoints read whole before the fault are not kept either.
+  EXPECT_FALSE(Lee_Texto_GPX(b, "<gpx><wpt lat=\"1\" lon=\"2\"/><wpt lat=\"3\" lon=\"4\"/><trk></gpx>", error));
+  EXPECT_STREQ("Err4", error.c_str());
   EXPECT_FALSE(b.Lee_GPX(Nombre(dir_.file("none.gpx")), error, nullptr));
   EXPECT_NE(std::string(error.c_str()).find("none.gpx"), std::string::npos) << error.c_str();
   ASSERT_EQ(1, b.Numero());

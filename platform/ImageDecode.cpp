@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -19,20 +20,22 @@ bool EsPng(const uint8_t* d, size_t n) {
 
 bool EsJpeg(const uint8_t* d, size_t n) { return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
 
-// Refuses sizes whose pixels would exceed the decoded-image limit.
-bool TamanyoAdmitido(int64_t ancho, int64_t alto, int bytes_pixel, std::string& error) {
+// Refuses sizes whose pixels would exceed the decoded-image limit or the
+// caller's bound on pixels (negative: none).
+bool TamanyoAdmitido(int64_t ancho, int64_t alto, int bytes_pixel, int64_t max_pixeles, std::string& error) {
   if (ancho < 1 || alto < 1) {
     error = "empty image";
     return false;
   }
-  if (ancho * alto * bytes_pixel > kMaxBytesImagenDecodificada) {
-    error = "image too large";
+  if (ancho * alto * bytes_pixel > kMaxBytesImagenDecodificada || (max_pixeles >= 0 && ancho * alto > max_pixeles)) {
+    error = "image too large: " + std::to_string(ancho) + " x " + std::to_string(alto) + " pixels";
     return false;
   }
   return true;
 }
 
-bool DecodificaPng(const uint8_t* datos, size_t n, ImagenDecodificada& imagen, std::string& error) {
+bool DecodificaPng(const uint8_t* datos, size_t n, ImagenDecodificada& imagen, int64_t max_pixeles,
+                   std::string& error) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
@@ -43,7 +46,7 @@ bool DecodificaPng(const uint8_t* datos, size_t n, ImagenDecodificada& imagen, s
   const bool alfa = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   png.format = alfa ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
   const int bytes_pixel = alfa ? 4 : 3;
-  if (!TamanyoAdmitido(png.width, png.height, bytes_pixel, error)) {
+  if (!TamanyoAdmitido(png.width, png.height, bytes_pixel, max_pixeles, error)) {
     png_image_free(&png);
     return false;
   }
@@ -78,7 +81,7 @@ void SinAvisoJpeg(j_common_ptr, int) {}
 // The decoding proper, between setjmp and the library's cleanup. Holds no
 // object with a destructor, so that the jump skips none.
 bool DecodificaJpegC(jpeg_decompress_struct& cinfo, const uint8_t* datos, size_t n,
-                     ImagenDecodificada& imagen, std::string& error) {
+                     ImagenDecodificada& imagen, int64_t max_pixeles, std::string& error) {
   jpeg_mem_src(&cinfo, datos, static_cast<unsigned long>(n));
   jpeg_read_header(&cinfo, TRUE);
   if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
@@ -86,7 +89,7 @@ bool DecodificaJpegC(jpeg_decompress_struct& cinfo, const uint8_t* datos, size_t
     return false;
   }
   cinfo.out_color_space = JCS_EXT_BGR;
-  if (!TamanyoAdmitido(cinfo.image_width, cinfo.image_height, 3, error)) return false;
+  if (!TamanyoAdmitido(cinfo.image_width, cinfo.image_height, 3, max_pixeles, error)) return false;
   jpeg_start_decompress(&cinfo);
   const size_t fila = static_cast<size_t>(cinfo.output_width) * 3;
   imagen.pixeles.resize(fila * cinfo.output_height);
@@ -101,7 +104,8 @@ bool DecodificaJpegC(jpeg_decompress_struct& cinfo, const uint8_t* datos, size_t
   return true;
 }
 
-bool DecodificaJpeg(const uint8_t* datos, size_t n, ImagenDecodificada& imagen, std::string& error) {
+bool DecodificaJpeg(const uint8_t* datos, size_t n, ImagenDecodificada& imagen, int64_t max_pixeles,
+                    std::string& error) {
   jpeg_decompress_struct cinfo;
   ErrorJpeg err;
   cinfo.err = jpeg_std_error(&err.mgr);
@@ -111,7 +115,7 @@ bool DecodificaJpeg(const uint8_t* datos, size_t n, ImagenDecodificada& imagen, 
   jpeg_create_decompress(&cinfo);
   bool ok = false;
   if (setjmp(err.salto) == 0) {
-    ok = DecodificaJpegC(cinfo, datos, n, imagen, error);
+    ok = DecodificaJpegC(cinfo, datos, n, imagen, max_pixeles, error);
   } else {
     error = err.mensaje;
   }
@@ -121,14 +125,15 @@ bool DecodificaJpeg(const uint8_t* datos, size_t n, ImagenDecodificada& imagen, 
 
 }  // namespace
 
-bool DecodificaImagen(const uint8_t* datos, size_t n, ImagenDecodificada& imagen, std::string& error) {
+bool DecodificaImagen(const uint8_t* datos, size_t n, ImagenDecodificada& imagen, std::string& error,
+                      int64_t max_pixeles) {
   imagen = ImagenDecodificada();
   error.clear();
   bool ok;
   if (EsPng(datos, n)) {
-    ok = DecodificaPng(datos, n, imagen, error);
+    ok = DecodificaPng(datos, n, imagen, max_pixeles, error);
   } else if (EsJpeg(datos, n)) {
-    ok = DecodificaJpeg(datos, n, imagen, error);
+    ok = DecodificaJpeg(datos, n, imagen, max_pixeles, error);
   } else {
     error = "not a PNG or JPEG image";
     ok = false;

@@ -6,8 +6,13 @@
 // told by the first bytes, not by the name.
 //
 // Limits: a file above kMaxBytesImagenFichero bytes is not read, and an image
-// whose decoded pixels would need more than kMaxBytesImagenDecodificada bytes
-// is refused before any pixel memory is taken.
+// is refused, before any pixel memory is taken, when its decoded pixels
+// would need more than kMaxBytesImagenDecodificada bytes or when it has more
+// pixels than the caller's bound. The shell's loader serves screen images
+// (skins, icons, pictures, tiles): its bound, kMaxPixelesImagenPantalla, is
+// more than any screen shows, so a small file that inflates to a huge image
+// costs nothing. Map images, which the view pans over, ask for the byte
+// limit alone (kSinLimitePixeles).
 #pragma once
 
 #include <cstddef>
@@ -21,6 +26,8 @@ namespace kt_platform {
 
 constexpr int64_t kMaxBytesImagenFichero = 64LL * 1024 * 1024;
 constexpr int64_t kMaxBytesImagenDecodificada = 256LL * 1024 * 1024;
+constexpr int64_t kMaxPixelesImagenPantalla = 4096LL * 4096;
+constexpr int64_t kSinLimitePixeles = -1;
 
 // A decoded image. Rows run top to bottom, each width × bits / 8 bytes with
 // no padding; 24 bits: blue, green, red; 32 bits (PNG with an alpha channel):
@@ -34,9 +41,9 @@ struct ImagenDecodificada {
 
 // Decodes a PNG or JPEG image held in memory. False (and `imagen` emptied)
 // when the bytes are neither, are damaged or exceed the limits; `error` then
-// says why in the library's words.
+// says why in the library's words, or "image too large: W x H pixels".
 KT_API bool DecodificaImagen(const uint8_t* datos, size_t n, ImagenDecodificada& imagen,
-                             std::string& error);
+                             std::string& error, int64_t max_pixeles = kMaxPixelesImagenPantalla);
 
 // Reads a file by internal path (found ignoring case) and decodes it.
 KT_API bool CargaImagenFichero(const std::string& internal, ImagenDecodificada& imagen,

@@ -110,7 +110,8 @@ VANTOPLUGIN_EXPORT int VantoPlugIn_Abre_Raster(const char* path, TDatosDibPlugIn
   std::string motivo;
   kt_platform::ImagenDecodificada decodificada;
   if (!Lee_Fichero(path, datos, motivo) ||
-      !kt_platform::DecodificaImagen(datos.data(), datos.size(), decodificada, motivo)) {
+      !kt_platform::DecodificaImagen(datos.data(), datos.size(), decodificada, motivo,
+                                     kt_platform::kSinLimitePixeles)) {
     Texto(error, motivo.c_str());
     return 0;
   }

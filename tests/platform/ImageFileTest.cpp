@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ImageMagickTxt.hpp"
 #include "TestSupport.hpp"
@@ -52,6 +55,82 @@ TEST(ImageFile, DecodesLikeImageMagick) {
     ASSERT_EQ(91u, ref.size());
     EXPECT_LE(DiferenciaMaxima(im, ref), c.tolerancia);
   }
+}
+
+// A PNG chunk: length, type, data, CRC.
+void Fragmento(std::string& png, const char* tipo, const std::string& datos) {
+  for (int s = 24; s >= 0; s -= 8) png += static_cast<char>(datos.size() >> s);
+  const std::string cuerpo = std::string(tipo, 4) + datos;
+  png += cuerpo;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(cuerpo.data()), static_cast<uInt>(cuerpo.size()));
+  for (int s = 24; s >= 0; s -= 8) png += static_cast<char>(crc >> s);
+}
+
+// An 8-bit RGB PNG of black pixels, its rows deflated one by one: a few
+// hundred kilobytes for an image of hundreds of megabytes.
+std::string Png_Negro(int ancho, int alto) {
+  std::string png = "\x89PNG\r\n\x1a\n", ihdr;
+  for (int v : {ancho, alto})
+    for (int s = 24; s >= 0; s -= 8) ihdr += static_cast<char>(v >> s);
+  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+  Fragmento(png, "IHDR", ihdr);
+  z_stream z{};
+  deflateInit(&z, Z_BEST_COMPRESSION);
+  std::vector<unsigned char> fila(1 + 3 * static_cast<size_t>(ancho), 0), salida(1 << 16);
+  std::string idat;
+  for (int y = 0; y <= alto; ++y) {
+    z.next_in = y < alto ? fila.data() : nullptr;
+    z.avail_in = y < alto ? static_cast<uInt>(fila.size()) : 0;
+    do {
+      z.next_out = salida.data();
+      z.avail_out = static_cast<uInt>(salida.size());
+      deflate(&z, y < alto ? Z_NO_FLUSH : Z_FINISH);
+      idat.append(reinterpret_cast<const char*>(salida.data()), salida.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  Fragmento(png, "IDAT", idat);
+  Fragmento(png, "IEND", "");
+  return png;
+}
+
+// The shell's loader serves screen images: one with more pixels than any
+// screen shows is refused from its header, before pixel memory is taken;
+// map images (the PNG plug-in) ask for no bound on pixels.
+TEST(ImageFile, ImagesLargerThanAScreenAreRefusedFromTheirHeader) {
+  struct Caso {
+    const char* legend;
+    int ancho, alto;
+    bool admitida;
+    const char* error;
+  } casos[] = {
+      {"8000 x 8000 from 190 KB", 8000, 8000, false, "image too large: 8000 x 8000 pixels"},
+      {"one row more than the bound", 4096, 4097, false, "image too large: 4096 x 4097 pixels"},
+      {"a bound's width in one row", 4096, 1, true, ""},
+      {"small", 64, 48, true, ""},
+  };
+  kt_test::TempDir dir;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    const std::string png = Png_Negro(c.ancho, c.alto);
+    ImagenDecodificada im;
+    std::string error;
+    EXPECT_EQ(c.admitida, kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(png.data()), png.size(),
+                                                        im, error));
+    EXPECT_EQ(c.error, error);
+    EXPECT_EQ(c.admitida ? size_t(c.ancho) * c.alto * 3 : 0u, im.pixeles.size());
+    kt_test::WriteFile(dir.file("grande.png"), png);
+    EXPECT_EQ(c.admitida, kt_platform::CargaImagenFichero(kt_platform::FromSystemPath(dir.file("grande.png")), im,
+                                                          error));
+    EXPECT_EQ(c.error, error);
+  }
+  // Without a bound on pixels the byte limit still holds.
+  const std::string png = Png_Negro(10000, 10000);
+  ImagenDecodificada im;
+  std::string error;
+  EXPECT_FALSE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(png.data()), png.size(), im, error,
+                                             kt_platform::kSinLimitePixeles));
+  EXPECT_EQ("image too large: 10000 x 10000 pixels", error);
 }
 
 TEST(ImageFile, BadInputIsRefused) {

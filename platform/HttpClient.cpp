@@ -1,5 +1,7 @@
 #include "platform/HttpClient.hpp"
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <curl/curl.h>
 #include <mutex>
@@ -16,9 +18,55 @@ constexpr long kMaxRedirects = 10;
 std::mutex ca_mutex;
 std::string ca_pruebas;  // guarded by ca_mutex
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl, loaded with the first request rather than with the program:
+// it brings some thirty libraries (TLS, name resolution, compression...)
+// that a start without network use does not need.
+struct FuncionesCurl {
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_multi_init) multi_init = nullptr;
+  decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&::curl_multi_perform) multi_perform = nullptr;
+  decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&::curl_multi_poll) multi_poll = nullptr;
+  decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+  decltype(&::curl_slist_append) slist_append = nullptr;
+  decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+  bool cargadas = false;
+};
+
+template <class F>
+bool Resuelve(void* modulo, const char* nombre, F& f) {
+  f = reinterpret_cast<F>(dlsym(modulo, nombre));
+  return f != nullptr;
+}
+
+FuncionesCurl Carga_Curl() {
+  FuncionesCurl c;
+  void* m = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (!m) return c;
+  c.cargadas = Resuelve(m, "curl_global_init", c.global_init) && Resuelve(m, "curl_easy_init", c.easy_init) &&
+               Resuelve(m, "curl_easy_setopt", c.easy_setopt) && Resuelve(m, "curl_easy_getinfo", c.easy_getinfo) &&
+               Resuelve(m, "curl_easy_cleanup", c.easy_cleanup) && Resuelve(m, "curl_multi_init", c.multi_init) &&
+               Resuelve(m, "curl_multi_add_handle", c.multi_add_handle) &&
+               Resuelve(m, "curl_multi_remove_handle", c.multi_remove_handle) &&
+               Resuelve(m, "curl_multi_perform", c.multi_perform) &&
+               Resuelve(m, "curl_multi_info_read", c.multi_info_read) &&
+               Resuelve(m, "curl_multi_poll", c.multi_poll) && Resuelve(m, "curl_multi_cleanup", c.multi_cleanup) &&
+               Resuelve(m, "curl_slist_append", c.slist_append) &&
+               Resuelve(m, "curl_slist_free_all", c.slist_free_all);
+  if (c.cargadas) c.global_init(CURL_GLOBAL_DEFAULT);  // loaded once, never unloaded
+  return c;
+}
+
+// The library's calls; `cargadas` false when it could not be loaded.
+const FuncionesCurl& Curl() {
+  static const FuncionesCurl c = Carga_Curl();
+  return c;
 }
 
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
@@ -81,10 +129,10 @@ struct THttpRequest::Impl {
   ~Impl() { Reset(); }
 
   void Reset() {
-    if (multi && easy) curl_multi_remove_handle(multi, easy);
-    if (easy) curl_easy_cleanup(easy);
-    if (multi) curl_multi_cleanup(multi);
-    if (headers) curl_slist_free_all(headers);
+    if (multi && easy) Curl().multi_remove_handle(multi, easy);
+    if (easy) Curl().easy_cleanup(easy);
+    if (multi) Curl().multi_cleanup(multi);
+    if (headers) Curl().slist_free_all(headers);
     easy = nullptr;
     multi = nullptr;
     headers = nullptr;
@@ -131,48 +179,48 @@ struct THttpRequest::Impl {
 
   bool Start(const std::string& user, const std::string& password, bool proxy) {
     Reset();
-    GlobalInit();
-    easy = curl_easy_init();
-    multi = curl_multi_init();
+    if (!Curl().cargadas) return Fail(kErrInternal);
+    easy = Curl().easy_init();
+    multi = Curl().multi_init();
     if (!easy || !multi) return Fail(kErrInternal);
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, session.Agent().c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps() ? "https" : "http,https");
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(easy, CURLOPT_USERAGENT, session.Agent().c_str());
+    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps() ? "https" : "http,https");
+    Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     {
       std::lock_guard<std::mutex> g(ca_mutex);
-      if (!ca_pruebas.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, ca_pruebas.c_str());
+      if (!ca_pruebas.empty()) Curl().easy_setopt(easy, CURLOPT_CAINFO, ca_pruebas.c_str());
     }
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    Curl().easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+    Curl().easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    Curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress);
+    Curl().easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     if (is_post) {
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, long(post_body.size()));
-      curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, post_body.c_str());
-      headers = curl_slist_append(headers, "Content-Type:");
-      headers = curl_slist_append(headers, "Expect:");
-      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+      Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE, long(post_body.size()));
+      Curl().easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, post_body.c_str());
+      headers = Curl().slist_append(headers, "Content-Type:");
+      headers = Curl().slist_append(headers, "Expect:");
+      Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     }
     with_credentials = !user.empty();
     if (with_credentials) {
-      curl_easy_setopt(easy, proxy ? CURLOPT_PROXYUSERNAME : CURLOPT_USERNAME, user.c_str());
-      curl_easy_setopt(easy, proxy ? CURLOPT_PROXYPASSWORD : CURLOPT_PASSWORD, password.c_str());
-      curl_easy_setopt(easy, proxy ? CURLOPT_PROXYAUTH : CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+      Curl().easy_setopt(easy, proxy ? CURLOPT_PROXYUSERNAME : CURLOPT_USERNAME, user.c_str());
+      Curl().easy_setopt(easy, proxy ? CURLOPT_PROXYPASSWORD : CURLOPT_PASSWORD, password.c_str());
+      Curl().easy_setopt(easy, proxy ? CURLOPT_PROXYAUTH : CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
     }
-    curl_multi_add_handle(multi, easy);
+    Curl().multi_add_handle(multi, easy);
     return WaitHeader();
   }
 
@@ -210,12 +258,12 @@ struct THttpRequest::Impl {
         return;
       }
       int running = 0;
-      curl_multi_perform(multi, &running);
+      Curl().multi_perform(multi, &running);
       int left = 0;
-      while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* m = Curl().multi_info_read(multi, &left)) {
         if (m->msg == CURLMSG_DONE) Finish(m->data.result);
       }
-      if (!done() && !finished) curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+      if (!done() && !finished) Curl().multi_poll(multi, nullptr, 0, kPollMs, nullptr);
     }
   }
 
@@ -235,7 +283,7 @@ struct THttpRequest::Impl {
       case CURLE_TOO_MANY_REDIRECTS: return kErrRedirectFailed;
       case CURLE_UNSUPPORTED_PROTOCOL: {
         long redirects = 0;
-        curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+        Curl().easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
         if (status >= 300 && status < 400) return IsHttps() ? kErrHttpsToHttpRedirect : kErrRedirectFailed;
         return redirects > 0 ? kErrRedirectFailed : kErrUnrecognizedScheme;
       }
@@ -259,7 +307,7 @@ void Set_Http_Ca_Pruebas(const std::string& pem_file) {
   ca_pruebas = pem_file;
 }
 
-THttpSession::THttpSession(const std::string& agent) : agent_(agent) { GlobalInit(); }
+THttpSession::THttpSession(const std::string& agent) : agent_(agent) {}
 THttpSession::~THttpSession() = default;
 
 THttpRequest::THttpRequest(const THttpSession& session, const std::atomic<bool>* cancel)

@@ -38,19 +38,11 @@ using kt_bench::En_Hijo;
 using kt_bench::kVeces;
 using kt_bench::Medida;
 using kt_bench::Mejor;
+using kt_bench::Residente_MiB;
 
 namespace {
 
 constexpr int kPuntos = 1000000;
-
-double Residente_MiB() {
-  long total = 0, residente = 0;
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (!f) return 0;
-  if (std::fscanf(f, "%ld %ld", &total, &residente) != 2) residente = 0;
-  std::fclose(f);
-  return static_cast<double>(residente) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 std::string Ruta() {
   const char* tmp = std::getenv("TMPDIR");

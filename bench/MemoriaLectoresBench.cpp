@@ -36,15 +36,6 @@ namespace {
 constexpr int kPuntosVacios = 1000000;
 constexpr int kLadoPng = 8000;
 
-double Residente_MiB() {
-  long total = 0, residente = 0;
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (!f) return 0;
-  if (std::fscanf(f, "%ld %ld", &total, &residente) != 2) residente = 0;
-  std::fclose(f);
-  return static_cast<double>(residente) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 std::string Ruta(const char* nombre) {
   const char* tmp = std::getenv("TMPDIR");
   return std::string(tmp && *tmp ? tmp : "/tmp") + "/kartovel-bench-" + std::to_string(getpid()) + "-" + nombre;
@@ -119,7 +110,7 @@ Resultado Mide(F lee) {
   kt_bench::En_Hijo([&] {
     close(tubo[0]);
     Resultado h;
-    const double antes = Residente_MiB();
+    const double antes = kt_bench::Residente_MiB();
     const auto t0 = std::chrono::steady_clock::now();
     h.leido = lee();
     h.segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace kt_bench {
 
@@ -34,6 +35,16 @@ inline Medida Mejor(const Medida& hasta_ahora, const Medida& m, int vez) {
   r.cpu_s = std::min(hasta_ahora.cpu_s, m.cpu_s);
   r.pico_MiB = std::max(hasta_ahora.pico_MiB, m.pico_MiB);
   return r;
+}
+
+// The resident size of this process now [MiB].
+inline double Residente_MiB() {
+  long total = 0, residente = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  if (std::fscanf(f, "%ld %ld", &total, &residente) != 2) residente = 0;
+  std::fclose(f);
+  return static_cast<double>(residente) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 // Runs hijo() in a child process; its exit status 0 is success.

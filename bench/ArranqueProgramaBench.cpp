@@ -14,6 +14,8 @@
 #include <fstream>
 #include <string>
 
+#include "ProgramaHeadless.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,39 +35,14 @@ struct Carpeta {
 // One run: the seconds from exec to the main page on screen; -1 when the
 // program did not get there or did not end with 0.
 double UnaVez(const Carpeta& c) {
-  int tubo[2];
-  if (pipe(tubo) != 0) return -1;
   const auto inicio = std::chrono::steady_clock::now();
-  const pid_t hijo = fork();
-  if (hijo == 0) {
-    dup2(tubo[1], 1);
-    close(tubo[0]);
-    close(tubo[1]);
-    const std::string r = c.raiz.string();
-    setenv("XDG_RUNTIME_DIR", (r + "/run").c_str(), 1);
-    setenv("HOME", (r + "/home").c_str(), 1);
-    setenv("KARTOVEL_REGISTRY", (r + "/registry").c_str(), 1);
-    setenv("KARTOVEL_BACKEND", "headless", 1);
-    setenv("KARTOVEL_HEADLESS_SCRIPT", (r + "/script").c_str(), 1);
-    setenv("KARTOVEL_SCREEN", "240x320", 1);
-    setenv("KARTOVEL_DPI", "96", 1);
-    execl(KARTOVEL_BIN_DIR "/pathmira", "pathmira", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(tubo[1]);
-  FILE* salida = fdopen(tubo[0], "r");
   double segundos = -1;
   int pantallas = 0;
-  char linea[256];
-  while (salida && std::fgets(linea, sizeof linea, salida)) {
+  const bool ok = kt_bench::Ejecuta_Headless(c.raiz, "240x320", "", [&](const char* linea) {
     if (std::string(linea).rfind("frame ", 0) == 0 && ++pantallas == 2)
       segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-  }
-  if (salida) std::fclose(salida);
-  int estado = 0;
-  waitpid(hijo, &estado, 0);
-  if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) return -1;
-  return segundos;
+  });
+  return ok ? segundos : -1;
 }
 
 void BM_ArranqueHastaPaginaPrincipal(benchmark::State& state) {

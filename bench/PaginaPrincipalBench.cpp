@@ -14,7 +14,6 @@
 // frame of the main page with the track drawn, less the same time without a
 // file (target: under 0.3 s). The best of three runs of each.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +24,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "ProgramaHeadless.hpp"
 
 namespace {
 
@@ -155,40 +156,12 @@ struct Frame {
 std::vector<Frame> Ejecuta(const Carpeta& c, const std::string& guion, const std::string& fichero) {
   std::ofstream(c.raiz / "script") << guion;
   fs::remove(c.raiz / "registry");
-  int tubo[2];
-  if (pipe(tubo) != 0) return {};
-  const pid_t hijo = fork();
-  if (hijo == 0) {
-    dup2(tubo[1], 1);
-    close(tubo[0]);
-    close(tubo[1]);
-    const std::string r = c.raiz.string();
-    setenv("XDG_RUNTIME_DIR", (r + "/run").c_str(), 1);
-    setenv("HOME", (r + "/home").c_str(), 1);
-    setenv("KARTOVEL_REGISTRY", (r + "/registry").c_str(), 1);
-    setenv("KARTOVEL_BACKEND", "headless", 1);
-    setenv("KARTOVEL_HEADLESS_SCRIPT", (r + "/script").c_str(), 1);
-    setenv("KARTOVEL_SCREEN", "800x480", 1);
-    setenv("KARTOVEL_DPI", "96", 1);
-    if (fichero.empty())
-      execl(KARTOVEL_BIN_DIR "/pathmira", "pathmira", static_cast<char*>(nullptr));
-    else
-      execl(KARTOVEL_BIN_DIR "/pathmira", "pathmira", fichero.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(tubo[1]);
-  FILE* salida = fdopen(tubo[0], "r");
   std::vector<Frame> frames;
-  char linea[256];
-  while (salida && std::fgets(linea, sizeof linea, salida)) {
+  const bool ok = kt_bench::Ejecuta_Headless(c.raiz, "800x480", fichero, [&](const char* linea) {
     Frame f{};
     if (std::sscanf(linea, "frame %d %ld", &f.cuenta, &f.ms) == 2) frames.push_back(f);
-  }
-  if (salida) std::fclose(salida);
-  int estado = 0;
-  waitpid(hijo, &estado, 0);
-  if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) return {};
-  return frames;
+  });
+  return ok ? frames : std::vector<Frame>{};
 }
 
 // The agreement accepted, and time for what it opens.

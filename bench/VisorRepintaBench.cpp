@@ -54,37 +54,6 @@ TVolGPS* Track(TElementoGPS* padre, const TMapa& mapa) {
   return t;
 }
 
-void BM_RepintateMapaYTrack(benchmark::State& state) {
-  kt_bench::Lee_Datums();
-  kt_platform::VentanaHeadless ventana(kAncho, kAlto);
-  TDatos_Kartovel_Quivet doc(nullptr);
-  TVisor_KartovelQuivet visor;
-  visor.datos = &doc;
-  doc.visor = &visor;
-  visor.Init(&ventana);
-  TMapa* mapa = kt_bench::Mapa_UTM31(doc.charts, kImgW, kImgH);
-  DString error;
-  unsigned char falta = 0;
-  if (!doc.charts.Anyade_Mapa(mapa, 0, error, falta, nullptr)) {
-    state.SkipWithError("the map was not added");
-    return;
-  }
-  TVolGPS* track = Track(&doc.vuelos, *mapa);
-  if (!visor.Anyadir_Vuelo_GPS(track)) {
-    state.SkipWithError("the track was not added");
-    return;
-  }
-  visor.Calcula_Matrices();
-  visor.VerTodo();
-  kt_platform::ContextoDispositivo* hdc = ventana.GetDC();
-  for (auto _ : state) {
-    visor.Repintate(hdc, nullptr);
-    benchmark::ClobberMemory();
-  }
-  state.counters["painted_ms"] = visor.duracion_pintado * 1000.0;
-  doc.visor = nullptr;
-}
-
 // Waypoints on a grid over the map, each with its flag and proximity circle.
 TBalizas* Balizas(TDatos_Kartovel_Quivet& doc, const TMapa& mapa) {
   auto* b = new TBalizas(&doc.balizas, BALIZAS_NORMAL);
@@ -99,38 +68,62 @@ TBalizas* Balizas(TDatos_Kartovel_Quivet& doc, const TMapa& mapa) {
   return b;
 }
 
-void BM_PanMapaTrackBalizas(benchmark::State& state) {
-  kt_bench::Lee_Datums();
-  kt_platform::VentanaHeadless ventana(kAncho, kAlto);
-  TDatos_Kartovel_Quivet doc(nullptr);
+// The view over the map and the track (and the waypoints when asked),
+// showing the whole map; `listo` is false when something was not added.
+struct Escena {
+  explicit Escena(bool con_balizas) : ventana(kAncho, kAlto), doc(nullptr) {
+    kt_bench::Lee_Datums();
+    visor.datos = &doc;
+    doc.visor = &visor;
+    visor.Init(&ventana);
+    TMapa* mapa = kt_bench::Mapa_UTM31(doc.charts, kImgW, kImgH);
+    DString error;
+    unsigned char falta = 0;
+    listo = doc.charts.Anyade_Mapa(mapa, 0, error, falta, nullptr) && visor.Anyadir_Vuelo_GPS(Track(&doc.vuelos, *mapa)) &&
+            (!con_balizas || doc.Anyade_Archivo_Balizas(Balizas(doc, *mapa)));
+    visor.Calcula_Matrices();
+    visor.VerTodo();
+    hdc = ventana.GetDC();
+  }
+  ~Escena() { doc.visor = nullptr; }
+  kt_platform::VentanaHeadless ventana;
+  TDatos_Kartovel_Quivet doc;
   TVisor_KartovelQuivet visor;
-  visor.datos = &doc;
-  doc.visor = &visor;
-  visor.Init(&ventana);
-  TMapa* mapa = kt_bench::Mapa_UTM31(doc.charts, kImgW, kImgH);
-  DString error;
-  unsigned char falta = 0;
-  if (!doc.charts.Anyade_Mapa(mapa, 0, error, falta, nullptr) || !visor.Anyadir_Vuelo_GPS(Track(&doc.vuelos, *mapa)) ||
-      !doc.Anyade_Archivo_Balizas(Balizas(doc, *mapa))) {
+  kt_platform::ContextoDispositivo* hdc = nullptr;
+  bool listo = false;
+};
+
+void BM_RepintateMapaYTrack(benchmark::State& state) {
+  Escena e(false);
+  if (!e.listo) {
+    state.SkipWithError("the map or the track was not added");
+    return;
+  }
+  for (auto _ : state) {
+    e.visor.Repintate(e.hdc, nullptr);
+    benchmark::ClobberMemory();
+  }
+  state.counters["painted_ms"] = e.visor.duracion_pintado * 1000.0;
+}
+
+void BM_PanMapaTrackBalizas(benchmark::State& state) {
+  Escena e(true);
+  if (!e.listo) {
     state.SkipWithError("the map, the track or the waypoints were not added");
     return;
   }
-  visor.Calcula_Matrices();
-  visor.VerTodo();
-  kt_platform::ContextoDispositivo* hdc = ventana.GetDC();
-  visor.Repintate(hdc, nullptr);
+  e.visor.Repintate(e.hdc, nullptr);
   int x = kAncho / 2, paso = 6;
-  visor.MouseDown(x, kAlto / 2, 1);
+  e.visor.MouseDown(x, kAlto / 2, 1);
   for (auto _ : state) {
     if (x > kAncho / 2 + 60 || x < kAncho / 2 - 60) paso = -paso;
     x += paso;
-    visor.MouseMove(x, kAlto / 2, 1);
-    visor.Repintate(hdc, nullptr);
+    e.visor.MouseMove(x, kAlto / 2, 1);
+    e.visor.Repintate(e.hdc, nullptr);
     benchmark::ClobberMemory();
   }
-  visor.MouseUp(x, kAlto / 2, 1);
-  state.counters["painted_ms"] = visor.duracion_pintado * 1000.0;
-  doc.visor = nullptr;
+  e.visor.MouseUp(x, kAlto / 2, 1);
+  state.counters["painted_ms"] = e.visor.duracion_pintado * 1000.0;
 }
 
 }  // namespace

@@ -11,13 +11,49 @@ function(kt_subsystem folder)
   target_compile_definitions(kt_${folder} PRIVATE KARTOVEL_BUILDING_TERRANOX)
   kt_layer_row(${folder} row)
   foreach(below ${row})
-    # Folders of one level name each other; only the folders strictly below
-    # are linked (CMake allows no circle between object libraries).
     kt_layer_row(${below} below_row)
-    if(NOT folder IN_LIST below_row AND EXISTS ${CMAKE_SOURCE_DIR}/${below}/CMakeLists.txt)
+    if(folder IN_LIST below_row)
+      message(FATAL_ERROR "Rows ${folder} and ${below} of doc/layers.txt name each other; the layers are a stack")
+    endif()
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${below}/CMakeLists.txt)
       target_link_libraries(kt_${folder} PUBLIC kt_${below})
     endif()
   endforeach()
+  # Nothing compiles before the includes follow the table.
+  add_dependencies(kt_${folder} kt_layers)
+endfunction()
+
+# kt_layer_check(): the target kt_layers, which runs tools/check_layers.py
+# over the source folders of the table whenever one of their files, the
+# table or the check changes; an include against the table (a folder that
+# includes one above it outside the ways up) fails the build there, with
+# the file, the line and the rule.
+function(kt_layer_check)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doc/layers.txt)
+  file(STRINGS ${CMAKE_SOURCE_DIR}/doc/layers.txt lines)
+  set(section "")
+  set(patterns)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line MATCHES "^\\[(.*)\\]$")
+      set(section "${CMAKE_MATCH_1}")
+    elseif(section STREQUAL "folders" AND line MATCHES "^([^: \t]+)[ \t]*:")
+      foreach(ext hpp h cpp cc c inl ipp)
+        list(APPEND patterns ${CMAKE_SOURCE_DIR}/${CMAKE_MATCH_1}/*.${ext})
+      endforeach()
+    endif()
+  endforeach()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
+  set(stamp ${CMAKE_BINARY_DIR}/layers.checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/check_layers.py --root ${CMAKE_SOURCE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${sources} ${CMAKE_SOURCE_DIR}/doc/layers.txt ${CMAKE_SOURCE_DIR}/tools/check_layers.py
+    COMMENT "Checking the includes against doc/layers.txt"
+    VERBATIM)
+  add_custom_target(kt_layers DEPENDS ${stamp})
 endfunction()
 
 # kt_layer_row(<folder> <var>): the folders <folder> may include, from the

@@ -23,7 +23,7 @@
 #include "services/Comandas.hpp"
 #include "services/Config.hpp"
 #include "services/DialogosMotor.hpp"
-#include "services/DispositivoDocumento.hpp"
+#include "gps/DispositivoDocumento.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "services/KartovelEngineInterface.hpp"
 #include "services/MensajesMotor.hpp"

@@ -25,7 +25,7 @@
 #include "services/Comandas.hpp"
 #include "services/Config.hpp"
 #include "services/DialogosMotor.hpp"
-#include "services/DispositivoDocumento.hpp"
+#include "gps/DispositivoDocumento.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "services/KartovelEngineInterface.hpp"
 #include "geodesy/RectCoord.hpp"

@@ -1,6 +1,6 @@
 // Starting and stopping the moving map of one port of the handheld document.
 #include "document/DatosKartovelQuivet.hpp"
-#include "services/DispositivoDocumento.hpp"
+#include "gps/DispositivoDocumento.hpp"
 #include "services/KartovelEngineInterface.hpp"
 #include "movingmap/ControlFlota.hpp"
 

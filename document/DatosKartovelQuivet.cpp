@@ -10,7 +10,7 @@
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "services/Config.hpp"
-#include "document/EventoGPShWin.hpp"
+#include "gps/EventoGPShWin.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "document/VisorKartovelComun.hpp"
 #include "geodesy/RectCoord.hpp"

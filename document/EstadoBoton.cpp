@@ -4,7 +4,7 @@
 
 #include "services/Config.hpp"
 #include "document/DatosKartovelQuivet.hpp"
-#include "services/DispositivoDocumento.hpp"
+#include "gps/DispositivoDocumento.hpp"
 #include "document/VisorKartovelComun.hpp"
 #include "movingmap/ControlFlota.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"

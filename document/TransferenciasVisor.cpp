@@ -12,7 +12,7 @@
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "document/DatosKartovel.hpp"
-#include "services/DispositivoDocumento.hpp"
+#include "gps/DispositivoDocumento.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "document/VisorKartovelComun.hpp"
 #include "document/VisorKartovelQuivet.hpp"

@@ -15,7 +15,7 @@
 #include "services/ConfigPuertos.hpp"
 #include "document/DatosKartovelQuivet.hpp"
 #include "services/DialogosMotor.hpp"
-#include "services/DispositivoDocumento.hpp"
+#include "gps/DispositivoDocumento.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "document/ListaCanales.hpp"
 #include "services/ProcesosLentos.hpp"

@@ -13,7 +13,7 @@
 #include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
-#include "dialogs/Perfil.hpp"
+#include "document/Perfil.hpp"
 #include "services/Config.hpp"
 #include "document/DatosKartovel.hpp"
 #include "services/IdiomaGPS.hpp"

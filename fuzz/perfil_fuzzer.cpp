@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.hpp"
 #include "base/DString.hpp"
-#include "dialogs/Perfil.hpp"
+#include "document/Perfil.hpp"
 #include "geodesy/ListaDatums.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -3,7 +3,7 @@
 // thread); the NMEA lines are the current protocol's.
 #pragma once
 
-#include "services/DispositivoDocumento.hpp"
+#include "gps/DispositivoDocumento.hpp"
 #include "platform/Export.hpp"
 
 class KT_API TDispositivoProtocolos : public TDispositivoDocumento {

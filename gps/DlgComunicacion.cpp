@@ -15,7 +15,7 @@
 #include "services/Config.hpp"
 #include "services/ConfigPuertos.hpp"
 #include "services/DialogosMotor.hpp"
-#include "document/EventoGPShWin.hpp"
+#include "gps/EventoGPShWin.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "services/KartovelEngineInterface.hpp"
 #include "gps/ListaProtocolos.hpp"

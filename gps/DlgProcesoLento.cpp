@@ -122,3 +122,8 @@ bool Ejecuta_Dlg_Proceso_Lento_113(TMonitorProc& monitor, const char* descripcio
   abandonado = dlg.Abandonado();
   return true;
 }
+
+namespace {
+// The engine's own progress dialog from the library's load on.
+[[maybe_unused]] const bool registrado = (Set_Dlg_Proceso_Lento_Propio(Ejecuta_Dlg_Proceso_Lento_113), true);
+}  // namespace

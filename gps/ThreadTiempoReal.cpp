@@ -7,11 +7,11 @@
 #include "base/Registra.hpp"
 #include "services/Config.hpp"
 #include "gps/ErrorPr.hpp"
+#include "gps/FlotaTiempoReal.hpp"
 #include "gps/EventoGPS.hpp"
 #include "gps/ListaProtocolos.hpp"
 #include "gps/Protocolo.hpp"
 #include "gps/ThreadPitidos.hpp"
-#include "movingmap/ControlFlota.hpp"
 #include "platform/Pausa.hpp"
 #include "platform/Sistema.hpp"
 #include "platform/Sonido.hpp"
@@ -29,7 +29,7 @@ void Pon(bool& b, bool v) { Pon_Cancelado(&b, v); }
 
 }  // namespace
 
-TThreadTiempoReal::TThreadTiempoReal(int num_puerto, TControlFlota* flota)
+TThreadTiempoReal::TThreadTiempoReal(int num_puerto, TFlotaTiempoReal* flota)
     : TThreadQOR("TThreadTiempoReal"), num_puerto_(num_puerto), flota_(flota) {
   Monitor.stop = false;
 }

@@ -24,8 +24,8 @@
 #include "gps/PuertoCom.hpp"
 #include "platform/Export.hpp"
 
-class TControlFlota;
 class TEventoGPS;
+class TFlotaTiempoReal;
 class TProtocolo;
 
 // The payload of message 5202.
@@ -37,7 +37,7 @@ struct KT_API TAvisoTiempoReal {
 
 class KT_API TThreadTiempoReal : public TThreadQOR {
  public:
-  TThreadTiempoReal(int num_puerto, TControlFlota* flota);
+  TThreadTiempoReal(int num_puerto, TFlotaTiempoReal* flota);
   // Stops the body as Parate does and waits until it has returned.
   ~TThreadTiempoReal() override;
 
@@ -75,7 +75,7 @@ class KT_API TThreadTiempoReal : public TThreadQOR {
   void Log(const char* texto);
 
   const int num_puerto_;
-  TControlFlota* flota_;
+  TFlotaTiempoReal* flota_;
   TEventoGPS* sink_ = nullptr;
   bool parar_ = false;  // the cancel flag handed to the protocol
   std::atomic<bool> terminado_{false};

@@ -22,6 +22,7 @@
 #include "base/Temps.hpp"
 #include "base/VectorI.hpp"
 #include "data/elements/ElementoGPS.hpp"
+#include "gps/FlotaTiempoReal.hpp"
 #include "platform/Export.hpp"
 
 class DString;
@@ -41,7 +42,7 @@ class TRectIG;
 class TThreadTiempoReal;
 class TVolGPS;
 
-class KT_API TControlFlota : public TElementoGPS {
+class KT_API TControlFlota : public TElementoGPS, public TFlotaTiempoReal {
 public:
   // Creates the own mobile (CreaMovil0). `doc` is not owned; null in tests
   // without a document (mobiles then get no track).
@@ -99,14 +100,14 @@ public:
   // --- from the port threads ---
   // A valid fix read on a port: to its mobile (created when needed); true
   // when the mobile changed. Virtual for recording fakes.
-  virtual bool AnyadePuntos(int puerto, const TDatosGPSActual& dato);
+  bool AnyadePuntos(int puerto, const TDatosGPSActual& dato) override;
   // Index of the mobile for a fix of that port and name (empty: an unnamed
   // receiver of that port), created or replaced when needed; `creado` as
   // the mobile rules say.
   int NumMovil_APRS(int puerto, const char* nombre, TEventoGPS* sink, bool& creado);
   // The state of a port after every read: kept as the GPS state, and in the
   // mobile's last fix when the list holds one mobile.
-  virtual void NuevoEstadoGPS(const TDatosGPSActual& dato);
+  void NuevoEstadoGPS(const TDatosGPSActual& dato) override;
 
   // --- selection and lookup ---
   // Virtual, as the activity questions above, for the command-state fakes.

@@ -7,15 +7,16 @@
 #include "data/tracks/VolGPS.hpp"
 #include "services/KartovelEngineInterface.hpp"
 #include "graphics/context/GeometriaIG.hpp"
-#include "gps/DlgProcesoLento.hpp"
 
 namespace {
 std::atomic<TDialogosMotor*> dialogos_motor{nullptr};
+std::atomic<TDlgProcesoLentoPropio> dlg_proceso_lento_propio{nullptr};
 }  // namespace
 
 TDialogosMotor::~TDialogosMotor() = default;
 
 void Set_Dialogos_Motor(TDialogosMotor* dialogos) { dialogos_motor.store(dialogos); }
+void Set_Dlg_Proceso_Lento_Propio(TDlgProcesoLentoPropio dialogo) { dlg_proceso_lento_propio.store(dialogo); }
 
 void Ejecuta_Dlg_Satelites(void* ignorado, void** ventana) {
   if (TDialogosMotor* d = dialogos_motor.load()) {
@@ -64,7 +65,8 @@ bool Ejecuta_Dlg_Proceso_Lento(TMonitorProc& monitor, const char* titulo, const 
     return d->Ejecuta_Dlg_Proceso_Lento(monitor, titulo, texto, cancelado, padre);
   // Without an interface of its own, the engine's dialog when there is an
   // owner window to show it over.
-  if (padre) return Ejecuta_Dlg_Proceso_Lento_113(monitor, texto, titulo, cancelado);
+  TDlgProcesoLentoPropio propio = dlg_proceso_lento_propio.load();
+  if (padre && propio) return propio(monitor, texto, titulo, cancelado);
   return false;
 }
 

@@ -136,6 +136,14 @@ class KT_API TDialogosMotor {
 // answers. The caller keeps ownership.
 KT_API void Set_Dialogos_Motor(TDialogosMotor* dialogos);
 
+// The engine's own progress dialog, which Ejecuta_Dlg_Proceso_Lento shows
+// over an owner window when no interface is registered. The device layer's
+// dialog registers itself when the library loads
+// (Ejecuta_Dlg_Proceso_Lento_113, gps/DlgProcesoLento.cpp).
+using TDlgProcesoLentoPropio = bool (*)(TMonitorProc& monitor, const char* descripcion, const char* titulo,
+                                        bool& abandonado);
+KT_API void Set_Dlg_Proceso_Lento_Propio(TDlgProcesoLentoPropio dialogo);
+
 // The registered dialog, or the headless answer (the satellite window
 // stays null; the log mode answers 0 and leaves the name).
 KT_API void Ejecuta_Dlg_Satelites(void* ignorado, void** ventana);

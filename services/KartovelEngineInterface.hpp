@@ -113,3 +113,11 @@ KT_API kt_platform::Modulo Instancia_Recursos();
 // Shows the help page "VantoHelp.html" of the executable folder in the
 // user's browser. Neither argument is used.
 KT_API void Abre_Ayuda(void* ajuste, const char* tema);
+
+// Kept by the table and its start-up phases (document/KartovelEngineInterface.cpp):
+// a table becomes the current one when built and stops being it when it goes
+// (only if it still is); the message window and the resource library.
+void Set_Interfaz_Actual(TKartovelEngineInterface* interfaz);
+void Deja_Interfaz_Actual(TKartovelEngineInterface* interfaz);
+void Set_Ventana_Mensajes(void* ventana);
+void Set_Instancia_Recursos(kt_platform::Modulo modulo);

@@ -9,8 +9,8 @@
 #include "services/VectorComandas.hpp"
 #include "geodesy/Unidades.hpp"
 #include "graphics/context/IDC.hpp"
-#include "graphics/graphs/GraficaElemento.hpp"
-#include "graphics/graphs/IDCgraficas.hpp"
+#include "data/graphs/GraficaElemento.hpp"
+#include "data/graphs/IDCgraficas.hpp"
 #include "movingmap/ControlFlota.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 

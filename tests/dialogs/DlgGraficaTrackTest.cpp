@@ -12,7 +12,7 @@
 #include "services/IdiomaGPS.hpp"
 #include "document/VisorKartovelQuivet.hpp"
 #include "geodesy/ListaDatums.hpp"
-#include "graphics/graphs/IDCgraficas.hpp"
+#include "data/graphs/IDCgraficas.hpp"
 #include "platform/Paths.hpp"
 #include "platform/PixelAccess.hpp"
 

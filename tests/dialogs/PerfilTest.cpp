@@ -11,7 +11,7 @@
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
-#include "dialogs/Perfil.hpp"
+#include "document/Perfil.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "platform/Paths.hpp"

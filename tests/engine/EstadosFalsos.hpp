@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "services/DispositivoDocumento.hpp"
+#include "gps/DispositivoDocumento.hpp"
 #include "document/EstadoBoton.hpp"
 #include "movingmap/ControlFlota.hpp"
 

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "document/EventoGPShWin.hpp"
+#include "gps/EventoGPShWin.hpp"
 #include "gps/ThreadTiempoReal.hpp"
 #include "platform/Window.hpp"
 

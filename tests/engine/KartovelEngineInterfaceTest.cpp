@@ -30,7 +30,7 @@
 #include "graphics/context/ColorIG.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
 #include "platform/AbreDocumento.hpp"
-#include "services/DispositivoDocumento.hpp"
+#include "gps/DispositivoDocumento.hpp"
 #include "gps/DispositivoProtocolos.hpp"
 #include "gps/Protocolos.hpp"
 #include "platform/FileSystem.hpp"

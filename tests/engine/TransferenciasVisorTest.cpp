@@ -21,7 +21,7 @@
 #include "data/waypoints/Balizas.hpp"
 #include "services/Config.hpp"
 #include "document/DatosKartovelQuivet.hpp"
-#include "services/DispositivoDocumento.hpp"
+#include "gps/DispositivoDocumento.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "document/VisorKartovelQuivet.hpp"
 #include "movingmap/ControlFlota.hpp"

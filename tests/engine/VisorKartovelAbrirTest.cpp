@@ -30,7 +30,7 @@
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "data/containers/VecBalizas.hpp"
-#include "dialogs/Perfil.hpp"
+#include "document/Perfil.hpp"
 #include "services/Config.hpp"
 #include "services/ConfigListas.hpp"
 #include "document/DatosKartovelQuivet.hpp"

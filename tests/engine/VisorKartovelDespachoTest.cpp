@@ -24,7 +24,7 @@
 #include "services/Config.hpp"
 #include "document/DatosKartovelQuivet.hpp"
 #include "services/DialogosMotor.hpp"
-#include "services/DispositivoDocumento.hpp"
+#include "gps/DispositivoDocumento.hpp"
 #include "document/VisorKartovelQuivet.hpp"
 #include "graphics/context/IDC_Kartovel.hpp"
 #include "maps/raster/CjtoCharts.hpp"

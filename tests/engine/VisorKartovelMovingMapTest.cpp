@@ -16,7 +16,7 @@
 #include "services/ConfigPuertos.hpp"
 #include "document/DatosKartovelQuivet.hpp"
 #include "services/DialogosMotor.hpp"
-#include "services/DispositivoDocumento.hpp"
+#include "gps/DispositivoDocumento.hpp"
 #include "document/VisorKartovelQuivet.hpp"
 #include "gps/ListaProtocolos.hpp"
 #include "gps/PuertosPty.hpp"

@@ -22,7 +22,7 @@
 #include "data/tracks/VolGPS.hpp"
 #include "services/Config.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
-#include "graphics/graphs/GraficaElemento.hpp"
+#include "data/graphs/GraficaElemento.hpp"
 #include "maps/raster/ColorVariable.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
 #include "platform/ImageFile.hpp"

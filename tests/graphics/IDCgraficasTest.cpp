@@ -7,8 +7,8 @@
 #include "base/DString.hpp"
 #include "base/Temps.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
-#include "graphics/graphs/GraficaElemento.hpp"
-#include "graphics/graphs/IDCgraficas.hpp"
+#include "data/graphs/GraficaElemento.hpp"
+#include "data/graphs/IDCgraficas.hpp"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "data/tracks/VolGPS.hpp"
 #include "services/VectorComandas.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
-#include "graphics/graphs/GraficaElemento.hpp"
+#include "data/graphs/GraficaElemento.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
 #include "movingmap/ModelosTerreno.hpp"
 #include "platform/Paths.hpp"

@@ -1,4 +1,4 @@
-#include "dialogs/Perfil.hpp"
+#include "document/Perfil.hpp"
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "graphics/graphs/GraficaElemento.hpp"
+#include "data/graphs/GraficaElemento.hpp"
 
 #include <algorithm>
 #include <cmath>

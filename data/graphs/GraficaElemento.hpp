@@ -24,7 +24,7 @@
 #include "data/elements/EnumCampo.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "graphics/context/ColorIG.hpp"
-#include "graphics/graphs/IDCgraficas.hpp"
+#include "data/graphs/IDCgraficas.hpp"
 #include "platform/Export.hpp"
 
 class TCampos;

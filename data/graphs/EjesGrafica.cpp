@@ -9,8 +9,8 @@
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "geodesy/Unidades.hpp"
-#include "graphics/graphs/GraficaElemento.hpp"
-#include "graphics/graphs/IDCgraficas.hpp"
+#include "data/graphs/GraficaElemento.hpp"
+#include "data/graphs/IDCgraficas.hpp"
 #include "platform/LogFont.hpp"
 
 namespace {

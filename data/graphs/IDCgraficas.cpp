@@ -1,4 +1,4 @@
-#include "graphics/graphs/IDCgraficas.hpp"
+#include "data/graphs/IDCgraficas.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "document/EventoGPShWin.hpp"
+#include "gps/EventoGPShWin.hpp"
 
 #include "gps/ThreadTiempoReal.hpp"
 #include "platform/Window.hpp"

@@ -10,7 +10,7 @@
 #include "data/elements/TrackRutaBase.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "services/Config.hpp"
-#include "graphics/graphs/GraficaElemento.hpp"
+#include "data/graphs/GraficaElemento.hpp"
 #include "maps/raster/ColorVariable.hpp"
 #include "platform/DeviceContext.hpp"
 #include "platform/LogFont.hpp"

@@ -1,4 +1,4 @@
-#include "services/DispositivoDocumento.hpp"
+#include "gps/DispositivoDocumento.hpp"
 
 #include <atomic>
 

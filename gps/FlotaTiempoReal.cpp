@@ -1,0 +1,3 @@
+#include "gps/FlotaTiempoReal.hpp"
+
+TFlotaTiempoReal::~TFlotaTiempoReal() = default;

@@ -181,7 +181,7 @@ void BM_PanPaginaPrincipal(benchmark::State& state) {
   guion += "release " + std::to_string(x) + " 240\nquiet\nframe\n";
   guion += kFin;
   for (auto _ : state) {
-    const std::vector<Frame> f = Ejecuta(c, guion, Motor(c.raiz / "bench.cjt"));
+    const std::vector<Frame> f = Ejecuta(c, guion, (c.raiz / "bench.cjt").string());
     // Agreement, main page, press, the steps, release.
     if (f.size() != static_cast<size_t>(kPasos + 4)) {
       state.SkipWithError("the program did not run its script or did not end with 0");
@@ -219,7 +219,7 @@ void BM_AbreGpx100kHastaDibujado(benchmark::State& state) {
   Carpeta c;
   for (auto _ : state) {
     const double sin = Hasta_Pagina(c, "");
-    const double con = Hasta_Pagina(c, Motor(c.raiz / "track.gpx"));
+    const double con = Hasta_Pagina(c, (c.raiz / "track.gpx").string());
     if (sin < 0 || con < 0) {
       state.SkipWithError("the program did not reach its main page or did not end with 0");
       return;

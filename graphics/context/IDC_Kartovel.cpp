@@ -6,6 +6,7 @@
 
 #include "geodesy/Proyeccion.hpp"
 #include "geodesy/PuntoCoord.hpp"
+#include "geodesy/PuntoGrados.hpp"
 
 namespace {
 
@@ -132,6 +133,15 @@ void IDC_Kartovel::Zoom_A_Rect(const TRectCoord& r, bool margin) {
   } else {
     w = r.Ancho();
     h = r.Alto();
+    // A Mercator plane holds 1 / cos(latitude) of its units per ground
+    // metre: measured in metres the rectangle would overflow the view.
+    const TProyeccion* p = Proyeccion();
+    TPuntoGrados g;
+    if (p && p->GetTipo() == PROY_MERCATOR && c.A_Grados(g, -1) && std::fabs(g.y) < 89.0) {
+      const double k = 1.0 / std::cos(g.y * std::numbers::pi / 180.0);
+      w *= k;
+      h *= k;
+    }
   }
   Calcula_Rect_Vista();
   const double W = rect_vista.Width(), H = rect_vista.Height();

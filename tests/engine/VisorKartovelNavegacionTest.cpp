@@ -215,7 +215,10 @@ TEST_F(VisorNavegacion, SelectingAMobileCentresTheViewOnIt) {
   EXPECT_EQ(visor.Get_Objeto_Seleccionado(), &otro);
   TPuntoCoord centro;
   ASSERT_TRUE(visor.GetCoordCentral(centro));
-  EXPECT_LT(centro.Distancia(TPuntoCoord(2.30, 41.50), DIST_ESFERA), 200.0) << "[m] the view centres on it";
+  // Within two pixels (a pixel: 1 / scale plane metres, at least a metre on
+  // the ground).
+  const double pixel = 1.0 / visor.dc_propio.Escala();
+  EXPECT_LT(centro.Distancia(TPuntoCoord(2.30, 41.50), DIST_ESFERA), 2.0 * pixel) << "[m] the view centres on it";
 }
 
 TEST_F(VisorNavegacion, TheWaypointDialogKeepsANewWaypointOnlyOnOk) {

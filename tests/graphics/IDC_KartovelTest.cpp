@@ -4,6 +4,7 @@
 // the overview window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -274,6 +275,20 @@ TEST_F(IDC_KartovelTest, FittingARectangle) {
   b.Efectua_Offset(vector3D(0.5, 0.5, 0));
   diminuto.Zoom_A_Rect(TRectCoord(kBarcelona, b), true);
   EXPECT_DOUBLE_EQ(diminuto.escala, antes) << "under 1 m a side changes nothing";
+}
+
+TEST_F(IDC_KartovelTest, FittingARectangleOnAMercatorPlane) {
+  // At 60 N a Mercator plane holds two of its units per ground metre: the
+  // rectangle still fits the view, its longer side from edge to edge.
+  Vista v;
+  TProyeccion mercator;
+  mercator.SetTipo(PROY_MERCATOR);
+  v.Set_Proyeccion(mercator);
+  const TRectCoord r(TPuntoCoord(10.0, 60.0), TPuntoCoord(10.1, 60.03));
+  v.Zoom_A_Rect(r, false);
+  const vector2D a = v.Pixel(r.p1.A_PuntoCoord()), b = v.Pixel(r.p2.A_PuntoCoord());
+  const double ancho = std::fabs(b.x - a.x), alto = std::fabs(b.y - a.y);
+  EXPECT_NEAR(std::max(ancho / 240.0, alto / 320.0), 1.0, 0.01) << ancho << " x " << alto << " pixels";
 }
 
 TEST_F(IDC_KartovelTest, PinsAPositionToAPixel) {

@@ -130,6 +130,7 @@ class TVistaAppMotor : public TVistaApp {
     visor_.Invalidate(nullptr);
   }
   void RepintateI(IDC& dc, const TRectIG* rect, bool flag) override { visor_.RepintateI(dc, rect, flag); }
+  void Pon_Area_Dibujo(int ancho, int alto) override { visor_.Pon_Area_Dibujo(ancho, alto); }
   bool MsgTiempoReal(uintptr_t w, intptr_t l) override { return visor_.MsgTiempoReal(w, l); }
   void Ejec_Kartovel_API(uint32_t w, int32_t l) override { visor_.Ejec_Kartovel_API(w, l); }
   void Msg_Timer_Play() override { visor_.Msg_Timer_Play(); }

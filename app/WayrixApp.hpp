@@ -94,6 +94,8 @@ class TVistaApp {
   virtual void Zoom_Rueda(int, int, int) {}
   // Draws the map into the context within the rectangle.
   virtual void RepintateI(IDC&, const TRectIG*, bool) {}
+  // The map's drawing area is width x height pixels (the map gadget's).
+  virtual void Pon_Area_Dibujo(int, int) {}
   // Message 5202 (true when the display changed), message 17698, timer 1.
   virtual bool MsgTiempoReal(uintptr_t, intptr_t) { return false; }
   virtual void Ejec_Kartovel_API(uint32_t, int32_t) {}

@@ -1,5 +1,6 @@
 #include "document/VisorKartovelComun.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/ErrorQOR.hpp"
@@ -201,6 +202,21 @@ void TVisor_Kartovel_Comun::CentraCoord(const TPuntoCoord& c) {
   const TPointIG centro = r.Centro();
   r.Desplaza(p.x - centro.x, p.y - centro.y);
   dc.Zoom_Rectangulo(r, true, false, nullptr, true);
+}
+
+void TVisor_Kartovel_Comun::Pon_Area_Dibujo(int ancho, int alto) {
+  const TRectIG nueva(0, 0, ancho, alto);
+  if (ancho <= 0 || alto <= 0 || (dc.usa_rect_fijo && dc.rect_fijo == nueva)) return;
+  const TRectIG antes = dc.GetClientRect();
+  TPuntoCoord centro;
+  double escala = 0.0;
+  const bool centrada = !EstaVacio() && dc.Obten_Centro(centro, escala) && escala > 1e-8;
+  dc.usa_rect_fijo = true;
+  dc.rect_fijo = nueva;
+  if (!centrada) return;
+  if (!pintado_una_vez && antes.Width() > 0 && antes.Height() > 0)
+    escala *= std::min(static_cast<double>(ancho) / antes.Width(), static_cast<double>(alto) / antes.Height());
+  dc.Centra_En(centro, escala);
 }
 
 void TVisor_Kartovel_Comun::SetSelectedMovile(TDatosMovilMovingMap* movil) {

@@ -278,11 +278,57 @@ bool TVisor_KartovelQuivet::Muestra_Propiedades(TElementoGPS* elemento) {
 void TVisor_KartovelQuivet::PlaySoundW(const TStringNomFitx& fichero) { Pitidos().Anyade_Sonido(fichero.c_str(), false); }
 
 void TVisor_KartovelQuivet::Repinta_Ventana_Miniatura() {
-  if (!config_global.Ver_Mapa_Miniatura || !TForm_Vista_Total::Visible()) return;
+  if (pintando_miniatura || !config_global.Ver_Mapa_Miniatura || !TForm_Vista_Total::Visible()) return;
   TRectIG caja, vista;
   TForm_Vista_Total::Rect_Cliente(caja);
   dc_propio.Pinta_Miniatura(caja, rect_miniatura, vista);
+  // Drawn again when the data or the area changed.
+  const TBitmapIG& b = imagen_miniatura.bitmap;
+  if (extremos_cambiados || !imagen_miniatura.Existe() || b.width != rect_miniatura.Width() ||
+      b.height != rect_miniatura.Height()) {
+    extremos_cambiados = false;
+    Pinta_Imagen_Miniatura();
+  }
   TForm_Vista_Total::Repintate(rect_miniatura, vista);
+}
+
+void TVisor_KartovelQuivet::Pinta_Imagen_Miniatura() {
+  const int w = rect_miniatura.Width(), h = rect_miniatura.Height();
+  const TRectIG zona = dc_propio.zona_total;
+  TPuntoCoord centro, centro_zona;
+  double escala = 0.0;
+  auto* doc = dynamic_cast<TDatos_Kartovel_Quivet*>(datos);
+  if (!doc || w < 1 || h < 1 || zona.Width() < 1 || EstaVacio() || !dc_propio.Obten_Centro(centro, escala) ||
+      !dc_propio.cvar_inv(zona.Centro(), centro_zona))
+    return;
+  imagen_miniatura.CreaCompatibleSiCambia(w, h);
+  if (!imagen_miniatura.bitmap.Existe()) return;
+  pintando_miniatura = true;
+  const bool fijo = dc_propio.usa_rect_fijo, parcial = dc_propio.pintado_parcial;
+  const TRectIG rect = dc_propio.rect_fijo;
+  dc_propio.usa_rect_fijo = true;
+  dc_propio.rect_fijo = TRectIG(0, 0, w, h);
+  dc_propio.pintado_parcial = false;
+  dc_propio.Centra_En(centro_zona, escala * w / zona.Width());
+  IDC destino;
+  destino.BeginPaint(imagen_miniatura);
+  destino.SetBrush(TColoresIG::F_White());
+  destino.SetPen(TColoresIG::F_White(), 1, 0);
+  destino.Rectangle(TRectIG(0, 0, w, h));
+  dc_propio.Swap(destino);
+  try {
+    doc->Pinta_Elementos_Fijos(dc_propio, false);
+  } catch (...) {
+  }
+  dc_propio.Swap(destino);
+  destino.EndPaint();
+  // The view's place back; its next paint puts the tracks' pixels back too.
+  dc_propio.usa_rect_fijo = fijo;
+  dc_propio.rect_fijo = rect;
+  dc_propio.pintado_parcial = parcial;
+  dc_propio.Centra_En(centro, escala);
+  pintando_miniatura = false;
+  Invalidate(nullptr);
 }
 
 // --- element part ---

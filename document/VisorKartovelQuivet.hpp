@@ -353,4 +353,9 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   // The broadcast service's channel list: names and ids in the same order;
   // false with the error text.
   bool Obten_Lista_Canales(Vector<DString>& nombres, Vector<DString>& ids, DString& error);
+  // Draws the overview picture: the whole mapped area as the view shows it
+  // (its maps, routes, tracks and waypoints), scaled into the overview
+  // rectangle; the view's own place and scale are given back.
+  void Pinta_Imagen_Miniatura();
+  bool pintando_miniatura = false;
 };

@@ -50,10 +50,19 @@ void TGadgetVisor2D::Paint(IDC& dc, int x, int y) {
   TVistaApp* vista = app ? app->View() : nullptr;
   if (!vista) return;
   const TRectIG r = InnerRect(*this, ElementRect(*this, x, y));
-  // The view draws the whole window: only the gadget's part shows.
-  dc.SelectClipRect(r);
-  vista->RepintateI(dc, &r, false);
-  dc.Fin_SelectClipRgn();
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  vista->Pon_Area_Dibujo(r.Width(), r.Height());
+  if (!imagen.CreaCompatibleSiCambia_SurfGDW(r.Width(), r.Height(), nullptr)) return;
+  const TRectIG propia(0, 0, r.Width(), r.Height());
+  // Under the map, what the page drew there (the gadget's background).
+  kt_platform::ContextoDispositivo* fondo = dc.Obten_hdc();
+  if (kt_platform::ContextoDispositivo* propio = imagen.RetornaHDC(); propio && fondo)
+    propio->BitBlt(0, 0, r.Width(), r.Height(), fondo, r.left, r.top, kt_platform::kSrcCopy);
+  IDC destino;
+  destino.BeginPaint(imagen);
+  vista->RepintateI(destino, &propia, false);
+  destino.EndPaint();
+  dc.Repon_Imagen(imagen, r);
 }
 
 void TGadgetVisor2D::OnPenDown(int x, int y, int) {

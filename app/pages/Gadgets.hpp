@@ -17,6 +17,7 @@
 
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
 #include "base/DString.hpp"
+#include "graphics/context/ImagenIG.hpp"
 
 class TFrameCamposMovingMap;
 class TFrameGraficasInferior_Ruta;
@@ -31,7 +32,9 @@ class TGadgetVisor2D : public TPDAUIEngineElementCanvas {
   ~TGadgetVisor2D() override;
   void LoadFromXml(TPDAUIEngine* engine_, TPDAUIEngineElementPage* page_, TPDAUIEngineElement* parent_,
                    const TPDAUIEngineXml* xml) override;
-  // The canvas, then the view inside the border and the paddings.
+  // The canvas, then the view inside the border and the paddings: the view
+  // takes that area's size and draws into the gadget's picture of it, which
+  // is copied there (the view's pixels are the gadget's, as the pen's are).
   void Paint(IDC& dc, int x, int y) override;
   // Context mode, else the view's pen-down and the own command (an empty
   // one reaches the page too).
@@ -44,6 +47,9 @@ class TGadgetVisor2D : public TPDAUIEngineElementCanvas {
 
   TWayrixApp* app;
   DString contextCommand;
+
+ private:
+  TImagenIG imagen;
 };
 
 // What the four frame gadgets share: the frame is initialised with the

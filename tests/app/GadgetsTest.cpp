@@ -169,12 +169,17 @@ TEST(Gadgets, MapIsDrawnInsideBorderAndPaddingFramesOverTheWholeBounds) {
   mapa->paddingBottom = 5;
   TDibIG d;
   Pinta(b.pagina, 240, 200, d);
+  // The view takes the size inside border and padding and draws there at
+  // its own pixels, which land on that rectangle of the page.
+  const TRectIG dentro(10 + 5 + 2 + 1, 20 + 6 + 2 + 3, 10 + 5 + 100 - 2 - 4, 20 + 6 + 80 - 2 - 5);
   ASSERT_EQ(b.vista.pintados.size(), 1u);
-  const TRectIG r = b.vista.pintados[0];
-  EXPECT_EQ(r.left, 10 + 5 + 2 + 1);
-  EXPECT_EQ(r.top, 20 + 6 + 2 + 3);
-  EXPECT_EQ(r.right, 10 + 5 + 100 - 2 - 4);
-  EXPECT_EQ(r.bottom, 20 + 6 + 80 - 2 - 5);
+  EXPECT_EQ(b.vista.pintados[0], TRectIG(0, 0, dentro.Width(), dentro.Height()));
+  EXPECT_EQ(b.vista.areas, std::vector<TRectIG>{TRectIG(0, 0, dentro.Width(), dentro.Height())});
+  const uint16_t rojo = TColorIG(255, 0, 0).Col16bits();
+  EXPECT_EQ(Pixel(d, dentro.left, dentro.top), rojo);
+  EXPECT_EQ(Pixel(d, dentro.right - 1, dentro.bottom - 1), rojo);
+  EXPECT_NE(Pixel(d, dentro.left - 1, dentro.top), rojo) << "the padding";
+  EXPECT_NE(Pixel(d, dentro.right, dentro.bottom - 1), rojo) << "the padding";
 
   // A frame gadget hands its whole bounds to the panel, padding ignored:
   // the bar of data fields fills exactly its gadget.

@@ -72,10 +72,15 @@ class VistaPrincipalEspia : public TVistaApp {
   void MouseMove(int x, int y, int f) override { pluma.push_back({"move", x, y, f}); }
   void MouseUp(int x, int y, int f) override { pluma.push_back({"up", x, y, f}); }
   void Zoom_Rueda(int x, int y, int pasos) override { pluma.push_back({"wheel", x, y, pasos}); }
-  void RepintateI(IDC&, const TRectIG* r, bool flag) override {
+  void RepintateI(IDC& dc, const TRectIG* r, bool flag) override {
     pintados.push_back(r ? *r : TRectIG());
     EXPECT_FALSE(flag);
+    // A red frame one pixel wide round the rectangle drawn.
+    if (!r) return;
+    dc.SetPen(TColorIG(255, 0, 0), 1, 0);
+    dc.Rectangle_Vacio(TRectIG(r->left, r->top, r->right - 1, r->bottom - 1));
   }
+  void Pon_Area_Dibujo(int ancho, int alto) override { areas.push_back(TRectIG(0, 0, ancho, alto)); }
   bool MsgTiempoReal(uintptr_t w, intptr_t l) override {
     tiempo_real.push_back({static_cast<int>(w), static_cast<int>(l)});
     return tiempo_real_cambia;
@@ -119,6 +124,7 @@ class VistaPrincipalEspia : public TVistaApp {
   TPointIG ultimo{0, 0};
   std::vector<Pluma> pluma;
   std::vector<TRectIG> pintados;
+  std::vector<TRectIG> areas;  // the drawing areas given
   std::vector<std::pair<int, int>> tiempo_real, api;
   bool tiempo_real_cambia = false;
   int timer_play = 0;

@@ -474,6 +474,68 @@ TEST_F(VisorQuivet, ATrackARouteAndAWaypointFilePaintAsTheGoldenImagesAt96And192
   }
 }
 
+// The overview picture: the whole track and its waypoints scaled into the
+// overview's area (a golden picture), the view's own place and scale given
+// back; drawn again only when the data change.
+TEST_F(VisorQuivet, TheOverviewPictureShowsTheWholeAreaAndTheViewKeepsItsPlace) {
+  DialogosVista dialogos;
+  const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
+  const std::string wpt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel.wpt"));
+  TMonitorProc monitor;
+  ASSERT_NE(visor.Anyadir_Vuelo_GPS(plt.c_str(), &monitor), nullptr);
+  ASSERT_NE(visor.Abre_Balizas(wpt.c_str()), nullptr);
+  visor.VerTodo();
+  visor.ZoomDins(nullptr, false, -1.0);
+  visor.ZoomDins(nullptr, false, -1.0);
+  visor.Repintate(ventana.GetDC(), nullptr);
+  TPuntoCoord antes, despues;
+  double escala_antes = 0.0, escala_despues = 0.0;
+  ASSERT_TRUE(visor.dc_propio.Obten_Centro(antes, escala_antes));
+
+  const bool ajuste = config_global.Ver_Mapa_Miniatura;
+  config_global.Ver_Mapa_Miniatura = true;
+  dialogos.visible = true;
+  visor.Repinta_Ventana_Miniatura();
+  config_global.Ver_Mapa_Miniatura = ajuste;
+
+  ASSERT_TRUE(visor.dc_propio.Obten_Centro(despues, escala_despues));
+  EXPECT_NEAR(escala_despues, escala_antes, 1e-9 * escala_antes);
+  EXPECT_LT(antes.Distancia(despues, DIST_ESFERA), 0.5) << "metres";
+  EXPECT_EQ(dialogos.repintados, 1);
+  const TBitmapIG& b = visor.imagen_miniatura.bitmap;
+  ASSERT_EQ(b.width, dialogos.area.Width());
+  ASSERT_EQ(b.height, dialogos.area.Height());
+  EXPECT_LT(dialogos.vista.Width(), dialogos.area.Width()) << "the view shows a part of the area";
+  kt_platform::VentanaHeadless mini{b.width, b.height};
+  IDC d;
+  d.BeginPaint(mini.GetDC());
+  EXPECT_TRUE(d.Repon_Imagen(visor.imagen_miniatura, TRectIG(0, 0, b.width, b.height)));
+  d.EndPaint();
+  Compara_Con_Dorada(mini, "mapview/visor_miniatura.png", 10);
+}
+
+// The map gadget's area: after the first paint the centre and the scale
+// stay; before it, what the window showed (a start-up fit) still shows.
+TEST_F(VisorQuivet, TheDrawingAreaTakesTheGadgetsSize) {
+  const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
+  TMonitorProc monitor;
+  ASSERT_NE(visor.Anyadir_Vuelo_GPS(plt.c_str(), &monitor), nullptr);
+  for (bool pintada : {false, true}) {
+    SCOPED_TRACE(pintada);
+    visor.dc_propio.usa_rect_fijo = false;
+    visor.VerTodo();
+    visor.pintado_una_vez = pintada;
+    TPuntoCoord antes, despues;
+    double escala_antes = 0.0, escala_despues = 0.0;
+    ASSERT_TRUE(visor.dc_propio.Obten_Centro(antes, escala_antes));
+    visor.Pon_Area_Dibujo(240, 200);
+    EXPECT_EQ(visor.dc_propio.GetClientRect(), TRectIG(0, 0, 240, 200));
+    ASSERT_TRUE(visor.dc_propio.Obten_Centro(despues, escala_despues));
+    EXPECT_LT(antes.Distancia(despues, DIST_ESFERA), 0.5) << "metres";
+    EXPECT_NEAR(escala_despues, pintada ? escala_antes : escala_antes * 200.0 / 320.0, 1e-9 * escala_antes);
+  }
+}
+
 }  // namespace
 
 TEST_F(VisorQuivet, CommandStatesReadTheViewItsContextAndItsMapSet) {

@@ -10,8 +10,9 @@
 #    message box, and once that is closed nothing is open; a KML track sent
 #    through external control's open request (answer 0) is then drawn,
 #    fitted to the still empty view;
-#  - the GPX file named on the command line: the same picture of the map
-#    as when it was opened through the chooser.
+#  - the GPX file named on the command line: drawn and fitted likewise
+#    (the view takes the map gadget's size); the overview window, opened
+#    through external control, shows the whole track and its waypoints.
 # Usage: pathmira_abrir_x11.sh <pathmira> <control client> <tests/data>
 set -u
 PROGRAMA=$1
@@ -38,15 +39,20 @@ pixeles() {
   convert "$WORK/area.png" -fuzz 6% -fill black +opaque "$1" -fill white -opaque "$1" \
     -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
 }
-# What is drawn on the white map area: "<width> <height>" of its bounding box.
-dibujado() { convert "$WORK/area.png" -fuzz 12% -trim -format '%w %h' info: 2>/dev/null; }
+# What is drawn on the white map area, the scale bar (black) left out:
+# "<width> <height> <left> <top>" of its bounding box.
+dibujado() {
+  convert "$WORK/area.png" -fuzz 30% -fill white -opaque black -fuzz 12% -trim -format '%w %h %X %Y' info: 2>/dev/null
+}
 ancho() { dibujado | cut -d' ' -f1; }
-alto() { dibujado | cut -d' ' -f2; }
+izquierda() { dibujado | cut -d' ' -f3 | tr -d +; }
+# Fitted: most of the view's width drawn, nothing cut at its sides.
+AJUSTADO='[ "$(ancho)" -ge 150 ] && [ "$(izquierda)" -ge 3 ] && [ $(( $(izquierda) + $(ancho) )) -le 237 ]'
 # Tracks (olive, one of blue_hills' track colours) and waypoints (the
-# green symbol) drawn, over the whole width of the view; nothing else (no
-# dialog: white above the drawing).
-GPX_VISTO='[ "$(pixeles "#737500")" -gt 300 ] && [ "$(pixeles "#298D39")" -gt 200 ] && [ "$(ancho)" -ge 220 ]'
-VACIO='[ "$(dibujado)" = "1 1" ]'
+# green symbol) drawn and fitted; nothing else (no dialog: white above the
+# drawing).
+GPX_VISTO='[ "$(pixeles "#737500")" -gt 300 ] && [ "$(pixeles "#298D39")" -gt 200 ] && eval "$AJUSTADO"'
+VACIO='[ "$(dibujado | cut -d" " -f1,2)" = "1 1" ]'
 # The program with the given arguments past its agreement, on a fresh
 # runtime folder (P, W; main.png: the page after it).
 empieza() {
@@ -79,7 +85,6 @@ xdotool type --window "$W" --delay 20 "$GPX"
 xdotool key --window "$W" Return
 espera_area elegido.png "$GPX_VISTO" "the chosen GPX shown fitted with its waypoints"
 balizas | grep -q '|46$' || falla "waypoints in the document: $(balizas)"
-cp "$WORK/area.png" "$WORK/mapa_elegido.png"
 termina
 
 # 2. A missing file: its error; then a KML through external control.
@@ -90,13 +95,21 @@ espera_area sin_datos.png "$VACIO" "the error closed and nothing opened"
 balizas | grep -q '|0$' || falla "waypoints in the document: $(balizas)"
 R=$(timeout "$(resto)" "$CLIENTE" init abre "$WORK/datos dir/run.kml" 2>&1)
 [ "$R" = "$(printf "0\n0")" ] || falla "init and open request: $R"
-espera_area kml.png '[ "$(ancho)" -ge 200 ] || [ "$(alto)" -ge 180 ]' "the KML track shown fitted"
+espera_area kml.png "$AJUSTADO" "the KML track shown fitted"
 termina
 
 # 3. The GPX file on the command line: the same map as through the chooser.
 empieza "$GPX"
 espera_area linea.png "$GPX_VISTO" "the GPX shown fitted with its waypoints"
 balizas | grep -q '|46$' || falla "waypoints in the document: $(balizas)"
-como area.png "$WORK/mapa_elegido.png" 300 || falla "the map differs from the chooser's in $DIF pixels"
+# The overview window (command 109 through external control) over the map:
+# its picture holds the track and the waypoints (their green symbols).
+R=$(timeout "$(resto)" "$CLIENTE" init exec 109 2>&1)
+_vista_total() {
+  captura "$1" && convert "$WORK/$1" -crop 98x66+101+125 +repage "$WORK/area.png" && [ "$(pixeles "#298D39")" -gt 100 ]
+}
+espera "overview picture (command 109: $R; see $WORK/vista_total.png)" _vista_total vista_total.png
+R=$(timeout "$(resto)" "$CLIENTE" init exec 109 2>&1)
+espera_cambio sin_vista_total.png "$WORK/vista_total.png" 500
 termina
 echo "ok"

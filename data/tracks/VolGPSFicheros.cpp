@@ -124,7 +124,10 @@ bool TVolGPS::GravateComo(const TStringNomFitx& name, DString& error, TMonitorPr
     // track knows the last point the file holds: the next append starts
     // after it.
     TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
-    nombre = name;
+    // The name is written only when it changes: the minute save writes the
+    // track under its own name without the fleet lock, while other threads
+    // read the names of the document's tracks under it.
+    if (std::strcmp(nombre.c_str(), name.c_str()) != 0) nombre = name;
     Olvida_Anyadido(nombre.c_str());  // the next append reads the new file once
     const bool ok = formato == TFormato::IGC ? Guarda_IGC_Fichero(error, true, monitor)
                                              : Guarda_TRK_Archivo(error, monitor);

@@ -148,6 +148,10 @@ void TStringNomFitx::StrcatNom(const char* suffix) {
 void TStringNomFitx::Cambia_Ext(const char* ext) {
   const DString nuevo(ext);
   const int dot = strchr_inv('.');
+  // A name that has the extension already is left as it is (not written,
+  // so a thread saving a track under its own name leaves it untouched).
+  const char* sin_punto = ext[0] == '.' ? ext + 1 : ext;
+  if (dot >= 0 && dot > strchr_inv('\\') && std::strcmp(c_str() + dot + 1, sin_punto) == 0) return;
   if (dot >= 0 && dot > strchr_inv('\\')) DString::operator=(SubString(0, dot));
   if (!nuevo.IsEmpty() && nuevo[0] != '.') *this += '.';
   *this += nuevo;

@@ -78,12 +78,7 @@ bool Escribe_TRK(void* contexto, TFicheroQOR& f, DString& error) {
 }  // namespace
 
 bool TVolGPS::Guarda_TRK_Archivo(DString& error, TMonitorProc* monitor) {
-  if (!nombre.es_extension("PLE")) {
-    // Written only when it changes (see GravateComo).
-    TStringNomFitx trk(nombre);
-    trk.Cambia_Ext("TRK");
-    if (std::strcmp(trk.c_str(), nombre.c_str()) != 0) nombre = trk;
-  }
+  if (!nombre.es_extension("PLE")) nombre.Cambia_Ext("TRK");
   TEscrituraTRK e{this, monitor};
   if (ficheros_track::Guarda_Por_Temporal(nombre, false, error, "Error renaming the tmp file to trk", Escribe_TRK,
                                           &e))

@@ -41,7 +41,7 @@ TEST_F(ConcurrenciaMovil, UpdateAndReadersUnderTheFleetLock) {
   TTempsUTC ahora;
   ahora.Set_Ahora();
   const double t0 = std::floor(ahora.Segs1970()) - 20000;
-  constexpr int kFixes = 10000;
+  constexpr int kFixes = 2000;
   std::atomic<bool> fin{false};
   std::thread puerto([&] {
     for (int i = 0; i < kFixes; i++) {

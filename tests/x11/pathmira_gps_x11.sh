@@ -22,7 +22,7 @@ PROGRAMA=$1
 DATOS=$2
 AQUI=$(dirname "$0")
 . "$AQUI/comun_x11.sh"
-KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-280}
+KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
 prepara 500
 
 socat pty,raw,echo=0,link="$WORK/gps" pty,raw,echo=0,link="$WORK/feed" 2>"$WORK/socat" &

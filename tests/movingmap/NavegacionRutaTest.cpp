@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "FijosNMEA.hpp"
 #include "FlotaPrueba.hpp"
 #include "data/routes/Ruta.hpp"
 #include "services/ConfigPuertos.hpp"
@@ -80,21 +81,9 @@ struct Recorrido {
 // Feeds the NMEA drive to the mobile, the device clock on each fix.
 Recorrido Conduce(TDatosMovilMovingMap& m) {
   Recorrido r;
-  TConfigPuerto puerto(config_global);
-  puerto.datum = -1;
-  std::ifstream in(kt_test::DataPath("nmea/opencpn-ruta.nmea"));
-  EXPECT_TRUE(in.good());
-  std::string linea;
-  TDatosGPSActual d;
-  while (std::getline(in, linea)) {
-    TMensajeNMEA msg;
-    TErrorPr e;
-    linea += "\r\n";
-    if (!msg.Lee_Mensaje_NMEA(linea.c_str(), e)) continue;
-    const std::string id = msg.Identificador.c_str();
-    if (id != "RMC" && id != "GGA") continue;
-    if (!Lector_NMEA(id.c_str())(msg, d, puerto)) continue;
-    if (id != "GGA") continue;  // one update per fix, with its altitude
+  const std::vector<TDatosGPSActual> fijos = kt_test::Fijos_NMEA("nmea/opencpn-ruta.nmea", true);
+  EXPECT_FALSE(fijos.empty());
+  for (TDatosGPSActual d : fijos) {  // one update per fix, with its altitude
     kt_platform::Fija_Hora_UTC(kt_platform::FechaHora{d.Hora.anyo, d.Hora.mes, d.Hora.dia, d.Hora.hora,
                                                       d.Hora.minuto, static_cast<int>(d.Hora.segundos), 0});
     d.Estado = ESTADO_GPS_DATOS;

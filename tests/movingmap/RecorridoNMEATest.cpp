@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DatumsTest.hpp"
+#include "FijosNMEA.hpp"
 #include "TestSupport.hpp"
 #include "services/Config.hpp"
 #include "services/ConfigPuertos.hpp"
@@ -76,24 +77,11 @@ TEST_F(RecorridoNMEA, LaUltimaGrabacionTieneCadaPuntoConfirmado) {
   track.nombre = nombre;
   m.Activate(0, &track);
 
-  TConfigPuerto puerto(config_global);
-  puerto.datum = -1;
-  std::ifstream in(kt_test::DataPath("nmea/run.nmea"));
-  ASSERT_TRUE(in.good());
-  std::string linea;
-  TDatosGPSActual d;
+  const std::vector<TDatosGPSActual> fijos = kt_test::Fijos_NMEA("nmea/run.nmea");
+  ASSERT_FALSE(fijos.empty());
   std::vector<Pos> guardados;  // the track when the last save was taken
   int fixes = 0, guardas = 0;
-  while (std::getline(in, linea)) {
-    TMensajeNMEA msg;
-    TErrorPr e;
-    linea += "\r\n";
-    if (!msg.Lee_Mensaje_NMEA(linea.c_str(), e)) continue;
-    const std::string id = msg.Identificador.c_str();
-    if (id != "RMC" && id != "GGA") continue;
-    TLectorNMEA lector = Lector_NMEA(id.c_str());
-    ASSERT_TRUE(lector);
-    if (!lector(msg, d, puerto)) continue;
+  for (TDatosGPSActual d : fijos) {
     kt_platform::FechaHora h{d.Hora.anyo, d.Hora.mes, d.Hora.dia, d.Hora.hora, d.Hora.minuto,
                              static_cast<int>(d.Hora.segundos), 0};
     kt_platform::Fija_Hora_UTC(h);
@@ -134,26 +122,7 @@ TEST_F(RecorridoNMEA, LaUltimaGrabacionTieneCadaPuntoConfirmado) {
 
 namespace {
 
-// The fix records of the log's RMC and GGA sentences, in order (each
-// sentence completes the record the one before it left).
-std::vector<TDatosGPSActual> Fijos_Del_Log() {
-  std::vector<TDatosGPSActual> r;
-  TConfigPuerto puerto(config_global);
-  puerto.datum = -1;
-  std::ifstream in(kt_test::DataPath("nmea/run.nmea"));
-  std::string linea;
-  TDatosGPSActual d;
-  while (std::getline(in, linea)) {
-    TMensajeNMEA msg;
-    TErrorPr e;
-    linea += "\r\n";
-    if (!msg.Lee_Mensaje_NMEA(linea.c_str(), e)) continue;
-    const std::string id = msg.Identificador.c_str();
-    if (id != "RMC" && id != "GGA") continue;
-    if (Lector_NMEA(id.c_str())(msg, d, puerto)) r.push_back(d);
-  }
-  return r;
-}
+std::vector<TDatosGPSActual> Fijos_Del_Log() { return kt_test::Fijos_NMEA("nmea/run.nmea"); }
 
 // Fixes [desde, hasta) to both mobiles in step, the device clock at the
 // fix time; `m` runs its minute saves, `testigo` keeps all in memory.

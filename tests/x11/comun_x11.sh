@@ -1,7 +1,8 @@
 # Shared by the program's tests under a real X server (Xvfb); sourced after
 # `set -u` with AQUI set to the tests' folder. `prepara N` makes the work
-# folder and the program's private environment (display :90.. from the
-# process id and N, so that tests run side by side); `falla` ends the test
+# folder and the program's private environment (N is kept for the callers:
+# the X server picks a display of its own, free, so that tests run side by
+# side); `falla` ends the test
 # with the program's log and keeps the work folder (its pictures and logs).
 #
 # Nothing here waits for a fixed time: every wait polls for a state (a
@@ -11,8 +12,6 @@
 PAGINAS=$AQUI/../data/uiengine/pages
 prepara() {
   WORK=$(mktemp -d)
-  DISPLAY_NUM=$(( 90 + ($$ + $1) % 800 ))
-  export DISPLAY=:$DISPLAY_NUM
   export XDG_RUNTIME_DIR=$WORK/run HOME=$WORK/home KARTOVEL_REGISTRY=$WORK/registry
   export KARTOVEL_BACKEND=sdl KARTOVEL_SCREEN=240x320 KARTOVEL_DPI=96 ASAN_OPTIONS=detect_leaks=0
   mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -100,9 +99,14 @@ alimenta() {
   PIDS="$PIDS $F"
 }
 
+# The X server on the first free display, which it writes once it listens
+# (two tests that picked one number would share a server and each other's
+# windows).
 arranca_xvfb() {
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
   PIDS="$PIDS $!"
+  espera "display of the X server" grep -q '^[0-9]' "$WORK/display"
+  export DISPLAY=:$(head -1 "$WORK/display")
   espera "X server" xwininfo -root
 }
 

@@ -3,6 +3,12 @@
 // on screen (the back end prints a line for each quiet screen the script
 // asks about). The program then leaves through its close box and Ok.
 // Wall time of each run; the median of ten is the figure (target < 0.5 s).
+//
+// The start-up figure is a start like every other one: the settings store
+// and the folders stay from one run to the next, after a first start that
+// is not timed. The first start ever (an empty settings store, which the
+// program fills with its defaults) is timed on its own, each run in a new
+// folder.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,8 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Carpeta {
-  Carpeta() {
-    raiz = fs::temp_directory_path() / ("kt-bench-arranque-" + std::to_string(::getpid()));
+  explicit Carpeta(const std::string& tipo = "siguiente") {
+    raiz = fs::temp_directory_path() / ("kt-bench-arranque-" + tipo + "-" + std::to_string(::getpid()));
     fs::create_directories(raiz / "run");
     fs::permissions(raiz / "run", fs::perms::owner_all, fs::perm_options::replace);
     fs::create_directories(raiz / "home");
@@ -45,8 +51,7 @@ double UnaVez(const Carpeta& c) {
   return ok ? segundos : -1;
 }
 
-void BM_ArranqueHastaPaginaPrincipal(benchmark::State& state) {
-  Carpeta c;
+void Mide(benchmark::State& state, const Carpeta& c) {
   for (auto _ : state) {
     const double s = UnaVez(c);
     if (s < 0) {
@@ -56,7 +61,35 @@ void BM_ArranqueHastaPaginaPrincipal(benchmark::State& state) {
     state.SetIterationTime(s);
   }
 }
+
+// The folder of the repeated starts, made and started once (untimed) for
+// all repetitions.
+const Carpeta* CarpetaArrancada() {
+  static Carpeta c;
+  static const bool arrancada = UnaVez(c) >= 0;
+  return arrancada ? &c : nullptr;
+}
+
+void BM_ArranqueHastaPaginaPrincipal(benchmark::State& state) {
+  const Carpeta* c = CarpetaArrancada();
+  if (!c) {
+    state.SkipWithError("the untimed first start failed");
+    return;
+  }
+  Mide(state, *c);
+}
 BENCHMARK(BM_ArranqueHastaPaginaPrincipal)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PrimerArranqueHastaPaginaPrincipal(benchmark::State& state) {
+  Carpeta c("primero");
+  Mide(state, c);
+}
+BENCHMARK(BM_PrimerArranqueHastaPaginaPrincipal)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(10)

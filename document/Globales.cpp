@@ -8,7 +8,8 @@
 //     multi-threaded cell cache (whose teardown ends its loader thread) and
 //     the single-threaded cell cache
 //   settings store name "gps.ini", then the settings object (which fixes the
-//     executable folder from "Path_EXE")
+//     executable folder from "Path_EXE"), its writes of missing defaults
+//     kept together in one write of the store
 //   the hypsometric colour ramp (reads "ipsometric_colors.dat" from the
 //     executable folder, so it follows the settings object), then the night
 //     filter
@@ -51,6 +52,7 @@
 #include "maps/raster/ColorVariable.hpp"
 #include "maps/raster/FiltroDibDem.hpp"
 #include "maps/raster/GlobalesRaster.hpp"
+#include "platform/RegistryStore.hpp"
 
 // Raster cells.
 std::unique_ptr<TDibIG> Dib_Defecto_Visor_Raster;
@@ -58,9 +60,21 @@ TCriticalSectionQOR Lock_Bloqueo_Celdas;
 TCacheCeldas_GENERAL Cache_Celdas_Multi;
 TCacheCeldas Cache_Celdas_Simple;
 
-// Settings.
+// Settings. Building the settings object writes every default the store
+// lacks (some three hundred on a first start): they go to the store file in
+// one write when it is built.
 DString Nombre_Almacen_Config("gps.ini");
+namespace {
+struct LoteAjustes {
+  LoteAjustes() { kt_platform::RegistryBeginBatch(); }
+} lote_ajustes;
+}  // namespace
 TConfig config_global;
+namespace {
+struct FinLoteAjustes {
+  FinLoteAjustes() { kt_platform::RegistryEndBatch(); }
+} fin_lote_ajustes;
+}  // namespace
 
 // Elevation colours and the night filter.
 TColorVariableHipsometrico Colores_Hipsometricos;

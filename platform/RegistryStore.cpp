@@ -320,6 +320,49 @@ bool LoadShared(StoreCache& cache) {
   return true;
 }
 
+struct Value {
+  std::string key, name, value;
+};
+
+// Writes kept back while a batch is open, in the order they were made; the
+// cache's lock guards them.
+struct Batch {
+  int open = 0;
+  std::vector<Value> pending;
+};
+
+Batch& PendingBatch() {
+  static Batch batch;
+  return batch;
+}
+
+// The newest kept-back value of key and name; null when none.
+const Value* FindPending(const std::string& key, const std::string& name) {
+  const std::vector<Value>& pending = PendingBatch().pending;
+  for (auto v = pending.rbegin(); v != pending.rend(); ++v) {
+    if (kt_platform::EqualsNoCase(v->key, key) && kt_platform::EqualsNoCase(v->name, name)) return &*v;
+  }
+  return nullptr;
+}
+
+// Sets one value in the parsed store; false when it already held that text.
+bool Apply(Store& store, const Value& v) {
+  Key* k = FindKey(store, v.key);
+  if (!k) {
+    store.push_back(Key{v.key, {}});
+    k = &store.back();
+  }
+  for (auto& [n, text] : k->values) {
+    if (kt_platform::EqualsNoCase(n, v.name)) {
+      if (text == v.value) return false;
+      text = v.value;
+      return true;
+    }
+  }
+  k->values.emplace_back(v.name, v.value);
+  return true;
+}
+
 }  // namespace
 
 namespace kt_platform {
@@ -343,6 +386,10 @@ std::string RegistryStorePath() {
 bool RegistryRead(const std::string& key, const std::string& name, std::string& value) {
   StoreCache& cache = Cache();
   std::lock_guard<std::mutex> guard(cache.lock);
+  if (const Value* v = FindPending(key, name)) {
+    value = v->value;
+    return true;
+  }
   if (!LoadShared(cache)) return false;
   Key* k = FindKey(cache.store, key);
   if (!k) return false;
@@ -358,10 +405,17 @@ bool RegistryRead(const std::string& key, const std::string& name, std::string& 
 bool RegistryKeyExists(const std::string& key) {
   StoreCache& cache = Cache();
   std::lock_guard<std::mutex> guard(cache.lock);
+  for (const Value& v : PendingBatch().pending) {
+    if (EqualsNoCase(v.key, key)) return true;
+  }
   return LoadShared(cache) && FindKey(cache.store, key) != nullptr;
 }
 
-bool RegistryWrite(const std::string& key, const std::string& name, const std::string& value) {
+namespace {
+
+// Sets the values in the store file with one replacement of the file (none
+// when it already holds them all). Call with the cache's lock free.
+bool WriteValues(const std::vector<Value>& values) {
   const std::string path = RegistryStorePath();
   if (!MakeFolders(Dirname(path))) return false;
   StoreLock lock(path, true);
@@ -371,27 +425,17 @@ bool RegistryWrite(const std::string& key, const std::string& name, const std::s
   // Another process may have written since: the file is parsed again unless
   // it is the version already held.
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
+  const bool exists = stat(path.c_str(), &st) == 0;
+  if (!exists) {
     cache.valid = false;
     cache.store.clear();
   } else if (!cache.Matches(path, st)) {
     cache.Set(path, st, LoadLocked(path));
   }
   Store& store = cache.store;
-  Key* k = FindKey(store, key);
-  if (!k) {
-    store.push_back(Key{key, {}});
-    k = &store.back();
-  }
-  bool found = false;
-  for (auto& [n, v] : k->values) {
-    if (EqualsNoCase(n, name)) {
-      v = value;
-      found = true;
-      break;
-    }
-  }
-  if (!found) k->values.emplace_back(name, value);
+  bool changed = !exists;
+  for (const Value& v : values) changed = Apply(store, v) || changed;
+  if (!changed) return true;
   // The file just written is the newest version (the exclusive lock keeps
   // other writers out until we return): keep it parsed.
   if (!ReplaceStore(path, Format(store)) || stat(path.c_str(), &st) != 0) {
@@ -400,6 +444,35 @@ bool RegistryWrite(const std::string& key, const std::string& name, const std::s
   }
   cache.Set(path, st, std::move(store));
   return true;
+}
+
+}  // namespace
+
+bool RegistryWrite(const std::string& key, const std::string& name, const std::string& value) {
+  {
+    std::lock_guard<std::mutex> guard(Cache().lock);
+    if (PendingBatch().open > 0) {
+      PendingBatch().pending.push_back(Value{key, name, value});
+      return true;
+    }
+  }
+  return WriteValues({Value{key, name, value}});
+}
+
+void RegistryBeginBatch() {
+  std::lock_guard<std::mutex> guard(Cache().lock);
+  PendingBatch().open++;
+}
+
+bool RegistryEndBatch() {
+  std::vector<Value> pending;
+  {
+    std::lock_guard<std::mutex> guard(Cache().lock);
+    Batch& batch = PendingBatch();
+    if (batch.open == 0 || --batch.open > 0) return true;
+    pending.swap(batch.pending);
+  }
+  return pending.empty() || WriteValues(pending);
 }
 
 }  // namespace kt_platform

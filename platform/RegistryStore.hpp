@@ -22,7 +22,12 @@
 // exclusive flock() of "<file>.lock", change
 // the one value, write a temporary file (mode 0600) and rename() it over the
 // store, so readers in other processes (the control library) see either the
-// old or the new file. Reads take the lock shared. Safe from any thread.
+// old or the new file; a write that changes nothing leaves the file alone.
+// Reads take the lock shared. Safe from any thread.
+//
+// Between RegistryBeginBatch and RegistryEndBatch (they nest) writes are
+// kept in memory, where reads of this process find them, and go to the
+// file together, in one replacement, when the outermost batch ends.
 #pragma once
 
 #include <string>
@@ -41,6 +46,13 @@ KT_API bool RegistryRead(const std::string& key, const std::string& name, std::s
 // Sets value `name` of `key` (created when needed) to the CP1252 text
 // `value`. False when the store could not be written.
 KT_API bool RegistryWrite(const std::string& key, const std::string& name, const std::string& value);
+
+// Opens a batch of writes (see above).
+KT_API void RegistryBeginBatch();
+
+// Closes a batch; the outermost one writes what was kept back. False when
+// the store could not be written.
+KT_API bool RegistryEndBatch();
 
 // The key exists (it has been written at least once).
 KT_API bool RegistryKeyExists(const std::string& key);

@@ -107,6 +107,57 @@ TEST_F(RegistryStoreTest, ConcurrentWritersFromProcessesLoseNothing) {
     }
 }
 
+// The file's identity: a replacement gives it a new inode.
+ino_t Inode(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(RegistryStoreTest, AWriteThatChangesNothingLeavesTheFileAlone) {
+  ASSERT_TRUE(kt_platform::RegistryWrite(kGeneral, "Path_EXE", "a"));
+  const ino_t first = Inode(path_);
+  ASSERT_NE(first, 0u);
+  ASSERT_TRUE(kt_platform::RegistryWrite(kGeneral, "Path_EXE", "a"));
+  ASSERT_TRUE(kt_platform::RegistryWrite("hklm\\software\\kartovel\\general", "PATH_EXE", "a"));
+  EXPECT_EQ(Inode(path_), first);
+  ASSERT_TRUE(kt_platform::RegistryWrite(kGeneral, "Path_EXE", "b"));
+  EXPECT_NE(Inode(path_), first);
+  std::string v;
+  ASSERT_TRUE(kt_platform::RegistryRead(kGeneral, "Path_EXE", v));
+  EXPECT_EQ(v, "b");
+}
+
+TEST_F(RegistryStoreTest, ABatchWritesOnceWhenTheOutermostEnds) {
+  const char kUnits[] = "HKLM\\SOFTWARE\\Kartovel\\Units";
+  ASSERT_TRUE(kt_platform::RegistryWrite(kGeneral, "a", "1"));
+  kt_platform::RegistryBeginBatch();
+  kt_platform::RegistryBeginBatch();
+  ASSERT_TRUE(kt_platform::RegistryWrite(kUnits, "b", "2"));
+  ASSERT_TRUE(kt_platform::RegistryWrite(kGeneral, "a", "3"));
+  ASSERT_TRUE(kt_platform::RegistryWrite(kGeneral, "A", "4"));
+  // This process reads what it wrote; the file does not hold it yet.
+  std::string v;
+  EXPECT_TRUE(kt_platform::RegistryKeyExists(kUnits));
+  ASSERT_TRUE(kt_platform::RegistryRead(kUnits, "B", v));
+  EXPECT_EQ(v, "2");
+  ASSERT_TRUE(kt_platform::RegistryRead(kGeneral, "a", v));
+  EXPECT_EQ(v, "4");
+  EXPECT_TRUE(kt_platform::RegistryEndBatch());
+  EXPECT_EQ(kt_test::ReadFile(path_).find("Units"), std::string::npos);
+  // Another process writes meanwhile: its value is kept.
+  kt_test::WriteFile(path_, "[HKLM\\SOFTWARE\\Kartovel\\General]\n\"a\"=\"1\"\n\"c\"=\"5\"\n");
+  const ino_t before = Inode(path_);
+  EXPECT_TRUE(kt_platform::RegistryEndBatch());
+  EXPECT_NE(Inode(path_), before);
+  const std::string text = kt_test::ReadFile(path_);
+  EXPECT_NE(text.find("\"a\"=\"4\"\n\"c\"=\"5\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[HKLM\\SOFTWARE\\Kartovel\\Units]\n\"b\"=\"2\"\n"), std::string::npos) << text;
+  // Closed: writes go to the file again, and an extra end changes nothing.
+  ASSERT_TRUE(kt_platform::RegistryWrite(kGeneral, "c", "6"));
+  EXPECT_NE(kt_test::ReadFile(path_).find("\"c\"=\"6\""), std::string::npos);
+  EXPECT_TRUE(kt_platform::RegistryEndBatch());
+}
+
 TEST(RegistryStoreLocation, EnvironmentChoosesTheFile) {
   {
     kt_test::ScopedEnv reg("KARTOVEL_REGISTRY", "/x/y/registry");

@@ -13,6 +13,7 @@
 #include "geodesy/ProyeccionMercator.hpp"
 #include "geodesy/Unidades.hpp"
 #include "platform/Paths.hpp"
+#include "platform/RegistryStore.hpp"
 
 // The datum table reads and writes the configured datum through the
 // engine's settings object.
@@ -23,6 +24,17 @@ TEST(Globales, ConfiguredDatumIsTheSetting) {
   config_global.Datum = 5;
   EXPECT_EQ(5, TListaDatums::Indice_Configurado());
   config_global.Datum = old;
+}
+
+// The settings object's defaults were written together while it was built;
+// once the library is loaded every write goes to the store file at once.
+TEST(Globales, SettingsWritesReachTheFileOnceTheLibraryIsLoaded) {
+  std::string path_exe;
+  EXPECT_TRUE(kt_platform::RegistryRead("HKLM\\SOFTWARE\\Kartovel\\General", "Path_EXE", path_exe));
+  kt_test::TempDir dir;
+  kt_test::ScopedEnv env("KARTOVEL_REGISTRY", dir.file("registry"));
+  ASSERT_TRUE(kt_platform::RegistryWrite("HKLM\\SOFTWARE\\Kartovel\\Coordenadas", "Datum", "7"));
+  EXPECT_NE(std::string::npos, kt_test::ReadFile(dir.file("registry")).find("\"Datum\"=\"7\""));
 }
 
 TEST(Globales, TheLogLivesInTheExecutableFolder) {

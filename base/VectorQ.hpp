@@ -1,17 +1,21 @@
 // VectorQ<T>: a list of records held either by pointer or, for bulk point
 // lists, in one packed block of records laid end to end (one allocation
-// for thousands of points). A packed block holds capacity records, all
-// built when it is allocated; the first count of them are in use and
-// Nuevo hands out the next one. Every insertion or removal first unpacks
-// the list into pointer storage. Indexes are plain slots (no first index).
+// for thousands of points). A packed block has room for capacity records;
+// the first count of them are built and in use, and Nuevo builds the next
+// one in place, so room never used costs no memory written. Every
+// insertion or removal first unpacks the list into pointer storage.
+// Indexes are plain slots (no first index).
 // Misuse raises "VDGerr:<code>" as the other container templates do.
-// No lock: the owner guards a shared list.
+// A large block is backed by large pages where the system gives them
+// (platform/MemoriaGrande.hpp). No lock: the owner guards a shared list.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 
 #include "base/VectorI.hpp"
+#include "platform/MemoriaGrande.hpp"
 
 template <class T>
 class VectorQ {
@@ -54,6 +58,13 @@ public:
   // holds records is never emptied by a reservation: it is unpacked
   // instead. Pointer storage grows its array to n slots, keeping the count.
   void Reserva(int n, bool empaquetado);
+  // Room for n records for a reader that appends without knowing the count:
+  // a packed list that holds records moves them into a new block of n
+  // (copies, then the old block is freed) and stays packed, so appends keep
+  // costing no allocation each. Nothing when n is not above the capacity;
+  // an empty list, pointer storage or a block over kMaxBytesReserva go as
+  // Reserva(n, true).
+  void Amplia_Bloque(int n);
   // A default record at the end: the next record of a packed block below
   // its capacity, else (unpacked) a new element appended.
   T* Nuevo();
@@ -76,6 +87,11 @@ public:
 
 private:
   static constexpr uint32_t kEmpaquetado = 1;
+
+  // Room for n > 0 records, none built (error 15 when there is no
+  // memory); Borra_Bloque destroys the first `hechos` records and frees it.
+  static T* Nuevo_Bloque(int n);
+  static void Borra_Bloque(T* bloque, int hechos);
 
   T** Punteros() const { return static_cast<T**>(datos_); }
   T* Bloque() const { return static_cast<T*>(datos_); }
@@ -129,7 +145,7 @@ template <class T>
 void VectorQ<T>::Desempaqueta() {
   if (!Empaquetado()) return;
   T* bloque = Bloque();
-  int n = num_;
+  const int n = num_;
   datos_ = nullptr;
   num_ = 0;
   capacidad_ = 0;
@@ -141,18 +157,24 @@ void VectorQ<T>::Desempaqueta() {
       Verifica_Ptr(Punteros()[i]);
     }
   } catch (...) {
-    delete[] bloque;
+    Borra_Bloque(bloque, n);
     throw;
   }
-  delete[] bloque;
+  Borra_Bloque(bloque, n);
 }
 
 template <class T>
 T* VectorQ<T>::Empaqueta_Nuevo(int n) {
   Vacia();
   if (n <= 0) return nullptr;
-  T* bloque = new (std::nothrow) T[n]();
-  Verifica_Ptr(bloque);
+  T* bloque = Nuevo_Bloque(n);
+  int hechos = 0;
+  try {
+    for (; hechos < n; ++hechos) new (bloque + hechos) T();
+  } catch (...) {
+    Borra_Bloque(bloque, hechos);
+    throw;
+  }
   datos_ = bloque;
   num_ = n;
   capacidad_ = n;
@@ -169,9 +191,7 @@ void VectorQ<T>::Reserva(int n, bool empaquetado) {
     Vacia();
     flags_ |= kEmpaquetado;
     if (n == 0) return;
-    T* bloque = new (std::nothrow) T[n]();
-    Verifica_Ptr(bloque);
-    datos_ = bloque;
+    datos_ = Nuevo_Bloque(n);
     capacidad_ = n;
     return;
   }
@@ -187,8 +207,50 @@ void VectorQ<T>::Reserva(int n, bool empaquetado) {
 }
 
 template <class T>
+T* VectorQ<T>::Nuevo_Bloque(int n) {
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "records aligned beyond operator new");
+  const size_t bytes = static_cast<size_t>(n) * sizeof(T);
+  void* crudo = ::operator new(bytes, std::nothrow);
+  Verifica_Ptr(crudo);
+  // Before any record is built: building it is the first write.
+  kt_platform::Aconseja_Paginas_Grandes(crudo, bytes);
+  return static_cast<T*>(crudo);
+}
+
+template <class T>
+void VectorQ<T>::Borra_Bloque(T* bloque, int hechos) {
+  if (!bloque) return;
+  for (int i = 0; i < hechos; ++i) bloque[i].~T();
+  ::operator delete(bloque);
+}
+
+template <class T>
+void VectorQ<T>::Amplia_Bloque(int n) {
+  if (n <= capacidad_) return;
+  if (num_ == 0 || !Empaquetado() || static_cast<uint64_t>(n) * sizeof(T) > kMaxBytesReserva) {
+    Reserva(n, true);
+    return;
+  }
+  T* bloque = Nuevo_Bloque(n);
+  int hechos = 0;
+  try {
+    for (; hechos < num_; ++hechos) new (bloque + hechos) T(Bloque()[hechos]);
+  } catch (...) {
+    Borra_Bloque(bloque, hechos);
+    throw;
+  }
+  Borra_Bloque(Bloque(), num_);
+  datos_ = bloque;
+  capacidad_ = n;
+}
+
+template <class T>
 T* VectorQ<T>::Nuevo() {
-  if (Empaquetado() && datos_ && num_ < capacidad_) return &Bloque()[num_++];
+  if (Empaquetado() && datos_ && num_ < capacidad_) {
+    T* e = new (Bloque() + num_) T();
+    ++num_;
+    return e;
+  }
   Desempaqueta();
   flags_ &= ~kEmpaquetado;
   Crece(1, -1);
@@ -255,7 +317,7 @@ void VectorQ<T>::Elimina_Si(F marca) {
 template <class T>
 void VectorQ<T>::Vacia() {
   if (Empaquetado()) {
-    delete[] Bloque();
+    Borra_Bloque(Bloque(), num_);
   } else {
     for (int i = 0; i < num_; ++i) delete Punteros()[i];
     delete[] Punteros();

@@ -12,7 +12,9 @@
 // Open: the same GPX track given on the command line, opened as the agreement
 // is accepted; the figure is the time from the agreement's frame to the last
 // frame of the main page with the track drawn, less the same time without a
-// file (target: under 0.3 s). The best of three runs of each.
+// file (target: under 0.3 s). Five runs of each, alternating: the figure is
+// the difference of the medians, best_ms the difference of the fastest
+// runs, and load the machine's load average over the last minute.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -203,29 +205,38 @@ void BM_PanPaginaPrincipal(benchmark::State& state) {
 }
 BENCHMARK(BM_PanPaginaPrincipal)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// [s] from the agreement's frame to the last frame, the best of three.
+// [s] from the agreement's frame to the last frame of one run; -1 when the
+// program did not get there or did not end with 0.
 double Hasta_Pagina(const Carpeta& c, const std::string& fichero) {
-  double mejor = -1;
-  for (int vez = 0; vez < 3; ++vez) {
-    const std::vector<Frame> f = Ejecuta(c, std::string(kInicio) + kFin, fichero);
-    if (f.size() != 2) return -1;
-    const double s = static_cast<double>(f[1].ms - f[0].ms) / 1000.0;
-    if (mejor < 0 || s < mejor) mejor = s;
-  }
-  return mejor;
+  const std::vector<Frame> f = Ejecuta(c, std::string(kInicio) + kFin, fichero);
+  if (f.size() != 2) return -1;
+  return static_cast<double>(f[1].ms - f[0].ms) / 1000.0;
+}
+
+double Mediana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 void BM_AbreGpx100kHastaDibujado(benchmark::State& state) {
+  constexpr int kVeces = 5;
   Carpeta c;
   for (auto _ : state) {
-    const double sin = Hasta_Pagina(c, "");
-    const double con = Hasta_Pagina(c, (c.raiz / "track.gpx").string());
-    if (sin < 0 || con < 0) {
-      state.SkipWithError("the program did not reach its main page or did not end with 0");
-      return;
+    std::vector<double> sin, con;
+    for (int vez = 0; vez < kVeces; ++vez) {
+      sin.push_back(Hasta_Pagina(c, ""));
+      con.push_back(Hasta_Pagina(c, (c.raiz / "track.gpx").string()));
+      if (sin.back() < 0 || con.back() < 0) {
+        state.SkipWithError("the program did not reach its main page or did not end with 0");
+        return;
+      }
     }
-    state.SetIterationTime(std::max(0.0, con - sin));
-    state.counters["main_page_ms"] = sin * 1000.0;
+    state.SetIterationTime(std::max(0.0, Mediana(con) - Mediana(sin)));
+    state.counters["main_page_ms"] = Mediana(sin) * 1000.0;
+    state.counters["best_ms"] =
+        (*std::min_element(con.begin(), con.end()) - *std::min_element(sin.begin(), sin.end())) * 1000.0;
+    double carga[1] = {0};
+    if (getloadavg(carga, 1) == 1) state.counters["load"] = carga[0];
   }
 }
 BENCHMARK(BM_AbreGpx100kHastaDibujado)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

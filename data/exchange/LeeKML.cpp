@@ -250,7 +250,7 @@ bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& er
   if (name.es_extension("KMZ")) return false;
   TItemXML raiz("");
   TDocumentoXML doc;
-  TLectorTracksGPX puntos;
+  TLectorTracksGPX puntos(name.Tamanyo_Archivo_b());
   TPodaGPX poda(puntos);
   const bool kml = name.es_extension("KML");
   if (!kml) doc.oyente = &poda;

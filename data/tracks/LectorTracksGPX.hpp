@@ -5,6 +5,7 @@
 // their name, description and emptied segments) in document order.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -16,7 +17,9 @@ class TVolGPS;
 
 class KT_API TLectorTracksGPX : public TOyenteXML {
 public:
-  TLectorTracksGPX();
+  // `bytes_fichero`: the size of the file read (0: unknown), which bounds
+  // how many points a track of it can hold.
+  explicit TLectorTracksGPX(uint64_t bytes_fichero = 0);
   ~TLectorTracksGPX() override;
   TLectorTracksGPX(const TLectorTracksGPX&) = delete;
   TLectorTracksGPX& operator=(const TLectorTracksGPX&) = delete;
@@ -29,5 +32,6 @@ public:
 
 private:
   struct TEntrada;
+  const uint64_t bytes_fichero_;
   std::map<const TItemXML*, std::unique_ptr<TEntrada>> tracks_;
 };

@@ -13,6 +13,8 @@
 // from the item tree, so a long track never exists twice in memory. Each
 // "trkseg" after points were read starts a new segment whose data record
 // takes the next default colour.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -116,10 +118,11 @@ void Lee_Textos_Trk(TVolGPS& t, const TItemXML& trk) {
 }
 
 // The streaming reader of one GPX document into a track: levels are 0 the
-// root, 1 "trk", 2 "trkseg", 3 "trkpt".
+// root, 1 "trk", 2 "trkseg", 3 "trkpt". `bytes_fichero`: the size of the
+// file read (0: unknown), which bounds how many points it can hold.
 class TLectorTrkGPX : public TOyenteXML {
 public:
-  explicit TLectorTrkGPX(TVolGPS& t) : t_(t) {}
+  explicit TLectorTrkGPX(TVolGPS& t, uint64_t bytes_fichero = 0) : t_(t), bytes_fichero_(bytes_fichero) {}
 
   bool Item_Completo_XML(TItemXML* const* camino, int nivel) override {
     TItemXML& item = *camino[nivel];
@@ -147,10 +150,10 @@ private:
     TValoresTrkpt v;
     if (!Lee_Trkpt(trkpt, v)) return;
     TCriticalSectionQOREntra bloqueo(t_.Bloqueo_Puntos());
-    // Room doubles: the vector's own step is fixed, which a file of a
-    // million points would pay for with a thousand copies of its pointers.
+    // The points go into one block of records: one allocated per point
+    // costs more than reading it.
     const int n = t_.puntos.Numero();
-    if (n >= t_.puntos.Capacidad()) t_.puntos.Reserva(n < 512 ? 1024 : 2 * n, false);
+    if (n >= t_.puntos.Capacidad()) t_.puntos.Amplia_Bloque(Sitio(n));
     TPuntVol* p = t_.puntos.Nuevo();
     p->coord.x = v.lon;
     p->coord.y = v.lat;
@@ -165,7 +168,22 @@ private:
     p->continua = 0;
   }
 
+  // Room for the points from the n-th on. At first what the file could
+  // hold at the length of a short point as writers lay it out (the block's
+  // records are built only as points come, so room left unused is never
+  // written); then, and without the file's size, room doubles (the
+  // vector's own step is fixed, which a million points would pay for with
+  // a thousand copies).
+  int Sitio(int n) const {
+    constexpr uint64_t kBytesPorPunto = 48;  // <trkpt lat="41.123456" lon="2.123456"/>
+    constexpr uint64_t kTope = VectorQ<TPuntVol>::kMaxBytesReserva / sizeof(TPuntVol);
+    if (n == 0 && bytes_fichero_ > 0) return static_cast<int>(std::clamp<uint64_t>(bytes_fichero_ / kBytesPorPunto, 1024, kTope));
+    if (n < 512) return 1024;
+    return n > INT_MAX / 2 ? INT_MAX : 2 * n;
+  }
+
   TVolGPS& t_;
+  const uint64_t bytes_fichero_;
   bool elegido_ = false;         // the first "trk" with children was read whole
   bool puntos_tomados_ = false;  // the "trk" being read gave points
   const TItemXML* segmento_ = nullptr;  // the "trkseg" of the last point
@@ -175,12 +193,12 @@ private:
 }  // namespace
 
 struct TLectorTracksGPX::TEntrada {
-  TEntrada() : lector(*track) {}
+  explicit TEntrada(uint64_t bytes_fichero) : lector(*track, bytes_fichero) {}
   std::unique_ptr<TVolGPS> track = std::make_unique<TVolGPS>(nullptr);
   TLectorTrkGPX lector;
 };
 
-TLectorTracksGPX::TLectorTracksGPX() = default;
+TLectorTracksGPX::TLectorTracksGPX(uint64_t bytes_fichero) : bytes_fichero_(bytes_fichero) {}
 TLectorTracksGPX::~TLectorTracksGPX() = default;
 
 bool TLectorTracksGPX::Item_Completo_XML(TItemXML* const* camino, int nivel) {
@@ -188,7 +206,7 @@ bool TLectorTracksGPX::Item_Completo_XML(TItemXML* const* camino, int nivel) {
       !(camino[1]->nombre == "trk"))
     return false;
   std::unique_ptr<TEntrada>& e = tracks_[camino[1]];
-  if (!e) e = std::make_unique<TEntrada>();
+  if (!e) e = std::make_unique<TEntrada>(bytes_fichero_);
   return e->lector.Item_Completo_XML(camino, nivel);
 }
 
@@ -274,7 +292,7 @@ bool TVolGPS::Lee_GPX_Trk_Archivo(const TStringNomFitx& fichero, DString& error,
     TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
     antes = puntos.Numero();
   }
-  TLectorTrkGPX lector(*this);
+  TLectorTrkGPX lector(*this, fichero.Tamanyo_Archivo_b());
   TItemXML raiz("gpx");
   TDocumentoXML doc;
   doc.oyente = &lector;

@@ -134,6 +134,56 @@ TEST(VectorQ, ReservingAPackedListThatHoldsRecordsUnpacksInsteadOfEmptying) {
   EXPECT_LE(10, v.Capacidad());
 }
 
+TEST(VectorQ, WideningAPackedBlockMovesItsRecordsAndStaysPacked) {
+  VectorQ<std::string> v;
+  v.Amplia_Bloque(2);  // empty: a packed block
+  EXPECT_TRUE(v.Empaquetado());
+  EXPECT_EQ(2, v.Capacidad());
+  EXPECT_EQ(0, v.Numero());
+  // Texts longer than the short-string buffer: a lost or doubly freed copy
+  // shows under the address sanitizer.
+  *v.Nuevo() = std::string(40, 'a');
+  *v.Nuevo() = std::string(40, 'b');
+  v.Amplia_Bloque(2);  // not above the capacity: nothing
+  EXPECT_EQ(2, v.Capacidad());
+  v.Amplia_Bloque(5);
+  EXPECT_TRUE(v.Empaquetado());
+  EXPECT_EQ(5, v.Capacidad());
+  ASSERT_EQ(2, v.Numero());
+  std::string* c = v.Nuevo();
+  EXPECT_EQ(&v[1] + 1, c);
+  EXPECT_TRUE(c->empty());
+  EXPECT_EQ(std::string(40, 'a'), v[0]);
+  EXPECT_EQ(std::string(40, 'b'), v[1]);
+
+  VectorQ<Punto> punteros;  // pointer storage grows as a reservation
+  punteros.Inserta(new Punto{3, 3}, -1);
+  punteros.Amplia_Bloque(10);
+  EXPECT_FALSE(punteros.Empaquetado());
+  EXPECT_LE(10, punteros.Capacidad());
+  ASSERT_EQ(1, punteros.Numero());
+  EXPECT_EQ(3, punteros[0].x);
+}
+
+TEST(VectorQ, ALargeBlockHoldsEveryRecordAndUnpacks) {
+  // Above the large-page bound: 8 MB of records.
+  constexpr int n = 1 << 20;
+  VectorQ<Punto> v;
+  v.Reserva(n, true);
+  ASSERT_TRUE(v.Empaquetado());
+  for (int i = 0; i < n; ++i) {
+    Punto* p = v.Nuevo();
+    EXPECT_EQ(0, p->x);
+    p->x = static_cast<float>(i);
+  }
+  EXPECT_EQ(static_cast<float>(n - 1), v[n - 1].x);
+  v.Elimina(0);
+  EXPECT_FALSE(v.Empaquetado());
+  ASSERT_EQ(n - 1, v.Numero());
+  EXPECT_EQ(1, v[0].x);
+  EXPECT_EQ(static_cast<float>(n - 1), v[n - 2].x);
+}
+
 TEST(VectorQ, ReserveOfACountFromAHeaderIsHeldToTheByteBound) {
   VectorQ<Punto> v;
   v.Reserva(-4, true);

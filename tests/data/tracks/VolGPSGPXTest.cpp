@@ -3,6 +3,8 @@
 // failures, and our files read back with their segments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -76,6 +78,30 @@ TEST_F(VolGPSGPX, MultitrackFileGivesTheFirstTrack) {
   ASSERT_TRUE(Lee_Datos(t, "gpx/multitrackgpx.gpx", error)) << error.c_str();
   EXPECT_STREQ("Tag 1", t.nombre.c_str());
   EXPECT_EQ(1966, t.puntos.Numero());
+}
+
+// Points read from a file go into one block of records, room for what the
+// file could hold at 48 bytes a point (1,024 at least): none of them a
+// record of its own, and no copy of the block while it is read. A track
+// that already holds points keeps its storage as the reader grows it.
+TEST_F(VolGPSGPX, PointsOfAFileGoIntoOneBlockSizedByTheFile) {
+  struct Caso {
+    const char* legend;
+    const char* fichero;
+    int puntos;
+  } casos[] = {{"multitrack (its first track)", "gpx/multitrackgpx.gpx", 1966}, {"osm", "gpx/osm.gpx", 0}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TVolGPS t(nullptr);
+    DString error;
+    ASSERT_TRUE(Lee_Datos(t, c.fichero, error)) << error.c_str();
+    if (c.puntos > 0) EXPECT_EQ(c.puntos, t.puntos.Numero());
+    EXPECT_TRUE(t.puntos.Empaquetado());
+    const uint64_t bytes =
+        TStringNomFitx(kt_platform::FromSystemPath(kt_test::DataPath(c.fichero)).c_str()).Tamanyo_Archivo_b();
+    EXPECT_EQ(std::max<uint64_t>(1024, bytes / 48), static_cast<uint64_t>(t.puntos.Capacidad()));
+    EXPECT_LE(t.puntos.Numero(), t.puntos.Capacidad());
+  }
 }
 
 // Apple Watch: no XML declaration, two extensions per point, millisecond

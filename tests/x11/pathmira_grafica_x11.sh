@@ -1,0 +1,75 @@
+#!/bin/sh
+# The track's profile graph on the main page of the program under a real X
+# server (Xvfb), as a user reaches it: a GPX track with altitudes (a
+# Garmin eTrex's) named on the command line, the agreement accepted, then
+# the View button pressed until the arrangement with the track's graph
+# panel (yellow) is on the screen. Two starts, each with a settings store of
+# its own:
+#  - "Colorear" (section "Campos") on the vertical speed (field 10): the
+#    panel gives the track the climb-rate ramp, so the curve takes its
+#    colours (light cyan at level and going down, through to light blue);
+#  - "Colorear" at -1 (the default): the same panel, the curve without
+#    those colours.
+# Usage: pathmira_grafica_x11.sh <pathmira> <tests/data>
+set -u
+PROGRAMA=$1
+DATOS=$2
+AQUI=$(dirname "$0")
+. "$AQUI/comun_x11.sh"
+KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
+prepara 500
+GPX=$DATOS/gpx/around-visnjan-with-car.gpx
+
+# Pixels of the screenshot $1 within 8 % of the colour $2.
+pixeles() {
+  convert "$WORK/$1" -fuzz 8% -fill black +opaque "$2" -fill white -opaque "$2" \
+    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}
+# The ramp's colours going down and at level: blue at most, green high,
+# red low (light cyan through to light blue).
+de_rampa() {
+  convert "$WORK/$1" -fx '(r < 0.25 && g > 0.55 && b > 0.9) ? 1 : 0' \
+    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}
+# The graph panel (its yellow ground) is on the screen.
+_panel() { captura "$1" && [ "$(pixeles "$1" "#FFFF00")" -gt 3000 ]; }
+# The View button (top right, left of the menu button) until the panel
+# shows, at most 7 arrangements; then the settled picture $1.
+hasta_panel() {
+  cp "$WORK/main.png" "$WORK/antes.png"
+  VECES=0
+  until _panel "$1"; do
+    VECES=$((VECES + 1))
+    [ "$VECES" -le 7 ] || falla "no graph panel after 7 arrangements (see $WORK/$1)"
+    toca 204 12
+    espera_cambio "$1" "$WORK/antes.png" 50
+    cp "$WORK/$1" "$WORK/antes.png"
+  done
+  espera_quieta "$1"
+}
+# A start with "Colorear" at $1, up to the graph panel in the picture $2;
+# RAMPA: the ramp's pixels there. The program is then closed.
+caso() {
+  rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+  cat > "$KARTOVEL_REGISTRY" <<FIN
+[HKLM\\SOFTWARE\\Kartovel\\Campos]
+"Colorear"="$1"
+FIN
+  arranca "$GPX"
+  acepta main.png
+  hasta_panel "$2"
+  RAMPA=$(de_rampa "$2")
+  pide_cierre
+  xdotool key --window "$W" Down Return
+  espera_fin 150 0
+}
+
+arranca_xvfb
+caso 10 grafica_coloreada.png
+CON=$RAMPA
+[ "$CON" -gt 100 ] || falla "the curve without the ramp's colours: $CON pixels (see $WORK/grafica_coloreada.png)"
+caso -1 grafica_sin_color.png
+SIN=$RAMPA
+[ "$SIN" -lt 10 ] || falla "the ramp's colours with Colorear -1: $SIN pixels (see $WORK/grafica_sin_color.png)"
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+echo "ok (ramp pixels: $CON with the vertical speed, $SIN without)"

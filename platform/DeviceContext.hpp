@@ -128,9 +128,24 @@ class KT_API ContextoDispositivo {
   bool TextOut(int x, int y, const std::wstring& texto);
   bool GetTextExtent(const std::wstring& texto, int& ancho, int& alto) const;
 
+  // A copy of the clip region: 1 when there is one, 0 (r emptied) when not.
+  int GetClipRgn(Region& r) const;
+
   // For renderers: writes a colour at a pixel with the mix mode, inside the
   // target and the clip only.
   void MezclaPixel(int x, int y, ColorRef c);
+  // For renderers: the same on the pixels [x0, x1) of row y.
+  void MezclaTramo(int y, int x0, int x1, ColorRef c);
+  // For renderers: colour c through a w x h mask of 8-bit coverages whose
+  // top-left pixel goes to (x, y), rows `paso` bytes apart, inside the
+  // target and the clip only. Blending, each pixel becomes c mixed into what
+  // is there by its coverage (255 writes c, 0 leaves it); only for 16, 24
+  // and 32 bits and the copy mix mode (see PuedeMezclar). Otherwise every
+  // pixel of non-zero coverage takes c with the mix mode, as MezclaPixel.
+  void MezclaCobertura(int x, int y, int w, int h, const uint8_t* cobertura, int paso, ColorRef c, bool mezcla);
+  // Whether MezclaCobertura can blend here: a true-colour target (16, 24 or
+  // 32 bits) and the copy mix mode.
+  bool PuedeMezclar() const;
 
   // Coverage mask of one drawing call (DeviceContextInternal.hpp).
   struct Mascara;

@@ -1,6 +1,7 @@
 #include "platform/DrawText.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/DeviceContext.hpp"
@@ -50,6 +51,24 @@ void Parte(const ContextoDispositivo& dc, const std::wstring& linea, int ancho, 
   salida.push_back(actual);
 }
 
+// While it lives, the context's clip is narrowed to the rectangle.
+class Recorte {
+ public:
+  Recorte(ContextoDispositivo& dc, const Rect& r) : dc_(dc), tenia_(dc.GetClipRgn(previo_) != 0) {
+    Region nueva(r);
+    if (tenia_) nueva.Combina(nueva, previo_, Region::kAnd);
+    dc_.SelectClipRgn(&nueva);
+  }
+  ~Recorte() { dc_.SelectClipRgn(tenia_ ? &previo_ : nullptr); }
+  Recorte(const Recorte&) = delete;
+  Recorte& operator=(const Recorte&) = delete;
+
+ private:
+  ContextoDispositivo& dc_;
+  Region previo_;
+  bool tenia_;
+};
+
 }  // namespace
 
 int DrawText(ContextoDispositivo& dc, const std::wstring& texto, Rect& r, unsigned flags) {
@@ -72,6 +91,8 @@ int DrawText(ContextoDispositivo& dc, const std::wstring& texto, Rect& r, unsign
     r.bottom = r.top + alto;
     return alto;
   }
+  std::optional<Recorte> recorte;
+  if (!(flags & kDtNoClip)) recorte.emplace(dc, r);
   int y = r.top;
   if (una && (flags & kDtVCenter)) y = r.top + (r.bottom - r.top - alto_linea) / 2;
   if (una && (flags & kDtBottom)) y = r.bottom - alto_linea;

@@ -7,7 +7,8 @@
 // text as one line (LF drawn as a character) and only then do kDtVCenter
 // and kDtBottom place it vertically. kDtCalcRect draws nothing and sets the
 // rectangle's right (widest line, unless word-breaking) and bottom edges
-// to what the text needs. Text is not clipped to the rectangle.
+// to what the text needs. Drawn text is clipped to the rectangle (within
+// the context's own clip) unless kDtNoClip is given.
 #pragma once
 
 #include <string>

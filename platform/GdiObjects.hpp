@@ -102,8 +102,10 @@ struct DescripcionFuente {
   int32_t peso = 0;  // 400 normal, 700 bold
   bool cursiva = false, subrayado = false, tachado = false;
   uint8_t juego_caracteres = 0;
-  std::wstring cara;  // face name
+  uint8_t calidad = 0;  // output quality; kCalidadSinSuavizado: never anti-aliased
+  std::wstring cara;    // face name
 };
+constexpr uint8_t kCalidadSinSuavizado = 3;
 
 class KT_API Fuente : public ObjetoGdi {
  public:

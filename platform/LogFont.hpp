@@ -32,6 +32,7 @@ inline DescripcionFuente DescripcionDeLogFont(const LOGFONTW& lf) {
   d.subrayado = lf.lfUnderline != 0;
   d.tachado = lf.lfStrikeOut != 0;
   d.juego_caracteres = lf.lfCharSet;
+  d.calidad = lf.lfQuality;
   d.cara.assign(lf.lfFaceName, wcsnlen(lf.lfFaceName, 32));
   return d;
 }

@@ -332,6 +332,12 @@ void TPageMain::RefreshStatus() {
     } catch (...) {
     }
     lblDistanceValue->label = t;
+    // Text is clipped to its label: a distance that needs another width
+    // lays the header's row out again.
+    if (boxMainPanelHeader && boxMainPanelHeader->width > 0 &&
+        lblDistanceValue->GetPreferredWidth(lblDistanceValue->height) != lblDistanceValue->width)
+      boxMainPanelHeader->SetBounds(boxMainPanelHeader->left, boxMainPanelHeader->top, boxMainPanelHeader->width,
+                                    boxMainPanelHeader->height);
   }
   if (pgbLevelSatellite) {
     const TValCampo v = campo(90);

@@ -7,6 +7,7 @@
 #include "base/Mensaje.hpp"
 #include "base/RelojTierra.hpp"
 #include "gps/ThreadPitidos.hpp"
+#include "platform/DeviceContext.hpp"
 #include "platform/RuedaRaton.hpp"
 #include "platform/WindowSystem.hpp"
 
@@ -20,6 +21,8 @@ namespace {
 
 // The icon resource of the main window.
 constexpr int kIconoVentana = 101;
+// DrawText: measure only.
+constexpr int kDtCalcRect = 1024;
 // Message box flags: the stop icon and the OK button.
 constexpr unsigned kMbIconStopOk = 16;
 
@@ -200,8 +203,24 @@ void TPDAUIEngineWinCE::UnregisterTimerCommand(unsigned timer_id) {
   }
 }
 
+// The fast measure reads a table of the default face. An element's own face
+// (bold, italic, a size the table's scales round down) can draw wider, and
+// drawn text is clipped to its element: the width of an unlimited line is
+// the wider of the table's and the face's own.
 TSizeIG TPDAUIEngineWinCE::MeasureText(const TPDAUIEngineFont& font, const DString& text, int width_limit) {
-  return dc.GetTextExtentFast(text.c_str(), font.size, width_limit, UIEngineScreenFactor);
+  TSizeIG s = dc.GetTextExtentFast(text.c_str(), font.size, width_limit, UIEngineScreenFactor);
+  if (width_limit >= 0 || text.strlen() == 0) return s;
+  // Measured on the screen's context, as the table is: the engine's own
+  // context draws only while painting.
+  kp::ContextoDispositivo pantalla;
+  IDC medidor;
+  medidor.BeginPaint(&pantalla);
+  medidor.SetFont(font.name.c_str(), font.size, 0, 0, 0, font.bold ? 700 : 0, font.italic, font.underline);
+  TRectIG r(0, 0, 0, 0);
+  medidor.DrawTextW(text.c_str(), -1, r, kDtCalcRect);
+  medidor.EndPaint();
+  s.cx = std::max(s.cx, r.Width());
+  return s;
 }
 
 void TPDAUIEngineWinCE::ShowInputPanel() {

@@ -7,9 +7,11 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "MotorVentanaPrueba.hpp"
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
+#include "platform/DeviceContext.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/context/IDC.hpp"
 #include "platform/Sonido.hpp"
@@ -200,8 +202,26 @@ TEST(PDAUIEngineWidgets, PreferredSizes) {
   MotorVentanaPrueba m;
   TDibIG img;
   img.Crea(20, 12, 24, 0, nullptr);
-  const TSizeIG go = m.motor->MeasureText(TPDAUIEngineFont{"Arial", 14}, "Go", -1);
   const TSizeIG a = m.motor->MeasureText(TPDAUIEngineFont{"Arial", 14}, "A", 1024);
+  // Drawn text is clipped to its element: a line is measured at least as
+  // wide as its own face draws it, where the default face's table falls
+  // short (bold, sizes its scales round down).
+  for (const auto& [tamanyo, negrita] : {std::pair{13, true}, std::pair{20, false}, std::pair{24, true}}) {
+    SCOPED_TRACE(tamanyo);
+    TPDAUIEngineFont f{"Arial", tamanyo};
+    f.bold = negrita;
+    kp::ContextoDispositivo pantalla;
+    IDC dc;
+    dc.BeginPaint(&pantalla);
+    dc.SetFont("Arial", tamanyo, 0, 0, 0, negrita ? 700 : 0);
+    const int dibujado = dc.GetTextExtent("1.2 Km").cx;
+    dc.EndPaint();
+    EXPECT_GT(dibujado, 0);
+    EXPECT_GE(m.motor->MeasureText(f, "1.2 Km", -1).cx, dibujado);
+  }
+  // Widths: the text's own measure in the element's font (kTexto) plus the
+  // element's borders and paddings.
+  constexpr int kTexto = 1 << 16;
   struct Caso {
     const char* legend;
     const char* xml;
@@ -209,19 +229,20 @@ TEST(PDAUIEngineWidgets, PreferredSizes) {
     int w, h;
   };
   const Caso casos[] = {
-      {"button", R"(<button label="Go"/>)", false, go.cx + 4 + 2, 0},
+      {"button", R"(<button label="Go"/>)", false, kTexto + 4 + 2, 0},
       {"button with image", R"(<button label="Go"/>)", true, 20, 12},
-      {"label", R"(<label label="Go" padding="1"/>)", false, go.cx + 2, a.cy + 2},
-      {"check box", R"(<checkbox label="Go"/>)", false, go.cx + 14, std::max(a.cy, 14)},
-      {"radio button", R"(<radiobutton label="Go" padding="1"/>)", false, go.cx + 14 + 2, std::max(a.cy, 14) + 2},
-      {"label with image: the image does not count", R"(<label label="Go"/>)", true, go.cx, a.cy},
+      {"label", R"(<label label="Go" padding="1"/>)", false, kTexto + 2, a.cy + 2},
+      {"bold label", R"(<label label="Go" fontbold="true"/>)", false, kTexto, a.cy},
+      {"check box", R"(<checkbox label="Go"/>)", false, kTexto + 14, std::max(a.cy, 14)},
+      {"radio button", R"(<radiobutton label="Go" padding="1"/>)", false, kTexto + 14 + 2, std::max(a.cy, 14) + 2},
+      {"label with image: the image does not count", R"(<label label="Go"/>)", true, kTexto, a.cy},
       {"canvas", R"(<canvas padding="3"/>)", false, 6, 6},
-      {"progress bar without image", R"(<progressbar label="Go"/>)", false, go.cx + 3, std::max(a.cy + 4, 16)},
+      {"progress bar without image", R"(<progressbar label="Go"/>)", false, kTexto + 3, std::max(a.cy + 4, 16)},
       {"image box", R"(<imagebox padding="2"/>)", true, 24, 16},
       {"image box without image", R"(<imagebox padding="2"/>)", false, 4, 4},
       {"progress bar with image", R"(<progressbar/>)", true, 20, 12},
       {"separator", R"(<separator/>)", false, 0, 5},
-      {"text box", R"(<textbox value="Go"/>)", false, go.cx, a.cy},
+      {"text box", R"(<textbox value="Go"/>)", false, kTexto, a.cy},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -229,7 +250,8 @@ TEST(PDAUIEngineWidgets, PreferredSizes) {
     m.Apila(p);
     TPDAUIEngineElement& e = p.children[0];
     if (c.imagen) e.image = &img;
-    EXPECT_EQ(e.GetPreferredWidth(-1), c.w);
+    const int texto = m.motor->MeasureText(e.font, "Go", -1).cx;
+    EXPECT_EQ(e.GetPreferredWidth(-1), c.w >= kTexto ? c.w - kTexto + texto : c.w);
     if (c.h) EXPECT_EQ(e.GetPreferredHeight(1024), c.h);
     e.image = nullptr;
     m.Desapila();

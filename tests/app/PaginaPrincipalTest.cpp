@@ -307,6 +307,8 @@ TEST(PaginaPrincipal, StatusStripFollowsTheDocument) {
     EXPECT_EQ(Texto(page.lblCurrentName), "Main Street");
     EXPECT_EQ(Texto(page.lblNextName), "Bridge Road");
     EXPECT_EQ(Texto(page.lblDistanceValue), "12.5 Km");
+    // The longer distance is not clipped: its label has the width it needs.
+    EXPECT_EQ(page.lblDistanceValue->width, page.lblDistanceValue->GetPreferredWidth(page.lblDistanceValue->height));
     // Whole cells of the state list, enlarged with the screen.
     ASSERT_NE(page.imgSatellite->image, nullptr);
     EXPECT_EQ(page.imgSatellite->image->Width(), 22 * factor);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ImagenPrueba.hpp"
+#include "TextoPrueba.hpp"
 #include "TestSupport.hpp"
 #include "platform/DeviceContext.hpp"
 #include "platform/DrawText.hpp"
@@ -16,56 +17,18 @@
 #include "platform/TextoFreeType.hpp"
 
 namespace kp = kt_platform;
+using kt_test::At;
+using kt_test::kBlanco;
+using kt_test::kNegro;
+using kt_test::Texto;
 
 namespace {
 
-constexpr kp::ColorRef kBlanco = 0xF8FCF8, kNegro = 0, kVerde = 0x00FC00;
-
-kp::ColorRef At(const kp::PixelBuffer& b, int x, int y) {
-  return kp::ColorDe565(reinterpret_cast<const uint16_t*>(b.Fila(y))[x]);
+// A grey of the 16-bit format (its channels are widened from 5 and 6 bits).
+bool Gris(kp::ColorRef p) {
+  const int r = p & 0xFF, g = p >> 8 & 0xFF, b = p >> 16 & 0xFF;
+  return std::abs(r - g) <= 8 && std::abs(b - g) <= 8 && r == b;
 }
-
-// A white 16-bit bitmap with a context and the FreeType renderer.
-class Texto : public testing::Test {
- protected:
-  void Prepara(int w, int h) {
-    bmp_ = kp::Bitmap::CreaCompatible(w, h);
-    dc_.Selecciona(bmp_.get());
-    const kp::Brocha blanca(0xFFFFFF);
-    dc_.FillRect(kp::Rect{0, 0, w, h}, &blanca);
-    kp::Registra_DibujanteTexto(&dibujante_);
-  }
-  void TearDown() override {
-    kp::Registra_DibujanteTexto(nullptr);
-    dc_.Selecciona(kp::ObjetoStock(13));
-    dc_.Selecciona(kp::ObjetoStock(kp::kStockBitmapInicial));
-  }
-  void Fuente(const kp::LOGFONTW& lf) {
-    fuente_ = std::make_unique<kp::Fuente>(kp::DescripcionDeLogFont(lf));
-    dc_.Selecciona(fuente_.get());
-  }
-  static kp::LOGFONTW Arial(int alto) {
-    kp::LOGFONTW lf;
-    lf.lfHeight = alto;
-    wcscpy(lf.lfFaceName, L"Arial");
-    return lf;
-  }
-  const kp::PixelBuffer& Px() const { return bmp_->Pixeles(); }
-  void Guarda(const std::string& nombre) const {
-    kt_test::EscribePNG(nombre, Px().width, Px().height, [this](int x, int y) { return At(Px(), x, y); });
-  }
-  int Cuenta(kp::ColorRef c, const kp::Rect& r) const {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; y++)
-      for (int x = r.left; x < r.right; x++) n += At(Px(), x, y) == c;
-    return n;
-  }
-
-  kp::DibujanteFreeType dibujante_;
-  std::unique_ptr<kp::Bitmap> bmp_;
-  std::unique_ptr<kp::Fuente> fuente_;
-  kp::ContextoDispositivo dc_;
-};
 
 TEST_F(Texto, FaceNamesChooseLiberationFiles) {
   struct Caso {
@@ -124,8 +87,10 @@ TEST_F(Texto, OpaqueTextFillsItsExtent) {
   ASSERT_TRUE(dc_.TextOut(10, 12, L"Route 66"));
   Guarda("texto_opaco.png");
   const kp::Rect caja{10, 12, 10 + w, 12 + h};
-  EXPECT_EQ(Cuenta(kVerde, caja) + Cuenta(kNegro, caja), w * h);
-  EXPECT_GT(Cuenta(kNegro, caja), w * h / 10);
+  // Every pixel of the cell is the green background, black ink or the two
+  // blended at a glyph's edge.
+  EXPECT_EQ(CuentaSi(caja, [](kp::ColorRef p) { return (p & 0xFF00FF) == 0; }), w * h);
+  EXPECT_GT(CuentaSi(caja, [](kp::ColorRef p) { return (p >> 8 & 0xFF) < 0x80; }), w * h / 10);
   EXPECT_EQ(Cuenta(kBlanco, kp::Rect{0, 0, 120, 40}), 120 * 40 - w * h);
 }
 
@@ -138,7 +103,8 @@ TEST_F(Texto, TransparentTextLeavesTheBackgroundAndUnderlines) {
   ASSERT_TRUE(dc_.TextOut(4, 4, L"ii"));
   int w = 0, h = 0;
   dc_.GetTextExtent(L"ii", w, h);
-  EXPECT_EQ(Cuenta(kNegro, kp::Rect{0, 0, 120, 40}) + Cuenta(kBlanco, kp::Rect{0, 0, 120, 40}), 120 * 40);
+  // Black ink blended into white: greys only.
+  EXPECT_EQ(CuentaSi(kp::Rect{0, 0, 120, 40}, [](kp::ColorRef p) { return Gris(p); }), 120 * 40);
   // The row under the baseline is empty without underline and full with it.
   const int debajo = 4 + h - 2;
   const int sin = Cuenta(kNegro, kp::Rect{4, debajo - 1, 4 + w, debajo + 1});
@@ -157,8 +123,9 @@ TEST_F(Texto, TransparentTextLeavesTheBackgroundAndUnderlines) {
 TEST_F(Texto, RotatedLabelMatchesTheGoldenImage) {
   Prepara(160, 120);
   kp::LOGFONTW lf = Arial(18);
-  lf.lfEscapement = 300;  // 30 degrees counter-clockwise
+  lf.lfEscapement = lf.lfOrientation = 300;  // 30 degrees counter-clockwise, characters along the line
   lf.lfWeight = 700;
+  lf.lfQuality = kp::kCalidadSinSuavizado;  // one-bit glyphs, as the picture was drawn
   Fuente(lf);
   dc_.SetBkMode(kp::kTransparente);
   dc_.SetTextColor(0x800000);

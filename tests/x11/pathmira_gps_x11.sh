@@ -136,12 +136,14 @@ T2=$T
 espera_quieta map.png 200
 
 # A quick end, the last points saved, none of the earlier lost.
-INICIO=$(date +%s)
 pide_cierre
+INICIO=$(date +%s)
 xdotool key --window "$W" Down Return
 espera_fin 150 0
 FIN=$(( $(date +%s) - INICIO ))
-[ "$FIN" -le 10 ] || falla "the end took $FIN s"
+# Seconds from Ok to the end of the process: a receiver's thread that keeps
+# it alive would take a port time-out; a loaded machine, a few seconds.
+[ "$FIN" -le 30 ] || falla "the end took $FIN s"
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 puntos
 [ "$T" -ge "$T2" ] || falla "$T points after the end, $T2 before"

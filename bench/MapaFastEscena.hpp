@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "CapasPrueba.hpp"
 #include "DatumsBench.hpp"
 #include "EscritorMapa.hpp"
 #include "EscritorTesela.hpp"
@@ -34,34 +35,11 @@ constexpr int kAnchoVista = 800, kAltoVista = 480;
 constexpr double kLadoMapa = 1000.0;  // map grid [m], 2 x 2 tiles
 
 inline std::string Capas_Mapa_Fast() {
-  TCapasPolilineas set(nullptr);
-  struct C {
-    int codigo;
-    uint32_t borde, relleno;
-    int estilo;
-    float ancho_m, opacidad;
-  };
-  const C capas[] = {{1, 0x000000, 0x40C0FF, 6, 9.0f, -1}, {2, 0x606060, 0xFFFFFF, 0, 3.0f, -1},
-                     {3, 0x208020, 0x80E080, 0, -1, -1},   {4, 0x802020, 0xF0A0A0, 0, -1, 0.5f},
-                     {5, 0x000000, 0xFFFFFF, 0, -1, -1}};
-  for (const C& c : capas) {
-    auto* capa = new TCapaPolilineas(&set);
-    capa->categoria = c.codigo;
-    capa->atributos.color_borde = c.borde;
-    capa->atributos.color_relleno = c.relleno;
-    capa->atributos.estilo_linea = static_cast<int16_t>(c.estilo);
-    capa->atributos.ancho_m = c.ancho_m;
-    capa->atributos.ancho_minimo = 1;
-    capa->atributos.opacidad = c.opacidad;
-    set.capas.Inserta_En_VectorP(capa, -1);
-  }
-  TFicheroQORdatos out(FQ_WRITE | FQ_BINARY, 1000);
-  set.Graba(out);
-  int n = 0;
-  char* p = static_cast<char*>(out.Cierra_Retornando_Ptr(n));
-  std::string bytes(p, n);
-  delete[] p;
-  return bytes;
+  return kt_test::Capas({{1, 0x000000, 0x40C0FF, 6, 9.0f, -1},
+                         {2, 0x606060, 0xFFFFFF, 0, 3.0f, -1},
+                         {3, 0x208020, 0x80E080, 0, -1, -1},
+                         {4, 0x802020, 0xF0A0A0, 0, -1, 0.5f},
+                         {5, 0x000000, 0xFFFFFF, 0, -1, -1}});
 }
 
 struct EscenaMapaFast {

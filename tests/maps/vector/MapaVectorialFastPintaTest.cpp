@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "CapasPrueba.hpp"
 #include "DatumsTest.hpp"
 #include "EscritorMapa.hpp"
 #include "EscritorTesela.hpp"
@@ -29,36 +30,8 @@ namespace {
 
 const TPuntoCoord kCentro(2.5, 41.5);
 
-// Layer codes and their styles.
-struct Capa {
-  int codigo;
-  uint32_t borde, relleno;
-  int estilo;
-  float ancho_m;
-  float opacidad;
-};
-
-std::string Capas(const std::vector<Capa>& lista) {
-  TCapasPolilineas set(nullptr);
-  for (const Capa& c : lista) {
-    auto* capa = new TCapaPolilineas(&set);
-    capa->categoria = c.codigo;
-    capa->atributos.color_borde = c.borde;
-    capa->atributos.color_relleno = c.relleno;
-    capa->atributos.estilo_linea = static_cast<int16_t>(c.estilo);
-    capa->atributos.ancho_m = c.ancho_m;
-    capa->atributos.ancho_minimo = 1;
-    capa->atributos.opacidad = c.opacidad;
-    set.capas.Inserta_En_VectorP(capa, -1);
-  }
-  TFicheroQORdatos out(FQ_WRITE | FQ_BINARY, 1000);
-  set.Graba(out);
-  int n = 0;
-  char* p = static_cast<char*>(out.Cierra_Retornando_Ptr(n));
-  std::string bytes(p, n);
-  delete[] p;
-  return bytes;
-}
+using kt_test::Capa;
+using kt_test::Capas;
 
 std::string Linea(TProyeccionVirtual* v) {
   TProyeccion p;

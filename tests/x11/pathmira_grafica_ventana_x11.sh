@@ -1,0 +1,69 @@
+#!/bin/sh
+# A track's graph window in the program under a real X server (Xvfb): a
+# GPX track with altitudes (a Garmin eTrex's) named on the command line,
+# "Colorear" (section "Campos") on the vertical speed (field 10), the
+# agreement accepted; the map's context-menu request (command 143, sent
+# through external control as no default list holds it), a tap on the
+# track's line, and the graph item of the track's menu. The window's
+# picture holds the curve in the climb-rate ramp's colours and the y title
+# written upright in the left margin (taller than wide).
+# Usage: pathmira_grafica_ventana_x11.sh <pathmira> <control client> <tests/data>
+set -u
+PROGRAMA=$1
+CLIENTE=$2
+DATOS=$3
+AQUI=$(dirname "$0")
+. "$AQUI/comun_x11.sh"
+KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
+prepara 500
+export KARTOVEL_IPC_ETIQUETA=grafica$$
+GPX=$DATOS/gpx/around-visnjan-with-car.gpx
+
+# The ramp's colours going down and at level (light cyan to light blue).
+de_rampa() {
+  convert "$WORK/$1" -fx '(r < 0.25 && g > 0.55 && b > 0.9) ? 1 : 0' \
+    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}
+# The first pixel of the track's line (blue) on the map of the picture $1.
+en_traza() {
+  convert "$WORK/$1" -crop 240x220+0+30 +repage -fx '(b > 0.7 && r < 0.3 && g < 0.3) ? 1 : 0' txt:- |
+    awk -F'[,: ]+' '/#FFFFFF|white/ { print $1, $2 + 30; exit }'
+}
+# Width and height of the dark pixels in the graph's left margin, where
+# the y title is written.
+titulo_y() {
+  convert "$WORK/$1" -crop 10x100+31+100 +repage -threshold 50% -negate -trim -format '%w %h' info: 2>/dev/null
+}
+# The graph window over the map: the ramp's colours on its curve.
+_grafica() { captura "$1" && [ "$(de_rampa "$1")" -gt 30 ]; }
+
+cat > "$KARTOVEL_REGISTRY" <<FIN
+[HKLM\\SOFTWARE\\Kartovel\\Campos]
+"Colorear"="10"
+FIN
+arranca_xvfb
+arranca "$GPX"
+acepta main.png
+R=$(timeout "$(resto)" "$CLIENTE" init exec 143 2>&1)
+[ "$R" = "$(printf '0\n0')" ] || falla "the context-menu request through external control: $R"
+PUNTO=$(en_traza main.png)
+[ -n "$PUNTO" ] || falla "no track on the map (see $WORK/main.png)"
+toca $PUNTO
+espera_cambio menu.png "$WORK/main.png" 500
+# The track's menu in the bottom-right corner: its graph item below the
+# separator.
+toca 140 218
+espera "graph window with the ramp's colours (see $WORK/grafica.png)" _grafica grafica.png
+espera_quieta grafica.png
+RAMPA=$(de_rampa grafica.png)
+set -- $(titulo_y grafica.png)
+[ "${2:-0}" -gt 30 ] && [ "${2:-0}" -gt $((3 * ${1:-99})) ] ||
+  falla "the y title not upright: ${1:-?}x${2:-?} pixels (see $WORK/grafica.png)"
+# Its close box, then the program closed.
+toca 201 84
+espera_cambio cerrada.png "$WORK/grafica.png" 500
+pide_cierre
+xdotool key --window "$W" Down Return
+espera_fin 150 0
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+echo "ok (ramp pixels: $RAMPA; y title ${1}x${2})"

@@ -63,6 +63,9 @@ TEST_F(ConcurrenciaTramos, StylingWhileRecording) {
   TDibIG dib;
   lienzo.dc.EndPaintDib(dib);
   EXPECT_GT(vueltas, 1);
+  // The painter's last removal may have taken every segment the port wrote:
+  // one more fix after both threads, so that the track holds a point.
+  ASSERT_TRUE(f.AnyadePuntos(0, fija(kFixes)));
 
   TBloqueoFlota guarda(f);
   TDatosMovilMovingMap* m = f.MovilSeleccionado();

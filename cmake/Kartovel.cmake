@@ -87,6 +87,14 @@ endfunction()
 # folder's shards; a single test runs as `tests/test_<folder>
 # --gtest_filter=Suite.Case`.
 set(KARTOVEL_TEST_FILES_PER_SHARD 6 CACHE STRING "Test source files per ctest shard of a test program")
+# The test programs compile as unity sources of up to KARTOVEL_TEST_UNITY_BATCH
+# files each: a test file is a few hundred lines over a hundred thousand of
+# headers (GoogleTest, the engine), and with the sanitizers most of its
+# object is the headers' inline code, which a unity source compiles once.
+# tools/grupos_unity.py keeps apart files whose anonymous namespaces could
+# meet (a name one declares, the other uses); the grouping is made again
+# whenever a test source changes. 0 or 1 compiles each file alone.
+set(KARTOVEL_TEST_UNITY_BATCH 8 CACHE STRING "Test source files per unity source of a test program (0 or 1: none)")
 function(kt_test_folder folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
@@ -95,6 +103,22 @@ function(kt_test_folder folder)
   add_executable(test_${folder} ${sources})
   target_link_libraries(test_${folder} PRIVATE terranox kt_test_support GTest::gtest GTest::gmock)
   set_target_properties(test_${folder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(KARTOVEL_TEST_UNITY_BATCH GREATER 1)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/grupos_unity.py ${KARTOVEL_TEST_UNITY_BATCH} ${sources}
+                    OUTPUT_VARIABLE grupos RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "tools/grupos_unity.py could not group the sources of tests/${folder}")
+    endif()
+    string(REPLACE "\n" ";" grupos "${grupos}")
+    foreach(linea IN LISTS grupos)
+      if(linea MATCHES "^(.*)\\|([0-9]+)$")
+        set_source_files_properties(${CMAKE_MATCH_1} PROPERTIES UNITY_GROUP ${folder}_${CMAKE_MATCH_2})
+      endif()
+    endforeach()
+    set_target_properties(test_${folder} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources} ${CMAKE_SOURCE_DIR}/tools/grupos_unity.py)
+  endif()
   list(LENGTH sources files)
   math(EXPR shards "(${files} + ${KARTOVEL_TEST_FILES_PER_SHARD} - 1) / ${KARTOVEL_TEST_FILES_PER_SHARD}")
   math(EXPR last "${shards} - 1")

@@ -34,9 +34,9 @@ class PaginaGadgets : public TPDAUIEngineElementPage {
   std::vector<std::string> comandos;
 };
 
-struct Banco {
+struct BancoGadgets {
   kt_test::LectorPNG png;
-  Banco() : app(nullptr, "") {
+  BancoGadgets() : app(nullptr, "") {
     app.SetView(&vista);
     motor.CarpetaSkins(kt_test::DataPath("uiengine/gadgets/skins"));
     motor.skinName = "default";
@@ -90,7 +90,7 @@ TEST(Gadgets, SkyPlacesSatellitesByAzimuthAndElevation) {
 uint32_t Pixel(const TDibIG& d, int x, int y) { return d.GetPixel(x, y).Col16bits(); }
 
 TEST(Gadgets, SkyDrawsLettersIconsAndLabelsOverItsImage) {
-  Banco b;
+  BancoGadgets b;
   auto* cielo = b.Pon(new TGadgetMapaSatelites, 0, 0, 160, 160);
   ASSERT_NE(cielo->satelliteIcon, nullptr);
   cielo->background = TPDAUIEngineFill::FromColor(TColorIG(0xFFFFFF));
@@ -138,7 +138,7 @@ TEST(Gadgets, SkyDrawsLettersIconsAndLabelsOverItsImage) {
 }
 
 TEST(Gadgets, SkyWithoutIconStillWritesTheNumbers) {
-  Banco b;
+  BancoGadgets b;
   b.motor.CarpetaSkins(kt_test::DataPath("uiengine/skins"));
   auto* cielo = b.Pon(new TGadgetMapaSatelites, 0, 0, 100, 100);
   EXPECT_EQ(cielo->satelliteIcon, nullptr);
@@ -155,7 +155,7 @@ TEST(Gadgets, SkyWithoutIconStillWritesTheNumbers) {
 }
 
 TEST(Gadgets, MapIsDrawnInsideBorderAndPaddingFramesOverTheWholeBounds) {
-  Banco b;
+  BancoGadgets b;
   auto* caja = new TPDAUIEngineElementBox;
   b.pagina.AddChild(caja, nullptr);
   caja->SetBounds(10, 20, 200, 150);
@@ -201,7 +201,7 @@ TEST(Gadgets, MapIsDrawnInsideBorderAndPaddingFramesOverTheWholeBounds) {
 }
 
 TEST(Gadgets, PenOnTheMapDrivesTheView) {
-  Banco b;
+  BancoGadgets b;
   auto* mapa = b.Pon(new TGadgetVisor2D(&b.app), 0, 0, 200, 200);
   mapa->OnPenDown(30, 40, 0);
   mapa->OnPenMove(35, 45, 0);
@@ -241,7 +241,7 @@ TEST(Gadgets, ContextModeIsTakenOnceByTheGadgetTouched) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    Banco b;
+    BancoGadgets b;
     TPDAUIEngineElement* g = b.Pon(c.crea(&b.app), 0, 0, 100, 60);
     if (auto* m = dynamic_cast<TGadgetVisor2D*>(g)) m->contextCommand = "ctx";
     if (auto* f = dynamic_cast<TGadgetFrame*>(g)) f->contextCommand = "ctx";
@@ -266,7 +266,7 @@ TEST(Gadgets, ContextModeIsTakenOnceByTheGadgetTouched) {
 }
 
 TEST(Gadgets, FramesAreBoundToTheDocumentAtLoad) {
-  Banco b;
+  BancoGadgets b;
   auto* ruta = b.Pon(new TGadgetGraficaRuta(&b.app), 0, 0, 100, 60);
   auto* track = b.Pon(new TGadgetGraficaTrack(&b.app), 0, 60, 100, 60);
   EXPECT_NE(dynamic_cast<TFrameGraficasInferior_Ruta*>(ruta->Frame()), nullptr);

@@ -22,7 +22,7 @@ using kt_test::MotorFalso;
 using kt_test::PantallaPrueba;
 
 // The page painted into a w x h back buffer cleared to black.
-void Pinta(TPDAUIEngineElement& e, int w, int h, TDibIG& dib) {
+void Pinta_Elemento(TPDAUIEngineElement& e, int w, int h, TDibIG& dib) {
   IDC dc;
   dc.BeginPaintDib(TRectIG(0, 0, w, h), nullptr);
   dc.Clear(TColorIG(0, 0, 0));
@@ -82,7 +82,7 @@ TEST(PDAUIEnginePaint, FixturePageAtFactorsOneAndTwo) {
     ASSERT_NE(pulsado, nullptr);
     pulsado->pressed = true;
     TDibIG dib;
-    Pinta(p.pagina, 240 * f, 320 * f, dib);
+    Pinta_Elemento(p.pagina, 240 * f, 320 * f, dib);
     ComparaConDorada(dib, "uiengine/page_fixture_f" + std::to_string(f) + ".png");
 
     // A few pixels the layout fixes, in units of the factor.
@@ -111,7 +111,7 @@ TEST(PDAUIEnginePaint, ScrollingBoxClipsToItsInnerArea) {
   ASSERT_TRUE(s->scrollBar->visible);
   s->scrollBar->position = 20;
   TDibIG dib;
-  Pinta(pagina, 80, 80, dib);
+  Pinta_Elemento(pagina, 80, 80, dib);
   GuardaPNG("scroll_clip.png", dib);
   const auto c16 = [](int r, int g, int b) { return TColorIG(r, g, b).Col16bits(); };
   // Inner area x 15..54, y 15..44. Scrolled by 20, red (content 5..34)

@@ -21,8 +21,8 @@ namespace {
 
 using kt_menu_test::ProgramaMenu;
 
-std::string S(const DString& d) { return d.c_str() ? d.c_str() : ""; }
-std::string Texto(const TPDAUIEngineElement* e) { return e ? S(e->label) : "<missing>"; }
+std::string Cadena(const DString& d) { return d.c_str() ? d.c_str() : ""; }
+std::string Etiqueta(const TPDAUIEngineElement* e) { return e ? Cadena(e->label) : "<missing>"; }
 
 // The sentence with its checksum.
 std::string Sentencia(const std::string& cuerpo) {
@@ -77,12 +77,12 @@ TEST(PaginaSatelites, BatteryStateAndPositionFromTheDocument) {
     s.Abre();
     ASSERT_TRUE(s.page.pgbBatteryProgressBar && s.page.imgBatteryAC);
     EXPECT_EQ(s.page.pgbBatteryProgressBar->value, c.barra);
-    EXPECT_EQ(Texto(s.page.lblBattery), c.texto);
+    EXPECT_EQ(Etiqueta(s.page.lblBattery), c.texto);
     EXPECT_EQ(s.page.imgBatteryAC->visible, c.externa);
-    EXPECT_EQ(Texto(s.page.lblPositionTitle), "UTM 30T");
-    EXPECT_EQ(Texto(s.page.lblPositionVariable1Name), "X:");
-    EXPECT_EQ(Texto(s.page.lblPositionVariable2Name), "Y:");
-    EXPECT_EQ(Texto(s.page.lblPositionVariable2Value), "4474236");
+    EXPECT_EQ(Etiqueta(s.page.lblPositionTitle), "UTM 30T");
+    EXPECT_EQ(Etiqueta(s.page.lblPositionVariable1Name), "X:");
+    EXPECT_EQ(Etiqueta(s.page.lblPositionVariable2Name), "Y:");
+    EXPECT_EQ(Etiqueta(s.page.lblPositionVariable2Value), "4474236");
     EXPECT_TRUE(p.cajas.textos.empty());
   }
 }
@@ -104,8 +104,8 @@ TEST(PaginaSatelites, StatusTextsAndTheConnectButton) {
     p.vista.campos_doc[330] = c.estado;
     s.page.RefreshState();
     const std::string esperado =
-        c.estado == 6 ? c.texto : S(p.app.uiEngine->TranslateText(c.texto));
-    EXPECT_EQ(Texto(s.page.lblStatusConnected), esperado);
+        c.estado == 6 ? c.texto : Cadena(p.app.uiEngine->TranslateText(c.texto));
+    EXPECT_EQ(Etiqueta(s.page.lblStatusConnected), esperado);
     if (c.estado != 6) EXPECT_NE(esperado, c.texto) << "the language has the line";
     EXPECT_EQ(s.page.btnConnectGPS->pressed, c.pulsado);
     EXPECT_EQ(s.page.imgStatusSatellite->image,
@@ -115,7 +115,7 @@ TEST(PaginaSatelites, StatusTextsAndTheConnectButton) {
   // Another state leaves the text and the button as they were.
   p.vista.campos_doc[330] = 9;
   s.page.RefreshState();
-  EXPECT_EQ(Texto(s.page.lblStatusConnected), "Simulating");
+  EXPECT_EQ(Etiqueta(s.page.lblStatusConnected), "Simulating");
   EXPECT_TRUE(s.page.btnConnectGPS->pressed);
 }
 
@@ -128,27 +128,27 @@ TEST(PaginaSatelites, ThirteenSatellitesFillTwelveBarsAndTheLastPdopShows) {
   for (int i = 0; i < TPageSatellites::kBarras; i++) {
     SCOPED_TRACE(i);
     ASSERT_TRUE(s.page.pgbLevel[i] && s.page.lblLevel[i]);
-    EXPECT_EQ(Texto(s.page.lblLevel[i]), std::to_string(i + 1));
+    EXPECT_EQ(Etiqueta(s.page.lblLevel[i]), std::to_string(i + 1));
     EXPECT_EQ(s.page.pgbLevel[i]->value, 2 * (10 + 3 * i))
         << "the sky view's signal: twice the SNR";
   }
   EXPECT_EQ(s.page.mapaSatelites.satelites.Numero(), 13);
   DString pdop;
   pdop << 9.9;
-  EXPECT_EQ(Texto(s.page.lblStatusPrecisionValue), S(pdop));
+  EXPECT_EQ(Etiqueta(s.page.lblStatusPrecisionValue), Cadena(pdop));
   // The document's next group and GSA replace them.
   p.vista.satelites = Grupo(3, "2.4");
   s.page.RefreshState();
   pdop = "";
   pdop << 2.4;
-  EXPECT_EQ(Texto(s.page.lblStatusPrecisionValue), S(pdop));
-  EXPECT_EQ(Texto(s.page.lblLevel[2]), "3");
-  EXPECT_EQ(Texto(s.page.lblLevel[3]), "");
+  EXPECT_EQ(Etiqueta(s.page.lblStatusPrecisionValue), Cadena(pdop));
+  EXPECT_EQ(Etiqueta(s.page.lblLevel[2]), "3");
+  EXPECT_EQ(Etiqueta(s.page.lblLevel[3]), "");
   EXPECT_EQ(s.page.pgbLevel[3]->value, 0);
   // No data: empty bars.
   p.vista.satelites.clear();
   s.page.RefreshState();
-  EXPECT_EQ(Texto(s.page.lblLevel[0]), "");
+  EXPECT_EQ(Etiqueta(s.page.lblLevel[0]), "");
   EXPECT_EQ(s.page.pgbLevel[0]->value, 0);
 }
 
@@ -164,11 +164,11 @@ TEST(PaginaSatelites, AGroupOfASharedLogFillsTheBarsOnTheTimer) {
   p.vista.campos_doc[330] = 5;
   Satelites s(p);
   s.Abre();
-  EXPECT_EQ(Texto(s.page.lblLevel[0]), "");
+  EXPECT_EQ(Etiqueta(s.page.lblLevel[0]), "");
   p.vista.satelites = gsv + gsa;
   p.vista.sat_fix = p.vista.sat_recibiendo = true;
   p.Hasta(999);
-  EXPECT_EQ(Texto(s.page.lblLevel[0]), "") << "refreshed before its second";
+  EXPECT_EQ(Etiqueta(s.page.lblLevel[0]), "") << "refreshed before its second";
   p.Hasta(1000);
   // The sky view's signal is twice the SNR.
   const std::vector<std::pair<std::string, int>> barras = {
@@ -176,12 +176,12 @@ TEST(PaginaSatelites, AGroupOfASharedLogFillsTheBarsOnTheTimer) {
       {"10", 30}, {"4", 48},  {"5", 46},  {"16", 66}, {"13", 52}, {"", 0}};
   for (int i = 0; i < 12; i++) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(Texto(s.page.lblLevel[i]), barras[i].first);
+    EXPECT_EQ(Etiqueta(s.page.lblLevel[i]), barras[i].first);
     EXPECT_EQ(s.page.pgbLevel[i]->value, barras[i].second);
   }
   DString pdop;
   pdop << 2.2;
-  EXPECT_EQ(Texto(s.page.lblStatusPrecisionValue), S(pdop));
+  EXPECT_EQ(Etiqueta(s.page.lblStatusPrecisionValue), Cadena(pdop));
   p.Foto("satellites.png");
 }
 
@@ -270,7 +270,7 @@ TEST(PaginaPuntoMapa, OkWaitsForAPlaceAndTheViewLeavesPickingMode) {
     p.vista.lugar->nombre = "Aosta";
     p.vista.lugar->numero = c.numero;
     ProgramaMenu::Comando(page, page.gadget, "coordSelected");
-    EXPECT_EQ(Texto(page.lblPosition), c.texto);
+    EXPECT_EQ(Etiqueta(page.lblPosition), c.texto);
     EXPECT_TRUE(page.btnOk->enabled);
   }
   p.Foto("map_point.png");
@@ -314,7 +314,7 @@ TEST(PaginaPuntoMapa, DispatcherGoesToThePlaceOrMakesItHome) {
     EXPECT_EQ(p.vista.estados, (std::vector<int>{5, 0}));
     const auto& destino = id == 275 ? p.vista.destinos : p.vista.casas;
     ASSERT_EQ(destino.size(), 1u);
-    EXPECT_EQ(S(destino[0].carretera), "Via Roma");
+    EXPECT_EQ(Cadena(destino[0].carretera), "Via Roma");
     EXPECT_TRUE((id == 275 ? p.vista.casas : p.vista.destinos).empty());
   }
 }

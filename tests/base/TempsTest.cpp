@@ -9,17 +9,14 @@
 
 #include "TestSupport.hpp"
 #include "base/Cronometro.hpp"
+#include "FechaPrueba.hpp"
 #include "base/DString.hpp"
 #include "base/IntervalTemps.hpp"
 #include "platform/Reloj.hpp"
 
 namespace {
 
-TTemps Fecha(int y, int m, int d, int h = 0, int mi = 0, float s = 0) {
-  TTemps t(y, m, d, h, mi, 0);
-  t.segundos = s;
-  return t;
-}
+using kt_test::Fecha;
 
 void Espera_Fecha(const TTemps& t, int y, int m, int d, int h, int mi, float s) {
   EXPECT_EQ(y, t.anyo);

@@ -2,16 +2,13 @@
 
 #include <string>
 
+#include "FechaPrueba.hpp"
 #include "base/DString.hpp"
 #include "base/Temps.hpp"
 
 namespace {
 
-TTemps Fecha(int y, int m, int d, int h = 0, int mi = 0, float s = 0) {
-  TTemps t(y, m, d, h, mi, 0);
-  t.segundos = s;
-  return t;
-}
+using kt_test::Fecha;
 
 std::string Texto(const DString& s) { return s.c_str(); }
 

@@ -30,7 +30,7 @@ namespace kd = kt_dialogos;
 namespace kp = kt_platform;
 
 // A view that records the commands it is asked to run on elements.
-class VisorEspia : public TVisor_KartovelQuivet {
+class VisorEspiaComandas : public TVisor_KartovelQuivet {
  public:
   bool Ejecuta_Comanda_Obj(int id, TElementoGPS* e, bool flag, const char* texto) override {
     comandas.push_back({id, e});
@@ -117,7 +117,7 @@ class DlgPropiedades : public kt_test::PantallaDialogos {
   void EligeEnSitio(int item) { EligeEntrada(1018, item); }
 
   DialogosGuion guion;
-  VisorEspia visor;
+  VisorEspiaComandas visor;
   TDatos_Kartovel_Quivet doc{nullptr};
   TBalizas balizas;
   TBaliza* baliza = nullptr;

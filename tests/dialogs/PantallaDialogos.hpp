@@ -57,6 +57,7 @@ class PantallaDialogos : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_TRUE(pasos.empty()) << pasos.size() << " steps left";
+    hoja_actual = nullptr;  // a sheet a step took from the running dialogs is gone with its test
     kd::SetEsperaModal(nullptr);
     dialogos.Desregistra();
     kd::Set_Ventana_Programa(nullptr);

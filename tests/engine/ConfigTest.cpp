@@ -13,7 +13,7 @@ namespace {
 
 const char kGeneral[] = "HKLM\\SOFTWARE\\Kartovel\\General";
 
-std::string Raw(const char* section, const char* key) {
+std::string Valor_Crudo(const char* section, const char* key) {
   std::string v;
   return kt_platform::RegistryRead(std::string("HKLM\\SOFTWARE\\Kartovel\\") + section, key, v) ? v : "<missing>";
 }
@@ -35,11 +35,11 @@ TEST(Config, DefaultsOfAFreshStore) {
   EXPECT_EQ(cfg.Unidad_Distancia, -1);
   EXPECT_EQ(cfg.Unidad_Energia, -1);
   EXPECT_DOUBLE_EQ(cfg.Resolucion_Pant_mmPIX, 0.48);
-  EXPECT_EQ(Raw("Coordenadas", "Datum"), "0");
-  EXPECT_EQ(Raw("Units", "Unidad_Area"), "-1");
-  EXPECT_EQ(Raw("Mapa", "Resolucion_Pant_mmPIX"), "0.480000");
+  EXPECT_EQ(Valor_Crudo("Coordenadas", "Datum"), "0");
+  EXPECT_EQ(Valor_Crudo("Units", "Unidad_Area"), "-1");
+  EXPECT_EQ(Valor_Crudo("Mapa", "Resolucion_Pant_mmPIX"), "0.480000");
   // An empty "Path_EXE" takes the running program's own path, stored.
-  EXPECT_EQ(Raw("General", "Path_EXE"), kt_platform::ExecutablePath());
+  EXPECT_EQ(Valor_Crudo("General", "Path_EXE"), kt_platform::ExecutablePath());
   EXPECT_STREQ(cfg.Path_EXE.c_str(), kt_platform::ExecutablePath().c_str());
 }
 
@@ -50,7 +50,7 @@ TEST(Config, DataNamesLandInTheExecutableFolderReadFromTheStore) {
   ASSERT_TRUE(kt_platform::RegistryWrite("HKLM\\SOFTWARE\\Kartovel\\Coordenadas", "Datum", "3"));
   TConfig cfg;
   EXPECT_EQ(cfg.Datum, 3);
-  EXPECT_EQ(Raw("General", "Path_EXE"), "\\opt\\kartovel\\pathmira");  // kept
+  EXPECT_EQ(Valor_Crudo("General", "Path_EXE"), "\\opt\\kartovel\\pathmira");  // kept
   TStringNomFitx datos("datumsb.dat");
   datos.Set_Path_Exe();
   EXPECT_STREQ(datos.c_str(), "\\opt\\kartovel\\datumsb.dat");

@@ -53,9 +53,9 @@ class DispositivoMudo : public TDispositivoDocumento {
   bool Poner_en_Hora() override { return true; }
 };
 
-class DocumentoEspia : public TDatos_Kartovel_Quivet {
+class DocumentoDespacho : public TDatos_Kartovel_Quivet {
  public:
-  DocumentoEspia() : TDatos_Kartovel_Quivet(nullptr) {}
+  DocumentoDespacho() : TDatos_Kartovel_Quivet(nullptr) {}
   int MessageBoxGPS(const char* texto, const char*, unsigned) override {
     cajas.push_back(texto ? texto : "");
     return kIDNO;
@@ -63,7 +63,7 @@ class DocumentoEspia : public TDatos_Kartovel_Quivet {
   std::vector<std::string> cajas;
 };
 
-class VisorEspia : public TVisor_KartovelQuivet {
+class VisorDespacho : public TVisor_KartovelQuivet {
  public:
   void Comanda_Despachada(int id, const char* accion) override {
     ejecutadas.emplace_back(id, accion);
@@ -354,8 +354,8 @@ class Despacho : public kt_test::ConDatums {
   kt_test::TempDir dir;
   kt_platform::VentanaHeadless ventana{240, 320};
   DispositivoMudo dispositivo;
-  DocumentoEspia doc;
-  VisorEspia visor;
+  DocumentoDespacho doc;
+  VisorDespacho visor;
 };
 
 // Every id from 1 to 3000: the listed ones run their action (the handheld

@@ -34,12 +34,12 @@
 namespace {
 
 // The ids of a list, a popup as -1 followed by its ids and 0.
-std::vector<int> Ids(const TVectorComandas& c) {
+std::vector<int> Ids_Lista(const TVectorComandas& c) {
   std::vector<int> r;
   for (int i = 0; i < c.Numero(); ++i) {
     r.push_back(c[i].id);
     if (c[i].sublista) {
-      for (int id : Ids(*c[i].sublista)) r.push_back(id);
+      for (int id : Ids_Lista(*c[i].sublista)) r.push_back(id);
       r.push_back(0);
     }
   }
@@ -59,7 +59,7 @@ std::vector<std::string> Nombres(VectorP<TElementoGPS>& lista) {
 std::vector<int> Propias(TElementoGPS& e, bool segundo) {
   TVectorComandas c;
   e.SetMenuPopup(c, false, segundo, -1);
-  return Ids(c);
+  return Ids_Lista(c);
 }
 
 std::vector<int> Une(std::initializer_list<std::vector<int>> partes) {
@@ -146,9 +146,9 @@ TEST_F(Listas, TheZoomLabelOffersTheScaleRatiosOnly) {
     visor.seleccionado = nullptr;
     EXPECT_TRUE(visor.SetMenuPopup1(c, false, false, nullptr));
     if (k.etiqueta)
-      EXPECT_EQ(Ids(c), (std::vector<int>{119, 120, 124, 121, 122}));
+      EXPECT_EQ(Ids_Lista(c), (std::vector<int>{119, 120, 124, 121, 122}));
     else
-      EXPECT_EQ(Ids(c), (std::vector<int>{-1, 450, 868, 0, 10, 805, 235, 10, 329}));
+      EXPECT_EQ(Ids_Lista(c), (std::vector<int>{-1, 450, 868, 0, 10, 805, 235, 10, 329}));
   }
   EXPECT_STREQ(c[0].nombre.c_str(), (std::string(Idioma_Windows[0]) + "..").c_str());
 }
@@ -179,18 +179,18 @@ TEST_F(Listas, TheCommonPopupDependsOnTheElementAndTheFlags) {
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nombre);
     EXPECT_TRUE(visor.TVisor_Kartovel_Comun::SetMenuPopup1(c, k.sin_ruta, k.solo, k.e));
-    EXPECT_EQ(Ids(c), k.ids);
+    EXPECT_EQ(Ids_Lista(c), k.ids);
   }
   // An empty view offers nothing unless the element's own are asked for.
   doc.charts.abiertos.Vacia(true);
   doc.charts.mostrados.Vacia(false);
   ASSERT_TRUE(visor.EstaVacio());
   EXPECT_TRUE(visor.TVisor_Kartovel_Comun::SetMenuPopup1(c, false, false, nullptr));
-  EXPECT_TRUE(Ids(c).empty());
+  EXPECT_TRUE(Ids_Lista(c).empty());
   EXPECT_TRUE(visor.TVisor_Kartovel_Comun::SetMenuPopup1(c, false, true, t));
-  EXPECT_EQ(Ids(c), Propias(*t, false));
+  EXPECT_EQ(Ids_Lista(c), Propias(*t, false));
   EXPECT_TRUE(visor.SetMenuPopup1(c, false, false, nullptr));
-  EXPECT_TRUE(Ids(c).empty());
+  EXPECT_TRUE(Ids_Lista(c).empty());
 }
 
 TEST_F(Listas, EditingARouteWithAPointedWaypointAddsItToTheRoute) {
@@ -214,7 +214,7 @@ TEST_F(Listas, EditingARouteWithAPointedWaypointAddsItToTheRoute) {
     visor.estado = k.estado;
     visor.apuntado = k.apuntado;
     visor.SetMenuPopup1(c, false, false, nullptr);
-    const std::vector<int> ids = Ids(c);
+    const std::vector<int> ids = Ids_Lista(c);
     EXPECT_EQ(!ids.empty() && ids.back() == 456, k.anyade);
   }
   visor.estado = ESTADO_NORMAL;
@@ -254,7 +254,7 @@ TEST_F(Listas, ContextMenusAndColumnsOfTheFourKinds) {
     SCOPED_TRACE(k.nombre);
     c.Anyade_Comanda(999);  // the list is filled afresh
     visor.Get_Context_Menu_List(k.tipo, k.e, c);
-    EXPECT_EQ(Ids(c), k.ids);
+    EXPECT_EQ(Ids_Lista(c), k.ids);
   }
 
   const struct {

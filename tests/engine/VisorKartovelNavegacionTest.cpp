@@ -23,10 +23,10 @@
 namespace {
 
 // The waypoint dialog and the route start choice answer as scripted.
-class Dialogos : public TDialogosMotor {
+class DialogosNavegacion : public TDialogosMotor {
  public:
-  Dialogos() { Set_Dialogos_Motor(this); }
-  ~Dialogos() override { Set_Dialogos_Motor(nullptr); }
+  DialogosNavegacion() { Set_Dialogos_Motor(this); }
+  ~DialogosNavegacion() override { Set_Dialogos_Motor(nullptr); }
   void Ejecuta_Dlg_Satelites(void*, void**) override {}
   int Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) override { return 0; }
   bool Ejec_Dialog_Baliza(TBaliza& b, int n) override {
@@ -155,7 +155,7 @@ TEST_F(VisorNavegacion, HomeAndThePopupWaypointAreNavigatedTo) {
 }
 
 TEST_F(VisorNavegacion, ARouteIsNavigatedFromTheChosenPointAndNotWithoutAChoice) {
-  Dialogos dialogos;
+  DialogosNavegacion dialogos;
   auto* ruta = new TRuta(&doc_->rutas);
   for (int i = 0; i < 3; ++i) {
     auto* b = new TBaliza(ruta);
@@ -178,7 +178,7 @@ TEST_F(VisorNavegacion, ARouteIsNavigatedFromTheChosenPointAndNotWithoutAChoice)
 // Command 228 with two routes open: the user picks one through the route
 // question; no pick, no navigation.
 TEST_F(VisorNavegacion, WithTwoRoutesTheRouteQuestionPicksTheOneNavigated) {
-  Dialogos dialogos;
+  DialogosNavegacion dialogos;
   TRuta* rutas[2];
   for (TRuta*& r : rutas) {
     r = new TRuta(&doc_->rutas);
@@ -222,7 +222,7 @@ TEST_F(VisorNavegacion, SelectingAMobileCentresTheViewOnIt) {
 }
 
 TEST_F(VisorNavegacion, TheWaypointDialogKeepsANewWaypointOnlyOnOk) {
-  Dialogos dialogos;
+  DialogosNavegacion dialogos;
   TBalizas* user = doc_->BalizasUserN();
   dialogos.acepta = false;
   visor.Click_Command_MovingMap_Crear_Marca_Pos_GPS_Dlg();
@@ -236,7 +236,7 @@ TEST_F(VisorNavegacion, TheWaypointDialogKeepsANewWaypointOnlyOnOk) {
 }
 
 TEST_F(VisorNavegacion, HomeTakesTheMobilePositionOrItsDestination) {
-  Dialogos dialogos;
+  DialogosNavegacion dialogos;
   visor.Click_Command_MovingMap_Set_Home_at_Destination();
   EXPECT_EQ(Flota().GetHome(), nullptr);  // no destination yet
   visor.Click_Command_MovingMap_Create_Wpt_Home();

@@ -32,12 +32,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // The input dialog answers the scripted texts in order; null cancels.
-class Entradas : public TDialogosMotor {
+class EntradasTracks : public TDialogosMotor {
  public:
-  explicit Entradas(std::deque<const char*> r) : respuestas(std::move(r)) {
+  explicit EntradasTracks(std::deque<const char*> r) : respuestas(std::move(r)) {
     Set_Dialogos_Motor(this);
   }
-  ~Entradas() override { Set_Dialogos_Motor(nullptr); }
+  ~EntradasTracks() override { Set_Dialogos_Motor(nullptr); }
   void Ejecuta_Dlg_Satelites(void*, void**) override {}
   int Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) override { return 0; }
   bool Execute_Dialog_Input(const char* pregunta, const char*, DString& texto) override {
@@ -130,7 +130,7 @@ TEST_F(TracksRutas, TrackToRouteTakesAtLeastThreeAsTolerance) {
   ASSERT_NE(t, nullptr);
   // Below 3, the empty entry included, the tolerance is 3.
   for (const char* entrada : {"1", "", "0", "3", "7", "10"}) {
-    Entradas e({entrada});
+    EntradasTracks e({entrada});
     visor.Click_Command_Popup_Vuelos_Convert_Ruta(t);
     EXPECT_EQ(e.iniciales, std::vector<std::string>{"10"});
     EXPECT_EQ(e.preguntas, std::vector<std::string>{Idioma_Rutas[36]});
@@ -139,7 +139,7 @@ TEST_F(TracksRutas, TrackToRouteTakesAtLeastThreeAsTolerance) {
   EXPECT_EQ(doc.rutas.rutas.Numero(), 6);
   EXPECT_TRUE(doc.rutas.rutas[0].Modificado());
   // Cancel: no route.
-  Entradas cancela({nullptr});
+  EntradasTracks cancela({nullptr});
   doc.rutas.Vacia();
   visor.Click_Command_Popup_Vuelos_Convert_Ruta(t);
   EXPECT_EQ(doc.rutas.rutas.Numero(), 0);
@@ -154,7 +154,7 @@ TEST_F(TracksRutas, PointReductionOnlyBelowTheCurrentCount) {
   const std::string mas = std::to_string(n + 5);
   for (const char* entrada : {actual.c_str(), mas.c_str(), static_cast<const char*>(nullptr)}) {
     SCOPED_TRACE(entrada ? entrada : "cancel");
-    Entradas e({entrada});
+    EntradasTracks e({entrada});
     visor.extremos_cambiados = false;
     visor.Click_Command_Popup_Vuelos_Reducir_Puntos(t);
     EXPECT_EQ(e.iniciales, std::vector<std::string>{actual});
@@ -162,14 +162,14 @@ TEST_F(TracksRutas, PointReductionOnlyBelowTheCurrentCount) {
     EXPECT_EQ(t->Numero_Puntos(), n);
     EXPECT_FALSE(visor.extremos_cambiados) << "nothing reported";
   }
-  Entradas e({"20"});
+  EntradasTracks e({"20"});
   visor.Click_Command_Popup_Vuelos_Reducir_Puntos(t);
   EXPECT_LE(t->Numero_Puntos(), 20);
   EXPECT_GE(t->Numero_Puntos(), 2);
   EXPECT_TRUE(t->Modificado());
   // Not a track: nothing is asked.
   TBaliza w;
-  Entradas ninguna({});
+  EntradasTracks ninguna({});
   visor.Click_Command_Popup_Vuelos_Reducir_Puntos(&w);
   EXPECT_TRUE(ninguna.preguntas.empty());
 }

@@ -28,8 +28,8 @@ double Metros(double lon1, double lat1, double lon2, double lat2) {
   return std::hypot(dx, dy);
 }
 
-const TParametrosDatum kWgs84{6378137.0, 298.257223563, 0, 0, 0};
-const TParametrosDatum kEd50{6378388.0, 297.0, -87, -98, -121};
+const TParametrosDatum kParametrosWgs84{6378137.0, 298.257223563, 0, 0, 0};
+const TParametrosDatum kParametrosEd50{6378388.0, 297.0, -87, -98, -121};
 
 }  // namespace
 
@@ -67,9 +67,9 @@ TEST(Molodensky, RoundTripThroughEd50) {
   for (const auto& p : points) {
     SCOPED_TRACE(testing::Message() << p[0] << " " << p[1]);
     double lon = p[0], lat = p[1];
-    ASSERT_TRUE(Molodensky_Grados(lon, lat, kWgs84, kEd50));
+    ASSERT_TRUE(Molodensky_Grados(lon, lat, kParametrosWgs84, kParametrosEd50));
     EXPECT_GT(Metros(lon, lat, p[0], p[1]), 50.0);
-    ASSERT_TRUE(Molodensky_Grados(lon, lat, kEd50, kWgs84));
+    ASSERT_TRUE(Molodensky_Grados(lon, lat, kParametrosEd50, kParametrosWgs84));
     EXPECT_LT(Metros(lon, lat, p[0], p[1]), 0.1);
   }
 }
@@ -87,11 +87,11 @@ TEST(Molodensky, PolesAndEqualDatums) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.legend);
     double lon = c.lon, lat = c.lat;
-    ASSERT_TRUE(Molodensky_Grados(lon, lat, kWgs84, kEd50));
+    ASSERT_TRUE(Molodensky_Grados(lon, lat, kParametrosWgs84, kParametrosEd50));
     EXPECT_EQ(lon != c.lon || lat != c.lat, c.moves);
   }
   double lon = 10.0, lat = 50.0;
-  ASSERT_TRUE(Molodensky_Grados(lon, lat, kEd50, kEd50));
+  ASSERT_TRUE(Molodensky_Grados(lon, lat, kParametrosEd50, kParametrosEd50));
   EXPECT_DOUBLE_EQ(lon, 10.0);
   EXPECT_DOUBLE_EQ(lat, 50.0);
 }
@@ -100,7 +100,7 @@ TEST(Molodensky, PolesAndEqualDatums) {
 // flattening) gives no number: the shift fails and leaves the point alone.
 TEST(Molodensky, DegenerateEllipsoidFails) {
   const TParametrosDatum bad{6378137.0, 0.0, 0, 0, 0};
-  for (const auto& pair : {std::make_pair(bad, kWgs84), std::make_pair(kWgs84, bad)}) {
+  for (const auto& pair : {std::make_pair(bad, kParametrosWgs84), std::make_pair(kParametrosWgs84, bad)}) {
     double lon = 10.0, lat = 60.0;
     EXPECT_FALSE(Molodensky_Grados(lon, lat, pair.first, pair.second));
     EXPECT_EQ(lon, 10.0);

@@ -11,6 +11,7 @@
 
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
+#include "LineasPrueba.hpp"
 #include "NMEAPty.hpp"
 #include "TestSupport.hpp"
 #include "data/waypoints/Balizas.hpp"
@@ -200,22 +201,13 @@ TEST_F(BalizaNMEA, ParsersOfDeviceSentences) {
   EXPECT_STREQ("Waypoint", b.icono.c_str());
 }
 
-std::vector<std::string> Lineas(const std::string& texto) {
-  std::vector<std::string> r;
-  std::istringstream in(texto);
-  std::string l;
-  while (std::getline(in, l)) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    if (!l.empty()) r.push_back(l);
-  }
-  return r;
-}
+using kt_test::Lineas_No_Vacias;
 
 // GPSBabel 1.8.0's Magellan writer (tests/data/nmea/wpt-rte.magellan) and
 // its own reading of the same file.
 TEST_F(BalizaNMEA, MagellanWaypointsWrittenByGpsBabel) {
-  const std::vector<std::string> lineas = Lineas(kt_test::ReadFile(kt_test::DataPath("nmea/wpt-rte.magellan")));
-  const std::vector<std::string> csv = Lineas(kt_test::ReadFile(kt_test::DataPath("nmea/wpt-rte.magellan.unicsv")));
+  const std::vector<std::string> lineas = Lineas_No_Vacias(kt_test::ReadFile(kt_test::DataPath("nmea/wpt-rte.magellan")));
+  const std::vector<std::string> csv = Lineas_No_Vacias(kt_test::ReadFile(kt_test::DataPath("nmea/wpt-rte.magellan.unicsv")));
   size_t leidas = 0;
   for (const std::string& l : lineas) {
     if (l.rfind("$PMGNWPL", 0) != 0) continue;

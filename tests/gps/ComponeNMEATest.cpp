@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DatumsTest.hpp"
+#include "LineasPrueba.hpp"
 #include "TestSupport.hpp"
 #include "data/tracks/PuntVol.hpp"
 #include "services/Config.hpp"
@@ -24,16 +25,7 @@ namespace {
 
 const double kNudo = 1853.32 / 3600.0;  // the system's knot [m/s]
 
-std::vector<std::string> Lineas(const std::string& texto) {
-  std::vector<std::string> r;
-  std::istringstream in(texto);
-  std::string l;
-  while (std::getline(in, l)) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    r.push_back(l);
-  }
-  return r;
-}
+using kt_test::Lineas_Sin_CR;
 
 std::vector<std::string> Columnas(const std::string& l) {
   std::vector<std::string> c;
@@ -86,7 +78,7 @@ TEST(NMEACompuesto, GgaReadBackByGpsBabel) {
   }
   ASSERT_EQ(kt_test::ReadFile(kt_test::DataPath("nmea/compuesto.nmea")), lineas)
       << "the composer changed: run tools/nmea/make-references";
-  const std::vector<std::string> csv = Lineas(kt_test::ReadFile(kt_test::DataPath("nmea/compuesto.unicsv")));
+  const std::vector<std::string> csv = Lineas_Sin_CR(kt_test::ReadFile(kt_test::DataPath("nmea/compuesto.unicsv")));
   ASSERT_EQ(std::size(kFijos) + 1, csv.size());
   for (size_t i = 0; i < std::size(kFijos); ++i) {
     SCOPED_TRACE(i);
@@ -169,8 +161,8 @@ TPuntVol Lee_TRK(const std::string& linea) {
 // PMGNTRK lines GPSBabel writes read into the points GPSBabel reads from
 // them (tests/data/nmea/trk.magellan*).
 TEST_F(MagellanTRK, GpsBabelTrackPoints) {
-  const std::vector<std::string> trk = Lineas(kt_test::ReadFile(kt_test::DataPath("nmea/trk.magellan")));
-  const std::vector<std::string> csv = Lineas(kt_test::ReadFile(kt_test::DataPath("nmea/trk.magellan.unicsv")));
+  const std::vector<std::string> trk = Lineas_Sin_CR(kt_test::ReadFile(kt_test::DataPath("nmea/trk.magellan")));
+  const std::vector<std::string> csv = Lineas_Sin_CR(kt_test::ReadFile(kt_test::DataPath("nmea/trk.magellan.unicsv")));
   ASSERT_FALSE(trk.empty());
   ASSERT_EQ(trk.size() + 1, csv.size());
   for (size_t i = 0; i < trk.size(); ++i) {

@@ -14,14 +14,14 @@
 
 namespace {
 
-uint32_t ahora_ms = 0;
-uint32_t Reloj() { return ahora_ms; }
+uint32_t ahora_proceso_ms = 0;
+uint32_t Reloj_Proceso() { return ahora_proceso_ms; }
 
 class DlgProcesoLento : public ::testing::Test {
  protected:
   void SetUp() override {
-    TDlgProcesoLento::Fija_Reloj(&Reloj);
-    ahora_ms = 1000;
+    TDlgProcesoLento::Fija_Reloj(&Reloj_Proceso);
+    ahora_proceso_ms = 1000;
   }
   void TearDown() override { TDlgProcesoLento::Fija_Reloj(nullptr); }
 };
@@ -70,12 +70,12 @@ TEST_F(DlgProcesoLento, AbandonsATaskThatIgnoresItsStop) {
     d.Inicializa();
     monitor.Start(100);
     monitor.Incre(3);
-    ahora_ms = 1000;
+    ahora_proceso_ms = 1000;
     d.Tick();
     if (c.stop) d.Cancela();
     EXPECT_EQ(c.stop, monitor.HayStop());
     EXPECT_FALSE(d.Control(IDC_LENTO_CANCEL).habilitado == c.stop);
-    ahora_ms = 1000 + c.espera;
+    ahora_proceso_ms = 1000 + c.espera;
     d.Tick();
     EXPECT_EQ(c.abandonado, d.Terminado());
     EXPECT_EQ(c.abandonado, d.Abandonado());
@@ -88,10 +88,10 @@ TEST_F(DlgProcesoLento, AbandonsATaskThatIgnoresItsStop) {
   monitor.Incre(3);
   d.Tick();
   d.Cancela();
-  ahora_ms += 15000;
+  ahora_proceso_ms += 15000;
   monitor.Incre(1);
   d.Tick();
-  ahora_ms += 15000;
+  ahora_proceso_ms += 15000;
   d.Tick();
   EXPECT_FALSE(d.Terminado());
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kGGA[] = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+const char kLineaGGA[] = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
 
 }  // namespace
 
@@ -25,7 +25,7 @@ TEST(LeeMensajeNMEA, ReadsLinesIntoFields) {
     bool checksum;
     const char* error;
   } casos[] = {
-      {"standard GGA", kGGA, true, "GGA", "GPGGA", 14, true, ""},
+      {"standard GGA", kLineaGGA, true, "GGA", "GPGGA", 14, true, ""},
       {"LF only and leading garbage", "\x1b[0m junk$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\n",
        true, "GGA", "GPGGA", 14, true, ""},
       {"wrong checksum still reads", "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*48", true, "GGA",
@@ -64,8 +64,8 @@ TEST(LeeMensajeNMEA, ReadsLinesIntoFields) {
 TEST(LeeMensajeNMEA, KeepsTheTextAndEmptyFields) {
   TMensajeNMEA m;
   TErrorPr e;
-  ASSERT_TRUE(m.Lee_Mensaje_NMEA(kGGA, e));
-  EXPECT_STREQ(kGGA + 1, m.Texto.c_str());
+  ASSERT_TRUE(m.Lee_Mensaje_NMEA(kLineaGGA, e));
+  EXPECT_STREQ(kLineaGGA + 1, m.Texto.c_str());
   EXPECT_STREQ("47", m.Checksum_Texto.c_str());
   EXPECT_EQ(0x47, m.Checksum_Calculado);
   EXPECT_STREQ("4807.038", m.Campo(2));
@@ -83,7 +83,7 @@ TEST(ComponeMensajeNMEA, JoinsFieldsWithTheChecksum) {
     m.Anyade_Campo(f);
   DString linea;
   m.Compone_Mensaje_NMEA(linea);
-  EXPECT_STREQ(kGGA, linea.c_str());
+  EXPECT_STREQ(kLineaGGA, linea.c_str());
   TMensajeNMEA b("WPR", "PBR");
   b.Compone_Mensaje_NMEA(linea);
   EXPECT_STREQ("$PBRWPR*15\r\n", linea.c_str());
@@ -94,7 +94,7 @@ TEST(CalculaChecksumNMEA, ExclusiveOrOfTheBytes) {
   EXPECT_EQ(0, Calcula_Checksum_NMEA(nullptr));
   EXPECT_EQ('A' ^ 'B', Calcula_Checksum_NMEA("AB"));
   EXPECT_EQ('A', Calcula_Checksum_NMEA("ABC", 1));
-  EXPECT_EQ(0x47, Calcula_Checksum_NMEA(std::string(kGGA + 1, 61).c_str()));
+  EXPECT_EQ(0x47, Calcula_Checksum_NMEA(std::string(kLineaGGA + 1, 61).c_str()));
 }
 
 TEST(HexAEntero, SignExtendsShortTexts) {

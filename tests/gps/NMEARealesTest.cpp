@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LineasPrueba.hpp"
 #include "DatumsTest.hpp"
 #include "TestSupport.hpp"
 #include "services/Config.hpp"
@@ -25,13 +26,7 @@ struct TFijo {
   double lon;
 };
 
-std::vector<std::string> Lineas(const std::string& texto) {
-  std::vector<std::string> r;
-  std::istringstream in(texto);
-  std::string l;
-  while (std::getline(in, l)) r.push_back(l);
-  return r;
-}
+using kt_test::Lineas;
 
 double Segundos_Dia(const TTemps& t) { return t.hora * 3600.0 + t.minuto * 60.0 + t.segundos; }
 

@@ -12,6 +12,7 @@
 
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
+#include "LineasPrueba.hpp"
 #include "NMEAPty.hpp"
 #include "PuertosPty.hpp"
 #include "base/MonitorProc.hpp"
@@ -26,13 +27,7 @@ namespace {
 
 using kt_test::Emisor;
 
-std::vector<std::string> Lineas(const std::string& texto) {
-  std::vector<std::string> r;
-  std::istringstream in(texto);
-  std::string l;
-  while (std::getline(in, l)) r.push_back(l);
-  return r;
-}
+using kt_test::Lineas;
 
 // decode_aprs's position of each line of monitor.txt; NaN for none.
 std::vector<std::pair<double, double>> Referencia() {

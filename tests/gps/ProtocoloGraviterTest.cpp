@@ -39,7 +39,7 @@ using kt_test::RegistroDigifly;
 const double kGrad = 57.295779;  // the driver's degrees per radian
 
 template <class F>
-std::string Error_De(F&& f) {
+std::string Texto_Error_De(F&& f) {
   try {
     f();
   } catch (const TErrorPr& e) {
@@ -97,7 +97,7 @@ class GraviterPty : public Graviter {
     int entero = 0;
     bool cancela = false;
     DString t4;
-    return Error_De([&] { g.Pregunta_Version(sink, identidad, puerto, entero, &cancela, espera, t2, t3, t4, 2); });
+    return Texto_Error_De([&] { g.Pregunta_Version(sink, identidad, puerto, entero, &cancela, espera, t2, t3, t4, 2); });
   }
 
   kt_test::PuertosPty ptys{1};
@@ -273,7 +273,7 @@ TEST_F(Graviter, KindTwoGivesNoPointsAndAShortFlightEndsCleanly) {
   EXPECT_EQ(2, corto.Numero_Puntos());
   // A header cut short.
   TVolGPS nada(nullptr);
-  EXPECT_EQ("Error Graviter 1", Error_De([&] { Decodifica(vuelo.substr(0, 9), nada); }));
+  EXPECT_EQ("Error Graviter 1", Texto_Error_De([&] { Decodifica(vuelo.substr(0, 9), nada); }));
 }
 
 // --- memory images ---
@@ -309,7 +309,7 @@ TEST_F(Graviter, MemoryWalkTable) {
     VectorP<TVolGPS> tracks(4, 4, true);
     bool cancela = false;
     const std::string e =
-        Error_De([&] { g.Lee_Memoria(sink, tracks, &cancela, true, c.inicio, buffer.data(), L); });
+        Texto_Error_De([&] { g.Lee_Memoria(sink, tracks, &cancela, true, c.inicio, buffer.data(), L); });
     EXPECT_EQ(0u, e.find(c.error)) << e;
     if (*c.error) continue;
     ASSERT_EQ(c.tracks, tracks.Numero());
@@ -516,7 +516,7 @@ TEST_F(GraviterPty, MemoryDownloadErrorTable) {
     VectorP<TVolGPS> tracks(2, 2, true);
     tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
     bool cancela = false;
-    const std::string e = Error_De([&] { g.Bajar_Track(sink, tracks, puerto, &cancela, true, &lista); });
+    const std::string e = Texto_Error_De([&] { g.Bajar_Track(sink, tracks, puerto, &cancela, true, &lista); });
     EXPECT_EQ(0u, e.find(c.error)) << e;
     EXPECT_EQ(0, tracks[0].Numero_Puntos());
   }
@@ -537,7 +537,7 @@ TEST_F(GraviterPty, ADumpThatCannotBeWrittenDoesNotStopTheDownload) {
   VectorP<TVolGPS> tracks(2, 2, true);
   tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
   bool cancela = false;
-  EXPECT_EQ("", Error_De([&] { g.Bajar_Track(sink, tracks, puerto, &cancela, true, &lista); }));
+  EXPECT_EQ("", Texto_Error_De([&] { g.Bajar_Track(sink, tracks, puerto, &cancela, true, &lista); }));
   EXPECT_EQ(1, tracks[0].Numero_Puntos());
 }
 
@@ -611,9 +611,9 @@ TEST_F(GraviterPty, CapabilitiesAndRefusedOperations) {
   EXPECT_STREQ("DGR", g.Nombre_Corto().c_str());
   bool cancela = false;
   TBalizas balizas;
-  EXPECT_EQ("NOP", Error_De([&] { g.Bajar_Balizas(sink, balizas, puerto, &cancela); }));
-  EXPECT_EQ("NOP", Error_De([&] { g.Enviar_Balizas(sink, balizas, puerto, &cancela); }));
-  EXPECT_EQ("NOP", Error_De([&] { g.Apagar_GPS(puerto); }));
+  EXPECT_EQ("NOP", Texto_Error_De([&] { g.Bajar_Balizas(sink, balizas, puerto, &cancela); }));
+  EXPECT_EQ("NOP", Texto_Error_De([&] { g.Enviar_Balizas(sink, balizas, puerto, &cancela); }));
+  EXPECT_EQ("NOP", Texto_Error_De([&] { g.Apagar_GPS(puerto); }));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "LineasPrueba.hpp"
 #include "DatumsTest.hpp"
 #include "EmuladorMagellan.hpp"
 #include "IdiomaMotor.hpp"
@@ -36,22 +37,13 @@ namespace {
 using kt_test::EmuladorMagellan;
 using kt_test::Sentencia;
 
-std::vector<std::string> Lineas(const std::string& texto) {
-  std::vector<std::string> r;
-  std::istringstream in(texto);
-  std::string l;
-  while (std::getline(in, l)) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    if (!l.empty()) r.push_back(l);
-  }
-  return r;
-}
+using kt_test::Lineas_No_Vacias;
 
 // The sentences of a GPSBabel file that begin with `id`, CR LF ended.
 std::vector<std::string> Frases(const char* fichero, const std::string& id) {
   std::vector<std::string> r;
   for (const std::string& l :
-       Lineas(kt_test::ReadFile(kt_test::DataPath(std::string("nmea/") + fichero))))
+       Lineas_No_Vacias(kt_test::ReadFile(kt_test::DataPath(std::string("nmea/") + fichero))))
     if (l.rfind("$" + id, 0) == 0) r.push_back(l + "\r\n");
   return r;
 }
@@ -170,7 +162,7 @@ TEST_F(Magellan, TrackDownloadEqualsGpsBabel) {
   tracks[0].Anyade_Punto(new TPuntVol, -1, false);  // an old point goes
   mag.Bajar_Track(sink, tracks, puerto, &cancela, false, nullptr);
   const std::vector<std::string> csv =
-      Lineas(kt_test::ReadFile(kt_test::DataPath("nmea/trk.magellan.unicsv")));
+      Lineas_No_Vacias(kt_test::ReadFile(kt_test::DataPath("nmea/trk.magellan.unicsv")));
   TVolGPS& t = tracks[0];
   ASSERT_EQ(int(csv.size()) - 1, t.puntos.Numero());
   for (int i = 0; i < t.puntos.Numero(); ++i) {
@@ -267,7 +259,7 @@ TEST_F(Magellan, WaypointDownloadWithHandshakeEqualsGpsBabel) {
   std::string e = Error([&] { mag.Bajar_Balizas(sink, balizas, puerto, &cancela); });
   ASSERT_EQ("", e);
   const std::vector<std::string> csv =
-      Lineas(kt_test::ReadFile(kt_test::DataPath("nmea/wpt-rte.magellan.unicsv")));
+      Lineas_No_Vacias(kt_test::ReadFile(kt_test::DataPath("nmea/wpt-rte.magellan.unicsv")));
   ASSERT_EQ(int(csv.size()) - 1, balizas.Numero());
   for (int i = 0; i < balizas.Numero(); ++i) {
     int no;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "IdiomaMotor.hpp"
+#include "LineasPrueba.hpp"
 #include "NMEAPty.hpp"
 #include "PuertosPty.hpp"
 #include "TestSupport.hpp"
@@ -232,13 +233,7 @@ void Llena_Track(TVolGPS& track, int n) {
   }
 }
 
-std::vector<std::string> Lineas(const std::string& texto) {
-  std::vector<std::string> r;
-  std::istringstream in(texto);
-  std::string l;
-  while (std::getline(in, l)) r.push_back(l);
-  return r;
-}
+using kt_test::Lineas;
 
 TEST_F(NMEA, ATrackIsReplayedAsLivePositions) {
   kt_test::EscalaPausas escala(0.005);  // 2000 ms -> 10 ms

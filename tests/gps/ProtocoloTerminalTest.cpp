@@ -34,10 +34,10 @@ std::string Veces(const std::string& s, int n) {
 }
 
 const std::string kGGA = Sentencia("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
-const std::string kRMC = Sentencia("GPRMC,123520,A,4000.000,N,00300.000,W,022.4,084.4,230394,003.1,W");
+const std::string kRMCTerminal = Sentencia("GPRMC,123520,A,4000.000,N,00300.000,W,022.4,084.4,230394,003.1,W");
 const std::string kGLL = Sentencia("GPGLL,4100.000,N,00200.000,E,123521,A");
-const std::string kVTG = Sentencia("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K");
-const std::string kGSV = Sentencia("GPGSV,1,1,02,01,78,221,47,03,09,042,00");
+const std::string kVTGTerminal = Sentencia("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K");
+const std::string kGSVTerminal = Sentencia("GPGSV,1,1,02,01,78,221,47,03,09,042,00");
 const std::string kGSA = Sentencia("GPGSA,A,3,01,,,,13,20,22,,,,28,,3.1,2.1,2.0");
 
 class Terminal : public ::testing::Test {
@@ -83,7 +83,7 @@ TEST_F(Terminal, ReadsTheFixesOfAReceiverLog) {
 TEST_F(Terminal, OnlySatelliteSentencesGiveAStatusWithoutPosition) {
   // 11 sentences without position are counted; the next GSV reports the
   // satellites with Estado 1 and no valid position.
-  Emisor e(master(), Veces(kGSV + kGSA, 6) + kGSV);
+  Emisor e(master(), Veces(kGSVTerminal + kGSA, 6) + kGSVTerminal);
   TErrorPr error;
   ASSERT_TRUE(Lee(error));
   EXPECT_EQ(ESTADO_GPS_DATOS, Dato().Estado);
@@ -93,7 +93,7 @@ TEST_F(Terminal, OnlySatelliteSentencesGiveAStatusWithoutPosition) {
 }
 
 TEST_F(Terminal, FiftySentencesWithoutPositionFail) {
-  Emisor e(master(), Veces(kVTG, 50) + kGGA);
+  Emisor e(master(), Veces(kVTGTerminal, 50) + kGGA);
   TErrorPr error;
   EXPECT_FALSE(Lee(error));
   EXPECT_STREQ("No se reciben mensajes NMEA de posicion", error.Texto.c_str());
@@ -106,7 +106,7 @@ TEST_F(Terminal, FiftySentencesWithoutPositionFail) {
 }
 
 TEST_F(Terminal, ACancelEndsTheReadWithTheCancelText) {
-  Emisor e(master(), Veces(kVTG, 3));
+  Emisor e(master(), Veces(kVTGTerminal, 3));
   monitor.Cancelar();
   TErrorPr error;
   EXPECT_FALSE(Lee(error));
@@ -115,7 +115,7 @@ TEST_F(Terminal, ACancelEndsTheReadWithTheCancelText) {
 
 TEST_F(Terminal, ThePositionSentenceSettingIgnoresTheOthers) {
   kt_test::AjusteTexto rmc(config_global.Comanda_NMEA_MovingMap, "RMC");
-  Emisor e(master(), kGGA + kGGA + kRMC);
+  Emisor e(master(), kGGA + kGGA + kRMCTerminal);
   TErrorPr error;
   ASSERT_TRUE(Lee(error));
   EXPECT_NEAR(40.0, Dato().Punto.y, 1e-9);  // the RMC's, not the GGA's 48.1173
@@ -123,7 +123,7 @@ TEST_F(Terminal, ThePositionSentenceSettingIgnoresTheOthers) {
 }
 
 TEST_F(Terminal, GllGivesPositionsUntilAGgaComes) {
-  Emisor e(master(), kGLL + kGGA + kGLL + kRMC);
+  Emisor e(master(), kGLL + kGGA + kGLL + kRMCTerminal);
   TErrorPr error;
   ASSERT_TRUE(Lee(error));
   EXPECT_NEAR(41.0, Dato().Punto.y, 1e-9);  // GLL
@@ -135,7 +135,7 @@ TEST_F(Terminal, GllGivesPositionsUntilAGgaComes) {
 }
 
 TEST_F(Terminal, ADepthBecomesTheAltitudeOfTheFollowingFixes) {
-  Emisor e(master(), Sentencia("SDDBT,40.5,f,12.3,M,6.7,F") + kGGA + kRMC);
+  Emisor e(master(), Sentencia("SDDBT,40.5,f,12.3,M,6.7,F") + kGGA + kRMCTerminal);
   TErrorPr error;
   ASSERT_TRUE(Lee(error));
   EXPECT_NEAR(40 * 0.3048, Dato().Punto.altura, 1e-4);
@@ -259,7 +259,7 @@ TEST_F(Terminal, AReadFailureWhileWaitingGivesTheReadText) {
 }
 
 TEST_F(Terminal, ALeadingLineFeedDoesNotJamTheReader) {
-  Emisor e(master(), "\n" + kGGA + kRMC, 0, 4096, 0);
+  Emisor e(master(), "\n" + kGGA + kRMCTerminal, 0, 4096, 0);
   TErrorPr error;
   ASSERT_TRUE(Lee(error)) << error.Texto.c_str();
   EXPECT_NEAR(48.1173, Dato().Punto.y, 1e-9);

@@ -20,7 +20,7 @@ namespace {
 using kt_test::Clock;
 using kt_test::ElapsedMs;
 
-TConfigPuerto Registro(int puerto, int aux_entrada = -2, int aux_salida = -2) {
+TConfigPuerto Registro_Puerto(int puerto, int aux_entrada = -2, int aux_salida = -2) {
   TConfigPuerto r(config_global);
   r.puerto = puerto;
   r.param4 = aux_entrada;
@@ -43,7 +43,7 @@ TEST(PuertoCom, UsbOpensNothing) {
   kt_test::PuertosPty ptys(1);
   TPuertoCom p;
   DString motivo = "x";
-  TConfigPuerto registro = Registro(PUERTO_USB, 0);
+  TConfigPuerto registro = Registro_Puerto(PUERTO_USB, 0);
   registro.datum = 3;
   EXPECT_TRUE(p.Abre(4800, PUERTO_USB, 4800, motivo, registro));
   EXPECT_EQ(3, p.Config.datum);
@@ -59,7 +59,7 @@ TEST(PuertoCom, OpensTheMainPortAndTheAuxiliaryOnes) {
   kt_test::PuertosPty ptys(3);
   TPuertoCom p;
   DString motivo;
-  ASSERT_TRUE(p.Abre(9600, 0, 4800, motivo, Registro(0, 1, 2)));
+  ASSERT_TRUE(p.Abre(9600, 0, 4800, motivo, Registro_Puerto(0, 1, 2)));
   EXPECT_TRUE(p.Abierto());
   EXPECT_EQ(4800, p.Baudios_Config);
   EXPECT_EQ(9600, p.baudios);
@@ -71,7 +71,7 @@ TEST(PuertoCom, OpensTheMainPortAndTheAuxiliaryOnes) {
   EXPECT_EQ(1, p.Config.param4);
 
   // Already open: true, nothing reopened.
-  EXPECT_TRUE(p.Abre(9600, 0, 4800, motivo, Registro(0)));
+  EXPECT_TRUE(p.Abre(9600, 0, 4800, motivo, Registro_Puerto(0)));
   EXPECT_NE(nullptr, p.Aux_Entrada);
 
   p.Cierra_Puerto();
@@ -84,7 +84,7 @@ TEST(PuertoCom, AMissingMainPortAnswersFalse) {
   kt_test::PuertosPty ptys(0);
   TPuertoCom p;
   DString motivo;
-  EXPECT_FALSE(p.Abre(4800, 0, 4800, motivo, Registro(0)));
+  EXPECT_FALSE(p.Abre(4800, 0, 4800, motivo, Registro_Puerto(0)));
   EXPECT_FALSE(p.Abierto());
 }
 
@@ -93,7 +93,7 @@ TEST(PuertoCom, AnAuxiliaryInputPortThatCannotOpenThrowsWithTheMainPortOpen) {
   TPuertoCom p;
   DString motivo;
   try {
-    p.Abre(4800, 0, 4800, motivo, Registro(0, 5));
+    p.Abre(4800, 0, 4800, motivo, Registro_Puerto(0, 5));
     FAIL() << "no error";
   } catch (const TErrorPr& e) {
     EXPECT_STREQ("Error opening auxiliar IN COM port", e.Texto.c_str());
@@ -107,7 +107,7 @@ TEST(PuertoCom, AnAuxiliaryOutputPortThatCannotOpenIsDroppedSilently) {
   kt_test::PuertosPty ptys(1);
   TPuertoCom p;
   DString motivo;
-  EXPECT_TRUE(p.Abre(4800, 0, 4800, motivo, Registro(0, -2, 7)));
+  EXPECT_TRUE(p.Abre(4800, 0, 4800, motivo, Registro_Puerto(0, -2, 7)));
   EXPECT_EQ(nullptr, p.Aux_Salida);
 }
 
@@ -115,7 +115,7 @@ TEST(PuertoCom, ReopeningAt4800PausesOtherRatesDoNot) {
   kt_test::PuertosPty ptys(1);
   TPuertoCom p;
   DString motivo;
-  ASSERT_TRUE(p.Abre(9600, 0, 9600, motivo, Registro(0)));
+  ASSERT_TRUE(p.Abre(9600, 0, 9600, motivo, Registro_Puerto(0)));
   auto t0 = Clock::now();
   ASSERT_TRUE(p.Reabre_Puerto(4800, true));
   EXPECT_GE(ElapsedMs(t0), 295);

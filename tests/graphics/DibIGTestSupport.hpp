@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ImageMagickTxt.hpp"
+#include "NombreFichero.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
@@ -18,9 +19,7 @@
 
 namespace kt_dib_test {
 
-inline TStringNomFitx Nombre(const std::string& ruta) {
-  return TStringNomFitx(kt_platform::FromSystemPath(ruta).c_str());
-}
+using kt_test::Nombre;
 
 inline std::string Fixture(const std::string& nombre) { return kt_test::DataPath("bmp/" + nombre); }
 

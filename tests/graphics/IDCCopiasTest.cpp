@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "ColoresIDC.hpp"
 #include "IDCTestSupport.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/bitmaps/DibIGyMask.hpp"
@@ -16,7 +17,10 @@ namespace kp = kt_platform;
 
 namespace {
 
-constexpr kp::ColorRef kRojo = 0x0000F8, kAzul = 0xF80000, kBlanco = 0xF8FCF8, kVerde = 0x00FC00;
+using kt_test::kAzul;
+using kt_test::kBlanco;
+using kt_test::kRojo;
+using kt_test::kVerde;
 
 // Draws through a context bound to a headless window: plainly, or into
 // the double buffer (kit road) and copied to the window at the end.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ColoresIDC.hpp"
 #include "IDCTestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/VectorI.hpp"
@@ -18,7 +19,9 @@ namespace kp = kt_platform;
 
 namespace {
 
-constexpr kp::ColorRef kRojo = 0x0000F8, kBlanco = 0xF8FCF8, kNegro = 0;
+using kt_test::kBlanco;
+using kt_test::kNegro;
+using kt_test::kRojo;
 
 // A context painting into a white 16-bit back buffer of w x h.
 struct Buffer {

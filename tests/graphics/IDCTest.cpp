@@ -3,6 +3,7 @@
 // buffers and copies.
 #include <gtest/gtest.h>
 
+#include "ColoresIDC.hpp"
 #include "IDCTestSupport.hpp"
 #include "base/ErrorQOR.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
@@ -15,7 +16,9 @@ namespace kp = kt_platform;
 
 namespace {
 
-constexpr kp::ColorRef kRojo = 0x0000F8, kAzul = 0xF80000, kBlanco = 0xF8FCF8;
+using kt_test::kAzul;
+using kt_test::kBlanco;
+using kt_test::kRojo;
 
 TEST(IDC, NewContextIsIdle) {
   IDC dc;

@@ -2,6 +2,7 @@
 // the fast table-driven extent.
 #include <gtest/gtest.h>
 
+#include "ColoresIDC.hpp"
 #include "IDCTestSupport.hpp"
 #include "graphics/context/IDC.hpp"
 #include "platform/DrawText.hpp"
@@ -10,7 +11,7 @@ namespace kp = kt_platform;
 
 namespace {
 
-constexpr kp::ColorRef kBlanco = 0xF8FCF8;
+using kt_test::kBlanco;
 
 class IDCTexto : public testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "ColoresIDC.hpp"
 #include "IDCTestSupport.hpp"
 #include "base/ErrorQOR.hpp"
 #include "graphics/context/IDCvar.hpp"
@@ -16,7 +17,7 @@ namespace kp = kt_platform;
 
 namespace {
 
-constexpr kp::ColorRef kBlanco = 0xF8FCF8;
+using kt_test::kBlanco;
 
 // A matrix context of scale 2 (the scale the width-scaled polylines use).
 class Matriz : public IDCmatrix {

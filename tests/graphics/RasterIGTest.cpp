@@ -18,8 +18,8 @@ namespace {
 
 constexpr int kLado = 64;
 constexpr uint16_t kFondo = 0x0000;
-constexpr uint16_t kRojo = 0xF800;
-constexpr uint16_t kAzul = 0x001F;
+constexpr uint16_t kRojo565 = 0xF800;
+constexpr uint16_t kAzul565 = 0x001F;
 const TColorIG kPluma(255, 0, 0);  // RGB565 0xF800
 const TColorIG kBrocha(0, 0, 255);  // RGB565 0x001F
 
@@ -64,8 +64,8 @@ class RasterIG : public ::testing::Test {
     r.SetPenColor(kPluma);
     r.SetBrushColor(kBrocha);
   }
-  void Pon(int x, int y, uint16_t c = kRojo) { esp[static_cast<size_t>(y) * kLado + x] = c; }
-  void Caja(int x0, int y0, int x1, int y1, uint16_t c = kRojo) {  // inclusive
+  void Pon(int x, int y, uint16_t c = kRojo565) { esp[static_cast<size_t>(y) * kLado + x] = c; }
+  void Caja(int x0, int y0, int x1, int y1, uint16_t c = kRojo565) {  // inclusive
     for (int y = y0; y <= y1; y++)
       for (int x = x0; x <= x1; x++) Pon(x, y, c);
   }
@@ -238,16 +238,16 @@ TEST_F(RasterIG, ClearKeepsOnlyColoursWithEqualBytes) {
 
 TEST_F(RasterIG, FillRectWithinClip) {
   r.FillRect(TRectIG(10, 10, 20, 20));
-  Caja(10, 10, 19, 19, kAzul);
+  Caja(10, 10, 19, 19, kAzul565);
   r.SetClipRect(TRectIG(0, 30, 45, 45));
   r.FillRect(TRectIG(40, 40, 50, 50));
-  Caja(40, 40, 44, 44, kAzul);
+  Caja(40, 40, 44, 44, kAzul565);
   EXPECT_TRUE(MismaImagen(mem, esp, Nombre()));
   std::fill(mem.begin(), mem.end(), kFondo);
   r.SetClipRect(TRectIG(0, 0, 15, 15));
   r.FillRect(TRectIG(10, 10, 20, 20));
   std::fill(esp.begin(), esp.end(), kFondo);
-  Caja(10, 10, 14, 14, kAzul);
+  Caja(10, 10, 14, 14, kAzul565);
   EXPECT_TRUE(MismaImagen(mem, esp, Nombre() + "-clip"));
 }
 

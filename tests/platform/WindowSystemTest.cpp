@@ -17,10 +17,10 @@ namespace {
 
 namespace kp = kt_platform;
 
-std::vector<kp::MSG> recibidos;
+std::vector<kp::MSG> mensajes_recibidos;
 
 intptr_t Registra(kp::VentanaHeadless* h, uint32_t m, uintptr_t w, intptr_t l) {
-  recibidos.push_back(kp::MSG{h, m, w, l});
+  mensajes_recibidos.push_back(kp::MSG{h, m, w, l});
   return kp::DefWindowProc(h, m, w, l);
 }
 
@@ -29,7 +29,7 @@ intptr_t Registra(kp::VentanaHeadless* h, uint32_t m, uintptr_t w, intptr_t l) {
 struct Entorno {
   explicit Entorno(const char* clase = "KtSistema") : clase_(clase) {
     kp::ReiniciaFinDelPrograma();
-    recibidos.clear();
+    mensajes_recibidos.clear();
     kp::RegisterClass(kp::ClaseVentana{clase_, &Registra, 0});
     v = kp::CreateWindow(clase_, "Prueba", true);
   }
@@ -50,10 +50,10 @@ TEST(WindowSystem, CreatedWindowsGetTheirFirstSize) {
   Entorno e;
   ASSERT_NE(e.v, nullptr);
   EXPECT_EQ(kp::CreateWindow("NoSuchClass", "x", true), nullptr);
-  ASSERT_FALSE(recibidos.empty());
-  EXPECT_EQ(recibidos[0].message, kp::kWmSize);
-  EXPECT_EQ(kp::XDeLParam(recibidos[0].lParam), 64);
-  EXPECT_EQ(kp::YDeLParam(recibidos[0].lParam), 48);
+  ASSERT_FALSE(mensajes_recibidos.empty());
+  EXPECT_EQ(mensajes_recibidos[0].message, kp::kWmSize);
+  EXPECT_EQ(kp::XDeLParam(mensajes_recibidos[0].lParam), 64);
+  EXPECT_EQ(kp::YDeLParam(mensajes_recibidos[0].lParam), 48);
   EXPECT_EQ(kp::PuntosPorPulgada(e.v), 96);
   EXPECT_FALSE(kp::RegisterClass(kp::ClaseVentana{"KtSistema", &Registra, 0})) << "registered already";
 }
@@ -133,10 +133,10 @@ TEST(WindowSystem, KeysBecomeCharactersFetchedNext) {
 
 TEST(WindowSystem, DestroySendsDestroyAndForgetsTheWindow) {
   Entorno e;
-  recibidos.clear();
+  mensajes_recibidos.clear();
   ASSERT_TRUE(kp::DestroyWindow(e.v));
-  ASSERT_EQ(recibidos.size(), 1u);
-  EXPECT_EQ(recibidos[0].message, kp::kWmDestroy);
+  ASSERT_EQ(mensajes_recibidos.size(), 1u);
+  EXPECT_EQ(mensajes_recibidos[0].message, kp::kWmDestroy);
   EXPECT_FALSE(kp::IsWindow(e.v));
   EXPECT_FALSE(kp::PostMessage(e.v, kp::kWmUser, 0, 0));
   EXPECT_FALSE(kp::DestroyWindow(e.v));
@@ -186,17 +186,17 @@ TEST(HeadlessScript, DrivesTheWindowAndSnapshotsIt) {
   kt_test::ScopedEnv guion("KARTOVEL_HEADLESS_SCRIPT", dir.file("script"));
   Entorno e;
   ASSERT_STREQ(e.v->BackEnd()->Nombre(), "headless");
-  recibidos.clear();
+  mensajes_recibidos.clear();
   kp::MSG m;
   while (kp::GetMessage(m) && m.message != kp::kWmClose) kp::DispatchMessage(m);
   std::vector<uint32_t> orden;
-  for (const kp::MSG& x : recibidos) orden.push_back(x.message);
+  for (const kp::MSG& x : mensajes_recibidos) orden.push_back(x.message);
   const std::vector<uint32_t> esperado = {kp::kWmLButtonDown, kp::kWmMouseMove, kp::kWmLButtonUp, kp::kWmRButtonDown,
                                           kp::kWmRButtonUp,   kp::kWmKeyDown,   kp::kWmKeyUp,     kp::kWmChar,
                                           kp::kWmChar};
   EXPECT_EQ(orden, esperado);
-  EXPECT_EQ(recibidos[1].wParam, kp::kMkLButton) << "moved with the pen down";
-  EXPECT_EQ(kp::XDeLParam(recibidos[2].lParam), 7);
+  EXPECT_EQ(mensajes_recibidos[1].wParam, kp::kMkLButton) << "moved with the pen down";
+  EXPECT_EQ(kp::XDeLParam(mensajes_recibidos[2].lParam), 7);
   const std::string png = kt_test::ReadFile(dir.file("shot.png"));
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(png.substr(1, 3), "PNG");

@@ -6,6 +6,11 @@
 // temporary value is never read by another starting at that moment, each
 // program works on its own copy of the store it was started with (the
 // values read at load time come from the shared one, which no test writes).
+//
+// The tests of a program share its process (ctest runs a shard of them in
+// one), and many put the program's folder where their own files are. Each
+// test starts from the folder the program was started with, whichever test
+// ran before it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,6 +22,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "base/DString.hpp"
+#include "base/StringNomFitx.hpp"
 
 namespace {
 
@@ -55,6 +63,21 @@ bool Hijo_De_Prueba_Muerte(int argc, char** argv) {
   return false;
 }
 
+// Puts the program's folder back after each test.
+class CarpetaProgramaPorPrueba : public testing::EmptyTestEventListener {
+ public:
+  void OnTestProgramStart(const testing::UnitTest&) override {
+    const DString carpeta = TStringNomFitx::Ret_Path_Exe();
+    inicial_ = carpeta.c_str() ? carpeta.c_str() : "";
+  }
+  void OnTestEnd(const testing::TestInfo&) override {
+    TStringNomFitx::Set_Path_Exe(inicial_.empty() ? "" : (inicial_ + "\\x").c_str());
+  }
+
+ private:
+  std::string inicial_;
+};
+
 }  // namespace
 
 // SDL keeps what its audio subsystem allocates until the process ends; the
@@ -68,5 +91,6 @@ int main(int argc, char** argv) {
   const bool hijo = Hijo_De_Prueba_Muerte(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   if (!hijo) Registro_Propio();
+  testing::UnitTest::GetInstance()->listeners().Append(new CarpetaProgramaPorPrueba);
   return RUN_ALL_TESTS();
 }

@@ -13,7 +13,7 @@
 namespace {
 
 using kt_test::kMetrosGrado;
-const double kTramo = 0.01 * kMetrosGrado;
+using kt_test::kTramo;
 
 class RutaCampos : public kt_test::ConRutas {
 protected:

@@ -21,7 +21,7 @@ constexpr double kPi = std::numbers::pi;
 // [m] tolerance of distances: the law of cosines over about 1 km.
 constexpr double kTolM = 0.01;
 // Length of one 0.01 degree meridian leg [m].
-const double kTramo = 0.01 * kMetrosGrado;
+using kt_test::kTramo;
 
 class RutaMedidas : public kt_test::ConRutas {};
 

@@ -12,7 +12,7 @@
 namespace {
 
 using kt_test::kMetrosGrado;
-const double kTramo = 0.01 * kMetrosGrado;  // [m] of a 0.01 degree meridian leg
+using kt_test::kTramo;
 
 // Degrees of latitude of m metres.
 double Grados(double m) { return m / kMetrosGrado; }

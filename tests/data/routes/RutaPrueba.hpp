@@ -8,15 +8,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "EsferaPrueba.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/waypoints/BalizasPrueba.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
 
 namespace kt_test {
 
-// Metres per degree of a great circle on the sphere of distance method 1
-// (radius 6 371 000 m).
-constexpr double kMetrosGrado = 6371000.0 * std::numbers::pi / 180.0;
+// A 0.01 degree leg along a meridian [m].
+inline constexpr double kTramo = 0.01 * kMetrosGrado;
 
 // Great-circle distance [m] on that sphere by the haversine formula (an
 // independent check of the law of cosines that distance method 1 uses).

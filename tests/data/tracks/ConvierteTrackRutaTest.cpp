@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EsferaPrueba.hpp"
 #include "FicherosTrackPrueba.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/routes/Ruta.hpp"
@@ -18,7 +19,7 @@ using kt_test::Punto_Track;
 
 namespace {
 
-constexpr double kGrado = 6371000.0 * 3.14159265358979323846 / 180.0;  // [m] on the equator
+using kt_test::kMetrosGrado;  // [m] a degree on the equator
 
 class ConvierteTrackRuta : public kt_test::ConFicherosTrack {
 protected:
@@ -26,7 +27,7 @@ protected:
   static void Llena(TVolGPS& t) {
     for (int i = 0; i < 60; ++i) {
       const double x = i * 20.0, y = 200.0 * std::sin(i / 6.0) + 30.0 * std::sin(i * 1.7);
-      Punto_Track(t, x / kGrado, y / kGrado, 100, i);
+      Punto_Track(t, x / kMetrosGrado, y / kMetrosGrado, 100, i);
     }
     t.Recalculate();
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "EsferaPrueba.hpp"
 #include "FicherosTrackPrueba.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
@@ -20,7 +21,7 @@ using kt_test::Punto_Track;
 
 namespace {
 
-constexpr double kGrado = 6371000.0 * 3.14159265358979323846 / 180.0;  // [m] on the equator
+using kt_test::kMetrosGrado;  // [m] a degree on the equator
 
 class ReducePuntos : public kt_test::ConFicherosTrack {
 protected:
@@ -42,7 +43,7 @@ protected:
   }
   // Points at x, y [m] from the origin, i seconds after the start.
   static void Llena(TVolGPS& t, const std::vector<std::pair<double, double>>& xy) {
-    for (size_t i = 0; i < xy.size(); ++i) Punto_Track(t, xy[i].first / kGrado, xy[i].second / kGrado, 0, i);
+    for (size_t i = 0; i < xy.size(); ++i) Punto_Track(t, xy[i].first / kMetrosGrado, xy[i].second / kMetrosGrado, 0, i);
     t.Recalculate();
   }
   // The original indexes (seconds) of the points left.
@@ -194,8 +195,8 @@ TEST_F(ReducePuntos, PolylineOfSeveralPartsKeepsItsPartLimits) {
   for (int anillo = 0; anillo < 2; ++anillo) {
     for (int i = 0; i < 20; ++i) {
       TPuntoCoord c;
-      c.x = (i * 10.0 + anillo * 1000) / kGrado;
-      c.y = (i % 2) * 5.0 / kGrado;
+      c.x = (i * 10.0 + anillo * 1000) / kMetrosGrado;
+      c.y = (i % 2) * 5.0 / kMetrosGrado;
       p.puntos.Inserta(new TPuntoCoord(c), -1);
     }
   }
@@ -205,10 +206,10 @@ TEST_F(ReducePuntos, PolylineOfSeveralPartsKeepsItsPartLimits) {
   EXPECT_EQ(p.Numero_Puntos(), p.Partes()[0] + p.Partes()[1]);
   // Each part still starts and ends where it did.
   const int a = p.Partes()[0];
-  EXPECT_NEAR(0.0, p.puntos[0].x * kGrado, 1e-6);
-  EXPECT_NEAR(190.0, p.puntos[a - 1].x * kGrado, 1e-6);
-  EXPECT_NEAR(1000.0, p.puntos[a].x * kGrado, 1e-6);
-  EXPECT_NEAR(1190.0, p.puntos[p.Numero_Puntos() - 1].x * kGrado, 1e-6);
+  EXPECT_NEAR(0.0, p.puntos[0].x * kMetrosGrado, 1e-6);
+  EXPECT_NEAR(190.0, p.puntos[a - 1].x * kMetrosGrado, 1e-6);
+  EXPECT_NEAR(1000.0, p.puntos[a].x * kMetrosGrado, 1e-6);
+  EXPECT_NEAR(1190.0, p.puntos[p.Numero_Puntos() - 1].x * kMetrosGrado, 1e-6);
 }
 
 TEST_F(ReducePuntos, RealFlightToTheWantedCount) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EsferaPrueba.hpp"
 #include "FicherosTrackPrueba.hpp"
 #include "data/elements/Contenedor.hpp"
 
@@ -14,7 +15,7 @@ using kt_test::Punto_Track;
 
 namespace {
 
-constexpr double kGrado = 6371000.0 * 3.14159265358979323846 / 180.0;  // [m] on the equator
+using kt_test::kMetrosGrado;  // [m] a degree on the equator
 
 class VolGPSEdicion : public kt_test::ConFicherosTrack {
 protected:
@@ -27,7 +28,7 @@ protected:
   }
   // n points 1 s apart, `paso` metres apart eastwards along the equator.
   static void Recta(TVolGPS& t, int n, double paso = 10) {
-    for (int i = 0; i < n; ++i) Punto_Track(t, i * paso / kGrado, 0, 100, i);
+    for (int i = 0; i < n; ++i) Punto_Track(t, i * paso / kMetrosGrado, 0, 100, i);
     t.Recalculate();
   }
   static TTempsUTC Tiempo(double segs) { return TTempsUTC(2024, 10, 7, 10, 0, 0) + TDifTemps(segs); }
@@ -38,7 +39,7 @@ TEST_F(VolGPSEdicion, StoppedPointsAtStartAndEnd) {
   TVolGPS t(nullptr);
   for (int i = 0; i < 40; ++i) {
     const int k = std::clamp(i - 9, 0, 20);
-    Punto_Track(t, k * 20 / kGrado, 0, 100, i);
+    Punto_Track(t, k * 20 / kMetrosGrado, 0, 100, i);
   }
   t.Recalculate();
   EXPECT_TRUE(t.Elimina_Parados(true));
@@ -100,7 +101,7 @@ TEST_F(VolGPSEdicion, AberrantPointsAndImpossibleAltitudes) {
   t.Elimina_Aberrantes();
   ASSERT_EQ(4, t.Numero_Puntos());
   EXPECT_EQ(Tiempo(3), t.puntos[2].tiempo);
-  EXPECT_NEAR(30 / kGrado, t.puntos[2].coord.x, 1e-12);  // kept its position
+  EXPECT_NEAR(30 / kMetrosGrado, t.puntos[2].coord.x, 1e-12);  // kept its position
   EXPECT_EQ(-1.0f, t.puntos[2].altura_baro);
   EXPECT_EQ(100.0f, t.puntos[2].altura_gps);
   // The own signature waits for the next save; another one is dropped.
@@ -285,7 +286,7 @@ TEST_F(VolGPSEdicion, CutIntoTracks) {
 
   // Pieces at breaks of more than 600 s; the last keeps the track's colour.
   TVolGPS saltos(nullptr);
-  for (double s : {0, 1, 2, 1000, 1001, 1002, 1500, 1501, 1502, 3000, 3001}) Punto_Track(saltos, s / kGrado, 0, 0, s);
+  for (double s : {0, 1, 2, 1000, 1001, 1002, 1500, 1501, 1502, 3000, 3001}) Punto_Track(saltos, s / kMetrosGrado, 0, 0, s);
   for (int k : {3, 6, 9}) saltos.puntos[k].continua = 0;
   saltos.color = 0xABCDEF;
   VectorP<TVolGPS> lista(10, 10, true);

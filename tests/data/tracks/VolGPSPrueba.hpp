@@ -3,6 +3,7 @@
 // section "Tracks" held for a scope.
 #pragma once
 
+#include "EsferaPrueba.hpp"
 #include "PuntVolTest.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "services/Config.hpp"
@@ -34,9 +35,5 @@ private:
   TfloatConfig& ajuste_;
   double antes_;
 };
-
-// Metres of one degree of longitude on the equator of the distance sphere
-// (radius 6 371 000 m).
-constexpr double kMetrosGrado = 6371000.0 * 3.14159265358979323846 / 180.0;
 
 }  // namespace kt_test

@@ -176,7 +176,7 @@ TEST_F(VolGPSTRK, PleNameIsKeptAnyOtherBecomesTrk) {
   }
 }
 
-const char kCabecera[] = "G  WGS 84\r\nU  1\r\n";
+const char kCabeceraTRK[] = "G  WGS 84\r\nU  1\r\n";
 // Positions as the writer prints them: latitude, longitude, degree sign
 // (byte 0xBA) and hemisphere letter.
 const char kT1[] = "T  A 41.0000000000\xBA" "N 2.0000000000\xBA" "E 07-OCT-24 10:00:00 s 100.00\r\n";
@@ -190,16 +190,16 @@ TEST_F(VolGPSTRK, RecordsRead) {
     const char* piloto;
     const char* descripcion;
   } casos[] = {
-      {"one-character pilot", std::string(kCabecera) + "N  A\r\n" + kT1, 1, "A", ""},
-      {"pilot with nothing after the blanks is ignored", std::string(kCabecera) + "N  \r\n" + kT1, 1, "", ""},
-      {"a header text is cut at ';'", std::string(kCabecera) + "N  Ana;Pau\r\n", 0, "Ana", ""},
-      {"an F record ends the read", std::string(kCabecera) + kT1 + "F\r\n" + kT2 + "N  After\r\n", 1, "", ""},
-      {"the last line without a line end is read", std::string(kCabecera) + kT1 + "N  Last", 1, "Last", ""},
+      {"one-character pilot", std::string(kCabeceraTRK) + "N  A\r\n" + kT1, 1, "A", ""},
+      {"pilot with nothing after the blanks is ignored", std::string(kCabeceraTRK) + "N  \r\n" + kT1, 1, "", ""},
+      {"a header text is cut at ';'", std::string(kCabeceraTRK) + "N  Ana;Pau\r\n", 0, "Ana", ""},
+      {"an F record ends the read", std::string(kCabeceraTRK) + kT1 + "F\r\n" + kT2 + "N  After\r\n", 1, "", ""},
+      {"the last line without a line end is read", std::string(kCabeceraTRK) + kT1 + "N  Last", 1, "Last", ""},
       {"LF line ends", "G  WGS 84\nU  1\nM  one\nM  two\n" + std::string(kT1), 1, "", "one\r\ntwo"},
       {"t and A lines before the first point are ignored",
-       std::string(kCabecera) + "t 255|x|2|0|1\r\nA  f.wav,0\r\n" + kT1, 1, "", ""},
-      {"z is ignored in a full read", std::string(kCabecera) + "z  1,2,3,4\r\n" + kT1 + kT2, 2, "", ""},
-      {"unknown letters and short records", std::string(kCabecera) + "C  1\r\nV 1\r\nE 1\r\nX what\r\n" + kT1, 1,
+       std::string(kCabeceraTRK) + "t 255|x|2|0|1\r\nA  f.wav,0\r\n" + kT1, 1, "", ""},
+      {"z is ignored in a full read", std::string(kCabeceraTRK) + "z  1,2,3,4\r\n" + kT1 + kT2, 2, "", ""},
+      {"unknown letters and short records", std::string(kCabeceraTRK) + "C  1\r\nV 1\r\nE 1\r\nX what\r\n" + kT1, 1,
        "", ""},
   };
   for (const Caso& c : casos) {
@@ -217,7 +217,7 @@ TEST_F(VolGPSTRK, RecordsRead) {
 TEST_F(VolGPSTRK, TandALinesBeforeTheFirstPointLeaveItPlain) {
   TVolGPS t(nullptr);
   DString error;
-  ASSERT_TRUE(Lee_Texto(t, std::string(kCabecera) + "t 255|x|2|0|1\r\na f.wav,0\r\n" + kT1, error));
+  ASSERT_TRUE(Lee_Texto(t, std::string(kCabeceraTRK) + "t 255|x|2|0|1\r\na f.wav,0\r\n" + kT1, error));
   ASSERT_EQ(1, t.Numero_Puntos());
   EXPECT_EQ(nullptr, t.puntos[0].tramo);
   EXPECT_EQ(nullptr, t.puntos[0].ficheros);
@@ -251,7 +251,7 @@ TEST_F(VolGPSTRK, HeaderRecordAfterPointsKeepsThemAndTheirLinks) {
 TEST_F(VolGPSTRK, HeaderOnlyReadStopsAtTheExtent) {
   TVolGPS t(nullptr);
   DString error;
-  ASSERT_TRUE(Lee_Texto(t, std::string(kCabecera) + "N  Ana\r\nz  2.000000,41.000000,2.500000,41.500000\r\n" + kT1,
+  ASSERT_TRUE(Lee_Texto(t, std::string(kCabeceraTRK) + "N  Ana\r\nz  2.000000,41.000000,2.500000,41.500000\r\n" + kT1,
                         error, true));
   EXPECT_EQ(0, t.Numero_Puntos());
   EXPECT_STREQ("Ana", t.piloto.c_str());
@@ -306,7 +306,7 @@ TEST_F(VolGPSTRK, Failures) {
     SCOPED_TRACE("aberrant point");
     TVolGPS t(nullptr);
     DString error;
-    EXPECT_TRUE(Lee_Texto(t, std::string(kCabecera) + "T  garbage\r\n" + kT2, error));
+    EXPECT_TRUE(Lee_Texto(t, std::string(kCabeceraTRK) + "T  garbage\r\n" + kT2, error));
     EXPECT_STREQ("There are some aberrant points in this track", error.c_str());
     EXPECT_EQ(2, t.Numero_Puntos());
   }
@@ -342,14 +342,14 @@ TEST_F(VolGPSTRK, Failures) {
       }
     } m;
     DString error;
-    Escribe("stop.trk", std::string(kCabecera) + kT1 + kT2);
+    Escribe("stop.trk", std::string(kCabeceraTRK) + kT1 + kT2);
     EXPECT_FALSE(t.Lee_TRK_Archivo(Nombre("stop.trk"), error, &m, false));
     EXPECT_STREQ(Idioma_GPS[81], error.c_str());
   }
 }
 
 TEST_F(VolGPSTRK, FailedRenameLeavesTheOldFileWhole) {
-  Escribe("viejo.TRK", std::string(kCabecera) + kT1);
+  Escribe("viejo.TRK", std::string(kCabeceraTRK) + kT1);
   TVolGPS t(nullptr);
   Punto(t, 3, 40, 5, 0);
   t.nombre = Nombre("viejo.TRK");
@@ -357,7 +357,7 @@ TEST_F(VolGPSTRK, FailedRenameLeavesTheOldFileWhole) {
   DString error;
   EXPECT_FALSE(t.Guarda_TRK_Archivo(error, nullptr));
   EXPECT_FALSE(error.is_null());
-  EXPECT_EQ(std::string(kCabecera) + kT1, Lee("viejo.TRK"));
+  EXPECT_EQ(std::string(kCabeceraTRK) + kT1, Lee("viejo.TRK"));
   EXPECT_TRUE(t.Modificado());
 }
 

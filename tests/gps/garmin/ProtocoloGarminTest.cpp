@@ -95,7 +95,7 @@ std::pair<int, std::string> Error_De(F&& f) {
   return {-1, ""};
 }
 
-const WptG kWpts[] = {
+const WptG kWptsEnlace[] = {
     {"CASA", 46.5201, 6.6341, "home", 10, 372.0f},
     {"PUERTO", 43.2965, 5.3698, "old port", 18, 1.0e25f},
     {"CIMA", 45.8326, 6.8652, "", 150, 4806.0f},
@@ -443,7 +443,7 @@ TEST_F(Garmin, WaypointDownloadTable) {
     ASSERT_TRUE(p2.Abre(9600, 0, 9600, motivo, registro));
     EmuladorGarmin e(ptys2[0].master);
     if (d100) e.protocolos = EmuladorGarmin::Protocolos_D100();
-    for (const auto& w : kWpts) e.balizas.push_back(d100 ? kt_test::D100(w) : kt_test::D108(w));
+    for (const auto& w : kWptsEnlace) e.balizas.push_back(d100 ? kt_test::D100(w) : kt_test::D108(w));
     e.Arranca();
     TProtocoloGarmin g;
     DString id, s, t3, t4;
@@ -453,12 +453,12 @@ TEST_F(Garmin, WaypointDownloadTable) {
     g.Bajar_Balizas(sink, balizas, p2, nullptr);
     ASSERT_EQ(3, balizas.Numero());
     for (int i = 0; i < 3; ++i) {
-      SCOPED_TRACE(kWpts[i].ident);
-      EXPECT_STREQ(kWpts[i].ident.c_str(), balizas[i].nom.c_str());
-      EXPECT_NEAR(kWpts[i].lat, balizas[i].pos.y, 1e-6);
-      EXPECT_NEAR(kWpts[i].lon, balizas[i].pos.x, 1e-6);
+      SCOPED_TRACE(kWptsEnlace[i].ident);
+      EXPECT_STREQ(kWptsEnlace[i].ident.c_str(), balizas[i].nom.c_str());
+      EXPECT_NEAR(kWptsEnlace[i].lat, balizas[i].pos.y, 1e-6);
+      EXPECT_NEAR(kWptsEnlace[i].lon, balizas[i].pos.x, 1e-6);
       if (!d100) {
-        EXPECT_STREQ(Nombre_Icono_Garmin(kWpts[i].simbolo).c_str(), balizas[i].icono.c_str());
+        EXPECT_STREQ(Nombre_Icono_Garmin(kWptsEnlace[i].simbolo).c_str(), balizas[i].icono.c_str());
       }
     }
     e.Para();
@@ -478,7 +478,7 @@ TEST_F(Garmin, ACountOfZeroEndsAtOnceWithoutAcknowledgement) {
 }
 
 TEST_F(Garmin, ASymbolAbove20000BecomesTheWaypointSymbol) {
-  WptG w = kWpts[0];
+  WptG w = kWptsEnlace[0];
   w.simbolo = 25000;
   emu.balizas.push_back(kt_test::D108(w));
   emu.Arranca();
@@ -494,7 +494,7 @@ TEST_F(Garmin, WaypointUploadSendsCountRecordsAndEnd) {
   emu.Arranca();
   Identifica();
   TBalizas balizas;
-  for (const auto& w : kWpts) {
+  for (const auto& w : kWptsEnlace) {
     auto* b = new TBaliza();
     b->nom = w.ident.c_str();
     b->pos.y = w.lat;
@@ -512,10 +512,10 @@ TEST_F(Garmin, WaypointUploadSendsCountRecordsAndEnd) {
   EXPECT_EQ((PaqueteG{12, {6, 0}}), datos[4]);
   for (int i = 0; i < 3; ++i) {
     const WptG w = kt_test::Lee_D108(datos[size_t(i) + 1]);
-    EXPECT_EQ(kWpts[i].ident, w.ident);
-    EXPECT_NEAR(kWpts[i].lat, w.lat, 1e-6);
-    EXPECT_NEAR(kWpts[i].lon, w.lon, 1e-6);
-    EXPECT_EQ(kWpts[i].simbolo, w.simbolo);
+    EXPECT_EQ(kWptsEnlace[i].ident, w.ident);
+    EXPECT_NEAR(kWptsEnlace[i].lat, w.lat, 1e-6);
+    EXPECT_NEAR(kWptsEnlace[i].lon, w.lon, 1e-6);
+    EXPECT_EQ(kWptsEnlace[i].simbolo, w.simbolo);
   }
 }
 
@@ -898,9 +898,9 @@ class GarminRutas : public Garmin {
 };
 
 TEST_F(GarminRutas, A201RoutesArriveOnePerHeader) {
-  emu.rutas = {kt_test::D202("TOUR"),        kt_test::D108(kWpts[0], 30), kt_test::D210(),
-               kt_test::D108(kWpts[1], 30),  kt_test::D210(),             kt_test::D202("BACK"),
-               kt_test::D108(kWpts[2], 30)};
+  emu.rutas = {kt_test::D202("TOUR"),        kt_test::D108(kWptsEnlace[0], 30), kt_test::D210(),
+               kt_test::D108(kWptsEnlace[1], 30),  kt_test::D210(),             kt_test::D202("BACK"),
+               kt_test::D108(kWptsEnlace[2], 30)};
   Baja();
   ASSERT_EQ(2, rutas.Numero());
   EXPECT_STREQ("TOUR", rutas[0].nombre.c_str());
@@ -908,7 +908,7 @@ TEST_F(GarminRutas, A201RoutesArriveOnePerHeader) {
   ASSERT_EQ(2, rutas[0].Numero_Balizas());
   ASSERT_EQ(1, rutas[1].Numero_Balizas());
   EXPECT_STREQ("PUERTO", rutas[0].Punto(1).nom.c_str());
-  EXPECT_NEAR(kWpts[2].lat, rutas[1].Punto(0).pos.y, 1e-6);
+  EXPECT_NEAR(kWptsEnlace[2].lat, rutas[1].Punto(0).pos.y, 1e-6);
   // Every packet acknowledged with its own Pid; the count first.
   const auto r = Respuestas();
   ASSERT_EQ(9u, r.size());
@@ -919,7 +919,7 @@ TEST_F(GarminRutas, A201RoutesArriveOnePerHeader) {
 
 TEST_F(GarminRutas, A200RoutesTakeTheirNumberAndComment) {
   emu.protocolos = EmuladorGarmin::Protocolos_D100();
-  emu.rutas = {kt_test::D201(7, "LAKE LOOP"), kt_test::D100(kWpts[0], 30), kt_test::D100(kWpts[1], 30)};
+  emu.rutas = {kt_test::D201(7, "LAKE LOOP"), kt_test::D100(kWptsEnlace[0], 30), kt_test::D100(kWptsEnlace[1], 30)};
   Baja();
   ASSERT_EQ(1, rutas.Numero());
   EXPECT_STREQ("LAKE LOOP", rutas[0].nombre.c_str());
@@ -929,7 +929,7 @@ TEST_F(GarminRutas, A200RoutesTakeTheirNumberAndComment) {
 }
 
 TEST_F(GarminRutas, NaksRepeatTheAcknowledgementBeforeThem) {
-  emu.rutas = {PaqueteG{21, {0, 0}}, kt_test::D202("TOUR"), kt_test::D108(kWpts[0], 30), PaqueteG{21, {30, 0}},
+  emu.rutas = {PaqueteG{21, {0, 0}}, kt_test::D202("TOUR"), kt_test::D108(kWptsEnlace[0], 30), PaqueteG{21, {30, 0}},
                kt_test::D210()};
   Baja();
   ASSERT_EQ(1, rutas.Numero());
@@ -970,7 +970,7 @@ TEST_F(GarminRutas, ANakAsTheFirstPacketIsAnsweredWithZero) {
 }
 
 TEST_F(GarminRutas, APointBeforeAnyHeaderIsADeviceError) {
-  emu.rutas = {kt_test::D108(kWpts[0], 30), kt_test::D202("TOUR")};
+  emu.rutas = {kt_test::D108(kWptsEnlace[0], 30), kt_test::D202("TOUR")};
   emu.Arranca();
   Identifica();
   const auto e = Error_De([&] { garmin.Bajar_Ruta(sink, rutas, puerto, nullptr); });
@@ -1000,9 +1000,9 @@ TEST_F(GarminRutas, UploadSendsALinkAfterEveryPointOnlyUnderA201) {
     ruta.numero_ruta = 3;
     for (int i = 0; i < 2; ++i) {
       auto* b = new TBaliza();
-      b->nom = kWpts[i].ident.c_str();
-      b->pos.y = kWpts[i].lat;
-      b->pos.x = kWpts[i].lon;
+      b->nom = kWptsEnlace[i].ident.c_str();
+      b->pos.y = kWptsEnlace[i].lat;
+      b->pos.x = kWptsEnlace[i].lon;
       ruta.Anyade(*b, -1, true);
     }
     g.Enviar_Ruta(sink, ruta, p2, nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "NombreFichero.hpp"
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "ImageMagickTxt.hpp"
@@ -26,9 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TStringNomFitx Nombre(const std::string& sistema) {
-  return TStringNomFitx(kt_platform::FromSystemPath(sistema).c_str());
-}
+using kt_test::Nombre;
 
 // Pixel (x, y) with y counted from the top of the picture.
 TColorIG Pixel(const TDibIG& dib, int x, int y) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "NombreFichero.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
@@ -108,9 +109,7 @@ TEST(ColorVariable, ColorParamWaitsForTheLockHeldByAnotherThread) {
   EXPECT_TRUE(respondio.load());
 }
 
-TStringNomFitx Nombre(const std::string& sistema) {
-  return TStringNomFitx(kt_platform::FromSystemPath(sistema).c_str());
-}
+using kt_test::Nombre;
 
 // The ocean and mountain ramp of the hypsometric defaults; expected colours
 // worked by hand from the interpolation rule.

@@ -19,6 +19,7 @@
 #include "IdiomaMotor.hpp"
 #include "ImagenPrueba.hpp"
 #include "LienzoMapa.hpp"
+#include "NombreFichero.hpp"
 #include "TestSupport.hpp"
 #include "base/FicheroQOR.hpp"
 #include "data/elements/PlugInsMapas.hpp"
@@ -33,9 +34,7 @@
 
 namespace {
 
-TStringNomFitx Nombre(const std::string& sistema) {
-  return TStringNomFitx(kt_platform::FromSystemPath(sistema).c_str());
-}
+using kt_test::Nombre;
 
 const char kPrj[] = "Projection GEOGRAPHIC\nDatum WGS84\nZunits METERS\nUnits DD\n";
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "NombreFichero.hpp"
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
@@ -24,9 +25,7 @@
 
 namespace {
 
-TStringNomFitx Nombre(const std::string& sistema) {
-  return TStringNomFitx(kt_platform::FromSystemPath(sistema).c_str());
-}
+using kt_test::Nombre;
 
 std::string Texto_IMP(const std::string& imagen) {
   return "Kartovel MAP File\r\n<Header>\r\nProjection=0\r\nCoordinates=0\r\nDatum=WGS 84\r\n</Header>\r\n"

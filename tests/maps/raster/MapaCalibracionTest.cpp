@@ -43,7 +43,7 @@ std::vector<vector2D> Pares(const std::string& texto) {
   return v;
 }
 
-TPuntoCoordE UTM(double e, double n, int zona, char letra) {
+TPuntoCoordE En_UTM(double e, double n, int zona, char letra) {
   TPuntoUTM u;
   u.x = e;
   u.y = n;
@@ -85,7 +85,7 @@ class Calibracion : public kt_test::ConDatums {};
 TEST_F(Calibracion, TwoPointsOnOnePixelFail) {
   TMapa m(nullptr);
   EXPECT_FALSE(Calibra(m, PROY_UTM,
-                       {{{100, 100}, UTM(400000, 4500000, 31, 'T')}, {{100, 100}, UTM(401000, 4501000, 31, 'T')}}));
+                       {{{100, 100}, En_UTM(400000, 4500000, 31, 'T')}, {{100, 100}, En_UTM(401000, 4501000, 31, 'T')}}));
   const TMatriz3 identidad;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
@@ -114,8 +114,8 @@ TEST_F(Calibracion, TwoPointLatLonMapHasSeparateScales) {
 }
 
 TEST_F(Calibracion, CollinearAndPlaceholderPointsFallBackToTheFirstTwo) {
-  const PuntoCal p0{{0, 0}, UTM(400000, 4500000, 31, 'T')};
-  const PuntoCal p1{{1000, 0}, UTM(401000, 4500000, 31, 'T')};
+  const PuntoCal p0{{0, 0}, En_UTM(400000, 4500000, 31, 'T')};
+  const PuntoCal p1{{1000, 0}, En_UTM(401000, 4500000, 31, 'T')};
   TMapa dos(nullptr);
   ASSERT_TRUE(Calibra(dos, PROY_UTM, {p0, p1}));
   struct Caso {
@@ -123,8 +123,8 @@ TEST_F(Calibracion, CollinearAndPlaceholderPointsFallBackToTheFirstTwo) {
     std::vector<PuntoCal> puntos;
   } casos[] = {
       {"third point on the line through the first two, far off its coordinate",
-       {p0, p1, {{2000, 0}, UTM(409000, 4507000, 31, 'T')}}},
-      {"placeholder point with pixel (-1, -1)", {p0, {{-1, -1}, UTM(100000, 100000, 31, 'T')}, p1}},
+       {p0, p1, {{2000, 0}, En_UTM(409000, 4507000, 31, 'T')}}},
+      {"placeholder point with pixel (-1, -1)", {p0, {{-1, -1}, En_UTM(100000, 100000, 31, 'T')}, p1}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -132,20 +132,20 @@ TEST_F(Calibracion, CollinearAndPlaceholderPointsFallBackToTheFirstTwo) {
     ASSERT_TRUE(Calibra(m, PROY_UTM, c.puntos));
     for (const vector2D& q : {vector2D(400500, 4500300), vector2D(402000, 4499000)}) {
       vector2D a, b;
-      ASSERT_TRUE(m.Coords_a_Pixel(UTM(q.x, q.y, 31, 'T'), a));
-      ASSERT_TRUE(dos.Coords_a_Pixel(UTM(q.x, q.y, 31, 'T'), b));
+      ASSERT_TRUE(m.Coords_a_Pixel(En_UTM(q.x, q.y, 31, 'T'), a));
+      ASSERT_TRUE(dos.Coords_a_Pixel(En_UTM(q.x, q.y, 31, 'T'), b));
       EXPECT_NEAR(a.x, b.x, 1e-6);
       EXPECT_NEAR(a.y, b.y, 1e-6);
     }
   }
   TMapa solo(nullptr);
-  EXPECT_FALSE(Calibra(solo, PROY_UTM, {p0, {{-1, -1}, UTM(401000, 4500000, 31, 'T')}}))
+  EXPECT_FALSE(Calibra(solo, PROY_UTM, {p0, {{-1, -1}, En_UTM(401000, 4500000, 31, 'T')}}))
       << "one usable point of two";
 }
 
 TEST_F(Calibracion, OffsetMovesEveryPixelEast) {
-  const std::vector<PuntoCal> pts = {{{0, 0}, UTM(400000, 4500000, 31, 'T')},
-                                     {{1000, 1000}, UTM(410000, 4490000, 31, 'T')}};
+  const std::vector<PuntoCal> pts = {{{0, 0}, En_UTM(400000, 4500000, 31, 'T')},
+                                     {{1000, 1000}, En_UTM(410000, 4490000, 31, 'T')}};
   TMapa a(nullptr), b(nullptr);
   ASSERT_TRUE(Calibra(a, PROY_UTM, pts));
   b.offset = vector2D(100, 0);
@@ -195,9 +195,9 @@ TEST_F(Calibracion, Scale) {
   // Points 0 and 1 on one projected position: d is taken as 1 m.
   TMapa uno(nullptr);
   uno.puntos[0].pixel = vector2D(0, 0);
-  uno.puntos[0].coord = UTM(400000, 4500000, 31, 'T');
+  uno.puntos[0].coord = En_UTM(400000, 4500000, 31, 'T');
   uno.puntos[1].pixel = vector2D(300, 400);
-  uno.puntos[1].coord = UTM(400000, 4500000, 31, 'T');
+  uno.puntos[1].coord = En_UTM(400000, 4500000, 31, 'T');
   ASSERT_TRUE(uno.proyeccion.SetTipo(PROY_UTM));
   DString error;
   ASSERT_TRUE(uno.Ajusta_Proyeccion(error));
@@ -230,7 +230,7 @@ TEST_F(Calibracion, PointInMapAndCorners) {
   roto.ancho = 1000;
   roto.alto = 10;
   ASSERT_TRUE(Calibra(roto, PROY_UTM,
-                      {{{0, 0}, UTM(500000, 4000000, 31, 'T')}, {{10, 10}, UTM(900000, 3600000, 31, 'T')}}));
+                      {{{0, 0}, En_UTM(500000, 4000000, 31, 'T')}, {{10, 10}, En_UTM(900000, 3600000, 31, 'T')}}));
   TPuntoCoord c;
   ASSERT_FALSE(roto.Pixel_a_Coords(vector2D(1000, 0), c)) << "40 000 km east of the central meridian";
   TPuntoCoord e[4] = {TPuntoCoord(1, 1), TPuntoCoord(2, 2), TPuntoCoord(3, 3), TPuntoCoord(4, 4)};
@@ -304,7 +304,7 @@ TEST_F(Calibracion, FivePointLeastSquaresMatchesGdaltransform) {
     char l[128];
     std::snprintf(l, sizeof l, " -gcp %.3f %.3f %.3f %.3f", g.pixel.x, g.pixel.y, g.en.x, g.en.y);
     orden += l;
-    pts.push_back({g.pixel, UTM(g.en.x, g.en.y, 31, 'T')});
+    pts.push_back({g.pixel, En_UTM(g.en.x, g.en.y, 31, 'T')});
   }
   const std::vector<vector2D> gdal = Pares(Ejecuta(orden + " 2>/dev/null"));
   ASSERT_EQ(gdal.size(), 4u) << "gdaltransform (gdal-bin) must be installed";
@@ -313,7 +313,7 @@ TEST_F(Calibracion, FivePointLeastSquaresMatchesGdaltransform) {
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     vector2D px;
-    ASSERT_TRUE(m.Coords_a_Pixel(UTM(consultas[i].x, consultas[i].y, 31, 'T'), px));
+    ASSERT_TRUE(m.Coords_a_Pixel(En_UTM(consultas[i].x, consultas[i].y, 31, 'T'), px));
     EXPECT_NEAR(px.x, gdal[i].x, 1e-6);
     EXPECT_NEAR(px.y, gdal[i].y, 1e-6);
   }

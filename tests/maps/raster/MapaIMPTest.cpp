@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "NombreFichero.hpp"
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
@@ -15,9 +16,7 @@
 
 namespace {
 
-TStringNomFitx Nombre(const std::string& sistema) {
-  return TStringNomFitx(kt_platform::FromSystemPath(sistema).c_str());
-}
+using kt_test::Nombre;
 
 const char* kCabecera =
     "Kartovel MAP File\r\n<Header>\r\nProjection=1\r\nDatum=WGS 84\r\n</Header>\r\n";

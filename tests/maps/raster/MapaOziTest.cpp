@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "NombreFichero.hpp"
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
@@ -45,9 +46,7 @@ std::vector<double> GeoTransform(const std::string& fichero) {
   return v;
 }
 
-TStringNomFitx Nombre(const std::string& sistema) {
-  return TStringNomFitx(kt_platform::FromSystemPath(sistema).c_str());
-}
+using kt_test::Nombre;
 
 class MapaOzi : public kt_test::ConDatums {
 protected:

@@ -15,6 +15,7 @@
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "LienzoMapa.hpp"
+#include "NombreFichero.hpp"
 #include "TestSupport.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
@@ -27,9 +28,7 @@
 
 namespace {
 
-TStringNomFitx Nombre(const std::string& sistema) {
-  return TStringNomFitx(kt_platform::FromSystemPath(sistema).c_str());
-}
+using kt_test::Nombre;
 
 // A 3 x 3 grid of one height over 2.0-2.0+3 x paso E, 42.0 N downwards.
 std::string Cabecera(double paso) {

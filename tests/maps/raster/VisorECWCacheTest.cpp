@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kAncho = 1100, kAlto = 200;
+constexpr int kAnchoImagen = 1100, kAltoImagen = 200;
 
 // Pixel (x, y) of the image: red and green hold x, blue holds y.
 TColorIG Color(int x, int y) { return TColorIG(x & 0xFF, x >> 8, y & 0xFF); }
@@ -32,8 +32,8 @@ int X_De(const TColorIG& c) { return c.Red() + 256 * c.Green(); }
 class InteriorRecorta : public TVisorGrandesBitmaps {
 public:
   InteriorRecorta() {
-    ancho = kAncho;
-    alto = -kAlto;
+    ancho = kAnchoImagen;
+    alto = -kAltoImagen;
   }
   bool Abre(const TStringNomFitx&, DString&, TMonitorProc*) override { return true; }
   int Bits_Per_Pixel() const override { return 32; }
@@ -44,13 +44,13 @@ public:
     }
     int dw = d.right - d.left, dh = d.bottom - d.top;
     int x1 = o.right, y1 = o.bottom;
-    if (x1 >= kAncho) {
-      if (x1 > kAncho) dw = static_cast<int>(dw * static_cast<double>(kAncho - 1 - o.left) / (x1 - o.left) + 1.0);
-      x1 = kAncho - 1;
+    if (x1 >= kAnchoImagen) {
+      if (x1 > kAnchoImagen) dw = static_cast<int>(dw * static_cast<double>(kAnchoImagen - 1 - o.left) / (x1 - o.left) + 1.0);
+      x1 = kAnchoImagen - 1;
     }
-    if (y1 >= kAlto) {
-      if (y1 > kAlto) dh = static_cast<int>(dh * static_cast<double>(kAlto - 1 - o.top) / (y1 - o.top) + 1.0);
-      y1 = kAlto - 1;
+    if (y1 >= kAltoImagen) {
+      if (y1 > kAltoImagen) dh = static_cast<int>(dh * static_cast<double>(kAltoImagen - 1 - o.top) / (y1 - o.top) + 1.0);
+      y1 = kAltoImagen - 1;
     }
     dw = std::min(dw, x1 - o.left + 1);
     dh = std::min(dh, y1 - o.top + 1);
@@ -137,7 +137,7 @@ TEST(CacheECW, ACoarseEdgeCellStandsInForALoadingOne) {
     SCOPED_TRACE(nombre);
     Cache c(nombre);
     TDibIG grueso;
-    ASSERT_TRUE(c.Zona(TRectIG(0, 0, kAncho - 1, kAlto - 1), kAncho / 2, kAlto / 2, false, grueso));
+    ASSERT_TRUE(c.Zona(TRectIG(0, 0, kAnchoImagen - 1, kAltoImagen - 1), kAnchoImagen / 2, kAltoImagen / 2, false, grueso));
     c.interior->Puerta(false);
     TDibIG dib;
     ASSERT_TRUE(c.Zona(TRectIG(1024, 0, 1099, 127), 76, 128, true, dib));

@@ -20,6 +20,7 @@
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "LienzoMapa.hpp"
+#include "NombreFichero.hpp"
 #include "TestSupport.hpp"
 #include "base/FicheroQOR.hpp"
 #include "base/MonitorProc.hpp"
@@ -36,11 +37,9 @@
 
 namespace {
 
-TStringNomFitx Nombre(const std::string& sistema) {
-  return TStringNomFitx(kt_platform::FromSystemPath(sistema).c_str());
-}
+using kt_test::Nombre;
 
-std::string Ejecuta(const std::string& orden) {
+std::string Salida_De(const std::string& orden) {
   FILE* p = popen((orden + " 2>&1").c_str(), "r");
   if (!p) return "";
   std::string s;
@@ -90,16 +89,16 @@ public:
     const std::string jp2 = " -of JP2OpenJPEG -co REVERSIBLE=YES -co QUALITY=100 ";
     for (const std::string& n : {"rgb.ppm", "gris.pgm", "grande.pgm"}) {
       const std::string base = n.substr(0, n.find('.'));
-      salida += Ejecuta("gdal_translate -q -of GTiff" + georef + dir.file(n) + " " + dir.file(base + ".tif"));
-      salida += Ejecuta("gdal_translate -q" + jp2 + dir.file(base + ".tif") + " " + dir.file(base + ".jp2"));
+      salida += Salida_De("gdal_translate -q -of GTiff" + georef + dir.file(n) + " " + dir.file(base + ".tif"));
+      salida += Salida_De("gdal_translate -q" + jp2 + dir.file(base + ".tif") + " " + dir.file(base + ".jp2"));
     }
-    salida += Ejecuta("opj_compress -i " + dir.file("rgb.ppm") + " -o " + dir.file("plano.jp2"));
+    salida += Salida_De("opj_compress -i " + dir.file("rgb.ppm") + " -o " + dir.file("plano.jp2"));
     // The colour image under the painter tests' view (UTM 31N near 2.17 E, 41.385 N).
-    salida += Ejecuta("gdal_translate -q" + jp2 + "-a_srs EPSG:32631 -a_ullr 429500 4582900 432500 4580900 " +
+    salida += Salida_De("gdal_translate -q" + jp2 + "-a_srs EPSG:32631 -a_ullr 429500 4582900 432500 4580900 " +
                       dir.file("rgb.ppm") + " " + dir.file("lienzo.jp2"));
     // 2 and 4 bands: the grey image and the colour one.
-    salida += Ejecuta("gdal_translate -q" + jp2 + "-b 1 -b 1 " + dir.file("gris.tif") + " " + dir.file("dos.jp2"));
-    salida += Ejecuta("gdal_translate -q" + jp2 + "-b 1 -b 2 -b 3 -b 1 " + dir.file("rgb.tif") + " " +
+    salida += Salida_De("gdal_translate -q" + jp2 + "-b 1 -b 1 " + dir.file("gris.tif") + " " + dir.file("dos.jp2"));
+    salida += Salida_De("gdal_translate -q" + jp2 + "-b 1 -b 2 -b 3 -b 1 " + dir.file("rgb.tif") + " " +
                       dir.file("cuatro.jp2"));
     // The same image behind 4096 bytes of something else.
     kt_test::WriteFile(dir.file("envuelto.bin"), std::string(4096, 'x') + kt_test::ReadFile(dir.file("rgb.jp2")));
@@ -125,7 +124,7 @@ protected:
     char orden[1024];
     std::snprintf(orden, sizeof orden, "gdal_translate -q -of PNM -srcwin %d %d %d %d -outsize %d %d %s %s", x, y, w,
                   h, dw, dh, fichero.c_str(), out.c_str());
-    const std::string s = Ejecuta(orden);
+    const std::string s = Salida_De(orden);
     EXPECT_EQ(s.find("FAILED"), std::string::npos) << s;
     return Lee_Pnm(kt_test::ReadFile(out));
   }
@@ -281,7 +280,7 @@ bool Esquina(const std::string& json, const std::string& nombre, double& x, doub
 }
 
 TEST_F(VisorECW, AMapOpensFromTheHeaderAtGdalinfosCorners) {
-  const std::string json = Ejecuta("gdalinfo -json " + F("rgb.jp2"));
+  const std::string json = Salida_De("gdalinfo -json " + F("rgb.jp2"));
   TMapa m(nullptr);
   DString error;
   ASSERT_TRUE(m.Lee(Nombre(F("rgb.jp2")), error, nullptr)) << error.c_str();

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "NombreFichero.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
@@ -30,9 +31,7 @@
 
 namespace {
 
-TStringNomFitx Nombre(const std::string& sistema) {
-  return TStringNomFitx(kt_platform::FromSystemPath(sistema).c_str());
-}
+using kt_test::Nombre;
 
 // An inner viewer of w x h: each cell request paints the destination size
 // in 32 bits with the colour of the source's top-left corner, counts the

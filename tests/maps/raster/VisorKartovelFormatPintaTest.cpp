@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "NombreFichero.hpp"
 #include "ImagenPrueba.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
@@ -18,9 +19,7 @@
 
 namespace {
 
-TStringNomFitx Nombre(const std::string& sistema) {
-  return TStringNomFitx(kt_platform::FromSystemPath(sistema).c_str());
-}
+using kt_test::Nombre;
 
 // Draws the zone of the file onto a w x h back buffer cleared white.
 void Pinta(const std::string& fichero, const TRectIG& origen, int w, int h, TDibIG& imagen, TParamsSubTDib& p) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "NombreFichero.hpp"
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
@@ -36,9 +37,7 @@
 
 namespace {
 
-TStringNomFitx Nombre(const std::string& sistema) {
-  return TStringNomFitx(kt_platform::FromSystemPath(sistema).c_str());
-}
+using kt_test::Nombre;
 
 std::string Rmap(const std::string& nombre) { return kt_test::DataPath("rmap/" + nombre); }
 

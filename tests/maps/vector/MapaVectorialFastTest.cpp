@@ -35,7 +35,7 @@ std::string Capas_Binarias() {
   return bytes;
 }
 
-std::string Linea_Geografica() {
+std::string Linea_Grados() {
   TProyeccion p;
   DString linea, error;
   EXPECT_TRUE(p.Lee_IMP("1", error)) << error.c_str();  // latitude and longitude in degrees
@@ -65,7 +65,7 @@ kt_mpvf::Mapa Mapa_Prueba(int version) {
   m.esquina_a[1] = 41.0;
   m.esquina_b[0] = 3.0;
   m.esquina_b[1] = 42.0;
-  m.proyeccion = Linea_Geografica();
+  m.proyeccion = Linea_Grados();
   m.x0 = 2.0;
   m.y0 = 41.0;
   m.x1 = 3.0;

@@ -20,26 +20,26 @@ namespace {
 using kt_test::VistaMapaPrueba;
 namespace kp = kt_platform;
 
-const TPuntoCoord kCentro(2.17, 41.385, 0.0f);
+const TPuntoCoord kCentroCalle(2.17, 41.385, 0.0f);
 
 TPuntoCoord Desde_Centro(double dx, double dy) {
-  TPuntoCoord p = kCentro;
+  TPuntoCoord p = kCentroCalle;
   p.Efectua_Offset(vector3D(dx, dy, 0));
   return p;
 }
 
-const kp::ColorRef kNegro = kp::RGBref(0, 0, 0);
-const kp::ColorRef kAzul = VistaMapaPrueba::En565(TColorIG(0xFF0000));
-const kp::ColorRef kVerde = VistaMapaPrueba::En565(TColorIG(0x00A000));
+const kp::ColorRef kNegro565 = kp::RGBref(0, 0, 0);
+const kp::ColorRef kAzul565 = VistaMapaPrueba::En565(TColorIG(0xFF0000));
+const kp::ColorRef kVerde565 = VistaMapaPrueba::En565(TColorIG(0x00A000));
 const kp::ColorRef kAmarillo = VistaMapaPrueba::En565(TColorIG(0x00FFFF));
 const kp::ColorRef kRojoClaro = VistaMapaPrueba::En565(TColoresIG::F_LtRed());
-const kp::ColorRef kBlanco = VistaMapaPrueba::En565(TColoresIG::F_White());
+const kp::ColorRef kBlanco565 = VistaMapaPrueba::En565(TColoresIG::F_White());
 
 class PolilineaPinta : public kt_test::ConDatums {
  protected:
   void SetUp() override {
     ConDatums::SetUp();
-    vista_.Centra(kCentro, 0.5);  // 2 m per pixel
+    vista_.Centra(kCentroCalle, 0.5);  // 2 m per pixel
   }
   // A polyline of kind `tipo` through points given in metres from the centre.
   static void Puntos(TPolilineaCoords& p, signed char tipo, std::initializer_list<std::pair<double, double>> xy) {
@@ -82,10 +82,10 @@ TEST_F(PolilineaPinta, ScaleRange) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
-    vista_.Centra(kCentro, 1.0 / c.m_por_pixel);
+    vista_.Centra(kCentroCalle, 1.0 / c.m_por_pixel);
     EXPECT_EQ(p.Visible_en_Escala(vista_.dc), c.m_por_pixel < 50);
     Dibuja(p, c.modo);
-    EXPECT_EQ(vista_.Cuenta(kNegro) > 100, c.pintada);
+    EXPECT_EQ(vista_.Cuenta(kNegro565) > 100, c.pintada);
   }
   // No style record: always.
   TPolilineaCoords q;
@@ -99,12 +99,12 @@ TEST_F(PolilineaPinta, SinglePointCrossAndRing) {
   TPolilineaCoords p;
   Puntos(p, POLI_PUNTO, {{0, 0}});
   Dibuja(p, 0);
-  const TPointIG c = Pixel(kCentro);
+  const TPointIG c = Pixel(kCentroCalle);
   for (const TPointIG& d : {TPointIG(10, 0), TPointIG(-10, 0), TPointIG(0, 10), TPointIG(0, -10), TPointIG(2, 2),
                             TPointIG(-2, -2), TPointIG(2, -2)})
-    EXPECT_EQ(vista_.At(c.x + d.x, c.y + d.y), kNegro) << d.x << "," << d.y;
-  EXPECT_NE(vista_.At(c.x + 3, c.y + 3), kNegro);
-  EXPECT_NE(vista_.At(c.x + 11, c.y), kNegro);
+    EXPECT_EQ(vista_.At(c.x + d.x, c.y + d.y), kNegro565) << d.x << "," << d.y;
+  EXPECT_NE(vista_.At(c.x + 3, c.y + 3), kNegro565);
+  EXPECT_NE(vista_.At(c.x + 11, c.y), kNegro565);
   EXPECT_EQ(vista_.Cuenta(kRojoClaro), 0);
   Dibuja(p, 1);
   EXPECT_GT(vista_.Cuenta(kRojoClaro, TRectIG(c.x - 7, c.y - 7, c.x + 8, c.y + 8)), 20);
@@ -128,18 +128,18 @@ TEST_F(PolilineaPinta, NamedPointLabelBySize) {
   } casos[] = {{"1 px/m", 1.0, false}, {"2 px/m", 2.0, true}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
-    vista_.Centra(kCentro, c.escala);
+    vista_.Centra(kCentroCalle, c.escala);
     Dibuja(p, 0);
-    EXPECT_EQ(vista_.Cuenta(kAzul) > 10, c.rotulado);
-    EXPECT_EQ(vista_.Cuenta(kNegro), 0) << "a named point has no cross";
+    EXPECT_EQ(vista_.Cuenta(kAzul565) > 10, c.rotulado);
+    EXPECT_EQ(vista_.Cuenta(kNegro565), 0) << "a named point has no cross";
   }
   delete p.etiqueta;
   p.etiqueta = nullptr;
-  vista_.Centra(kCentro, 1.0);
+  vista_.Centra(kCentroCalle, 1.0);
   Dibuja(p, 0);
-  const TPointIG c = Pixel(kCentro);
-  const TRectIG caja = vista_.Caja(kAzul);
-  EXPECT_GT(vista_.Cuenta(kAzul), 10);
+  const TPointIG c = Pixel(kCentroCalle);
+  const TRectIG caja = vista_.Caja(kAzul565);
+  EXPECT_GT(vista_.Cuenta(kAzul565), 10);
   EXPECT_GE(caja.left, c.x);
   EXPECT_GE(caja.top, c.y);
 }
@@ -154,7 +154,7 @@ TEST_F(PolilineaPinta, AreaOutlineOrFill) {
   p.atributos->color_borde = 0xFF0000;
   p.atributos->color_relleno = 0x00FFFF;
   p.atributos->ancho_m = 8;  // 4 pixels
-  const TPointIG c = Pixel(kCentro);
+  const TPointIG c = Pixel(kCentroCalle);
   const int izquierda = Pixel(Desde_Centro(-100, 0)).x;
   struct Caso {
     const char* legend;
@@ -175,7 +175,7 @@ TEST_F(PolilineaPinta, AreaOutlineOrFill) {
     p.atributos->ancho_m = k.ancho_m;
     Dibuja(p, k.modo);
     EXPECT_EQ(vista_.At(c.x, c.y) == kAmarillo, k.relleno);
-    EXPECT_EQ(Fila(kAzul, c.y, izquierda - 6, izquierda + 6), k.ancho_borde);
+    EXPECT_EQ(Fila(kAzul565, c.y, izquierda - 6, izquierda + 6), k.ancho_borde);
   }
 }
 
@@ -188,20 +188,20 @@ TEST_F(PolilineaPinta, DoubleLineBecomesSolidWhenNarrow) {
   p.atributos->estilo_linea = 6;
   p.atributos->color_borde = 0xFF0000;
   p.atributos->color_relleno = 0x00A000;
-  const TPointIG c = Pixel(kCentro);
+  const TPointIG c = Pixel(kCentroCalle);
   p.atributos->ancho_m = 4;  // 2 pixels
   Dibuja(p, 0);
-  EXPECT_EQ(vista_.Cuenta(kAzul), 0);
-  EXPECT_EQ(vista_.At(c.x, c.y), kVerde);
+  EXPECT_EQ(vista_.Cuenta(kAzul565), 0);
+  EXPECT_EQ(vista_.At(c.x, c.y), kVerde565);
   p.atributos->ancho_m = 24;  // 12 pixels
   Dibuja(p, 0);
-  EXPECT_GT(vista_.Cuenta(kAzul), 100);
-  EXPECT_EQ(vista_.At(c.x, c.y), kVerde);
+  EXPECT_GT(vista_.Cuenta(kAzul565), 100);
+  EXPECT_EQ(vista_.At(c.x, c.y), kVerde565);
   // A white fill keeps the edge colour.
   p.atributos->color_relleno = 0xFFFFFF;
   p.atributos->ancho_m = 4;
   Dibuja(p, 0);
-  EXPECT_EQ(vista_.At(c.x, c.y), kAzul);
+  EXPECT_EQ(vista_.At(c.x, c.y), kAzul565);
 }
 
 // Thinning: about 2 pixels between drawn points; a line of 6000 points at
@@ -253,8 +253,8 @@ TEST_F(PolilineaPinta, KilometrePosts) {
   EXPECT_EQ(vista_.At(a.x, a.y), kRojoClaro);
   EXPECT_EQ(vista_.At(z.x, z.y), kRojoClaro);
   EXPECT_NE(vista_.At(b.x, b.y), kRojoClaro);
-  EXPECT_GT(vista_.Cuenta(kNegro, TRectIG(a.x + 3, a.y + 3, a.x + 30, a.y + 20)), 5) << "pk3";
-  vista_.Centra(kCentro, 0.05);  // 20 m per pixel
+  EXPECT_GT(vista_.Cuenta(kNegro565, TRectIG(a.x + 3, a.y + 3, a.x + 30, a.y + 20)), 5) << "pk3";
+  vista_.Centra(kCentroCalle, 0.05);  // 20 m per pixel
   Dibuja(p, 0);
   EXPECT_EQ(vista_.Cuenta(kRojoClaro), 0);
 }
@@ -279,15 +279,15 @@ TEST_F(PolilineaPinta, OverrideCompletesUnsetValues) {
   TAtributosLinea sobre;
   sobre.color_borde = 0xFF0000;
   sobre.ancho_m = 10;  // 5 pixels
-  const TPointIG c = Pixel(kCentro);
+  const TPointIG c = Pixel(kCentroCalle);
   Dibuja(p, 0, &sobre);
-  EXPECT_EQ(vista_.Cuenta(kAzul, TRectIG(c.x, c.y - 8, c.x + 1, c.y + 8)), 5);
+  EXPECT_EQ(vista_.Cuenta(kAzul565, TRectIG(c.x, c.y - 8, c.x + 1, c.y + 8)), 5);
   p.Crea_Atributos();
   p.atributos->color_borde = 0x00A000;
   p.atributos->ancho_m = 2;  // 1 pixel
   Dibuja(p, 0, &sobre);
-  EXPECT_EQ(vista_.Cuenta(kAzul), 0);
-  EXPECT_EQ(vista_.Cuenta(kVerde, TRectIG(c.x, c.y - 8, c.x + 1, c.y + 8)), 1);
+  EXPECT_EQ(vista_.Cuenta(kAzul565), 0);
+  EXPECT_EQ(vista_.Cuenta(kVerde565, TRectIG(c.x, c.y - 8, c.x + 1, c.y + 8)), 1);
 }
 
 // Dragging point 1 of three: lines from points 0 and 2 to the pointer.
@@ -299,12 +299,12 @@ TEST_F(PolilineaPinta, DragLines) {
   vista_.dc.cvar(p.puntos[2], z);
   const TPointIG en(120, 250);
   vista_.Dibuja([&](IDC_QuivetGPS& dc) { p.Pinta_Drag(dc, en, 1); });
-  EXPECT_EQ(vista_.At(a.x, a.y), kNegro);
-  EXPECT_EQ(vista_.At(z.x, z.y), kNegro);
-  EXPECT_EQ(vista_.At(en.x, en.y), kNegro);
-  EXPECT_EQ(vista_.Cuenta(kNegro, TRectIG(0, 0, 240, a.y - 1)), 0) << "nothing towards point 1";
+  EXPECT_EQ(vista_.At(a.x, a.y), kNegro565);
+  EXPECT_EQ(vista_.At(z.x, z.y), kNegro565);
+  EXPECT_EQ(vista_.At(en.x, en.y), kNegro565);
+  EXPECT_EQ(vista_.Cuenta(kNegro565, TRectIG(0, 0, 240, a.y - 1)), 0) << "nothing towards point 1";
   vista_.Dibuja([&](IDC_QuivetGPS& dc) { p.Pinta_Drag(dc, en, 3); });
-  EXPECT_EQ(vista_.Cuenta(kNegro), 0) << "no such point";
+  EXPECT_EQ(vista_.Cuenta(kNegro565), 0) << "no such point";
 }
 
 // Taps: within 10 pixels of a point hit it; 3 pixels from a segment and far
@@ -402,7 +402,7 @@ TEST_F(PolilineaPinta, PerspectiveWidthFollowsTheRow) {
   vista_.dc.perspectiva = true;
   vista_.dc.inclinacion = 0.87;
   vista_.dc.Zoom_Escala(1.0, nullptr);
-  vista_.dc.Ajusta_Punto_A_Pixel(kCentro, TPointIG(120, 190), nullptr);
+  vista_.dc.Ajusta_Punto_A_Pixel(kCentroCalle, TPointIG(120, 190), nullptr);
   TPolilineaCoords p;
   Puntos(p, POLI_LINEA, {{0, -150}, {0, 600}});
   p.Crea_Atributos();
@@ -411,14 +411,14 @@ TEST_F(PolilineaPinta, PerspectiveWidthFollowsTheRow) {
   Dibuja(p, 0);
   const TPointIG cerca = Pixel(Desde_Centro(0, -100)), lejos = Pixel(Desde_Centro(0, 400));
   ASSERT_GT(cerca.y, lejos.y);
-  const int ancho_cerca = Fila(kAzul, cerca.y, 0, 240), ancho_lejos = Fila(kAzul, lejos.y, 0, 240);
+  const int ancho_cerca = Fila(kAzul565, cerca.y, 0, 240), ancho_lejos = Fila(kAzul565, lejos.y, 0, 240);
   EXPECT_GT(ancho_cerca, ancho_lejos);
   EXPECT_GE(ancho_lejos, 1);
   p.atributos->ancho_m = -1;
   p.atributos->ancho_minimo = 2;
   Dibuja(p, 0);
-  EXPECT_EQ(Fila(kAzul, cerca.y, 0, 240), 2);
-  EXPECT_EQ(Fila(kAzul, lejos.y, 0, 240), 2);
+  EXPECT_EQ(Fila(kAzul565, cerca.y, 0, 240), 2);
+  EXPECT_EQ(Fila(kAzul565, lejos.y, 0, 240), 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
 
 #include "CamposPrueba.hpp"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class Termicas : public kt_test::PanelesPrueba {
 protected:
@@ -54,8 +54,8 @@ protected:
 
 TEST_F(Termicas, CentreDirectionOfExactly2PiRecordsNothing) {
   // Turning right on course -π: the centre lies at π/2 + π + π/2 = 2π.
-  Paso(-kPi, -1, 2.0);
-  EXPECT_EQ(2 * kPi, panel_.direccion_centro);
+  Paso(-std::numbers::pi, -1, 2.0);
+  EXPECT_EQ(2 * std::numbers::pi, panel_.direccion_centro);
   EXPECT_EQ(0, Con_Datos());
   EXPECT_EQ(-1.0, panel_.direccion_mejor);
 }
@@ -97,8 +97,8 @@ TEST_F(Termicas, BestAndWorstOfAnEmptyRecord) {
   EXPECT_EQ(panel_.Sector(0).direccion, panel_.direccion_peor);
   EXPECT_STREQ("0.0", panel_.Texto_Mejor().c_str());
   // A positive best gets its sign, a negative worst keeps its own.
-  Paso(-kPi / 2, 1, 1.25);
-  Paso(-kPi, 1, -0.5);
+  Paso(-std::numbers::pi / 2, 1, 1.25);
+  Paso(-std::numbers::pi, 1, -0.5);
   EXPECT_STREQ("+1.2", panel_.Texto_Mejor().c_str());
   EXPECT_STREQ("-0.5", panel_.Texto_Peor().c_str());
 }
@@ -128,11 +128,11 @@ TEST_F(Termicas, ReviewedPicturesAfterAFullCircle) {
   // Turning left a sixteenth of a turn a refresh, the climb strongest
   // with the centre to the north-east.
   for (int k = 0; k < 18; k++) {
-    const double centro = k * kPi / 8 + 0.1;
-    Paso(-centro, 1, 2.5 * std::cos(centro - kPi / 4) + 0.5);
+    const double centro = k * std::numbers::pi / 8 + 0.1;
+    Paso(-centro, 1, 2.5 * std::cos(centro - std::numbers::pi / 4) + 0.5);
   }
   EXPECT_EQ(16, Con_Datos());
-  EXPECT_NEAR(kPi / 4, panel_.direccion_mejor, kPi / 8);
+  EXPECT_NEAR(std::numbers::pi / 4, panel_.direccion_mejor, std::numbers::pi / 8);
   struct Caso {
     const char* png;
     int w, h;

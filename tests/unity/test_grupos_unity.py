@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Tests of tools/grupos_unity.py: which test files may share a unity source."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, "..", "..", "tools", "grupos_unity.py")
+
+# name -> source; files are grouped in this order.
+FUENTES = {
+    # Declares Lee() and kBlanco at the top of its anonymous namespace.
+    "a.cpp": """#include "x.hpp"
+namespace {
+const int kBlanco = 0xFFFF;
+std::string Lee(const std::string& s) {
+  if (s.empty()) { return "{"; }
+  return s;
+}
+struct Caso {
+  int kMiembro = 0;
+};
+}  // namespace
+TEST(A, Uno) { EXPECT_EQ(Lee("x"), "x"); }
+""",
+    # Uses kBlanco from a header: would get a.cpp's.
+    "b.cpp": """#include "colores.hpp"
+using kt_test::kBlanco;
+namespace {
+TEST(B, Uno) { EXPECT_EQ(kBlanco, 1); }
+}  // namespace
+""",
+    # Declares an overload of Lee.
+    "c.cpp": """namespace {
+int Lee(int n) { return n; }
+}  // namespace
+""",
+    # Shares no name with a.cpp.
+    "d.cpp": """namespace {
+int kPropio = 1;
+}  // namespace
+TEST(D, Uno) { EXPECT_EQ(kPropio, 1); }
+""",
+    # A macro is seen by every later file.
+    "e.cpp": """#define CASO 3
+namespace {
+int Suma() { return CASO; }
+}  // namespace
+""",
+    # Uses a.cpp's Caso, declared after a brace in a string.
+    "g.cpp": """TEST(G, Uno) { Caso c; }
+""",
+    "f.cpp": """namespace {
+int CASO_f() { return 1; }
+int Otra() { return 2; }
+}  // namespace
+TEST(F, Uno) { int CASO = 1; EXPECT_EQ(CASO, 1); }
+""",
+}
+
+
+def grupos(tamanyo, nombres):
+    with tempfile.TemporaryDirectory() as d:
+        rutas = []
+        for n in nombres:
+            with open(os.path.join(d, n), "w", encoding="utf-8") as f:
+                f.write(FUENTES[n])
+            rutas.append(os.path.join(d, n))
+        hecho = subprocess.run([sys.executable, SCRIPT, str(tamanyo)] + rutas,
+                               capture_output=True, text=True, check=True)
+        por_grupo = {}
+        for linea in hecho.stdout.splitlines():
+            ruta, grupo = linea.rsplit("|", 1)
+            por_grupo.setdefault(int(grupo), []).append(os.path.basename(ruta))
+        return [por_grupo[g] for g in sorted(por_grupo)]
+
+
+class GruposUnity(unittest.TestCase):
+    def test_files_that_could_meet_are_kept_apart(self):
+        self.assertEqual(grupos(8, ["a.cpp", "b.cpp"]), [["a.cpp"], ["b.cpp"]])
+        self.assertEqual(grupos(8, ["a.cpp", "c.cpp"]), [["a.cpp"], ["c.cpp"]])
+        self.assertEqual(grupos(8, ["e.cpp", "f.cpp"]), [["e.cpp"], ["f.cpp"]])
+        self.assertEqual(grupos(8, ["a.cpp", "g.cpp"]), [["a.cpp"], ["g.cpp"]])
+
+    def test_files_that_share_no_name_are_grouped_in_order(self):
+        self.assertEqual(grupos(8, ["a.cpp", "d.cpp"]), [["a.cpp", "d.cpp"]])
+        self.assertEqual(grupos(8, ["a.cpp", "b.cpp", "c.cpp", "d.cpp"]), [["a.cpp", "d.cpp"], ["b.cpp", "c.cpp"]])
+
+    def test_a_group_holds_at_most_the_size_asked(self):
+        self.assertEqual(grupos(1, ["a.cpp", "d.cpp"]), [["a.cpp"], ["d.cpp"]])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,6 +1,27 @@
 # kt_subsystem(<folder>): one OBJECT library per subsystem folder, from every
 # .cpp in it (subfolders included). Links of the shared library are collected
 # in KARTOVEL_PLATFORM_LIBS by the folders that need external libraries.
+# kt_unity(<target> <files per group> <source>...): compiles the target's
+# sources as unity sources of up to that many files, grouped by
+# tools/grupos_unity.py so that no file can meet what another declares for
+# itself alone; the grouping is made again whenever a source changes.
+function(kt_unity target tamanyo)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/grupos_unity.py ${tamanyo} ${ARGN}
+                  OUTPUT_VARIABLE grupos RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "tools/grupos_unity.py could not group the sources of ${target}")
+  endif()
+  string(REPLACE "\n" ";" grupos "${grupos}")
+  foreach(linea IN LISTS grupos)
+    if(linea MATCHES "^(.*)\\|([0-9]+)$")
+      set_source_files_properties(${CMAKE_MATCH_1} PROPERTIES UNITY_GROUP ${target}_${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARGN} ${CMAKE_SOURCE_DIR}/tools/grupos_unity.py)
+endfunction()
+
 function(kt_subsystem folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
@@ -104,20 +125,7 @@ function(kt_test_folder folder)
   target_link_libraries(test_${folder} PRIVATE terranox kt_test_support GTest::gtest GTest::gmock)
   set_target_properties(test_${folder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(KARTOVEL_TEST_UNITY_BATCH GREATER 1)
-    find_package(Python3 REQUIRED COMPONENTS Interpreter)
-    execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/grupos_unity.py ${KARTOVEL_TEST_UNITY_BATCH} ${sources}
-                    OUTPUT_VARIABLE grupos RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0)
-      message(FATAL_ERROR "tools/grupos_unity.py could not group the sources of tests/${folder}")
-    endif()
-    string(REPLACE "\n" ";" grupos "${grupos}")
-    foreach(linea IN LISTS grupos)
-      if(linea MATCHES "^(.*)\\|([0-9]+)$")
-        set_source_files_properties(${CMAKE_MATCH_1} PROPERTIES UNITY_GROUP ${folder}_${CMAKE_MATCH_2})
-      endif()
-    endforeach()
-    set_target_properties(test_${folder} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources} ${CMAKE_SOURCE_DIR}/tools/grupos_unity.py)
+    kt_unity(test_${folder} ${KARTOVEL_TEST_UNITY_BATCH} ${sources})
   endif()
   list(LENGTH sources files)
   math(EXPR shards "(${files} + ${KARTOVEL_TEST_FILES_PER_SHARD} - 1) / ${KARTOVEL_TEST_FILES_PER_SHARD}")

@@ -46,7 +46,10 @@ protected:
     DString error;
     ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
   }
-  void TearDown() override {
+  // The recent files start empty, whatever tests ran before in the process.
+  void SetUp() override { Vacia_Recientes(); }
+  void TearDown() override { Vacia_Recientes(); }
+  static void Vacia_Recientes() {
     for (int i = 0; i < TConfigRecent::kEntradas; ++i) config_global.Recent[i] = "";
   }
   kt_test::VisorFalso visor;

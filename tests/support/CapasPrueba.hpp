@@ -20,6 +20,17 @@ struct Capa {
   float opacidad;   // -1: opaque
 };
 
+// The record of a layer set as its writer makes it.
+inline std::string Bytes_Capas(TCapasPolilineas& set) {
+  TFicheroQORdatos out(FQ_WRITE | FQ_BINARY, 1000);
+  set.Graba(out);
+  int n = 0;
+  char* p = static_cast<char*>(out.Cierra_Retornando_Ptr(n));
+  std::string bytes(p, n);
+  delete[] p;
+  return bytes;
+}
+
 inline std::string Capas(const std::vector<Capa>& lista) {
   TCapasPolilineas set(nullptr);
   for (const Capa& c : lista) {
@@ -33,13 +44,7 @@ inline std::string Capas(const std::vector<Capa>& lista) {
     capa->atributos.opacidad = c.opacidad;
     set.capas.Inserta_En_VectorP(capa, -1);
   }
-  TFicheroQORdatos out(FQ_WRITE | FQ_BINARY, 1000);
-  set.Graba(out);
-  int n = 0;
-  char* p = static_cast<char*>(out.Cierra_Retornando_Ptr(n));
-  std::string bytes(p, n);
-  delete[] p;
-  return bytes;
+  return Bytes_Capas(set);
 }
 
 }  // namespace kt_test

@@ -35,6 +35,7 @@ TEST(B, Uno) { EXPECT_EQ(kBlanco, 1); }
     # Declares an overload of Lee.
     "c.cpp": """namespace {
 int Lee(int n) { return n; }
+[[nodiscard]] static int Cuenta(int n) { return n; }
 }  // namespace
 """,
     # Shares no name with a.cpp.
@@ -48,6 +49,14 @@ TEST(D, Uno) { EXPECT_EQ(kPropio, 1); }
 namespace {
 int Suma() { return CASO; }
 }  // namespace
+""",
+    # Uses c.cpp's Cuenta, declared with an attribute.
+    "h.cpp": """int Total() { return Cuenta(2); }
+""",
+    # A using-directive reaches every file after it.
+    "u.cpp": """#include "x.hpp"
+using namespace kt_x;
+int Suma2() { return Suma(1, 1); }
 """,
     # Uses a.cpp's Caso, declared after a brace in a string.
     "g.cpp": """TEST(G, Uno) { Caso c; }
@@ -83,10 +92,15 @@ class GruposUnity(unittest.TestCase):
         self.assertEqual(grupos(8, ["a.cpp", "c.cpp"]), [["a.cpp"], ["c.cpp"]])
         self.assertEqual(grupos(8, ["e.cpp", "f.cpp"]), [["e.cpp"], ["f.cpp"]])
         self.assertEqual(grupos(8, ["a.cpp", "g.cpp"]), [["a.cpp"], ["g.cpp"]])
+        self.assertEqual(grupos(8, ["c.cpp", "h.cpp"]), [["c.cpp"], ["h.cpp"]])
 
     def test_files_that_share_no_name_are_grouped_in_order(self):
         self.assertEqual(grupos(8, ["a.cpp", "d.cpp"]), [["a.cpp", "d.cpp"]])
         self.assertEqual(grupos(8, ["a.cpp", "b.cpp", "c.cpp", "d.cpp"]), [["a.cpp", "d.cpp"], ["b.cpp", "c.cpp"]])
+
+    def test_a_using_directive_ends_its_group(self):
+        self.assertEqual(grupos(8, ["u.cpp", "d.cpp"]), [["u.cpp"], ["d.cpp"]])
+        self.assertEqual(grupos(8, ["d.cpp", "u.cpp"]), [["d.cpp", "u.cpp"]])
 
     def test_a_group_holds_at_most_the_size_asked(self):
         self.assertEqual(grupos(1, ["a.cpp", "d.cpp"]), [["a.cpp"], ["d.cpp"]])

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "CapasPrueba.hpp"
 #include "DatumsTest.hpp"
 #include "EscritorGeocodes.hpp"
 #include "EscritorMapa.hpp"
@@ -26,13 +27,7 @@ std::string Capas_Binarias() {
   auto* capa = new TCapaPolilineas(&set);
   capa->categoria = 42;
   set.capas.Inserta_En_VectorP(capa, -1);
-  TFicheroQORdatos out(FQ_WRITE | FQ_BINARY, 1000);
-  set.Graba(out);
-  int n = 0;
-  char* p = static_cast<char*>(out.Cierra_Retornando_Ptr(n));
-  std::string bytes(p, n);
-  delete[] p;
-  return bytes;
+  return kt_test::Bytes_Capas(set);
 }
 
 std::string Linea_Grados() {

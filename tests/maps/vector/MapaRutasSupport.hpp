@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "CapasPrueba.hpp"
 #include "DatumsTest.hpp"
 #include "EscritorMapa.hpp"
 #include "EscritorTesela.hpp"
 #include "RedMapaSupport.hpp"
-#include "base/FicheroQORdatos.hpp"
 #include "maps/vector/MapaVectorialFast.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
 #include "maps/vector/RedMapa.hpp"
@@ -65,13 +65,7 @@ inline std::string Capas_Vacias(const std::vector<int>& categorias = {}) {
     }
     vacio.capas.Inserta_En_VectorP(pois, -1);
   }
-  TFicheroQORdatos out(FQ_WRITE | FQ_BINARY, 100);
-  vacio.Graba(out);
-  int n = 0;
-  char* b = static_cast<char*>(out.Cierra_Retornando_Ptr(n));
-  std::string s(b, n);
-  delete[] b;
-  return s;
+  return kt_test::Bytes_Capas(vacio);
 }
 
 // The tiles of the roads: each segment goes to the tile of its midpoint;

@@ -11,7 +11,6 @@
 #include "EscritorMapa.hpp"
 #include "EscritorTesela.hpp"
 #include "RedMapaSupport.hpp"
-#include "base/FicheroQORdatos.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "geodesy/GeoCode.hpp"
@@ -338,13 +337,7 @@ std::string Capas_9_y_42() {
     capa->categoria = codigo;
     set.capas.Inserta_En_VectorP(capa, -1);
   }
-  TFicheroQORdatos out(FQ_WRITE | FQ_BINARY, 1000);
-  set.Graba(out);
-  int n = 0;
-  char* p = static_cast<char*>(out.Cierra_Retornando_Ptr(n));
-  std::string bytes(p, n);
-  delete[] p;
-  return bytes;
+  return kt_test::Bytes_Capas(set);
 }
 
 }  // namespace

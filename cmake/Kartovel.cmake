@@ -6,8 +6,19 @@
 # tools/grupos_unity.py so that no file can meet what another declares for
 # itself alone; the grouping is made again whenever a source changes.
 function(kt_unity target tamanyo)
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/grupos_unity.py ${tamanyo} ${ARGN}
+  # The interpreter itself, asked once a configuration (a launcher such as
+  # pyenv's costs half a second a call).
+  get_property(python GLOBAL PROPERTY kt_python)
+  if(NOT python)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+                    OUTPUT_VARIABLE python OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT python)
+      set(python ${Python3_EXECUTABLE})
+    endif()
+    set_property(GLOBAL PROPERTY kt_python ${python})
+  endif()
+  execute_process(COMMAND ${python} ${CMAKE_SOURCE_DIR}/tools/grupos_unity.py ${tamanyo} ${ARGN}
                   OUTPUT_VARIABLE grupos RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "tools/grupos_unity.py could not group the sources of ${target}")

@@ -1,6 +1,3 @@
-# kt_subsystem(<folder>): one OBJECT library per subsystem folder, from every
-# .cpp in it (subfolders included). Links of the shared library are collected
-# in KARTOVEL_PLATFORM_LIBS by the folders that need external libraries.
 # kt_unity(<target> <files per group> <source>...): compiles the target's
 # sources as unity sources of up to that many files, grouped by
 # tools/grupos_unity.py so that no file can meet what another declares for
@@ -33,6 +30,9 @@ function(kt_unity target tamanyo)
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARGN} ${CMAKE_SOURCE_DIR}/tools/grupos_unity.py)
 endfunction()
 
+# kt_subsystem(<folder>): one OBJECT library per subsystem folder, from every
+# .cpp in it (subfolders included). Links of the shared library are collected
+# in KARTOVEL_PLATFORM_LIBS by the folders that need external libraries.
 function(kt_subsystem folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)

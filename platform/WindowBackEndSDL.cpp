@@ -100,9 +100,19 @@ BackEndSDL::BackEndSDL(const char* titulo, const char* clase, int width, int hei
   // most of a second to load where there is no GPU).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (clase && *clase) SDL_setenv("SDL_VIDEO_X11_WMCLASS", clase, 1);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
-    return;
+  // Unless a driver is chosen (SDL_VIDEODRIVER), SDL is held to the drivers
+  // that show a window on the display: left to itself, a display connection
+  // that fails to open makes it fall back on its off-screen driver, and the
+  // program would run on without a window and without a word. Such a
+  // failure can pass (a display still starting, a busy machine): two more
+  // tries follow.
+  if (!SDL_GetHint(SDL_HINT_VIDEODRIVER)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  for (int intento = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; intento++) {
+    if (intento == 3) {
+      error = SDL_GetError();
+      return;
+    }
+    SDL_Delay(200);
   }
   iniciado_ = true;
   if (width <= 0 || height <= 0) {

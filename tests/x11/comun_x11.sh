@@ -154,3 +154,16 @@ segundo_arranque() {
   timeout "$(resto)" "$PROGRAMA" > "$WORK/second" 2>&1
   [ $? -eq 0 ] || falla "the second start: $(cat "$WORK/second")"
 }
+
+# Pixels of the picture $1 (in $WORK) within $3 percent (3 if not given) of
+# the colour $2.
+cuenta_color() {
+  convert "$WORK/$1" -fuzz "${3:-3}%" -fill black +opaque "$2" -fill white -opaque "$2" \
+    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}
+# Pixels of the picture $1 in the climb-rate ramp's colours going down and
+# at level (light cyan to light blue: red low, green and blue high).
+de_rampa() {
+  convert "$WORK/$1" -fx '(r < 0.25 && g > 0.55 && b > 0.9) ? 1 : 0' \
+    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}

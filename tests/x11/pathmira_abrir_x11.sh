@@ -35,10 +35,7 @@ _area() { captura "$1" && convert "$WORK/$1" -crop $MAPA +repage "$WORK/area.png
 # espera_area NAME TEST WHAT: screenshots until TEST holds for the map area.
 espera_area() { espera "$3 (see $WORK/$1)" _area "$1" "$2"; }
 # Pixels of the colour $1 (within 6 %) in the map area.
-pixeles() {
-  convert "$WORK/area.png" -fuzz 6% -fill black +opaque "$1" -fill white -opaque "$1" \
-    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
-}
+pixeles() { cuenta_color area.png "$1" 6; }
 # What is drawn on the white map area, the scale bar (black) left out:
 # "<width> <height> <left> <top>" of its bounding box.
 dibujado() {

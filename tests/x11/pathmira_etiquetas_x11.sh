@@ -30,8 +30,7 @@ arranca "$WORK/campo.map"
 acepta
 # The map area: 240 x 240 below the tool bar.
 _area() { captura "$1" && convert "$WORK/$1" -crop 240x240+0+26 +repage "$WORK/area.png"; }
-arena() { convert "$WORK/area.png" -fuzz 3% -fill black +opaque "rgb(238,232,213)" -fill white -opaque "rgb(238,232,213)" \
-  -format '%[fx:int(mean*w*h+0.5)]' info:; }
+arena() { cuenta_color area.png "rgb(238,232,213)"; }
 _mapa() { _area mapa.png && [ "$(arena)" -gt 40000 ]; }
 espera "sand map shown (see $WORK/mapa.png)" _mapa
 R=$(timeout "$(resto)" "$CLIENTE" init abre "$WORK/cabana.gpx" 2>&1)

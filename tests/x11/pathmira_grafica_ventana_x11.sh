@@ -19,11 +19,6 @@ prepara 500
 export KARTOVEL_IPC_ETIQUETA=grafica$$
 GPX=$DATOS/gpx/around-visnjan-with-car.gpx
 
-# The ramp's colours going down and at level (light cyan to light blue).
-de_rampa() {
-  convert "$WORK/$1" -fx '(r < 0.25 && g > 0.55 && b > 0.9) ? 1 : 0' \
-    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
-}
 # The first pixel of the track's line (blue) on the map of the picture $1.
 en_traza() {
   convert "$WORK/$1" -crop 240x220+0+30 +repage -fx '(b > 0.7 && r < 0.3 && g < 0.3) ? 1 : 0' txt:- |

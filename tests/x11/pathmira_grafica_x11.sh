@@ -21,16 +21,7 @@ prepara 500
 GPX=$DATOS/gpx/around-visnjan-with-car.gpx
 
 # Pixels of the screenshot $1 within 8 % of the colour $2.
-pixeles() {
-  convert "$WORK/$1" -fuzz 8% -fill black +opaque "$2" -fill white -opaque "$2" \
-    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
-}
-# The ramp's colours going down and at level: blue at most, green high,
-# red low (light cyan through to light blue).
-de_rampa() {
-  convert "$WORK/$1" -fx '(r < 0.25 && g > 0.55 && b > 0.9) ? 1 : 0' \
-    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
-}
+pixeles() { cuenta_color "$1" "$2" 8; }
 # The graph panel (its yellow ground) is on the screen.
 _panel() { captura "$1" && [ "$(pixeles "$1" "#FFFF00")" -gt 3000 ]; }
 # The View button (top right, left of the menu button) until the panel

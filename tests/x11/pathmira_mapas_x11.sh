@@ -38,9 +38,7 @@ espera_area() { espera "$3 (see $WORK/$1)" _area "$1" "$2"; }
 # The number of distinct colours, and of pixels of colour $1 (r,g,b; 16-bit
 # screen colours differ by a few steps), in the map area.
 colores() { convert "$WORK/area.png" -format %k info:; }
-pixeles() {
-  convert "$WORK/area.png" -fuzz 3% -fill black +opaque "rgb($1)" -fill white -opaque "rgb($1)" -format '%[fx:int(mean*w*h+0.5)]' info:
-}
+pixeles() { cuenta_color area.png "rgb($1)"; }
 # A loopback server whose port it writes to $WORK/$1.
 _puerto() { [ -s "$WORK/$1" ]; }
 espera_puerto() { espera "server port in $1" _puerto "$1"; cat "$WORK/$1"; }

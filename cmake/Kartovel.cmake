@@ -33,6 +33,13 @@ function(kt_unity target tamanyo)
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARGN} ${CMAKE_SOURCE_DIR}/tools/grupos_unity.py)
 endfunction()
 
+# The library's subsystems compile as unity sources of up to
+# KARTOVEL_UNITY_BATCH files each, grouped as the test programs are (below):
+# a build from nothing compiles the headers a file includes once for the
+# group instead of once for each file. 0 or 1 compiles each file alone (the
+# quicker choice while one file is edited and rebuilt again and again).
+set(KARTOVEL_UNITY_BATCH 8 CACHE STRING "Library source files per unity source (0 or 1: none)")
+
 # kt_subsystem(<folder>): one OBJECT library per subsystem folder, from every
 # .cpp in it (subfolders included). Links of the shared library are collected
 # in KARTOVEL_PLATFORM_LIBS by the folders that need external libraries.
@@ -42,6 +49,9 @@ function(kt_subsystem folder)
     set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(kt_${folder} OBJECT ${sources})
+  if(KARTOVEL_UNITY_BATCH GREATER 1)
+    kt_unity(kt_${folder} ${KARTOVEL_UNITY_BATCH} ${sources})
+  endif()
   target_include_directories(kt_${folder} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_definitions(kt_${folder} PRIVATE KARTOVEL_BUILDING_TERRANOX)
   kt_layer_row(${folder} row)

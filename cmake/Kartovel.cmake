@@ -3,6 +3,22 @@
 # tools/grupos_unity.py so that no file can meet what another declares for
 # itself alone; the grouping is made again whenever a source changes.
 function(kt_unity target tamanyo)
+  kt_grupos_unity(grupos ${tamanyo} ${ARGN})
+  foreach(linea IN LISTS grupos)
+    if(linea MATCHES "^(.*)\\|([0-9]+)$")
+      set_source_files_properties(${CMAKE_MATCH_1} PROPERTIES UNITY_GROUP ${target}_${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # GCC takes the files a unity source includes for headers, and warns of
+  # every fixture of an anonymous namespace that a test derives from.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
+# kt_grupos_unity(<var> <files per group> <source>...): the grouping of
+# tools/grupos_unity.py, one "<source>|<group>" per element of <var>; the
+# configuration is made again whenever one of the sources changes.
+function(kt_grupos_unity var tamanyo)
   # The interpreter itself, asked once a configuration (a launcher such as
   # pyenv's costs half a second a call).
   get_property(python GLOBAL PROPERTY kt_python)
@@ -18,19 +34,12 @@ function(kt_unity target tamanyo)
   execute_process(COMMAND ${python} ${CMAKE_SOURCE_DIR}/tools/grupos_unity.py ${tamanyo} ${ARGN}
                   OUTPUT_VARIABLE grupos RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "tools/grupos_unity.py could not group the sources of ${target}")
+    message(FATAL_ERROR "tools/grupos_unity.py could not group ${ARGN}")
   endif()
+  string(STRIP "${grupos}" grupos)
   string(REPLACE "\n" ";" grupos "${grupos}")
-  foreach(linea IN LISTS grupos)
-    if(linea MATCHES "^(.*)\\|([0-9]+)$")
-      set_source_files_properties(${CMAKE_MATCH_1} PROPERTIES UNITY_GROUP ${target}_${CMAKE_MATCH_2})
-    endif()
-  endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-  # GCC takes the files a unity source includes for headers, and warns of
-  # every fixture of an anonymous namespace that a test derives from.
-  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARGN} ${CMAKE_SOURCE_DIR}/tools/grupos_unity.py)
+  set(${var} "${grupos}" PARENT_SCOPE)
 endfunction()
 
 # The library's subsystems compile as unity sources of up to
@@ -139,7 +148,7 @@ set(KARTOVEL_TEST_FILES_PER_SHARD 6 CACHE STRING "Test source files per ctest sh
 # tools/grupos_unity.py keeps apart files whose anonymous namespaces could
 # meet (a name one declares, the other uses); the grouping is made again
 # whenever a test source changes. 0 or 1 compiles each file alone.
-set(KARTOVEL_TEST_UNITY_BATCH 8 CACHE STRING "Test source files per unity source of a test program (0 or 1: none)")
+set(KARTOVEL_TEST_UNITY_BATCH 16 CACHE STRING "Test source files per unity source of a test program (0 or 1: none)")
 function(kt_test_folder folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)

@@ -119,18 +119,18 @@ void Lee_Linea(const std::string& linea, int n, TDatosGPSActual& d, DString& ant
   for (int lector = 0; lector < 2; ++lector) {
     if (lector == 0 ? !Completo(m, "PMGNRTE") : !(m.Identificador == "RTE")) continue;
     TRuta ruta;
-    int total = 0, numero = 0;
+    int total = 0, numero_rte = 0;
     try {
       if (lector == 0)
-        Lee_RTE_Magellan(m, ruta, balizas, n % 2 == 0, total, numero);
+        Lee_RTE_Magellan(m, ruta, balizas, n % 2 == 0, total, numero_rte);
       else
-        Lee_RTE_MLR(m, ruta, balizas, total, numero);
+        Lee_RTE_MLR(m, ruta, balizas, total, numero_rte);
     } catch (const TErrorPr&) {
       continue;
     }
     TMensajeNMEA mag("PMGNRTE", ""), mlr("RTE");
-    Compone_RTE_Magellan(mag, ruta, total, numero);
-    Compone_RTE_MLR(mlr, ruta, total, numero);
+    Compone_RTE_Magellan(mag, ruta, total, numero_rte);
+    Compone_RTE_MLR(mlr, ruta, total, numero_rte);
     DString texto;
     mag.Compone_Mensaje_NMEA(texto);
     mlr.Compone_Mensaje_NMEA(texto);

@@ -26,7 +26,7 @@ uint16_t Mezcla565(uint16_t s, uint16_t d, int a) {
 }
 
 // One source pixel: its colour and alpha (0 leaves the destination alone).
-struct Fuente {
+struct FuenteKit {
   const SuperficieKit& s;
   bool alfa;
   bool con_clave;
@@ -66,7 +66,7 @@ Rect Alcance(const DestinoKit& d) {
 // The unturned copy: the same pixel choice as the turned one below (its
 // sums with the zero terms left out, which leaves them bit for bit), with
 // the source column of each destination column found once.
-int CopiaRecta(const DestinoKit& d, const RectD& t, const Fuente& f, const Rect& o, bool espejo, double cx,
+int CopiaRecta(const DestinoKit& d, const RectD& t, const FuenteKit& f, const Rect& o, bool espejo, double cx,
                double cy) {
   const Rect a = Alcance(d);
   const int bx0 = static_cast<int>(std::max<double>(a.left, std::floor(t.left)));
@@ -108,7 +108,7 @@ int CopiaRecta(const DestinoKit& d, const RectD& t, const Fuente& f, const Rect&
   return kBltOk;
 }
 
-int Copia(const DestinoKit& d, const RectD& t, const Fuente& f, const Rect& o, bool espejo, double angulo,
+int Copia(const DestinoKit& d, const RectD& t, const FuenteKit& f, const Rect& o, bool espejo, double angulo,
           double cx, double cy) {
   if (angulo == 0.0) return CopiaRecta(d, t, f, o, espejo, cx, cy);
   const Rect a = Alcance(d);
@@ -200,7 +200,7 @@ int Blt(const DestinoKit& d, const Rect* destino, const SuperficieKit& s, const 
   const double cy = flags & kBltCentro ? efectos.centro_y : t.top + t.h / 2;
   const double angulo = flags & kBltRotacion ? efectos.rotacion / 100.0 * M_PI / 180.0 : 0.0;
   const bool alfa = s.Pixeles().bits == 32;
-  const Fuente f{s, alfa, !alfa && (flags & kBltClave) && s.TieneClave(),
+  const FuenteKit f{s, alfa, !alfa && (flags & kBltClave) && s.TieneClave(),
                  flags & kBltOpacidad ? std::clamp(efectos.opacidad, 0, 255) : 255};
   return Copia(d, t, f, o, flags & kBltEspejoV, angulo, cx, cy);
 }

@@ -167,3 +167,14 @@ de_rampa() {
   convert "$WORK/$1" -fx '(r < 0.25 && g > 0.55 && b > 0.9) ? 1 : 0' \
     -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
 }
+# "X Y" of the first pixel of a track's line (blue) on the map of the
+# picture $1 (below the header row); nothing while the map shows none.
+en_traza() {
+  convert "$WORK/$1" -crop 240x220+0+30 +repage -fx '(b > 0.7 && r < 0.3 && g < 0.3) ? 1 : 0' txt:- |
+    awk -F'[,: ]+' '/#FFFFFF|white/ { print $1, $2 + 30; exit }'
+}
+# A file named on the command line opened and drawn: its track on the map
+# of the settled picture $1 (the loading page, whose bar may not move for a
+# while on a busy machine, is no such picture).
+_con_traza() { captura "$1" && [ -n "$(en_traza "$1")" ]; }
+espera_traza() { espera "the track on the map (see $WORK/$1)" _con_traza "$1"; espera_quieta "$1"; }

@@ -19,11 +19,6 @@ prepara 500
 export KARTOVEL_IPC_ETIQUETA=grafica$$
 GPX=$DATOS/gpx/around-visnjan-with-car.gpx
 
-# The first pixel of the track's line (blue) on the map of the picture $1.
-en_traza() {
-  convert "$WORK/$1" -crop 240x220+0+30 +repage -fx '(b > 0.7 && r < 0.3 && g < 0.3) ? 1 : 0' txt:- |
-    awk -F'[,: ]+' '/#FFFFFF|white/ { print $1, $2 + 30; exit }'
-}
 # Width and height of the dark pixels in the graph's left margin, where
 # the y title is written.
 titulo_y() {
@@ -39,6 +34,7 @@ FIN
 arranca_xvfb
 arranca "$GPX"
 acepta main.png
+espera_traza main.png
 R=$(timeout "$(resto)" "$CLIENTE" init exec 143 2>&1)
 [ "$R" = "$(printf '0\n0')" ] || falla "the context-menu request through external control: $R"
 PUNTO=$(en_traza main.png)

@@ -48,6 +48,7 @@ caso() {
 FIN
   arranca "$GPX"
   acepta main.png
+  espera_traza main.png
   hasta_panel "$2"
   RAMPA=$(de_rampa "$2")
   pide_cierre

@@ -18,10 +18,22 @@ LAUNCHER = $$(command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LA
 deps:
 	@tools/install-deps
 
-test: deps
+# Tests ctest runs at once: two more than the processors, since much of a
+# test's time goes on waiting (a receiver's time-out, a window, a
+# pseudo-terminal). Far more than that and the tests slow each other down.
+TEST_JOBS    ?= $(shell expr $(JOBS) + 2)
+
+.PHONY: build tsan-build
+
+# `make build` builds what `make test` runs, `make tsan-build` what `make
+# tsan` runs, without running it (.ci/run builds the second while the first's
+# tests run).
+build: deps
 	cmake -S . -B $(BUILD) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DKARTOVEL_SANITIZE=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 
 run: deps
 	cmake -S . -B $(BUILD_REL) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DKARTOVEL_TESTS=OFF
@@ -39,9 +51,11 @@ bench:
 
 # The threaded tests (tests/concurrency, program test_concurrency) under
 # ThreadSanitizer, in a build folder of their own.
-tsan: deps
+tsan-build: deps
 	cmake -S . -B $(BUILD_TSAN) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DKARTOVEL_TSAN=ON
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target test_concurrency
+
+tsan: tsan-build
 	cd $(BUILD_TSAN) && ctest --output-on-failure -j $(JOBS) --timeout 300 -L '^concurrency$$'
 
 # Fuzzes every target (or FUZZERS="name ...") for FUZZ_SECONDS each, FUZZ_JOBS

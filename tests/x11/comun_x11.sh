@@ -34,9 +34,14 @@ espera() {
   QUE=$1
   shift
   DETALLE=""
+  PAUSA=0.05
   until "$@" >>"$WORK/waits" 2>&1; do
     [ "$(date +%s)" -lt "$LIMITE" ] || falla "no $QUE${DETALLE:+ ($DETALLE)}"
-    sleep 0.1
+    sleep $PAUSA
+    # Longer pauses as the wait goes on: a check that takes a screenshot
+    # and compares pictures costs a tenth of a second of processor, and
+    # tests that run side by side would spend the processors on polling.
+    case $PAUSA in 0.05) PAUSA=0.1 ;; 0.1) PAUSA=0.2 ;; 0.2) PAUSA=0.4 ;; esac
   done
 }
 # A line matching the pattern $1 in the file $2 (the program's log).

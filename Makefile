@@ -18,16 +18,15 @@ LAUNCHER = $$(command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LA
 deps:
 	@tools/install-deps
 
-# Tests ctest runs at once: two more than the processors, since much of a
-# test's time goes on waiting (a receiver's time-out, a window, a
-# pseudo-terminal). Far more than that and the tests slow each other down.
-TEST_JOBS    ?= $(shell expr $(JOBS) + 2)
+# Tests ctest runs at once: twice the processors, since much of a test's
+# time goes on waiting (a receiver's time-out, a window, a pseudo-terminal).
+TEST_JOBS    ?= $(shell expr 2 \* $(JOBS))
 
 .PHONY: build tsan-build
 
 # `make build` builds what `make test` runs, `make tsan-build` what `make
-# tsan` runs, without running it (.ci/run builds the second while the first's
-# tests run).
+# tsan` runs, without running it (.ci/run builds the second beside the
+# first).
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DKARTOVEL_SANITIZE=ON
 	cmake --build $(BUILD) -j $(JOBS)

@@ -45,7 +45,7 @@ class TPuntoCoord;
 class TRectCoord;
 class TRelieve;
 class TRuta;
-class TTipoInvalidate;
+struct TTipoInvalidate;
 class TVectorComandas;
 class TCampos;
 

@@ -296,8 +296,8 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void SetCallbackFotoViews(TCallbackFotoViews callback, uintptr_t usuario);
   // The application's photo viewer when it installed one, else the
   // engine's.
-  void Ejecuta_Visor_Fotos_Contenedor(const TStringNomFitx& fichero, const char* texto);
-  void Oculta_Visor_Fotos_Contenedor();
+  void Ejecuta_Visor_Fotos_Contenedor(const TStringNomFitx& fichero, const char* texto) override;
+  void Oculta_Visor_Fotos_Contenedor() override;
   // The properties dialog of the element, then a repaint; true.
   bool Muestra_Propiedades(TElementoGPS* elemento) override;
   // Hands the sound file to the global sound thread, played once.

@@ -160,6 +160,16 @@ function(kt_test_folder folder)
   if(KARTOVEL_TEST_UNITY_BATCH GREATER 1)
     kt_unity(test_${folder} ${KARTOVEL_TEST_UNITY_BATCH} ${sources})
   endif()
+  # The tests' own code goes without the undefined-behaviour checks of
+  # pointers (alignment, null, vptr, pointer-overflow): they instrument every
+  # dereference and member call of the assertions' template code and took
+  # half of the test objects' compile. The engine, the program and the
+  # plug-ins keep them, the tests keep the others (overflow, shifts, bounds,
+  # enumerations...), and AddressSanitizer still stops a test at a null or
+  # wild pointer.
+  if(KARTOVEL_SANITIZE)
+    target_compile_options(test_${folder} PRIVATE -fno-sanitize=alignment,null,vptr,pointer-overflow)
+  endif()
   list(LENGTH sources files)
   math(EXPR shards "(${files} + ${KARTOVEL_TEST_FILES_PER_SHARD} - 1) / ${KARTOVEL_TEST_FILES_PER_SHARD}")
   math(EXPR last "${shards} - 1")

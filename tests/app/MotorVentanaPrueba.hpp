@@ -117,6 +117,28 @@ class OidoFalso : public kt_platform::ReproductorSonido {
 // main, never removed; a test's own recorder sits on top of it).
 inline OidoFalso* const kSilencio = new OidoFalso;
 
+// The screen the engine measures from its window (size, factor,
+// orientation: globals), put back as it was when a test's engine is gone,
+// so that the tests after it find what they would find alone.
+class PantallaGuardada {
+ public:
+  PantallaGuardada()
+      : ancho_(UIEngineScreenWidth), alto_(UIEngineScreenHeight), factor_(UIEngineScreenFactor),
+        apaisada_(UIEngineLandscape) {}
+  ~PantallaGuardada() {
+    UIEngineScreenWidth = ancho_;
+    UIEngineScreenHeight = alto_;
+    UIEngineScreenFactor = factor_;
+    UIEngineLandscape = apaisada_;
+  }
+  PantallaGuardada(const PantallaGuardada&) = delete;
+  PantallaGuardada& operator=(const PantallaGuardada&) = delete;
+
+ private:
+  int ancho_, alto_, factor_;
+  bool apaisada_;
+};
+
 class MotorVentanaPrueba {
  public:
   explicit MotorVentanaPrueba(const char* pantalla = "240x320", const char* ppp = "96")
@@ -148,6 +170,7 @@ class MotorVentanaPrueba {
   ScopedEnv script_{"KARTOVEL_HEADLESS_SCRIPT", ""};
   ScopedEnv screen_;
   ScopedEnv dpi_;
+  PantallaGuardada pantalla_;
   std::unique_ptr<TPDAUIEngineWinCE> motor;
 };
 

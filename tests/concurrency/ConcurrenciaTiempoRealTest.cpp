@@ -141,7 +141,7 @@ class TiempoReal : public kt_test::ConProtocolos<kt_test::ConDatums> {
   }
   void TearDown() override {
     TStringNomFitx::Set_Path_Exe(exe_antes_.c_str());
-    kt_test::ConDatums::TearDown();
+    ConProtocolos::TearDown();
   }
   void Registro(int puerto, const char* protocolo) {
     auto* r = new TConfigPuerto(config_global);

@@ -116,7 +116,7 @@ class VisorMovingMap : public kt_test::ConProtocolos<kt_test::FlotaPrueba> {
     doc.visor = nullptr;
     config_global.GPRS_Broadcast_Host = host_.c_str();
     config_global.GPRS_Sending_Config_Ok = config_ok_;
-    FlotaPrueba::TearDown();
+    ConProtocolos::TearDown();
   }
   int Mensajes_6102() {
     int n = 0;

@@ -45,7 +45,7 @@ class DlgComunicacion : public kt_test::ConProtocolos<kt_test::ConDatums> {
   }
   void TearDown() override {
     TDlgComunicacion::Fija_Reloj(nullptr);
-    kt_test::ConDatums::TearDown();
+    kt_test::ConProtocolos<kt_test::ConDatums>::TearDown();
   }
   static void Fin(TDlgComunicacion& d, uintptr_t w, const char* texto) {
     d.Procesa(WM_GPS_FIN_OPERACION, w, intptr_t(new DString(texto)));

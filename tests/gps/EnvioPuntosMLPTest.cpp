@@ -272,8 +272,12 @@ TEST(EnvioPuntosMLP, TheFirstReportStartsTheThreadLogsInAndSendsAPacket) {
   ASSERT_EQ(1u, s.Logins().size());
   EXPECT_EQ(std::string("/loginbroad.php?id=") + Codifica_URL(id.c_str()).c_str(), s.Logins()[0]);
   CompruebaPaquete(s.Paquetes()[0], puntos, 4711);
-  t->Texto_Estado(estado);
-  EXPECT_EQ(0u, std::string(estado.c_str()).rfind("Ok ", 0)) << estado.c_str();
+  // "Ok" and the seconds to the next report once the thread waits again
+  // (it may not wait yet when the packet has been answered).
+  EXPECT_TRUE(Espera([&] {
+    t->Texto_Estado(estado);
+    return std::string(estado.c_str()).rfind("Ok ", 0) == 0;
+  })) << estado.c_str();
   // The next report is due only after the interval.
   EXPECT_FALSE(t->Toca_Enviar());
   config_global.GPRS_Sending_Timing = 0;

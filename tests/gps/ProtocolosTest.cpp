@@ -55,7 +55,7 @@ class Protocolos_ : public kt_test::ConProtocolos<kt_test::ConDatums> {
   void TearDown() override {
     TProtocolos::Fija_Ejecutor(nullptr);
     guion = nullptr;
-    kt_test::ConDatums::TearDown();
+    kt_test::ConProtocolos<kt_test::ConDatums>::TearDown();
   }
   static void Registro(int protocolo, int baudios = -1) {
     auto* r = new TConfigPuerto(config_global);

@@ -97,7 +97,7 @@ class ThreadComm : public kt_test::ConProtocolos<kt_test::ConDatums> {
  protected:
   void TearDown() override {
     kt_platform::Anula_Correccion_Hora();
-    kt_test::ConDatums::TearDown();
+    kt_test::ConProtocolos<kt_test::ConDatums>::TearDown();
   }
   void Registro(int puerto, int protocolo, int baudios = -1) {
     auto* r = new TConfigPuerto(config_global);

@@ -56,7 +56,7 @@ protected:
     config_global.Modo_Intervalo_Grabacion = modo_;
     config_global.Intervalo_Grabacion = intervalo_;
     config_global.Voice_Message_GPS_Connect = voz_;
-    FlotaPrueba::TearDown();
+    ConProtocolos::TearDown();
   }
   static void Registro(int puerto) {
     auto* r = new TConfigPuerto(config_global);

@@ -61,6 +61,18 @@ int Suma2() { return Suma(1, 1); }
     # Uses a.cpp's Caso, declared after a brace in a string.
     "g.cpp": """TEST(G, Uno) { Caso c; }
 """,
+    # The same directive as u.cpp, and another.
+    "v.cpp": """#include "x.hpp"
+using namespace kt_x;
+int Suma3() { return Suma(1, 2); }
+""",
+    "w.cpp": """using namespace kt_y;
+int Suma4() { return Suma(2, 2); }
+""",
+    # Names Lee and Caso only in a comment, a string and member accesses.
+    "m.cpp": """// Lee the file, one Caso after another.
+TEST(M, Uno) { Objeto o; o.Lee(); p->Caso = 1; EXPECT_EQ(std::string("Lee"), "Lee"); }
+""",
     "f.cpp": """namespace {
 int CASO_f() { return 1; }
 int Otra() { return 2; }
@@ -83,7 +95,8 @@ def grupos(tamanyo, nombres):
         for linea in hecho.stdout.splitlines():
             ruta, grupo = linea.rsplit("|", 1)
             por_grupo.setdefault(int(grupo), []).append(os.path.basename(ruta))
-        return [por_grupo[g] for g in sorted(por_grupo)]
+        # The groups in the order of their first files.
+        return sorted(por_grupo.values(), key=lambda g: nombres.index(g[0]))
 
 
 class GruposUnity(unittest.TestCase):
@@ -98,9 +111,17 @@ class GruposUnity(unittest.TestCase):
         self.assertEqual(grupos(8, ["a.cpp", "d.cpp"]), [["a.cpp", "d.cpp"]])
         self.assertEqual(grupos(8, ["a.cpp", "b.cpp", "c.cpp", "d.cpp"]), [["a.cpp", "d.cpp"], ["b.cpp", "c.cpp"]])
 
-    def test_a_using_directive_ends_its_group(self):
+    def test_a_using_directive_reaches_only_files_that_make_it_too(self):
         self.assertEqual(grupos(8, ["u.cpp", "d.cpp"]), [["u.cpp"], ["d.cpp"]])
         self.assertEqual(grupos(8, ["d.cpp", "u.cpp"]), [["d.cpp", "u.cpp"]])
+        self.assertEqual(grupos(8, ["u.cpp", "v.cpp"]), [["u.cpp", "v.cpp"]])
+        self.assertEqual(grupos(8, ["u.cpp", "w.cpp"]), [["u.cpp"], ["w.cpp"]])
+        self.assertEqual(grupos(8, ["w.cpp", "u.cpp"]), [["w.cpp"], ["u.cpp"]])
+        # d.cpp may come before u.cpp, never after it: a group of its own.
+        self.assertEqual(grupos(2, ["u.cpp", "v.cpp", "d.cpp"]), [["u.cpp", "v.cpp"], ["d.cpp"]])
+
+    def test_comments_literals_and_members_use_no_name(self):
+        self.assertEqual(grupos(8, ["a.cpp", "m.cpp"]), [["a.cpp", "m.cpp"]])
 
     def test_a_group_holds_at_most_the_size_asked(self):
         self.assertEqual(grupos(1, ["a.cpp", "d.cpp"]), [["a.cpp"], ["d.cpp"]])

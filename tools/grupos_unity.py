@@ -40,8 +40,8 @@ INTERNO = re.compile(r'^(?:template\s*<.*>\s*)?(?:static|constexpr|const)\b')
 
 
 def lee(texto):
-    """Names the file declares for itself, and whether it has a using-directive
-    at namespace scope."""
+    """Names the file declares for itself, and the namespaces of its
+    using-directives at namespace scope."""
     nombres = set()
     directivas = set()
     profundidad = 0  # braces open before the line

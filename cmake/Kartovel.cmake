@@ -15,12 +15,9 @@ function(kt_unity target tamanyo)
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
-# kt_grupos_unity(<var> <files per group> <source>...): the grouping of
-# tools/grupos_unity.py, one "<source>|<group>" per element of <var>; the
-# configuration is made again whenever one of the sources changes.
-function(kt_grupos_unity var tamanyo)
-  # The interpreter itself, asked once a configuration (a launcher such as
-  # pyenv's costs half a second a call).
+# kt_python(<var>): the Python interpreter itself, asked once a
+# configuration: a launcher such as pyenv's shims costs half a second a call.
+function(kt_python var)
   get_property(python GLOBAL PROPERTY kt_python)
   if(NOT python)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -31,6 +28,14 @@ function(kt_grupos_unity var tamanyo)
     endif()
     set_property(GLOBAL PROPERTY kt_python ${python})
   endif()
+  set(${var} ${python} PARENT_SCOPE)
+endfunction()
+
+# kt_grupos_unity(<var> <files per group> <source>...): the grouping of
+# tools/grupos_unity.py, one "<source>|<group>" per element of <var>; the
+# configuration is made again whenever one of the sources changes.
+function(kt_grupos_unity var tamanyo)
+  kt_python(python)
   execute_process(COMMAND ${python} ${CMAKE_SOURCE_DIR}/tools/grupos_unity.py ${tamanyo} ${ARGN}
                   OUTPUT_VARIABLE grupos RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)

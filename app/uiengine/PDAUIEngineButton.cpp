@@ -119,6 +119,7 @@ void TPDAUIEngineElementButton::OnPenDown(int, int, int) {
   }
   pressed = true;
   raisedSincePress = false;
+  tapPending = true;
   StartTimer(timerPeriod);
   Invalidate();
   if (!raiseMultipleCommands && engine) engine->PlaySkinSound(commandSound);
@@ -128,7 +129,8 @@ void TPDAUIEngineElementButton::OnPenMove(int, int, int) {}
 
 void TPDAUIEngineElementButton::OnPenUp(int, int, int) {
   if (!enabled || !raiseMultipleCommands) return;
-  const bool tap = pressed && !raisedSincePress;
+  const bool tap = tapPending && !raisedSincePress;
+  tapPending = false;
   pressed = false;
   StopTimer();
   Invalidate();
@@ -148,9 +150,10 @@ void TPDAUIEngineElementButton::OnTimer() {
     RaiseCommand(command);
     return;
   }
-  if (!pressed) return;
-  pressed = false;
   StopTimer();
+  if (!tapPending) return;
+  tapPending = false;
+  pressed = false;
   Invalidate();
   RaiseCommand(command);
 }

@@ -38,6 +38,11 @@ class TPDAUIEngineElementButton : public TPDAUIEngineElement {
   // Repeating: the command was raised since the last pen-down (a pen-up
   // before the first tick raises it once, so that every tap counts).
   bool raisedSincePress = false;
+  // A pen-down not answered yet (plain: its first tick has not come;
+  // repeating: the pen is still down). Kept apart from `pressed`, which
+  // pages also set to show a state (a connection, a mode): a page
+  // refreshed between the pen-down and the tick must not swallow the tap.
+  bool tapPending = false;
   TDibIG* greyImage = nullptr;  // owned: the grey copy of the image when disabled
   const TDibIG* greySource = nullptr;
 };

@@ -67,6 +67,26 @@ TEST(PDAUIEngineWidgets, ButtonTimingOnTheClock) {
   }
 }
 
+// Pages show a state in a button's look (the receiver page's "Connect" is
+// pressed while connected) and refresh it every second: a refresh between
+// the pen-down and the button's answer must not swallow the tap.
+TEST(PDAUIEngineWidgets, AStateShownInTheLookDoesNotSwallowATap) {
+  for (const char* atributos : {"", R"(raisemultiplecommandswhenpressed="true")"}) {
+    for (const bool estado : {false, true}) {
+      SCOPED_TRACE(std::string(atributos) + (estado ? " shown pressed" : " shown released"));
+      Banco b(std::string(R"(<page><button id="b" label="Go" oncommand="go" )") + atributos + "/></page>");
+      TPDAUIEngineElement* boton = b.pagina.Busca("b");
+      b.Hasta(0);
+      b.Pluma(kp::kWmLButtonDown, boton);
+      boton->pressed = estado;
+      b.Hasta(10);
+      b.Pluma(kp::kWmLButtonUp, boton);
+      b.Hasta(2000);
+      EXPECT_EQ(b.pagina.comandos.size(), 1u);
+    }
+  }
+}
+
 TEST(PDAUIEngineWidgets, AutoPressTogglesAndRaisesAtEveryTap) {
   Banco b(R"(<page><button id="b" label="On" autopress="true" oncommand="t"/></page>)");
   TPDAUIEngineElement* boton = b.pagina.Busca("b");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -45,7 +46,10 @@ TEST_F(ConcurrenciaFlota, PortThreadsAndTheUserInterface) {
   ahora.Set_Ahora();
   const double t0 = std::floor(ahora.Segs1970()) - 5000;
   constexpr int kFixes = 1500;
-  std::atomic<int> terminados{0};
+  // Each port writes half its fixes, then the rest once a whole pass has
+  // been made, and passes are made until the ports are done and at least
+  // two: passes meet writes however the threads are scheduled.
+  std::atomic<int> terminados{0}, vueltas{0};
   auto fija = [&](const Fuente& s, int i, const std::string& nombre) {
     TDatosGPSActual d;
     const double a = i * 0.01;
@@ -59,16 +63,17 @@ TEST_F(ConcurrenciaFlota, PortThreadsAndTheUserInterface) {
   for (const Fuente& s : fuentes) {
     puertos.emplace_back([&, s] {
       for (int i = 0; i < kFixes; i++) {
+        if (i == kFixes / 2)
+          while (vueltas == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const std::string& n = s.nombres[size_t(i) % s.nombres.size()];
         f.AnyadePuntos(s.puerto, fija(s, i / int(s.nombres.size()), n));
       }
       terminados++;
     });
   }
-  int vueltas = 0;
   double suma = 0;
   lienzo.dc.BeginPaintDib(TRectIG(0, 0, 400, 300), nullptr);
-  while (terminados < 3 || vueltas == 0) {
+  while (terminados < 3 || vueltas < 2) {
     {
       TBloqueoFlota guarda(f);
       for (int i = 0; i < doc_->vuelos.vuelos.Numero(); i++)
@@ -94,7 +99,6 @@ TEST_F(ConcurrenciaFlota, PortThreadsAndTheUserInterface) {
   TDibIG dib;
   lienzo.dc.EndPaintDib(dib);
   EXPECT_TRUE(std::isfinite(suma));
-  EXPECT_GT(vueltas, 1);
 
   // The right mobiles: one per name, on its port; unnamed ones on theirs.
   // One more fix from every source reaches its own mobile.

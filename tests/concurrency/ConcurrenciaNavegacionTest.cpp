@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -29,9 +30,15 @@ TEST_F(ConcurrenciaNavegacion, EditingTheNavigatedRoute) {
   f.AnyadePuntos(0, Fix(2.0, 40.999));
   f.Cambia_Seleccionado(0);
   f.Ini_Navegacion(&ruta, 0, false);
+  // Half the fixes, then the rest once a whole pass has been made, and
+  // passes made until the port is done and at least two: passes meet
+  // writes however the threads are scheduled.
   std::atomic<bool> fin{false};
+  std::atomic<int> vueltas{0};
   std::thread puerto([&] {
     for (int i = 0; i < 3000; i++) {
+      if (i == 1500)
+        while (vueltas == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       TDatosGPSActual d;
       d.Punto = TPuntoCoord(2.0 + 0.0001 * std::sin(i * 0.1), 40.999 + (i % 1500) * 0.00001, 100.0f);
       d.Hora.SetSegs1970(t0 + i);
@@ -40,9 +47,8 @@ TEST_F(ConcurrenciaNavegacion, EditingTheNavigatedRoute) {
     }
     fin = true;
   });
-  int vueltas = 0;
   double suma = 0;
-  while (!fin || vueltas == 0) {
+  while (!fin || vueltas < 2) {
     switch (vueltas % 6) {
       case 0: ruta.Anyade_Punto_Nombre(TPuntoCoord(2.001, 41.02 + 0.0001 * vueltas), DString("N")); break;
       case 1: ruta.Intercambia_Puntos_Ruta(1, 2); break;
@@ -67,7 +73,6 @@ TEST_F(ConcurrenciaNavegacion, EditingTheNavigatedRoute) {
   }
   puerto.join();
   EXPECT_TRUE(std::isfinite(suma));
-  EXPECT_GT(vueltas, 1);
   TBloqueoFlota guarda(f);
   EXPECT_EQ(1, f.TieneHijos());
 }

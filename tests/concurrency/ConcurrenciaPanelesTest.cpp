@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -62,14 +63,21 @@ TEST_F(ConcurrenciaPaneles, PanelsWhileRecording) {
   TFramePoliv* paneles[] = {&datos, &termicas, &perfil_ruta, &perfil_track};
   for (TFramePoliv* p : paneles) p->Init(doc_.get());
 
+  // Half the fixes, then the rest once a whole pass has been painted, and
+  // the panels painted until the port is done and at least twice: passes
+  // meet writes however the threads are scheduled.
   std::atomic<bool> fin{false};
+  std::atomic<int> vueltas{0};
   std::thread puerto([&] {
-    for (int i = 1; i < kFixes; i++) f.AnyadePuntos(0, fija(i));
+    for (int i = 1; i < kFixes; i++) {
+      if (i == kFixes / 2)
+        while (vueltas == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      f.AnyadePuntos(0, fija(i));
+    }
     fin = true;
   });
-  int vueltas = 0;
   lienzo.dc.BeginPaintDib(TRectIG(0, 0, 400, 300), nullptr);
-  while (!fin || vueltas == 0) {
+  while (!fin || vueltas < 2) {
     int fila = 0;
     for (TFramePoliv* p : paneles) {
       p->Activado();
@@ -85,7 +93,6 @@ TEST_F(ConcurrenciaPaneles, PanelsWhileRecording) {
   puerto.join();
   TDibIG dib;
   lienzo.dc.EndPaintDib(dib);
-  EXPECT_GT(vueltas, 1);
   EXPECT_EQ(5, datos.Numero_Celdas());
   {
     TBloqueoFlota guarda(f);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -40,14 +41,21 @@ TEST_F(ConcurrenciaTramos, StylingWhileRecording) {
   };
   ASSERT_TRUE(f.AnyadePuntos(0, fija(0)));
   f.Cambia_Seleccionado(0);
+  // Half the fixes, then the rest once a whole pass has been made, and
+  // passes made until the port is done and at least two: passes meet
+  // writes however the threads are scheduled.
   std::atomic<bool> fin{false};
+  std::atomic<int> vueltas{0};
   std::thread puerto([&] {
-    for (int i = 1; i < kFixes; i++) f.AnyadePuntos(0, fija(i));
+    for (int i = 1; i < kFixes; i++) {
+      if (i == kFixes / 2)
+        while (vueltas == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      f.AnyadePuntos(0, fija(i));
+    }
     fin = true;
   });
-  int vueltas = 0;
   lienzo.dc.BeginPaintDib(TRectIG(0, 0, 400, 300), nullptr);
-  while (!fin || vueltas == 0) {
+  while (!fin || vueltas < 2) {
     f.Incre_Color_Tramo();
     f.Incre_Grosor_Tramo();
     if (vueltas % 3 == 0) f.Cambia_Ploteo();
@@ -62,7 +70,6 @@ TEST_F(ConcurrenciaTramos, StylingWhileRecording) {
   puerto.join();
   TDibIG dib;
   lienzo.dc.EndPaintDib(dib);
-  EXPECT_GT(vueltas, 1);
   // The painter's last removal may have taken every segment the port wrote:
   // one more fix after both threads, so that the track holds a point.
   ASSERT_TRUE(f.AnyadePuntos(0, fija(kFixes)));

@@ -57,7 +57,9 @@ TEST_F(Concurrencia, AWorkerReadsSettingsAndAPortRecordWhileTheInterfaceAssignsT
   TConfigPuerto garmin(almacen), defecto(almacen);
   garmin.puerto = 4;
   garmin.nombre_protocolo = "Garmin";
-  for (int i = 0; i < kVueltas; ++i) {
+  // Assignments go on until the worker has read a few times, however late
+  // a loaded machine starts it.
+  for (int i = 0; i < kVueltas || lecturas.load() < 10; ++i) {
     const bool par = i % 2 == 0;
     carpeta = par ? "\\tracks\\bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb" : "\\tracks\\a";
     tiempo = par ? 500 : 2000;
@@ -68,7 +70,6 @@ TEST_F(Concurrencia, AWorkerReadsSettingsAndAPortRecordWhileTheInterfaceAssignsT
   fin = true;
   worker.join();
   EXPECT_EQ(0, malos.load());
-  EXPECT_GT(lecturas.load(), 0);
 }
 
 // The connection worker records the port its search found while the

@@ -5,10 +5,9 @@
 // ThreadSanitizer by `make tsan`.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -17,6 +16,7 @@
 #include "LienzoMapa.hpp"
 #include "data/elements/ValCampo.hpp"
 #include "data/tracks/VolGPS.hpp"
+#include "EncuentroHilos.hpp"
 #include "movingmap/FlotaPrueba.hpp"
 
 namespace {
@@ -46,10 +46,7 @@ TEST_F(ConcurrenciaFlota, PortThreadsAndTheUserInterface) {
   ahora.Set_Ahora();
   const double t0 = std::floor(ahora.Segs1970()) - 5000;
   constexpr int kFixes = 1500;
-  // Each port writes half its fixes, then the rest once a whole pass has
-  // been made, and passes are made until the ports are done and at least
-  // two: passes meet writes however the threads are scheduled.
-  std::atomic<int> terminados{0}, vueltas{0};
+  kt_test::EncuentroHilos encuentro(static_cast<int>(std::size(fuentes)));
   auto fija = [&](const Fuente& s, int i, const std::string& nombre) {
     TDatosGPSActual d;
     const double a = i * 0.01;
@@ -63,17 +60,17 @@ TEST_F(ConcurrenciaFlota, PortThreadsAndTheUserInterface) {
   for (const Fuente& s : fuentes) {
     puertos.emplace_back([&, s] {
       for (int i = 0; i < kFixes; i++) {
-        if (i == kFixes / 2)
-          while (vueltas == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        encuentro.AntesDelFijo(i, kFixes);
         const std::string& n = s.nombres[size_t(i) % s.nombres.size()];
         f.AnyadePuntos(s.puerto, fija(s, i / int(s.nombres.size()), n));
       }
-      terminados++;
+      encuentro.PuertoTerminado();
     });
   }
   double suma = 0;
   lienzo.dc.BeginPaintDib(TRectIG(0, 0, 400, 300), nullptr);
-  while (terminados < 3 || vueltas < 2) {
+  while (encuentro.OtraVuelta()) {
+    const int vueltas = encuentro.Vueltas();
     {
       TBloqueoFlota guarda(f);
       for (int i = 0; i < doc_->vuelos.vuelos.Numero(); i++)
@@ -93,7 +90,7 @@ TEST_F(ConcurrenciaFlota, PortThreadsAndTheUserInterface) {
     f.Incre_Extremos(rect);
     if (vueltas % 50 == 25) f.Vacia();
     if (vueltas % 50 == 49) f.Desactiva_Todos(lienzo.dc);
-    vueltas++;
+    encuentro.VueltaHecha();
   }
   for (auto& h : puertos) h.join();
   TDibIG dib;

@@ -5,13 +5,12 @@
 // ThreadSanitizer by `make tsan`.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <thread>
 
 #include "data/elements/ValCampo.hpp"
 #include "data/routes/Ruta.hpp"
+#include "EncuentroHilos.hpp"
 #include "movingmap/FlotaPrueba.hpp"
 
 namespace {
@@ -30,25 +29,21 @@ TEST_F(ConcurrenciaNavegacion, EditingTheNavigatedRoute) {
   f.AnyadePuntos(0, Fix(2.0, 40.999));
   f.Cambia_Seleccionado(0);
   f.Ini_Navegacion(&ruta, 0, false);
-  // Half the fixes, then the rest once a whole pass has been made, and
-  // passes made until the port is done and at least two: passes meet
-  // writes however the threads are scheduled.
-  std::atomic<bool> fin{false};
-  std::atomic<int> vueltas{0};
+  kt_test::EncuentroHilos encuentro(1);
   std::thread puerto([&] {
     for (int i = 0; i < 3000; i++) {
-      if (i == 1500)
-        while (vueltas == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      encuentro.AntesDelFijo(i, 3000);
       TDatosGPSActual d;
       d.Punto = TPuntoCoord(2.0 + 0.0001 * std::sin(i * 0.1), 40.999 + (i % 1500) * 0.00001, 100.0f);
       d.Hora.SetSegs1970(t0 + i);
       d.Posicion_Valida = true;
       f.AnyadePuntos(0, d);
     }
-    fin = true;
+    encuentro.PuertoTerminado();
   });
   double suma = 0;
-  while (!fin || vueltas < 2) {
+  while (encuentro.OtraVuelta()) {
+    const int vueltas = encuentro.Vueltas();
     switch (vueltas % 6) {
       case 0: ruta.Anyade_Punto_Nombre(TPuntoCoord(2.001, 41.02 + 0.0001 * vueltas), DString("N")); break;
       case 1: ruta.Intercambia_Puntos_Ruta(1, 2); break;
@@ -69,7 +64,7 @@ TEST_F(ConcurrenciaNavegacion, EditingTheNavigatedRoute) {
         suma += v.numero;
       }
     }
-    vueltas++;
+    encuentro.VueltaHecha();
   }
   puerto.join();
   EXPECT_TRUE(std::isfinite(suma));

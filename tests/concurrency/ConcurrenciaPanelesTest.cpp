@@ -5,14 +5,13 @@
 // under ThreadSanitizer by `make tsan`.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <thread>
 
 #include "LienzoMapa.hpp"
 #include "data/routes/Ruta.hpp"
 #include "services/Config.hpp"
+#include "EncuentroHilos.hpp"
 #include "movingmap/FlotaPrueba.hpp"
 #include "movingmap/panels/FrameCamposMovingMap.hpp"
 #include "movingmap/panels/FrameCenterThermals.hpp"
@@ -63,21 +62,16 @@ TEST_F(ConcurrenciaPaneles, PanelsWhileRecording) {
   TFramePoliv* paneles[] = {&datos, &termicas, &perfil_ruta, &perfil_track};
   for (TFramePoliv* p : paneles) p->Init(doc_.get());
 
-  // Half the fixes, then the rest once a whole pass has been painted, and
-  // the panels painted until the port is done and at least twice: passes
-  // meet writes however the threads are scheduled.
-  std::atomic<bool> fin{false};
-  std::atomic<int> vueltas{0};
+  kt_test::EncuentroHilos encuentro(1);
   std::thread puerto([&] {
     for (int i = 1; i < kFixes; i++) {
-      if (i == kFixes / 2)
-        while (vueltas == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      encuentro.AntesDelFijo(i, kFixes);
       f.AnyadePuntos(0, fija(i));
     }
-    fin = true;
+    encuentro.PuertoTerminado();
   });
   lienzo.dc.BeginPaintDib(TRectIG(0, 0, 400, 300), nullptr);
-  while (!fin || vueltas < 2) {
+  while (encuentro.OtraVuelta()) {
     int fila = 0;
     for (TFramePoliv* p : paneles) {
       p->Activado();
@@ -85,10 +79,10 @@ TEST_F(ConcurrenciaPaneles, PanelsWhileRecording) {
       p->Repinta(lienzo.dc, TRectIG(0, fila, 400, fila + 75), true);
       fila += 75;
     }
-    if (vueltas % 5 == 4 && !perfil_ruta.ZoomDins())
+    if (encuentro.Vueltas() % 5 == 4 && !perfil_ruta.ZoomDins())
       while (perfil_ruta.ZoomFora()) {
       }
-    vueltas++;
+    encuentro.VueltaHecha();
   }
   puerto.join();
   TDibIG dib;

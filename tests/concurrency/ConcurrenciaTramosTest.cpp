@@ -3,8 +3,6 @@
 // between. Built and run under ThreadSanitizer by `make tsan`.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -12,6 +10,7 @@
 #include "base/CriticalSectionQOR.hpp"
 #include "data/tracks/PuntVol.hpp"
 #include "data/tracks/VolGPS.hpp"
+#include "EncuentroHilos.hpp"
 #include "movingmap/FlotaPrueba.hpp"
 
 namespace {
@@ -41,21 +40,17 @@ TEST_F(ConcurrenciaTramos, StylingWhileRecording) {
   };
   ASSERT_TRUE(f.AnyadePuntos(0, fija(0)));
   f.Cambia_Seleccionado(0);
-  // Half the fixes, then the rest once a whole pass has been made, and
-  // passes made until the port is done and at least two: passes meet
-  // writes however the threads are scheduled.
-  std::atomic<bool> fin{false};
-  std::atomic<int> vueltas{0};
+  kt_test::EncuentroHilos encuentro(1);
   std::thread puerto([&] {
     for (int i = 1; i < kFixes; i++) {
-      if (i == kFixes / 2)
-        while (vueltas == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      encuentro.AntesDelFijo(i, kFixes);
       f.AnyadePuntos(0, fija(i));
     }
-    fin = true;
+    encuentro.PuertoTerminado();
   });
   lienzo.dc.BeginPaintDib(TRectIG(0, 0, 400, 300), nullptr);
-  while (!fin || vueltas < 2) {
+  while (encuentro.OtraVuelta()) {
+    const int vueltas = encuentro.Vueltas();
     f.Incre_Color_Tramo();
     f.Incre_Grosor_Tramo();
     if (vueltas % 3 == 0) f.Cambia_Ploteo();
@@ -65,7 +60,7 @@ TEST_F(ConcurrenciaTramos, StylingWhileRecording) {
       if (TDatosMovilMovingMap* m = f.MovilSeleccionado()) m->Eliminando_Tramo(1);
     }
     f.Pinta(lienzo.dc);
-    vueltas++;
+    encuentro.VueltaHecha();
   }
   puerto.join();
   TDibIG dib;

@@ -186,15 +186,20 @@ void TVisor_KartovelQuivet::Click_Command_Popup_Vuelos_Renombrar(TElementoGPS* e
 
 // --- routes ---------------------------------------------------------------------------------------------
 
-void TVisor_KartovelQuivet::Click_Command_Rutas_Crear() {
-  if (!datos) return;
-  auto* ruta = new TRuta(&datos->rutas);
+// A new route goes into the document's routes and is edited from its last
+// point.
+void TVisor_KartovelQuivet::Edita_Ruta_Nueva(TRuta* ruta) {
   datos->rutas.Inserta(ruta, -1);
   datos->Modificado_Objetos(false, nullptr);
   seleccionado = ruta;
   SetEstado(ESTADO_EDITANDO_RUTA);
   punto_seleccionado = ruta->Numero_Balizas() - 1;
   Invalidate(nullptr);
+}
+
+void TVisor_KartovelQuivet::Click_Command_Rutas_Crear() {
+  if (!datos) return;
+  Edita_Ruta_Nueva(new TRuta(&datos->rutas));
 }
 
 void TVisor_KartovelQuivet::Click_Command_Popup_Rutas_Empezar_Nueva_Aqui(TElementoGPS* elemento) {
@@ -211,12 +216,7 @@ void TVisor_KartovelQuivet::Click_Command_Popup_Rutas_Empezar_Nueva_Aqui(TElemen
     ruta->Set_Nombre_porDefecto(*primero, "wpt");
   }
   ruta->Anyade(*primero, -1, true);
-  datos->rutas.Inserta(ruta, -1);
-  datos->Modificado_Objetos(false, nullptr);
-  seleccionado = ruta;
-  SetEstado(ESTADO_EDITANDO_RUTA);
-  punto_seleccionado = ruta->Numero_Balizas() - 1;
-  Invalidate(nullptr);
+  Edita_Ruta_Nueva(ruta);
 }
 
 void TVisor_KartovelQuivet::Click_Command_Popup_Rutas_Editar(TElementoGPS* elemento) {

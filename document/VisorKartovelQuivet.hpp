@@ -26,6 +26,7 @@
 
 class TContenedor;
 class TIndiceMapas;
+class TRuta;
 
 // Interaction states of the view (the values the views set and test).
 enum EEstadoVisor2D : int {
@@ -177,6 +178,7 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void Click_Command_Popup_Vuelos_Renombrar(TElementoGPS* elemento);
   void Click_Command_Rutas_Crear();
   void Click_Command_Popup_Rutas_Empezar_Nueva_Aqui(TElementoGPS* elemento);
+  void Edita_Ruta_Nueva(TRuta* ruta);
   void Click_Command_Popup_Rutas_Editar(TElementoGPS* elemento);
   void Click_Command_Popup_Rutas_Invertir(TElementoGPS* elemento);
   void Click_Command_Popup_Rutas_Cerrar(TElementoGPS* elemento);

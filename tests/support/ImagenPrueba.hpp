@@ -1,14 +1,16 @@
-// Writes test pictures as PNG files (8-bit RGB, uncompressed deflate blocks)
-// so that a failing drawing test leaves an image to look at. No library:
-// the few bytes of the PNG and zlib framing are written here.
+// Writes test pictures as PNG files (8-bit RGB, deflated at zlib's best
+// compression) so that a failing drawing test leaves an image to look at and
+// a regenerated golden picture stays small in the tree. The few bytes of
+// the PNG framing are written here; zlib makes the image data.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 namespace kt_test {
 
@@ -32,22 +34,11 @@ inline bool EscribePNG(const std::string& path, int w, int h, const std::functio
       crudo.insert(crudo.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
     }
   }
-  std::vector<uint8_t> z = {0x78, 0x01};
-  uint32_t a = 1, b = 0;
-  for (uint8_t v : crudo) {
-    a = (a + v) % 65521;
-    b = (b + a) % 65521;
-  }
-  size_t pos = 0;
-  do {
-    const size_t n = std::min<size_t>(65535, crudo.size() - pos);
-    const bool ultimo = pos + n == crudo.size();
-    z.insert(z.end(), {uint8_t(ultimo), uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
-    z.insert(z.end(), crudo.begin() + pos, crudo.begin() + pos + n);
-    pos += n;
-  } while (pos < crudo.size());
-  const uint32_t adler = b << 16 | a;
-  z.insert(z.end(), {uint8_t(adler >> 24), uint8_t(adler >> 16), uint8_t(adler >> 8), uint8_t(adler)});
+  uLongf largo = compressBound(static_cast<uLong>(crudo.size()));
+  std::vector<uint8_t> z(largo);
+  if (compress2(z.data(), &largo, crudo.data(), static_cast<uLong>(crudo.size()), Z_BEST_COMPRESSION) != Z_OK)
+    return false;
+  z.resize(largo);
 
   std::ofstream f(path, std::ios::binary);
   auto be32 = [&f](uint32_t v) {

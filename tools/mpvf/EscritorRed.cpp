@@ -132,7 +132,7 @@ struct Celda {
   int num_tipos = 0, ofs_tipos = 0, ofs_bajos = 0;
 };
 
-Celda Escribe_Celda(const Grafo& g, const OpcionesRed& o, int desde, int hasta) {
+Celda Escribe_Celda(const Grafo& g, const OpcionesRed& o, int desde, int hasta, const CeldaDada* dada) {
   Celda c{};
   c.primero = g.primer_id + desde;
   c.ultimo = g.primer_id + hasta - 1;
@@ -142,6 +142,11 @@ Celda Escribe_Celda(const Grafo& g, const OpcionesRed& o, int desde, int hasta) 
     mny = std::min(mny, g.nodos[k].y);
     mxx = std::max(mxx, g.nodos[k].x);
     mxy = std::max(mxy, g.nodos[k].y);
+  }
+  if (dada) {
+    if (dada->min_x > mnx || dada->min_y > mny || dada->max_x < mxx || dada->max_y < mxy)
+      throw std::invalid_argument("a given cell does not hold its nodes");
+    mnx = dada->min_x, mny = dada->min_y, mxx = dada->max_x, mxy = dada->max_y;
   }
   c.lim = {Abajo(mnx), Abajo(mny), Arriba(mxx), Arriba(mxy)};
   const bool f7 = o.formato == '7';
@@ -214,9 +219,19 @@ std::string Escribe_Red(const Red& red, int64_t pos) {
   const int por_celda = std::max(1, o.nodos_por_celda);
   std::vector<Celda> celdas;
   std::vector<std::string> comprimidos;
-  for (int k = 0; k < static_cast<int>(g.nodos.size()); k += por_celda) {
-    celdas.push_back(
-        Escribe_Celda(g, o, k, std::min<int>(k + por_celda, static_cast<int>(g.nodos.size()))));
+  const int total = static_cast<int>(g.nodos.size());
+  if (!o.celdas.empty()) {
+    for (size_t i = 0; i < o.celdas.size(); i++) {
+      const int desde = o.celdas[i].desde;
+      const int hasta = i + 1 < o.celdas.size() ? o.celdas[i + 1].desde : total;
+      if (desde < 0 || hasta <= desde || hasta > total || (i == 0 && desde != 0))
+        throw std::invalid_argument("given cells must cover the nodes in order");
+      celdas.push_back(Escribe_Celda(g, o, desde, hasta, &o.celdas[i]));
+      comprimidos.push_back(Comprime(celdas.back().bloque));
+    }
+  }
+  for (int k = 0; o.celdas.empty() && k < total; k += por_celda) {
+    celdas.push_back(Escribe_Celda(g, o, k, std::min<int>(k + por_celda, total), nullptr));
     comprimidos.push_back(Comprime(celdas.back().bloque));
   }
   const bool f7 = o.formato == '7';

@@ -37,12 +37,23 @@ struct Grafo {
   std::vector<Nodo> nodos;  // ids primer_id, primer_id + 1, ...
 };
 
+// A cell given by its first node (index in the graph) and its rectangle
+// [degrees], which must hold its nodes; it ends where the next one begins.
+struct CeldaDada {
+  int desde = 0;
+  double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+};
+
 struct OpcionesRed {
   char formato = '7';  // '4' .. '7'
   int nodos_por_celda = 4000;
   bool compactos = true;        // compact records where lossless (format '7')
   bool bajos = false;           // coordinate low bytes (format '7')
   double tolerancia = 4.5e-06;  // point tolerance [degrees] (format '5'+)
+  // The cells; none: cells of nodos_por_celda nodes, each the box of its
+  // nodes. A position is snapped to the nodes of the cell that holds it,
+  // so a whole map's cells cover its area.
+  std::vector<CeldaDada> celdas;
 };
 
 struct Red {

@@ -59,7 +59,7 @@ toca 40 62
 espera_foto movingmap_2.png "$DORADAS/x11_menu_movingmap.png" 768
 xdotool key --window "$W" Escape
 espera_foto top_3.png "$WORK/x11_menu.png"
-toca 116 137
+toca 154 137
 espera_foto back.png "$WORK/main.png"
 
 # The receiver status page, then the log's sentences paced into the port.

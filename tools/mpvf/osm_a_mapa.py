@@ -28,11 +28,11 @@ CLASES = {
     "living_street": (4, 2, 0, 0), "service": (5, 2, 0, 0),
 }
 CAPAS = [
-    "LAYER 1 6 9d3a1a e8905b 14 3 Motorways",
-    "LAYER 2 6 a06b00 fcd276 11 3 Main roads",
-    "LAYER 3 6 8c8c50 f7fabf 9 2 Secondary roads",
-    "LAYER 4 6 909090 ffffff 7 2 Streets",
-    "LAYER 5 0 b4b4b4 ffffff 4 1 Service roads",
+    "LAYER 1 6 9d3a1a e8905b -1 9 Motorways",
+    "LAYER 2 6 a06b00 fcd276 -1 7 Main roads",
+    "LAYER 3 6 8c8c50 f7fabf -1 7 Secondary roads",
+    "LAYER 4 6 909090 ffffff -1 5 Streets",
+    "LAYER 5 0 b4b4b4 ffffff -1 2 Service roads",
     "POILAYER 100 stop Public transport stops",
 ]
 SIN_COCHE = {"no", "private"}

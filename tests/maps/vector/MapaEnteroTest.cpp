@@ -180,6 +180,10 @@ TEST_F(Pueblo, OpensWithBothNetworksAndTheAddressIndex) {
   DString letras;
   ASSERT_TRUE(mapa_->Geocode_a_Coords(q, r, 0, 10, letras));
   EXPECT_NEAR(r[0].punto.x, 7.012, 1e-5);
+  // The tiles hold the roads: the road nearest a point of Via Corta.
+  TGeoCode cerca;
+  ASSERT_TRUE(mapa_->Coords_a_Geocode(TPuntoCoord(7.0121, 45.005), cerca, 0));
+  EXPECT_STREQ(cerca.carretera.c_str(), "Via Corta");
   // The stop is a point of interest of its category near it.
   VectorP<TGeoCode> pois(10, 10, true);
   mapa_->Obten_POIs_Cercanos(TPuntoCoord(7.012, 45.0012), 100, pois);

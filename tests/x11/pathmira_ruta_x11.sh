@@ -1,0 +1,129 @@
+#!/bin/sh
+# A user routes on the sample road map in the program under a real X
+# server (Xvfb), with a settings store of its own whose map folder holds
+# maps/goteborg.mpvf and whose port COM1 is one end of a socat pty pair:
+#  - the receiver gives a fix in central Göteborg; the menu's "Navigation"
+#    list, its address search (command 272): "G" gives the town, chosen
+#    from the list; "DR" the streets, Drottninggatan chosen; number 1, Ok;
+#  - the route is calculated on the map and drawn (orange) from the own
+#    position;
+#  - fixes along that route (kt_ruta_nmea: the same map, the same address,
+#    the same route request) are paced into the port; the instruction row
+#    shows each manoeuvre as it comes near, in order (reviewed pictures of
+#    its icon and street names);
+#  - after the third manoeuvre the vehicle leaves the road and stops 160 m
+#    away: the route is calculated again from there and drawn from the own
+#    position, with an instruction of its own;
+#  - the window's close box, confirmed, ends the program with 0.
+# Usage: pathmira_ruta_x11.sh <pathmira> <kt_ruta_nmea> <maps folder> <tests/data>
+set -u
+PROGRAMA=$1
+RUTA_NMEA=$2
+MAPAS=$3
+DATOS=$4
+AQUI=$(dirname "$0")
+DORADAS=$DATOS/uiengine/ruta
+. "$AQUI/comun_x11.sh"
+KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
+prepara 300
+
+mkdir -p "$WORK/mapas"
+cp "$MAPAS/goteborg.mpvf" "$WORK/mapas/"
+puerto_gps
+CARPETA=$(printf '%s' "$WORK/mapas" | sed 's|/|\\\\|g')
+cat >> "$KARTOVEL_REGISTRY" <<FIN
+[HKLM\\SOFTWARE\\Kartovel\\Directorios]
+"Maps2"="$CARPETA"
+[HKLM\\SOFTWARE\\Kartovel\\TiempoReal]
+"TrackUp_MovingMap"="0"
+"CenterMode_MovingMap"="1"
+FIN
+
+# The drive: along the route to 400 m (past its third manoeuvre), then off
+# the road. The manoeuvres on stdout (P lines).
+KARTOVEL_REGISTRY=$WORK/registry_ruta "$RUTA_NMEA" "$WORK/mapas/goteborg.mpvf" 11.96988 57.70028 \
+  "$(printf 'G\366teborg')" DROTTNINGGATAN 400 "$WORK/ida.nmea" "$WORK/fuera.nmea" > "$WORK/maniobras" ||
+  falla "no route for the drive: $(cat "$WORK/maniobras")"
+head -2 "$WORK/ida.nmea" > "$WORK/salida.nmea"
+
+# Orange (the route) and red (the own arrow) pixels in the map area of the
+# picture $1 into NARANJA and ROJO.
+colores_mapa() {
+  convert "$WORK/$1" -crop 240x210+0+28 +repage "$WORK/mapa_$1"
+  NARANJA=$(cuenta_color "mapa_$1" 'rgb(255,165,0)' 5)
+  ROJO=$(cuenta_color "mapa_$1" 'rgb(230,0,0)' 5)
+}
+_con_ruta() {
+  captura "$1" && colores_mapa "$1" && [ "${NARANJA:-0}" -gt 300 ] && [ "${ROJO:-0}" -gt 20 ] ||
+    { DETALLE="${NARANJA:-?} orange and ${ROJO:-?} red pixels, see $WORK/$1"; false; }
+}
+_sin_ruta() { captura "$1" && colores_mapa "$1" && [ "${NARANJA:-0}" -lt 50 ]; }
+# The instruction row's icon and street names (not its distance).
+_instruccion() {
+  captura "$1" && convert "$WORK/$1" -crop 180x50+0+242 +repage "$WORK/fila_$1" &&
+    como "fila_$1" "$DORADAS/$2" 60 || { DETALLE="$DIF pixels differ, see $WORK/fila_$1"; false; }
+}
+espera_instruccion() { espera "instruction like $2" _instruccion "$1" "$2"; }
+
+arranca_xvfb
+arranca
+acepta main.png
+alimenta "$WORK/salida.nmea" 0.3
+espera "the own position" _sin_ruta posicion.png
+espera_quieta posicion.png 50
+
+# Menu, "Navigation", the address search (the first tile).
+toca 226 12
+espera_cambio menu.png "$WORK/posicion.png" 768
+toca 78 137
+espera_cambio navegacion.png "$WORK/menu.png" 768
+toca 50 60
+espera_cambio direccion.png "$WORK/navegacion.png" 768
+# "G": the town alone, chosen from the list; "D", "R": the streets.
+toca 104 240
+espera_cambio ciudad.png "$WORK/direccion.png"
+toca 60 55
+espera_cambio calle0.png "$WORK/ciudad.png"
+toca 58 240
+espera_cambio calle1.png "$WORK/calle0.png"
+toca 81 212
+espera_cambio calles.png "$WORK/calle1.png"
+toca 60 72
+espera_cambio numero.png "$WORK/calles.png"
+toca 58 130
+espera_cambio numero1.png "$WORK/numero.png"
+toca 68 298
+# The route from the own position, drawn.
+espera "the route drawn" _con_ruta ruta.png
+echo "route: $NARANJA orange pixels"
+
+# Along the route: each manoeuvre's instruction as it comes near.
+kill "$F"
+( while IFS= read -r l; do printf '%s\r\n' "$l"; sleep 0.4; done < "$WORK/ida.nmea"
+  while IFS= read -r l; do printf '%s\r\n' "$l"; sleep 0.4; done < "$WORK/fuera.nmea"
+  touch "$WORK/parado"
+  while :; do tail -2 "$WORK/fuera.nmea" | while IFS= read -r l; do printf '%s\r\n' "$l"; done; sleep 0.5; done
+) > "$WORK/feed" &
+PIDS="$PIDS $!"
+espera_instruccion m1.png maniobra1.png
+espera_instruccion m2.png maniobra2.png
+espera_instruccion m3.png maniobra3.png
+espera_instruccion m4.png maniobra4.png
+
+# Off the road: once the vehicle stands 160 m away, the route from there,
+# calculated again: drawn from the own position, with its own first
+# instruction (a reviewed picture).
+espera "the vehicle stopped off the road" test -e "$WORK/parado"
+espera "the route calculated again" _con_ruta nueva.png
+espera_quieta nueva.png 100
+if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then
+  convert "$WORK/nueva.png" -crop 180x50+0+242 +repage "$DORADAS/maniobra5.png"
+fi
+espera_instruccion nueva.png maniobra5.png
+echo "new route: $NARANJA orange pixels"
+
+pide_cierre
+xdotool key --window "$W" Down Return
+espera_fin 150 0
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+echo "ok ($(grep -c '^P' "$WORK/maniobras") route points)"

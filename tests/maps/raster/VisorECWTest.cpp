@@ -308,6 +308,11 @@ TEST_F(VisorECW, ADecoderThatAbortsEndsItsViewOnly) {
     ASSERT_TRUE(v->Genera_SubTdib(TRectIG(0, 0, 299, 199), TRectIG(0, 0, 150, 100), params)) << params.error.c_str();
     EXPECT_EQ(Diferencias(zona, Gdal(F("rgb.jp2"), 0, 0, 300, 200, 150, 100)), 0);
   }
+  // The image reader, which reads so small an image whole, answers the
+  // view's error, for the map to show.
+  TDibIGformat imagen;
+  EXPECT_FALSE(imagen.Lee(Nombre(F("corto.jp2")), error, nullptr));
+  EXPECT_STREQ(error.c_str(), "Could not open view  Error = 62: the image decoder stopped on this image's data");
 }
 
 // gdalinfo's corner of a JSON report, e.g. "upperLeft".

@@ -1,5 +1,5 @@
 // The wavelet-image calls of the engine library: each goes to the module
-// ecw_gdal.so (LibreriaECWGdal.cpp), loaded from the engine library's own
+// ecw_gdal.so (LibreriaECWProceso.cc), loaded from the engine library's own
 // folder by the first call that needs it, so that GDAL is loaded only when
 // an image is opened. Until then the cache size is kept here and handed on
 // at the load. Without the module every call answers kNCSErrorAbrir.

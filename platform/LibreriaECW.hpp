@@ -23,6 +23,11 @@
 // Configuration item 2 is GDAL's block cache [bytes]; 0 restores GDAL's own
 // default.
 //
+// Each view decodes in a process of its own (LibreriaECWProceso.hpp): a
+// library that aborts or crashes on damaged data ends that process only,
+// and the view's window request answers kNCSDecodificadorTerminado (an
+// open, kNCSErrorAbrir); the view is then dead and only closing it is left.
+//
 // ECW data itself needs a decoder GDAL does not have on this system: ".ecw"
 // files and "ecwp://" streams do not open (kNCSNoSoportado for streams).
 //
@@ -44,6 +49,7 @@ enum : NCSError {
   kNCSTamanyoCero = 57,        // empty window or destination
   kNCSErrorLectura = 60,       // decoding the window failed
   kNCSFinLineas = 61,          // every line of the window was handed out
+  kNCSDecodificadorTerminado = 62,  // the view's decoding process ended (the library aborted or crashed)
   kNCSNoSoportado = 70,        // "ecwp://" streams
   kNCSConfigDesconocida = 80,  // configuration item not known
   kNCSFicheroNoAbierto = 85,   // open callback: the file could not be opened

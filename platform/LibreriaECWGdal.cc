@@ -1,8 +1,9 @@
-// The wavelet-image calls over GDAL (see LibreriaECW.hpp): the loadable
-// module ecw_gdal.so, which the calls of the engine library load the first
-// time an image is opened, so that GDAL and its many libraries stay out of
-// the program until then. Its one export hands out the calls.
-#include "platform/LibreriaECWTabla.hpp"
+// The decoding half of the wavelet-image module (LibreriaECWProceso.hpp):
+// GDAL over the program's file callbacks, run in the process forked for one
+// view. Here the callbacks are questions to the program over the view's
+// socket; the virtual-file handler that GDAL reads through is installed in
+// the program before any fork, so every decoder inherits it.
+#include "platform/LibreriaECWProceso.hpp"
 
 #include <cpl_error.h>
 #include <cpl_string.h>
@@ -10,10 +11,13 @@
 #include <gdal.h>
 #include <ogr_srs_api.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -37,15 +41,6 @@ Callbacks g_callbacks;
 std::atomic<bool> g_con_callbacks{false};
 std::once_flag g_inicio;
 int64_t g_cache_defecto = 0;
-
-// GDAL's messages stay out of the program's output for the call's length.
-class Silencio {
-public:
-  Silencio() { CPLPushErrorHandler(CPLQuietErrorHandler); }
-  ~Silencio() { CPLPopErrorHandler(); }
-  Silencio(const Silencio&) = delete;
-  Silencio& operator=(const Silencio&) = delete;
-};
 
 // --- the virtual-file handler over the callbacks ----------------------------------
 
@@ -144,7 +139,7 @@ size_t VsiLee(void* p, void* buffer, size_t tam, size_t cuenta) {
   uint64_t pedido = static_cast<uint64_t>(tam) * cuenta;
   auto* destino = static_cast<uint8_t*>(buffer);
   uint64_t leido = 0;
-  constexpr uint64_t kTrozo = 1u << 30;
+  constexpr uint64_t kTrozo = kt_ecw::kMaxLecturaECW;
   bool corto = false;
   while (leido < pedido) {
     const uint32_t n = static_cast<uint32_t>(std::min(pedido - leido, kTrozo));
@@ -183,6 +178,8 @@ char** VsiHermanos(void*, const char*) { return static_cast<char**>(CPLCalloc(1,
 
 void Inicia() {
   std::call_once(g_inicio, [] {
+    // GDAL's messages never reach the program's output.
+    CPLSetErrorHandler(CPLQuietErrorHandler);
     GDALAllRegister();
     // No ".aux.xml" is ever written beside an image.
     CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");
@@ -203,22 +200,14 @@ const Datum kDatums[] = {
     {"4283", "GDA94"}, {"4202", "AGD66"},   {"4203", "AGD84"},    {"4167", "NZGD2000"}, {"4272", "NZGD49"},
 };
 
-}  // namespace
-
-struct NCSFileView {
+// A view of the decoder: the open data set and its information.
+struct VistaGdal {
   GDALDatasetH ds = nullptr;
   NCSFileViewFileInfo info;
-  NCSFileViewSetInfo set;
   std::string datum, proyeccion;
-  std::vector<uint32_t> bandas;   // 0-based
-  std::vector<uint8_t> ventana;   // the window at the destination size, band after band
-  uint32_t linea = 0;             // next line to hand out
-  bool lista = false;             // a window is set
 };
 
-namespace {
-
-void Rellena_Info(NCSFileView& v) {
+void Rellena_Info(VistaGdal& v) {
   NCSFileViewFileInfo& i = v.info;
   i.nSizeX = static_cast<uint32_t>(GDALGetRasterXSize(v.ds));
   i.nSizeY = static_cast<uint32_t>(GDALGetRasterYSize(v.ds));
@@ -272,16 +261,176 @@ void Rellena_Info(NCSFileView& v) {
       v.datum = nombre ? nombre : "";
     }
   }
-  i.szDatum = v.datum.c_str();
-  i.szProjection = v.proyeccion.c_str();
+}
+
+// --- the callbacks as questions to the program -----------------------------------------
+
+int g_canal = -1;  // the decoder's socket
+// GDAL reads from several threads at once (JPEG 2000 tiles decode in
+// parallel, each thread through its own file): one question and its answer
+// at a time on the socket.
+std::mutex g_pregunta;
+
+// Sends a question; the answer's result, or the failure result when the
+// program is gone (the decoder then ends at its next read of a request).
+NCSError Pregunta(const kt_ecw::Mensaje& m, NCSError fallo) {
+  uint32_t r = 0;
+  if (!m.Envia(g_canal) || !kt_ecw::LeeU32(g_canal, r)) return fallo;
+  return static_cast<NCSError>(static_cast<int32_t>(r));
+}
+
+NCSError Abre_Remoto(const char* nombre, void** handle) {
+  std::lock_guard<std::mutex> l(g_pregunta);
+  *handle = nullptr;
+  uint64_t h = 0;
+  // The handle follows the result, whatever it is.
+  const NCSError r = Pregunta(kt_ecw::Mensaje('o').Texto(nombre), kNCSFicheroNoAbierto);
+  if (!kt_ecw::LeeU64(g_canal, h) || r != kNCSExito || h == 0) return kNCSFicheroNoAbierto;
+  // Handle 0 is never given: the program counts from 1.
+  *handle = reinterpret_cast<void*>(static_cast<uintptr_t>(h));
+  return kNCSExito;
+}
+
+uint64_t Token(void* handle) { return reinterpret_cast<uintptr_t>(handle); }
+
+NCSError Cierra_Remoto(void* handle) {
+  std::lock_guard<std::mutex> l(g_pregunta);
+  return Pregunta(kt_ecw::Mensaje('c').U64(Token(handle)), kNCSErrorFichero);
+}
+
+NCSError Lee_Remoto(void* handle, void* buffer, uint32_t longitud) {
+  std::lock_guard<std::mutex> l(g_pregunta);
+  if (longitud > kt_ecw::kMaxLecturaECW) return kNCSErrorFichero;
+  const NCSError r = Pregunta(kt_ecw::Mensaje('r').U64(Token(handle)).U32(longitud), kNCSErrorFichero);
+  if (r != kNCSExito) return r;
+  return kt_ecw::Recibe(g_canal, buffer, longitud) ? kNCSExito : kNCSErrorFichero;
+}
+
+NCSError Busca_Remoto(void* handle, uint64_t posicion) {
+  std::lock_guard<std::mutex> l(g_pregunta);
+  return Pregunta(kt_ecw::Mensaje('s').U64(Token(handle)).U64(posicion), kNCSErrorFichero);
+}
+
+NCSError Posicion_Remota(void* handle, uint64_t* posicion) {
+  std::lock_guard<std::mutex> l(g_pregunta);
+  // The position follows the result, whatever it is.
+  const NCSError r = Pregunta(kt_ecw::Mensaje('t').U64(Token(handle)), kNCSErrorFichero);
+  return kt_ecw::LeeU64(g_canal, *posicion) ? r : kNCSErrorFichero;
+}
+
+// --- the requests -------------------------------------------------------------------------
+
+void Responde(NCSError r) { kt_ecw::Mensaje('R').U32(static_cast<uint32_t>(r)).Envia(g_canal); }
+
+// 'A': opens the data set and answers its information.
+void Abre(VistaGdal& v) {
+  std::string nombre;
+  uint64_t cache = 0;
+  if (!kt_ecw::LeeTexto(g_canal, nombre) || !kt_ecw::LeeU64(g_canal, cache)) _exit(0);
+  GDALSetCacheMax64(cache > 0 ? static_cast<int64_t>(cache) : g_cache_defecto);
+  if (v.ds) GDALClose(v.ds);
+  v.ds = nullptr;
+  const std::string ruta = g_con_callbacks ? std::string(kPrefijo) + nombre : nombre;
+  char* sin_hermanos[] = {nullptr};
+  v.ds = GDALOpenEx(ruta.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr,
+                    g_con_callbacks ? sin_hermanos : nullptr);
+  if (!v.ds || GDALGetRasterCount(v.ds) < 1 || GDALGetRasterXSize(v.ds) < 1 || GDALGetRasterYSize(v.ds) < 1)
+    return Responde(kNCSErrorAbrir);
+  Rellena_Info(v);
+  const NCSFileViewFileInfo& i = v.info;
+  kt_ecw::Mensaje('R')
+      .U32(kNCSExito)
+      .U32(i.nSizeX)
+      .U32(i.nSizeY)
+      .U32(i.nBands)
+      .U32(static_cast<uint32_t>(i.eCellSizeUnits))
+      .F64(i.fCellIncrementX)
+      .F64(i.fCellIncrementY)
+      .F64(i.fOriginX)
+      .F64(i.fOriginY)
+      .Texto(v.datum)
+      .Texto(v.proyeccion)
+      .Envia(g_canal);
+}
+
+// 'V': reads a window at the destination size, in one request (JPEG 2000
+// decodes at the matching resolution level). The program has checked it
+// against the image.
+void Ventana(VistaGdal& v) {
+  uint32_t bandas = 0;
+  if (!kt_ecw::LeeU32(g_canal, bandas) || bandas == 0 || bandas > 65535) _exit(0);
+  std::vector<int> mapa(bandas);
+  for (int& b : mapa) {
+    uint32_t x = 0;
+    if (!kt_ecw::LeeU32(g_canal, x) || x >= INT_MAX) _exit(0);
+    b = static_cast<int>(x) + 1;
+  }
+  uint32_t c[6];
+  for (uint32_t& x : c)
+    if (!kt_ecw::LeeU32(g_canal, x) || x >= INT_MAX) _exit(0);
+  const uint32_t izquierda = c[0], arriba = c[1], derecha = c[2], abajo = c[3], ancho = c[4], alto = c[5];
+  if (!v.ds || derecha < izquierda || abajo < arriba) return Responde(kNCSParametroErroneo);
+  std::vector<uint8_t> ventana;
+  try {
+    ventana.resize(static_cast<size_t>(uint64_t{ancho} * alto * bandas));
+  } catch (...) {
+    return Responde(kNCSParametroErroneo);
+  }
+  const CPLErr e = GDALDatasetRasterIO(v.ds, GF_Read, static_cast<int>(izquierda), static_cast<int>(arriba),
+                                       static_cast<int>(derecha - izquierda + 1), static_cast<int>(abajo - arriba + 1),
+                                       ventana.data(), static_cast<int>(ancho), static_cast<int>(alto), GDT_Byte,
+                                       static_cast<int>(bandas), mapa.data(), 0, 0, 0);
+  if (e != CE_None) return Responde(kNCSErrorLectura);
+  Responde(kNCSExito);
+  kt_ecw::Envia(g_canal, ventana.data(), ventana.size());
+}
+
+// The program's signal handlers are the program's: here the default ones,
+// so that an abort or a crash ends this process as it would any other.
+void Senales_Por_Defecto() {
+  struct sigaction d {};
+  d.sa_handler = SIG_DFL;
+  sigemptyset(&d.sa_mask);
+  for (int s = 1; s < NSIG; ++s)
+    if (s != SIGKILL && s != SIGSTOP) sigaction(s, &d, nullptr);
+  sigset_t ninguna;
+  sigemptyset(&ninguna);
+  sigprocmask(SIG_SETMASK, &ninguna, nullptr);
 }
 
 }  // namespace
 
-namespace {
+namespace kt_ecw {
 
-NCSError Gdal_SetIOCallbacks(NCSAbreCallback abre, NCSCierraCallback cierra, NCSLeeCallback lee,
-                              NCSBuscaCallback busca, NCSPosicionCallback posicion) {
+void Sirve_Decodificador(int fd) {
+  Senales_Por_Defecto();
+  // Only the socket stays open (as descriptor 3), and the standard ones.
+  if (fd != 3) {
+    if (dup2(fd, 3) < 0) _exit(0);
+  }
+  close_range(4, ~0u, 0);
+  g_canal = 3;
+  if (g_con_callbacks) g_callbacks = Callbacks{Abre_Remoto, Cierra_Remoto, Lee_Remoto, Busca_Remoto, Posicion_Remota};
+  VistaGdal v;
+  for (;;) {
+    char tipo = 0;
+    if (!Recibe(g_canal, &tipo, 1)) break;
+    if (tipo == 'A') Abre(v);
+    else if (tipo == 'V') Ventana(v);
+    else break;
+  }
+  _exit(0);
+}
+
+void Inicia_Gdal() { Inicia(); }
+
+int64_t Cache_Defecto_Gdal() {
+  Inicia();
+  return g_cache_defecto;
+}
+
+NCSError Instala_Callbacks_Gdal(NCSAbreCallback abre, NCSCierraCallback cierra, NCSLeeCallback lee,
+                                NCSBuscaCallback busca, NCSPosicionCallback posicion) {
   if (!abre || !cierra || !lee || !busca || !posicion) return kNCSParametroErroneo;
   Inicia();
   static std::once_flag una_vez;
@@ -302,143 +451,4 @@ NCSError Gdal_SetIOCallbacks(NCSAbreCallback abre, NCSCierraCallback cierra, NCS
   return g_con_callbacks ? kNCSExito : kNCSParametroErroneo;
 }
 
-NCSError Gdal_OpenFileView(const char* nombre, NCSFileView** vista, void*) {
-  if (!nombre || !vista) return kNCSParametroErroneo;
-  *vista = nullptr;
-  if (std::strncmp(nombre, "ecwp://", 7) == 0) return kNCSNoSoportado;
-  Inicia();
-  Silencio silencio;
-  const std::string ruta = g_con_callbacks ? std::string(kPrefijo) + nombre : std::string(nombre);
-  char* sin_hermanos[] = {nullptr};
-  GDALDatasetH ds = GDALOpenEx(ruta.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr,
-                               g_con_callbacks ? sin_hermanos : nullptr);
-  if (!ds) return kNCSErrorAbrir;
-  if (GDALGetRasterCount(ds) < 1 || GDALGetRasterXSize(ds) < 1 || GDALGetRasterYSize(ds) < 1) {
-    GDALClose(ds);
-    return kNCSErrorAbrir;
-  }
-  auto* v = new NCSFileView;
-  v->ds = ds;
-  Rellena_Info(*v);
-  *vista = v;
-  return kNCSExito;
-}
-
-NCSError Gdal_GetViewFileInfo(NCSFileView* vista, NCSFileViewFileInfo** info) {
-  if (!vista || !info) return kNCSParametroErroneo;
-  *info = &vista->info;
-  return kNCSExito;
-}
-
-NCSError Gdal_GetViewInfo(NCSFileView* vista, NCSFileViewSetInfo** info) {
-  if (!vista || !info) return kNCSParametroErroneo;
-  *info = &vista->set;
-  return kNCSExito;
-}
-
-NCSError Gdal_SetFileView(NCSFileView* v, uint32_t bandas, const uint32_t* lista, uint32_t izquierda,
-                           uint32_t arriba, uint32_t derecha, uint32_t abajo, uint32_t ancho, uint32_t alto) {
-  if (!v || !lista || bandas == 0) return kNCSParametroErroneo;
-  v->lista = false;
-  v->ventana.clear();
-  for (uint32_t b = 0; b < bandas; ++b)
-    if (lista[b] >= v->info.nBands) return kNCSParametroErroneo;
-  if (derecha >= v->info.nSizeX || abajo >= v->info.nSizeY || izquierda > derecha || arriba > abajo)
-    return kNCSParametroErroneo;
-  if (ancho == 0 || alto == 0) return kNCSTamanyoCero;
-  const uint32_t w = derecha - izquierda + 1, h = abajo - arriba + 1;
-  if (ancho > w || alto > h) return kNCSSupermuestreo;
-  const uint64_t bytes = uint64_t{ancho} * alto * bandas;
-  if (bytes > (uint64_t{1} << 31)) return kNCSParametroErroneo;
-  v->bandas.assign(lista, lista + bandas);
-  std::vector<int> mapa(bandas);
-  for (uint32_t b = 0; b < bandas; ++b) mapa[b] = static_cast<int>(lista[b]) + 1;
-  try {
-    v->ventana.resize(static_cast<size_t>(bytes));
-  } catch (...) {
-    return kNCSParametroErroneo;
-  }
-  Silencio silencio;
-  const CPLErr e = GDALDatasetRasterIO(v->ds, GF_Read, static_cast<int>(izquierda), static_cast<int>(arriba),
-                                       static_cast<int>(w), static_cast<int>(h), v->ventana.data(),
-                                       static_cast<int>(ancho), static_cast<int>(alto), GDT_Byte,
-                                       static_cast<int>(bandas), mapa.data(), 0, 0, 0);
-  if (e != CE_None) {
-    v->ventana.clear();
-    return kNCSErrorLectura;
-  }
-  v->set.nBands = bandas;
-  v->set.nTopX = izquierda;
-  v->set.nLeftY = arriba;
-  v->set.nBottomX = derecha;
-  v->set.nRightY = abajo;
-  v->set.nSizeX = ancho;
-  v->set.nSizeY = alto;
-  v->linea = 0;
-  v->lista = true;
-  return kNCSExito;
-}
-
-NCSError Gdal_ReadViewLineBGR(NCSFileView* v, uint8_t* linea) {
-  if (!v || !linea || !v->lista) return kNCSParametroErroneo;
-  if (v->linea >= v->set.nSizeY) return kNCSFinLineas;
-  const size_t ancho = v->set.nSizeX, plano = ancho * v->set.nSizeY;
-  const uint8_t* fila = v->ventana.data() + ancho * v->linea;
-  // Bands 0, 1, 2 are red, green, blue; one band is grey.
-  const uint8_t* r = fila;
-  const uint8_t* g = v->set.nBands >= 3 ? fila + plano : fila;
-  const uint8_t* b = v->set.nBands >= 3 ? fila + 2 * plano : fila;
-  for (size_t x = 0; x < ancho; ++x) {
-    linea[3 * x] = b[x];
-    linea[3 * x + 1] = g[x];
-    linea[3 * x + 2] = r[x];
-  }
-  ++v->linea;
-  return kNCSExito;
-}
-
-NCSError Gdal_ReadViewLineBIL(NCSFileView* v, uint8_t** lineas) {
-  if (!v || !lineas || !v->lista) return kNCSParametroErroneo;
-  if (v->linea >= v->set.nSizeY) return kNCSFinLineas;
-  const size_t ancho = v->set.nSizeX, plano = ancho * v->set.nSizeY;
-  for (uint32_t k = 0; k < v->set.nBands; ++k) {
-    if (!lineas[k]) return kNCSParametroErroneo;
-    std::memcpy(lineas[k], v->ventana.data() + k * plano + ancho * v->linea, ancho);
-  }
-  ++v->linea;
-  return kNCSExito;
-}
-
-NCSError Gdal_CloseFileViewEx(NCSFileView* v, bool) {
-  if (!v) return kNCSParametroErroneo;
-  if (v->ds) {
-    Silencio silencio;
-    GDALClose(v->ds);
-  }
-  delete v;
-  return kNCSExito;
-}
-
-NCSError Gdal_SetConfig(int item, int64_t valor) {
-  if (item != kNCSCfgCacheMaxMem) return kNCSConfigDesconocida;
-  Inicia();
-  GDALSetCacheMax64(valor > 0 ? valor : g_cache_defecto);
-  return kNCSExito;
-}
-
-NCSError Gdal_GetConfig(int item, int64_t* valor) {
-  if (item != kNCSCfgCacheMaxMem || !valor) return kNCSConfigDesconocida;
-  Inicia();
-  *valor = GDALGetCacheMax64();
-  return kNCSExito;
-}
-
-}  // namespace
-
-extern "C" KT_API const TablaECW* kt_tabla_ecw() {
-  static const TablaECW tabla{Gdal_SetIOCallbacks,   Gdal_OpenFileView,     Gdal_GetViewFileInfo,
-                              Gdal_GetViewInfo,      Gdal_SetFileView,      Gdal_ReadViewLineBGR,
-                              Gdal_ReadViewLineBIL,  Gdal_CloseFileViewEx,  Gdal_SetConfig,
-                              Gdal_GetConfig};
-  return &tabla;
-}
+}  // namespace kt_ecw

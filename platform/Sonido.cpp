@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 #include <mutex>
 
@@ -97,14 +100,86 @@ void Pitido_Sistema() {
   Toca(formato, reinterpret_cast<const Uint8*>(muestras.data()), Uint32(muestras.size() * sizeof(Sint16)));
 }
 
-void Reproduce_Wav_Sistema(const char* fichero) {
-  if (!fichero || !*fichero || !Audio_Disponible()) return;
-  SDL_AudioSpec formato;
+namespace {
+
+// The largest WAV file played [bytes].
+constexpr long kMaxBytesWav = 64L * 1024 * 1024;
+
+uint32_t Lee32(const std::string& b, size_t i) {
+  return uint32_t(uint8_t(b[i])) | uint32_t(uint8_t(b[i + 1])) << 8 | uint32_t(uint8_t(b[i + 2])) << 16 |
+         uint32_t(uint8_t(b[i + 3])) << 24;
+}
+
+void Pon32(std::string& b, size_t i, uint32_t v) {
+  for (int k = 0; k < 4; ++k) b[i + k] = char(v >> (8 * k));
+}
+
+// SDL's reader takes memory for a chunk as large as the chunk says before
+// it reads it: a 200-byte file whose data chunk claims 2.8 GB takes that
+// much (and seconds to fill). Sizes beyond the file's end are cut to it
+// here, which is what SDL does with a file cut short, without the memory.
+void Recorta_Tamanyos(std::string& b) {
+  if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0) return;
+  if (Lee32(b, 4) > b.size() - 8) Pon32(b, 4, uint32_t(b.size() - 8));
+  size_t i = 12;
+  while (i + 8 <= b.size()) {
+    const size_t resto = b.size() - i - 8;
+    uint32_t n = Lee32(b, i + 4);
+    if (n > resto) Pon32(b, i + 4, n = uint32_t(resto));
+    i += 8 + size_t(n) + (n & 1);
+  }
+}
+
+// The file's bytes, up to kMaxBytesWav; false beyond it or unreadable.
+bool Lee_Fichero(const char* fichero, std::string& b) {
+  FILE* f = std::fopen(fichero, "rb");
+  if (!f) return false;
+  b.clear();
+  char trozo[65536];
+  size_t n;
+  while ((n = std::fread(trozo, 1, sizeof trozo, f)) > 0 && long(b.size() + n) <= kMaxBytesWav) b.append(trozo, n);
+  const bool entero = n == 0 && !std::ferror(f);
+  std::fclose(f);
+  return entero;
+}
+
+// A WAV file's samples as SDL's reader gives them, freed with the object.
+class Wav {
+public:
+  explicit Wav(const char* fichero) {
+    std::string bytes;
+    if (!fichero || !*fichero || !Lee_Fichero(fichero, bytes)) return;
+    Recorta_Tamanyos(bytes);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &formato, &datos, &largo)) datos = nullptr;
+  }
+  ~Wav() {
+    if (datos) SDL_FreeWAV(datos);
+  }
+  Wav(const Wav&) = delete;
+  Wav& operator=(const Wav&) = delete;
+
+  SDL_AudioSpec formato{};
   Uint8* datos = nullptr;
   Uint32 largo = 0;
-  if (!SDL_LoadWAV(fichero, &formato, &datos, &largo)) return;
-  Toca(formato, datos, largo);
-  SDL_FreeWAV(datos);
+};
+
+}  // namespace
+
+bool Lee_Wav(const char* fichero, InfoWav& info) {
+  const Wav w(fichero);
+  if (!w.datos) return false;
+  info.frecuencia = w.formato.freq;
+  info.canales = w.formato.channels;
+  info.bits = SDL_AUDIO_BITSIZE(w.formato.format);
+  info.bytes = w.largo;
+  return true;
+}
+
+void Reproduce_Wav_Sistema(const char* fichero) {
+  if (!fichero || !*fichero || !Audio_Disponible()) return;
+  const Wav w(fichero);
+  if (w.datos) Toca(w.formato, w.datos, w.largo);
 }
 
 }  // namespace kt_platform

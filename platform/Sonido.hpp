@@ -3,7 +3,14 @@
 // Every play goes through the installed player; the system one is used
 // when none is installed (tests install a recording one). Without an audio
 // device, or for a file that cannot be read, a play returns at once.
+//
+// The system player reads WAV files with SDL's reader, from a copy in
+// memory: a file above 64 MiB is not played, and chunk sizes that reach
+// past the file's end are cut to it first (SDL would take memory for the
+// size a chunk states before reading it).
 #pragma once
+
+#include <cstdint>
 
 #include "platform/Export.hpp"
 
@@ -31,6 +38,16 @@ KT_API void Pitido_Aviso();
 // The system player's own play and beep (SDL2, a 120 ms tone of 880 Hz),
 // whatever player is installed.
 KT_API void Reproduce_Wav_Sistema(const char* fichero);
+
+// What the system player reads of a WAV file (SDL's reader): its format and
+// the bytes of its samples. False for a file SDL does not read.
+struct InfoWav {
+  int frecuencia = 0;  // [Hz]
+  int canales = 0;
+  int bits = 0;        // per sample
+  uint32_t bytes = 0;  // of samples, after SDL's own decoding (ADPCM, A-law...)
+};
+KT_API bool Lee_Wav(const char* fichero, InfoWav& info);
 KT_API void Pitido_Sistema();
 
 }  // namespace kt_platform

@@ -5,8 +5,9 @@
 //
 // The reader trusts nothing in the file: header sizes, depths, compression,
 // colour counts and the pixel offset are checked against the format and
-// against the bytes the file holds before any memory is taken, and it reads
-// into a new bitmap that replaces this one only when the whole file was read.
+// against the bytes the file holds before any memory is taken (a run-length
+// image no larger than its data can fill, RleCabe), and it reads into a new
+// bitmap that replaces this one only when the whole file was read.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -116,6 +117,18 @@ void DescomprimeRLE(const uint8_t* d, size_t n, int bits, TDibIG& dib) {
       i += (bytes + 1) & ~size_t(1);
     }
   }
+}
+
+// Whether `n` bytes of run-length data can fill an image of that size, so
+// that a small file cannot make the reader take and clear a bitmap of any
+// size: every row takes at least one byte pair (a run, or the pair that
+// ends it), and a pair places at most 255 pixels. Every row written out
+// whole by runs, as encoders write them, passes; a file that leaves most of
+// its image to row ends, moves or an early end of the bitmap does not.
+bool RleCabe(const TBitmapInfoHeaderIG& h, int64_t n) {
+  const int64_t pares = n / 2;
+  const int64_t alto = AbsAlto(h.biHeight);
+  return alto <= pares && static_cast<int64_t>(h.biWidth) * alto <= 255 * pares;
 }
 
 }  // namespace
@@ -232,8 +245,10 @@ bool TDibIG::Read_BMP_FicheroQOR(TFicheroQOR& f, bool con_cabecera_fichero, DStr
   // Run-length data: the size the header gives, or all that follows.
   const int64_t a_leer = !rle ? info.bmiHeader.biSizeImage
                               : comprimido ? comprimido : Quedan(f) - std::max<int64_t>(salto, 0);
-  if (salto > INT_MAX || a_leer > INT_MAX || std::max<int64_t>(salto, 0) + a_leer > Quedan(f))
+  // A pixel offset past the end leaves run-length data of negative size.
+  if (salto > INT_MAX || a_leer < 0 || a_leer > INT_MAX || std::max<int64_t>(salto, 0) + a_leer > Quedan(f))
     return error += "Could not read DIB bits", false;
+  if (rle && !RleCabe(info.bmiHeader, a_leer)) return error += " Run-length data too short for the image", false;
   if (rle) info.bmiHeader.biCompression = kDibRGB;
   TDibIG nuevo;
   if (!nuevo.InfoFromHeader(info)) return error += "  Error alocating memory for the bitmap.", false;

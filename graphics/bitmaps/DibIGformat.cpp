@@ -212,6 +212,8 @@ bool TDibIGformat::Lee_GranBitmap(const TStringNomFitx& nombre, DString& error, 
     GetInfo()->biXPelsPerMeter = kResolucionVisor;
     GetInfo()->biYPelsPerMeter = kResolucionVisor;
   }
+  // The viewer's reason, for the reader's caller to show.
+  if (!ok) error = params.error;
   return ok;
 }
 

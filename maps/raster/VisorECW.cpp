@@ -18,6 +18,7 @@
 #include "platform/LibreriaECW.hpp"
 
 const char* const kTextoECWNoSoportado = ": ECW images are not supported on this system";
+const char* const kTextoDecodificadorTerminado = ": the image decoder stopped on this image's data";
 
 namespace {
 
@@ -191,6 +192,7 @@ bool TVisorECW::Genera_SubTdib(const TRectIG& origen, const TRectIG& destino, TP
     if (r != kNCSExito) {
       DString texto("Could not open view ");
       texto << " Error = " << r;
+      if (r == kNCSDecodificadorTerminado) texto << kTextoDecodificadorTerminado;
       Registra_Log_Global(texto.c_str());
       params.error = texto;
       NCScbmCloseFileViewEx(vista, true);

@@ -47,6 +47,9 @@ struct KT_API TInfoFicheroECW {
 
 // The text added to the open failure of ECW data.
 KT_API extern const char* const kTextoECWNoSoportado;  // ": ECW images are not supported on this system"
+// The text added to a zone read whose decoding process ended (the library
+// aborted or crashed on the image's data).
+KT_API extern const char* const kTextoDecodificadorTerminado;  // ": the image decoder stopped on this image's data"
 
 class KT_API TVisorECW : public TVisorGrandesBitmaps {
 public:

@@ -177,6 +177,27 @@ TEST(DibIGBmp, RunLengthEscapesDecode) {
   }
 }
 
+// The bound of run-length images: one byte pair a row, 255 pixels a pair.
+TEST(DibIGBmp, RunLengthImagesAtTheBoundRead) {
+  using S = std::string;
+  struct Caso {
+    const char* legend;
+    int bits, w, h;
+    S datos;
+  } casos[] = {
+      {"510 pixels in two pairs", 8, 510, 1, S("\xFF\x01\xFF\x02", 4)},
+      {"four rows in four pairs", 4, 1, 4, S("\x01\x10\x00\x00\x01\x10\x00\x01", 8)},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TDibIG dib;
+    DString error;
+    ASSERT_TRUE(LeeMemoria(dib, BmpRle(c.bits, c.w, c.h, c.datos), error)) << error.c_str();
+    EXPECT_EQ(c.w, dib.Width());
+    EXPECT_EQ(c.h, dib.Height());
+  }
+}
+
 TEST(DibIGBmp, BadFilesAreRefusedAndKeepTheBitmap) {
   const std::string b8 = kt_test::ReadFile(Fixture("im-8bit.bmp"));
   const std::string b24 = kt_test::ReadFile(Fixture("im-24bit.bmp"));
@@ -186,6 +207,7 @@ TEST(DibIGBmp, BadFilesAreRefusedAndKeepTheBitmap) {
     return b;
   };
   const std::string pre = "Error reading the BMP file.";
+  using S = std::string;
   struct Caso {
     const char* legend;
     std::string bytes;
@@ -214,6 +236,15 @@ TEST(DibIGBmp, BadFilesAreRefusedAndKeepTheBitmap) {
       {"pixels cut", b24.substr(0, b24.size() - 1), pre + "Could not read DIB bits"},
       {"pixel offset beyond the file", con(b24, 10, 0x7FFFFFF0), pre + "Could not read DIB bits"},
       {"colour table cut", b8.substr(0, 54 + 100), pre + "Could not read DIB color table"},
+      {"run-length pixels past the end, no size given",
+       con(con(kt_test::ReadFile(Fixture("im-rle8.bmp")), 34, 0), 10, 0x10000), pre + "Could not read DIB bits"},
+      // Every row takes a byte pair, and a pair places 255 pixels at most.
+      {"run-length 16384 x 16384 in 1 kB", BmpRle(8, 16384, 16384, std::string(1022, '\x10') + S("\x00\x01", 2)),
+       pre + " Run-length data too short for the image"},
+      {"run-length rows beyond the pairs", BmpRle(4, 1, 5, S("\x01\x10\x00\x00\x01\x10\x00\x01", 8)),
+       pre + " Run-length data too short for the image"},
+      {"run-length row wider than its pairs place", BmpRle(8, 511, 1, S("\xFF\x01\xFF\x01", 4)),
+       pre + " Run-length data too short for the image"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.legend);

@@ -269,6 +269,52 @@ TEST_F(VisorECW, AnImageAtAnOffsetReadsLikeThePlainFile) {
   }
 }
 
+// A contiguous-codestream box that declares fewer bytes than its codestream
+// holds makes libopenjp2 2.5.0 fail an assertion (abort) while GDAL reads a
+// block: the view's decoding process ends, the zone read answers the view
+// error with its text, and the program, its other views and the views it
+// opens later go on.
+TEST_F(VisorECW, ADecoderThatAbortsEndsItsViewOnly) {
+  std::string corto = kt_test::ReadFile(F("plano.jp2"));
+  const size_t caja = corto.find("jp2c");
+  ASSERT_NE(caja, std::string::npos);
+  ASSERT_GE(caja, 4u);
+  const uint32_t largo = 8 + 100;  // big-endian box length over the codestream's first 100 bytes
+  for (int i = 0; i < 4; ++i) corto[caja - 4 + i] = static_cast<char>(largo >> (8 * (3 - i)));
+  kt_test::WriteFile(F("corto.jp2"), corto);
+
+  TVisorECW buena;
+  DString error;
+  ASSERT_TRUE(buena.Abre(Nombre(F("rgb.jp2")), error, nullptr)) << error.c_str();
+  TVisorECW mala;
+  ASSERT_TRUE(mala.Abre(Nombre(F("corto.jp2")), error, nullptr)) << error.c_str();
+  TDibIG dib;
+  TParamsSubTDib params;
+  params.dib = &dib;
+  EXPECT_FALSE(mala.Genera_SubTdib(TRectIG(0, 0, 299, 199), TRectIG(0, 0, 32, 32), params));
+  EXPECT_STREQ(params.error.c_str(),
+               "Could not open view  Error = 62: the image decoder stopped on this image's data");
+  // The view is closed: nothing more is read from it.
+  params.error = "";
+  EXPECT_FALSE(mala.Genera_SubTdib(TRectIG(0, 0, 299, 199), TRectIG(0, 0, 32, 32), params));
+  for (TVisorECW* v : {&buena, static_cast<TVisorECW*>(nullptr)}) {
+    TVisorECW otra;
+    if (!v) {
+      ASSERT_TRUE(otra.Abre(Nombre(F("rgb.jp2")), error, nullptr)) << error.c_str();
+      v = &otra;
+    }
+    TDibIG zona;
+    params.dib = &zona;
+    ASSERT_TRUE(v->Genera_SubTdib(TRectIG(0, 0, 299, 199), TRectIG(0, 0, 150, 100), params)) << params.error.c_str();
+    EXPECT_EQ(Diferencias(zona, Gdal(F("rgb.jp2"), 0, 0, 300, 200, 150, 100)), 0);
+  }
+  // The image reader, which reads so small an image whole, answers the
+  // view's error, for the map to show.
+  TDibIGformat imagen;
+  EXPECT_FALSE(imagen.Lee(Nombre(F("corto.jp2")), error, nullptr));
+  EXPECT_STREQ(error.c_str(), "Could not open view  Error = 62: the image decoder stopped on this image's data");
+}
+
 // gdalinfo's corner of a JSON report, e.g. "upperLeft".
 bool Esquina(const std::string& json, const std::string& nombre, double& x, double& y) {
   std::smatch m;

@@ -12,7 +12,7 @@
 #include "app/uiengine/PDAUIEngineWinCE.hpp"
 #include "base/IdiomaDef.hpp"
 #include "base/StringNomFitx.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
 #include "services/Config.hpp"
 #include "document/DatosKartovelQuivet.hpp"

@@ -1,5 +1,6 @@
 #include "base/DocumentoXML.hpp"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 #include "base/ItemXML.hpp"
 #include "base/MonitorProc.hpp"
 #include "base/StringNomFitx.hpp"
-#include "services/IdiomaGPS.hpp"
+#include "base/IdiomaDef.hpp"
 
 namespace {
 
@@ -537,13 +538,18 @@ bool Es_Atributo(const TItemXML& h) { return h.atributo && !h.hijos; }
 // The message for a file that cannot be opened (line 50 of the engine's
 // "DodadEDI" section) or created (line 51), with the file name. A language
 // text that does not hold exactly one "%s" is not used as a format.
+std::atomic<TIdiomaSeccion*> idioma_errores{nullptr};
+
 void Texto_Error_Fichero(int linea, const TStringNomFitx& nombre, DString& error) {
   const char* defecto = linea == 50 ? "The XML file %s cannot be opened for reading."
                                     : "The XML file %s cannot be created.";
-  error.Dsprintf(Texto_Formato(Idioma_GPS, linea, "s", defecto), nombre.c_str());
+  TIdiomaSeccion* seccion = idioma_errores.load();
+  error.Dsprintf(seccion ? Texto_Formato(*seccion, linea, "s", defecto) : defecto, nombre.c_str());
 }
 
 }  // namespace
+
+void Set_Idioma_Errores_XML(TIdiomaSeccion* seccion) { idioma_errores.store(seccion); }
 
 TOyenteXML::~TOyenteXML() = default;
 

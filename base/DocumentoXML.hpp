@@ -35,11 +35,17 @@ class TFicheroQOR;
 class TItemXML;
 class TMonitorProc;
 class TStringNomFitx;
+class TIdiomaSeccion;
 
 // Deepest element nesting the reader accepts (the root is level 0).
 constexpr int kProfundidadMaximaXML = 200;
 
 // The listener of a streaming read.
+// The language section whose lines 50 and 51 word the errors of a file that
+// cannot be opened or created (the engine's "DodadEDI" section, which the
+// engine names when it builds its sections); without one the English texts.
+KT_API void Set_Idioma_Errores_XML(TIdiomaSeccion* seccion);
+
 class KT_API TOyenteXML {
 public:
   virtual ~TOyenteXML();

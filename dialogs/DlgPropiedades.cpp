@@ -8,7 +8,7 @@
 #include "base/StringNomFitx.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/ElementoGPS.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "dialogs/DialogosKartovel.hpp"
 #include "dialogs/TitulosDialogo.hpp"

@@ -6,7 +6,7 @@
 
 #include "base/DString.hpp"
 #include "base/Mensaje.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "dialogs/DialogosKartovel.hpp"
 #include "dialogs/TitulosDialogo.hpp"
 #include "dialogs/toolkit/Recursos.hpp"

@@ -1,5 +1,7 @@
 #include "dialogs/TextosDialogo.hpp"
 
+#include "base/DString.hpp"
+#include "data/tracks/VolGPS.hpp"
 #include "geodesy/ControlLista.hpp"
 
 namespace kt_dialogos {
@@ -30,3 +32,11 @@ std::string TextoEntrada(const TControlLista& lista, int item) {
 }
 
 }  // namespace kt_dialogos
+
+void Nombre_Modo_Log(TVolGPS* track, int boton, DString& nombre) {
+  if (boton == 2 && track) {
+    nombre = track->nombre.nom_fitx_sinext();
+  } else {
+    nombre = "ACTIVE LOG";
+  }
+}

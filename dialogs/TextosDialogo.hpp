@@ -24,3 +24,10 @@ KT_API int AnadeTexto(TControlLista& lista, const char* texto);
 KT_API std::string TextoEntrada(const TControlLista& lista, int item);
 
 }  // namespace kt_dialogos
+
+class DString;
+class TVolGPS;
+
+// The name the log-mode dialog gives for the chosen button (1 or 2):
+// "ACTIVE LOG", or the track's file name without extension.
+KT_API void Nombre_Modo_Log(TVolGPS* track, int boton, DString& nombre);

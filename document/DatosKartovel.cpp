@@ -10,7 +10,7 @@
 #include "base/StringNomFitx.hpp"
 #include "base/Temps.hpp"
 #include "data/elements/FicherosElemento.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/tracks/PuntVol.hpp"
 #include "data/tracks/VolGPS.hpp"
@@ -32,7 +32,7 @@
 #include "geodesy/RectCoord.hpp"
 #include "graphics/context/GeometriaIG.hpp"
 #include "graphics/context/IDCcoord.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 #include "platform/Dispositivo.hpp"
 #include "platform/FileSystem.hpp"
 

@@ -30,6 +30,7 @@
 //
 // The executable and documents folders live with the file names of the base
 // library (TStringNomFitx), empty until set.
+#include "base/DocumentoXML.hpp"
 #include "base/ArchivoMultipleRead.hpp"
 #include "base/Registra.hpp"
 #include "services/Config.hpp"
@@ -39,7 +40,7 @@
 #include "document/MenusComandas.hpp"
 #include "services/ProcesosLentos.hpp"
 #include "services/PuertosSerie.hpp"
-#include "services/TiposArchivo.hpp"
+#include "data/elements/TiposArchivo.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
@@ -49,7 +50,7 @@
 #include "maps/raster/CacheCeldas.hpp"
 #include "maps/raster/CacheCeldasGeneral.hpp"
 #include "maps/plugins/ListaMapasPlugIn.hpp"
-#include "maps/raster/ColorVariable.hpp"
+#include "data/graphs/ColorVariable.hpp"
 #include "maps/raster/FiltroDibDem.hpp"
 #include "maps/raster/GlobalesRaster.hpp"
 #include "platform/RegistryStore.hpp"
@@ -105,6 +106,8 @@ TIdiomaWindows Idioma_Windows;
 TIdiomaPrinter Idioma_Printer;
 TIdiomaSeccion Idioma_Macros("Macros", 'D');
 TIdiomaGPS Idioma_GPS;
+// The XML reader words its file errors from this section.
+[[maybe_unused]] const bool idioma_errores_xml = (Set_Idioma_Errores_XML(&Idioma_GPS), true);
 TIdiomaVanto Idioma_Competicion;
 TIdiomaOpciones Idioma_Opciones;
 TIdiomaMenu Idioma_Menu;

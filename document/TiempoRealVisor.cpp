@@ -18,7 +18,7 @@
 #include "document/DatosKartovel.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "services/ProcesosLentos.hpp"
-#include "services/TiposArchivo.hpp"
+#include "data/elements/TiposArchivo.hpp"
 #include "document/VisorKartovelComun.hpp"
 #include "document/VisorKartovelQuivet.hpp"
 #include "geodesy/PuntoCoord.hpp"

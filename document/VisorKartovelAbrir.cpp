@@ -19,7 +19,7 @@
 #include "services/Config.hpp"
 #include "document/DatosKartovel.hpp"
 #include "services/IdiomaGPS.hpp"
-#include "services/TiposArchivo.hpp"
+#include "data/elements/TiposArchivo.hpp"
 #include "document/VisorKartovelComun.hpp"
 #include "geodesy/RectCoord.hpp"
 #include "graphics/context/IDC_Kartovel.hpp"

@@ -11,7 +11,7 @@
 #include "services/Config.hpp"
 #include "document/DatosKartovel.hpp"
 #include "services/IdiomaGPS.hpp"
-#include "services/TiposArchivo.hpp"
+#include "data/elements/TiposArchivo.hpp"
 #include "document/VisorKartovelComun.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "maps/raster/CjtoCharts.hpp"

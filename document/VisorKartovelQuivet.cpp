@@ -4,7 +4,7 @@
 
 #include "base/DString.hpp"
 #include "base/RelojTierra.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/routes/Ruta.hpp"
 #include "services/Config.hpp"
 #include "document/DatosKartovel.hpp"

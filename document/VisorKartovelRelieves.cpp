@@ -5,7 +5,7 @@
 #include "base/VectorI.hpp"
 #include "document/DatosKartovel.hpp"
 #include "services/IdiomaGPS.hpp"
-#include "services/TiposArchivo.hpp"
+#include "data/elements/TiposArchivo.hpp"
 #include "document/VisorKartovelComun.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/RectCoord.hpp"

@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.hpp"
 #include "base/FicheroQORdatos.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kt_fuzz::Prepara_Datums();

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.hpp"
-#include "maps/raster/ColorVariable.hpp"
+#include "data/graphs/ColorVariable.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 

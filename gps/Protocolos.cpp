@@ -3,7 +3,6 @@
 #include <atomic>
 #include <utility>
 
-#include "gps/DlgComunicacion.hpp"
 #include "gps/EventoGPS.hpp"
 #include "gps/ListaProtocolos.hpp"
 #include "gps/PuertoCom.hpp"
@@ -15,6 +14,7 @@ TProtocolos Protocolos;
 namespace {
 
 std::atomic<TProtocolos::Ejecutor> ejecutor{nullptr};
+std::atomic<TProtocolos::Ejecutor> dialogo_transferencia{nullptr};
 
 // The current protocol; null on an empty catalogue.
 TProtocolo* Actual() { return LProtocolos.Numero() > 0 ? &LProtocolos.Actual() : nullptr; }
@@ -30,11 +30,13 @@ bool Pregunta(F f) {
 }  // namespace
 
 void TProtocolos::Fija_Ejecutor(Ejecutor e) { ejecutor.store(e); }
+void TProtocolos::Fija_Dialogo_Transferencia(Ejecutor dialogo) { dialogo_transferencia.store(dialogo); }
 
 bool TProtocolos::Comanda(int codigo, void* datos, int extra) {
   TEventoGPSWin sink(&ventana_);
   Ejecutor e = ejecutor.load();
-  return e ? e(&sink, codigo, datos, extra) : Ejecuta_Dlg_Comunicacion(&sink, codigo, datos, extra);
+  if (!e) e = dialogo_transferencia.load();
+  return e && e(&sink, codigo, datos, extra);
 }
 
 bool TProtocolos::Enviar_Balizas(TBalizas& b, int num_puerto) { return Comanda(COMM_ENVIAR_BALIZAS, &b, num_puerto); }

@@ -73,6 +73,9 @@ class KT_API TProtocolos {
 
   // Replaces the dialog runner (null: the transfer dialog).
   static void Fija_Ejecutor(Ejecutor ejecutor);
+  // The transfer dialog, which the dialogs register at start-up (the device
+  // layer sits below them). Without one an operation fails.
+  static void Fija_Dialogo_Transferencia(Ejecutor dialogo);
 
  private:
   bool Comanda(int codigo, void* datos, int extra);

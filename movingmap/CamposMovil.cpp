@@ -9,7 +9,7 @@
 
 #include "base/ErrorQOR.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/routes/Ruta.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/DString.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/Config.hpp"
 #include "geodesy/ListaProyecciones.hpp"
 #include "geodesy/ProyeccionVirtual.hpp"

@@ -17,7 +17,7 @@
 #include "maps/raster/Dem.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Relieve.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 namespace {
 

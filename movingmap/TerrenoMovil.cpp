@@ -12,7 +12,7 @@
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
 #include "data/waypoints/Baliza.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 #include "movingmap/ModelosTerreno.hpp"
 

@@ -4,7 +4,6 @@
 
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
-#include "data/tracks/VolGPS.hpp"
 #include "services/KartovelEngineInterface.hpp"
 #include "graphics/context/GeometriaIG.hpp"
 
@@ -146,14 +145,6 @@ bool Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int punto) {
 int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char* titulo, int inicial) {
   if (TDialogosMotor* d = dialogos_motor.load()) return d->Ejecuta_Dlg_Broadcast(nombres, n, pregunta, titulo, inicial);
   return -1;
-}
-
-void Nombre_Modo_Log(TVolGPS* track, int boton, DString& nombre) {
-  if (boton == 2 && track) {
-    nombre = track->nombre.nom_fitx_sinext();
-  } else {
-    nombre = "ACTIVE LOG";
-  }
 }
 
 TPropietarioDialogos::TPropietarioDialogos(void* ventana) : anterior_(Ventana_Padre_Dialogos()) {

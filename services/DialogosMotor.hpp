@@ -195,9 +195,6 @@ KT_API bool Ejecuta_Dlg_Coordenadas(TPuntoCoord& punto);
 inline constexpr unsigned kMB_OK = 0x0, kMB_OKCANCEL = 0x1, kMB_YESNOCANCEL = 0x3, kMB_YESNO = 0x4;
 inline constexpr int kIDOK = 1, kIDCANCEL = 2, kIDYES = 6, kIDNO = 7;
 
-// The name the log-mode dialog gives for the chosen button (1 or 2).
-KT_API void Nombre_Modo_Log(TVolGPS* track, int boton, DString& nombre);
-
 // Makes `ventana` the owner of engine dialogs for the guard's lifetime and
 // restores the previous owner afterwards (user-interface thread).
 class KT_API TPropietarioDialogos {

@@ -12,7 +12,7 @@
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
 #include "app/uiengine/PDAUIEngineWinCE.hpp"
 #include "base/StringNomFitx.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "dialogs/toolkit/DialogoModal.hpp"
 #include "services/Comandas.hpp"
 #include "services/Config.hpp"

@@ -8,7 +8,7 @@
 #include "app/uiengine/PDAUIEngineElementBox.hpp"
 #include "app/uiengine/PDAUIEngineResource.hpp"
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "base/RelojTierra.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/ElementoGPS.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "services/Comandas.hpp"

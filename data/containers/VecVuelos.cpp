@@ -2,7 +2,7 @@
 
 #include "base/DString.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/VectorComandas.hpp"
 #include "data/tracks/VolGPS.hpp"
 

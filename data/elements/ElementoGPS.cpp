@@ -2,7 +2,7 @@
 
 #include "base/DString.hpp"
 #include "data/elements/ExtremosElemento.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 
 const char* const Texto_Lee_No_Implementado = "Load: Command not implemented";
 const char* const Texto_Graba_No_Implementado = "Save: Command not implemented";

@@ -2,7 +2,7 @@
 #include "data/elements/Contenedor.hpp"
 
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/VectorComandas.hpp"
 
 TFitxCont::TFitxCont(TContenedor* c, TElementoGPS* owner) : TElementoGPS(TIPO_NINGUNO, owner), contenedor(c) {}

@@ -12,7 +12,7 @@
 class DString;
 class TMonitorProc;
 class TStringNomFitx;
-class TVecDatosSubtipo;  // a file dialog's format list (services/TiposArchivo.hpp)
+class TVecDatosSubtipo;  // a file dialog's format list (data/elements/TiposArchivo.hpp)
 
 // The waypoint-file reader's callback for a plug-in that reads waypoints:
 // the caller's context and the function called once per point (the plug-in

@@ -5,7 +5,7 @@
 #include "data/elements/Campos.hpp"
 #include "data/elements/CamposInternal.hpp"
 #include "data/elements/ElementoGPS.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 
 namespace {
 

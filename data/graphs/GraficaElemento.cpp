@@ -8,10 +8,10 @@
 #include "base/DString.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/TrackRutaBase.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/Config.hpp"
 #include "geodesy/Unidades.hpp"
-#include "maps/raster/ColorVariable.hpp"
+#include "data/graphs/ColorVariable.hpp"
 
 namespace {
 

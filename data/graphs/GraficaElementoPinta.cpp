@@ -8,10 +8,10 @@
 #include "base/DString.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/TrackRutaBase.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/Config.hpp"
 #include "data/graphs/GraficaElemento.hpp"
-#include "maps/raster/ColorVariable.hpp"
+#include "data/graphs/ColorVariable.hpp"
 #include "platform/DeviceContext.hpp"
 #include "platform/LogFont.hpp"
 

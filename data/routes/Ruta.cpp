@@ -10,7 +10,7 @@
 #include "data/routes/RutaOnRoad.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 namespace {
 

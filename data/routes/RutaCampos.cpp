@@ -4,13 +4,13 @@
 
 #include "base/ErrorQOR.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/VectorComandas.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/routes/ServiciosRuta.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "geodesy/Unidades.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "services/IdiomaGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/TextoCoord.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 const char* const Texto_No_Guarda_Ruta_Ozi =
     "Kartovel cannot save routes in the OZI original format. To save in Kartovel format, select 'Save Route As'";

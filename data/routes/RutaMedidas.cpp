@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
 #include "geodesy/PuntoUTM.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "data/routes/Ruta.hpp"
 #include "services/Config.hpp"
 #include "geodesy/PuntoUTM.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 namespace {
 

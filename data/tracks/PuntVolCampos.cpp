@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/tracks/PuntVol.hpp"
 #include "geodesy/Unidades.hpp"
 

@@ -12,7 +12,7 @@
 
 #include "base/ErrorQOR.hpp"
 #include "data/elements/Contenedor.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/tracks/FicherosTrackInternal.hpp"
 #include "data/tracks/PuntVol.hpp"
 #include "geodesy/PuntoGrados.hpp"

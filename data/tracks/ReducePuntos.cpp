@@ -7,7 +7,7 @@
 #include "base/CriticalSectionQOR.hpp"
 #include "base/vector2D.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 namespace {
 

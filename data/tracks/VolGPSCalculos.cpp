@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "data/elements/ElementoGPS.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/tracks/VolGPSInternal.hpp"
 #include "services/Config.hpp"
 #include "geodesy/Unidades.hpp"

@@ -8,7 +8,7 @@
 #include "base/ErrorQOR.hpp"
 #include "base/VectorI.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/tracks/TareaIGC.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "services/IdiomaGPS.hpp"

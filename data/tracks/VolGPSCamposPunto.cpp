@@ -9,7 +9,7 @@
 #include "base/DString.hpp"
 #include "base/vector2D.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "services/IdiomaGPS.hpp"
 

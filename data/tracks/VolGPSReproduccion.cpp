@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/vector2D.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/tracks/PasoReproduccion.hpp"
 #include "data/tracks/VolGPSInternal.hpp"
 

@@ -3,7 +3,7 @@
 #include "base/ErrorQOR.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/Contenedor.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "geodesy/Unidades.hpp"

@@ -19,7 +19,7 @@
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "services/KartovelEngineInterface.hpp"
-#include "services/TiposArchivo.hpp"
+#include "data/elements/TiposArchivo.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/Paths.hpp"
 #include "platform/Window.hpp"

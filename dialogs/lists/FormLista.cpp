@@ -4,7 +4,7 @@
 #include <string>
 
 #include "data/elements/ElementoGPS.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "dialogs/toolkit/ControlesComunes.hpp"
 #include "dialogs/toolkit/Dialogo.hpp"
 #include "dialogs/toolkit/ListView.hpp"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "base/DString.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "graphics/context/IDCvar.hpp"
 #include "platform/NumerosC.hpp"

@@ -2,7 +2,7 @@
 
 #include "base/IteradorFitx.hpp"
 #include "base/VectorI.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
 

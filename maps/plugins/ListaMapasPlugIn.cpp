@@ -7,7 +7,7 @@
 
 #include "base/StringNomFitx.hpp"
 #include "services/ProcesosLentos.hpp"
-#include "services/TiposArchivo.hpp"
+#include "data/elements/TiposArchivo.hpp"
 #include "platform/FileSystem.hpp"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "data/elements/ElementoGPS.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "maps/raster/PuntosUnion.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 #include "platform/Export.hpp"
 
 class TMapa;

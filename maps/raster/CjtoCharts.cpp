@@ -8,7 +8,7 @@
 #include "base/DString.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/FicherosElemento.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/VectorComandas.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"

@@ -6,7 +6,7 @@
 #include "base/ErrorQOR.hpp"
 #include "base/FicheroQOR.hpp"
 #include "base/MonitorProc.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/Config.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"

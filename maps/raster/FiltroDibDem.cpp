@@ -7,7 +7,7 @@
 #include "base/CriticalSectionQOR.hpp"
 #include "services/Config.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
-#include "maps/raster/ColorVariable.hpp"
+#include "data/graphs/ColorVariable.hpp"
 
 namespace {
 

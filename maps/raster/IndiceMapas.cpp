@@ -20,7 +20,7 @@
 #include "graphics/context/IDCcoord.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
-#include "services/TiposArchivo.hpp"
+#include "data/elements/TiposArchivo.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"

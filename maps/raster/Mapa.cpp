@@ -9,7 +9,7 @@
 
 #include "base/DString.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/VectorComandas.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "geodesy/ListaDatums.hpp"

@@ -14,7 +14,7 @@
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "services/IdiomaGPS.hpp"
-#include "services/TiposArchivo.hpp"
+#include "data/elements/TiposArchivo.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "maps/raster/Mapa.hpp"

@@ -4,7 +4,7 @@
 #include "base/DString.hpp"
 #include "base/ErrorQOR.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "services/MensajesMotor.hpp"
 #include "geodesy/ListaDatums.hpp"

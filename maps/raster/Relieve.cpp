@@ -4,7 +4,7 @@
 #include "base/DString.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/PlugInsMapas.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "services/VectorComandas.hpp"

@@ -14,7 +14,7 @@
 #include "base/DString.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/RectCoord.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 #include "maps/vector/RedMapa.hpp"
 #include "platform/Export.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "base/FicheroQOR.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "base/ErrorQOR.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "graphics/bitmaps/CacheDib.hpp"

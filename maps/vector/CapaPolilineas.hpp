@@ -25,7 +25,7 @@
 #include "base/DString.hpp"
 #include "base/VectorI.hpp"
 #include "data/elements/ElementoGPS.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 #include "platform/Export.hpp"
 
 class TCapasPolilineas;

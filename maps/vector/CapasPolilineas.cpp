@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "base/FicheroQOR.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "maps/vector/CapaPolilineas.hpp"
 

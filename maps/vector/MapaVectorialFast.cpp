@@ -9,7 +9,7 @@
 #include "base/StringNomFitx.hpp"
 #include "base/vector2D.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "geodesy/GeoCode.hpp"
 #include "geodesy/ListaDatums.hpp"

@@ -13,7 +13,7 @@
 #include "maps/vector/CapaPolilineas.hpp"
 #include "maps/vector/DibVect.hpp"
 #include "maps/vector/MapaVectorialFast.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "base/vector2D.hpp"
 #include "maps/vector/DibVect.hpp"
 #include "maps/vector/MapaVectorialFast.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 namespace {
 // Keys from this value up name roads of the second level.

@@ -4,7 +4,7 @@
 
 #include "data/routes/RutaOnRoad.hpp"
 #include "geodesy/PuntoCoord.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 #include "maps/vector/RedMapa.hpp"
 #include "maps/vector/RedMapaInternal.hpp"
 

@@ -9,7 +9,7 @@
 #include "base/segmento2D.hpp"
 #include "base/vector2D.hpp"
 #include "data/routes/Ruta.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 #include "maps/vector/RedMapa.hpp"
 #include "maps/vector/RedMapaInternal.hpp"
 

@@ -9,7 +9,7 @@
 #include "data/elements/Contenedor.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 #include "maps/vector/RedMapa.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "base/DString.hpp"
 #include "base/VectorI.hpp"
 #include "data/elements/EnumCampo.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "graphics/context/GeometriaIG.hpp"
 #include "movingmap/panels/AlarmaCampo.hpp"

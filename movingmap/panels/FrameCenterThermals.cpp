@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/StringNomFitx.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/routes/Ruta.hpp"
 #include "document/DatosKartovel.hpp"
 #include "services/VectorComandas.hpp"

@@ -15,7 +15,7 @@
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "graphics/context/GeometriaIG.hpp"
-#include "maps/raster/ColorVariable.hpp"
+#include "data/graphs/ColorVariable.hpp"
 #include "movingmap/panels/FramePoliv.hpp"
 
 // One sector of the circle.

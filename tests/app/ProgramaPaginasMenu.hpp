@@ -28,7 +28,7 @@
 #include "base/StringNomFitx.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/ElementoGPS.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "services/IdiomaDefGPS.hpp"
 #include "services/VectorComandas.hpp"

@@ -22,7 +22,7 @@
 #include "base/Mensaje.hpp"
 #include "base/StringNomFitx.hpp"
 #include "services/IdiomaDefGPS.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/VectorComandas.hpp"
 #include "graphics/context/GeometriaIG.hpp"
 #include "platform/ImageFile.hpp"

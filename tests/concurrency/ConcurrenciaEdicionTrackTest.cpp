@@ -13,7 +13,7 @@
 #include "DatumsTest.hpp"
 #include "base/CriticalSectionQOR.hpp"
 #include "base/VectorI.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/tracks/ReducePuntos.hpp"
 #include "data/tracks/VolGPS.hpp"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "graphics/bitmaps/DibIG.hpp"
-#include "maps/raster/ColorVariable.hpp"
+#include "data/graphs/ColorVariable.hpp"
 #include "maps/raster/FiltroDibDem.hpp"
 
 namespace {

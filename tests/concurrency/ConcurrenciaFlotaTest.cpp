@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "LienzoMapa.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "EncuentroHilos.hpp"
 #include "movingmap/FlotaPrueba.hpp"

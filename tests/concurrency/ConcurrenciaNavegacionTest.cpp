@@ -8,7 +8,7 @@
 #include <cmath>
 #include <thread>
 
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/routes/Ruta.hpp"
 #include "EncuentroHilos.hpp"
 #include "movingmap/FlotaPrueba.hpp"

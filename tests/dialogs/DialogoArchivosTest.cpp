@@ -21,7 +21,7 @@
 #include "dialogs/toolkit/Recursos.hpp"
 #include "dialogs/toolkit/TreeView.hpp"
 #include "services/Config.hpp"
-#include "services/TiposArchivo.hpp"
+#include "data/elements/TiposArchivo.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "platform/Paths.hpp"

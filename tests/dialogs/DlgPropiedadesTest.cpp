@@ -12,7 +12,7 @@
 #include "PantallaDialogos.hpp"
 #include "base/DString.hpp"
 #include "data/containers/VecVuelos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"

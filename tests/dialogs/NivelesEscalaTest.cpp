@@ -7,7 +7,7 @@
 
 #include "IdiomaMotor.hpp"
 #include "base/DString.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "dialogs/options/NivelesEscala.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "graphics/context/IDCvar.hpp"

@@ -13,7 +13,7 @@
 #include "IdiomaMotor.hpp"
 #include "LienzoMapa.hpp"
 #include "base/Mensaje.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "services/Config.hpp"

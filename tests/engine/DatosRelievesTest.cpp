@@ -11,7 +11,7 @@
 #include "TestSupport.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/waypoints/Baliza.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 #include "services/Config.hpp"
 #include "document/DatosKartovelQuivet.hpp"
 #include "platform/Paths.hpp"

@@ -16,7 +16,7 @@
 #include "IdiomaMotor.hpp"
 #include "ImagenPrueba.hpp"
 #include "base/DString.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "document/DatosKartovelQuivet.hpp"
 #include "services/DialogosMotor.hpp"
 #include "document/EstadoBoton.hpp"

@@ -20,7 +20,7 @@
 #include "services/ConfigPuertos.hpp"
 #include "data/containers/VecVuelos.hpp"
 #include "gps/DispositivoProtocolos.hpp"
-#include "gps/DlgComunicacion.hpp"
+#include "dialogs/DlgComunicacion.hpp"
 #include "gps/ListaProtocolos.hpp"
 #include "gps/PuertoCom.hpp"
 #include "gps/ThreadComm.hpp"

@@ -16,7 +16,7 @@
 #include "base/FicheroQOR.hpp"
 #include "base/VectorI.hpp"
 #include "data/elements/GarminIcon.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/Config.hpp"
 #include "graphics/bitmaps/CacheDib.hpp"
 #include "graphics/bitmaps/DibIGyMask.hpp"

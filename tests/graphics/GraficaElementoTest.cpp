@@ -18,13 +18,13 @@
 #include "base/Temps.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/TrackRutaBase.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "services/Config.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "data/graphs/GraficaElemento.hpp"
-#include "maps/raster/ColorVariable.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/graphs/ColorVariable.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 #include "platform/ImageFile.hpp"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "LienzoMapa.hpp"
 #include "ProtocolosPrueba.hpp"
 #include "data/tracks/VolGPS.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/ConfigPuertos.hpp"
 #include "gps/ListaProtocolos.hpp"
 #include "gps/NMEAPty.hpp"

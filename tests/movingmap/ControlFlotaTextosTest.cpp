@@ -11,7 +11,7 @@
 #include "FlotaPrueba.hpp"
 #include "LienzoMapa.hpp"
 #include "gps/NMEAPty.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "geodesy/ListaProyecciones.hpp"

@@ -12,7 +12,7 @@
 #include "document/DatosKartovel.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Relieve.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 #include "movingmap/ModelosTerreno.hpp"
 
 namespace fs = std::filesystem;

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "FlotaPrueba.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/routes/Ruta.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
 #include "maps/raster/IndiceMapas.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 #include "movingmap/ModelosTerreno.hpp"
 #include "platform/Reloj.hpp"
 

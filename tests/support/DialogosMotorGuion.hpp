@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/DString.hpp"
+#include "dialogs/TextosDialogo.hpp"
 #include "services/DialogosMotor.hpp"
 
 namespace kt_test {

@@ -13,7 +13,7 @@
 #include "data/containers/VecRutas.hpp"
 #include "data/containers/VecVuelos.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
 #include "data/tracks/VolGPS.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/ErrorQOR.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 
 namespace {
 

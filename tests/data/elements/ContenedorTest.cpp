@@ -11,7 +11,7 @@
 #include "base/FicheroQOR.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/Contenedor.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/VectorComandas.hpp"
 #include "platform/Paths.hpp"
 

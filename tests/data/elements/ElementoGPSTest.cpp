@@ -5,7 +5,7 @@
 
 #include "base/DString.hpp"
 #include "data/elements/ExtremosElemento.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/elements/FabricaElementos.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/RectCoord.hpp"

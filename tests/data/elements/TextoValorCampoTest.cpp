@@ -9,7 +9,7 @@
 #include "UnidadesPrueba.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/ElementoGPS.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 
 namespace {
 

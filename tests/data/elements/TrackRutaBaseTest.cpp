@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/elements/TrackRutaBase.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "RutaPrueba.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/routes/ServiciosRuta.hpp"
 #include "data/elements/ComandasFalsas.hpp"
 

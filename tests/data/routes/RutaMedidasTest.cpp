@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "RutaPrueba.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/routes/RutaOnRoad.hpp"
 #include "geodesy/PuntoUTM.hpp"
 

@@ -11,7 +11,7 @@
 #include "EsferaPrueba.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/waypoints/BalizasPrueba.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 namespace kt_test {
 

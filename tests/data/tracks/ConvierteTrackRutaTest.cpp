@@ -13,7 +13,7 @@
 #include "data/elements/Contenedor.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/tracks/ReducePuntos.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 using kt_test::Punto_Track;
 

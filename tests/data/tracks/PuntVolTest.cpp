@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/elements/Contenedor.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/tracks/PuntVol.hpp"
 #include "PuntVolTest.hpp"
 

@@ -15,7 +15,7 @@
 #include "EsferaPrueba.hpp"
 #include "FicherosTrackPrueba.hpp"
 #include "data/elements/Contenedor.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 using kt_test::Punto_Track;
 

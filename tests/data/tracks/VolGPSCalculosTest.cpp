@@ -11,7 +11,7 @@
 #include "VolGPSPrueba.hpp"
 #include "base/ErrorQOR.hpp"
 #include "data/elements/ElementoGPS.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/tracks/PasoReproduccion.hpp"
 #include "geodesy/Unidades.hpp"
 

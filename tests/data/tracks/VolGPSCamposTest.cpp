@@ -10,7 +10,7 @@
 #include "VolGPSPrueba.hpp"
 #include "base/VectorI.hpp"
 #include "data/elements/Contenedor.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "graphics/context/IDC.hpp"
 

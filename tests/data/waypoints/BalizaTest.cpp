@@ -8,7 +8,7 @@
 #include "data/elements/ComandasFalsas.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/Contenedor.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "graphics/context/GeometriaIG.hpp"
 

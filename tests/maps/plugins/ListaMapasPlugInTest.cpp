@@ -17,7 +17,7 @@
 #include "base/vector2D.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "services/MensajesMotor.hpp"
-#include "services/TiposArchivo.hpp"
+#include "data/elements/TiposArchivo.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/context/ColorIG.hpp"

@@ -17,7 +17,7 @@
 #include "MapaPrueba.hpp"
 #include "base/Mensaje.hpp"
 #include "data/elements/ComandasFalsas.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "maps/raster/CjtoCharts.hpp"

@@ -23,7 +23,7 @@
 #include "TestSupport.hpp"
 #include "base/FicheroQOR.hpp"
 #include "data/elements/PlugInsMapas.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"

@@ -16,7 +16,7 @@
 #include "ImagenPrueba.hpp"
 #include "services/Config.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
-#include "maps/raster/ColorVariable.hpp"
+#include "data/graphs/ColorVariable.hpp"
 
 namespace {
 

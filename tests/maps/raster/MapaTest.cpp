@@ -11,7 +11,7 @@
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/elements/ComandasFalsas.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "services/MensajesMotor.hpp"

@@ -22,7 +22,7 @@
 #include "services/VectorComandas.hpp"
 #include "base/ErrorQOR.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "maps/raster/CjtoCharts.hpp"
 #include "platform/Paths.hpp"
 

@@ -29,7 +29,7 @@
 #include "graphics/bitmaps/DibIG.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Mapa.hpp"

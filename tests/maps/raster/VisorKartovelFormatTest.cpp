@@ -23,7 +23,7 @@
 #include "base/Registra.hpp"
 #include "base/TMatriz3.hpp"
 #include "services/IdiomaGPS.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/MensajesMotor.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/FabricaVisores.hpp"

@@ -11,7 +11,7 @@
 #include "TestSupport.hpp"
 #include "base/FicheroQORdatos.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "maps/vector/CapaPolilineas.hpp"
 #include "platform/Paths.hpp"

@@ -13,7 +13,7 @@
 #include "data/elements/Contenedor.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 using namespace kt_red_test;
 

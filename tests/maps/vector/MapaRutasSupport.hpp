@@ -16,7 +16,7 @@
 #include "EscritorTesela.hpp"
 #include "RedMapaSupport.hpp"
 #include "maps/vector/MapaVectorialFast.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 #include "maps/vector/RedMapa.hpp"
 
 namespace kt_rutas_test {

@@ -15,7 +15,7 @@
 #include "EscritorTesela.hpp"
 #include "VistaMapaPrueba.hpp"
 #include "base/FicheroQORdatos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/Config.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
 #include "graphics/bitmaps/DibIG.hpp"

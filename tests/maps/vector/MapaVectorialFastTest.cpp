@@ -11,7 +11,7 @@
 #include "EscritorMapa.hpp"
 #include "EscritorTesela.hpp"
 #include "RedMapaSupport.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "geodesy/GeoCode.hpp"
 #include "maps/raster/Mapa.hpp"

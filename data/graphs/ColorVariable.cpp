@@ -1,4 +1,4 @@
-#include "maps/raster/ColorVariable.hpp"
+#include "data/graphs/ColorVariable.hpp"
 
 #include <algorithm>
 #include <climits>

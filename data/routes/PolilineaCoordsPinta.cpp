@@ -12,7 +12,7 @@
 #include "graphics/context/GeometriaIG.hpp"
 #include "graphics/context/IDCcoord.hpp"
 #include "graphics/context/RegionIG.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 const TAtributosLinea* (*TPolilineaCoords::atributos_capa)(const TCapaPolilineas* capa) = nullptr;
 

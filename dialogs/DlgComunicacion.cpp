@@ -1,4 +1,4 @@
-#include "gps/DlgComunicacion.hpp"
+#include "dialogs/DlgComunicacion.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -19,6 +19,7 @@
 #include "services/IdiomaGPS.hpp"
 #include "services/KartovelEngineInterface.hpp"
 #include "gps/ListaProtocolos.hpp"
+#include "gps/Protocolos.hpp"
 #include "gps/PuertoCom.hpp"
 #include "gps/ThreadComm.hpp"
 #include "gps/TracksDisp.hpp"
@@ -406,3 +407,8 @@ bool Ejecuta_Dlg_Comunicacion(TEventoGPS* sink, int codigo, void* datos, int ext
   TDlgComunicacion dlg(sink, codigo, datos, extra);
   return dlg.Ejecuta() == 1;
 }
+
+namespace {
+// The device layer runs its operations behind this dialog.
+[[maybe_unused]] const bool registrado_transferencia = (TProtocolos::Fija_Dialogo_Transferencia(Ejecuta_Dlg_Comunicacion), true);
+}  // namespace

@@ -16,7 +16,7 @@
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "graphics/context/GeometriaIG.hpp"
-#include "maps/raster/ColorVariable.hpp"
+#include "data/graphs/ColorVariable.hpp"
 #include "platform/Paths.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "base/segmento2D.hpp"
 #include "geodesy/Proyeccion.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "DatumsTest.hpp"
 #include "data/routes/Ruta.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Polyline data, copying, measures and the projection cache.
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // a path found on the network becomes a two-point route whose one leg
 // carries the path; a route's whole path becomes one line.
 #include "data/routes/Ruta.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 void Ruta_De_Polilinea(const TPolilineaCoords& polilinea, TRuta& ruta) {
   const int n = polilinea.Numero_Puntos();

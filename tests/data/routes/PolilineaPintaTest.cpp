@@ -12,7 +12,7 @@
 #include "VistaMapaPrueba.hpp"
 #include "base/TMatrizNM.hpp"
 #include "graphics/context/RegionIG.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 #include "platform/Region.hpp"
 
 namespace {

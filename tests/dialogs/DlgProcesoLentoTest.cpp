@@ -1,6 +1,6 @@
 // The slow-process dialog: its timer against a monitor, the abandon rule
 // on a fake clock, and a real run while a worker finishes its task.
-#include "gps/DlgProcesoLento.hpp"
+#include "dialogs/DlgProcesoLento.hpp"
 
 #include <gtest/gtest.h>
 

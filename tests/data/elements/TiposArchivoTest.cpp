@@ -9,7 +9,7 @@
 #include "data/elements/PlugInsMapas.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
-#include "services/TiposArchivo.hpp"
+#include "data/elements/TiposArchivo.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "services/TiposArchivo.hpp"
+#include "data/elements/TiposArchivo.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The transfer dialog driven by scripted message sequences (the thread's
 // messages as they would arrive), and once end to end with its thread.
-#include "gps/DlgComunicacion.hpp"
+#include "dialogs/DlgComunicacion.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 
 #include "DatumsTest.hpp"
 #include "DialogosMotorGuion.hpp"
-#include "NMEAPty.hpp"
+#include "gps/NMEAPty.hpp"
 #include "ProtocolosPrueba.hpp"
-#include "PuertosPty.hpp"
+#include "gps/PuertosPty.hpp"
 #include "base/IdiomaDef.hpp"
 #include "services/Config.hpp"
 #include "services/ConfigPuertos.hpp"

@@ -1,4 +1,4 @@
-#include "gps/DlgProcesoLento.hpp"
+#include "dialogs/DlgProcesoLento.hpp"
 
 #include <atomic>
 

@@ -10,12 +10,12 @@
 #include "IdiomaMotor.hpp"
 #include "base/FicheroQORdatos.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "geodesy/Proyeccion.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include "base/IteradorFitx.hpp"
 #include "data/elements/Campos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "graphics/bitmaps/CacheDib.hpp"
 #include "graphics/context/IDC.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 namespace {
 

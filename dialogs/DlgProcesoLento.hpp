@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "base/DString.hpp"
-#include "gps/DlgComunicacion.hpp"
+#include "dialogs/DlgComunicacion.hpp"
 #include "platform/Export.hpp"
 
 class TMonitorProc;

@@ -13,7 +13,7 @@
 
 #include "base/FicheroQOR.hpp"
 #include "graphics/bitmaps/CacheDib.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "geodesy/ListaDatums.hpp"
 #include "maps/vector/BusquedaCamino.hpp"
 #include "maps/vector/MapaVectorialFast.hpp"
-#include "maps/vector/PolilineaCoords.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 #include "platform/Paths.hpp"
 
 namespace {

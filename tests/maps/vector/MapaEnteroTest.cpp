@@ -11,6 +11,8 @@
 #include "FuenteMapa.hpp"
 #include "MapaRutasSupport.hpp"
 #include "data/routes/Ruta.hpp"
+#include "geodesy/GeoCode.hpp"
+#include "maps/vector/BusquedaCamino.hpp"
 #include "maps/vector/RedMapa.hpp"
 #include "platform/Paths.hpp"
 #include "services/Config.hpp"

@@ -341,7 +341,7 @@ TEST_F(Dialogos, OpenDropDownStaysWithinWhatIsSeen) {
   const Caso casos[] = {
       {"near the top, few items", 5, 5, 0, true, false},
       {"near the bottom, few items", 130, 5, 0, false, false},
-      {"in the middle, many items", 70, 40, 0, false, true},
+      {"below the middle, many items", 90, 40, 0, false, true},
       {"a page seen down to its tabs", 90, 5, 190, false, false},
       {"a page cut below its box", 5, 40, 90, true, true},
   };

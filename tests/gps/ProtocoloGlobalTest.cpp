@@ -186,24 +186,36 @@ std::vector<kt_test::PaqueteG> Paquetes_Garmin(const std::string& b) {
 // Real-time detection (operation 14) over receivers' real logs, as the
 // candidate lists give it: NMEA and SiRF found on any port (COM4 here),
 // the Garmin receiver (its captured fix packets streamed by a device that
-// answers the product request) on COM1 only; on COM4 one pass without
-// waiting finds nothing.
+// answers the product request) on COM1, where it is the third candidate
+// (remembered from an earlier detection, so that the test does not wait
+// for the text candidates to give up on binary data; CandidateLists shows
+// that COM4's list has no Garmin).
 TEST_F(Autodeteccion, RealTimeFindsTheReceiversOfItsList) {
   struct Caso {
     const char* leyenda;
     int num_puerto;
     const char* log;  // "garmin": the Garmin device
-    const char* corto;  // the short name found; "": none
+    int recordado;      // "Last_Autodetect_Protocol"
+    const char* corto;  // the short name found
   };
   const Caso casos[] = {
-      {"NMEA on COM4", 3, "nmea/garmin-geko201.log", "NMEA"},
-      {"SiRF on COM4", 3, "sirf/sirfstarv.sirf", "Sirf"},
-      {"Garmin on COM1", 0, "garmin", "GAR"},
-      {"Garmin on COM4", 3, "garmin", ""},
+      {"NMEA on COM4", 3, "nmea/garmin-geko201.log", 0, "NMEA"},
+      {"SiRF on COM4", 3, "sirf/sirfstarv.sirf", 0, "Sirf"},
+      {"Garmin on COM1", 0, "garmin", 2, "GAR"},
+  };
+  kt_test::EscalaPausas rapido(0.05);
+  kt_test::AjusteEntero plazo{config_global.Comm_NNEA_Timeout, 300};
+  // A receiver not found in two passes over the list cancels the search.
+  int preguntas = 0;
+  sink.cancela = &cancela;
+  sink.corta = [&preguntas](const kt_test::SinkRegistro::Mensaje& m) {
+    return m.numero == WM_GPS_ESTADO && ++preguntas > 8;
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.leyenda);
-    config_global.Last_Autodetect_Protocol = 0;
+    config_global.Last_Autodetect_Protocol = c.recordado;
+    preguntas = 0;
+    cancela = false;
     puerto.Num_Puerto = c.num_puerto;
     sink.mensajes.clear();
     const bool garmin = std::string(c.log) == "garmin";
@@ -220,12 +232,12 @@ TEST_F(Autodeteccion, RealTimeFindsTheReceiversOfItsList) {
       const std::string captura = kt_test::ReadFile(kt_test::DataPath("garmin/garmin18x-bin.log"));
       emu.pvt = Paquetes_Garmin(captura.substr(captura.find("\n\x10") + 1));
       ASSERT_GT(emu.pvt.size(), 50u);
+      emu.intervalo_pvt_ms = 20;
       emu.Arranca();
     }
-    const bool espera = *c.corto != 0;
-    ASSERT_TRUE(Conecta(14, espera)) << error.Texto.c_str();
-    EXPECT_EQ(espera, !identidad.is_null()) << identidad.c_str();
-    if (espera) EXPECT_STREQ(c.corto, global.Nombre_Corto_Actual().c_str());
+    ASSERT_TRUE(Conecta(14, true)) << error.Texto.c_str();
+    EXPECT_FALSE(identidad.is_null());
+    EXPECT_STREQ(c.corto, global.Nombre_Corto_Actual().c_str());
     puerto.Purga_Com(false);
     puerto.buffer_recepcion = "";
     puerto.num_recibidos = 0;

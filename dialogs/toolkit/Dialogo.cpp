@@ -882,6 +882,8 @@ kp::Rect TDialogo::RectListaAbierta() const {
   return kp::Rect{l.r.left, l.r.top, l.r.right, l.r.bottom};
 }
 
+int TDialogo::PrimeroListaAbierta() const { return abierto_ >= 0 ? controles_[abierto_]->primero : 0; }
+
 // A tap while the list is open: on an item it chooses it, on the bar it
 // scrolls (an arrow by a row, the track by a page), anywhere else it closes
 // the list.

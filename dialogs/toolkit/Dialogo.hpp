@@ -160,6 +160,8 @@ class KT_API TDialogo {
   // Where the open drop-down list sits (surface pixels) and the items it
   // shows; empty when none is open.
   kt_platform::Rect RectListaAbierta() const;
+  // The first item the open drop-down list shows (its bar scrolls it).
+  int PrimeroListaAbierta() const;
   // "OK" in the title bar shown or hidden.
   void MuestraOk(bool si);
   bool OkVisible() const { return ok_; }

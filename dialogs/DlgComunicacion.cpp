@@ -36,7 +36,7 @@ constexpr int kLineaTitulo = 39;      // "Menu"
 
 constexpr unsigned kIconoError = 0x10;
 constexpr uint32_t kWmCommand = 0x0111;
-constexpr int kAncho = 136, kAlto = 115;
+constexpr int kAncho = 136, kAlto = 131;  // dialog 108
 
 uint32_t (*reloj_)() = &kt_platform::Milisegundos_Tick;
 

@@ -50,8 +50,10 @@ int Recibe(TRscombase& canal, int ms, int max, bool lanza, std::string& destino)
   return n < 0 ? 0 : n;
 }
 
-bool Es_Operacion_De_Envio(int operacion) {
-  return operacion == 1 || operacion == 3 || operacion == 6 || operacion == 15;
+// The operations that connect without waiting for bytes: the sending ones,
+// and the communication test (26), which asks the version itself.
+bool Conecta_Sin_Esperar(int operacion) {
+  return operacion == 1 || operacion == 3 || operacion == 6 || operacion == 15 || operacion == 26;
 }
 
 bool Sentencia_Posicion_Elegida(const DString& comanda, const char* nombre) {
@@ -73,7 +75,7 @@ bool TProtocolo_Terminal::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString
     puerto.buffer_recepcion = "";
     paso = 2;
     puerto.num_recibidos = 0;
-    if (Es_Operacion_De_Envio(operacion)) return true;
+    if (Conecta_Sin_Esperar(operacion)) return true;
     Registra("TerminalProtocol: Waiting for bytes", false);
     int esperado = 0;
     do {

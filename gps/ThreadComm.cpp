@@ -103,6 +103,7 @@ bool TThreadComm::Conecta(DString& version) {
     TErrorPr error;
     if (LProtocolos.ConectaL(&sink_, version, Cancela(), entero_, codigo_, extra_, *puerto_, true, id2_, id3_,
                              id4_, error)) {
+      if (codigo_ == COMM_TEST_MOVINGMAP && version.IsEmpty()) Version_Prueba(version);
       Envia_Texto(sink_, WM_GPS_CONECTADO, version.c_str());
       return true;
     }
@@ -124,6 +125,22 @@ bool TThreadComm::Conecta(DString& version) {
   Cierra(*puerto_);
   Envia_Texto(sink_, WM_GPS_ERROR_CONEXION, error_texto.c_str());
   return false;
+}
+
+void TThreadComm::Version_Prueba(DString& version) {
+  TProtocolo* protocolo = LProtocolos.Protocolo_Puerto(extra_);
+  if (!protocolo) return;
+  // The connect loop's retries (a first line caught half-way fails to
+  // read): a final error, or the fifth in a row, ends the test with it.
+  for (int errores = 0; version.IsEmpty() && !Cancelado(Cancela());) {
+    try {
+      protocolo->Pregunta_Version(sink_, version, *puerto_, entero_, Cancela(), false, id2_, id3_, id4_, codigo_);
+      break;
+    } catch (const TErrorPr& e) {
+      if (++errores > 4 || e.Codigo == ERROR_PR_FINAL) throw;
+    }
+  }
+  if (Cancelado(Cancela())) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[kLineaCancelado], "");
 }
 
 void TThreadComm::Run() {

@@ -100,6 +100,9 @@ class KT_API TThreadComm : public TThreadQOR {
 
  private:
   bool Conecta(DString& version);
+  // The test's version of a protocol whose connection gave none (the text
+  // receivers only wait for bytes to connect): asked with the port read.
+  void Version_Prueba(DString& version);
   void Opera(TProtocolo& protocolo, const DString& version, bool& ok, DString& resultado);
   // Asks which device track to download (codes 2, 8 and 20): the list's
   // Indice_Elegido holds the answer.

@@ -119,6 +119,7 @@ void TPDAUIEngineElementButton::OnPenDown(int, int, int) {
   }
   pressed = true;
   raisedSincePress = false;
+  ticksSincePress = 0;
   tapPending = true;
   StartTimer(timerPeriod);
   Invalidate();
@@ -146,6 +147,8 @@ void TPDAUIEngineElementButton::OnKeyDown(int key) {
 void TPDAUIEngineElementButton::OnTimer() {
   if (!enabled || autoPress) return;
   if (raiseMultipleCommands) {
+    ++ticksSincePress;
+    if (raisedSincePress && ticksSincePress * std::max(timerPeriod, 1) < kRepeatDelay) return;
     raisedSincePress = true;
     RaiseCommand(command);
     return;

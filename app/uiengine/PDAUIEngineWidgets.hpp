@@ -22,7 +22,8 @@ class TPDAUIEngineElementButton : public TPDAUIEngineElement {
   int GetPreferredWidth(int available_height) override;
   void Paint(IDC& dc, int x, int y) override;
   // Auto-press: toggles and raises at once. Otherwise pressed until the
-  // first timer tick, which raises (or, repeating, raises every tick).
+  // first timer tick, which raises (repeating: the first tick raises, and
+  // once held kRepeatDelay every tick).
   void OnPenDown(int x, int y, int alternate) override;
   void OnPenMove(int x, int y, int button) override;
   void OnPenUp(int x, int y, int alternate) override;
@@ -38,6 +39,11 @@ class TPDAUIEngineElementButton : public TPDAUIEngineElement {
   // Repeating: the command was raised since the last pen-down (a pen-up
   // before the first tick raises it once, so that every tap counts).
   bool raisedSincePress = false;
+  // Repeating: timer ticks since the pen-down. The first tick raises the
+  // command; the repeats start once the pen has been held kRepeatDelay, so
+  // that a tap is one command however long a finger rests.
+  int ticksSincePress = 0;
+  static constexpr int kRepeatDelay = 500;  // [ms]
   // A pen-down not answered yet (plain: its first tick has not come;
   // repeating: the pen is still down). Kept apart from `pressed`, which
   // pages also set to show a state (a connection, a mode): a page

@@ -336,6 +336,13 @@ void TPDAUIEngineWinCE::OnPaint() {
 void TPDAUIEngineWinCE::OnKey(bool down, int key) {
   TPDAUIEngineElementPage* top = TopPage();
   if (!top) return;
+  // Escape closes the open popup menus, as a tap outside them does (the
+  // pen-down that closes them is not passed on: without this the first tap
+  // after Escape on a menu title would only close the menu left open).
+  if (key == static_cast<int>(kp::kVkEscape) && top->openPopups.Numero() > 0) {
+    if (down) top->CloseAllPopups();
+    return;
+  }
   const bool flecha = key == static_cast<int>(kp::kVkLeft) || key == static_cast<int>(kp::kVkUp) ||
                       key == static_cast<int>(kp::kVkRight) || key == static_cast<int>(kp::kVkDown);
   if (top->arrowKeysChangeFocus && flecha) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "dialogs/toolkit/ControlesComunes.hpp"
 #include "dialogs/toolkit/IconoMensaje.hpp"
@@ -78,6 +79,24 @@ struct TDialogo::Control {
 
   bool Ordenada() const { return t.TieneEstilo("sort"); }
   int AltoItem(const UnidadesDialogo& u) const { return std::max(1, u.Y(10)); }
+};
+
+// The open list of a drop-down: below its box when all its items fit
+// there, else above when they fit there, else on the roomier side with the
+// rows that fit and a scroll bar at its right (an arrow at each end, the
+// thumb between), as a drop-down list limits its height.
+struct TDialogo::ListaDesplegada {
+  TRectIG r = TRectIG(0, 0, 0, 0);  // the list, border included
+  int filas = 0;                    // items shown
+  int alto = 1;                     // of an item
+  int barra = 0;                    // width of the scroll bar; 0: none
+  // The thumb's rows in the bar's track, for the first item shown.
+  std::pair<int, int> Pulgar(int primero, int n) const {
+    const int pista = r.bottom - r.top - 2 * barra;
+    const int largo = std::clamp(pista * filas / std::max(1, n), 4, std::max(4, pista));
+    const int y = r.top + barra + (n > filas ? (pista - largo) * primero / (n - filas) : 0);
+    return {y, y + largo};
+  }
 };
 
 namespace {
@@ -435,17 +454,7 @@ void TDialogo::PenDown(int x, int y, uint32_t ms) {
   ms_abajo_ = ms;
   if (PenDownMenu(x, y)) return;
   if (abierto_ >= 0) {
-    // The open drop-down: a tap on an item chooses it; anywhere else closes.
-    Control& c = *controles_[abierto_];
-    const int h = c.AltoItem(unidades_);
-    const int top = c.r.top + unidades_.Y(12);
-    const int n = static_cast<int>(c.items.size());
-    abierto_ = -1;
-    if (x >= c.r.left && x < c.r.right && y >= top && y < top + n * h) {
-      c.sel = (y - top) / h;
-      c.texto = c.items[c.sel].first;
-      Notifica(c, kSelChange);
-    }
+    PenDownDesplegada(x, y);
     return;
   }
   if (y < alto_titulo_) {
@@ -482,7 +491,11 @@ void TDialogo::PenDown(int x, int y, uint32_t ms) {
     }
     pulsado_ = -1;
   } else if (c.t.tipo == TipoControl::Desplegable) {
-    if (!c.items.empty()) abierto_ = i;
+    if (!c.items.empty()) {
+      abierto_ = i;
+      const int filas = Desplegada().filas;
+      c.primero = std::clamp(c.sel >= 0 ? c.sel - filas / 2 : 0, 0, static_cast<int>(c.items.size()) - filas);
+    }
     pulsado_ = -1;
   } else if (c.t.tipo == TipoControl::Edicion) {
     c.sel_a = c.sel_b = static_cast<int>(c.texto.size());
@@ -846,6 +859,93 @@ void TDialogo::PintaControl(IDC& dc, Control& c) {
   }
 }
 
+TDialogo::ListaDesplegada TDialogo::Desplegada() const {
+  ListaDesplegada l;
+  if (abierto_ < 0) return l;
+  const Control& c = *controles_[abierto_];
+  l.alto = c.AltoItem(unidades_);
+  const int n = static_cast<int>(c.items.size());
+  const int caja = c.r.top + unidades_.Y(12);
+  const int fondo = alto_visible_ > 0 ? std::min(alto_, alto_visible_) : alto_;
+  const int debajo = (fondo - 1 - caja - 2) / l.alto;
+  const int encima = (c.r.top - alto_titulo_ - 2) / l.alto;
+  const bool abajo = n <= debajo || (n > encima && debajo >= encima);
+  l.filas = std::clamp(abajo ? debajo : encima, 1, std::max(1, n));
+  const int h = l.filas * l.alto + 2;
+  l.r = abajo ? TRectIG(c.r.left, caja, c.r.right, caja + h) : TRectIG(c.r.left, c.r.top - h, c.r.right, c.r.top);
+  l.barra = l.filas < n ? std::max(8, l.alto) : 0;
+  return l;
+}
+
+kp::Rect TDialogo::RectListaAbierta() const {
+  const ListaDesplegada l = Desplegada();
+  return kp::Rect{l.r.left, l.r.top, l.r.right, l.r.bottom};
+}
+
+int TDialogo::PrimeroListaAbierta() const { return abierto_ >= 0 ? controles_[abierto_]->primero : 0; }
+
+// A tap while the list is open: on an item it chooses it, on the bar it
+// scrolls (an arrow by a row, the track by a page), anywhere else it closes
+// the list.
+void TDialogo::PenDownDesplegada(int x, int y) {
+  Control& c = *controles_[abierto_];
+  const ListaDesplegada l = Desplegada();
+  const int n = static_cast<int>(c.items.size());
+  const bool dentro = x >= l.r.left && x < l.r.right && y >= l.r.top && y < l.r.bottom;
+  if (dentro && l.barra > 0 && x >= l.r.right - l.barra) {
+    const auto [arriba, abajo] = l.Pulgar(c.primero, n);
+    int paso = 0;
+    if (y < l.r.top + l.barra) paso = -1;
+    else if (y >= l.r.bottom - l.barra) paso = 1;
+    else if (y < arriba) paso = 1 - l.filas;
+    else if (y >= abajo) paso = l.filas - 1;
+    c.primero = std::clamp(c.primero + paso, 0, n - l.filas);
+    return;
+  }
+  abierto_ = -1;
+  const int k = (y - l.r.top - 1) / l.alto;
+  if (!dentro || y < l.r.top + 1 || k >= l.filas || c.primero + k >= n) return;
+  c.sel = c.primero + k;
+  c.texto = c.items[c.sel].first;
+  Notifica(c, kSelChange);
+}
+
+void TDialogo::PintaDesplegada(IDC& dc) {
+  const Control& c = *controles_[abierto_];
+  const ListaDesplegada l = Desplegada();
+  const int n = static_cast<int>(c.items.size());
+  dc.SetPen(kNegro, 1, 0);
+  dc.SetBrush(kBlanco);
+  dc.Rectangle(l.r);
+  dc.RestoreBrush();
+  dc.RestorePen();
+  for (int k = 0; k < l.filas && c.primero + k < n; k++) {
+    const int i = c.primero + k;
+    TRectIG f(l.r.left + 3, l.r.top + 1 + k * l.alto, l.r.right - 1 - l.barra, l.r.top + 1 + (k + 1) * l.alto);
+    dc.SetTextColor(i == c.sel ? kSeleccion : kNegro);
+    dc.DrawTextW(c.items[i].first.c_str(), -1, f, kp::kDtSingleLine | kp::kDtVCenter | kp::kDtNoPrefix);
+  }
+  dc.SetTextColor(kNegro);
+  if (l.barra == 0) return;
+  const int izq = l.r.right - l.barra;
+  dc.SetPen(kNegro, 1, 0);
+  dc.SetBrush(kFondo);
+  dc.Rectangle(TRectIG(izq, l.r.top, l.r.right, l.r.bottom));
+  const auto [arriba, abajo] = l.Pulgar(c.primero, n);
+  dc.SetBrush(kGris);
+  dc.Rectangle(TRectIG(izq + 2, arriba, l.r.right - 2, abajo));
+  dc.SetBrush(kNegro);
+  const int cx = (izq + l.r.right) / 2, d = l.barra / 4;
+  for (const int sube : {1, 0}) {
+    const int cy = sube ? l.r.top + l.barra / 2 : l.r.bottom - l.barra / 2;
+    const int punta = sube ? cy - d : cy + d, base = sube ? cy + d : cy - d;
+    TPointIG flecha[3] = {TPointIG(cx - d, base), TPointIG(cx + d, base), TPointIG(cx, punta)};
+    dc.Polygon(flecha, 3);
+  }
+  dc.RestoreBrush();
+  dc.RestorePen();
+}
+
 void TDialogo::Pinta() {
   IDC dc;
   kp::ContextoDispositivo* hdc = superficie_->GetDC();
@@ -877,23 +977,7 @@ void TDialogo::Pinta() {
   dc.SetTextColor(kNegro);
   for (auto& c : controles_)
     if (c->visible) PintaControl(dc, *c);
-  if (abierto_ >= 0) {
-    // The open list of a drop-down, over the controls below it.
-    Control& c = *controles_[abierto_];
-    const int h = c.AltoItem(unidades_);
-    const int top = c.r.top + unidades_.Y(12);
-    const int n = static_cast<int>(c.items.size());
-    dc.SetPen(kNegro, 1, 0);
-    dc.SetBrush(kBlanco);
-    dc.Rectangle(TRectIG(c.r.left, top, c.r.right, top + n * h + 2));
-    dc.RestoreBrush();
-    dc.RestorePen();
-    for (int i = 0; i < n; i++) {
-      TRectIG f(c.r.left + 3, top + 1 + i * h, c.r.right - 1, top + 1 + (i + 1) * h);
-      dc.SetTextColor(i == c.sel ? kSeleccion : kNegro);
-      dc.DrawTextW(c.items[i].first.c_str(), -1, f, kp::kDtSingleLine | kp::kDtVCenter | kp::kDtNoPrefix);
-    }
-  }
+  if (abierto_ >= 0) PintaDesplegada(dc);
   dc.SetPen(kNegro, 1, 0);
   dc.Rectangle_Vacio(TRectIG(0, 0, ancho_ - 1, alto_ - 1));
   dc.RestorePen();

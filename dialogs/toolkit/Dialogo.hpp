@@ -154,6 +154,14 @@ class KT_API TDialogo {
   // Where level `nivel` of the open menu sits (0 the menu, 1 its open
   // submenu...), surface pixels; empty when it is not open.
   kt_platform::Rect RectMenu(int nivel) const;
+  // The rows of the surface that are seen (a property sheet's page ends
+  // above its tabs); 0: all. An open drop-down list stays within them.
+  void LimitaAltoVisible(int alto) { alto_visible_ = alto; }
+  // Where the open drop-down list sits (surface pixels) and the items it
+  // shows; empty when none is open.
+  kt_platform::Rect RectListaAbierta() const;
+  // The first item the open drop-down list shows (its bar scrolls it).
+  int PrimeroListaAbierta() const;
   // "OK" in the title bar shown or hidden.
   void MuestraOk(bool si);
   bool OkVisible() const { return ok_; }
@@ -201,6 +209,10 @@ class KT_API TDialogo {
   void CambiaFoco(int i);
   bool PenDownMenu(int x, int y);
   void PintaMenu(IDC& dc);
+  struct ListaDesplegada;
+  ListaDesplegada Desplegada() const;
+  void PenDownDesplegada(int x, int y);
+  void PintaDesplegada(IDC& dc);
 
   PlantillaDialogo plantilla_;
   int dpi_;
@@ -213,6 +225,7 @@ class KT_API TDialogo {
   int pulsado_ = -1;     // index of the control the pen went down on
   int zona_titulo_ = 0;  // 1 OK, 2 close box, pen down on
   int abierto_ = -1;     // index of the drop-down list that is open
+  int alto_visible_ = 0;  // rows of the surface seen; 0: all
   bool ok_ = false;
   bool terminado_ = false;
   int resultado_ = 0;

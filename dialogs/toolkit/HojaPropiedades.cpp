@@ -85,6 +85,8 @@ class TPestanasHoja : public TControlPropio {
     p.posicion.top = dialogo->posicion.top + rect.top - p.AltoTitulo();
     p.posicion.right = p.posicion.left + p.Ancho();
     p.posicion.bottom = p.posicion.top + p.Alto();
+    // The page is seen down to the tabs: its open drop-down stays above them.
+    p.LimitaAltoVisible(FondoPaginas() - rect.top + p.AltoTitulo());
   }
   int AltoTira() const { return std::max(10, Unidades().Y(kAltoPestanas)); }
   int FondoPaginas() const { return rect.bottom - AltoTira(); }

@@ -152,6 +152,30 @@ TEST(PDAUIEngineLists, AToolBarSubmenuOpensUpwardsJoinedToItsButton) {
   EXPECT_EQ(kp::LeeColor(f, r.left + 5, r.top - 1), kp::CuantizaColor(f, 0x00FFFF));
 }
 
+// A tap outside an open menu only closes it; Escape closes it as well, so
+// that the next tap on the menu bar's title opens its menu again.
+TEST(PDAUIEngineLists, EscapeClosesTheMenusAndTheNextTapOpensOne) {
+  Banco b(kMenus);
+  b.pagina.SetBounds(0, 0, 240, 320);
+  auto* ti = static_cast<TPDAUIEngineElementMenuItem*>(b.pagina.Busca("ti"));
+  auto toca = [&] {
+    b.Pluma(kp::kWmLButtonDown, ti);
+    b.Pluma(kp::kWmLButtonUp, ti);
+  };
+  toca();
+  ASSERT_EQ(b.pagina.openPopups.Numero(), 1);
+  toca();
+  EXPECT_EQ(b.pagina.openPopups.Numero(), 0) << "a tap outside the open menu closes it and does no more";
+  toca();
+  ASSERT_EQ(b.pagina.openPopups.Numero(), 1);
+  b.m.Envia(kp::kWmKeyDown, kp::kVkEscape, 0);
+  b.m.Envia(kp::kWmKeyUp, kp::kVkEscape, 0);
+  EXPECT_EQ(b.pagina.openPopups.Numero(), 0) << "Escape";
+  toca();
+  EXPECT_EQ(b.pagina.openPopups.Numero(), 1) << "the tap after Escape opens the menu";
+  EXPECT_TRUE(b.pagina.comandos.empty());
+}
+
 TEST(PDAUIEngineLists, ScrollBarThumbAndHeldDownPart) {
   TPDAUIEngineElementVScrollBar sb;
   sb.contentSize = 300;

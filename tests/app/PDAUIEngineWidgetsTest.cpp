@@ -33,16 +33,17 @@ TEST(PDAUIEngineWidgets, ButtonTimingOnTheClock) {
   };
   const Caso casos[] = {
       {"plain: once, 75 ms after the pen-down", "", {74, 75, 500, 1000, 2000}, {0, 1, 1, 1, 1}},
-      {"repeating: every period until lifted", R"(raisemultiplecommandswhenpressed="true")", {74}, {0}},
+      {"repeating: once at the first tick, then every period from 500 ms until lifted",
+       R"(raisemultiplecommandswhenpressed="true")", {74}, {0}},
   };
   for (Caso c : casos) {
     if (c.atributos[0]) {
       for (uint32_t t = 75; t < 1000; t += 75) {
         c.momentos.push_back(t);
-        c.comandos.push_back(t / 75);
+        c.comandos.push_back(t < 500 ? 1 : t / 75 - 5);
       }
       c.momentos.insert(c.momentos.end(), {1000, 2000});
-      c.comandos.insert(c.comandos.end(), {13, 13});
+      c.comandos.insert(c.comandos.end(), {8, 8});
     }
     SCOPED_TRACE(c.legend);
     OidoFalso oido;

@@ -324,6 +324,63 @@ TEST_F(Dialogos, LaunchersKeepTheOwnerChain) {
   Set_Ventana_Padre_Dialogos(nullptr);
 }
 
+// The open list of a drop-down stays within the rows of the dialog that
+// are seen: below its box when its items fit there, above when they fit
+// there, else on the roomier side with the rows that fit and a bar whose
+// lower arrow scrolls it by a row; a tap on a row then picks the item shown
+// on it.
+TEST_F(Dialogos, OpenDropDownStaysWithinWhatIsSeen) {
+  struct Caso {
+    const char* leyenda;
+    int y;        // of the box, dialog units
+    int items;
+    int visible;  // rows of the surface seen (0: all)
+    bool abajo;   // the list below its box
+    bool barra;
+  };
+  const Caso casos[] = {
+      {"near the top, few items", 5, 5, 0, true, false},
+      {"near the bottom, few items", 130, 5, 0, false, false},
+      {"below the middle, many items", 90, 40, 0, false, true},
+      {"a page seen down to its tabs", 90, 5, 190, false, false},
+      {"a page cut below its box", 5, 40, 90, true, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.leyenda);
+    kd::PlantillaDialogo p;
+    std::string error;
+    ASSERT_TRUE(kd::LeePlantilla("dialog 1 120 150\nstyle caption\nfont 8 \"System\"\ncaption \"t\"\n"
+                                 "control 10 combo 7 " + std::to_string(c.y) + " 110 12 \"\"\n",
+                                 "prueba", p, error))
+        << error;
+    kd::TDialogo d(p, 96, [](kd::TDialogo&, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
+    d.Inicia(0);
+    for (int i = 0; i < c.items; i++) d.Lista(10)->Anade((L"item " + std::to_wstring(i)).c_str());
+    d.LimitaAltoVisible(c.visible);
+    const kp::Rect caja = d.RectItem(10);
+    d.PenDown(caja.left + 2, caja.top + 2, 0);
+    d.PenUp(caja.left + 2, caja.top + 2, 0);
+    const kp::Rect r = d.RectListaAbierta();
+    ASSERT_GT(r.bottom, r.top);
+    const int fondo = c.visible > 0 ? c.visible : d.Alto();
+    EXPECT_GE(r.top, d.AltoTitulo());
+    EXPECT_LE(r.bottom, fondo);
+    EXPECT_EQ(c.abajo, r.top >= caja.top + 1) << r.top << " " << caja.top;
+    const int h = d.Unidades().Y(10);
+    const int filas = (r.bottom - r.top - 2) / h;
+    EXPECT_EQ(c.barra, filas < c.items) << filas;
+    int primero = 0;
+    if (c.barra) {
+      // The lower arrow, three times.
+      for (int k = 0; k < 3; k++) d.PenDown(r.right - 2, r.bottom - 2, 0);
+      primero = 3;
+    }
+    d.PenDown(r.left + 5, r.top + 1 + h / 2, 0);
+    EXPECT_EQ(d.GetDlgItemText(10), "item " + std::to_string(primero));
+    EXPECT_EQ(d.RectListaAbierta().bottom, 0);  // closed
+  }
+}
+
 TEST(PintaFlechaBoton, UpAndDownArrowsOfA9x22Button) {
   // The outline covers the whole button (the reduced rectangle's corners
   // inclusive); the shaft runs from (4, 17) up to (4, 3) without its last

@@ -111,14 +111,20 @@ class PantallaDialogos : public ::testing::Test {
       b->Tap(Dlg().posicion.left + (r.left + r.right) / 2, Dlg().posicion.top + (r.top + r.bottom) / 2);
     });
   }
-  // Chooses entry `item` of a drop-down list: opens it, taps the entry.
+  // Chooses entry `item` of a drop-down list: opens it, scrolls it by its
+  // bar's arrows (a row each) until the entry shows, taps the entry.
   void EligeEntrada(int id, int item) {
     Toca(id);
-    Paso([this, id, item] {
+    Paso([this, item] {
       kd::TDialogo& d = Dlg();
       const int h = d.Unidades().Y(10);
-      const auto [x, y] = Punto(id, d.Unidades().Y(12) + 1 + item * h + h / 2);
-      b->Tap(x, y);
+      const kp::Rect r = d.RectListaAbierta();
+      const int filas = (r.bottom - r.top - 2) / h, primero = d.PrimeroListaAbierta();
+      const int nuevo = item < primero ? item : item >= primero + filas ? item - filas + 1 : primero;
+      const int x0 = d.posicion.left, y0 = d.posicion.top;
+      for (int k = primero; k != nuevo; k += nuevo > primero ? 1 : -1)
+        b->Tap(x0 + r.right - 2, y0 + (nuevo > primero ? r.bottom - 2 : r.top + 2));
+      b->Tap(x0 + r.left + 5, y0 + r.top + 1 + (item - nuevo) * h + h / 2);
     });
   }
   void Escribe(int id, const std::string& texto) {

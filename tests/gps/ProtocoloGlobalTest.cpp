@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "DatumsTest.hpp"
+#include "EmuladorGarmin.hpp"
 #include "IdiomaMotor.hpp"
 #include "NMEAPty.hpp"
 #include "PuertosPty.hpp"
@@ -149,6 +151,97 @@ TEST_F(Autodeteccion, RememberedIndexPastTheRealTimeListConnects) {
   ASSERT_TRUE(Conecta(14, true)) << error.Texto.c_str();
   EXPECT_STREQ("NMEA", identidad.c_str());
   EXPECT_EQ(0, int(config_global.Last_Autodetect_Protocol));
+}
+
+// The packets of a Garmin serial capture: DLE, Pid, size, data, checksum,
+// DLE ETX, with every DLE of the inner bytes doubled.
+std::vector<kt_test::PaqueteG> Paquetes_Garmin(const std::string& b) {
+  std::vector<kt_test::PaqueteG> r;
+  auto lee = [&b](size_t& k) {
+    const uint8_t c = k < b.size() ? uint8_t(b[k++]) : 0;
+    if (c == 0x10 && k < b.size() && uint8_t(b[k]) == 0x10) ++k;
+    return c;
+  };
+  for (size_t i = 0; i + 1 < b.size();) {
+    if (uint8_t(b[i]) != 0x10 || uint8_t(b[i + 1]) == 0x03) {
+      ++i;
+      continue;
+    }
+    size_t k = i + 1;
+    kt_test::PaqueteG p;
+    p.pid = lee(k);
+    const int n = lee(k);
+    for (int j = 0; j < n; ++j) p.datos.push_back(lee(k));
+    lee(k);  // the checksum
+    if (k + 1 < b.size() && uint8_t(b[k]) == 0x10 && uint8_t(b[k + 1]) == 0x03) {
+      r.push_back(p);
+      i = k + 2;
+    } else {
+      ++i;
+    }
+  }
+  return r;
+}
+
+// Real-time detection (operation 14) over receivers' real logs, as the
+// candidate lists give it: NMEA and SiRF found on any port (COM4 here),
+// the Garmin receiver (its captured fix packets streamed by a device that
+// answers the product request) on COM1, where it is the third candidate
+// (remembered from an earlier detection, so that the test does not wait
+// for the text candidates to give up on binary data; CandidateLists shows
+// that COM4's list has no Garmin).
+TEST_F(Autodeteccion, RealTimeFindsTheReceiversOfItsList) {
+  struct Caso {
+    const char* leyenda;
+    int num_puerto;
+    const char* log;  // "garmin": the Garmin device
+    int recordado;      // "Last_Autodetect_Protocol"
+    const char* corto;  // the short name found
+  };
+  const Caso casos[] = {
+      {"NMEA on COM4", 3, "nmea/garmin-geko201.log", 0, "NMEA"},
+      {"SiRF on COM4", 3, "sirf/sirfstarv.sirf", 0, "Sirf"},
+      {"Garmin on COM1", 0, "garmin", 2, "GAR"},
+  };
+  kt_test::EscalaPausas rapido(0.05);
+  kt_test::AjusteEntero plazo{config_global.Comm_NNEA_Timeout, 300};
+  // A receiver not found in two passes over the list cancels the search.
+  int preguntas = 0;
+  sink.cancela = &cancela;
+  sink.corta = [&preguntas](const kt_test::SinkRegistro::Mensaje& m) {
+    return m.numero == WM_GPS_ESTADO && ++preguntas > 8;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.leyenda);
+    config_global.Last_Autodetect_Protocol = c.recordado;
+    preguntas = 0;
+    cancela = false;
+    puerto.Num_Puerto = c.num_puerto;
+    sink.mensajes.clear();
+    const bool garmin = std::string(c.log) == "garmin";
+    std::string bytes;
+    if (!garmin) {
+      bytes = kt_test::ReadFile(kt_test::DataPath(c.log));
+      while (!bytes.empty() && bytes[0] == '#') bytes.erase(0, bytes.find('\n') + 1);
+      ASSERT_FALSE(bytes.empty());
+      bytes = bytes + bytes + bytes;
+    }
+    kt_test::Emisor emisor(ptys[0].master, bytes, 30, 128, 20);
+    kt_test::EmuladorGarmin emu(ptys[0].master);
+    if (garmin) {
+      const std::string captura = kt_test::ReadFile(kt_test::DataPath("garmin/garmin18x-bin.log"));
+      emu.pvt = Paquetes_Garmin(captura.substr(captura.find("\n\x10") + 1));
+      ASSERT_GT(emu.pvt.size(), 50u);
+      emu.intervalo_pvt_ms = 20;
+      emu.Arranca();
+    }
+    ASSERT_TRUE(Conecta(14, true)) << error.Texto.c_str();
+    EXPECT_FALSE(identidad.is_null());
+    EXPECT_STREQ(c.corto, global.Nombre_Corto_Actual().c_str());
+    puerto.Purga_Com(false);
+    puerto.buffer_recepcion = "";
+    puerto.num_recibidos = 0;
+  }
 }
 
 }  // namespace

@@ -286,17 +286,35 @@ TEST_F(ThreadComm, UnknownCodeConnectionFailureAndMovingMapTest) {
     Fin(sink, 1, "");
   }
   {
-    SCOPED_TRACE("moving-map test: no end message, the port stays open");
+    // A receiver's log paced as it sent it, read from mid-sentence on: the
+    // version comes from the sentences read, not from the bytes alone.
+    SCOPED_TRACE("moving-map test: the version read, no end message, the port stays open");
     kt_test::PuertosPty ptys(1);
-    kt_test::Emisor emisor(ptys[0].master, Repite(kGGAFix + kRMCFix, 200), 30, 128, 20);
+    kt_test::Emisor emisor(ptys[0].master, kt_test::Datos_Log("garmin-geko201.log").substr(17), 30, 64, 40);
+    Registro(0, PROTOCOLO_NMEA);
+    SinkDialogo sink;
+    TThreadComm t(sink, COMM_TEST_MOVINGMAP, nullptr, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Ejecuta(t));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    ASSERT_EQ(1, sink.Cuenta(WM_GPS_CONECTADO));
+    EXPECT_EQ("NMEA", sink.Primero(WM_GPS_CONECTADO)->texto);
+    EXPECT_EQ(0, sink.Cuenta(WM_GPS_FIN_OPERACION));
+    EXPECT_EQ(0, sink.Cuenta(WM_GPS_ERROR_CONEXION));
+    EXPECT_TRUE(t.Puerto().Abierto());
+  }
+  {
+    SCOPED_TRACE("moving-map test on a silent port: the reader's error");
+    kt_test::PuertosPty ptys(1);
+    kt_test::AjusteEntero plazo{config_global.Comm_NNEA_Timeout, 200};
     Registro(0, PROTOCOLO_NMEA);
     SinkDialogo sink;
     TThreadComm t(sink, COMM_TEST_MOVINGMAP, nullptr, 0);
     ASSERT_TRUE(Ejecuta(t));
-    EXPECT_EQ(1, sink.Cuenta(WM_GPS_CONECTADO));
-    EXPECT_EQ(0, sink.Cuenta(WM_GPS_FIN_OPERACION));
-    EXPECT_EQ(0, sink.Cuenta(WM_GPS_ERROR_CONEXION));
-    EXPECT_TRUE(t.Puerto().Abierto());
+    EXPECT_EQ(0, sink.Cuenta(WM_GPS_CONECTADO));
+    ASSERT_EQ(1, sink.Cuenta(WM_GPS_ERROR_CONEXION));
+    EXPECT_EQ(" Error receiving NMEA, no message received! ", sink.Primero(WM_GPS_ERROR_CONEXION)->texto);
+    EXPECT_FALSE(t.Puerto().Abierto());
   }
   {
     SCOPED_TRACE("a port that cannot open");

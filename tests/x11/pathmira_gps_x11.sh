@@ -111,7 +111,7 @@ espera_quieta port.png
 # The protocol list, its "NMEA", and OK.
 toca 120 177
 espera_cambio protocols.png "$WORK/port.png"
-toca 60 256
+toca 60 115
 espera_cambio nmea.png "$WORK/protocols.png"
 toca 177 38
 espera_cambio status2.png "$WORK/nmea.png"

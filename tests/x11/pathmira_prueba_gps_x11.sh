@@ -1,0 +1,93 @@
+#!/bin/sh
+# A user tests the receiver from the communications page of the program
+# under a real X server (Xvfb); COM1 is one end of a socat pty pair that
+# carries a receiver's real NMEA log, the protocol NMEA, the moving map off:
+#  - the protocol list opened on the page shows whole above the tabs: a
+#    page of its rows and a bar whose lower arrow scrolls it to its last
+#    protocol, which a tap chooses (the settings store names it);
+#  - with NMEA chosen again, "Test comunications" reads the port and the
+#    dialog shows the version "NMEA" (its reviewed picture) and stays open;
+#    Cancel closes it;
+#  - with "Auto-Detect" chosen (the transfer candidates, none of them NMEA,
+#    the MLR one remembered), the test's status says, whole and wrapped
+#    inside the dialog, that the test does not try NMEA and how NMEA is
+#    found (its reviewed picture).
+# Usage: pathmira_prueba_gps_x11.sh <pathmira> <tests/data>
+set -u
+PROGRAMA=$1
+DATOS=$2
+AQUI=$(dirname "$0")
+DORADAS=$DATOS/uiengine/pages
+. "$AQUI/comun_x11.sh"
+prepara 300
+
+socat pty,raw,echo=0,link="$WORK/gps" pty,raw,echo=0,link="$WORK/feed" 2>"$WORK/socat" &
+PIDS="$PIDS $!"
+espera "pty from socat" test -e "$WORK/gps" -a -e "$WORK/feed"
+cat > "$KARTOVEL_REGISTRY" <<FIN
+[HKLM\\SOFTWARE\\Kartovel\\Puertos]
+"COM1"="$WORK/gps"
+[HKLM\\SOFTWARE\\Kartovel\\Com]
+"total_puertos"="1"
+"config0"="1,0,4,4800,-1,-1,0,0"
+"Last_Autodetect_Protocol"="1"
+FIN
+# The protocol chosen on the page: the name in COM1's record.
+protocolo() { grep '^"config0"=' "$KARTOVEL_REGISTRY" | cut -d, -f9; }
+_protocolo_es() { [ "$(protocolo)" = "$1" ] || { DETALLE="the record names '$(protocolo)'"; false; }; }
+
+# Dark pixels of the dialog's status (under its progress bar) in the
+# picture $1: a line of text has some hundred, the advice several lines.
+oscuros() {
+  convert "$WORK/$1" -crop 190x80+25+150 +repage -fx 'r<0.4 && g<0.4 && b<0.4' -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+_consejo() { captura advice.png && [ "$(oscuros advice.png)" -ge 600 ]; }
+
+arranca_xvfb
+arranca
+acepta main.png
+alimenta "$DATOS/nmea/garmin-geko201.log" 0.05
+
+# The status page, its "Settings": the communications page.
+toca 14 304
+espera_cambio status.png "$WORK/main.png"
+toca 120 298
+espera_cambio options.png "$WORK/status.png"
+
+# The protocol list: whole above the tabs (the strip under the page is as
+# it was), scrolled to its end by its bar's lower arrow; the last row.
+toca 120 177
+espera_cambio list.png "$WORK/options.png"
+convert "$WORK/options.png" -crop 240x20+0+268 +repage "$WORK/tabs.png"
+convert "$WORK/list.png" -crop 240x20+0+268 +repage "$WORK/tabs_list.png"
+como tabs_list.png "$WORK/tabs.png" || falla "the list runs over the tabs ($DIF pixels differ)"
+xdotool mousemove --window "$W" 195 160 click --repeat 20 --delay 60 1
+espera_quieta list_end.png
+toca 60 160
+espera "the last protocol chosen" _protocolo_es "Kenwood nmea"
+
+# NMEA again, and the test: the version read from the port.
+toca 120 177
+espera_cambio list_2.png "$WORK/options.png"
+xdotool mousemove --window "$W" 195 54 click --repeat 20 --delay 60 1
+espera_quieta list_top.png
+toca 60 115
+espera "NMEA chosen again" _protocolo_es "NMEA"
+espera_quieta nmea.png
+toca 160 217
+compara x11_test_nmea.png
+toca 172 245
+espera_foto closed.png "$WORK/nmea.png" 768
+
+# Auto-Detect, and the test: the status says whole why no NMEA is found.
+toca 120 177
+espera_cambio list_3.png "$WORK/nmea.png"
+xdotool mousemove --window "$W" 195 54 click --repeat 20 --delay 60 1
+espera_quieta list_top_2.png
+toca 60 55
+espera "Auto-Detect chosen" _protocolo_es "Auto-Detect"
+toca 160 217
+espera "the advice in the status (see $WORK/advice.png)" _consejo
+compara x11_test_auto.png
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+echo "ok"

@@ -6,6 +6,8 @@
 //   display format, 13 proximity distance [m], 14 altitude [feet],
 //   15 font size, 16 font style, 17 symbol size, ... 21-23 attachments.
 // The altitude -777 means "not valid".
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "base/VectorI.hpp"
@@ -83,7 +85,9 @@ bool TBaliza::Lee_OZI(DString& linea, int datum, DString& error) {
     if (!(tam == 6 && estilo == 0)) {
       if (!fuente) fuente = new TLogFont();
       *fuente = config_global.Fuente_Balizas.f();
-      fuente->alto = tam * 2;
+      // Held where twice the size is still an int (the drawing caps a
+      // height far below that anyway).
+      fuente->alto = std::clamp(tam, INT_MIN / 2, INT_MAX / 2) * 2;
       fuente->peso = estilo != 0 ? 700 : 0;
     }
   }

@@ -73,6 +73,13 @@ TEST_F(BalizasGPX, DateTimeTextWrittenAndRead) {
       {"unpadded fields", "2007-3-5T8:9:10Z", true, TTemps(2007, 3, 5, 8, 9, 10), false},
       {"month 13", "2007-13-05T08:09:10Z", false, TTemps(), false},
       {"day 0", "2007-03-00T08:09:10Z", false, TTemps(), false},
+      {"hour 99, minute 99", "2007-03-05T99:99:99Z", false, TTemps(), false},
+      {"hour 24", "2007-03-05T24:00:00Z", false, TTemps(), false},
+      {"minute 60", "2007-03-05T08:60:00Z", false, TTemps(), false},
+      {"second 60", "2007-03-05T08:09:60Z", false, TTemps(), false},
+      {"last second of a day", "2007-03-05T23:59:59Z", true, TTemps(2007, 3, 5, 23, 59, 59), false},
+      {"unpadded hour 25", "2007-3-5T25:9:10Z", false, TTemps(), false},
+      {"unpadded minute 75", "2007-3-5T8:75:10Z", false, TTemps(), false},
       {"too few fields", "2007-03-05", false, TTemps(), false},
       {"empty", "", false, TTemps(), false},
   };

@@ -2,6 +2,7 @@
 // fields one by one.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -114,7 +115,7 @@ TEST_F(BalizasOzi, LineFields) {
     float altura;
     int flags;
     int pos_texto;
-    int alto_fuente;  // -1: no own font
+    int alto_fuente;  // -1 (odd, never twice a size): no own font
     int peso;
   } casos[] = {
       {"four fields", "1,Name,41.5,2.5", true, -9999.0f, WPT_VER_DEFECTO, 0, -1, 0},
@@ -126,6 +127,11 @@ TEST_F(BalizasOzi, LineFields) {
        WPT_VER_DESCRIPCION | WPT_VER_ICONO, 4, -1, 0},
       {"bold font", "1,N,1,2,,0,1,3,0,0,d,9,0,0,0,8,1", true, 0.0f, WPT_VER_NOMBRE, 0, 16, 700},
       {"plain font", "1,N,1,2,,0,1,3,0,0,d,0,0,0,0,10,0", true, 0.0f, WPT_VER_NOMBRE, 2, 20, 0},
+      // Twice these sizes is no int: the height is held at the largest
+      // even one of its sign (the drawing caps it again), never wrapped.
+      {"huge font", "1,N,1,2,,0,1,3,0,0,d,0,0,0,0,1073741825,0", true, 0.0f, WPT_VER_NOMBRE, 2, INT_MAX - 1, 0},
+      {"huge negative font", "1,N,1,2,,0,1,3,0,0,d,0,0,0,0,-1073741825,0", true, 0.0f, WPT_VER_NOMBRE, 2,
+       INT_MIN, 0},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -140,7 +146,7 @@ TEST_F(BalizasOzi, LineFields) {
     EXPECT_NEAR(w.pos.altura, c.altura, 1e-3);
     EXPECT_EQ(w.flags_presentacion, c.flags);
     EXPECT_EQ(w.pos_texto, c.pos_texto);
-    if (c.alto_fuente < 0) {
+    if (c.alto_fuente == -1) {
       EXPECT_EQ(w.fuente, nullptr);
     } else {
       ASSERT_NE(w.fuente, nullptr);

@@ -58,7 +58,8 @@ bool Escribe_IGC(void* contexto, TFicheroQOR& f, DString& error) {
 }  // namespace
 
 bool TVolGPS::Guarda_IGC_Fichero(DString& error, bool firmar, TMonitorProc*) {
-  nombre.Cambia_Ext("IGC");
+  // "x.igc" is kept as typed (another file than "x.IGC" on Linux).
+  if (!nombre.es_extension("IGC")) nombre.Cambia_Ext("IGC");
   TEscrituraIGC e{this, firmar};
   if (!ficheros_track::Guarda_Por_Temporal(nombre, copia_bak != 0, error, kErrorRenombrar, Escribe_IGC, &e))
     return false;

@@ -78,7 +78,9 @@ bool Escribe_TRK(void* contexto, TFicheroQOR& f, DString& error) {
 }  // namespace
 
 bool TVolGPS::Guarda_TRK_Archivo(DString& error, TMonitorProc* monitor) {
-  if (!nombre.es_extension("PLE")) nombre.Cambia_Ext("TRK");
+  // A name whose extension names the format in any case is kept as typed:
+  // "x.trk" is another file than "x.TRK" on Linux.
+  if (!nombre.es_extension("PLE") && !nombre.es_extension("TRK")) nombre.Cambia_Ext("TRK");
   TEscrituraTRK e{this, monitor};
   if (ficheros_track::Guarda_Por_Temporal(nombre, false, error, "Error renaming the tmp file to trk", Escribe_TRK,
                                           &e))

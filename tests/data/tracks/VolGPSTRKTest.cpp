@@ -145,7 +145,7 @@ TEST_F(VolGPSTRK, TrackWrittenAndReadBackKeepsHeaderAndPoints) {
 
 TEST_F(VolGPSTRK, NewTrackWritesTheDefaultWidthsAndFlags) {
   TVolGPS t(nullptr);
-  t.nombre = Nombre("nuevo.trk");
+  t.nombre = Nombre("nuevo.TRK");
   DString error;
   ASSERT_TRUE(t.Guarda_TRK_Archivo(error, nullptr)) << error.c_str();
   const std::string bytes = Lee("nuevo.TRK");
@@ -154,13 +154,15 @@ TEST_F(VolGPSTRK, NewTrackWritesTheDefaultWidthsAndFlags) {
   EXPECT_EQ(std::string::npos, bytes.find("\r\nz")) << "no extent without points";
 }
 
-TEST_F(VolGPSTRK, PleNameIsKeptAnyOtherBecomesTrk) {
+TEST_F(VolGPSTRK, PleAndTrkNamesAreKeptAsTypedAnyOtherBecomesTrk) {
   struct Caso {
     const char* legend;
     const char* nombre;
     const char* escrito;
   } casos[] = {
       {"ple kept", "a.ple", "a.ple"},
+      {"trk kept in lower case", "d.trk", "d.trk"},
+      {"trk kept in mixed case", "e.Trk", "e.Trk"},
       {"gpx renamed", "b.gpx", "b.TRK"},
       {"no extension", "c", "c.TRK"},
   };
@@ -268,7 +270,7 @@ TEST_F(VolGPSTRK, HeaderOnlyReadStopsAtTheExtent) {
   TVolGPS w(nullptr);
   Punto(w, 2.0, 41.0, 0, 0);
   Punto(w, 2.5, 41.5, 0, 1);
-  w.nombre = Nombre("ext.trk");
+  w.nombre = Nombre("ext.TRK");
   ASSERT_TRUE(w.Guarda_TRK_Archivo(error, nullptr));
   TVolGPS h(nullptr);
   ASSERT_TRUE(h.Lee_TRK_Archivo(Nombre("ext.TRK"), error, nullptr, true));
@@ -327,7 +329,7 @@ TEST_F(VolGPSTRK, Failures) {
   {
     SCOPED_TRACE("folder missing");
     TVolGPS t(nullptr);
-    t.nombre = Nombre("no/such/folder.trk");
+    t.nombre = Nombre("no/such/folder.TRK");
     DString error;
     EXPECT_FALSE(t.Guarda_TRK_Archivo(error, nullptr));
     EXPECT_NE(nullptr, std::strstr(error.c_str(), "folder.TRK")) << error.c_str();
@@ -370,7 +372,7 @@ TEST_F(VolGPSTRK, ExtensionLayoutWithARegisteredFieldReadsBack) {
   Anyade_Campo_IGC(t.layout, tas, 3);
   Anyade_Campo_IGC(t.layout, propio, 4);
   Punto(t, 2, 41, 10, 0);
-  t.nombre = Nombre("capas.trk");
+  t.nombre = Nombre("capas.TRK");
   DString error;
   ASSERT_TRUE(t.Guarda_TRK_Archivo(error, nullptr));
   const std::string bytes = Lee("capas.TRK");
@@ -392,7 +394,7 @@ TEST_F(VolGPSTRK, LineEndInsideAHeaderTextIsWrittenAsABlank) {
   TVolGPS t(nullptr);
   t.piloto = "Ana\r\nF";
   Punto(t, 2, 41, 10, 0);
-  t.nombre = Nombre("inyecta.trk");
+  t.nombre = Nombre("inyecta.TRK");
   DString error;
   ASSERT_TRUE(t.Guarda_TRK_Archivo(error, nullptr));
   TVolGPS r(nullptr);

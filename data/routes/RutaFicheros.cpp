@@ -16,6 +16,7 @@
 #include "base/ItemXML.hpp"
 #include "base/MonitorProc.hpp"
 #include "base/PalabrasStr.hpp"
+#include "data/elements/Contenedor.hpp"
 #include "data/routes/Ruta.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
@@ -205,7 +206,12 @@ bool TRuta::Graba_RTE(TFicheroQOR& f, DString&) {
   const EProyeccion kind = static_cast<EProyeccion>(static_cast<int>(config_global.Sistema_Guardar));
   DString linea;
   if (kind != 0) linea << "U  " << static_cast<int>(kind) << "\r\n";
-  linea << "R  " << static_cast<int>(color) << "," << nombre.nom_fitx_sinext() << "," << ancho_linea << ","
+  // The name is not read back; a ',' in it would move the width and the
+  // word after it, and a ';' would cut them off: both are written as blanks.
+  DString nombre_ruta(Una_Linea(nombre.nom_fitx_sinext()));
+  nombre_ruta.Sustituye(',', ' ');
+  nombre_ruta.Sustituye(';', ' ');
+  linea << "R  " << static_cast<int>(color) << "," << nombre_ruta << "," << ancho_linea << ","
         << palabra_fichero << "\r\n";
   TRectCoord r;
   Incre_Extremos(r);

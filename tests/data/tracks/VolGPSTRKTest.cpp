@@ -143,6 +143,47 @@ TEST_F(VolGPSTRK, TrackWrittenAndReadBackKeepsHeaderAndPoints) {
   EXPECT_EQ(1, r.necesita_recalculo);
 }
 
+// The reader takes ';' as the start of a comment: the writer puts each ';'
+// of a free text as ',' so that the record and the ones after it stay
+// whole. Byte 0xFF is the character y diaeresis and is kept.
+TEST_F(VolGPSTRK, SemicolonsAndYDiaeresisInFreeTextsStayInTheirRecords) {
+  const struct {
+    const char* legend;
+    DString TVolGPS::*texto;
+  } campos[] = {
+      {"P logger", &TVolGPS::descripcion_registrador}, {"Q serial", &TVolGPS::serie_registrador},
+      {"N pilot", &TVolGPS::piloto},                   {"J second name", &TVolGPS::nombre_cabecera2},
+      {"D take-off", &TVolGPS::despegue},             {"d landing", &TVolGPS::aterrizaje},
+      {"Z co-pilot", &TVolGPS::segundo_piloto},        {"R polar", &TVolGPS::polar},
+      {"s short name", &TVolGPS::nombre_corto},        {"j contest id", &TVolGPS::id_concurso},
+      {"k contest class", &TVolGPS::clase_concurso},   {"g glider id", &TVolGPS::id_planeador},
+      {"e glider type", &TVolGPS::tipo_planeador},     {"f user id", &TVolGPS::id_usuario},
+  };
+  TVolGPS t(nullptr);
+  for (const auto& c : campos) t.*c.texto = "Caf\xE9; open \xFF";
+  t.descripcion = "one;two\r\n\xFF;";
+  Punto(t, 1.25, 42.125, 900, 0);
+  TPuntVol& p2 = Punto(t, 1.26, 42.13, 950.5f, 10);
+  p2.tramo = new TDatosTramoTrack;
+  p2.tramo->nombre = "climb; left \xFF";
+  p2.tramo->ancho = 4;
+  Punto(t, 1.27, 42.14, 1000, 20);
+  t.nombre = Nombre("textos.trk");
+  DString error;
+  ASSERT_TRUE(t.Guarda_TRK_Archivo(error, nullptr)) << error.c_str();
+  TVolGPS r(nullptr);
+  ASSERT_TRUE(r.Lee_TRK_Archivo(Nombre("textos.trk"), error, nullptr, false)) << error.c_str();
+  for (const auto& c : campos) {
+    SCOPED_TRACE(c.legend);
+    EXPECT_STREQ("Caf\xE9, open \xFF", (r.*c.texto).c_str());
+  }
+  EXPECT_STREQ("one,two\r\n\xFF,", r.descripcion.c_str());
+  ASSERT_EQ(3, r.Numero_Puntos());
+  ASSERT_NE(nullptr, r.puntos[1].tramo);
+  EXPECT_STREQ("climb, left \xFF", r.puntos[1].tramo->nombre.c_str());
+  EXPECT_EQ(4, r.puntos[1].tramo->ancho);
+}
+
 TEST_F(VolGPSTRK, NewTrackWritesTheDefaultWidthsAndFlags) {
   TVolGPS t(nullptr);
   t.nombre = Nombre("nuevo.TRK");

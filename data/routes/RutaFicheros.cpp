@@ -23,6 +23,7 @@
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/TextoCoord.hpp"
 #include "maps/vector/PolilineaCoords.hpp"
+#include "platform/Text.hpp"
 
 const char* const Texto_No_Guarda_Ruta_Ozi =
     "Kartovel cannot save routes in the OZI original format. To save in Kartovel format, select 'Save Route As'";
@@ -258,7 +259,8 @@ void TRuta::Guarda_Tarea_IGC(DString& out, const TTemps& fecha_vuelo) const {
   for (int k = numero_tarea.strlen(); k < 4; ++k) linea << "0";
   linea << (numero_tarea.strlen() > 4 ? numero_tarea.SubString(0, 4) : numero_tarea);
   std::snprintf(buf, sizeof buf, "%02d", puntos->Numero());
-  linea << buf << nombre.c_str() << "\r\n";
+  // IGC files are for other programs: a kept character is '?'.
+  linea << buf << kt_platform::DeviceText(Una_Linea(nombre.c_str()).c_str()).c_str() << "\r\n";
   out << linea;
   for (int i = 0; i < puntos->Numero(); ++i) {
     if (!puntos->Existe(i)) continue;
@@ -267,7 +269,7 @@ void TRuta::Guarda_Tarea_IGC(DString& out, const TTemps& fecha_vuelo) const {
     p.Convierte_Datum(-1, 0);
     DString posicion;
     Coord_a_String_IGC(p, posicion);
-    out << "C" << posicion << b.nom << "\r\n";
+    out << "C" << posicion << kt_platform::DeviceText(Una_Linea(b.nom).c_str()).c_str() << "\r\n";
   }
 }
 

@@ -14,6 +14,7 @@
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/GarminIcon.hpp"
 #include "data/waypoints/Baliza.hpp"
+#include "platform/Text.hpp"
 #include "services/Config.hpp"
 
 namespace {
@@ -49,8 +50,10 @@ bool TBaliza::Lee_OZI(DString& linea, int datum, DString& error) {
     error = "Error in OziExplorer waypoint format";
     return false;
   }
-  nom = c[1];
-  if (n > 10) descripcion = c[10];
+  // The file's 8-bit texts as the system's (platform/Text.hpp): a byte 0x81
+  // of the file is the character U+0081, never the start of a kept one.
+  nom = kt_platform::FromCp1252File(c[1].c_str()).c_str();
+  if (n > 10) descripcion = kt_platform::FromCp1252File(c[10].c_str()).c_str();
   pos = TPuntoCoord(Datof(c[3].c_str()), Datof(c[2].c_str()));
   pos.Convierte_Datum(datum, -1);
   pos.altura = WPT_SIN_ALTURA;

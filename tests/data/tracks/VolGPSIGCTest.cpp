@@ -16,6 +16,7 @@
 #include "data/elements/Contenedor.hpp"
 #include "data/tracks/FirmaTrack.hpp"
 #include "platform/FileHandle.hpp"
+#include "platform/Text.hpp"
 
 namespace {
 
@@ -399,13 +400,16 @@ TEST_F(VolGPSIGC, HeaderDateNeedsATimedPoint) {
   EXPECT_NE(std::string::npos, Lee("parcial.IGC").find("HFDTE101024\r\n")) << Lee("parcial.IGC");
 }
 
-// A line end in a header text would split its record: written as a blank.
-TEST_F(VolGPSIGC, LineBreaksInHeaderTextsStayInTheirRecord) {
+// A line end in a header text would split its record: written as a blank;
+// a kept character is "?".
+TEST_F(VolGPSIGC, HeaderTextsStayInTheirRecordAndKeptCharactersAreQuestionMarks) {
   TVolGPS t(nullptr);
   Punto(t, 7.1, 46.2, 1000, 0);
   t.piloto = "Ana\r\nBel\xE9n";
   t.despegue = "Fiesch\nKuehboden";
-  t.tipo_planeador = "Wing\rB";
+  // IGC files are for other programs: a character kept from a UTF-8
+  // document (platform/Text.hpp) is '?'.
+  t.tipo_planeador = (std::string("Wing\rB ") + kt_platform::Utf8ToCp1252Keeping("\xCE\xA9\xE5\x8C\x97")).c_str();
   t.id_planeador = "HB\n123";
   t.id_concurso = "7\n7";
   t.clase_concurso = "Sport\nClass";
@@ -420,7 +424,7 @@ TEST_F(VolGPSIGC, LineBreaksInHeaderTextsStayInTheirRecord) {
     const char* registro;
   } casos[] = {
       {"pilot", "HFPLTPilot:Ana  Bel\xE9n\r\n"},       {"site", "HFSITSite:Fiesch Kuehboden\r\n"},
-      {"glider type", "HPGTYGliderType:Wing B\r\n"},    {"glider id", "HPGIDGliderID:HB 123\r\n"},
+      {"glider type", "HPGTYGliderType:Wing B ??\r\n"},    {"glider id", "HPGIDGliderID:HB 123\r\n"},
       {"competition id", "HFCIDCOMPETITIONID:7 7\r\n"}, {"class", "HFCCLCOMPETITIONCLASS:Sport Class\r\n"},
       {"second crew", "HFSCMSecondCrewMember:Jo Ann\r\n"}, {"short name", "LXQK     SHORTNAME:F K\r\n"},
   };

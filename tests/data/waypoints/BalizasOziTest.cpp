@@ -10,6 +10,7 @@
 
 #include "BalizasPrueba.hpp"
 #include "data/elements/Contenedor.hpp"
+#include "platform/Text.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "platform/Paths.hpp"
 
@@ -105,6 +106,30 @@ TEST_F(BalizasOzi, OziListIsNotSavedAsOwnFormat) {
   kt_test::TempDir dir;
   EXPECT_FALSE(b.GravateComo(kt_platform::FromSystemPath(dir.file("x.wpt")).c_str(), error, nullptr));
   EXPECT_STREQ(error.c_str(), Texto_No_Guarda_Ozi);
+}
+
+// OziExplorer files are 8-bit: a byte 0x81 in a name or description is the
+// character U+0081, whatever bytes follow it, never a character kept from
+// a UTF-8 document (platform/Text.hpp).
+TEST_F(BalizasOzi, Byte0x81IsACharacterOfItsOwn) {
+  const struct {
+    const char* legend;
+    const char* texto;
+    const char* utf8;
+  } casos[] = {
+      {"before the bytes of C caron's UTF-8", "\x81\xC4\x8C", "\xC2\x81\xC3\x84\xC5\x92"},
+      {"before the bytes of a Cyrillic letter", "a\x81\xD0\x9C", "a\xC2\x81\xC3\x90\xC5\x93"},
+      {"plain CP1252", "Caf\xE9 \xFF", "Caf\xC3\xA9 \xC3\xBF"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TBaliza w;
+    DString linea, error;
+    linea << "1," << c.texto << ",41.5,2.5,,0,1,3,0,65535," << c.texto << ",0,0,0,-777,6,0,17";
+    ASSERT_TRUE(w.Lee_OZI(linea, 0, error)) << error.c_str();
+    EXPECT_EQ(c.utf8, kt_platform::Cp1252ToUtf8(w.nom.c_str()));
+    EXPECT_EQ(c.utf8, kt_platform::Cp1252ToUtf8(w.descripcion.c_str()));
+  }
 }
 
 TEST_F(BalizasOzi, LineFields) {

@@ -11,9 +11,9 @@ constexpr int kMaxLineaDefecto = 20000;
 
 bool EsBlanco(char c) { return c == '\t' || c == '\n' || c == ' ' || c == '\r'; }
 
-bool TerminaContenido(char c) {
-  return c == '\n' || c == ';' || c == 0 || c == '\r' || c == static_cast<char>(0xFF);
-}
+// Byte 0xFF is the character y diaeresis of the code page: the end of the
+// file is known from the read itself (LeeCar), never from a byte value.
+bool TerminaContenido(char c) { return c == '\n' || c == ';' || c == 0 || c == '\r'; }
 
 bool EnConjunto(const char* set, char c) { return c != 0 && set && std::strchr(set, c); }
 

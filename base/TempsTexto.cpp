@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <climits>
 #include <cstring>
 
 #include "base/DString.hpp"
@@ -205,7 +206,9 @@ bool TTemps::Lee_Hora(const char* text) {
   Vector<DString> p(0, 5);
   if (Separa(t.c_str(), ":", 3, p) < 3) return false;
   hora = p[0].atoi();
-  if (negativa) hora = -hora;
+  // "-" before "-2147483648": the hour 2147483648 is no int and no hour of
+  // a day, so it is held at INT_MAX and the time refused below.
+  if (negativa) hora = hora == INT_MIN ? INT_MAX : -hora;
   minuto = p[1].atoi();
   // Refused before it becomes a float: NaN, infinity and 1e308 have no
   // float value.

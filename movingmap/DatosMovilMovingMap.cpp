@@ -127,10 +127,9 @@ void TDatosMovilMovingMap::Configura_Vuelo_Moving_Map(TVolGPS* track) {
   if (!track) return;
   track->color = static_cast<uint32_t>(config_global.ColorInicial__Movingmap.GetValor());
   if (track->nombre.es_extension("PLT")) track->nombre.Cambia_Ext("TRK");
-  // The extension in the case the track's own saves give it, set here
-  // under the fleet lock: the minute save runs without it.
-  if (track->nombre.es_extension("TRK")) track->nombre.Cambia_Ext("TRK");
-  if (track->nombre.es_extension("IGC")) track->nombre.Cambia_Ext("IGC");
+  // A "TRK" or "IGC" name in any case is left as it is: the track's own
+  // saves keep it (the minute save, which runs without the fleet lock,
+  // never changes it).
   track->Quita_Flag(ELEM_SIN_FICHERO);
   if (EsPrimario())
     track->Pon_Flag(ELEM_GUARDA_SIN_PREGUNTAR);

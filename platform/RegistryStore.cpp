@@ -39,12 +39,41 @@ int HexDigit(char c) {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
+// The UTF-8 bytes of a text, kept characters as themselves, each handed to
+// `pon` with false; a bare mark byte (one that starts no kept character) is
+// handed as the raw byte with true, for the caller to escape: no UTF-8, it
+// reads back as itself (Utf8ToCp1252Keeping), where its UTF-8 form would
+// read back as the kept form of U+0081.
+template <class F>
+void Utf8Bytes(const std::string& cp1252, F pon) {
+  size_t desde = 0;
+  auto tramo = [&](size_t hasta) {
+    for (char c : kt_platform::Cp1252ToUtf8(cp1252.substr(desde, hasta - desde))) pon(c, false);
+  };
+  for (size_t i = 0; i < cp1252.size(); ++i) {
+    char32_t u = 0;
+    if (static_cast<unsigned char>(cp1252[i]) != kt_platform::kMarcaConservado) continue;
+    const size_t conservado = kt_platform::KeptCharacter(cp1252.data() + i, cp1252.size() - i, u);
+    if (conservado) {
+      i += conservado - 1;
+      continue;
+    }
+    tramo(i);
+    pon(cp1252[i], true);
+    desde = i + 1;
+  }
+  tramo(cp1252.size());
+}
+
 std::string QuoteText(const std::string& cp1252) {
-  const std::string s = kt_platform::Cp1252ToUtf8(cp1252);
   std::string out = "\"";
-  for (char c : s) {
+  Utf8Bytes(cp1252, [&](char c, bool crudo) {
     const auto u = static_cast<unsigned char>(c);
-    if (c == '\\' || c == '"') {
+    if (crudo) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else if (c == '\\' || c == '"') {
       out += '\\';
       out += c;
     } else if (c == '\r') {
@@ -60,7 +89,7 @@ std::string QuoteText(const std::string& cp1252) {
     } else {
       out += c;
     }
-  }
+  });
   return out + "\"";
 }
 
@@ -72,7 +101,7 @@ bool UnquoteText(const std::string& line, size_t& i, std::string& cp1252) {
     char c = line[i];
     if (c == '"') {
       ++i;
-      cp1252 = kt_platform::Utf8ToCp1252(s);
+      cp1252 = kt_platform::Utf8ToCp1252Keeping(s);
       return true;
     }
     if (c != '\\') {
@@ -99,18 +128,17 @@ bool UnquoteText(const std::string& line, size_t& i, std::string& cp1252) {
 }
 
 std::string KeyLine(const std::string& cp1252) {
-  const std::string s = kt_platform::Cp1252ToUtf8(cp1252);
   std::string out = "[";
-  for (char c : s) {
+  Utf8Bytes(cp1252, [&](char c, bool crudo) {
     const auto u = static_cast<unsigned char>(c);
-    if (IsControl(u) || c == '%' || c == ']') {
+    if (crudo || IsControl(u) || c == '%' || c == ']') {
       out += '%';
       out += kHex[u >> 4];
       out += kHex[u & 15];
     } else {
       out += c;
     }
-  }
+  });
   return out + "]";
 }
 
@@ -128,7 +156,7 @@ bool ParseKeyLine(const std::string& line, std::string& cp1252) {
     s += static_cast<char>(hi * 16 + lo);
     i += 2;
   }
-  cp1252 = kt_platform::Utf8ToCp1252(s);
+  cp1252 = kt_platform::Utf8ToCp1252Keeping(s);
   return true;
 }
 

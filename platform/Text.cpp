@@ -63,6 +63,10 @@ size_t DecodeUtf8(const std::string& s, size_t i, char32_t& u) {
   return len;
 }
 
+// A code point the 8-bit text holds in the kept form: one CP1252 has not,
+// and U+0081, the mark's own.
+bool Kept(char32_t u) { return u == kt_platform::kMarcaConservado || FromCodePoint(u) == '?'; }
+
 }  // namespace
 
 namespace kt_platform {
@@ -71,9 +75,32 @@ std::size_t KeptCharacter(const char* s, std::size_t n, char32_t& u) {
   if (n < 3 || static_cast<unsigned char>(s[0]) != kMarcaConservado) return 0;
   const std::string secuencia(s + 1, n - 1 < 4 ? n - 1 : 4);
   const size_t largo = DecodeUtf8(secuencia, 0, u);
-  // Only what the keeping conversion writes: a character CP1252 has not.
-  if (largo < 2 || FromCodePoint(u) != '?') return 0;
+  // Only what the keeping conversion writes: a character CP1252 has not, or
+  // the mark's own code point.
+  if (largo < 2 || !Kept(u)) return 0;
   return largo + 1;
+}
+
+std::string DeviceText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t u = 0;
+    const size_t conservado = KeptCharacter(text.data() + i, text.size() - i, u);
+    if (conservado) i += conservado - 1;
+    out += conservado ? '?' : text[i];
+  }
+  return out;
+}
+
+std::string FromCp1252File(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    out += c;
+    if (static_cast<unsigned char>(c) == kMarcaConservado) out += "\xC2\x81";
+  }
+  return out;
 }
 
 std::string Cp1252ToUtf8(const std::string& text) {
@@ -105,7 +132,7 @@ std::string DeUtf8(const std::string& text, bool conserva) {
       continue;
     }
     const int c = FromCodePoint(u);
-    if (c == '?' && u != '?' && conserva) {
+    if (u != '?' && conserva && Kept(u)) {
       out += static_cast<char>(kMarcaConservado);
       out.append(text, i, n);
     } else {

@@ -12,13 +12,31 @@ namespace kt_platform {
 // UTF-8 document (GPX, KML): the byte kMarcaConservado, one that CP1252
 // leaves undefined, followed by the character's UTF-8 bytes. The conversions
 // to UTF-8 (Cp1252ToUtf8) and to wide text (CodePage.hpp) give the
-// character back; nothing else treats the bytes specially.
+// character back; DeviceText gives '?' for it.
+//
+// The form cannot be taken by a character a file carries: U+0081 itself
+// (the mark's own code point) is kept too, as the mark followed by C2 81,
+// so a text read from UTF-8 never holds a bare mark byte; and a text read
+// from an 8-bit file of another program goes through FromCp1252File, which
+// gives each byte 0x81 of the file that same form. A bare mark that starts
+// no kept character (texts stored before U+0081 was kept) is U+0081, as the
+// byte has always been.
 constexpr unsigned char kMarcaConservado = 0x81;
 
 // The kept character at s (n bytes available): its length with the mark,
-// 0 when s holds none (a lone mark byte is the C1 control it has always
-// been). u takes its code point.
+// 0 when s holds none. u takes its code point.
 KT_API std::size_t KeptCharacter(const char* s, std::size_t n, char32_t& u);
+
+// 8-bit text as a device or another program takes it (NMEA and Garmin
+// fields, IGC records): each kept character becomes '?', the code page's
+// default character, one byte for one character, so that a fixed-width cut
+// after it counts each character once.
+KT_API std::string DeviceText(const std::string& text);
+
+// Text of an 8-bit file of another program (CP1252: OziExplorer) as the
+// system's text: each byte 0x81 becomes the kept form of U+0081, so that no
+// run of the file's bytes reads as a kept character.
+KT_API std::string FromCp1252File(const std::string& bytes);
 
 // CP1252 text -> UTF-8 (Linux system calls, the settings store file); a
 // kept character becomes its UTF-8 bytes again.

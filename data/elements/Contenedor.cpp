@@ -34,6 +34,12 @@ DString Una_Linea(const DString& s) {
   return r;
 }
 
+DString Una_Linea_Propia(const DString& s) {
+  DString r(Una_Linea(s));
+  r.Sustituye(';', ',');
+  return r;
+}
+
 TContenedor::TContenedor(TElementoGPS* propietario)
     : VectorP<TFitxCont>(10, 10, true), tiempos_(10, 10), propietario_(propietario) {}
 

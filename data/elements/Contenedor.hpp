@@ -29,6 +29,12 @@ class TFicheroQOR;
 // cannot end its line early and start another record.
 KT_API DString Una_Linea(const DString& s);
 
+// A free text (name, description, comment, segment name) as one line of the
+// own waypoint, route and track text formats, whose reader takes ';' as the
+// start of a comment: Una_Linea, and each ';' becomes ','. File names and
+// links are written as they are.
+KT_API DString Una_Linea_Propia(const DString& s);
+
 // Kinds of linked file.
 enum {
   FITX_NINGUNO = 0,

@@ -58,6 +58,11 @@ int Desfase_Zona(const char* p) {
   return minutos <= 14 * 60 ? signo * minutos * 60 : 0;
 }
 
+// A time of day a clock can show: 00:00:00 to 23:59:59.
+bool Hora_Del_Dia(const TTemps& t) {
+  return t.hora >= 0 && t.hora <= 23 && t.minuto >= 0 && t.minuto <= 59 && t.segundos >= 0 && t.segundos < 60;
+}
+
 // The form every GPX writer uses, "yyyy-mm-ddThh:mm:ss" followed by
 // anything but a digit, read without the general splitter (track files hold
 // a million of them). A time zone after it is applied (the value is UTC);
@@ -78,6 +83,8 @@ bool Lee_Fecha_Canonica(const char* s, TTemps& t, bool& ok) {
   t.hora = Numero(s + 11, 2);
   t.minuto = Numero(s + 14, 2);
   t.segundos = static_cast<float>(Numero(s + 17, 2));
+  ok = Hora_Del_Dia(t);
+  if (!ok) return true;
   const int desfase = Desfase_Zona(s + 19);
   if (desfase != 0) t -= TDifTemps(desfase);
   return true;
@@ -117,5 +124,5 @@ DString& Texto_Fecha_GPX(DString& texto, const TTemps& tiempo) {
 bool Lee_Fecha_GPX(const DString& texto, TTemps& tiempo) {
   bool ok = false;
   if (Lee_Fecha_Canonica(texto.c_str(), tiempo, ok)) return ok;
-  return tiempo.Lee_Fecha_aaaa_mm_dd_hora(texto.c_str(), "TZ:-");
+  return tiempo.Lee_Fecha_aaaa_mm_dd_hora(texto.c_str(), "TZ:-") && Hora_Del_Dia(tiempo);
 }

@@ -16,12 +16,14 @@
 #include "base/ItemXML.hpp"
 #include "base/MonitorProc.hpp"
 #include "base/PalabrasStr.hpp"
+#include "data/elements/Contenedor.hpp"
 #include "data/routes/Ruta.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/TextoCoord.hpp"
 #include "data/routes/PolilineaCoords.hpp"
+#include "platform/Text.hpp"
 
 const char* const Texto_No_Guarda_Ruta_Ozi =
     "Kartovel cannot save routes in the OZI original format. To save in Kartovel format, select 'Save Route As'";
@@ -205,7 +207,12 @@ bool TRuta::Graba_RTE(TFicheroQOR& f, DString&) {
   const EProyeccion kind = static_cast<EProyeccion>(static_cast<int>(config_global.Sistema_Guardar));
   DString linea;
   if (kind != 0) linea << "U  " << static_cast<int>(kind) << "\r\n";
-  linea << "R  " << static_cast<int>(color) << "," << nombre.nom_fitx_sinext() << "," << ancho_linea << ","
+  // The name is not read back; a ',' in it would move the width and the
+  // word after it, and a ';' would cut them off: both are written as blanks.
+  DString nombre_ruta(Una_Linea(nombre.nom_fitx_sinext()));
+  nombre_ruta.Sustituye(',', ' ');
+  nombre_ruta.Sustituye(';', ' ');
+  linea << "R  " << static_cast<int>(color) << "," << nombre_ruta << "," << ancho_linea << ","
         << palabra_fichero << "\r\n";
   TRectCoord r;
   Incre_Extremos(r);
@@ -252,7 +259,8 @@ void TRuta::Guarda_Tarea_IGC(DString& out, const TTemps& fecha_vuelo) const {
   for (int k = numero_tarea.strlen(); k < 4; ++k) linea << "0";
   linea << (numero_tarea.strlen() > 4 ? numero_tarea.SubString(0, 4) : numero_tarea);
   std::snprintf(buf, sizeof buf, "%02d", puntos->Numero());
-  linea << buf << nombre.c_str() << "\r\n";
+  // IGC files are for other programs: a kept character is '?'.
+  linea << buf << kt_platform::DeviceText(Una_Linea(nombre.c_str()).c_str()).c_str() << "\r\n";
   out << linea;
   for (int i = 0; i < puntos->Numero(); ++i) {
     if (!puntos->Existe(i)) continue;
@@ -261,7 +269,7 @@ void TRuta::Guarda_Tarea_IGC(DString& out, const TTemps& fecha_vuelo) const {
     p.Convierte_Datum(-1, 0);
     DString posicion;
     Coord_a_String_IGC(p, posicion);
-    out << "C" << posicion << b.nom << "\r\n";
+    out << "C" << posicion << kt_platform::DeviceText(Una_Linea(b.nom).c_str()).c_str() << "\r\n";
   }
 }
 

@@ -53,9 +53,7 @@ void TPuntVol::Graba_Linea_TRK(DString& out, EProyeccion sistema) const {
       << Texto_Float(velocidad_viento) << " " << static_cast<int>(direccion_viento) << " " << Texto_Float(vario)
       << " " << Texto_Float(temperatura) << " " << static_cast<int>(satelites) << " -1 " << Texto_Float(rumbo);
   if (tramo && !tramo->Vacio()) {
-    DString nombre(tramo->nombre);
-    nombre.Sustituye('\r', ' ');
-    nombre.Sustituye('\n', ' ');
+    DString nombre(Una_Linea_Propia(tramo->nombre));
     // '|' separates the fields of the line: a name holding one would move
     // the width, style and value.
     nombre.Sustituye('|', ' ');

@@ -19,6 +19,7 @@
 #include "data/tracks/FirmaTrack.hpp"
 #include "data/tracks/TareaIGC.hpp"
 #include "data/tracks/VolGPS.hpp"
+#include "platform/Text.hpp"
 
 namespace {
 
@@ -27,8 +28,12 @@ const char kErrorRenombrar[] = "Error renaming the tmp file to igc";
 const char kSinTiempos[] =
     "This track has no times: an IGC file dates every fix, so it cannot be saved as IGC";
 
+// A text as one line of an IGC record: IGC files are for other programs,
+// so a kept character (platform/Text.hpp) is '?'.
+DString Texto_IGC(const DString& valor) { return kt_platform::DeviceText(Una_Linea(valor).c_str()).c_str(); }
+
 void Si_Hay(DString& out, const char* clave, const DString& valor) {
-  if (!valor.is_null()) out << clave << Una_Linea(valor) << "\r\n";
+  if (!valor.is_null()) out << clave << Texto_IGC(valor) << "\r\n";
 }
 
 // The date of the header: the track's start, else the time of its first
@@ -58,7 +63,8 @@ bool Escribe_IGC(void* contexto, TFicheroQOR& f, DString& error) {
 }  // namespace
 
 bool TVolGPS::Guarda_IGC_Fichero(DString& error, bool firmar, TMonitorProc*) {
-  nombre.Cambia_Ext("IGC");
+  // "x.igc" is kept as typed (another file than "x.IGC" on Linux).
+  if (!nombre.es_extension("IGC")) nombre.Cambia_Ext("IGC");
   TEscrituraIGC e{this, firmar};
   if (!ficheros_track::Guarda_Por_Temporal(nombre, copia_bak != 0, error, kErrorRenombrar, Escribe_IGC, &e))
     return false;
@@ -108,8 +114,8 @@ bool TVolGPS::Guarda_IGC_2(TFicheroQOR& f, DString& error) {
     paso = 2;
     if (registro_a.is_null()) {
       paso = 3;
-      registro_a << "AXQK" << Una_Linea(id_registrador) << Una_Linea(descripcion_registrador);
-      if (!serie_registrador.is_null()) registro_a << "|" << Una_Linea(serie_registrador);
+      registro_a << "AXQK" << Texto_IGC(id_registrador) << Texto_IGC(descripcion_registrador);
+      if (!serie_registrador.is_null()) registro_a << "|" << Texto_IGC(serie_registrador);
       registro_a << "\r\n";
     }
     paso = 41;
@@ -124,15 +130,15 @@ bool TVolGPS::Guarda_IGC_2(TFicheroQOR& f, DString& error) {
     linea.Dsprintf("HFDTE%02d%02d%02d\r\n", inicio.dia, inicio.mes, inicio.anyo % 100);
     out << linea;
     paso = 5;
-    out << "HFPLTPilot:" << Una_Linea(piloto) << "\r\n";
+    out << "HFPLTPilot:" << Texto_IGC(piloto) << "\r\n";
     out << "HFTZOTimezone:" << -Dif_Horaria().Horas() << "\r\n";
     paso = 6;
-    out << "HFSITSite:" << Una_Linea(despegue) << "\r\n";
-    out << "HPGTYGliderType:" << Una_Linea(tipo_planeador) << "\r\n";
-    out << "HPGIDGliderID:" << Una_Linea(id_planeador) << "\r\n";
+    out << "HFSITSite:" << Texto_IGC(despegue) << "\r\n";
+    out << "HPGTYGliderType:" << Texto_IGC(tipo_planeador) << "\r\n";
+    out << "HPGIDGliderID:" << Texto_IGC(id_planeador) << "\r\n";
     out << "HFDTM100DATUM:WGS-1984\r\n";
-    out << "HFCIDCOMPETITIONID:" << Una_Linea(id_concurso) << "\r\n";
-    out << "HFCCLCOMPETITIONCLASS:" << Una_Linea(clase_concurso) << "\r\n";
+    out << "HFCIDCOMPETITIONID:" << Texto_IGC(id_concurso) << "\r\n";
+    out << "HFCCLCOMPETITIONCLASS:" << Texto_IGC(clase_concurso) << "\r\n";
     Si_Hay(out, "HFSCMSecondCrewMember:", segundo_piloto);
     Si_Hay(out, "HFPRSPRESSALTSENSOR:", sensor_presion);
     out << registros_h << registro_h2;

@@ -22,6 +22,7 @@
 #include "base/PalabrasStr.hpp"
 #include "base/VectorI.hpp"
 #include "data/elements/Campos.hpp"
+#include "data/elements/Contenedor.hpp"
 #include "data/tracks/FicherosTrackInternal.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "services/Config.hpp"
@@ -33,13 +34,15 @@ const char kPuntosAberrantes[] = "There are some aberrant points in this track";
 const char kPrefijoCampo[] = "LXQK FIELD";
 
 // "X  text" CR LF when the text is not empty. A line end inside the text
-// would start a record of its own: it is written as a blank.
+// would start a record of its own: it is written as a blank. In a free text
+// a ';' would start a comment for the reader: it is written as ','. File
+// names are written as they are.
 void Texto(DString& out, const char* clave, const DString& valor) {
-  if (valor.is_null()) return;
-  DString v(valor);
-  v.Sustituye('\r', ' ');
-  v.Sustituye('\n', ' ');
-  out << clave << v << "\r\n";
+  if (!valor.is_null()) out << clave << Una_Linea_Propia(valor) << "\r\n";
+}
+
+void Texto_Fichero(DString& out, const char* clave, const DString& valor) {
+  if (!valor.is_null()) out << clave << Una_Linea(valor) << "\r\n";
 }
 
 // Words of a value split at `sep`, empty words dropped.
@@ -78,7 +81,9 @@ bool Escribe_TRK(void* contexto, TFicheroQOR& f, DString& error) {
 }  // namespace
 
 bool TVolGPS::Guarda_TRK_Archivo(DString& error, TMonitorProc* monitor) {
-  if (!nombre.es_extension("PLE")) nombre.Cambia_Ext("TRK");
+  // A name whose extension names the format in any case is kept as typed:
+  // "x.trk" is another file than "x.TRK" on Linux.
+  if (!nombre.es_extension("PLE") && !nombre.es_extension("TRK")) nombre.Cambia_Ext("TRK");
   TEscrituraTRK e{this, monitor};
   if (ficheros_track::Guarda_Por_Temporal(nombre, false, error, "Error renaming the tmp file to trk", Escribe_TRK,
                                           &e))
@@ -101,8 +106,8 @@ bool TVolGPS::Guarda_TRK(TFicheroQOR& f, TMonitorProc* monitor) {
   Texto(cab, "Q  ", serie_registrador);
   Texto(cab, "N  ", piloto);
   Texto(cab, "J  ", nombre_cabecera2);
-  Texto(cab, "I  ", fichero_icono);
-  Texto(cab, "b  ", fichero_icono_3d);
+  Texto_Fichero(cab, "I  ", fichero_icono);
+  Texto_Fichero(cab, "b  ", fichero_icono_3d);
   Texto(cab, "D  ", despegue);
   Texto(cab, "d  ", aterrizaje);
   DString linea;
@@ -122,7 +127,7 @@ bool TVolGPS::Guarda_TRK(TFicheroQOR& f, TMonitorProc* monitor) {
   descripcion.Separa_En_Palabras("\r", piezas, -1, false);
   for (int i = 0; i < piezas.Numero(); i++) {
     piezas[i].Elimina_Caracter('\n');
-    cab << "M  " << piezas[i] << "\r\n";
+    cab << "M  " << Una_Linea_Propia(piezas[i]) << "\r\n";
   }
   Texto(cab, "Z  ", segundo_piloto);
   Texto(cab, "R  ", polar);

@@ -13,6 +13,7 @@
 #include "geodesy/RectCoord.hpp"
 #include "geodesy/Unidades.hpp"
 #include "graphics/bitmaps/CacheDib.hpp"
+#include "platform/Text.hpp"
 
 TBaliza::TBaliza(TElementoGPS* padre_)
     : TElementoGPS(TIPO_BALIZA, padre_),
@@ -211,15 +212,17 @@ bool TBaliza::SetMenuPopup(TVectorComandas& c, bool primero, bool segundo, int) 
   return true;
 }
 
+// A kept character (platform/Text.hpp) is '?' for a device, one for one,
+// before the letters above 127 are simplified.
 DString TBaliza::nom_curt_GPS(int) const {
-  DString s = nom;
+  DString s = kt_platform::DeviceText(nom.c_str()).c_str();
   s.Elimina_Caracteres_128();
   s.A_Mayusculas();
   return s;
 }
 
 DString TBaliza::descripcion_GPS() const {
-  DString s = descripcion;
+  DString s = kt_platform::DeviceText(descripcion.c_str()).c_str();
   s.Elimina_Caracteres_128();
   s.A_Mayusculas();
   return s;

@@ -6,12 +6,15 @@
 //   display format, 13 proximity distance [m], 14 altitude [feet],
 //   15 font size, 16 font style, 17 symbol size, ... 21-23 attachments.
 // The altitude -777 means "not valid".
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "base/VectorI.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/GarminIcon.hpp"
 #include "data/waypoints/Baliza.hpp"
+#include "platform/Text.hpp"
 #include "services/Config.hpp"
 
 namespace {
@@ -47,8 +50,10 @@ bool TBaliza::Lee_OZI(DString& linea, int datum, DString& error) {
     error = "Error in OziExplorer waypoint format";
     return false;
   }
-  nom = c[1];
-  if (n > 10) descripcion = c[10];
+  // The file's 8-bit texts as the system's (platform/Text.hpp): a byte 0x81
+  // of the file is the character U+0081, never the start of a kept one.
+  nom = kt_platform::FromCp1252File(c[1].c_str()).c_str();
+  if (n > 10) descripcion = kt_platform::FromCp1252File(c[10].c_str()).c_str();
   pos = TPuntoCoord(Datof(c[3].c_str()), Datof(c[2].c_str()));
   pos.Convierte_Datum(datum, -1);
   pos.altura = WPT_SIN_ALTURA;
@@ -83,7 +88,9 @@ bool TBaliza::Lee_OZI(DString& linea, int datum, DString& error) {
     if (!(tam == 6 && estilo == 0)) {
       if (!fuente) fuente = new TLogFont();
       *fuente = config_global.Fuente_Balizas.f();
-      fuente->alto = tam * 2;
+      // Held where twice the size is still an int (the drawing caps a
+      // height far below that anyway).
+      fuente->alto = std::clamp(tam, INT_MIN / 2, INT_MAX / 2) * 2;
       fuente->peso = estilo != 0 ? 700 : 0;
     }
   }

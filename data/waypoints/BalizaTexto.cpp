@@ -35,7 +35,7 @@ DString Corta_Linea(const char* linea) {
 long long Entero(const DString& s) { return std::strtoll(s.c_str(), nullptr, 10); }
 
 DString Nombre_Escrito(const DString& nombre) {
-  DString n = Una_Linea(nombre);
+  DString n = Una_Linea_Propia(nombre);
   while (n.strlen() < 6) n += ' ';
   n.Sustituye(' ', '_');
   return n;
@@ -59,7 +59,7 @@ void TBaliza::Grava_Linea_WPT(DString& text, EProyeccion kind, int datum) const 
   const double altura = pos.altura > -1000.0f ? pos.altura : -9999.0;
   text.Vacia();
   text.Dsprintf("W  %s %s 27-MAR-62 00:00:00 %lf %s\r\n", Nombre_Escrito(nom).c_str(),
-                coords.c_str(), altura, Una_Linea(descripcion).c_str());
+                coords.c_str(), altura, Una_Linea_Propia(descripcion).c_str());
   if (Presentacion_No_Defecto()) {
     DString w("w ");
     w.SetPrecision_Floats(6);  // the C "%lf" form

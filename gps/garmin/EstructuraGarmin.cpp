@@ -12,6 +12,7 @@
 #include "gps/ErrorPr.hpp"
 #include "gps/garmin/EstructuraGarminInternal.hpp"
 #include "graphics/context/ColorIG.hpp"
+#include "platform/Text.hpp"
 
 namespace kt_garmin {
 
@@ -156,7 +157,8 @@ uint32_t Temps_a_Tiempo_Garmin(const TTemps& t) {
 }
 
 void Copia_Campo_Fijo(uint8_t* destino, const char* texto, int ancho) {
-  DString t(texto);
+  // A kept character is '?' for the device, one byte of the field.
+  DString t(kt_platform::DeviceText(texto ? texto : "").c_str());
   const int punto = t.strchr('.');
   if (punto >= 0) t = t.SubString(0, punto);
   t.A_Mayusculas();
@@ -172,7 +174,12 @@ DString Lee_Campo_Fijo(const uint8_t* origen, int ancho) {
   return t;
 }
 
-int Str_a_GarminVarios(uint8_t* destino, int espacio, const char* nombre, const char* comentario) {
+int Str_a_GarminVarios(uint8_t* destino, int espacio, const char* nombre_texto, const char* comentario_texto) {
+  // Kept characters are '?' for the device.
+  const std::string nombre_dispositivo = kt_platform::DeviceText(nombre_texto ? nombre_texto : "");
+  const std::string comentario_dispositivo = kt_platform::DeviceText(comentario_texto ? comentario_texto : "");
+  const char* nombre = nombre_dispositivo.c_str();
+  const char* comentario = comentario_dispositivo.c_str();
   const int a = int(std::strlen(nombre ? nombre : ""));
   const int b = int(std::strlen(comentario ? comentario : ""));
   if (a + b + 6 > espacio) Lanza_Error_Registro("Error 2 in Str_a_GarminVarios");

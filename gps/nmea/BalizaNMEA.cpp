@@ -11,6 +11,7 @@
 #include "gps/ErrorPr.hpp"
 #include "gps/nmea/MensajeNMEA.hpp"
 #include "gps/nmea/PosicionNMEA.hpp"
+#include "platform/Text.hpp"
 
 namespace {
 
@@ -47,8 +48,10 @@ DString Ajustado(DString t, int n) {
 }
 
 // The text without its characters above 127 (the instrument shows 7-bit
-// text only).
-DString Sin_Caracteres_128(const DString& t) {
+// text only); a kept character (platform/Text.hpp) is '?' first, one for
+// one.
+DString Sin_Caracteres_128(const DString& texto) {
+  const DString t(kt_platform::DeviceText(texto.c_str()).c_str());
   DString r;
   for (int i = 0; i < t.strlen(); ++i)
     if (static_cast<unsigned char>(t[i]) < 128) r += t[i];

@@ -1,8 +1,10 @@
 #include "gps/nmea/MensajeNMEA.hpp"
 
 #include <cstring>
+#include <string>
 
 #include "gps/ErrorPr.hpp"
+#include "platform/Text.hpp"
 
 TMensajeNMEA::TMensajeNMEA() : Campos(20, 20) {}
 
@@ -94,7 +96,8 @@ int32_t Hex_a_Entero(const char* texto) {
 }
 
 DString Texto_Campo_NMEA(const char* texto) {
-  DString r(texto);
+  // A kept character is '?' for the device (platform/Text.hpp).
+  DString r(kt_platform::DeviceText(texto ? texto : "").c_str());
   for (int i = 0; i < r.strlen(); ++i) {
     const unsigned char c = static_cast<unsigned char>(r[i]);
     if (c < 32 || c == 127 || c == '$' || c == '*' || c == ',') r[i] = ' ';

@@ -196,7 +196,11 @@ TEST(FicheroQOR, LineReader) {
       {"LF alone and tabs", "a\t \n\n\tb\t\n", 9, {"a", "b"}},
       {"comment cuts a line", "x;y\nz", 9, {"x", "z"}},
       {"one character", "q", 1, {"q"}},
-      {"NUL and 0xFF end the content", std::string("ab\0cd\n\xff" "e", 9), 9, {"ab", "cd", "e"}},
+      {"NUL ends the content", std::string("ab\0cd\n", 6), 9, {"ab", "cd"}},
+      // 0xFF is the character y diaeresis of the code page, not the end of
+      // the file: inside a line, alone and as the file's last byte.
+      {"0xFF is a character", "caf\xff\r\n\xff\xff\r\nend\xff", 9, {"caf\xff", "\xff\xff", "end\xff"}},
+      {"0xFF is a character, handle", "caf\xff x\n\xff", 0x409, {"caf\xff x", "\xff"}},
   };
   kt_test::TempDir dir;
   for (const Case& c : cases) {

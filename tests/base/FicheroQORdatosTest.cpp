@@ -81,7 +81,7 @@ TEST(FicheroQORdatos, FileReadersWorkOverMemory) {
   EXPECT_EQ(3.5, d);
   delete[] image;
 
-  char text[] = "; header\r\n12 north\r\nVOID\r\nlast";
+  char text[] = "; header\r\n12 north\r\nVOID\r\nlast\xff";
   TFicheroQORdatos t(9, text, static_cast<int>(std::strlen(text)));
   int n = 0;
   DString word, line;
@@ -91,6 +91,6 @@ TEST(FicheroQORdatos, FileReadersWorkOverMemory) {
   t.get_linea(line);
   EXPECT_STREQ("", line.c_str());
   t.get_linea(line);
-  EXPECT_STREQ("last", line.c_str());
+  EXPECT_STREQ("last\xff", line.c_str());  // 0xFF is a character
   EXPECT_TRUE(t.eof());
 }

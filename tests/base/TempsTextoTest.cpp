@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "FechaPrueba.hpp"
@@ -143,7 +144,8 @@ TEST(TTempsTexto, TimeOfDay) {
       {"25:00:00", false, 25, 0, 0},    {"-01:02:03", true, -1, 2, 3},
       {"08:04", false, 7, 7, 7},        {"", false, 7, 7, 7},
       {"99:99:1e308", false, 99, 99, 7}, {"08:04:nan", false, 8, 4, 7},
-      {"08:04:-inf", false, 8, 4, 7},
+      {"08:04:-inf", false, 8, 4, 7},   {"--2147483648:00:00", false, INT_MAX, 0, 0},
+      {"-2147483648:00:00", true, -INT_MAX, 0, 0}, {"--99999999999:00:00", false, INT_MAX, 0, 0},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.in);

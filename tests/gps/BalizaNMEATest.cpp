@@ -22,6 +22,7 @@
 #include "gps/Protocolo.hpp"
 #include "gps/PuertoCom.hpp"
 #include "gps/nmea/MensajeNMEA.hpp"
+#include "platform/Text.hpp"
 
 namespace {
 
@@ -113,6 +114,45 @@ TEST_F(BalizaNMEA, ComposersWriteTheirFields) {
     SCOPED_TRACE(c.legend);
     EXPECT_EQ(c.esperada, c.linea);
   }
+}
+
+// Names read from GPX in scripts CP1252 lacks hold kept characters
+// (platform/Text.hpp): a device gets '?' for each, and a fixed-width field
+// counts each as one character.
+TEST_F(BalizaNMEA, KeptCharactersReachDevicesAsQuestionMarks) {
+  auto gpx = [](const char* nombre, const char* comentario) {
+    return Baliza(kt_platform::Utf8ToCp1252Keeping(nombre).c_str(), kt_platform::Utf8ToCp1252Keeping(comentario).c_str(),
+                  -3.7, 40.4, 12.0f, "G");
+  };
+  const TBaliza moscu = gpx("\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "\xE5\x8C\x97 Tokyo");
+  const TBaliza omega = gpx("\xCE\xA9mega land", "\xCE\xA9");
+  ModoNombres modo(0);
+  const struct {
+    const char* legend;
+    std::string linea, esperada;
+  } casos[] = {
+      {"WPL Cyrillic", Linea("WPL", "GP", Compone_WPL, moscu), kt_test::Sentencia("GPWPL,4024.000,N,00342.000,W,??????")},
+      {"WPL Greek", Linea("WPL", "GP", Compone_WPL, omega), kt_test::Sentencia("GPWPL,4024.000,N,00342.000,W,?MEGA LAND")},
+      {"Magellan comment", Linea("PMGNWPL", "", Compone_WPL_Magellan, moscu),
+       kt_test::Sentencia("PMGNWPL,4024.000,N,00342.000,W,12,M,??????,? Tokyo,ai")},
+      {"Brauniger: name and comment padded to 17 counting each as one", Linea("WPR", "PBR", Compone_WPR, moscu),
+       kt_test::Sentencia("PBRWPR,4024.000,N,00342.000,W,?????? ? Tokyo   ,0012")},
+      {"MLR: name cut to 6 counting each as one", Linea("WPL", "GP", Compone_WPL_MLR, omega),
+       kt_test::Sentencia("GPWPL,4024.000,N,00342.000,W,?MEGA 3?")},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    EXPECT_EQ(c.esperada, c.linea);
+  }
+  // GPSBabel's NMEA reader takes the sentence a device receives.
+  if (std::system("gpsbabel -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  kt_test::TempDir dir;
+  kt_test::WriteFile(dir.file("wpl.nmea"), casos[0].linea + "\r\n" + casos[1].linea + "\r\n");
+  const std::string orden = "gpsbabel -w -i nmea -f " + dir.file("wpl.nmea") + " -o unicsv -F " + dir.file("wpl.csv");
+  ASSERT_EQ(0, std::system(orden.c_str()));
+  const std::string csv = kt_test::ReadFile(dir.file("wpl.csv"));
+  EXPECT_NE(std::string::npos, csv.find(",\"??????\"\r\n")) << csv;
+  EXPECT_NE(std::string::npos, csv.find(",\"?MEGA LAND\"\r\n")) << csv;
 }
 
 TEST_F(BalizaNMEA, TheSendingModeChoosesNameCommentOrBoth) {

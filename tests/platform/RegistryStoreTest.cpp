@@ -43,6 +43,36 @@ TEST_F(RegistryStoreTest, EveryByteRoundTrips) {
   EXPECT_EQ(v, "1");
 }
 
+// Texts holding characters kept from UTF-8 documents (platform/Text.hpp),
+// and bare mark bytes, come back from the store as they were written, in
+// values, value names and key names.
+TEST_F(RegistryStoreTest, KeptCharactersComeBackAsTheyWere) {
+  const struct {
+    const char* legend;
+    std::string texto;
+  } casos[] = {
+      {"rupee sign", "v\x81\xE2\x82\xA8"},
+      {"Cyrillic", "\x81\xD0\x9C\x81\xD0\xB8\x81\xD1\x80"},
+      {"emoji", "a\x81\xF0\x9F\x98\x80z"},
+      {"kept U+0081 before A diaeresis and OE", "\x81\xC2\x81\xC4\x8C"},
+      {"bare mark before A diaeresis and OE", "\x81\xC4\x8C"},
+      {"bare mark alone, at the end, twice", "\x81"},
+      {"bare mark then kept character", "\x81\x81\xD0\x9C\x81"},
+      {"bare mark before the UTF-8 of e acute", "\x81\xC3\xA9"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    const std::string clave = std::string(kGeneral) + c.texto;
+    ASSERT_TRUE(kt_platform::RegistryWrite(clave, "n" + c.texto, c.texto));
+    std::string v;
+    ASSERT_TRUE(kt_platform::RegistryRead(clave, "n" + c.texto, v));
+    EXPECT_EQ(c.texto, v);
+  }
+  // What the store file says, a settings editor shows: the characters
+  // themselves in UTF-8.
+  EXPECT_NE(std::string::npos, kt_test::ReadFile(path_).find("\"v\xE2\x82\xA8\""));
+}
+
 TEST_F(RegistryStoreTest, FileIsPrivateReadableTextAndFoundIgnoringCase) {
   ASSERT_TRUE(kt_platform::RegistryWrite(kGeneral, "Path_EXE", "\\usr\\bin\\pathmira"));
   ASSERT_TRUE(kt_platform::RegistryWrite(kGeneral, "Nota", "a\r\nb \xBA"));

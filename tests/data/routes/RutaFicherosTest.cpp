@@ -85,23 +85,33 @@ TEST_F(RutaFicheros, WrittenRecordsAndRoundTrip) {
   EXPECT_EQ(nullptr, leida.Polilinea_Tramo(1));
 }
 
-// Line ends in a point's name or description are written as blanks: every
-// point reads back, each in its place.
-TEST_F(RutaFicheros, LineBreaksInPointTextsKeepEveryPoint) {
+// Line ends in a point's name or description are written as blanks and
+// ';' (a comment for the line reader) as ',': every point reads back, each
+// in its place. A ';' or ',' in the route's name (the R record's second
+// field, not read back) is a blank and leaves the width after it.
+TEST_F(RutaFicheros, LineBreaksAndSemicolonsInPointTextsKeepEveryPoint) {
   TRuta r;
-  Punto(r, "Start", 2.1, 41.4, 120)->descripcion = "Camp\nUpper lake";
+  r.color = 255;
+  r.ancho_linea = 3;
+  Punto(r, "Start", 2.1, 41.4, 120)->descripcion = "Camp\nUpper lake; north \xFF";
   Punto(r, "Ridge\r\nNorth", 2.2, 41.5, 130);
+  Punto(r, "Caf\xE9; open Monday", 2.25, 41.55, 135);
   Punto(r, "End", 2.3, 41.6, 140);
   DString error;
-  ASSERT_TRUE(r.GravateComo(Nombre("Breaks.rte"), error, nullptr)) << error.c_str();
+  ASSERT_TRUE(r.GravateComo(Nombre("Breaks;a,b.rte"), error, nullptr)) << error.c_str();
+  const std::vector<std::string> l = Lineas(kt_test::ReadFile(dir_.file("Breaks;a,b.rte")));
+  ASSERT_GE(l.size(), 3u);
+  EXPECT_EQ("R  255,Breaks a b,3,-1", l[2]);
   TRuta leida;
-  ASSERT_TRUE(leida.LeeEx(Nombre("Breaks.rte"), error, nullptr, false)) << error.c_str();
-  ASSERT_EQ(3, leida.Numero_Balizas());
-  EXPECT_STREQ("Camp Upper lake", leida.Punto(0).descripcion.c_str());
+  ASSERT_TRUE(leida.LeeEx(Nombre("Breaks;a,b.rte"), error, nullptr, false)) << error.c_str();
+  EXPECT_EQ(3, leida.ancho_linea);
+  ASSERT_EQ(4, leida.Numero_Balizas());
+  EXPECT_STREQ("Camp Upper lake, north \xFF", leida.Punto(0).descripcion.c_str());
   EXPECT_STREQ("Ridge  North", leida.Punto(1).nom.c_str());
-  EXPECT_STREQ("End", leida.Punto(2).nom.c_str());
-  EXPECT_NEAR(2.3, leida.Punto(2).pos.x, 1e-9);
-  EXPECT_NEAR(41.6, leida.Punto(2).pos.y, 1e-9);
+  EXPECT_STREQ("Caf\xE9, open Monday", leida.Punto(2).nom.c_str());
+  EXPECT_STREQ("End", leida.Punto(3).nom.c_str());
+  EXPECT_NEAR(2.3, leida.Punto(3).pos.x, 1e-9);
+  EXPECT_NEAR(41.6, leida.Punto(3).pos.y, 1e-9);
 }
 
 // Coordinate kind 0 (UTM) writes no U record and reads back with kind 0.

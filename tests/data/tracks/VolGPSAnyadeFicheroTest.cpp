@@ -420,8 +420,8 @@ TEST_F(VolGPSAnyadeFichero, SaveAsAfterDropsWritesTheWholeTrack) {
   } casos[] = {
       {"v1.IGC", "copia.igc", "copia.igc", true},
       {"v2.TRK", "copia.ple", "copia.ple", true},
-      {"v3.IGC", "otro.trk", "otro.TRK", false},
-      {"v4.TRK", "otro.igc", "otro.IGC", false},
+      {"v3.IGC", "otro.trk", "otro.trk", false},
+      {"v4.TRK", "otro.igc", "otro.igc", false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.viejo) + " -> " + c.nuevo);

@@ -46,16 +46,16 @@ protected:
 };
 
 TEST_F(VolGPSFicheros, TracksReadBackFromEveryWritableFormat) {
+  // A name whose extension names its format, in any case, is written as
+  // typed: on Linux "a.TRK" would be another file than the one chosen.
   struct Caso {
     const char* fichero;
     const char* leido;  // the name the file is written under
+    const char* otro;   // a name that must not be written
   } casos[] = {
-      {"a.trk", "a.TRK"},
-      {"b.PLE", "b.PLE"},
-      {"c.igc", "c.IGC"},
-      {"d.Igc", "d.IGC"},
-      {"e.gpx", "e.gpx"},
-      {"f.GPX", "f.GPX"},
+      {"a.trk", "a.trk", "a.TRK"}, {"b.PLE", "b.PLE", "b.TRK"}, {"c.igc", "c.igc", "c.IGC"},
+      {"d.Igc", "d.Igc", "d.IGC"}, {"e.gpx", "e.gpx", "e.GPX"}, {"f.GPX", "f.GPX", "f.gpx"},
+      {"g.TRK", "g.TRK", "g.trk"}, {"h.ple", "h.ple", "h.TRK"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.fichero);
@@ -66,6 +66,8 @@ TEST_F(VolGPSFicheros, TracksReadBackFromEveryWritableFormat) {
     EXPECT_TRUE(error.is_null()) << error.c_str();
     EXPECT_FALSE(t.Modificado());
     EXPECT_STREQ(Nombre(c.leido).c_str(), t.nombre.c_str());
+    EXPECT_TRUE(std::filesystem::exists(Ruta(c.leido)));
+    EXPECT_FALSE(std::filesystem::exists(Ruta(c.otro)));
     for (bool ex : {false, true}) {
       SCOPED_TRACE(ex ? "LeeEx" : "Lee");
       TVolGPS r(nullptr);
@@ -147,8 +149,8 @@ TEST_F(VolGPSFicheros, UnknownAndReadOnlyFormatsFailLoudly) {
   // IGZ is read only: the text names the track's file, whose name stays.
   error.Vacia();
   EXPECT_FALSE(t.GravateComo(Nombre("nuevo.igz"), error, nullptr));
-  EXPECT_EQ(std::string("Unknown file format saving tracks: ") + Nombre("viejo.TRK").c_str(), error.c_str());
-  EXPECT_STREQ(Nombre("viejo.TRK").c_str(), t.nombre.c_str());
+  EXPECT_EQ(std::string("Unknown file format saving tracks: ") + Nombre("viejo.trk").c_str(), error.c_str());
+  EXPECT_STREQ(Nombre("viejo.trk").c_str(), t.nombre.c_str());
   EXPECT_FALSE(std::filesystem::exists(Ruta("nuevo.igz")));
 
   // PLT is read only: refused with a message; the track takes the name and

@@ -16,6 +16,7 @@
 #include "data/elements/Contenedor.hpp"
 #include "data/tracks/FirmaTrack.hpp"
 #include "platform/FileHandle.hpp"
+#include "platform/Text.hpp"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(VolGPSIGC, GpsbabelTrackReadsWithItsTimes) {
 }
 
 TEST_F(VolGPSIGC, OwnFileReadsBackSignedWithTheDigestOfItsBody) {
-  Escribe_Propio("propio.igc");
+  Escribe_Propio("propio.IGC");
   const std::string bytes = Lee("propio.IGC");
   const size_t g = bytes.rfind("\r\n") + 2;
   ASSERT_EQ(0, bytes.compare(g, 9, kEtiquetaFirmaTrack)) << bytes;
@@ -147,7 +148,7 @@ TEST_F(VolGPSIGC, OwnFileReadsBackSignedWithTheDigestOfItsBody) {
 }
 
 TEST_F(VolGPSIGC, OneChangedByteUnsignsAndLogsOnce) {
-  Escribe_Propio("cambiado.igc");
+  Escribe_Propio("cambiado.IGC");
   std::string bytes = Lee("cambiado.IGC");
   const size_t b = bytes.find("\r\nB") + 10;
   bytes[b] = bytes[b] == '1' ? '2' : '1';
@@ -175,7 +176,7 @@ TEST_F(VolGPSIGC, OneChangedByteUnsignsAndLogsOnce) {
 }
 
 TEST_F(VolGPSIGC, FailedRenameLeavesTheOldFileWhole) {
-  Escribe_Propio("viejo.igc");
+  Escribe_Propio("viejo.IGC");
   const std::string antes = Lee("viejo.IGC");
   TVolGPS t(nullptr);
   DString error;
@@ -188,7 +189,7 @@ TEST_F(VolGPSIGC, FailedRenameLeavesTheOldFileWhole) {
 }
 
 TEST_F(VolGPSIGC, KeepBackupCopiesTheOldFile) {
-  Escribe_Propio("bak.igc");
+  Escribe_Propio("bak.IGC");
   const std::string antes = Lee("bak.IGC");
   TVolGPS t(nullptr);
   DString error;
@@ -230,7 +231,7 @@ TEST_F(VolGPSIGC, TrackSavedAndReadBackKeepsItsValues) {
   foto.tipo_fichero = FITX_IMAGEN;
   b.Anyade_Fichero(foto, &t, false);
   Punto(t, 2.172, 41.387, 120, 2);
-  t.nombre = Nombre("todo.igc");
+  t.nombre = Nombre("todo.IGC");
   DString error;
   ASSERT_TRUE(t.Guarda_IGC_Fichero(error, true, nullptr)) << error.c_str();
   EXPECT_STREQ(Nombre("todo.IGC").c_str(), t.nombre.c_str());
@@ -340,7 +341,7 @@ TEST_F(VolGPSIGC, DateWrittenOnceAndCarriedByTheTimeWrap) {
                                    "2024-10-09 01:00:00"};
   TVolGPS t(nullptr);
   for (int i = 0; i < 4; i++) Punto(t, 7.1 + i * 0.01, 46.2, 1000, segs[i]);
-  t.nombre = Nombre("medianoche.igc");
+  t.nombre = Nombre("medianoche.IGC");
   DString error;
   ASSERT_TRUE(t.Guarda_IGC_Fichero(error, false, nullptr)) << error.c_str();
   const std::string bytes = Lee("medianoche.IGC");
@@ -384,7 +385,7 @@ TEST_F(VolGPSIGC, HeaderDateNeedsATimedPoint) {
   TVolGPS sin(nullptr);
   Punto(sin, 7.1, 46.2, 1000, 0).tiempo.Set_NULL();
   Punto(sin, 7.2, 46.3, 1000, 0).tiempo.Set_NULL();
-  sin.nombre = Nombre("sin_tiempos.igc");
+  sin.nombre = Nombre("sin_tiempos.IGC");
   Escribe("sin_tiempos.IGC", "old");
   DString error;
   EXPECT_FALSE(sin.Guarda_IGC_Fichero(error, false, nullptr));
@@ -394,24 +395,27 @@ TEST_F(VolGPSIGC, HeaderDateNeedsATimedPoint) {
   TVolGPS parcial(nullptr);
   Punto(parcial, 7.1, 46.2, 1000, 0).tiempo.Set_NULL();
   Punto(parcial, 7.2, 46.3, 1000, 86400 * 3 + 60);
-  parcial.nombre = Nombre("parcial.igc");
+  parcial.nombre = Nombre("parcial.IGC");
   ASSERT_TRUE(parcial.Guarda_IGC_Fichero(error, false, nullptr)) << error.c_str();
   EXPECT_NE(std::string::npos, Lee("parcial.IGC").find("HFDTE101024\r\n")) << Lee("parcial.IGC");
 }
 
-// A line end in a header text would split its record: written as a blank.
-TEST_F(VolGPSIGC, LineBreaksInHeaderTextsStayInTheirRecord) {
+// A line end in a header text would split its record: written as a blank;
+// a kept character is "?".
+TEST_F(VolGPSIGC, HeaderTextsStayInTheirRecordAndKeptCharactersAreQuestionMarks) {
   TVolGPS t(nullptr);
   Punto(t, 7.1, 46.2, 1000, 0);
   t.piloto = "Ana\r\nBel\xE9n";
   t.despegue = "Fiesch\nKuehboden";
-  t.tipo_planeador = "Wing\rB";
+  // IGC files are for other programs: a character kept from a UTF-8
+  // document (platform/Text.hpp) is '?'.
+  t.tipo_planeador = (std::string("Wing\rB ") + kt_platform::Utf8ToCp1252Keeping("\xCE\xA9\xE5\x8C\x97")).c_str();
   t.id_planeador = "HB\n123";
   t.id_concurso = "7\n7";
   t.clase_concurso = "Sport\nClass";
   t.segundo_piloto = "Jo\nAnn";
   t.nombre_corto = "F\nK";
-  t.nombre = Nombre("cabecera.igc");
+  t.nombre = Nombre("cabecera.IGC");
   DString error;
   ASSERT_TRUE(t.Guarda_IGC_Fichero(error, false, nullptr)) << error.c_str();
   const std::string bytes = Lee("cabecera.IGC");
@@ -420,7 +424,7 @@ TEST_F(VolGPSIGC, LineBreaksInHeaderTextsStayInTheirRecord) {
     const char* registro;
   } casos[] = {
       {"pilot", "HFPLTPilot:Ana  Bel\xE9n\r\n"},       {"site", "HFSITSite:Fiesch Kuehboden\r\n"},
-      {"glider type", "HPGTYGliderType:Wing B\r\n"},    {"glider id", "HPGIDGliderID:HB 123\r\n"},
+      {"glider type", "HPGTYGliderType:Wing B ??\r\n"},    {"glider id", "HPGIDGliderID:HB 123\r\n"},
       {"competition id", "HFCIDCOMPETITIONID:7 7\r\n"}, {"class", "HFCCLCOMPETITIONCLASS:Sport Class\r\n"},
       {"second crew", "HFSCMSecondCrewMember:Jo Ann\r\n"}, {"short name", "LXQK     SHORTNAME:F K\r\n"},
   };
@@ -458,7 +462,7 @@ TEST_F(VolGPSIGC, AltitudeColumnsOfZerosMeanNone) {
 TEST_F(VolGPSIGC, WriterRules) {
   TVolGPS t(nullptr);
   Punto(t, 2.17, 41.385, 100, 0);
-  t.nombre = Nombre("reglas.igc");
+  t.nombre = Nombre("reglas.IGC");
   DString error;
   ASSERT_TRUE(t.Guarda_IGC_Fichero(error, false, nullptr)) << error.c_str();
   const std::string bytes = Lee("reglas.IGC");
@@ -487,7 +491,7 @@ TEST_F(VolGPSIGC, WriterRules) {
 
 TEST_F(VolGPSIGC, TrackWithoutPointsWritesNoExtent) {
   TVolGPS t(nullptr);
-  t.nombre = Nombre("vacio.igc");
+  t.nombre = Nombre("vacio.IGC");
   DString error;
   ASSERT_TRUE(t.Guarda_IGC_Fichero(error, true, nullptr)) << error.c_str();
   EXPECT_EQ(std::string::npos, Lee("vacio.IGC").find("COORDBOX"));
@@ -502,7 +506,7 @@ TEST_F(VolGPSIGC, UnsignedSaveOfARecorderFileKeepsItsTaskAndHeaders) {
   TVolGPS t(nullptr);
   DString error;
   ASSERT_TRUE(Lee_Real(t, "1G_77fv6m71.igc", error));
-  t.nombre = Nombre("sin_firma.igc");
+  t.nombre = Nombre("sin_firma.IGC");
   ASSERT_TRUE(t.Guarda_IGC_Fichero(error, false, nullptr)) << error.c_str();
   const std::string original = kt_test::ReadFile(kt_test::DataPath("igc/1G_77fv6m71.igc"));
   const std::string bytes = Lee("sin_firma.IGC");
@@ -547,7 +551,7 @@ void Track_Referencia(TVolGPS& t) {
 TEST_F(VolGPSIGC, GpsbabelReadsOurFile) {
   TVolGPS t(nullptr);
   Track_Referencia(t);
-  t.nombre = Nombre("kartovel-track.igc");
+  t.nombre = Nombre("kartovel-track.IGC");
   DString error;
   ASSERT_TRUE(t.Guarda_IGC_Fichero(error, true, nullptr)) << error.c_str();
   EXPECT_EQ(kt_test::ReadFile(kt_test::DataPath("igc/kartovel-track.igc")), Lee("kartovel-track.IGC"))

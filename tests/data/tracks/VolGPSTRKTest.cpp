@@ -143,9 +143,50 @@ TEST_F(VolGPSTRK, TrackWrittenAndReadBackKeepsHeaderAndPoints) {
   EXPECT_EQ(1, r.necesita_recalculo);
 }
 
+// The reader takes ';' as the start of a comment: the writer puts each ';'
+// of a free text as ',' so that the record and the ones after it stay
+// whole. Byte 0xFF is the character y diaeresis and is kept.
+TEST_F(VolGPSTRK, SemicolonsAndYDiaeresisInFreeTextsStayInTheirRecords) {
+  const struct {
+    const char* legend;
+    DString TVolGPS::*texto;
+  } campos[] = {
+      {"P logger", &TVolGPS::descripcion_registrador}, {"Q serial", &TVolGPS::serie_registrador},
+      {"N pilot", &TVolGPS::piloto},                   {"J second name", &TVolGPS::nombre_cabecera2},
+      {"D take-off", &TVolGPS::despegue},             {"d landing", &TVolGPS::aterrizaje},
+      {"Z co-pilot", &TVolGPS::segundo_piloto},        {"R polar", &TVolGPS::polar},
+      {"s short name", &TVolGPS::nombre_corto},        {"j contest id", &TVolGPS::id_concurso},
+      {"k contest class", &TVolGPS::clase_concurso},   {"g glider id", &TVolGPS::id_planeador},
+      {"e glider type", &TVolGPS::tipo_planeador},     {"f user id", &TVolGPS::id_usuario},
+  };
+  TVolGPS t(nullptr);
+  for (const auto& c : campos) t.*c.texto = "Caf\xE9; open \xFF";
+  t.descripcion = "one;two\r\n\xFF;";
+  Punto(t, 1.25, 42.125, 900, 0);
+  TPuntVol& p2 = Punto(t, 1.26, 42.13, 950.5f, 10);
+  p2.tramo = new TDatosTramoTrack;
+  p2.tramo->nombre = "climb; left \xFF";
+  p2.tramo->ancho = 4;
+  Punto(t, 1.27, 42.14, 1000, 20);
+  t.nombre = Nombre("textos.trk");
+  DString error;
+  ASSERT_TRUE(t.Guarda_TRK_Archivo(error, nullptr)) << error.c_str();
+  TVolGPS r(nullptr);
+  ASSERT_TRUE(r.Lee_TRK_Archivo(Nombre("textos.trk"), error, nullptr, false)) << error.c_str();
+  for (const auto& c : campos) {
+    SCOPED_TRACE(c.legend);
+    EXPECT_STREQ("Caf\xE9, open \xFF", (r.*c.texto).c_str());
+  }
+  EXPECT_STREQ("one,two\r\n\xFF,", r.descripcion.c_str());
+  ASSERT_EQ(3, r.Numero_Puntos());
+  ASSERT_NE(nullptr, r.puntos[1].tramo);
+  EXPECT_STREQ("climb, left \xFF", r.puntos[1].tramo->nombre.c_str());
+  EXPECT_EQ(4, r.puntos[1].tramo->ancho);
+}
+
 TEST_F(VolGPSTRK, NewTrackWritesTheDefaultWidthsAndFlags) {
   TVolGPS t(nullptr);
-  t.nombre = Nombre("nuevo.trk");
+  t.nombre = Nombre("nuevo.TRK");
   DString error;
   ASSERT_TRUE(t.Guarda_TRK_Archivo(error, nullptr)) << error.c_str();
   const std::string bytes = Lee("nuevo.TRK");
@@ -154,13 +195,15 @@ TEST_F(VolGPSTRK, NewTrackWritesTheDefaultWidthsAndFlags) {
   EXPECT_EQ(std::string::npos, bytes.find("\r\nz")) << "no extent without points";
 }
 
-TEST_F(VolGPSTRK, PleNameIsKeptAnyOtherBecomesTrk) {
+TEST_F(VolGPSTRK, PleAndTrkNamesAreKeptAsTypedAnyOtherBecomesTrk) {
   struct Caso {
     const char* legend;
     const char* nombre;
     const char* escrito;
   } casos[] = {
       {"ple kept", "a.ple", "a.ple"},
+      {"trk kept in lower case", "d.trk", "d.trk"},
+      {"trk kept in mixed case", "e.Trk", "e.Trk"},
       {"gpx renamed", "b.gpx", "b.TRK"},
       {"no extension", "c", "c.TRK"},
   };
@@ -268,7 +311,7 @@ TEST_F(VolGPSTRK, HeaderOnlyReadStopsAtTheExtent) {
   TVolGPS w(nullptr);
   Punto(w, 2.0, 41.0, 0, 0);
   Punto(w, 2.5, 41.5, 0, 1);
-  w.nombre = Nombre("ext.trk");
+  w.nombre = Nombre("ext.TRK");
   ASSERT_TRUE(w.Guarda_TRK_Archivo(error, nullptr));
   TVolGPS h(nullptr);
   ASSERT_TRUE(h.Lee_TRK_Archivo(Nombre("ext.TRK"), error, nullptr, true));
@@ -327,7 +370,7 @@ TEST_F(VolGPSTRK, Failures) {
   {
     SCOPED_TRACE("folder missing");
     TVolGPS t(nullptr);
-    t.nombre = Nombre("no/such/folder.trk");
+    t.nombre = Nombre("no/such/folder.TRK");
     DString error;
     EXPECT_FALSE(t.Guarda_TRK_Archivo(error, nullptr));
     EXPECT_NE(nullptr, std::strstr(error.c_str(), "folder.TRK")) << error.c_str();
@@ -370,7 +413,7 @@ TEST_F(VolGPSTRK, ExtensionLayoutWithARegisteredFieldReadsBack) {
   Anyade_Campo_IGC(t.layout, tas, 3);
   Anyade_Campo_IGC(t.layout, propio, 4);
   Punto(t, 2, 41, 10, 0);
-  t.nombre = Nombre("capas.trk");
+  t.nombre = Nombre("capas.TRK");
   DString error;
   ASSERT_TRUE(t.Guarda_TRK_Archivo(error, nullptr));
   const std::string bytes = Lee("capas.TRK");
@@ -392,7 +435,7 @@ TEST_F(VolGPSTRK, LineEndInsideAHeaderTextIsWrittenAsABlank) {
   TVolGPS t(nullptr);
   t.piloto = "Ana\r\nF";
   Punto(t, 2, 41, 10, 0);
-  t.nombre = Nombre("inyecta.trk");
+  t.nombre = Nombre("inyecta.TRK");
   DString error;
   ASSERT_TRUE(t.Guarda_TRK_Archivo(error, nullptr));
   TVolGPS r(nullptr);

@@ -11,6 +11,7 @@
 #include "base/ValCampo.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "graphics/context/GeometriaIG.hpp"
+#include "platform/Text.hpp"
 
 namespace {
 
@@ -152,9 +153,27 @@ TEST_F(Baliza, NamesForFlightInstruments) {
     w.Set_Nombre_Altura_Brauniger();
     EXPECT_STREQ(w.nom.c_str(), c.esperado);
   }
-  TBaliza w;
-  w.nom = "Col d'\xE9t\xE9";
-  EXPECT_STREQ(w.nom_curt_GPS(0).c_str(), "COL D'ETE");  // accents folded
+  // The name for a device: accents folded, upper case, and a character kept
+  // from a UTF-8 document (platform/Text.hpp) one '?' each.
+  const struct {
+    const char* legend;
+    const char* utf8;
+    const char* esperado;
+  } nombres[] = {
+      {"accents folded", "Col d'\xC3\xA9t\xC3\xA9", "COL D'ETE"},
+      {"Cyrillic", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "??????"},
+      {"Greek", "\xCE\xA9mega", "?MEGA"},
+      {"CJK and emoji", "\xE5\x8C\x97\xF0\x9F\x98\x80", "??"},
+      {"U+0081", "\xC2\x81x", "?X"},
+  };
+  for (const auto& c : nombres) {
+    SCOPED_TRACE(c.legend);
+    TBaliza w;
+    w.nom = kt_platform::Utf8ToCp1252Keeping(c.utf8).c_str();
+    w.descripcion = w.nom;
+    EXPECT_STREQ(w.nom_curt_GPS(0).c_str(), c.esperado);
+    EXPECT_STREQ(w.descripcion_GPS().c_str(), c.esperado);
+  }
 }
 
 TEST_F(Baliza, CopyAndImport) {

@@ -73,6 +73,13 @@ TEST_F(BalizasGPX, DateTimeTextWrittenAndRead) {
       {"unpadded fields", "2007-3-5T8:9:10Z", true, TTemps(2007, 3, 5, 8, 9, 10), false},
       {"month 13", "2007-13-05T08:09:10Z", false, TTemps(), false},
       {"day 0", "2007-03-00T08:09:10Z", false, TTemps(), false},
+      {"hour 99, minute 99", "2007-03-05T99:99:99Z", false, TTemps(), false},
+      {"hour 24", "2007-03-05T24:00:00Z", false, TTemps(), false},
+      {"minute 60", "2007-03-05T08:60:00Z", false, TTemps(), false},
+      {"second 60", "2007-03-05T08:09:60Z", false, TTemps(), false},
+      {"last second of a day", "2007-03-05T23:59:59Z", true, TTemps(2007, 3, 5, 23, 59, 59), false},
+      {"unpadded hour 25", "2007-3-5T25:9:10Z", false, TTemps(), false},
+      {"unpadded minute 75", "2007-3-5T8:75:10Z", false, TTemps(), false},
       {"too few fields", "2007-03-05", false, TTemps(), false},
       {"empty", "", false, TTemps(), false},
   };
@@ -245,6 +252,53 @@ TEST_F(BalizasGPX, TextOutsideTheCodePageSurvivesRoundTrips) {
     EXPECT_NE(texto.find("<cmt>" + cmt + "</cmt>"), std::string::npos) << texto;
     EXPECT_NE(texto.find("<name>\xE5\x8C\x97\xE4\xBA\xAC</name>"), std::string::npos) << texto;
     EXPECT_EQ(0, std::system(("xmllint --noout '" + ruta + "'").c_str()));
+  }
+}
+
+// Names and comments of many scripts, ';' and y diaeresis: GPX read, saved
+// as the own waypoint format, read again, saved as GPX, and read by GPSBabel.
+// Everything comes back exact but each ';', which the own format writes as
+// ',' (its reader takes ';' as a comment).
+TEST_F(BalizasGPX, TextsOfManyScriptsThroughTheOwnFormatReachGpsbabel) {
+  const struct {
+    const char* legend;
+    std::string utf8;
+    std::string esperado;  // after the own format
+  } textos[] = {
+      {"semicolon", "Caf\xC3\xA9; open Monday", "Caf\xC3\xA9, open Monday"},
+      {"Cyrillic", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", ""},
+      {"y diaeresis", "\xC3\xBF end \xC3\xBF", ""},
+      {"U+0081 before A diaeresis and OE", "x\xC2\x81\xC3\x84\xC5\x92", ""},
+      {"Greek, CJK and emoji", "\xCE\xA9 \xE5\x8C\x97 \xF0\x9F\x98\x80", ""},
+  };
+  std::string gpx = "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">";
+  for (size_t i = 0; i < std::size(textos); ++i)
+    gpx += "<wpt lat=\"41." + std::to_string(i) + "\" lon=\"2.5\"><name>" + textos[i].utf8 + "</name><cmt>" +
+           textos[i].utf8 + ";x</cmt></wpt>";
+  gpx += "</gpx>";
+  TBalizas b;
+  DString error;
+  ASSERT_TRUE(Lee_Texto_GPX(b, gpx, error)) << error.c_str();
+  b.TeModifique();
+  ASSERT_TRUE(b.GravateComo(Nombre(dir_.file("medio.wpt")), error, nullptr)) << error.c_str();
+  TBalizas propio;
+  ASSERT_TRUE(propio.LeeEx(Nombre(dir_.file("medio.wpt")), error, nullptr, false)) << error.c_str();
+  ASSERT_EQ(static_cast<int>(std::size(textos)), propio.Numero());
+  propio.TeModifique();
+  const std::string ruta = dir_.file("final.gpx");
+  ASSERT_TRUE(propio.GravateComo(Nombre(ruta), error, nullptr)) << error.c_str();
+  if (std::system("gpsbabel -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  const std::string csv = dir_.file("final.csv");
+  ASSERT_EQ(0, std::system(("gpsbabel -w -i gpx -f '" + ruta + "' -o unicsv -F '" + csv + "'").c_str()));
+  std::istringstream filas(kt_test::ReadFile(csv));
+  std::string fila;
+  std::getline(filas, fila);  // the header
+  for (const auto& t : textos) {
+    SCOPED_TRACE(t.legend);
+    ASSERT_TRUE(std::getline(filas, fila));
+    const std::string esperado = t.esperado.empty() ? t.utf8 : t.esperado;
+    // No,Latitude,Longitude,Name,Altitude,Description,Symbol
+    EXPECT_NE(std::string::npos, fila.find(",\"" + esperado + "\",0.0,\"" + esperado + ",x\",")) << fila;
   }
 }
 

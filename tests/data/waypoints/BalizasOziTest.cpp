@@ -2,6 +2,7 @@
 // fields one by one.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "BalizasPrueba.hpp"
 #include "data/elements/Contenedor.hpp"
+#include "platform/Text.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "platform/Paths.hpp"
 
@@ -106,6 +108,30 @@ TEST_F(BalizasOzi, OziListIsNotSavedAsOwnFormat) {
   EXPECT_STREQ(error.c_str(), Texto_No_Guarda_Ozi);
 }
 
+// OziExplorer files are 8-bit: a byte 0x81 in a name or description is the
+// character U+0081, whatever bytes follow it, never a character kept from
+// a UTF-8 document (platform/Text.hpp).
+TEST_F(BalizasOzi, Byte0x81IsACharacterOfItsOwn) {
+  const struct {
+    const char* legend;
+    const char* texto;
+    const char* utf8;
+  } casos[] = {
+      {"before the bytes of C caron's UTF-8", "\x81\xC4\x8C", "\xC2\x81\xC3\x84\xC5\x92"},
+      {"before the bytes of a Cyrillic letter", "a\x81\xD0\x9C", "a\xC2\x81\xC3\x90\xC5\x93"},
+      {"plain CP1252", "Caf\xE9 \xFF", "Caf\xC3\xA9 \xC3\xBF"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TBaliza w;
+    DString linea, error;
+    linea << "1," << c.texto << ",41.5,2.5,,0,1,3,0,65535," << c.texto << ",0,0,0,-777,6,0,17";
+    ASSERT_TRUE(w.Lee_OZI(linea, 0, error)) << error.c_str();
+    EXPECT_EQ(c.utf8, kt_platform::Cp1252ToUtf8(w.nom.c_str()));
+    EXPECT_EQ(c.utf8, kt_platform::Cp1252ToUtf8(w.descripcion.c_str()));
+  }
+}
+
 TEST_F(BalizasOzi, LineFields) {
   struct Caso {
     const char* legend;
@@ -114,7 +140,7 @@ TEST_F(BalizasOzi, LineFields) {
     float altura;
     int flags;
     int pos_texto;
-    int alto_fuente;  // -1: no own font
+    int alto_fuente;  // -1 (odd, never twice a size): no own font
     int peso;
   } casos[] = {
       {"four fields", "1,Name,41.5,2.5", true, -9999.0f, WPT_VER_DEFECTO, 0, -1, 0},
@@ -126,6 +152,11 @@ TEST_F(BalizasOzi, LineFields) {
        WPT_VER_DESCRIPCION | WPT_VER_ICONO, 4, -1, 0},
       {"bold font", "1,N,1,2,,0,1,3,0,0,d,9,0,0,0,8,1", true, 0.0f, WPT_VER_NOMBRE, 0, 16, 700},
       {"plain font", "1,N,1,2,,0,1,3,0,0,d,0,0,0,0,10,0", true, 0.0f, WPT_VER_NOMBRE, 2, 20, 0},
+      // Twice these sizes is no int: the height is held at the largest
+      // even one of its sign (the drawing caps it again), never wrapped.
+      {"huge font", "1,N,1,2,,0,1,3,0,0,d,0,0,0,0,1073741825,0", true, 0.0f, WPT_VER_NOMBRE, 2, INT_MAX - 1, 0},
+      {"huge negative font", "1,N,1,2,,0,1,3,0,0,d,0,0,0,0,-1073741825,0", true, 0.0f, WPT_VER_NOMBRE, 2,
+       INT_MIN, 0},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -140,7 +171,7 @@ TEST_F(BalizasOzi, LineFields) {
     EXPECT_NEAR(w.pos.altura, c.altura, 1e-3);
     EXPECT_EQ(w.flags_presentacion, c.flags);
     EXPECT_EQ(w.pos_texto, c.pos_texto);
-    if (c.alto_fuente < 0) {
+    if (c.alto_fuente == -1) {
       EXPECT_EQ(w.fuente, nullptr);
     } else {
       ASSERT_NE(w.fuente, nullptr);

@@ -53,8 +53,10 @@ TEST_F(BalizasWPT, NamesPaddedAndUnderscored) {
 }
 
 // A line end in a text (a GPX "cmt" of "Camp&#10;Upper lake") is written as
-// a blank: the record stays whole and so does the waypoint after it.
-TEST_F(BalizasWPT, LineBreaksInTextsStayInTheirRecord) {
+// a blank and a ';' (a comment for the line reader) as ',': the record stays
+// whole and so does the waypoint after it. Byte 0xFF is the character y
+// diaeresis and is kept.
+TEST_F(BalizasWPT, LineBreaksAndSemicolonsInTextsStayInTheirRecord) {
   struct Caso {
     const char* legend;
     const char* nombre;
@@ -69,6 +71,11 @@ TEST_F(BalizasWPT, LineBreaksInTextsStayInTheirRecord) {
       {"LF in the name", "Camp\nNorth", "", "", "Camp North", "", ""},
       {"CR in the name", "Hut\r", "", "", "Hut", "", ""},
       {"LF in the link", "Camp", "", "http://a.example/\nb", "Camp", "", "http://a.example/ b"},
+      {"semicolon in the name", "Caf\xE9; open Monday", "", "", "Caf\xE9, open Monday", "", ""},
+      {"semicolon in the description", "Camp", "before;after", "", "Camp", "before,after", ""},
+      {"only semicolons", ";", ";;", "", ",", ",,", ""},
+      {"y diaeresis", "\xFFsur \xFF", "end \xFF", "", "\xFFsur \xFF", "end \xFF", ""},
+      {"y diaeresis then semicolon", "\xFF;", "\xFF;\xFF", "", "\xFF,", "\xFF,\xFF", ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -286,7 +293,7 @@ TEST_F(BalizasWPT, WriteReadBackEqualExceptListedLosses) {
   d->Lee_Linea_Contenedor("a photo.jpg,0");
   const std::string t = Escribe_Texto(b);
   EXPECT_NE(t.find("\r\nt \""), std::string::npos);
-  EXPECT_NE(t.find("cut here; not this"), std::string::npos);
+  EXPECT_NE(t.find("cut here, not this"), std::string::npos);
   TBalizas r;
   DString error;
   ASSERT_TRUE(Lee_Texto(r, t, error)) << error.c_str();
@@ -297,10 +304,10 @@ TEST_F(BalizasWPT, WriteReadBackEqualExceptListedLosses) {
   EXPECT_NEAR(r[0].pos.y, 41.9876543219, 1e-10);
   EXPECT_FLOAT_EQ(r[0].pos.altura, 1234.5f);
   EXPECT_STREQ(r[0].descripcion.c_str(), "two words");
-  // Styled: trimmed name, integer visibility, description cut at ";",
+  // Styled: trimmed name, integer visibility, ";" written as ",",
   // altitude at or below -1000 becomes -9999, font record skipped.
   EXPECT_STREQ(r[1].nom.c_str(), "Styled Name");
-  EXPECT_STREQ(r[1].descripcion.c_str(), "cut here");
+  EXPECT_STREQ(r[1].descripcion.c_str(), "cut here, not this");
   EXPECT_FLOAT_EQ(r[1].pos.altura, -9999.0f);
   EXPECT_FLOAT_EQ(r[1].visibilidad, 750.0f);
   EXPECT_EQ(r[1].fuente, nullptr);

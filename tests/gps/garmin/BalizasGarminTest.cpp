@@ -12,6 +12,7 @@
 #include "data/waypoints/Baliza.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/garmin/EstructuraGarmin.hpp"
+#include "platform/Text.hpp"
 
 namespace {
 
@@ -60,6 +61,39 @@ TEST_F(BalizasGarmin, D100IsSentWithFixedWidthFields) {
   EXPECT_NEAR(45.0, leida.pos.y, 1e-7);
   EXPECT_NEAR(10.0, leida.pos.x, 1e-7);
   EXPECT_EQ(nueva.pos.altura, leida.pos.altura);  // D100 carries no altitude
+}
+
+// Names read from GPX in scripts CP1252 lacks hold kept characters
+// (platform/Text.hpp): the device gets '?' for each, and the fixed fields
+// count each as one character.
+TEST_F(BalizasGarmin, KeptCharactersAreSentAsQuestionMarks) {
+  const struct {
+    const char* legend;
+    int32_t tipo;
+    const char* nombre;  // UTF-8, as a GPX holds it
+    const char* comentario;
+    std::string nombre_enviado, comentario_enviado;
+  } casos[] = {
+      {"D100 Greek", 100, "\xCE\xA9mega land", "\xE5\x8C\x97 \xCE\xA9", "?MEGA ", "? ?" + std::string(37, ' ')},
+      {"D100 Cyrillic", 100, "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "", "??????", std::string(40, ' ')},
+      {"D108 strings", 108, "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "\xF0\x9F\x98\x80 ok", "??????", "? ok"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TBaliza b;
+    b.nom = kt_platform::Utf8ToCp1252Keeping(c.nombre).c_str();
+    b.descripcion = kt_platform::Utf8ToCp1252Keeping(c.comentario).c_str();
+    TEstructuraGarmin r;
+    r.tipo = c.tipo;
+    Baliza_a_Garmin(r, b);
+    if (c.tipo == 100) {
+      EXPECT_EQ(c.nombre_enviado, Texto(r, 0, 6));
+      EXPECT_EQ(c.comentario_enviado, Texto(r, 18, 40));
+      continue;
+    }
+    const std::string cadenas(reinterpret_cast<const char*>(r.Datos()) + 48, size_t(r.longitud - 48));
+    EXPECT_EQ(c.nombre_enviado + '\0' + c.comentario_enviado + '\0', cadenas.substr(0, cadenas.find('\0', cadenas.find('\0') + 1) + 1));
+  }
 }
 
 struct FilaAltura {

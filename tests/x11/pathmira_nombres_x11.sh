@@ -1,0 +1,69 @@
+#!/bin/sh
+# Names of any script saved as the own waypoint format from the program
+# under a real X server (Xvfb): a GPX whose names hold ";", Cyrillic and y
+# diaeresis is opened through external control, the waypoint list's "Save
+# as" (command 407) shows the chooser, the user types "propio.wpt" into its
+# name box and presses Return. The file on disk: the ";" written as ","
+# (the own format's reader takes ";" as a comment), the Cyrillic name kept
+# exact (the mark byte 0x81 and its UTF-8), the y diaeresis as byte 0xFF,
+# every record whole; the program draws the names as they are.
+# Usage: pathmira_nombres_x11.sh <pathmira> <control client>
+set -u
+PROGRAMA=$1
+CLIENTE=$2
+AQUI=$(dirname "$0")
+. "$AQUI/comun_x11.sh"
+prepara 500
+export KARTOVEL_IPC_ETIQUETA=nombres$$
+arranca_xvfb
+python3 -c '
+import sys
+open(sys.argv[1], "w", encoding="utf-8").write("""<?xml version="1.0"?>
+<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">
+<wpt lat="41.05" lon="2.05"><name>Caf\u00e9; open Monday</name></wpt>
+<wpt lat="41.06" lon="2.06"><name>\u041c\u043e\u0441\u043a\u0432\u0430</name><cmt>\u00ff end</cmt></wpt>
+</gpx>
+""")' "$WORK/nombres.gpx" || falla "no GPX"
+
+arranca
+# Return on the agreement; the main page answers the greeting.
+xdotool key --window "$W" Return
+_saluda() { [ "$(timeout 20 "$CLIENTE" init 2>/dev/null)" = 0 ] || { xdotool key --window "$W" Return; false; }; }
+espera "main page answering external control" _saluda
+foto vacio.png
+R=$(timeout "$(resto)" "$CLIENTE" init abre "$WORK/nombres.gpx" 2>&1)
+[ "$R" = "$(printf '0\n0')" ] || falla "init and open request: $R"
+espera_cambio abierto.png "$WORK/vacio.png" 500
+# Save as: the chooser over the map (its title bar dark blue).
+timeout "$(resto)" "$CLIENTE" init exec 407 > "$WORK/exec" 2>&1 &
+PIDS="$PIDS $!"
+_selector() { captura selector.png && [ "$(convert "$WORK/selector.png" -crop 190x14+20+48 +repage -fuzz 20% -fill white +opaque '#003C8B' -fill black -opaque '#003C8B' -format '%[fx:int((1-mean)*w*h+0.5)]' info:)" -gt 1000 ]; }
+espera "the chooser (see $WORK/selector.png)" _selector
+espera_quieta selector.png
+# The name box: the typed name replaces the proposed one.
+toca 128 98
+xdotool key --window "$W" ctrl+a
+for i in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key --window "$W" BackSpace; done
+xdotool type --window "$W" --delay 20 "propio.wpt"
+xdotool key --window "$W" Return
+_guardado() { grep -q '^W  ' "$WORK/propio.wpt" 2>/dev/null && [ "$(grep -c '^W  ' "$WORK/propio.wpt")" -eq 2 ]; }
+espera "propio.wpt written" _guardado
+espera_cambio guardado.png "$WORK/selector.png" 500
+# The records: ";" as ",", the Cyrillic name in the kept form, y diaeresis
+# as the byte 0xFF, CR LF line ends.
+python3 - "$WORK/propio.wpt" <<'PY' || falla "propio.wpt: $(od -c "$WORK/propio.wpt" | head -20)"
+import sys
+datos = open(sys.argv[1], "rb").read()
+lineas = datos.split(b"\r\n")
+w = [l for l in lineas if l.startswith(b"W  ")]
+assert len(w) == 2, w
+assert w[0].startswith(b"W  Caf\xe9,_open_Monday A 41.05"), w[0]
+assert b";" not in datos, datos
+kept = b"".join(b"\x81" + c.encode("utf-8") for c in "\u041c\u043e\u0441\u043a\u0432\u0430")
+assert w[1].startswith(b"W  " + kept + b" A 41.06"), w[1]
+assert w[1].endswith(b" \xff end"), w[1]
+PY
+kill "$P" 2>/dev/null
+wait "$P" 2>/dev/null
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+echo "ok"

@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "base/StringNomFitx.hpp"
 #include "base/Temps.hpp"
@@ -85,10 +86,12 @@ TModelosLeidos& Modelos() {
   return m;
 }
 
-// The document's index; none while a build refills its lists.
-TIndiceMapas* Indice(TDatos_Kartovel* doc) {
-  if (!doc || TIndiceMapas::Construyendo()) return nullptr;
-  return doc->indice_mapas;
+// The document's index, held against a build for the caller's scope; none
+// while a build refills its lists.
+TIndiceMapas* Indice(TDatos_Kartovel* doc, std::optional<TUsoIndiceMapas>& uso) {
+  if (!doc) return nullptr;
+  uso.emplace(doc->indice_mapas);
+  return uso->Libre() ? doc->indice_mapas : nullptr;
 }
 
 // The document's reliefs at p: the ground altitude of the relief that
@@ -103,7 +106,8 @@ double Altura_Relieves(TDatos_Kartovel* doc, const TPuntoCoord& p) {
 double Altura_Suelo_Modelos(TDatos_Kartovel* doc, const TPuntoCoord& p, double ninguna) {
   const double r = Altura_Relieves(doc, p);
   if (r > kSinDato) return r;
-  TIndiceMapas* ix = Indice(doc);
+  std::optional<TUsoIndiceMapas> uso;
+  TIndiceMapas* ix = Indice(doc, uso);
   if (!ix) return ninguna;
   TModelosLeidos& m = Modelos();
   std::lock_guard<std::mutex> l(m.cerrojo);
@@ -114,7 +118,8 @@ double Altura_Suelo_Modelos(TDatos_Kartovel* doc, const TPuntoCoord& p, double n
 void Corte_Terreno_Modelos(TDatos_Kartovel* doc, const TPuntoCoord& desde, const TPuntoCoord& hasta,
                            TPolilineaCoords& corte, double paso) {
   if (!doc || !(paso > 0)) return;
-  TIndiceMapas* ix = Indice(doc);
+  std::optional<TUsoIndiceMapas> uso;
+  TIndiceMapas* ix = Indice(doc, uso);
   // Along the straight line of the UTM plane of `desde`, the plane in which
   // the moving map lays its lines out (Punto_a_Rumbo_Distancia).
   TPuntoUTM u0, u1;

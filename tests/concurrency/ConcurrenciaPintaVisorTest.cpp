@@ -59,7 +59,7 @@ class ConcurrenciaPintaVisor : public kt_test::FlotaPrueba {
 TEST_F(ConcurrenciaPintaVisor, TheViewsPaintWhilePortsAddMobiles) {
   ASSERT_TRUE(Flota().AnyadePuntos(0, Fix(2.17, 41.38)));
   visor.SetSelectedMovile(&Flota()[0]);
-  constexpr int kPuertos = 2, kMoviles = 40;
+  constexpr int kPuertos = 2, kMoviles = 300;
   kt_test::EncuentroHilos encuentro(kPuertos);
   std::vector<std::thread> puertos;
   for (int p = 0; p < kPuertos; ++p) {

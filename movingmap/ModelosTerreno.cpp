@@ -6,7 +6,6 @@
 #include <list>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 #include "base/StringNomFitx.hpp"
 #include "base/Temps.hpp"
@@ -86,12 +85,10 @@ TModelosLeidos& Modelos() {
   return m;
 }
 
-// The document's index, held against a build for the caller's scope; none
-// while a build refills its lists.
-TIndiceMapas* Indice(TDatos_Kartovel* doc, std::optional<TUsoIndiceMapas>& uso) {
-  if (!doc) return nullptr;
-  uso.emplace(doc->indice_mapas);
-  return uso->Libre() ? doc->indice_mapas : nullptr;
+// The document's index; none while a build refills its lists.
+TIndiceMapas* Indice(TDatos_Kartovel* doc) {
+  if (!doc || TIndiceMapas::Construyendo()) return nullptr;
+  return doc->indice_mapas;
 }
 
 // The document's reliefs at p: the ground altitude of the relief that
@@ -106,8 +103,7 @@ double Altura_Relieves(TDatos_Kartovel* doc, const TPuntoCoord& p) {
 double Altura_Suelo_Modelos(TDatos_Kartovel* doc, const TPuntoCoord& p, double ninguna) {
   const double r = Altura_Relieves(doc, p);
   if (r > kSinDato) return r;
-  std::optional<TUsoIndiceMapas> uso;
-  TIndiceMapas* ix = Indice(doc, uso);
+  TIndiceMapas* ix = Indice(doc);
   if (!ix) return ninguna;
   TModelosLeidos& m = Modelos();
   std::lock_guard<std::mutex> l(m.cerrojo);
@@ -118,8 +114,7 @@ double Altura_Suelo_Modelos(TDatos_Kartovel* doc, const TPuntoCoord& p, double n
 void Corte_Terreno_Modelos(TDatos_Kartovel* doc, const TPuntoCoord& desde, const TPuntoCoord& hasta,
                            TPolilineaCoords& corte, double paso) {
   if (!doc || !(paso > 0)) return;
-  std::optional<TUsoIndiceMapas> uso;
-  TIndiceMapas* ix = Indice(doc, uso);
+  TIndiceMapas* ix = Indice(doc);
   // Along the straight line of the UTM plane of `desde`, the plane in which
   // the moving map lays its lines out (Punto_a_Rumbo_Distancia).
   TPuntoUTM u0, u1;

@@ -16,6 +16,7 @@
 #include "data/tracks/VolGPS.hpp"
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
+#include "movingmap/DatosMovilMovingMap.hpp"
 #include "services/VectorComandas.hpp"
 #include "data/tracks/ReducePuntos.hpp"
 #include "base/Mensaje.hpp"
@@ -231,8 +232,18 @@ bool TDatos_Kartovel::Verifica_Objeto(TElementoGPS* e) {
     if (&vuelos.vuelos[i] == e || vuelos.vuelos[i].Busca_Elemento_GPS(*e)) return true;
   for (int i = 0; i < balizas.ficheros.Numero(); ++i)
     if (&balizas.ficheros[i] == e || balizas.ficheros[i].Busca_Elemento_GPS(*e)) return true;
-  if (indice_mapas && indice_mapas->Busca_Elemento_GPS(*e)) return true;
-  return Busca_Ruta(e) || Busca_Waypoint(e);
+  {
+    // While a build refills the index its entries are not the document's.
+    TUsoIndiceMapas uso(indice_mapas);
+    if (uso.Libre() && indice_mapas->Busca_Elemento_GPS(*e)) return true;
+  }
+  if (Busca_Ruta(e) || Busca_Waypoint(e)) return true;
+  TBloqueoFlota guarda(control_flota);
+  for (int i = 0; i < control_flota.Numero_Moviles(); ++i) {
+    TDatosMovilMovingMap& m = control_flota[i];
+    if (static_cast<TElementoGPS*>(&m) == e || (m.baliza_home && m.baliza_home == e)) return true;
+  }
+  return false;
 }
 
 // --- saving ---------------------------------------------------------------------------

@@ -222,4 +222,8 @@ public:
   TControlFlota control_flota;
   TIndiceMapas* indice_mapas = nullptr;  // the map index, owned
   int tolerancia_click = 10;   // [pixels]
+  // The no-follow flag: while it is set, a mobile newly selected in the
+  // view (SetSelectedMovile) does not bring the view to itself. No
+  // operation of the engine sets it.
+  bool no_seguir = false;
 };

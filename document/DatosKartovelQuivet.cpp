@@ -11,6 +11,7 @@
 #include "data/waypoints/Balizas.hpp"
 #include "services/Config.hpp"
 #include "gps/EventoGPShWin.hpp"
+#include "movingmap/ControlFlota.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "document/VisorKartovelComun.hpp"
 #include "geodesy/RectCoord.hpp"
@@ -83,13 +84,18 @@ void TDatos_Kartovel_Quivet::Pinta_Elementos_Fijos(IDCcoord& dc, bool flag) {
   if (relieves_pintados) Pinta_Relieve_Surf(dc, nullptr);
   Pinta_Charts(dc, !relieves_pintados, nullptr);
   for (int i = 0; i < rutas.rutas.Numero(); ++i) rutas.rutas[i].Pinta_Elemento(dc, 0, 0, nullptr);
-  const int primero = control_flota.EsActivoSim() ? 1 : 0;
-  for (int i = primero; i < vuelos.vuelos.Numero(); ++i) {
-    // Each point keeps its pixel for the pen's track search.
-    TVolGPS& v = vuelos.vuelos[i];
-    v.Pinta_Vuelo(0, dc, 0, -1, nullptr, true);
-    TCriticalSectionQOREntra bloqueo(v.Bloqueo_Puntos());
-    v.ultimo_punto_pintado = v.puntos.Numero() - 1;
+  {
+    // A port thread inserts a new mobile's track into the list under the
+    // fleet lock: the list is walked under it (the track locks come after).
+    TBloqueoFlota guarda(control_flota);
+    const int primero = control_flota.EsActivoSim() ? 1 : 0;
+    for (int i = primero; i < vuelos.vuelos.Numero(); ++i) {
+      // Each point keeps its pixel for the pen's track search.
+      TVolGPS& v = vuelos.vuelos[i];
+      v.Pinta_Vuelo(0, dc, 0, -1, nullptr, true);
+      TCriticalSectionQOREntra bloqueo(v.Bloqueo_Puntos());
+      v.ultimo_punto_pintado = v.puntos.Numero() - 1;
+    }
   }
   if (pois) pois->Pinta_Elemento(dc, 0, 0, nullptr);
   // Mode 4 is the one in which a waypoint file draws its waypoints.

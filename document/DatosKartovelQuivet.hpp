@@ -42,6 +42,9 @@ public:
   // then the fleet control starts (port -1 when not used: no port) with
   // the document's event sink. The track is not used.
   void Inicia_Moving_Map(TVolGPS* track, bool usar_puerto, IDCcoord& dc, bool saltar, int puerto);
+  // When the user waypoint file holds a first waypoint, the fleet control
+  // navigates to it.
+  void ActivaNavegacionWPT0();
   // Asks a route file and opens it.
   void Click_Command_Rutas_Abrir();
   // Asks a waypoint file and reads it: into the user waypoint file (offered
@@ -53,4 +56,8 @@ public:
   void* hInstance = nullptr;
   TVisor_Kartovel_Comun* visor = nullptr;  // the main view, not owned; null until it exists
   int modo_edicion = 0;                    // read by the command states; never written
+  // The connection word of the real-time bookkeeping: the view's
+  // Desconectado_GPS clears it (0: the own GPS is disconnected; 1, the
+  // start value, until then).
+  int conexion_gps = 1;
 };

@@ -30,6 +30,9 @@
 //
 // The executable and documents folders live with the file names of the base
 // library (TStringNomFitx), empty until set.
+#include <cstdio>
+#include <string>
+
 #include "base/DocumentoXML.hpp"
 #include "base/ArchivoMultipleRead.hpp"
 #include "base/Registra.hpp"
@@ -72,8 +75,20 @@ struct LoteAjustes {
 }  // namespace
 TConfig config_global;
 namespace {
+// A store that cannot be written (a read-only home) loses the settings of
+// this run: said once, on the error output now and in the global log when
+// it opens.
+bool ajustes_no_guardados = false;
+std::string Aviso_Ajustes_No_Guardados() {
+  return "The settings could not be written to " + kt_platform::RegistryStorePath() +
+         ": changes made in this run will not be kept";
+}
 struct FinLoteAjustes {
-  FinLoteAjustes() { kt_platform::RegistryEndBatch(); }
+  FinLoteAjustes() {
+    if (kt_platform::RegistryEndBatch()) return;
+    ajustes_no_guardados = true;
+    std::fprintf(stderr, "kartovel: %s\n", Aviso_Ajustes_No_Guardados().c_str());
+  }
 } fin_lote_ajustes;
 }  // namespace
 
@@ -205,7 +220,10 @@ namespace {
 // unload it writes its end line once: the entry closes the file, so the
 // log's own destructor (which ends an open file) adds no second one.
 struct TLogGlobal {
-  TLogGlobal() : log("kartovel_log.txt") { Set_Log_Global(&log); }
+  TLogGlobal() : log("kartovel_log.txt") {
+    Set_Log_Global(&log);
+    if (ajustes_no_guardados) log << Aviso_Ajustes_No_Guardados().c_str();
+  }
   ~TLogGlobal() {
     Set_Log_Global(nullptr);
     log << "fin\n";

@@ -20,6 +20,7 @@
 #include "services/ProcesosLentos.hpp"
 #include "data/elements/TiposArchivo.hpp"
 #include "document/VisorKartovelComun.hpp"
+#include "document/DatosKartovelQuivet.hpp"
 #include "document/VisorKartovelQuivet.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/RectCoord.hpp"
@@ -435,4 +436,31 @@ bool TVisor_KartovelQuivet::MsgTiempoReal(uintptr_t wParam, intptr_t lParam) {
     if ((ahora - tiempo_titulos).segundos > 30.0) titulos = false;
   }
   return TVisor_Kartovel_Comun::MsgTiempoReal(wParam, lParam);
+}
+
+void TVisor_KartovelQuivet::Desconectado_GPS() {
+  if (auto* doc = dynamic_cast<TDatos_Kartovel_Quivet*>(datos)) doc->conexion_gps = 0;
+  if (datos) {
+    TControlFlota& flota = datos->control_flota;
+    TBloqueoFlota guarda(flota);
+    if (flota.Numero_Moviles() > 0) flota[0].ultimo_dato.Estado = ESTADO_GPS_SIN_DATOS;
+  }
+  Invalidate(nullptr);
+}
+
+void TVisor_KartovelQuivet::Simula_Punto_MovingMap_Debug() {
+  static const char* const kSatelites[] = {
+      "$GPGSA,A,2,26,05,09,,,,,,,,,,2.54,2.34,1.00*0C",
+      "$GPGSV,2,1,07,31,16,043,,14,11,320,,26,35,157,34,05,54,245,27*7F",
+      "$GPGSV,2,2,07,09,74,359,45,18,24,252,,22,23,288,*43",
+  };
+  static const char* const kPosiciones[] = {
+      "$GPRMC,134342,A,4135.5538,N,00232.3942,E,0.0,286.1,260904,0.7,W,A*0E",
+      "$GPRMC,134352,A,4135.5548,N,00232.3942,E,0.0,286.1,260904,0.7,W,A*0E",
+      "$GPRMC,134362,A,4135.5558,N,00232.3942,E,0.0,286.1,260904,0.7,W,A*0E",
+      "$GPRMC,134372,A,4135.5568,N,00232.3942,E,0.0,286.1,260904,0.7,W,A*0E",
+  };
+  for (const char* s : kSatelites) LeeNuevoPunto_NMEA(s);
+  LeeNuevoPunto_NMEA(kPosiciones[contador_test % 4]);
+  contador_test = static_cast<uint8_t>((contador_test + 1) % 4);
 }

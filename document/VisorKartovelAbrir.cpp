@@ -52,7 +52,12 @@ DString Sustituye(const char* texto, const char* valor) {
 // slow process. `error` holds the last attempt's text.
 bool Carga_Mapa(TDatos_Kartovel& datos, std::unique_ptr<TElementoGPS>& mapa, const TStringNomFitx& fichero,
                 DString& error) {
-  if (Abre_Elemento_Nuevo_Lento(mapa, fichero, error, -1, !datos.control_flota.Activo())) return true;
+  int tamanyo = -1;  // the index's estimate of the memory the map needs [bytes]
+  {
+    TUsoIndiceMapas uso(datos.indice_mapas);
+    if (uso.Libre()) tamanyo = datos.indice_mapas->Tamany_Mem_Mapa(fichero);
+  }
+  if (Abre_Elemento_Nuevo_Lento(mapa, fichero, error, tamanyo, !datos.control_flota.Activo())) return true;
   // A load the user gave up waiting for keeps the element.
   if (!mapa) return false;
   TStringNomFitx indexado = fichero;

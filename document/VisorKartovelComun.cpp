@@ -232,7 +232,7 @@ void TVisor_Kartovel_Comun::SetSelectedMovile(TDatosMovilMovingMap* movil) {
     seleccionado = movil;
     ultimo = movil->Ultimo();
   }
-  if (cambiado && ultimo.Rellenado() && !EstaVacio()) CentraCoord(ultimo);
+  if (cambiado && !datos->no_seguir && ultimo.Rellenado() && !EstaVacio()) CentraCoord(ultimo);
   Invalidate(nullptr);
 }
 

@@ -131,7 +131,8 @@ class KT_API TVisor_Kartovel_Comun {
   bool Seleccionado_LibroVuelo() const { return Seleccionado_Tipo(14); }
   bool Seleccionado_Marco_Mapa() const { return Seleccionado_Tipo(21); }
   // Makes the mobile the fleet's and the view's selection; a newly selected
-  // mobile is centred on its last position.
+  // mobile is centred on its last position unless the document's no-follow
+  // flag is set.
   void SetSelectedMovile(TDatosMovilMovingMap* movil);
 
   // --- keyboard cross-hair (command 130) ---

@@ -25,7 +25,10 @@ constexpr int kTituloAbrir = 138;  // "Menu" line of the open command's chooser
 // The chooser's list filler: the offered files pass through the map index.
 void Filtra_Por_Indice(void* usuario, VectorP<TStringNomFitx>& ficheros) {
   auto* datos = static_cast<TDatos_Kartovel*>(usuario);
-  if (datos && datos->indice_mapas) datos->indice_mapas->FiltraArchivosDlgAbrir(ficheros);
+  if (!datos) return;
+  // While a build refills the index the files are offered as they are.
+  TUsoIndiceMapas uso(datos->indice_mapas);
+  if (uso.Libre()) datos->indice_mapas->FiltraArchivosDlgAbrir(ficheros);
 }
 
 }  // namespace

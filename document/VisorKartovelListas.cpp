@@ -165,7 +165,9 @@ void TVisor_KartovelQuivet::Get_Lista_Elems(int cual, VectorP<TElementoGPS>& lis
         lista.Inserta_En_VectorP(m, -1);
       }
       TIndiceMapas* indice = datos->indice_mapas;
-      if (!indice) return;
+      // The index's entries are listed only while no build refills it.
+      TUsoIndiceMapas uso(indice);
+      if (!uso.Libre()) return;
       TPuntoCoord centro;
       const bool con_centro = GetCoordCentral(centro);
       VectorP<TMapa> mapas(100, 100, false);

@@ -284,14 +284,10 @@ void TVisor_KartovelQuivet::Click_Command_Popup_Mapas_MoverCalibracion() {
   if (!mapa) return;
   double x = 0.0, y = 0.0;
   if (!Ejecuta_Dlg_Desplaza_Calibracion("Desplazar Mapa", x, y)) return;
-  // Every calibration point moves by the offset in the map's projection.
-  for (int i = 0; i < mapa->puntos.Numero(); ++i) {
-    vector2D v;
-    TPuntoCoord movido;
-    if (!mapa->proyeccion.Coords_a_Proyeccion2D(mapa->puntos[i].coord.valor, v, -1)) continue;
-    if (mapa->proyeccion.Proyeccion_a_Coords2D(vector2D(v.x + x, v.y + y), movido, -1))
-      mapa->puntos[i].coord = TPuntoCoordE(movido);
-  }
+  // The offset [m] is added to every calibration point's projected
+  // coordinates; the points themselves keep their stored form (the .imp
+  // writes the offset as its own key).
+  mapa->offset = vector2D(x, y);
   mapa->Pon_Flag(ELEM_SIN_FICHERO);
   mapa->nombre.Cambia_Ext("imp");
   Reposiciona_Mapa(mapa);

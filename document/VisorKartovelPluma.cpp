@@ -83,12 +83,15 @@ TElementoGPS* TVisor_KartovelQuivet::Busca_Objeto_en_C(const TPointIG& punto, in
       indice = k;
       return &datos->vuelos.vuelos[track];
     }
+    // An index entry is found only while no build runs; the caller uses it
+    // at once on this thread, and a selection kept past that is checked
+    // again under the lock, by identity, before it is painted (Pinta).
     int marco = -1;
     TUsoIndiceMapas uso(datos->indice_mapas);
     if (uso.Libre() && datos->Localiza_Extremo_Chart_Proximo(punto, d, marco, dc_propio) && d >= 0.0 &&
         d < kCercaMarco)
       return &datos->indice_mapas->mapas[marco];
-    TMapa* mapa = datos->charts.Busca_Mapa_En(c, 0);
+    TMapa* mapa = datos->charts.Busca_Mapa_En(c, static_cast<int>(dc_propio.EscalaMpix()));
     if (mapa && !mapa->no_cargado) {
       indice = -1;
       return mapa;

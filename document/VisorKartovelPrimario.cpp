@@ -39,7 +39,9 @@ constexpr int kTituloAbrirMapa = 3;  // "Menu"
 
 // The chooser's filter: the map index drops what it knows not to be a map.
 void Filtra_Con_Indice(void* indice, VectorP<TStringNomFitx>& archivos) {
-  if (indice) static_cast<TIndiceMapas*>(indice)->FiltraArchivosDlgAbrir(archivos);
+  // While a build refills the index the files are offered as they are.
+  TUsoIndiceMapas uso(static_cast<TIndiceMapas*>(indice));
+  if (uso.Libre()) static_cast<TIndiceMapas*>(indice)->FiltraArchivosDlgAbrir(archivos);
 }
 
 // The image pixel of `mapa` under a view pixel; false off the projection.

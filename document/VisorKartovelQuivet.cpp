@@ -110,6 +110,11 @@ void TVisor_KartovelQuivet::Pinta() {
   dc_propio.multiplicador = Factor_Pixel(dc_propio.Obten_hdc());
   Pinta_Elementos_Fijos(dc_propio, false);
   if (datos) {
+    // A selected mobile (or its Home waypoint) stays while it is checked
+    // and painted: a port thread may replace a mobile. So does a selected
+    // map-index entry: a build on the slow-task thread refills the index.
+    TBloqueoFlota guarda(datos->control_flota);
+    TUsoIndiceMapas uso(datos->indice_mapas);
     if (seleccionado && datos->Verifica_Objeto(seleccionado)) {
       TRuta* ruta = datos->Busca_Ruta(seleccionado);
       if (ruta && ruta == seleccionado)
@@ -336,7 +341,13 @@ void TVisor_KartovelQuivet::Pinta_Imagen_Miniatura() {
 bool TVisor_KartovelQuivet::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool, bool) {
   valor.texto.Vacia();
   if (static_cast<int>(campo) != kCampoMemoriaMapas) return false;
-  const unsigned bytes = indice_mapas ? indice_mapas->Memoria_Total_Lista_Mapas() : 0u;
+  unsigned bytes = 0;
+  {
+    TUsoIndiceMapas uso(indice_mapas);
+    // While a build refills the index there is no figure to give.
+    if (indice_mapas && !uso.Libre()) return false;
+    if (uso.Libre()) bytes = indice_mapas->Memoria_Total_Lista_Mapas();
+  }
   char buf[32];
   std::snprintf(buf, sizeof buf, "%u kB", bytes / 1000u);
   valor.SetString(buf);

@@ -225,6 +225,14 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   static int indice_simulador;
   // The real-time message: the titles go after 30 s, then the common path.
   bool MsgTiempoReal(uintptr_t wParam, intptr_t lParam) override;
+  // The own GPS is disconnected: the document's connection word is
+  // cleared, mobile 0 (when there is one) is drawn as a mobile without
+  // data, and the view is invalidated.
+  void Desconectado_GPS();
+  // A test entry: feeds a GSA, two GSV and one of four RMC sentences
+  // (chosen by contador_test, which then advances 0, 1, 2, 3, 0...) to the
+  // NMEA reader.
+  void Simula_Punto_MovingMap_Debug();
   bool Eligiendo_Posicion() override { return ModoChoosePosMap(); }
 
   // --- device downloads (TransferenciasVisor.cpp) ---

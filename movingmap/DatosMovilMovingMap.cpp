@@ -21,6 +21,7 @@
 #include "gps/EnvioPuntosMLP.hpp"
 #include "gps/vtr/RegistrosVTR.hpp"
 #include "movingmap/CalculoViento.hpp"
+#include "platform/Sonido.hpp"
 #include "platform/Reloj.hpp"
 
 namespace {
@@ -669,6 +670,7 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {
     char texto[96];
     std::snprintf(texto, sizeof texto, "catch(...) => TDatosMovilMovingMap::Anyade => %d", paso);
     Registra_Log_Global(texto);
+    kt_platform::Pitido_Aviso();
     return false;
   }
 }

@@ -288,8 +288,10 @@ TForm_Lista_Mapas_Disp::TForm_Lista_Mapas_Disp(TVisor_KartovelQuivet* visor_, co
   Campos(campos, {802, 805, 826});
   boton_ok = true;
   doble_toque_ok = true;
-  if (TDatos_Kartovel* d = Datos(); d && d->indice_mapas)
-    d->indice_mapas->Busca_Lista_Mapas_En(punto, mapas, false, nullptr, false);
+  if (TDatos_Kartovel* d = Datos(); d && d->indice_mapas) {
+    uso_indice = std::make_unique<TUsoIndiceMapas>(d->indice_mapas);
+    if (uso_indice->Libre()) d->indice_mapas->Busca_Lista_Mapas_En(punto, mapas, false, nullptr, false);
+  }
   Rellena_Lista();
 }
 

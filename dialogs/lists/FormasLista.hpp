@@ -8,6 +8,8 @@
 // User-interface thread only.
 #pragma once
 
+#include <memory>
+
 #include "base/StringNomFitx.hpp"
 #include "base/VectorI.hpp"
 #include "dialogs/lists/FormLista.hpp"
@@ -18,6 +20,7 @@ class TBaliza;
 class TBalizas;
 class TPuntoCoord;
 class TRuta;
+class TUsoIndiceMapas;
 
 class KT_API TForm_Lista_Tracks : public TForm_Lista {
  public:
@@ -103,6 +106,10 @@ class KT_API TForm_Lista_Mapas_Disp : public TForm_Lista {
   ~TForm_Lista_Mapas_Disp() override;
   void Rellena_Lista() override;
 
+  // The index lists held for the dialog's life, since the rows point into
+  // them (a build on another thread waits meanwhile); null or not free
+  // while a build runs, and the list is then empty.
+  std::unique_ptr<TUsoIndiceMapas> uso_indice;
   VectorP<TMapa> mapas;  // owned by the map index
 };
 

@@ -38,6 +38,7 @@ void Fix_Informacion(TVecDatosGPSActual& lista, const TEstadoVTR& estado, const 
   TDatosGPSActual& d = Nuevo_Fix(lista, estado, primero);
   d.Nombre = nombre;
   d.Posicion_Valida = true;
+  d.Con_Posicion = false;  // only the texts count: the mobile places nothing
   d.Estado = ESTADO_GPS_DATOS;
   d.Usar_Ultimo = false;
   d.Texto_Evento = evento;

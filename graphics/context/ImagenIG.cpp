@@ -4,6 +4,7 @@
 #include "graphics/bitmaps/RasterIG.hpp"
 #include "platform/DeviceContext.hpp"
 #include "platform/GdiObjects.hpp"
+#include "platform/Sonido.hpp"
 #include "platform/SuperficieGapi.hpp"
 
 TBitmapIG::~TBitmapIG() { Vacia(); }
@@ -98,6 +99,7 @@ bool TImagenIG::CreaCompatibleSiCambia_SurfGDW(int w, int h, kt_platform::Ventan
   if (display && display->BackBuffer() && display->Width() == w && display->Height() == h) return true;
   if (!display) display = new CGapiDisplay_TDib(kt_platform::KitGapi::Proceso());
   if (!display->CreaBackBuffer(w, h)) {
+    kt_platform::Pitido_Aviso();
     superficie = nullptr;
     if (raster) raster->Attach(0, 0, TRasterIG::kFormato565, nullptr);
     return false;

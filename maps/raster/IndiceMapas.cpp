@@ -495,6 +495,8 @@ void TIndiceMapas::Anyade_Chart_Lista_Marcos(const TStringNomFitx& nombre) {
     delete m;
     return;
   }
+  // Read first, then the lists under their lock.
+  std::lock_guard<std::recursive_mutex> listas(bloqueo_listas);
   for (int i = mapas.Numero() - 1; i >= 0; --i)
     if (mapas[i].nombre == nombre) {
       mapas.Quita(i);
@@ -504,6 +506,7 @@ void TIndiceMapas::Anyade_Chart_Lista_Marcos(const TStringNomFitx& nombre) {
 }
 
 void TIndiceMapas::Elimina_Chart(const TStringNomFitx& nombre) {
+  std::lock_guard<std::recursive_mutex> listas(bloqueo_listas);
   for (int i = mapas.Numero() - 1; i >= 0; --i)
     if (mapas[i].nombre == nombre) {
       mapas.Quita(i);
@@ -682,6 +685,7 @@ unsigned TIndiceMapas::Memoria_Total_Lista_Mapas() {
 }
 
 void TIndiceMapas::Cambia_Datums_Todo(int de, int a) {
+  std::lock_guard<std::recursive_mutex> listas(bloqueo_listas);
   for (int i = 0; i < mapas.Numero(); ++i) mapas[i].Cambia_Datums_Todo(de, a);
   for (int i = 0; i < dems.Numero(); ++i) dems[i].Cambia_Datums_Todo(de, a);
 }

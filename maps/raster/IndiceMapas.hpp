@@ -15,7 +15,11 @@
 // One build at a time (a process-wide busy flag). A build holds the lists'
 // lock throughout; code on other threads (the user interface while a build
 // runs on the slow-task thread) walks the lists only under TUsoIndiceMapas,
-// which never waits for a build.
+// which never waits for a build, and keeps no pointer into them past it.
+// The hand changes (Anyade_Chart_Lista_Marcos, Anyade_Chart_Lista_DEMs,
+// Elimina_Chart) and Cambia_Datums_Todo take the lock themselves, waiting
+// for a running build to end; every other operation expects its caller to
+// hold TUsoIndiceMapas.
 #pragma once
 
 #include <cstdint>

@@ -102,6 +102,8 @@ void TIndiceMapas::Anyade_Chart_Lista_DEMs(const TStringNomFitx& nombre) {
     delete d;
     return;
   }
+  // Read first, then the lists under their lock.
+  std::lock_guard<std::recursive_mutex> listas(bloqueo_listas);
   for (int i = dems.Numero() - 1; i >= 0; --i) {
     if (dems[i].nombre == nombre) {
       dems.Quita(i);

@@ -7,6 +7,7 @@
 #include "platform/Window.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -255,6 +256,32 @@ TEST(Globales, LoadingAndUnloadingTheLibraryWritesTheLogsEndLineOnce) {
   EXPECT_EQ(1u, Cuenta(log, " Start\r\n")) << log;
   EXPECT_EQ(1u, Cuenta(log, "fin\n")) << log;
   EXPECT_EQ(log.size() - 4, log.rfind("fin\n"));
+}
+
+// A settings store that cannot be written (here a folder stands where the
+// file should be) loses the defaults the library writes when it loads: it
+// says so once on its error output.
+TEST(Globales, AStoreThatCannotBeWrittenIsReportedOnce) {
+  kt_test::TempDir dir;
+  fs::create_directories(dir.file("registry"));
+  kt_test::ScopedEnv registro("KARTOVEL_REGISTRY", dir.file("registry"));
+  const std::string salida = dir.file("stderr");
+  posix_spawn_file_actions_t acciones;
+  posix_spawn_file_actions_init(&acciones);
+  posix_spawn_file_actions_addopen(&acciones, 2, salida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&acciones, dir.path().c_str());
+  std::string programa = KT_CARGA_TERRANOX, biblioteca = KT_TERRANOX;
+  char* argv[] = {programa.data(), biblioteca.data(), nullptr};
+  pid_t pid;
+  ASSERT_EQ(0, posix_spawn(&pid, argv[0], &acciones, nullptr, argv, environ));
+  posix_spawn_file_actions_destroy(&acciones);
+  int estado = 0;
+  waitpid(pid, &estado, 0);
+  EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+  const std::string errores = kt_test::ReadFile(salida);
+  EXPECT_EQ(1u, Cuenta(errores, "The settings could not be written to " + dir.file("registry") +
+                                    ": changes made in this run will not be kept\n"))
+      << errores;
 }
 
 TEST(AbreAyuda, ThePageGoesToTheOpenerAsOneArgument) {

@@ -18,6 +18,7 @@
 #include "movingmap/FlotaPrueba.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 #include "geodesy/RectCoord.hpp"
+#include "graphics/bitmaps/DibIG.hpp"
 #include "platform/Window.hpp"
 
 namespace {
@@ -200,25 +201,47 @@ TEST_F(VisorNavegacion, WithTwoRoutesTheRouteQuestionPicksTheOneNavigated) {
 }
 
 // Command 280: the mobile becomes the fleet's and the view's selection,
-// and the view centres on it.
-TEST_F(VisorNavegacion, SelectingAMobileCentresTheViewOnIt) {
-  ASSERT_TRUE(Flota().AnyadePuntos(1, Fix(2.30, 41.50)));
-  ASSERT_EQ(Flota().Numero_Moviles(), 2);
-  TRectCoord r;
-  r.Incre_Punto(TPuntoCoord(2.0, 41.0), 0.0, false);
-  r.Incre_Punto(TPuntoCoord(2.5, 41.7), 0.0, false);
-  visor.Modificado_Objetos(r, true, nullptr);
-  ASSERT_FALSE(visor.EstaVacio());
-  TDatosMovilMovingMap& otro = Flota()[1];
-  visor.Click_Command_Popup_MovingMap_SelectMobile(&otro);
-  EXPECT_EQ(Flota().MovilSeleccionado(), &otro);
-  EXPECT_EQ(visor.Get_Objeto_Seleccionado(), &otro);
-  TPuntoCoord centro;
-  ASSERT_TRUE(visor.GetCoordCentral(centro));
-  // Within two pixels (a pixel: 1 / scale plane metres, at least a metre on
-  // the ground).
-  const double pixel = 1.0 / visor.dc_propio.Escala();
-  EXPECT_LT(centro.Distancia(TPuntoCoord(2.30, 41.50), DIST_ESFERA), 2.0 * pixel) << "[m] the view centres on it";
+// which a full paint keeps; the view centres on it unless the document's
+// no-follow flag is set.
+TEST_F(VisorNavegacion, SelectingAMobileKeepsItSelectedAndCentresTheViewOnIt) {
+  struct Caso {
+    const char* leyenda;
+    bool no_seguir;
+    bool centrada;
+  };
+  for (const Caso& c : {Caso{"followed", false, true}, Caso{"no-follow flag set", true, false}}) {
+    SCOPED_TRACE(c.leyenda);
+    Flota().Cambia_Seleccionado(0);
+    if (Flota().Numero_Moviles() < 2) ASSERT_TRUE(Flota().AnyadePuntos(1, Fix(2.30, 41.50)));
+    ASSERT_EQ(Flota().Numero_Moviles(), 2);
+    TRectCoord r;
+    r.Incre_Punto(TPuntoCoord(2.0, 41.0), 0.0, false);
+    r.Incre_Punto(TPuntoCoord(2.5, 41.7), 0.0, false);
+    visor.Modificado_Objetos(r, true, nullptr);
+    ASSERT_FALSE(visor.EstaVacio());
+    doc_->no_seguir = c.no_seguir;
+    TDatosMovilMovingMap& otro = Flota()[1];
+    visor.Click_Command_Popup_MovingMap_SelectMobile(&otro);
+    EXPECT_EQ(Flota().MovilSeleccionado(), &otro);
+    EXPECT_EQ(visor.Get_Objeto_Seleccionado(), &otro);
+    TPuntoCoord centro;
+    ASSERT_TRUE(visor.GetCoordCentral(centro));
+    // Within two pixels (a pixel: 1 / scale plane metres, at least a metre on
+    // the ground).
+    const double pixel = 1.0 / visor.dc_propio.Escala();
+    EXPECT_EQ(centro.Distancia(TPuntoCoord(2.30, 41.50), DIST_ESFERA) < 2.0 * pixel, c.centrada) << "[m] centred";
+    TDibIG imagen;
+    visor.dc_propio.BeginPaintDib(TRectIG(0, 0, 240, 320), nullptr);
+    visor.Pinta();
+    visor.dc_propio.EndPaintDib(imagen);
+    EXPECT_EQ(visor.Get_Objeto_Seleccionado(), &otro) << "a full paint keeps the selected mobile";
+    // Its Home waypoint is the document's too; a waypoint of no file is not.
+    otro.Crea_Wpt_Home();
+    EXPECT_TRUE(doc_->Verifica_Objeto(otro.baliza_home));
+    TBaliza suelta(nullptr);
+    EXPECT_FALSE(doc_->Verifica_Objeto(&suelta));
+  }
+  doc_->no_seguir = false;
 }
 
 TEST_F(VisorNavegacion, TheWaypointDialogKeepsANewWaypointOnlyOnOk) {

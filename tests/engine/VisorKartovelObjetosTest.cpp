@@ -439,11 +439,18 @@ TEST_F(VisorObjetos, ARoadRouteIsDrawnOrangeAndAFailureIsShownWithTheErrorIcon) 
   EXPECT_EQ(dialogos.banderas[0], 16u);
 }
 
-TEST_F(VisorObjetos, MovingTheCalibrationShiftsEveryPointAndAsksANewName) {
+// Command 365 sets the map's offset: the map moves by it on the ground,
+// its calibration points keep their stored form, and the saved calibration
+// carries the offset.
+TEST_F(VisorObjetos, MovingTheCalibrationSetsTheMapOffsetAndAsksANewName) {
   TMapa* m = doc.charts.Mapa_Primario();
   m->TeGuarde();
-  vector2D antes;
-  ASSERT_TRUE(m->proyeccion.Coords_a_Proyeccion2D(m->puntos[0].coord.valor, antes, -1));
+  const TPuntoCoordE punto0 = m->puntos[0].coord;
+  const vector2D pixel(10.0, 20.0);
+  TPuntoCoord c;
+  vector2D antes, despues;
+  ASSERT_TRUE(m->Pixel_a_Coords(pixel, c));
+  ASSERT_TRUE(m->proyeccion.Coords_a_Proyeccion2D(c, antes, -1));
   {
     Entradas cancela({nullptr});
     visor.Click_Command_Popup_Mapas_MoverCalibracion();
@@ -451,15 +458,24 @@ TEST_F(VisorObjetos, MovingTheCalibrationShiftsEveryPointAndAsksANewName) {
     EXPECT_EQ(cancela.iniciales, std::vector<std::string>{"0.000000 0.000000"});
   }
   EXPECT_FALSE(m->Modificado());
+  EXPECT_EQ(m->offset.x, 0.0);
   Entradas entradas({"100", "-20"});
   visor.Click_Command_Popup_Mapas_MoverCalibracion();
-  vector2D despues;
-  ASSERT_TRUE(m->proyeccion.Coords_a_Proyeccion2D(m->puntos[0].coord.valor, despues, -1));
-  EXPECT_NEAR(despues.x - antes.x, 100.0, 0.01);
-  EXPECT_NEAR(despues.y - antes.y, -20.0, 0.01);
+  EXPECT_EQ(m->offset.x, 100.0);
+  EXPECT_EQ(m->offset.y, -20.0);
+  EXPECT_EQ(m->puntos[0].coord.valor.x, punto0.valor.x) << "the points keep their stored form";
+  EXPECT_EQ(m->puntos[0].coord.valor.y, punto0.valor.y);
+  ASSERT_TRUE(m->Pixel_a_Coords(pixel, c));
+  ASSERT_TRUE(m->proyeccion.Coords_a_Proyeccion2D(c, despues, -1));
+  EXPECT_NEAR(despues.x - antes.x, 100.0, 0.01) << "[m] the map moves by the offset";
+  EXPECT_NEAR(despues.y - antes.y, -20.0, 0.01) << "[m]";
   EXPECT_TRUE(m->Tiene_Flag(ELEM_SIN_FICHERO));
   EXPECT_TRUE(m->nombre.es_extension("imp"));
   EXPECT_TRUE(m->Modificado());
+  const std::string fichero = dir.file("movido.imp");
+  DString error;
+  ASSERT_TRUE(m->Guarda_IMP(kt_platform::FromSystemPath(fichero).c_str(), error)) << error.c_str();
+  EXPECT_NE(kt_test::ReadFile(fichero).find("Offset=100.00000000,-20.00000000\r\n"), std::string::npos);
 }
 
 TEST_F(VisorObjetos, EachDataBarSelectsItsOwnFieldSetting) {

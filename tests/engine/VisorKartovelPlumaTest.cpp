@@ -10,9 +10,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../maps/raster/MapaPrueba.hpp"
 #include "DatumsTest.hpp"
+#include "VectorialDirecciones.hpp"
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
@@ -171,6 +173,30 @@ TEST_F(VisorPluma, ADragShorterThanElevenPixelsBothWaysLeavesTheWaypoint) {
   visor.MouseUp(150, 150, 0);
   EXPECT_EQ(visor.arrastrado, w);
   EXPECT_NEAR(Pixel(w->pos).x, 100, 1);
+}
+
+// Nothing else under the pen: the map there, asked at the view's metres
+// per pixel.
+TEST_F(VisorPluma, TheMapUnderThePenIsAskedAtTheViewsMetresPerPixel) {
+  struct VectorialNivel : VectorialDirecciones {
+    bool Contiene_Punto(const TPuntoCoord&, int n) override {
+      niveles.push_back(n);
+      return true;
+    }
+    std::vector<int> niveles;
+  };
+  TMapa& mapa = doc.charts.abiertos[0];
+  auto* vectorial = new VectorialNivel;
+  mapa.vectorial = vectorial;
+  for (double mpix : {1.0, 4.0, 25.0}) {
+    SCOPED_TRACE(mpix);
+    visor.dc.Centra_En(En(120, 160), 1.0 / mpix);
+    ASSERT_NEAR(visor.dc.EscalaMpix(), mpix, 1e-6);
+    vectorial->niveles.clear();
+    int indice = 0;
+    EXPECT_EQ(visor.Busca_Objeto_en(TPointIG(20, 300), indice), &mapa);
+    EXPECT_EQ(vectorial->niveles, std::vector<int>{static_cast<int>(mpix)});
+  }
 }
 
 TEST_F(VisorPluma, InStateFourteenTheRouteComesBeforeANearerWaypoint) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "DatumsTest.hpp"
@@ -14,6 +15,7 @@
 #include "gps/DatosGPSActual.hpp"
 #include "movingmap/CalculoViento.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
+#include "platform/Sonido.hpp"
 
 namespace {
 
@@ -342,4 +344,47 @@ TEST_F(Movil_Test, TrackDePintadoYExtension) {
   TRectCoord r2;
   EXPECT_FALSE(sin_activar.Incre_Extremos(r2));
   EXPECT_FALSE(r2.rellenado);
+}
+
+namespace {
+
+// Counts the warning beeps instead of sounding them.
+class Pitidos : public kt_platform::ReproductorSonido {
+ public:
+  Pitidos() { antes_ = kt_platform::Instala_Reproductor(this); }
+  ~Pitidos() override { kt_platform::Instala_Reproductor(antes_); }
+  void Reproduce(const char*) override {}
+  void Pitido() override { ++n; }
+  int n = 0;
+
+ private:
+  kt_platform::ReproductorSonido* antes_ = nullptr;
+};
+
+// A recording track whose field 170 fails with a thrown object.
+class TrackQueFalla : public TVolGPS {
+ public:
+  TrackQueFalla() : TVolGPS(nullptr) {}
+  void Modifica_Campo_Global(TEnumCampo campo, const char* texto, double valor) override {
+    if (campo == 170) throw std::runtime_error("field 170");
+    TVolGPS::Modifica_Campo_Global(campo, texto, valor);
+  }
+};
+
+}  // namespace
+
+// An exception inside the update is caught: the update answers false and
+// the device beeps once; the next fix goes through.
+TEST_F(Movil_Test, AnExceptionInTheUpdateBeepsAndAnswersFalse) {
+  Pitidos pitidos;
+  TrackQueFalla track;
+  TDatosMovilMovingMap m(nullptr, nullptr);
+  m.Activate(0, &track);
+  const double t = Ahora() - 600;
+  TDatosGPSActual d = Fix(0, 0, t);
+  d.Texto_Evento = "PRMLP:X170=boom";
+  EXPECT_FALSE(m.Anyade(true, d));
+  EXPECT_EQ(pitidos.n, 1);
+  EXPECT_TRUE(m.Anyade(true, Fix(10, 0, t + 1)));
+  EXPECT_EQ(pitidos.n, 1);
 }

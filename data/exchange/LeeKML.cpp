@@ -23,6 +23,7 @@ namespace {
 
 const char* const kErrorCoordenadas = "Error in <coordinates> tag";
 const char* const kSinDatos = "Kartovel could not read any usefull data from ";
+const char* const kSinKMZ = "Compressed KML (KMZ) is not read: unpack it and open the KML file it holds: ";
 
 // The child of `item` at i, or null for an empty slot.
 TItemXML* Hijo(TItemXML& item, int i) { return Existe_Hijo_XML(item, i) ? Hijo_XML(item, i) : nullptr; }
@@ -166,7 +167,9 @@ bool Lee_Placemark_KML(TItemXML& placemark, TBaliza*& baliza, TVolGPS*& track, D
     if (Es(h, "name")) {
       nombre = h->valor;
     } else if (Es(h, "Point")) {
-      TItemXML* c = Hijo(*h, 0);
+      // Google Earth writes <extrude>, <altitudeMode> or <gx:drawOrder>
+      // before the coordinates.
+      TItemXML* c = Primer_Hijo(*h, "coordinates");
       std::vector<double> n;
       if (Es(c, "coordinates") && Numeros_Tupla(c->valor.c_str() ? c->valor.c_str() : "", n) && n.size() >= 2) {
         punto = Posicion(n[0], n[1], n.size() > 2 ? n[2] : 0.0);
@@ -247,7 +250,12 @@ bool Lee_Contenedor_KML(TItemXML& contenedor, VectorP<TElementoGPS>& out, const 
 }
 
 bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& error) {
-  if (name.es_extension("KMZ")) return false;
+  if (name.es_extension("KMZ")) {
+    error = kSinKMZ;
+    error += name.c_str();
+    return false;
+  }
+  const int antes = out.Numero();
   TItemXML raiz("");
   TDocumentoXML doc;
   TLectorTracksGPX puntos(name.Tamanyo_Archivo_b());
@@ -256,13 +264,14 @@ bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& er
   if (!kml) doc.oyente = &poda;
   if (!doc.Lee_Documento_XML(name, raiz, error, nullptr)) return false;
   if (kml) {
-    if (TItemXML* documento = Primer_Hijo(raiz, "Document")) {
-      return Lee_Contenedor_KML(*documento, out, DString(name.c_str()), error);
-    }
+    // A Document that gives nothing (styles alone, placemarks without a
+    // position) is told as a file without one.
+    TItemXML* documento = Primer_Hijo(raiz, "Document");
+    if (documento && !Lee_Contenedor_KML(*documento, out, DString(name.c_str()), error)) return false;
   } else if (!Lee_Elementos_GPX(raiz, puntos, out, error)) {
     return false;
   }
-  if (out.Numero() > 0) return true;
+  if (out.Numero() > antes) return true;
   error = kSinDatos;
   error += name.c_str();
   return false;

@@ -17,6 +17,7 @@
 #include "DatumsTest.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
+#include "base/DocumentoXML.hpp"
 #include "base/ItemXML.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/exchange/LeeKML.hpp"
@@ -567,6 +568,96 @@ TEST_F(LeeKML, MissingElevationsStayUnknown) {
     }
   }
   if (!gpsbabel) GTEST_SKIP() << "gpsbabel is not installed";
+}
+
+// The file is read as it streams in (one placemark in the item tree at a
+// time); what it gives is what the containers of the whole tree give, in
+// the same order, failures included.
+TEST_F(LeeKML, StreamedReadingGivesWhatTheWholeTreeGives) {
+  const std::string anidado = Kml(R"(<name>D</name>
+<Placemark><name>a</name><Point><coordinates>1,2</coordinates></Point></Placemark>
+<Folder><Placemark><name>f0</name><Point><coordinates>5,6</coordinates></Point></Placemark></Folder>
+<Folder><Style><LineStyle><color>ff0000ff</color></LineStyle></Style><name>F1</name>
+  <Folder><name>F2</name><Placemark><name>b</name><LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark>
+    <Placemark><name>c</name><Point><extrude>1</extrude><coordinates>3,4,5</coordinates></Point></Placemark></Folder>
+  <Placemark><name>d</name><Point><coordinates>7,8</coordinates></Point></Placemark>
+  <name>second name</name></Folder>
+<Placemark><name>e</name><LineString><coordinates>9,10 11,12</coordinates></LineString></Placemark>
+<Document><Placemark><name>nested</name><Point><coordinates>1,1</coordinates></Point></Placemark></Document>)");
+  const std::string fallo_en_carpeta = Kml(R"(<Placemark><name>a</name><LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark>
+<Folder><name>F</name><Placemark><name>x</name><LineString><coordinates>1,2 3</coordinates></LineString></Placemark></Folder>
+<Placemark><name>b</name><LineString><coordinates>5,6 7,8</coordinates></LineString></Placemark>)");
+  const std::string fallo_tras_carpeta = Kml(R"(<Folder><name>F</name><Placemark><name>a</name><LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark></Folder>
+<Placemark><name>b</name><LineString><coordinates>5,6 7,8</coordinates></LineString></Placemark>
+<Placemark><name>x</name><LineString><coordinates>1,2 y,3</coordinates></LineString></Placemark>)");
+  const std::string dos_documentos = "<kml><Document><Placemark><name>1</name><Point><coordinates>1,2</coordinates>"
+                                     "</Point></Placemark></Document><Document><Placemark><name>2</name><Point>"
+                                     "<coordinates>3,4</coordinates></Point></Placemark></Document></kml>";
+  const struct {
+    const char* legend;
+    TStringNomFitx nombre;
+  } casos[] = {
+      {"nested folders", Escribe("anidado.kml", anidado)},
+      {"a failure in a folder", Escribe("fallo1.kml", fallo_en_carpeta)},
+      {"a failure after a folder", Escribe("fallo2.kml", fallo_tras_carpeta)},
+      {"two Documents", Escribe("dos.kml", dos_documentos)},
+      {"Google's samples", Dato("kml/google_kml_samples.kml")},
+      {"GPSBabel's blue hills", Dato("kml/blue_hills_gpsbabel.kml")},
+      {"My Tracks", Dato("kml/gxmultitrack.kml")},
+  };
+  // Type, name and positions of each element.
+  auto Describe = [](VectorP<TElementoGPS>& v) {
+    std::vector<std::string> r;
+    for (int i = 0; i < v.Numero(); i++) {
+      char linea[128];
+      if (auto* t = dynamic_cast<TVolGPS*>(&v[i])) {
+        std::string d = std::string("track ") + t->nombre.c_str();
+        for (int k = 0; k < t->Numero_Puntos(); k++) {
+          std::snprintf(linea, sizeof linea, " %.9f,%.9f,%.3f", t->puntos[k].coord.x, t->puntos[k].coord.y,
+                        t->puntos[k].coord.altura);
+          d += linea;
+        }
+        // (A track without a colour of its own takes the next default
+        // colour, which changes from one read to the next.)
+        std::snprintf(linea, sizeof linea, " flags %u", t->Tiene_Flag(ELEM_SIN_FICHERO) ? 1 : 0);
+        r.push_back(d + linea);
+      } else if (auto* b = dynamic_cast<TBalizas*>(&v[i])) {
+        // (A folder without a name gets the next new name.)
+        const std::string n = b->nombre.c_str();
+        std::string d = "waypoints " + (n.rfind(".\\_", 0) == 0 ? std::string("<new name>") : n);
+        for (int k = 0; k < b->Numero(); k++) {
+          std::snprintf(linea, sizeof linea, " %s@%.9f,%.9f,%.3f", (*b)[k].nom.c_str(), (*b)[k].pos.x, (*b)[k].pos.y,
+                        (*b)[k].pos.altura);
+          d += linea;
+        }
+        std::snprintf(linea, sizeof linea, " modified %d flags %u extent %d", b->Modificado() ? 1 : 0,
+                      b->Tiene_Flag(ELEM_SIN_FICHERO) ? 1 : 0, b->extremos.rellenado ? 1 : 0);
+        r.push_back(d + linea);
+      }
+    }
+    return r;
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    const bool ok = Lee(c.nombre);
+    const std::string error = Error();
+    const std::vector<std::string> leido = Describe(out_);
+    // The whole tree, then its first Document.
+    TItemXML raiz("");
+    TDocumentoXML doc;
+    DString e;
+    ASSERT_TRUE(doc.Lee_Documento_XML(c.nombre, raiz, e, nullptr)) << e.c_str();
+    VectorP<TElementoGPS> arbol{10, 10, true};
+    TItemXML* documento = nullptr;
+    for (int i = 0; i < Numero_Items(raiz) && !documento; i++)
+      if (Existe_Hijo_XML(raiz, i) && Hijo_XML(raiz, i)->nombre == "Document") documento = Hijo_XML(raiz, i);
+    ASSERT_NE(documento, nullptr);
+    const bool ok_arbol = Lee_Contenedor_KML(*documento, arbol, DString(c.nombre.c_str()), e);
+    EXPECT_EQ(ok, ok_arbol && arbol.Numero() > 0);
+    if (!ok_arbol) EXPECT_EQ(error, e.c_str());
+    EXPECT_EQ(leido, Describe(arbol));
+    EXPECT_FALSE(leido.empty());
+  }
 }
 
 TEST(LeeCoordenadasKML, TuplesSplitAtBlanksAndCommas) {

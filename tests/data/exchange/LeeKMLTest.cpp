@@ -624,7 +624,7 @@ TEST_F(LeeKML, StreamedReadingGivesWhatTheWholeTreeGives) {
       } else if (auto* b = dynamic_cast<TBalizas*>(&v[i])) {
         // (A folder without a name gets the next new name.)
         const std::string n = b->nombre.c_str();
-        std::string d = "waypoints " + (n.rfind(".\\_", 0) == 0 ? std::string("<new name>") : n);
+        std::string d = "waypoints " + (n.rfind(".\\", 0) == 0 ? std::string("<new name>") : n);
         for (int k = 0; k < b->Numero(); k++) {
           std::snprintf(linea, sizeof linea, " %s@%.9f,%.9f,%.3f", (*b)[k].nom.c_str(), (*b)[k].pos.x, (*b)[k].pos.y,
                         (*b)[k].pos.altura);

@@ -511,7 +511,10 @@ bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad, const Token* 
       // sections make one value, a blank between them where one stood.
       if (t.blanco_antes && !item.valor.IsEmpty() && item.valor[item.valor.strlen() - 1] != ' ')
         item.valor += ' ';
-      Anyade_Valor_Texto_XML(item, t.texto.c_str());
+      if (t.Es(TipoToken::kCData))
+        Anyade_Valor_CData_XML(item, t.texto.c_str());
+      else
+        Anyade_Valor_Texto_XML(item, t.texto.c_str());
     }
   }
 }

@@ -117,6 +117,12 @@ void Anyade_Valor_Texto_XML(TItemXML& item, const char* texto) {
   item.valor += pieza.valor;
 }
 
+void Anyade_Valor_CData_XML(TItemXML& item, const char* texto) {
+  DString pieza;
+  De_UTF8(texto, pieza);
+  item.valor += pieza;
+}
+
 void Valor_Escapado_XML(const char* valor, DString& out) {
   std::string e;
   for (const char* p = valor ? valor : ""; *p; ++p) {

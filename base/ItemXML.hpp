@@ -65,6 +65,9 @@ KT_API void Pon_Valor_Texto_XML(TItemXML& item, const char* texto);
 // comment, a processing instruction or a child element interrupts, or that
 // mixes CDATA sections and plain text, is one value.
 KT_API void Anyade_Valor_Texto_XML(TItemXML& item, const char* texto);
+// Appends the text of a CDATA section as it stands (no reference is
+// decoded: "Tom &amp; Jerry" stays so), UTF-8 to CP1252.
+KT_API void Anyade_Valor_CData_XML(TItemXML& item, const char* texto);
 // A value as written in a document: the five special characters as entity
 // references, control characters that XML cannot carry as '?', then CP1252
 // to UTF-8.

@@ -4,6 +4,8 @@
 //     read by the waypoint reader (TBalizas::Lee_GPX), the track reader
 //     (TVolGPS::Lee_GPX_Trk_Archivo) and the whole-document reader of
 //     profiles (Lee_KML), each in a child process of its own;
+//   - a KML file of one LineString of 1,000,000 points, and one of 100,000
+//     Point placemarks, read by Lee_KML;
 //   - a PNG file of 8000 x 8000 RGB pixels all black (about 186 KB), read
 //     by the shell's image loader (TDibIG::Crea_Usando_SHLoadImageFile).
 // Counters per reader: input_MiB, reader_MiB (the child's peak resident
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "DatumsBench.hpp"
 #include "ProcesoHijo.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
@@ -164,6 +167,61 @@ void BM_GpxTrkptVacios(benchmark::State& state) {
   state.SetLabel(lector == 0 ? "waypoints" : lector == 1 ? "track" : "document");
 }
 BENCHMARK(BM_GpxTrkptVacios)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A KML file written the way Google Earth and GPSBabel lay it out: one
+// LineString of kPuntosLinea tuples (0), or kPlacemarks Point placemarks
+// (1), each Point with <altitudeMode> before its <coordinates>.
+constexpr int kPuntosLinea = 1000000;
+constexpr int kPlacemarks = 100000;
+
+void Escribe_Kml(const std::string& ruta, bool linea) {
+  std::ofstream out(ruta, std::ios::binary);
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n"
+         "<name>bench</name>\n";
+  char tupla[96];
+  if (linea) {
+    out << "<Placemark>\n<name>Track</name>\n<LineString>\n<tessellate>1</tessellate>\n<coordinates>\n";
+    for (int i = 0; i < kPuntosLinea; ++i) {
+      std::snprintf(tupla, sizeof tupla, "%.6f,%.6f,%.1f\n", 2.0 + i * 1e-6, 41.0 + i * 1e-6, 100.0 + (i % 1000));
+      out << tupla;
+    }
+    out << "</coordinates>\n</LineString>\n</Placemark>\n";
+  } else {
+    for (int i = 0; i < kPlacemarks; ++i) {
+      std::snprintf(tupla, sizeof tupla, "%.6f,%.6f,%.1f", 2.0 + i * 1e-5, 41.0 + i * 1e-5, 100.0 + (i % 1000));
+      out << "<Placemark>\n<name>P" << i << "</name>\n<Point>\n<altitudeMode>absolute</altitudeMode>\n<coordinates>"
+          << tupla << "</coordinates>\n</Point>\n</Placemark>\n";
+    }
+  }
+  out << "</Document>\n</kml>\n";
+}
+
+// Lee_KML: 0 one LineString of a million points, 1 a hundred thousand Point
+// placemarks. points: the points or waypoints read.
+void BM_KmlGrande(benchmark::State& state) {
+  const bool linea = state.range(0) == 0;
+  kt_bench::Lee_Datums();
+  const std::string ruta = Ruta(linea ? "linea.kml" : "puntos.kml");
+  Escribe_Kml(ruta, linea);
+  const TStringNomFitx nombre = Nombre(ruta);
+  Resultado r;
+  for (auto _ : state) {
+    r = Mide([&] {
+      VectorP<TElementoGPS> elementos{10, 10, true};
+      DString error;
+      if (!Lee_KML(nombre, elementos, error) || elementos.Numero() != 1) return false;
+      if (auto* t = dynamic_cast<TVolGPS*>(&elementos[0])) return t->Numero_Puntos() == kPuntosLinea;
+      auto* b = dynamic_cast<TBalizas*>(&elementos[0]);
+      return b && b->Numero() == kPlacemarks;
+    });
+  }
+  std::ifstream f(ruta, std::ios::binary | std::ios::ate);
+  const double entrada = static_cast<double>(f.tellg()) / (1024.0 * 1024.0);
+  std::remove(ruta.c_str());
+  Contadores(state, r, entrada);
+  state.SetLabel(linea ? "one LineString" : "Point placemarks");
+}
+BENCHMARK(BM_KmlGrande)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_PngGrandeCargadorImagenes(benchmark::State& state) {
   const std::string ruta = Ruta("negro.png");

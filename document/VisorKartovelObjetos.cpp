@@ -133,6 +133,13 @@ void TVisor_KartovelQuivet::Click_Command_Vuelos_Abrir() {
   if (!Get_Nombre_Archivo(static_cast<ETipoArchivo>(kArchivoTracks), fichero, MODO_ABRIR,
                           Idioma_Menu[kTituloAbrirTrack]))
     return;
+  // The chooser offers KML and KMZ files, which hold waypoints and tracks at
+  // once and which the track's own readers do not take: they are imported
+  // as the File menu's "Open..." imports them (errors shown).
+  if (fichero.es_extension("KML") || fichero.es_extension("KMZ")) {
+    Abrir_Perfil(fichero, true);
+    return;
+  }
   Anyadir_Vuelo_GPS(fichero.c_str(), nullptr);
 }
 

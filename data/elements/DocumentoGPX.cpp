@@ -121,6 +121,12 @@ DString& Texto_Fecha_GPX(DString& texto, const TTemps& tiempo) {
   return texto;
 }
 
+bool Texto_Vacio_GPX(const DString& texto) {
+  const char* p = texto.c_str() ? texto.c_str() : "";
+  while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
+  return !*p;
+}
+
 bool Lee_Fecha_GPX(const DString& texto, TTemps& tiempo) {
   bool ok = false;
   if (Lee_Fecha_Canonica(texto.c_str(), tiempo, ok)) return ok;

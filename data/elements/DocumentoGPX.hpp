@@ -31,3 +31,6 @@ KT_API DString& Texto_Fecha_GPX(DString& texto, const TTemps& tiempo);
 // separated by any of "TZ:-"; a fraction of the second and the zone letter
 // are accepted). The parser's answer.
 KT_API bool Lee_Fecha_GPX(const DString& texto, TTemps& tiempo);
+// An element's text that is empty or blanks alone: an "ele" so gives the
+// point no altitude.
+KT_API bool Texto_Vacio_GPX(const DString& texto);

@@ -2,10 +2,14 @@
 
 #include <cctype>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/DString.hpp"
@@ -23,6 +27,7 @@ namespace {
 
 const char* const kErrorCoordenadas = "Error in <coordinates> tag";
 const char* const kSinDatos = "Kartovel could not read any usefull data from ";
+const char* const kSinKMZ = "Compressed KML (KMZ) is not read: unpack it and open the KML file it holds: ";
 
 // The child of `item` at i, or null for an empty slot.
 TItemXML* Hijo(TItemXML& item, int i) { return Existe_Hijo_XML(item, i) ? Hijo_XML(item, i) : nullptr; }
@@ -51,6 +56,45 @@ bool Numeros_Tupla(const std::string& tupla, std::vector<double>& numeros) {
     i = fin + 1;
   }
   return true;
+}
+
+// Calls punto(lon, lat, alt) for each tuple of a "coordinates" text, split
+// at blanks (runs of blanks count as one), in order; false with the error
+// "Error in <coordinates> tag" at the first tuple with fewer than two
+// numbers or a part that is no number (the tuples before it were given).
+template <class F>
+bool Recorre_Tuplas(const DString& texto, DString& error, F punto) {
+  const char* t = texto.c_str() ? texto.c_str() : "";
+  std::vector<double> numeros;
+  std::string tupla;
+  while (*t) {
+    if (std::isspace(static_cast<unsigned char>(*t))) {
+      t++;
+      continue;
+    }
+    const char* fin = t;
+    while (*fin && !std::isspace(static_cast<unsigned char>(*fin))) fin++;
+    tupla.assign(t, fin);
+    if (!Numeros_Tupla(tupla, numeros) || numeros.size() < 2) {
+      error = kErrorCoordenadas;
+      return false;
+    }
+    punto(numeros[0], numeros[1], numeros.size() > 2 ? numeros[2] : 0.0);
+    t = fin;
+  }
+  return true;
+}
+
+// The number of blank-separated tuples of a text.
+int64_t Cuenta_Tuplas(const DString& texto) {
+  int64_t n = 0;
+  bool dentro = false;
+  for (const char* t = texto.c_str() ? texto.c_str() : ""; *t; t++) {
+    const bool blanco = std::isspace(static_cast<unsigned char>(*t)) != 0;
+    if (!blanco && !dentro) n++;
+    dentro = !blanco;
+  }
+  return n;
 }
 
 // Degrees of datum 0 as a position of the working datum.
@@ -130,25 +174,10 @@ bool Lee_Elementos_GPX(TItemXML& raiz, TLectorTracksGPX& puntos, VectorP<TElemen
 }  // namespace
 
 bool Lee_Coordenadas_KML(const DString& texto, Vector<TPuntoGrados>& puntos, DString& error) {
-  const std::string t = texto.c_str() ? texto.c_str() : "";
-  std::vector<double> numeros;
-  size_t i = 0;
-  while (i < t.size()) {
-    if (std::isspace(static_cast<unsigned char>(t[i]))) {
-      i++;
-      continue;
-    }
-    size_t fin = i;
-    while (fin < t.size() && !std::isspace(static_cast<unsigned char>(t[fin]))) fin++;
-    if (!Numeros_Tupla(t.substr(i, fin - i), numeros) || numeros.size() < 2) {
-      error = kErrorCoordenadas;
-      return false;
-    }
-    const TPuntoGrados g(numeros[0], numeros[1], numeros.size() > 2 ? numeros[2] : 0.0);
+  return Recorre_Tuplas(texto, error, [&](double lon, double lat, double alt) {
+    const TPuntoGrados g(lon, lat, alt);
     puntos.Inserta(&g, -1);
-    i = fin;
-  }
-  return true;
+  });
 }
 
 bool Lee_Placemark_KML(TItemXML& placemark, TBaliza*& baliza, TVolGPS*& track, DString& error) {
@@ -166,7 +195,9 @@ bool Lee_Placemark_KML(TItemXML& placemark, TBaliza*& baliza, TVolGPS*& track, D
     if (Es(h, "name")) {
       nombre = h->valor;
     } else if (Es(h, "Point")) {
-      TItemXML* c = Hijo(*h, 0);
+      // Google Earth writes <extrude>, <altitudeMode> or <gx:drawOrder>
+      // before the coordinates.
+      TItemXML* c = Primer_Hijo(*h, "coordinates");
       std::vector<double> n;
       if (Es(c, "coordinates") && Numeros_Tupla(c->valor.c_str() ? c->valor.c_str() : "", n) && n.size() >= 2) {
         punto = Posicion(n[0], n[1], n.size() > 2 ? n[2] : 0.0);
@@ -188,14 +219,17 @@ bool Lee_Placemark_KML(TItemXML& placemark, TBaliza*& baliza, TVolGPS*& track, D
         TItemXML* c = Hijo(*h, k);
         if (!Es(c, "coordinates")) continue;
         if (!t) t = std::make_unique<TVolGPS>(nullptr);
-        Vector<TPuntoGrados> puntos(1000, 1000);
-        if (!Lee_Coordenadas_KML(c->valor, puntos, error)) return false;
+        // The tuples go straight into the track, in one block of records
+        // sized by their count (a failed text fails the placemark, and its
+        // track with it).
         TCriticalSectionQOREntra bloqueo(t->Bloqueo_Puntos());
-        for (int p = 0; p < puntos.Numero(); p++) {
-          auto* q = new TPuntVol;
-          q->coord = Posicion(puntos[p].x, puntos[p].y, puntos[p].altura);
-          t->Anyade_Punto(q, -1, false);
-        }
+        VectorQ<TPuntVol>& destino = t->puntos;
+        const int64_t total = static_cast<int64_t>(destino.Numero()) + Cuenta_Tuplas(c->valor);
+        if (total > destino.Capacidad() && total < INT_MAX) destino.Amplia_Bloque(static_cast<int>(total));
+        const bool ok = Recorre_Tuplas(c->valor, error, [&](double lon, double lat, double alt) {
+          destino.Nuevo()->coord = Posicion(lon, lat, alt);
+        });
+        if (!ok) return false;
       }
     }
   }
@@ -214,55 +248,176 @@ bool Lee_Placemark_KML(TItemXML& placemark, TBaliza*& baliza, TVolGPS*& track, D
   return true;
 }
 
-bool Lee_Contenedor_KML(TItemXML& contenedor, VectorP<TElementoGPS>& out, const DString& nombre_lista,
-                        DString& error) {
-  auto lista = std::make_unique<TBalizas>(nullptr, BALIZAS_NORMAL);
-  lista->nombre = TStringNomFitx(nombre_lista.c_str());
+namespace {
+
+// What the placemarks of one container gave, before it goes to `out`: the
+// reading of a file streams (the placemarks are read as they come, and
+// dropped), while the elements go out in the order of the containers.
+struct TPlacemarkLeido {
+  std::unique_ptr<TBaliza> baliza;
+  std::unique_ptr<TVolGPS> track;
+  bool fallo = false;  // error holds the reader's text
+  DString error;
+};
+
+struct TContenedorLeido {
+  std::vector<TPlacemarkLeido> placemarks;  // in document order
+  std::vector<std::unique_ptr<TContenedorLeido>> carpetas;
+  DString nombre;      // of a folder: its "name"
+  bool fallo = false;  // a placemark failed: those after it are not read
+};
+
+void Lee_Placemark_Leido(TItemXML& placemark, TContenedorLeido& c) {
+  if (c.fallo) return;
+  TPlacemarkLeido p;
+  TBaliza* baliza = nullptr;
+  TVolGPS* track = nullptr;
+  if (!Lee_Placemark_KML(placemark, baliza, track, p.error)) p.fallo = c.fallo = true;
+  p.baliza.reset(baliza);
+  p.track.reset(track);
+  if (p.fallo || p.baliza || p.track) c.placemarks.push_back(std::move(p));
+}
+
+DString Nombre_Carpeta(TItemXML& carpeta) {
+  const TItemXML* n = Primer_Hijo(carpeta, "name");
+  return n ? n->valor : DString("");
+}
+
+// The containers of an item tree read whole.
+void Lee_Arbol(TItemXML& contenedor, TContenedorLeido& c) {
   for (int i = 0; i < Numero_Items(contenedor); i++) {
     TItemXML* h = Hijo(contenedor, i);
-    if (!Es(h, "Placemark")) continue;
-    TBaliza* baliza = nullptr;
-    TVolGPS* track = nullptr;
-    if (!Lee_Placemark_KML(*h, baliza, track, error)) return false;
-    if (baliza) lista->Anyade(*baliza, -1, true);
-    if (track) {
-      track->Pon_Flag(ELEM_SIN_FICHERO);
-      out.Inserta_En_VectorP(track, -1);
-    }
-  }
-  if (lista->Numero() > 0) {
-    lista->extremos.Vacia();
-    lista->Incre_Extremos(lista->extremos);
-    lista->TeGuarde();
-    lista->Pon_Flag(ELEM_SIN_FICHERO);
-    out.Inserta_En_VectorP(lista.release(), -1);
+    if (Es(h, "Placemark")) Lee_Placemark_Leido(*h, c);
   }
   for (int i = 0; i < Numero_Items(contenedor); i++) {
     TItemXML* h = Hijo(contenedor, i);
     if (!Es(h, "Folder")) continue;
-    const TItemXML* n = Primer_Hijo(*h, "name");
-    if (!Lee_Contenedor_KML(*h, out, n ? n->valor : DString(""), error)) return false;
+    auto f = std::make_unique<TContenedorLeido>();
+    f->nombre = Nombre_Carpeta(*h);
+    Lee_Arbol(*h, *f);
+    c.carpetas.push_back(std::move(f));
   }
+}
+
+// Into `out`: the container's tracks in placemark order, then its waypoint
+// file, then its folders, depth first; false at the first placemark that
+// failed (what went out before stays).
+bool Vuelca_Contenedor(TContenedorLeido& c, VectorP<TElementoGPS>& out, const DString& nombre_lista,
+                       DString& error) {
+  auto lista = std::make_unique<TBalizas>(nullptr, BALIZAS_NORMAL);
+  lista->nombre = TStringNomFitx(nombre_lista.c_str());
+  for (TPlacemarkLeido& p : c.placemarks) {
+    if (p.fallo) {
+      error = p.error;
+      return false;
+    }
+    // Marked modified once below: each mark recomputes the extent of
+    // every waypoint held, a cost that grows with the square of their
+    // number.
+    if (p.baliza) lista->Anyade(*p.baliza.release(), -1, false);
+    if (p.track) {
+      p.track->Pon_Flag(ELEM_SIN_FICHERO);
+      out.Inserta_En_VectorP(p.track.release(), -1);
+    }
+  }
+  if (lista->Numero() > 0) {
+    lista->TeModifique();  // its extent, and a name when it has none
+    lista->TeGuarde();
+    lista->Pon_Flag(ELEM_SIN_FICHERO);
+    out.Inserta_En_VectorP(lista.release(), -1);
+  }
+  for (auto& f : c.carpetas)
+    if (!Vuelca_Contenedor(*f, out, f->nombre, error)) return false;
   return true;
 }
 
+// Reads a KML document as it streams in: each placemark of the first
+// "Document" of the root, or of its folders, is read as soon as it is whole
+// and dropped from the item tree, and so is everything else of those
+// containers but a folder's "name"; the root's other children go too. The
+// item tree holds one placemark at a time.
+class TLectorKML : public TOyenteXML {
+public:
+  bool Item_Completo_XML(TItemXML* const* camino, int nivel) override {
+    TItemXML& item = *camino[nivel];
+    if (nivel == 1) {
+      if (!documento_ && Es(&item, "Document")) documento_ = Extrae(&item);
+      return true;
+    }
+    // Only the children of a container: what lies deeper goes with them.
+    if (documento_ || !Es(camino[1], "Document")) return true;
+    for (int k = 2; k < nivel; k++)
+      if (!Es(camino[k], "Folder")) return false;
+    TItemXML* padre = camino[nivel - 1];
+    if (Es(&item, "Placemark")) {
+      Lee_Placemark_Leido(item, Registro(padre));
+      return true;
+    }
+    if (Es(&item, "Folder")) {
+      std::unique_ptr<TContenedorLeido> f = Extrae(&item);
+      f->nombre = Nombre_Carpeta(item);
+      Registro(padre).carpetas.push_back(std::move(f));
+      return true;
+    }
+    return !(nivel >= 3 && Es(&item, "name"));  // a folder's name stays until the folder is whole
+  }
+
+  // The first Document, once read whole; null when the root had none.
+  TContenedorLeido* Documento() { return documento_.get(); }
+
+private:
+  TContenedorLeido& Registro(const TItemXML* contenedor) {
+    std::unique_ptr<TContenedorLeido>& r = abiertos_[contenedor];
+    if (!r) r = std::make_unique<TContenedorLeido>();
+    return *r;
+  }
+  // The record of a container read whole (items are reused once dropped:
+  // its key goes with it).
+  std::unique_ptr<TContenedorLeido> Extrae(const TItemXML* contenedor) {
+    Registro(contenedor);
+    auto i = abiertos_.find(contenedor);
+    std::unique_ptr<TContenedorLeido> r = std::move(i->second);
+    abiertos_.erase(i);
+    return r;
+  }
+
+  std::map<const TItemXML*, std::unique_ptr<TContenedorLeido>> abiertos_;
+  std::unique_ptr<TContenedorLeido> documento_;
+};
+
+}  // namespace
+
+bool Lee_Contenedor_KML(TItemXML& contenedor, VectorP<TElementoGPS>& out, const DString& nombre_lista,
+                        DString& error) {
+  TContenedorLeido c;
+  Lee_Arbol(contenedor, c);
+  return Vuelca_Contenedor(c, out, nombre_lista, error);
+}
+
 bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& error) {
-  if (name.es_extension("KMZ")) return false;
+  if (name.es_extension("KMZ")) {
+    error = kSinKMZ;
+    error += name.c_str();
+    return false;
+  }
+  const int antes = out.Numero();
   TItemXML raiz("");
   TDocumentoXML doc;
   TLectorTracksGPX puntos(name.Tamanyo_Archivo_b());
   TPodaGPX poda(puntos);
+  TLectorKML lector_kml;
   const bool kml = name.es_extension("KML");
-  if (!kml) doc.oyente = &poda;
+  doc.oyente = kml ? static_cast<TOyenteXML*>(&lector_kml) : &poda;
   if (!doc.Lee_Documento_XML(name, raiz, error, nullptr)) return false;
   if (kml) {
-    if (TItemXML* documento = Primer_Hijo(raiz, "Document")) {
-      return Lee_Contenedor_KML(*documento, out, DString(name.c_str()), error);
-    }
+    // A Document that gives nothing (styles alone, placemarks without a
+    // position) is told as a file without one.
+    TContenedorLeido* documento = lector_kml.Documento();
+    if (documento && !Vuelca_Contenedor(*documento, out, DString(name.c_str()), error)) return false;
   } else if (!Lee_Elementos_GPX(raiz, puntos, out, error)) {
     return false;
   }
-  if (out.Numero() > 0) return true;
+  if (out.Numero() > antes) return true;
   error = kSinDatos;
   error += name.c_str();
   return false;

@@ -129,13 +129,16 @@ public:
   // Replaces out by the point's IGC text: an own L date record when the day
   // changes or 12 h have passed since `anterior` (the time of the record
   // written before; updated), the B record with the layout's extensions,
-  // then the point's own L lines; every line ends with CR LF. On an
-  // unexpected failure: false and error (when given) names the step.
+  // then the point's own L lines; every line ends with CR LF. A point
+  // without a valid time gives nothing (out empty, `anterior` unchanged,
+  // true): no time is made up for it. On an unexpected failure: false and
+  // error (when given) names the step.
   bool Guarda_IGC(DString& out, const TLayoutIGC& layout, TTempsUTC& anterior,
                   DString* error = nullptr) const;
   // Reads a B record: `anterior` gives the date and takes the time read
   // (the day after, past midnight). False, point unchanged, for a record
-  // under 35 characters, bad coordinate letters or digits, a position off
+  // under 35 characters, a time that is not six digits, bad coordinate
+  // letters or digits, a position off
   // the globe (latitude 91 fits the digits) or a failed datum shift.
   bool Lee_Registro_B_IGC(const DString& linea, TTempsUTC& anterior, const TLayoutIGC& layout);
   // Reads the text after "LXQK     TRX". True.

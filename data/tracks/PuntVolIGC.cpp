@@ -37,8 +37,16 @@ int Entero(const char* s, int a, int n) {
   return static_cast<int>(std::strtol(buf, nullptr, 10));
 }
 
-// An altitude of the fixed part, 0 when negative, at most 5 digits.
-int Altitud_B(int v) { return v < 0 ? 0 : (v > 99999 ? 99999 : v); }
+// An altitude of the fixed part in its 5 characters: signed from -999
+// ("-0012"), 0 for none (below -999), at most 99999.
+int Altitud_B(int v) { return v < -999 ? 0 : (v > 99999 ? 99999 : v); }
+
+// Characters [a, a + n) of the line are decimal digits.
+bool Digitos(const char* s, int a, int n) {
+  for (int i = a; i < a + n; i++)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
 
 }  // namespace
 
@@ -53,6 +61,9 @@ bool TPuntVol::Guarda_IGC(DString& out, const TLayoutIGC& layout, TTempsUTC& ant
   int paso = 1;
   try {
     out.Vacia();
+    // Every B record dates a fix: a point without a time has none to
+    // write, and leaves the date of the records written before it.
+    if (!tiempo.Es_Valido()) return true;
     // No H date record among the fixes: other readers of IGC files take the
     // date from the header alone and carry it on as the times wrap past
     // midnight. Where the day changes, or 12 h have passed (which our own
@@ -138,6 +149,7 @@ void TPuntVol::Graba_Lineas_L_IGC(DString& out) const {
 bool TPuntVol::Lee_Registro_B_IGC(const DString& linea, TTempsUTC& anterior, const TLayoutIGC& layout) {
   const char* s = linea.c_str();
   if (linea.strlen() < kLargoFijoB) return false;
+  if (!Digitos(s, 1, 6)) return false;
   if ((s[14] != 'N' && s[14] != 'S') || (s[23] != 'E' && s[23] != 'W')) return false;
   TPuntoCoord leido;
   if (!Lee_Coord_IGC(leido, s + 7) || !Posicion_Leible(leido.x, leido.y)) return false;

@@ -33,6 +33,8 @@ namespace {
 const char kSinTrk[] = "No trk sections in this GPS!";
 // Altitudes below this stand for "no altitude" [m].
 constexpr float kAlturaMinimaGPX = -999.0f;
+// The altitude of a point whose "trkpt" has none [m].
+constexpr float kSinAlturaGPX = -9999.0f;
 
 void Anyade_Numero(TItemXML& padre, const char* nombre, const char* formato, double v, bool atributo) {
   char buf[64];
@@ -78,7 +80,7 @@ double Numero_GPX(const DString& texto) {
 struct TValoresTrkpt {
   bool con_lat = false, con_lon = false;
   double lat = 0, lon = 0;  // [degrees], datum 0
-  float ele = 0;            // [m]
+  float ele = kSinAlturaGPX;  // [m]; none without an "ele" or with an empty one
   TTempsUTC tiempo;
 };
 
@@ -96,7 +98,7 @@ bool Lee_Trkpt(const TItemXML& trkpt, TValoresTrkpt& v) {
       v.lon = Numero_GPX(h.valor);
       v.con_lon = true;
     } else if (std::strcmp(n, "ele") == 0) {
-      v.ele = static_cast<float>(Numero_GPX(h.valor));
+      if (!Texto_Vacio_GPX(h.valor)) v.ele = static_cast<float>(Numero_GPX(h.valor));
     } else if (std::strcmp(n, "time") == 0) {
       Lee_Fecha_GPX(h.valor, v.tiempo);
     }
@@ -159,6 +161,9 @@ private:
     p->coord.y = v.lat;
     p->coord.Convierte_Datum(0, -1);
     p->altura_gps = v.ele;
+    // The point's own altitude stays "none" too when the file gives none
+    // (the record's default of -1 m would be taken for an altitude).
+    if (v.ele < kAlturaMinimaGPX) p->coord.altura = kSinAlturaGPX;
     p->tiempo = v.tiempo;
     puntos_tomados_ = true;
     if (!nuevo_) return;

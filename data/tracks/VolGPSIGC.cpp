@@ -318,6 +318,10 @@ void Lee_L_Punto(TVolGPS& t, const DString& linea) {
   }
 }
 
+// An altitude of a B record other than 0 and not "none": negative ones
+// are real (a pressure altitude on a high-pressure day, the Dead Sea).
+bool Altura_Dada(float a) { return a > 0.5f || (a < -0.5f && a >= -999.0f); }
+
 // Points read with an altitude column that is 0 (or none) everywhere keep
 // no altitude from it.
 void Limpia_Alturas(TVolGPS& t) {
@@ -326,8 +330,8 @@ void Limpia_Alturas(TVolGPS& t) {
   const int n = t.puntos.Numero();
   for (int i = 0; i < n; i++) {
     if (!t.puntos.Existe(i)) continue;
-    if (t.puntos[i].altura_gps > 0.5f) gps = true;
-    if (t.puntos[i].altura_baro > 0.5f) baro = true;
+    if (Altura_Dada(t.puntos[i].altura_gps)) gps = true;
+    if (Altura_Dada(t.puntos[i].altura_baro)) baro = true;
   }
   if (gps && baro) return;
   for (int i = 0; i < n; i++) {

@@ -78,7 +78,7 @@ bool Lee_Wpt(const TItemXML& wpt, TBaliza& w, TPuntoCoord& p) {
       p.x = h.valor.atof();
       con_lon = true;
     } else if (h.nombre == "ele") {
-      p.altura = static_cast<float>(h.valor.atof());
+      if (!Texto_Vacio_GPX(h.valor)) p.altura = static_cast<float>(h.valor.atof());
     } else if (h.nombre == "sym") {
       w.icono = Nombre_Icono_Por_Segundo_Nombre(h.valor.c_str());
     } else if (h.nombre == "link") {
@@ -139,7 +139,8 @@ namespace {
 // to the list; an element without them is skipped.
 void Anyade_Wpt_GPX(TBalizas& lista, TItemXML& wpt) {
   auto* w = new TBaliza(&lista);
-  TPuntoCoord p(0, 0, 0);
+  // No "ele" (or an empty one): no altitude, as the other readers give it.
+  TPuntoCoord p(0, 0, WPT_SIN_ALTURA);
   if (!Lee_Wpt(wpt, *w, p)) {
     delete w;
     return;

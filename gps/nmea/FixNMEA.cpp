@@ -95,6 +95,9 @@ bool Lee_GGA(TMensajeNMEA& m, TDatosGPSActual& d, const TConfigPuerto& puerto) {
 bool Lee_RMC(TMensajeNMEA& m, TDatosGPSActual& d, const TConfigPuerto& puerto) {
   const int n = m.Numero_Campos();
   if (n < 7) return false;
+  // A date that is there but is no date ("2208-1") makes the whole
+  // sentence doubtful: no fix, as gpsd does. An empty one is no date.
+  if (n >= 10 && m.Campo(9)[0] && !Es_Fecha_NMEA(m.Campo(9))) return false;
   d.Sentencia_Posicion = m.Texto;
   if (n < 10) {
     d.Hora.Set_Ahora();

@@ -105,36 +105,21 @@ void Lee_Hora_NMEA(TTempsUTC& hora, const char* tiempo, const char* fecha) {
       if (std::isfinite(s) && s >= 0 && s < 61) hora.segundos = static_cast<float>(s);
     }
   }
-  if (!fecha || !fecha[0]) return;
-  TTempsUTC leida = hora;
-  const int d = Entero_Fijo(fecha, 0, 2);
-  if (d >= 0) leida.dia = d;
-  const int mes = d >= 0 ? Entero_Fijo(fecha, 2, 4) : -1;
-  if (mes >= 0) leida.mes = mes;
-  if (mes >= 0 && Es_Digito(fecha[4])) {
-    // The rest of the date is the year (two digits; at most four read).
-    int anyo = 0;
-    for (int i = 4; i < 8 && Es_Digito(fecha[i]); ++i) anyo = anyo * 10 + (fecha[i] - '0');
-    leida.anyo = Anyo_NMEA(anyo);
-  }
-  if (!Fecha_Futura(leida)) {
-    hora = leida;
-    return;
-  }
-  // A receiver's date beyond tomorrow (a garbage date, a week roll-over
-  // fault) is refused: the fix keeps its time of day on today's date.
-  TTempsUTC hoy;
-  hoy.Set_Ahora();
-  hora.Set_Fecha(hoy);
+  // The receiver's date as it stands, whatever the host clock says: a box
+  // without a clock battery or a network has no better clock.
+  if (!Es_Fecha_NMEA(fecha)) return;
+  hora.dia = Entero_Fijo(fecha, 0, 2);
+  hora.mes = Entero_Fijo(fecha, 2, 4);
+  hora.anyo = Anyo_NMEA(Entero_Fijo(fecha, 4, 6));
+}
+
+bool Es_Fecha_NMEA(const char* fecha) {
+  if (!fecha || std::strlen(fecha) != 6 || Entero_Fijo(fecha, 0, 6) < 0) return false;
+  const int dia = Entero_Fijo(fecha, 0, 2), mes = Entero_Fijo(fecha, 2, 4);
+  return dia >= 1 && dia <= 31 && mes >= 1 && mes <= 12;
 }
 
 int Anyo_NMEA(int yy) {
   if (yy >= 100) return 2000 + yy;
   return yy >= 80 ? 1900 + yy : 2000 + yy;
-}
-
-bool Fecha_Futura(const TTempsUTC& t) {
-  TTempsUTC ahora;
-  ahora.Set_Ahora();
-  return t.Segs1970() - ahora.Segs1970() > kMaxAdelanto;
 }

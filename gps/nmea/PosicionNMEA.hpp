@@ -26,16 +26,14 @@ KT_API void Grados_a_Texto_NMEA(double grados, DString& texto, DString& hemisfer
 KT_API void Posicion_a_Textos_NMEA(const TPuntoCoord& punto, DString& latitud, DString& ns,
                                    DString& longitud, DString& ew, int datum);
 // An empty (or null) time sets hora to the current UTC time; otherwise the
-// hour is characters 1-2, the minute 3-4 and the seconds the rest. A date
-// that is given and not empty sets day (1-2), month (3-4) and the year of
-// the rest (Anyo_NMEA). Parts whose characters are missing stay as they
-// were. A date more than a day ahead of the host clock (Fecha_Futura) is
-// refused: hora then takes today's UTC date.
+// hour is characters 1-2, the minute 3-4 and the seconds the rest. Parts
+// whose characters are missing stay as they were. A date that is an NMEA
+// date (Es_Fecha_NMEA) sets day, month and year (Anyo_NMEA) as the receiver
+// sends them, whatever the host clock says; any other date leaves the date
+// as it was.
 KT_API void Lee_Hora_NMEA(TTempsUTC& hora, const char* tiempo, const char* fecha = nullptr);
+// "ddmmyy": exactly six digits, day 01-31, month 01-12.
+KT_API bool Es_Fecha_NMEA(const char* fecha);
 // The full year of an NMEA two-digit year: 80-99 are 1980-1999, 0-79 are
 // 2000-2079 (GPS dates start in 1980); a longer year is 2000 + its value.
 KT_API int Anyo_NMEA(int yy);
-// The host clock may lag a receiver by this much [s] (one day).
-inline constexpr double kMaxAdelanto = 86400.0;
-// t lies more than kMaxAdelanto ahead of the host's UTC clock.
-KT_API bool Fecha_Futura(const TTempsUTC& t);

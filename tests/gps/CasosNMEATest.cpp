@@ -103,9 +103,22 @@ TEST_F(CasosNMEA, Reproducers) {
        Sentencia("GPRMC,120000,V,,,,,,,220899,,") +
            Sentencia("GPRMC,120000,A,4807.038,N,01131.000,E,,,060180,,"),
        {"1999-08-22T12:00:00 invalid", "1980-01-06T12:00:00 valid"}},
-      {"a date ahead of the host clock is today's",
+      {"a date ahead of the host clock is the receiver's",
        Sentencia("GPRMC,120000,A,4807.038,N,01131.000,E,,,010179,,"),
-       {hoy + "12:00:00 valid"}},
+       {"2079-01-01T12:00:00 valid"}},
+      // gpsdecode gives no fix for these either.
+      {"a date field that is no date gives no fix",
+       Sentencia("GPRMC,120000,A,4807.038,N,01131.000,E,,,250910,,") +
+           Sentencia("GPRMC,120001,A,4807.038,N,01131.000,E,,,2208-1,,") +
+           Sentencia("GPRMC,120002,A,4807.038,N,01131.000,E,,,25091,,") +
+           Sentencia("GPRMC,120003,A,4807.038,N,01131.000,E,,,2509100,,") +
+           Sentencia("GPRMC,120004,A,4807.038,N,01131.000,E,,,321310,,") +
+           Sentencia("GPRMC,120005,A,4807.038,N,01131.000,E,,,250910,,"),
+       {"2010-09-25T12:00:00 valid", "2010-09-25T12:00:05 valid"}},
+      {"an empty date field keeps the date before",
+       Sentencia("GPRMC,120000,A,4807.038,N,01131.000,E,,,250910,,") +
+           Sentencia("GPRMC,120001,A,4807.038,N,01131.000,E,,,,,"),
+       {"2010-09-25T12:00:00 valid", "2010-09-25T12:00:01 valid"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);

@@ -76,9 +76,7 @@ TEST(GradosATextoNMEA, MinutesCarryIntoDegrees) {
 TEST(LeeHoraNMEA, ReadsOnlyTheCharactersThatExist) {
   TTempsUTC hoy;
   hoy.Set_Ahora();
-  const TTempsUTC hoy_090909(hoy.anyo, hoy.mes, hoy.dia, 9, 9, 9);
-  char hoy_texto[8], pasado_manyana[8];
-  std::snprintf(hoy_texto, sizeof hoy_texto, "%02d%02d%02d", hoy.dia, hoy.mes, hoy.anyo % 100);
+  char pasado_manyana[8];
   const TTempsUTC dentro_de_dos = hoy + TDifTemps(2 * 86400.0);
   std::snprintf(pasado_manyana, sizeof pasado_manyana, "%02d%02d%02d", dentro_de_dos.dia, dentro_de_dos.mes,
                 dentro_de_dos.anyo % 100);
@@ -92,17 +90,21 @@ TEST(LeeHoraNMEA, ReadsOnlyTheCharactersThatExist) {
       {"years 80 to 99 are 1980 to 1999", "090909", "220899", TTempsUTC(1999, 8, 22, 9, 9, 9)},
       {"the first GPS year", "090909", "060180", TTempsUTC(1980, 1, 6, 9, 9, 9)},
       {"years below 80 are 2000 and after", "090909", "250910", TTempsUTC(2010, 9, 25, 9, 9, 9)},
-      {"2079 lies ahead of the clock: today", "090909", "010179", hoy_090909},
-      {"the day after tomorrow: today", "090909", pasado_manyana, hoy_090909},
-      {"today's date is taken", "090909", hoy_texto, hoy_090909},
+      {"a date far ahead of the host clock is the receiver's", "090909", "010179", TTempsUTC(2079, 1, 1, 9, 9, 9)},
+      {"the day after tomorrow is the receiver's", "090909", pasado_manyana,
+       TTempsUTC(dentro_de_dos.anyo, dentro_de_dos.mes, dentro_de_dos.dia, 9, 9, 9)},
       {"no date", "010203", nullptr, TTempsUTC(2001, 1, 1, 1, 2, 3)},
       {"empty date", "010203", "", TTempsUTC(2001, 1, 1, 1, 2, 3)},
       {"hour only", "05", nullptr, TTempsUTC(2001, 1, 1, 5, 9, 9)},
       {"hour and minute", "0506", nullptr, TTempsUTC(2001, 1, 1, 5, 6, 9)},
-      {"short date: day only", "090909", "2", TTempsUTC(2001, 1, 1, 9, 9, 9)},
-      {"day and month", "090909", "3112", TTempsUTC(2001, 12, 31, 9, 9, 9)},
       {"garbage keeps the time", "ab", nullptr, TTempsUTC(2001, 1, 1, 9, 9, 9)},
-      {"long year: four digits read, year 11999 refused", "090909", "010299999999999", hoy_090909},
+      // Dates that are not six digits of a day and a month keep the date.
+      {"short date: day only", "090909", "2", TTempsUTC(2001, 1, 1, 9, 9, 9)},
+      {"day and month", "090909", "3112", TTempsUTC(2001, 1, 1, 9, 9, 9)},
+      {"a sign in the year", "090909", "2208-1", TTempsUTC(2001, 1, 1, 9, 9, 9)},
+      {"a long year", "090909", "010299999999999", TTempsUTC(2001, 1, 1, 9, 9, 9)},
+      {"month 13", "090909", "011324", TTempsUTC(2001, 1, 1, 9, 9, 9)},
+      {"day 0", "090909", "000124", TTempsUTC(2001, 1, 1, 9, 9, 9)},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);

@@ -96,8 +96,8 @@ private:
 
 TEST_F(ControlFlotaPuertos, TwoReceiversReachTheirMobiles) {
   // The device clock on the Haicom log's day, a minute before its first
-  // fix; the 2014 fixes of the other log lie years ahead of it, so the
-  // receiver takes their time of day on the device's date.
+  // fix; the 2014 fixes of the other log lie years ahead of it and keep
+  // the receiver's date all the same.
   kt_platform::Fija_Hora_UTC(kt_platform::FechaHora{2007, 4, 8, 9, 52, 0, 0});
   kt_test::PuertosPty ptys(2);
   // Each record goes in front: port 0's ends first.
@@ -129,8 +129,8 @@ TEST_F(ControlFlotaPuertos, TwoReceiversReachTheirMobiles) {
     EXPECT_NEAR(-37.7848, f[1].Ultimo().y, 0.001);
     EXPECT_NEAR(175.3149, f[1].Ultimo().x, 0.001);
     EXPECT_EQ(2007, f[0].UltimoV().tiempo.anyo);
-    EXPECT_EQ(2007, f[1].UltimoV().tiempo.anyo);
-    EXPECT_EQ(4, f[1].UltimoV().tiempo.mes);
+    EXPECT_EQ(2014, f[1].UltimoV().tiempo.anyo);
+    EXPECT_EQ(12, f[1].UltimoV().tiempo.mes);
   }
   // Both ports in the status box: row 0 port 0, row 1 port 1, green.
   {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -235,4 +236,61 @@ TEST_F(RecorridoNMEA, LasGrabacionesPorMinutoAnyadenCadaPuntoUnaVez) {
       EXPECT_NEAR(esperados[i].coord.x, leido.puntos[static_cast<int>(i)].coord.x, 2e-5);
     }
   }
+}
+
+// A box without a clock battery or a network starts at 1970: the receiver
+// is its only good clock. The fixes of a 2024 flight (its NMEA as GPSBabel
+// writes it), the IGC file recorded from them and GPSBabel's reading of
+// that file carry the receiver's dates, not the host's.
+TEST_F(RecorridoNMEA, ConElRelojEn1970LaFechaEsLaDelReceptor) {
+  kt_test::TempDir dir;
+  AjustesGrabacion ajustes(dir.path(), 2);  // IGC; puts the clock back at the end
+  kt_platform::Fija_Hora_UTC({1970, 1, 2, 0, 0, 0, 0});
+  const std::vector<TDatosGPSActual> fijos = kt_test::Fijos_NMEA("nmea/tzn-2024.nmea");
+  ASSERT_GT(fijos.size(), 200u);
+  for (const TDatosGPSActual& d : fijos) {
+    ASSERT_EQ(TTempsUTC(2024, 10, 7, 0, 0, 0).Segs1970(),
+              TTempsUTC(d.Hora.anyo, d.Hora.mes, d.Hora.dia, 0, 0, 0).Segs1970());
+  }
+  TStringNomFitx nombre;
+  TDatosMovilMovingMap(nullptr, nullptr).SetNomTrackAPRS(nombre);
+  TVolGPS track(nullptr);
+  track.nombre = nombre;
+  {
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    m.Activate(0, &track);
+    for (const TDatosGPSActual& d : fijos) {
+      m.Anyade(true, d);
+      m.Guarda_Track_Pendiente();
+    }
+  }
+  DString error;
+  ASSERT_TRUE(track.Gravate(error, nullptr)) << error.c_str();
+  const std::string igc = kt_test::ReadFile(kt_platform::ToSystemPath(track.nombre.c_str()));
+  EXPECT_EQ(0u, igc.find("AXQK")) << igc;
+  EXPECT_NE(std::string::npos, igc.find("\r\nHFDTE071024\r\n")) << igc;
+
+  TVolGPS leido(nullptr);
+  ASSERT_TRUE(leido.Lee(track.nombre, error, nullptr)) << error.c_str();
+  ASSERT_GT(leido.Numero_Puntos(), 10);
+  const TTempsUTC desde(2024, 10, 7, 6, 27, 0), hasta(2024, 10, 7, 6, 29, 0);
+  for (int i = 0; i < leido.Numero_Puntos(); i++) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(leido.puntos[i].tiempo.Segs1970(), desde.Segs1970());
+    EXPECT_LE(leido.puntos[i].tiempo.Segs1970(), hasta.Segs1970());
+  }
+  const std::string orden = "gpsbabel -t -i igc -f '" + kt_platform::ToSystemPath(track.nombre.c_str()) +
+                            "' -o unicsv -F - 2>/dev/null";
+  FILE* f = popen(orden.c_str(), "r");
+  ASSERT_NE(nullptr, f);
+  char linea[512];
+  int filas = 0, de_2024 = 0;
+  while (std::fgets(linea, sizeof linea, f)) {
+    if (filas++ == 0) continue;
+    if (std::strstr(linea, ",2024/10/07,06:2")) de_2024++;
+  }
+  pclose(f);
+  // Each fix once, or twice when GPSBabel finds a pressure altitude track.
+  EXPECT_EQ(de_2024, filas - 1);
+  EXPECT_GE(de_2024, leido.Numero_Puntos());
 }

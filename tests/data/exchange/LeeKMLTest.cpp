@@ -4,14 +4,20 @@
 // colours, malformed tuples), and the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DatumsTest.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
+#include "base/DocumentoXML.hpp"
 #include "base/ItemXML.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/exchange/LeeKML.hpp"
@@ -99,31 +105,114 @@ TEST_F(LeeKML, GpsbabelWaypointsKeepTheirNames) {
   }
 }
 
-TEST_F(LeeKML, GoogleFilesGiveTheirPointPlacemarksOnly) {
+// Files written by Google programs and by a KML library: each waypoint
+// file with its name and its waypoints' names, and the tracks. Google Earth
+// and pykml write <extrude> and <altitudeMode> before a Point's
+// <coordinates>.
+TEST_F(LeeKML, GoogleAndLibraryFilesGiveTheirPointsWhereverTheCoordinatesStand) {
+  struct Lista {
+    std::string nombre;  // "" : the KML file's own name
+    std::vector<std::string> balizas;
+  };
   const struct {
     const char* fichero;
-    std::vector<std::vector<std::string>> ficheros;  // waypoint names per file
+    std::vector<Lista> ficheros;  // waypoint files in order
+    int tracks;
   } casos[] = {
       // Its gx:Track gives nothing; the start and end points remain.
-      {"kml/gxmultitrack.kml", {{"", ""}}},
-      // 15 Points with an empty <coordinates/> and a gx:Track: nothing.
-      {"kml/addresses.kml", {}},
+      {"kml/gxmultitrack.kml",
+       {{"", {"12/04/2014 11:24 AM (d\xE9part)", "12/04/2014 11:24 AM (fin)"}}},
+       0},
       // The Point placemark; the Polygon is ignored.
-      {"kml/styles.kml", {{"Untitled Placemark"}}},
+      {"kml/styles.kml", {{"", {"Untitled Placemark"}}}, 0},
+      // Google's KML samples: the folder "Placemarks" (two of its three
+      // Points give <altitudeMode> first) and the six paths of "Paths".
+      {"kml/google_kml_samples.kml",
+       {{"Placemarks", {"Simple placemark", "Floating placemark", "Extruded placemark"}}},
+       6},
+      {"kml/google_tutorial_cdata.kml", {{"", {"CDATA example"}}}, 0},
+      // pykml: eleven Points, each with <extrude> and <altitudeMode> first.
+      {"kml/pykml_gateway_arch.kml", {{"", {"H", "e", "l", "l", "o", "W", "o", "r", "l", "d", "!"}}}, 0},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.fichero);
-    ASSERT_TRUE(Lee(Dato(c.fichero))) << Error();
-    ASSERT_EQ(out_.Numero(), static_cast<int>(c.ficheros.size()));
-    for (size_t f = 0; f < c.ficheros.size(); f++) {
-      TBalizas* b = Fichero(static_cast<int>(f));
+    const TStringNomFitx nombre = Dato(c.fichero);
+    ASSERT_TRUE(Lee(nombre)) << Error();
+    int tracks = 0;
+    size_t f = 0;
+    for (int i = 0; i < out_.Numero(); i++) {
+      if (Track(i)) {
+        tracks++;
+        continue;
+      }
+      TBalizas* b = Fichero(i);
       ASSERT_NE(b, nullptr);
-      ASSERT_EQ(b->Numero(), static_cast<int>(c.ficheros[f].size()));
+      ASSERT_LT(f, c.ficheros.size());
+      const std::string esperado = c.ficheros[f].nombre.empty() ? nombre.c_str() : c.ficheros[f].nombre;
+      EXPECT_EQ(esperado, b->nombre.c_str());
+      std::vector<std::string> nombres;
+      for (int k = 0; k < b->Numero(); k++) nombres.push_back((*b)[k].nom.c_str());
+      EXPECT_EQ(c.ficheros[f].balizas, nombres);
+      f++;
     }
+    EXPECT_EQ(f, c.ficheros.size());
+    EXPECT_EQ(tracks, c.tracks);
   }
   ASSERT_TRUE(Lee(Dato("kml/gxmultitrack.kml")));
   EXPECT_NEAR((*Fichero(0))[0].pos.x, -71.324739, 1e-9);
   EXPECT_NEAR((*Fichero(0))[1].pos.y, -40.157777, 1e-9);
+  // The extruded placemark of Google's samples: altitude from the tuple.
+  ASSERT_TRUE(Lee(Dato("kml/google_kml_samples.kml")));
+  const TBaliza& w = (*Fichero(0))[2];
+  EXPECT_NEAR(w.pos.x, -122.0857667006183, 1e-9);
+  EXPECT_NEAR(w.pos.y, 37.42156927867553, 1e-9);
+  EXPECT_NEAR(w.pos.altura, 50, 1e-9);
+  EXPECT_STREQ(Track(1)->nombre.c_str(), "Tessellated");
+  EXPECT_EQ(Track(1)->Numero_Puntos(), 2);
+}
+
+// What GPSBabel reads of the same files: the same points, in order. In
+// Google's samples GPSBabel reads one more, the Point of a Document nested
+// in a Folder, which the reader here leaves (it reads Folders only).
+TEST_F(LeeKML, GpsbabelReadsThePointsWeRead) {
+  if (std::system("gpsbabel -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  const struct {
+    const char* fichero;
+    size_t suyos;
+    const char* solo_suyo;  // the name of the point GPSBabel alone reads
+  } casos[] = {{"kml/google_kml_samples.kml", 4, "Roll over this icon"},
+               {"kml/pykml_gateway_arch.kml", 11, ""},
+               {"kml/google_tutorial_cdata.kml", 1, ""}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.fichero);
+    ASSERT_TRUE(Lee(Dato(c.fichero))) << Error();
+    std::vector<std::pair<double, double>> nuestros;
+    for (int i = 0; i < out_.Numero(); i++)
+      if (TBalizas* b = Fichero(i))
+        for (int k = 0; k < b->Numero(); k++) nuestros.push_back({(*b)[k].pos.y, (*b)[k].pos.x});
+    const std::string csv = std::filesystem::current_path().string() + "/kml_gpsbabel.csv";
+    ASSERT_EQ(0, std::system(("gpsbabel -w -i kml -f '" + kt_test::DataPath(c.fichero) + "' -o unicsv -F '" + csv + "'")
+                                 .c_str()));
+    std::istringstream in(kt_test::ReadFile(csv));
+    std::string fila;
+    std::getline(in, fila);
+    std::vector<std::pair<double, double>> suyos;
+    size_t leidas = 0;
+    while (std::getline(in, fila)) {
+      int n;
+      double lat, lon;
+      if (std::sscanf(fila.c_str(), "%d,%lf,%lf", &n, &lat, &lon) != 3) continue;
+      leidas++;
+      if (*c.solo_suyo && fila.find(c.solo_suyo) != std::string::npos) continue;
+      suyos.push_back({lat, lon});
+    }
+    EXPECT_EQ(leidas, c.suyos);
+    ASSERT_EQ(nuestros.size(), suyos.size());
+    for (size_t i = 0; i < suyos.size(); i++) {
+      EXPECT_NEAR(nuestros[i].first, suyos[i].first, 1e-6) << i;
+      EXPECT_NEAR(nuestros[i].second, suyos[i].second, 1e-6) << i;
+    }
+  }
 }
 
 TEST_F(LeeKML, LineStringPlacemarkBecomesATrackInItsOwnColour) {
@@ -180,6 +269,9 @@ TEST_F(LeeKML, TextSplitByCommentsOrCdataIsReadWhole) {
       {"a name of text and CDATA", "<Placemark><name>Upper <![CDATA[lake]]> hut</name><LineString>"
        "<coordinates>7.1,46.1 7.2,46.2</coordinates></LineString></Placemark>",
        2, "Upper lake hut"},
+      {"CDATA taken as it stands", "<Placemark><name><![CDATA[Bed & Breakfast, Tom &amp; Jerry]]></name><LineString>"
+       "<coordinates>7.1,46.1 7.2,46.2</coordinates></LineString></Placemark>",
+       2, "Bed & Breakfast, Tom &amp; Jerry"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -205,9 +297,10 @@ TEST_F(LeeKML, PlacemarkEdgeCases) {
       {"a translucent colour is used as well", "<Placemark><Style><LineStyle><color>7f0000ff</color></LineStyle></Style>"
        "<LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark>",
        1, 0, 0x0000FF},
-      {"a point with one number is no point", "<Placemark><Point><coordinates>7</coordinates></Point></Placemark>", 0,
-       0, 0},
-      {"only styles", "<Style id=\"s\"><LineStyle><color>ff0000ff</color></LineStyle></Style>", 0, 0, 0},
+      {"coordinates after other children of the Point",
+       "<Placemark><Point><extrude>1</extrude><altitudeMode>relativeToGround</altitudeMode><gx:drawOrder>1"
+       "</gx:drawOrder><coordinates>7,8,9</coordinates></Point></Placemark>",
+       0, 1, 0},
       {"folders, depth first",
        "<Folder><name>A</name><Folder><name>B</name><Placemark><Point><coordinates>1,2</coordinates></Point>"
        "</Placemark></Folder><Placemark><Point><coordinates>3,4</coordinates></Point></Placemark></Folder>",
@@ -231,7 +324,7 @@ TEST_F(LeeKML, PlacemarkEdgeCases) {
     EXPECT_EQ(balizas, c.balizas);
   }
   // Folder A's own waypoint file comes before its folder B's.
-  ASSERT_TRUE(Lee(Escribe("caso.kml", Kml(casos[4].cuerpo))));
+  ASSERT_TRUE(Lee(Escribe("caso.kml", Kml(casos[3].cuerpo))));
   ASSERT_EQ(out_.Numero(), 2);
   EXPECT_STREQ(Fichero(0)->nombre.c_str(), "A");
   EXPECT_STREQ(Fichero(1)->nombre.c_str(), "B");
@@ -242,7 +335,8 @@ TEST_F(LeeKML, FailuresAnswerFalseWithTheirText) {
     const char* legend;
     std::string fichero, contenido, error;
   } casos[] = {
-      {"kmz is not read here", "a.kmz", Kml(""), ""},
+      {"kmz is not read here", "a.kmz", Kml(""),
+       "Compressed KML (KMZ) is not read: unpack it and open the KML file it holds: "},
       {"unreadable XML", "roto.kml", "<kml><Document></kml>", "Err4"},
       {"malformed tuple", "tupla.kml",
        Kml("<Placemark><LineString><coordinates>1,2 3</coordinates></LineString></Placemark>"),
@@ -252,13 +346,23 @@ TEST_F(LeeKML, FailuresAnswerFalseWithTheirText) {
        "Error in <coordinates> tag"},
       {"no Document", "vacio.kml", "<kml><Folder/></kml>",
        "Kartovel could not read any usefull data from "},
+      {"a Document of styles only", "estilos.kml",
+       Kml("<Style id=\"s\"><LineStyle><color>ff0000ff</color></LineStyle></Style>"),
+       "Kartovel could not read any usefull data from "},
+      {"a point with one number is no point", "uno.kml",
+       Kml("<Placemark><Point><coordinates>7</coordinates></Point></Placemark>"),
+       "Kartovel could not read any usefull data from "},
+      // Google Location History: 15 Points with an empty <coordinates/>
+      // and gx:Tracks.
+      {"points without a position", "", "", "Kartovel could not read any usefull data from "},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.legend);
-    const TStringNomFitx nombre = Escribe(c.fichero, c.contenido);
+    const TStringNomFitx nombre = c.fichero.empty() ? Dato("kml/addresses.kml") : Escribe(c.fichero, c.contenido);
     EXPECT_FALSE(Lee(nombre));
+    EXPECT_EQ(out_.Numero(), 0);
     EXPECT_EQ(Error().substr(0, c.error.size()), c.error);
-    if (!c.error.empty() && c.error[0] == 'K') {
+    if (c.error[0] == 'K' || c.error[0] == 'C') {
       EXPECT_EQ(Error(), c.error + nombre.c_str());
     }
   }
@@ -338,6 +442,222 @@ TEST_F(LeeKML, StreamedTracksKeepTheirPointsSegmentsAndOrder) {
   EXPECT_STREQ(t2->nombre.c_str(), "T2");
   EXPECT_STREQ(t2->descripcion.c_str(), "second");
   EXPECT_NEAR(t2->puntos[0].coord.y, 42.0, 1e-9);
+}
+
+// A GPX point without "ele", or with an empty one, has no altitude (the
+// data model's -9999 m): wpt, rtept and trkpt, in our own file and in one
+// GPSBabel wrote, and after a round trip through our writer, which leaves
+// "ele" out for it, read by us and by GPSBabel. Real altitudes, below sea
+// level too, stay.
+TEST_F(LeeKML, MissingElevationsStayUnknown) {
+  const std::string gpx = R"(<?xml version="1.0"?>
+<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">
+  <wpt lat="41.1" lon="2.1"><name>none</name></wpt>
+  <wpt lat="41.2" lon="2.2"><ele></ele><name>empty</name></wpt>
+  <wpt lat="41.3" lon="2.3"><ele>-12.5</ele><name>low</name></wpt>
+  <rte><name>R</name><rtept lat="41.1" lon="2.1"><name>r1</name></rtept><rtept lat="41.2" lon="2.2"><ele> </ele><name>r2</name></rtept>
+    <rtept lat="41.3" lon="2.3"><ele>300</ele><name>r3</name></rtept></rte>
+  <trk><name>T</name><trkseg>
+    <trkpt lat="41.1" lon="2.1"><time>2024-10-07T10:00:00Z</time></trkpt>
+    <trkpt lat="41.2" lon="2.2"><ele/><time>2024-10-07T10:00:05Z</time></trkpt>
+    <trkpt lat="41.3" lon="2.3"><ele>-3</ele><time>2024-10-07T10:00:10Z</time></trkpt>
+  </trkseg></trk>
+</gpx>
+)";
+  constexpr float kNo = WPT_SIN_ALTURA;
+  const bool gpsbabel = std::system("gpsbabel -V > /dev/null 2>&1") == 0;
+  const std::string aqui = std::filesystem::current_path().string() + "/";
+  Escribe("alturas.gpx", gpx);
+  struct Caso {
+    const char* legend;
+    std::string fichero;
+    float wpt[3], rtept[3], trkpt[3];
+  } casos[] = {
+      {"written here", "alturas.gpx", {kNo, kNo, -12.5f}, {kNo, kNo, 300}, {kNo, kNo, -3}},
+      // GPSBabel reads an empty "ele" as 0 m, and writes that; a missing
+      // one it leaves out.
+      {"written by GPSBabel", "alturas_gpsbabel.gpx", {kNo, 0, -12.5f}, {kNo, 0, 300}, {kNo, 0, -3}},
+  };
+  if (gpsbabel) {
+    ASSERT_EQ(0, std::system(("gpsbabel -w -r -t -i gpx -f '" + aqui + "alturas.gpx' -o gpx,gpxver=1.1 -F '" + aqui +
+                              "alturas_gpsbabel.gpx'")
+                                 .c_str()));
+  }
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    if (!gpsbabel && c.fichero != "alturas.gpx") continue;
+    const float* const wpt = c.wpt;
+    const float* const rtept = c.rtept;
+    const float* const trkpt = c.trkpt;
+    ASSERT_TRUE(Lee(Nombre(aqui + c.fichero))) << Error();
+    ASSERT_EQ(out_.Numero(), 3);
+    TBalizas* b = Fichero(0);
+    TRuta* r = dynamic_cast<TRuta*>(&out_[1]);
+    TVolGPS* t = Track(2);
+    ASSERT_TRUE(b && r && t);
+    ASSERT_EQ(b->Numero(), 3);
+    ASSERT_EQ(r->Numero_Balizas(), 3);
+    ASSERT_EQ(t->Numero_Puntos(), 3);
+    for (int i = 0; i < 3; i++) {
+      SCOPED_TRACE(i);
+      EXPECT_FLOAT_EQ((*b)[i].pos.altura, wpt[i]);
+      EXPECT_FLOAT_EQ(r->Punto(i).pos.altura, rtept[i]);
+      if (trkpt[i] == kNo)
+        EXPECT_LT(t->puntos[i].Altitud_Preferida(), -999.0f);
+      else
+        EXPECT_FLOAT_EQ(t->puntos[i].Altitud_Preferida(), trkpt[i]);
+    }
+    // Ours -> ours: the writers leave "ele" out for the unknown altitudes.
+    DString error;
+    ASSERT_TRUE(b->GravateComo(Nombre(aqui + "wpt_ours.gpx"), error, nullptr)) << error.c_str();
+    t->nombre = Nombre(aqui + "trk_ours.gpx");
+    ASSERT_TRUE(t->Guarda_GPX_Trk_Archivo(error)) << error.c_str();
+    for (const char* escrito : {"wpt_ours.gpx", "trk_ours.gpx"}) {
+      const std::string texto = kt_test::ReadFile(aqui + escrito);
+      int eles = 0;
+      for (size_t k = texto.find("<ele>"); k != std::string::npos; k = texto.find("<ele>", k + 1)) eles++;
+      EXPECT_EQ(eles, 3 - static_cast<int>(std::count(wpt, wpt + 3, kNo))) << texto;
+    }
+    TBalizas b2;
+    ASSERT_TRUE(b2.Lee_GPX(Nombre(aqui + "wpt_ours.gpx"), error, nullptr)) << error.c_str();
+    TVolGPS t2(nullptr);
+    ASSERT_TRUE(t2.Lee_GPX_Trk_Archivo(Nombre(aqui + "trk_ours.gpx"), error, nullptr)) << error.c_str();
+    ASSERT_EQ(b2.Numero(), 3);
+    ASSERT_EQ(t2.Numero_Puntos(), 3);
+    for (int i = 0; i < 3; i++) {
+      SCOPED_TRACE(i);
+      EXPECT_FLOAT_EQ(b2[i].pos.altura, wpt[i]);
+      EXPECT_FLOAT_EQ(t2.puntos[i].altura_gps, trkpt[i]);
+      EXPECT_EQ(t2.puntos[i].Altitud_Preferida() < -999.0f, trkpt[i] == kNo);
+    }
+    // Ours -> GPSBabel: no altitude where we have none.
+    if (!gpsbabel) continue;
+    const struct {
+      const char* escrito;
+      const char* opcion;
+      const float* alturas;
+    } leidos[] = {{"wpt_ours.gpx", "-w", wpt}, {"trk_ours.gpx", "-t", trkpt}};
+    for (const auto& l : leidos) {
+      SCOPED_TRACE(l.escrito);
+      const std::string csv = aqui + "leido.csv";
+      ASSERT_EQ(0, std::system(("gpsbabel " + std::string(l.opcion) + " -i gpx -f '" + aqui + l.escrito +
+                                "' -o unicsv -F '" + csv + "'")
+                                   .c_str()));
+      std::istringstream in(kt_test::ReadFile(csv));
+      auto campos = [](const std::string& fila) {
+        std::vector<std::string> c;
+        std::stringstream f(fila + ",");
+        for (std::string x; std::getline(f, x, ',');) c.push_back(x);
+        return c;
+      };
+      std::string fila;
+      std::getline(in, fila);
+      const std::vector<std::string> cabecera = campos(fila);
+      size_t columna = 0;
+      while (columna < cabecera.size() && cabecera[columna] != "Altitude") columna++;
+      ASSERT_LT(columna, cabecera.size()) << fila;
+      for (int i = 0; i < 3; i++) {
+        ASSERT_TRUE(std::getline(in, fila));
+        const std::vector<std::string> c = campos(fila);
+        ASSERT_EQ(c.size(), cabecera.size()) << fila;
+        if (l.alturas[i] == kNo)
+          EXPECT_EQ(c[columna], "") << fila;
+        else
+          EXPECT_NEAR(std::atof(c[columna].c_str()), l.alturas[i], 0.06) << fila;
+      }
+    }
+  }
+  if (!gpsbabel) GTEST_SKIP() << "gpsbabel is not installed";
+}
+
+// The file is read as it streams in (one placemark in the item tree at a
+// time); what it gives is what the containers of the whole tree give, in
+// the same order, failures included.
+TEST_F(LeeKML, StreamedReadingGivesWhatTheWholeTreeGives) {
+  const std::string anidado = Kml(R"(<name>D</name>
+<Placemark><name>a</name><Point><coordinates>1,2</coordinates></Point></Placemark>
+<Folder><Placemark><name>f0</name><Point><coordinates>5,6</coordinates></Point></Placemark></Folder>
+<Folder><Style><LineStyle><color>ff0000ff</color></LineStyle></Style><name>F1</name>
+  <Folder><name>F2</name><Placemark><name>b</name><LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark>
+    <Placemark><name>c</name><Point><extrude>1</extrude><coordinates>3,4,5</coordinates></Point></Placemark></Folder>
+  <Placemark><name>d</name><Point><coordinates>7,8</coordinates></Point></Placemark>
+  <name>second name</name></Folder>
+<Placemark><name>e</name><LineString><coordinates>9,10 11,12</coordinates></LineString></Placemark>
+<Document><Placemark><name>nested</name><Point><coordinates>1,1</coordinates></Point></Placemark></Document>)");
+  const std::string fallo_en_carpeta = Kml(R"(<Placemark><name>a</name><LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark>
+<Folder><name>F</name><Placemark><name>x</name><LineString><coordinates>1,2 3</coordinates></LineString></Placemark></Folder>
+<Placemark><name>b</name><LineString><coordinates>5,6 7,8</coordinates></LineString></Placemark>)");
+  const std::string fallo_tras_carpeta = Kml(R"(<Folder><name>F</name><Placemark><name>a</name><LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark></Folder>
+<Placemark><name>b</name><LineString><coordinates>5,6 7,8</coordinates></LineString></Placemark>
+<Placemark><name>x</name><LineString><coordinates>1,2 y,3</coordinates></LineString></Placemark>)");
+  const std::string dos_documentos = "<kml><Document><Placemark><name>1</name><Point><coordinates>1,2</coordinates>"
+                                     "</Point></Placemark></Document><Document><Placemark><name>2</name><Point>"
+                                     "<coordinates>3,4</coordinates></Point></Placemark></Document></kml>";
+  const struct {
+    const char* legend;
+    TStringNomFitx nombre;
+  } casos[] = {
+      {"nested folders", Escribe("anidado.kml", anidado)},
+      {"a failure in a folder", Escribe("fallo1.kml", fallo_en_carpeta)},
+      {"a failure after a folder", Escribe("fallo2.kml", fallo_tras_carpeta)},
+      {"two Documents", Escribe("dos.kml", dos_documentos)},
+      {"Google's samples", Dato("kml/google_kml_samples.kml")},
+      {"GPSBabel's blue hills", Dato("kml/blue_hills_gpsbabel.kml")},
+      {"My Tracks", Dato("kml/gxmultitrack.kml")},
+  };
+  // Type, name and positions of each element.
+  auto Describe = [](VectorP<TElementoGPS>& v) {
+    std::vector<std::string> r;
+    for (int i = 0; i < v.Numero(); i++) {
+      char linea[128];
+      if (auto* t = dynamic_cast<TVolGPS*>(&v[i])) {
+        std::string d = std::string("track ") + t->nombre.c_str();
+        for (int k = 0; k < t->Numero_Puntos(); k++) {
+          std::snprintf(linea, sizeof linea, " %.9f,%.9f,%.3f", t->puntos[k].coord.x, t->puntos[k].coord.y,
+                        t->puntos[k].coord.altura);
+          d += linea;
+        }
+        // (A track without a colour of its own takes the next default
+        // colour, which changes from one read to the next.)
+        std::snprintf(linea, sizeof linea, " flags %u", t->Tiene_Flag(ELEM_SIN_FICHERO) ? 1 : 0);
+        r.push_back(d + linea);
+      } else if (auto* b = dynamic_cast<TBalizas*>(&v[i])) {
+        // (A folder without a name gets the next new name.)
+        const std::string n = b->nombre.c_str();
+        std::string d = "waypoints " + (n.rfind(".\\", 0) == 0 ? std::string("<new name>") : n);
+        for (int k = 0; k < b->Numero(); k++) {
+          std::snprintf(linea, sizeof linea, " %s@%.9f,%.9f,%.3f", (*b)[k].nom.c_str(), (*b)[k].pos.x, (*b)[k].pos.y,
+                        (*b)[k].pos.altura);
+          d += linea;
+        }
+        std::snprintf(linea, sizeof linea, " modified %d flags %u extent %d", b->Modificado() ? 1 : 0,
+                      b->Tiene_Flag(ELEM_SIN_FICHERO) ? 1 : 0, b->extremos.rellenado ? 1 : 0);
+        r.push_back(d + linea);
+      }
+    }
+    return r;
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    const bool ok = Lee(c.nombre);
+    const std::string error = Error();
+    const std::vector<std::string> leido = Describe(out_);
+    // The whole tree, then its first Document.
+    TItemXML raiz("");
+    TDocumentoXML doc;
+    DString e;
+    ASSERT_TRUE(doc.Lee_Documento_XML(c.nombre, raiz, e, nullptr)) << e.c_str();
+    VectorP<TElementoGPS> arbol{10, 10, true};
+    TItemXML* documento = nullptr;
+    for (int i = 0; i < Numero_Items(raiz) && !documento; i++)
+      if (Existe_Hijo_XML(raiz, i) && Hijo_XML(raiz, i)->nombre == "Document") documento = Hijo_XML(raiz, i);
+    ASSERT_NE(documento, nullptr);
+    const bool ok_arbol = Lee_Contenedor_KML(*documento, arbol, DString(c.nombre.c_str()), e);
+    EXPECT_EQ(ok, ok_arbol && arbol.Numero() > 0);
+    if (!ok_arbol) EXPECT_EQ(error, e.c_str());
+    EXPECT_EQ(leido, Describe(arbol));
+    EXPECT_FALSE(leido.empty());
+  }
 }
 
 TEST(LeeCoordenadasKML, TuplesSplitAtBlanksAndCommas) {

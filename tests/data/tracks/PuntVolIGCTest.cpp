@@ -2,6 +2,7 @@
 // the own L records; fixes of real flight records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -83,6 +84,10 @@ TEST_F(PuntVolIGC, BRecordTable) {
       {"latitude 91 refused", "B1200009100000S16958728EA0136701347", false, 0xFF, 200, 0},
       {"longitude 181 refused", "B1200004431317S18100000EA0136701347", false, 0xFF, 200, 0},
       {"non-digit in the position refused", "B12000044313a7S16958728EA0136701347", false, 0xFF, 200, 0},
+      {"non-digit in the seconds refused", "B12000X4431317S16958728EA0136701347", false, 0xFF, 200, 0},
+      {"blank in the hour refused", "B 200004431317S16958728EA0136701347", false, 0xFF, 200, 0},
+      {"sign in the minutes refused", "B12-1004431317S16958728EA0136701347", false, 0xFF, 200, 0},
+      {"signed altitudes", "B1200004431317S16958728EA-0012-0418", true, 0x1F, 169 + 58.728 / 60, -(44 + 31.317 / 60)},
       {"empty refused", "", false, 0xFF, 200, 0},
   };
   TLayoutIGC vacio(10, 10);
@@ -307,35 +312,62 @@ TEST_F(PuntVolIGC, StoredExtensionsRoundTripThroughTheWriter) {
   EXPECT_EQ(b.tiempo, a.tiempo);
 }
 
+// Altitudes of the fixed part: signed from -999 m (the reader takes the
+// sign), 0 for none, at most five digits.
 TEST_F(PuntVolIGC, WriterAltitudesAndValidity) {
   TLayoutIGC vacio(10, 10);
-  TTempsUTC anterior;
-  {
-    SCOPED_TRACE("all altitudes missing, point altitude -5");
+  struct Caso {
+    const char* legend;
+    float punto, baro, gps;  // -9000: the record's "none"
+    uint32_t flags;
+    const char* registro;
+  } casos[] = {
+      {"all altitudes missing, point altitude -5", -5, -9000, -9000, 0xFF, "B0000004115000N00230000EA0000000000\r\n"},
+      {"missing GPS and baro altitudes take a point altitude of 0 or more", 812, -9000, -9000, FIX_POSICION,
+       "B0000004115000N00230000EV0000000812\r\n"},
+      {"six-digit altitudes held to five", -1, 123456, 1500, 0xFF, "B0000004115000N00230000EA9999901500\r\n"},
+      {"negative altitudes signed", -1, -12, -418, 0xFF, "B0000004115000N00230000EA-0012-0418\r\n"},
+      {"-999 is the lowest written", -1, -999, -1, 0xFF, "B0000004115000N00230000EA-0999-0001\r\n"},
+      {"below -999 is none", -1, -1000, -9999, 0xFF, "B0000004115000N00230000EA0000000000\r\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
     TPuntVol p;
-    p.coord = TPuntoCoord(2.5, 41.25, -5);
+    p.coord = TPuntoCoord(2.5, 41.25, c.punto);
+    p.altura_baro = c.baro;
+    p.altura_gps = c.gps;
+    p.flags_fix = c.flags;
+    p.tiempo = TTempsUTC(2016, 11, 8, 0, 0, 0);
+    TTempsUTC anterior;
     DString t;
     ASSERT_TRUE(p.Guarda_IGC(t, vacio, anterior));
-    EXPECT_STREQ(t.c_str(), "B0000004115000N00230000EA0000000000\r\n");
+    EXPECT_STREQ(t.c_str(), c.registro);
+    // Our reader takes back what was written.
+    TPuntVol q;
+    TTempsUTC fecha(2016, 11, 8, 0, 0, 0);
+    const DString linea(std::string(t.c_str(), 35).c_str());
+    ASSERT_TRUE(q.Lee_Registro_B_IGC(linea, fecha, vacio));
+    const float baro = c.baro < -999 ? 0 : std::min(c.baro, 99999.0f);
+    EXPECT_FLOAT_EQ(q.altura_baro, baro);
   }
-  {
-    SCOPED_TRACE("missing GPS and baro altitudes take a point altitude of 0 or more");
+}
+
+// A point without a time has no B record: it writes nothing and leaves the
+// time of the record before, so that the next fix still gets its date.
+TEST_F(PuntVolIGC, PointWithoutATimeWritesNothing) {
+  TLayoutIGC vacio(10, 10);
+  const TTempsUTC antes(2016, 11, 8, 23, 59, 50);
+  const TTempsUTC sin_tiempo[] = {TTempsUTC(), TTempsUTC(2016, 0, 0, 0, 0, 0), TTempsUTC(1, 1, 1, 25, 0, 0)};
+  for (const TTempsUTC& s : sin_tiempo) {
     TPuntVol p;
-    p.coord = TPuntoCoord(2.5, 41.25, 812);
-    p.flags_fix = FIX_POSICION;  // no altitude bits, no quality bits: 'V'
-    DString t;
+    p.coord = TPuntoCoord(2.5, 41.25, 100);
+    p.tiempo = s;
+    p.continua = 0;
+    TTempsUTC anterior = antes;
+    DString t("old");
     ASSERT_TRUE(p.Guarda_IGC(t, vacio, anterior));
-    EXPECT_STREQ(t.c_str(), "B0000004115000N00230000EV0000000812\r\n");
-  }
-  {
-    SCOPED_TRACE("six-digit altitudes held to five");
-    TPuntVol p;
-    p.coord = TPuntoCoord(2.5, 41.25);
-    p.altura_baro = 123456;
-    p.altura_gps = 1500;
-    DString t;
-    ASSERT_TRUE(p.Guarda_IGC(t, vacio, anterior));
-    EXPECT_STREQ(t.c_str(), "B0000004115000N00230000EA9999901500\r\n");
+    EXPECT_STREQ(t.c_str(), "");
+    EXPECT_EQ(anterior, antes);
   }
 }
 
@@ -377,6 +409,7 @@ TEST_F(PuntVolIGC, OwnLRecordsOfSegmentsAndLinks) {
   TTempsUTC anterior;
   TPuntVol p;
   p.coord = TPuntoCoord(2.5, 41.25, 100);
+  p.tiempo = TTempsUTC(2016, 11, 8, 0, 0, 0);
   p.continua = 0;
   p.tramo = new TDatosTramoTrack();
   p.tramo->nombre = "Leg one\r\n\r\nsecond line";
@@ -402,6 +435,7 @@ TEST_F(PuntVolIGC, OwnLRecordsOfSegmentsAndLinks) {
 
   TPuntVol q;
   q.coord = TPuntoCoord(2.5, 41.25, 100);
+  q.tiempo = TTempsUTC(2016, 11, 8, 0, 0, 0);
   q.continua = 0;
   ASSERT_TRUE(q.Guarda_IGC(t, vacio, anterior));
   EXPECT_STREQ(t.c_str(), "B0000004115000N00230000EA0000000100\r\nLXQK     TRX0\r\n");

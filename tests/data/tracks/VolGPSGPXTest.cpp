@@ -153,7 +153,8 @@ TEST_F(VolGPSGPX, ReaderEdgeCases) {
   EXPECT_STREQ("A", t.nombre.c_str());  // the first name; the second finds one set
   EXPECT_STREQ("line 1", t.descripcion.c_str());
   ASSERT_EQ(3, t.puntos.Numero());
-  EXPECT_FLOAT_EQ(0.0f, t.puntos[0].altura_gps);  // no "ele"
+  EXPECT_FLOAT_EQ(-9999.0f, t.puntos[0].altura_gps);  // no "ele": none
+  EXPECT_LT(t.puntos[0].Altitud_Preferida(), -999.0f);
   EXPECT_TRUE(t.puntos[0].tiempo.Es_NULL());
   EXPECT_FLOAT_EQ(12.5f, t.puntos[1].altura_gps);
   EXPECT_EQ(TTempsUTC(2024, 10, 7, 10, 0, 5), t.puntos[1].tiempo);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "FicherosTrackPrueba.hpp"
 #include "base/Registra.hpp"
@@ -285,6 +286,11 @@ TEST_F(VolGPSIGC, ReaderRules) {
        "2009-03-15 10:00:00"},
       {"a bad B record is dropped", "HFDTE150309\r\nB10000041231\r\n" + b, true, "Error reading IGC points", 1,
        "2009-03-15 10:00:00"},
+      {"a non-digit in a B record's time: dropped, the file read on",
+       "HFDTE150309\r\n" + b + "B10000X4123100N00210200EA0012300100\r\n" + b, true, "Error reading IGC points", 2,
+       "2009-03-15 10:00:00"},
+      {"a negative altitude column is kept", "HFDTE150309\r\nB1000004123100N00210200EA-0012-0418\r\n", true, "", 1,
+       "2009-03-15 10:00:00"},
       {"two empty lines end the file", "HFDTE150309\r\n" + b + "\r\n\r\n" + b, true, "", 1, "2009-03-15 10:00:00"},
       {"one empty line is skipped", "HFDTE150309\r\n" + b + "\r\n" + b, true, "", 2, "2009-03-15 10:00:00"},
       {"short header records", "H\r\nHF\r\nHFDTE\r\nHFDTE15\r\nHFDTE150309\r\nLXQK POINTSCOUNT\r\n" + b, true, "", 1,
@@ -301,6 +307,12 @@ TEST_F(VolGPSIGC, ReaderRules) {
       EXPECT_EQ(c.fecha, Texto(t.puntos[0].tiempo));
     }
   }
+  // Altitude columns below sea level everywhere (the Dead Sea) are altitudes.
+  TVolGPS t(nullptr);
+  DString error;
+  ASSERT_TRUE(Lee_Texto(t, "HFDTE150309\r\nB1000004123100N00210200EA-0012-0418\r\n", error));
+  EXPECT_FLOAT_EQ(-12, t.puntos[0].altura_baro);
+  EXPECT_FLOAT_EQ(-418, t.puntos[0].altura_gps);
 }
 
 // Date records among the fixes: H records (files written before) and the
@@ -329,53 +341,92 @@ TEST_F(VolGPSIGC, DateRecordsAmongTheFixesStillRead) {
   }
 }
 
+namespace {
+
+// The dates of the fixes as GPSBabel reads an IGC file (it gives each fix
+// twice: pressure and GNSS altitude tracks), "yyyy-mm-dd hh:mm:ss" each.
+std::vector<std::string> Fechas_GPSBabel(const std::string& igc, const std::string& csv) {
+  std::vector<std::string> r;
+  const std::string orden = "gpsbabel -t -i igc -f '" + igc + "' -o unicsv -F '" + csv + "' 2>&1";
+  if (std::system(orden.c_str()) != 0) return r;
+  std::istringstream in(kt_test::ReadFile(csv));
+  std::string fila;
+  std::getline(in, fila);
+  while (std::getline(in, fila)) {
+    int n, anyo, mes, dia, h, m, seg;
+    double lat, lon, alt;
+    if (std::sscanf(fila.c_str(), "%d,%lf,%lf,%lf,%d/%d/%d,%d:%d:%d", &n, &lat, &lon, &alt, &anyo, &mes, &dia, &h,
+                    &m, &seg) == 10)
+      r.push_back(Texto(TTempsUTC(anyo, mes, dia, h, m, seg)));
+  }
+  return r;
+}
+
+}  // namespace
+
 // The date goes once into the header and the times' wrap past midnight
 // carries the day, as GPSBabel and scoring servers read it: an H date record
 // among the fixes made GPSBabel date every later fix a day late. Our reader
-// takes the own L date records, which GPSBabel skips.
+// takes the own L date records, which GPSBabel skips. Points without a time
+// have no B record and leave the date where it was: no fix is dated by them.
 TEST_F(VolGPSIGC, DateWrittenOnceAndCarriedByTheTimeWrap) {
-  // 2024-10-07 23:59:50, then past midnight, 13 h later the same day, and
-  // after the next midnight (seconds after 2024-10-07 10:00:00).
-  const double segs[] = {50390, 50410, 97210, 140400};
-  const char* const esperados[] = {"2024-10-07 23:59:50", "2024-10-08 00:00:10", "2024-10-08 13:00:10",
-                                   "2024-10-09 01:00:00"};
-  TVolGPS t(nullptr);
-  for (int i = 0; i < 4; i++) Punto(t, 7.1 + i * 0.01, 46.2, 1000, segs[i]);
-  t.nombre = Nombre("medianoche.IGC");
-  DString error;
-  ASSERT_TRUE(t.Guarda_IGC_Fichero(error, false, nullptr)) << error.c_str();
-  const std::string bytes = Lee("medianoche.IGC");
-  const size_t fecha = bytes.find("HFDTE071024\r\n");
-  ASSERT_NE(std::string::npos, fecha) << bytes;
-  EXPECT_EQ(std::string::npos, bytes.find("HFDTE", fecha + 1)) << bytes;
-  EXPECT_LT(fecha, bytes.find("\r\nB"));
-  EXPECT_NE(std::string::npos, bytes.find("\r\nLXQK     DATE:081024\r\nB000010")) << bytes;
+  constexpr double kSin = -1;  // a point without a time
+  struct Caso {
+    const char* legend;
+    std::vector<double> segs;  // after 2024-10-07 10:00:00
+    std::vector<const char*> esperados;
+    std::vector<const char*> fechas_l;  // own L date records written, in order
+  } casos[] = {
+      {"past midnight, 13 h later the same day, after the next midnight",
+       {50390, 50410, 97210, 140400},
+       {"2024-10-07 23:59:50", "2024-10-08 00:00:10", "2024-10-08 13:00:10", "2024-10-09 01:00:00"},
+       {"081024", "081024", "091024"}},
+      {"points without a time before, inside and after the timed ones",
+       {kSin, 50390, kSin, kSin, 50410, kSin, 50420, kSin},
+       {"2024-10-07 23:59:50", "2024-10-08 00:00:10", "2024-10-08 00:00:20"},
+       {"081024"}},
+      {"a point without a time where the day changes",
+       {46800, kSin, 54000, kSin, 54005},
+       {"2024-10-07 23:00:00", "2024-10-08 01:00:00", "2024-10-08 01:00:05"},
+       {"081024"}},
+  };
+  const bool con_gpsbabel = std::system("gpsbabel -V > /dev/null 2>&1") == 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TVolGPS t(nullptr);
+    for (size_t i = 0; i < c.segs.size(); i++) {
+      TPuntVol& p = Punto(t, 7.1 + i * 0.01, 46.2, 1000, c.segs[i] == kSin ? 0 : c.segs[i]);
+      if (c.segs[i] == kSin) p.tiempo.Set_NULL();
+    }
+    t.nombre = Nombre("medianoche.IGC");
+    DString error;
+    ASSERT_TRUE(t.Guarda_IGC_Fichero(error, false, nullptr)) << error.c_str();
+    const std::string bytes = Lee("medianoche.IGC");
+    const size_t fecha = bytes.find("HFDTE071024\r\n");
+    ASSERT_NE(std::string::npos, fecha) << bytes;
+    EXPECT_EQ(std::string::npos, bytes.find("HFDTE", fecha + 1)) << bytes;
+    EXPECT_LT(fecha, bytes.find("\r\nB"));
+    EXPECT_EQ(std::string::npos, bytes.find("\r\nB000000")) << "no time made up\n" << bytes;
+    size_t desde = 0;
+    for (const char* f : c.fechas_l) {
+      desde = bytes.find(std::string("\r\nLXQK     DATE:") + f + "\r\nB", desde);
+      ASSERT_NE(std::string::npos, desde) << f << "\n" << bytes;
+      desde += 3;  // past this record's key
+    }
+    EXPECT_EQ(std::string::npos, bytes.find("LXQK     DATE:", desde)) << bytes;
 
-  TVolGPS r(nullptr);
-  ASSERT_TRUE(r.Lee_IGC_Fichero(Nombre("medianoche.IGC"), error, nullptr, false)) << error.c_str();
-  ASSERT_EQ(4, r.Numero_Puntos());
-  for (int i = 0; i < 4; i++) EXPECT_EQ(esperados[i], Texto(r.puntos[i].tiempo)) << i;
+    TVolGPS r(nullptr);
+    ASSERT_TRUE(r.Lee_IGC_Fichero(Nombre("medianoche.IGC"), error, nullptr, false)) << error.c_str();
+    ASSERT_EQ(static_cast<int>(c.esperados.size()), r.Numero_Puntos());
+    for (size_t i = 0; i < c.esperados.size(); i++)
+      EXPECT_EQ(c.esperados[i], Texto(r.puntos[static_cast<int>(i)].tiempo)) << i;
 
-  if (std::system("gpsbabel -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "gpsbabel is not installed";
-  const std::string orden = "gpsbabel -t -i igc -f '" + Ruta("medianoche.IGC") + "' -o unicsv -F '" +
-                            Ruta("medianoche.csv") + "' 2>&1";
-  ASSERT_EQ(0, std::system(orden.c_str()));
-  // GPSBabel reads the fixes twice (pressure and GNSS altitude tracks).
-  std::istringstream in(Lee("medianoche.csv"));
-  std::string fila;
-  std::getline(in, fila);
-  int i = 0;
-  while (std::getline(in, fila)) {
-    SCOPED_TRACE(fila);
-    ASSERT_LT(i, 8);
-    int n, anyo, mes, dia, h, m, seg;
-    double lat, lon, alt;
-    ASSERT_EQ(10, std::sscanf(fila.c_str(), "%d,%lf,%lf,%lf,%d/%d/%d,%d:%d:%d", &n, &lat, &lon, &alt, &anyo, &mes,
-                              &dia, &h, &m, &seg));
-    EXPECT_EQ(esperados[i % 4], Texto(TTempsUTC(anyo, mes, dia, h, m, seg)));
-    i++;
+    if (!con_gpsbabel) continue;
+    const std::vector<std::string> leidas = Fechas_GPSBabel(Ruta("medianoche.IGC"), Ruta("medianoche.csv"));
+    ASSERT_EQ(2 * c.esperados.size(), leidas.size());
+    for (size_t i = 0; i < leidas.size(); i++) EXPECT_EQ(c.esperados[i % c.esperados.size()], leidas[i]) << i;
   }
-  EXPECT_GE(i, 4);
+  if (!con_gpsbabel) GTEST_SKIP() << "gpsbabel is not installed";
 }
 
 // A track without any time (every track read from a PLT file) is not written

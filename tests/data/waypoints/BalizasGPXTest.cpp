@@ -150,7 +150,8 @@ TEST_F(BalizasGPX, WptElementsEdgeCases) {
     double lon, lat;
     float altura;
   } esperados[] = {
-      {"", "", 2.25, 41.5, 0}, {"D", "", 2, 1, 0}, {"S", "c", 6, 5, 12.5f}, {"P", "", 7.5, 45.25, 1200}, {"", "", 8.5, 46.5, 0}};
+      {"", "", 2.25, 41.5, WPT_SIN_ALTURA}, {"D", "", 2, 1, WPT_SIN_ALTURA}, {"S", "c", 6, 5, 12.5f},
+      {"P", "", 7.5, 45.25, 1200}, {"", "", 8.5, 46.5, WPT_SIN_ALTURA}};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     EXPECT_STREQ(esperados[i].nombre, b[i].nom.c_str());
@@ -348,7 +349,7 @@ TEST_F(BalizasGPX, SavedWaypointsReadBackAndPassXmllint) {
   EXPECT_STREQ("Summit", r[1].icono.c_str());
   EXPECT_STREQ("Waypoint", r[2].icono.c_str());  // no "sym": the default icon
   EXPECT_FLOAT_EQ(512.25f, r[0].pos.altura);
-  EXPECT_FLOAT_EQ(0.0f, r[1].pos.altura);  // unknown altitude: no "ele", read as 0
+  EXPECT_FLOAT_EQ(WPT_SIN_ALTURA, r[1].pos.altura);  // unknown altitude: no "ele", read as none
   // A file that cannot be created fails with the writer's text, marked unsaved.
   b.TeModifique();
   EXPECT_FALSE(b.GravateComo(Nombre(dir_.file("no/such/dir/x.gpx")), error, nullptr));

@@ -15,7 +15,7 @@
 #include "EncuentroHilos.hpp"
 #include "TestSupport.hpp"
 #include "base/SelectorArchivos.hpp"
-#include "data/elements/ValCampo.hpp"
+#include "base/ValCampo.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "document/VisorKartovelQuivet.hpp"
 #include "geodesy/Proyeccion.hpp"

@@ -1,5 +1,6 @@
 #include "app/WayrixApp.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -300,8 +301,14 @@ int TWayrixApp::ExecuteCommand(int id) {
 int TWayrixAppWinCE::Run() {
   // 1-2. One program per user: the class socket decides between two
   // starts; the one that loses raises the other's window.
+  // A socket that cannot be had at all is a failed start: one line on
+  // the error output and -1, not the quiet end of a second start.
   std::string error_clase;
   if (!kp::InstanciaUnica(kClaseVentana, error_clase)) {
+    if (!error_clase.empty()) {
+      std::fprintf(stderr, "pathmira: cannot start: %s\n", error_clase.c_str());
+      return -1;
+    }
     if (kp::VentanaHeadless* otra = kp::FindWindow(kClaseVentana)) kp::SetForegroundWindow(otra);
     return 0;
   }

@@ -52,6 +52,7 @@ class TVistaAppMotor : public TVistaApp {
   TElementoGPS* Elemento_Seleccionado() override { return visor_.Elemento_Seleccionado(); }
   bool Carga_Mapa_Vectorial_Routing() override { return visor_.Carga_Mapa_Vectorial_Routing(); }
   bool Clear_All_b(bool guardar_perfil) override { return visor_.Clear_All_b(guardar_perfil); }
+  void Guarda_Fin_Sesion() override { visor_.Guarda_Fin_Sesion(); }
   void Carga_AutoOpen(const char* path) override { visor_.Carga_AutoOpen(path); }
   void Estado_Comanda(int id, bool& marcado, bool& visible, bool& activo) override {
     int tipo = 1;
@@ -316,6 +317,7 @@ int TWayrixAppWinCE::Run() {
   uiEngine = new TPDAUIEngineWinCE(instance, kClaseVentana, kTitulo);
   mainWindow = uiEngine->mainWindow;
   uiEngine->languageCallback = &LanguageTextHook;
+  uiEngine->endSessionCallback = &EndSessionHook;
   // 4.
   if (engineInterface.config) TStringNomFitx::Set_Path_Exe(engineInterface.config->Path_EXE.c_str());
   // 5.
@@ -351,7 +353,7 @@ int TWayrixAppWinCE::Run() {
   // 11.
   {
     TPageLicense license(this);
-    if (!uiEngine->ShowModal(&license)) return -1;
+    if (!uiEngine->ShowModal(&license)) return sessionEnded ? 0 : -1;
   }
   // 12. The main loop: the main page until the exit command closes it.
   {
@@ -364,6 +366,17 @@ int TWayrixAppWinCE::Run() {
 bool SlowProcessHook(TMonitorProc& monitor, const char* title, const char* message, bool& cancelled) {
   if (WayrixApp) WayrixApp->OnSlowProcess(monitor, message, title, cancelled);
   return true;
+}
+
+void TWayrixApp::OnEndSession() {
+  if (sessionEnded) return;
+  sessionEnded = true;
+  if (TVistaApp* view = View()) view->Guarda_Fin_Sesion();
+  kp::PostQuitMessage(0);
+}
+
+void EndSessionHook(int) {
+  if (WayrixApp) WayrixApp->OnEndSession();
 }
 
 void LanguageTextHook(DString& text) {

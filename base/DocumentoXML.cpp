@@ -540,7 +540,7 @@ bool Es_Atributo(const TItemXML& h) { return h.atributo && !h.hijos; }
 void Texto_Error_Fichero(int linea, const TStringNomFitx& nombre, DString& error) {
   const char* defecto = linea == 50 ? "The XML file %s cannot be opened for reading."
                                     : "The XML file %s cannot be created.";
-  error.Dsprintf(Texto_Formato(Idioma_GPS, linea, "s", defecto), nombre.c_str());
+  error.Dsprintf(Texto_Formato(Idioma_GPS, linea, "s", defecto), Nombre_Mostrado(nombre.c_str()).c_str());
 }
 
 }  // namespace

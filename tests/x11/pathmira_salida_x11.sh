@@ -10,8 +10,10 @@
 #  - a runtime folder whose socket path cannot be had: exit status 255 and
 #    one line on the error output;
 #  - recording a receiver's fixes (IGC, a real log through a socat pty):
-#    SIGTERM (logout) ends the program with 0 and the IGC file holds a B
-#    record for every fix of the log; no question was asked;
+#    by then the connection's voice message has sounded (or failed, without
+#    a sound card) and no thread of SDL's audio is left; SIGTERM (logout)
+#    ends the program with 0 and the IGC file's last B record is the log's
+#    last fix; no question was asked;
 #  - SIGINT (Ctrl-C) over the open menu grid, and SIGHUP over the
 #    agreement, end the program with 0 at once.
 # Usage: pathmira_salida_x11.sh <pathmira> <tests/data>
@@ -90,6 +92,10 @@ espera "a recording" _grabando
 espera "the log written" test -e "$WORK/escrito"
 espera_quieta recording.png
 ANTES=$(grep -ac '^B' "$(igc)")
+# The connection's voice message has been played (or tried, without a
+# sound card) long since: no thread of SDL's audio is left running.
+HILOS=$(cat /proc/"$P"/task/*/comm 2>/dev/null | tr '\n' ' ')
+case "$HILOS" in *SDLHotplug* | *SDLAudio*) falla "audio threads while nothing sounds: $HILOS" ;; esac
 kill -TERM "$P"
 espera_fin 150 0
 # The last B record against the last fix of the log (to a thousandth of

@@ -14,8 +14,9 @@
 #    a sound card) and no thread of SDL's audio is left; SIGTERM (logout)
 #    ends the program with 0 and the IGC file's last B record is the log's
 #    last fix; no question was asked;
-#  - SIGINT (Ctrl-C) over the open menu grid, and SIGHUP over the
-#    agreement, end the program with 0 at once.
+#  - SIGINT (Ctrl-C) over the open menu grid, SIGHUP over the agreement,
+#    and SIGHUP over the message naming a missing file (its path with '/',
+#    reviewed picture), end the program with 0 at once.
 # Usage: pathmira_salida_x11.sh <pathmira> <tests/data>
 set -u
 PROGRAMA=$1
@@ -127,6 +128,13 @@ espera_foto menu.png "$DORADAS/x11_menu.png" 768
 kill -INT "$P"
 espera_fin 150 0
 arranca
+kill -HUP "$P"
+espera_fin 150 0
+# A missing file named on the command line: its message names it with '/'
+# (the reviewed picture); SIGHUP over the message ends the program too.
+arranca "/nonexistent-kartovel/no such folder/walk.gpx"
+acepta falta.png
+compara x11_missing_file.png
 kill -HUP "$P"
 espera_fin 150 0
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"

@@ -1,5 +1,6 @@
 #include "app/WayrixApp.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -51,6 +52,7 @@ class TVistaAppMotor : public TVistaApp {
   TElementoGPS* Elemento_Seleccionado() override { return visor_.Elemento_Seleccionado(); }
   bool Carga_Mapa_Vectorial_Routing() override { return visor_.Carga_Mapa_Vectorial_Routing(); }
   bool Clear_All_b(bool guardar_perfil) override { return visor_.Clear_All_b(guardar_perfil); }
+  void Guarda_Fin_Sesion() override { visor_.Guarda_Fin_Sesion(); }
   void Carga_AutoOpen(const char* path) override { visor_.Carga_AutoOpen(path); }
   void Estado_Comanda(int id, bool& marcado, bool& visible, bool& activo) override {
     int tipo = 1;
@@ -300,8 +302,14 @@ int TWayrixApp::ExecuteCommand(int id) {
 int TWayrixAppWinCE::Run() {
   // 1-2. One program per user: the class socket decides between two
   // starts; the one that loses raises the other's window.
+  // A socket that cannot be had at all is a failed start: one line on
+  // the error output and -1, not the quiet end of a second start.
   std::string error_clase;
   if (!kp::InstanciaUnica(kClaseVentana, error_clase)) {
+    if (!error_clase.empty()) {
+      std::fprintf(stderr, "pathmira: cannot start: %s\n", error_clase.c_str());
+      return -1;
+    }
     if (kp::VentanaHeadless* otra = kp::FindWindow(kClaseVentana)) kp::SetForegroundWindow(otra);
     return 0;
   }
@@ -309,6 +317,7 @@ int TWayrixAppWinCE::Run() {
   uiEngine = new TPDAUIEngineWinCE(instance, kClaseVentana, kTitulo);
   mainWindow = uiEngine->mainWindow;
   uiEngine->languageCallback = &LanguageTextHook;
+  uiEngine->endSessionCallback = &EndSessionHook;
   // 4.
   if (engineInterface.config) TStringNomFitx::Set_Path_Exe(engineInterface.config->Path_EXE.c_str());
   // 5.
@@ -344,7 +353,7 @@ int TWayrixAppWinCE::Run() {
   // 11.
   {
     TPageLicense license(this);
-    if (!uiEngine->ShowModal(&license)) return -1;
+    if (!uiEngine->ShowModal(&license)) return sessionEnded ? 0 : -1;
   }
   // 12. The main loop: the main page until the exit command closes it.
   {
@@ -357,6 +366,17 @@ int TWayrixAppWinCE::Run() {
 bool SlowProcessHook(TMonitorProc& monitor, const char* title, const char* message, bool& cancelled) {
   if (WayrixApp) WayrixApp->OnSlowProcess(monitor, message, title, cancelled);
   return true;
+}
+
+void TWayrixApp::OnEndSession() {
+  if (sessionEnded) return;
+  sessionEnded = true;
+  if (TVistaApp* view = View()) view->Guarda_Fin_Sesion();
+  kp::PostQuitMessage(0);
+}
+
+void EndSessionHook(int) {
+  if (WayrixApp) WayrixApp->OnEndSession();
 }
 
 void LanguageTextHook(DString& text) {

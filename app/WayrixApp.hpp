@@ -40,6 +40,9 @@ class TVistaApp {
   virtual TElementoGPS* Elemento_Seleccionado() = 0;
   virtual bool Carga_Mapa_Vectorial_Routing() = 0;
   virtual bool Clear_All_b(bool guardar_perfil) = 0;
+  // The end of the session from outside: saves what is saved without
+  // asking, asks nothing.
+  virtual void Guarda_Fin_Sesion() {}
   virtual void Carga_AutoOpen(const char* path) = 0;
 
   // What the menu, manager, address, satellite and map point pages ask of
@@ -126,6 +129,11 @@ class TWayrixApp {
   virtual int Run() = 0;
   virtual bool OnSlowProcess(TMonitorProc& monitor, const char* message, const char* title, bool& cancelled);
   virtual int ExecuteCommand(int id);
+  // SIGTERM, SIGINT or SIGHUP (logout, shutdown, Ctrl-C), on the UI
+  // thread: without a question the view saves what it saves without asking
+  // (the recording's last save) and writes the profile, and every modal
+  // loop ends; Run then answers 0.
+  void OnEndSession();
 
   // The view of the commands: the one set by SetView, else the engine's
   // main view (null before Inicializa1).
@@ -141,6 +149,7 @@ class TWayrixApp {
   TPDAUIEngineWinCE* uiEngine = nullptr;  // owned
   DString version;
   bool exitRequested = false;
+  bool sessionEnded = false;  // a signal ended the session (OnEndSession)
   bool dataPanelsChanged = false;
   void* instance;
   void* mainWindow = nullptr;
@@ -167,6 +176,9 @@ extern TWayrixApp* WayrixApp;
 bool SlowProcessHook(TMonitorProc& monitor, const char* title, const char* message, bool& cancelled);
 // The user-interface engine's language callback.
 void LanguageTextHook(DString& text);
+// Installed as the UI engine's end-of-session callback: the application's
+// OnEndSession.
+void EndSessionHook(int signal);
 
 // Stores the running program's path as "Path_EXE" when the setting names
 // another one.

@@ -547,7 +547,7 @@ void Texto_Error_Fichero(int linea, const TStringNomFitx& nombre, DString& error
   const char* defecto = linea == 50 ? "The XML file %s cannot be opened for reading."
                                     : "The XML file %s cannot be created.";
   TIdiomaSeccion* seccion = idioma_errores.load();
-  error.Dsprintf(seccion ? Texto_Formato(*seccion, linea, "s", defecto) : defecto, nombre.c_str());
+  error.Dsprintf(seccion ? Texto_Formato(*seccion, linea, "s", defecto) : defecto, Nombre_Mostrado(nombre.c_str()).c_str());
 }
 
 }  // namespace

@@ -291,3 +291,10 @@ bool TStringNomFitx::Obten_Fecha(TTemps& date) const {
   date.segundos = static_cast<float>(t.second);
   return true;
 }
+
+DString Nombre_Mostrado(const char* nombre) {
+  DString n(nombre ? nombre : "");
+  for (int i = 0; i < n.strlen(); i++)
+    if (n[i] == '\\') n.pchar(0)[i] = '/';
+  return n;
+}

@@ -87,3 +87,7 @@ private:
   int Pos_Punto() const; // index of the extension's dot, -1 when none
   void cd_palabra(const DString& word);
 };
+
+// A file name as the user reads it in a message on Linux: "/" between the
+// folders where the engine's form has "\".
+KT_API DString Nombre_Mostrado(const char* nombre);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/StringNomFitx.hpp"
 #include "base/FicheroQOR.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "geodesy/PuntoCoordE.hpp"
@@ -111,7 +112,7 @@ bool Lee_Fichero_Perfil(TPerfil& perfil, const TStringNomFitx& nombre, DString& 
   if (!f.Abre(nombre, FQ_READ | FQ_TEXT)) {
     const std::string formato(Idioma_GPS[50]);
     const size_t p = formato.find("%s");
-    error = (p == std::string::npos ? formato : formato.substr(0, p) + nombre.c_str() + formato.substr(p + 2)).c_str();
+    error = (p == std::string::npos ? formato : formato.substr(0, p) + Nombre_Mostrado(nombre.c_str()).c_str() + formato.substr(p + 2)).c_str();
     return false;
   }
   DString linea;

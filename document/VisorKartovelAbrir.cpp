@@ -303,6 +303,20 @@ void TVisor_Kartovel_Comun::Click_Command_Rutas_CerrarTodas() {
 
 bool TVisor_Kartovel_Comun::GuardarTodo(bool preguntar) { return !datos || datos->Guardar_Todo(preguntar); }
 
+void TVisor_Kartovel_Comun::Guarda_Fin_Sesion() {
+  if (!datos) return;
+  if (datos->control_flota.Activo()) datos->control_flota.Desactiva_Todos(dc);
+  for (int i = 0; i < datos->vuelos.vuelos.Numero(); ++i) {
+    TElementoGPS& track = datos->vuelos.vuelos[i];
+    if (track.Modificado() && track.Tiene_Flag(ELEM_GUARDA_SIN_PREGUNTAR) && !track.Tiene_Flag(ELEM_SIN_FICHERO))
+      Guarda_Elemento(track);
+  }
+  if (config_global.Cargar_Ultimos_Objetos) {
+    DString error;
+    Guarda_Perfil(fichero_perfil, error);
+  }
+}
+
 bool TVisor_Kartovel_Comun::Clear_All_b(bool guardar_perfil) {
   if (!datos) return true;
   if (datos->control_flota.Activo()) datos->control_flota.Desactiva_Todos(dc);

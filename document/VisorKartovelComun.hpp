@@ -173,6 +173,11 @@ class KT_API TVisor_Kartovel_Comun {
   virtual bool GuardarTodo(bool preguntar);
   // The exit's clear-all; false when the user cancelled a save.
   virtual bool Clear_All_b(bool guardar_perfil);
+  // The end of the session from outside (logout, Ctrl-C), asking nothing:
+  // the receivers stopped, the data that are saved without asking (the
+  // recording track) saved, the profile of open files written as the exit
+  // writes it. Other modified data stay unsaved; nothing is closed.
+  void Guarda_Fin_Sesion();
   // Opens a profile (PRF, CJT; all open data are cleared first) or imports
   // the elements of a GPX, KML or KMZ file. False when cancelled or
   // unreadable (the error shown when `mostrar_errores`).

@@ -98,6 +98,21 @@ void TVisor_KartovelQuivet::Get_Context_Menu_List(int cual, TElementoGPS* elemen
   auto propias = [&] {
     if (elemento) elemento->SetMenuPopup(comandas, false, true, -1);
   };
+  // The list's own closing entries, less those the element's commands
+  // already hold (a waypoint file offers 123, 406, 407 and 403 itself): a
+  // command is offered once.
+  auto anyade_faltan = [&](std::initializer_list<int> ids) {
+    bool separa = false;
+    for (int id : ids) {
+      if (id == kSeparador) {
+        separa = true;
+      } else if (comandas.Busca(id) < 0) {
+        if (separa) comandas.Anyade_Comanda(kSeparador);
+        separa = false;
+        comandas.Anyade_Comanda(id);
+      }
+    }
+  };
   switch (cual) {
     case kMapas:
       if (!elemento || !datos || (!datos->Busca_Mapa(elemento) && !datos->Busca_Relieve(elemento)))
@@ -115,14 +130,14 @@ void TVisor_KartovelQuivet::Get_Context_Menu_List(int cual, TElementoGPS* elemen
       comandas.Anyade_Comanda(408);
       comandas.Anyade_Comanda(kSeparador);
       propias();
-      for (int id : {123, kSeparador, 406, 407, 403}) comandas.Anyade_Comanda(id);
+      anyade_faltan({123, kSeparador, 406, 407, 403});
       return;
     case kRutas:
       comandas.Anyade_Comanda(803);
       comandas.Anyade_Comanda(801);
       comandas.Anyade_Comanda(kSeparador);
       propias();
-      comandas.Anyade_Comanda(123);
+      anyade_faltan({123});
       return;
     default:
       return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,16 +16,11 @@ bool EsCarpetaPrivada(const struct stat& st) {
   return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
 
-}  // namespace
-
-bool CarpetaPrivada(std::string& carpeta, std::string& error) {
-  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-  if (xdg && xdg[0] == '/')
-    carpeta = std::string(xdg) + "/kartovel";
-  else
-    carpeta = "/tmp/kartovel-" + std::to_string(static_cast<unsigned long>(geteuid()));
+// The folder `carpeta` made (mode 0700) or found, and private; error
+// filled otherwise.
+bool CreaCarpetaPrivada(const std::string& carpeta, std::string& error) {
   if (mkdir(carpeta.c_str(), 0700) != 0 && errno != EEXIST) {
-    error = "cannot create " + carpeta;
+    error = "cannot create " + carpeta + ": " + std::strerror(errno);
     return false;
   }
   struct stat st;
@@ -33,6 +29,28 @@ bool CarpetaPrivada(std::string& carpeta, std::string& error) {
     return false;
   }
   return true;
+}
+
+// $XDG_RUNTIME_DIR when it names an existing private folder of this user
+// (a link to one included), else empty.
+std::string CarpetaEjecucion() {
+  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+  if (!xdg || xdg[0] != '/') return "";
+  struct stat st;
+  if (stat(xdg, &st) != 0 || !EsCarpetaPrivada(st)) return "";
+  return xdg;
+}
+
+}  // namespace
+
+bool CarpetaPrivada(std::string& carpeta, std::string& error) {
+  const std::string ejecucion = CarpetaEjecucion();
+  if (!ejecucion.empty()) {
+    carpeta = ejecucion + "/kartovel";
+    if (CreaCarpetaPrivada(carpeta, error)) return true;
+  }
+  carpeta = "/tmp/kartovel-" + std::to_string(static_cast<unsigned long>(geteuid()));
+  return CreaCarpetaPrivada(carpeta, error);
 }
 
 bool BorraEntrada(const std::string& ruta) { return unlink(ruta.c_str()) == 0 || errno == ENOENT; }

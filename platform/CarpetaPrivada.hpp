@@ -2,10 +2,12 @@
 // programs of the same user (the HTTP relay program), and the careful file
 // operations used in it.
 //
-// The folder is $XDG_RUNTIME_DIR/kartovel when that variable holds an
-// absolute path, else /tmp/kartovel-<uid>. It is created with mode 0700 and
-// used only while it is a real folder (not a link) owned by this user that
-// no other user can enter or write. Files in it are created 0600 without
+// The folder is $XDG_RUNTIME_DIR/kartovel when that variable names an
+// existing folder of this user that no other user can enter, and that
+// subfolder can be made or is private; else /tmp/kartovel-<uid> (an unset,
+// relative, missing or shared runtime folder). It is created with mode 0700
+// and used only while it is a real folder (not a link) owned by this user
+// that no other user can enter or write. Files in it are created 0600 without
 // following links, and read only when they are regular files of this user.
 // Any thread.
 #pragma once

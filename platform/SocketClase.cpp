@@ -147,7 +147,7 @@ bool RutaSocketClase(const std::string& clase, std::string& ruta, std::string& e
   ruta = carpeta + "/" + NombreFichero(clase) + ".window";
   sockaddr_un a;
   if (clase.empty() || !DireccionDe(ruta, a)) {
-    error = "window class name too long or empty";
+    error = clase.empty() ? "empty window class name" : "socket path too long: " + ruta;
     return false;
   }
   return true;

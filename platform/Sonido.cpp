@@ -32,16 +32,24 @@ void Silencia_ALSA() {
   if (auto instala = reinterpret_cast<Instala>(dlsym(alsa, "snd_lib_error_set_handler"))) instala(Sin_Mensajes_ALSA);
 }
 
-// SDL's audio subsystem is initialised with the first sound; false when
-// there is no audio driver to play on.
-bool Audio_Disponible() {
+// SDL's audio subsystem runs only while a sound plays: started for each
+// play and stopped after it, so that no thread of SDL's audio runs while
+// nothing sounds (the ALSA back end's device watcher wakes ten times a
+// second and opens every /dev/snd device; without a sound card, in vain).
+// Plays are serialised. False when there is no audio driver to play on.
+std::mutex& Mutex_Audio() {
+  static std::mutex m;
+  return m;
+}
+
+template <class F>
+void Con_Audio(F&& tocar) {
   static std::once_flag una;
-  static bool disponible = false;
-  std::call_once(una, [] {
-    Silencia_ALSA();
-    disponible = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  });
-  return disponible;
+  std::call_once(una, &Silencia_ALSA);
+  std::lock_guard<std::mutex> guarda(Mutex_Audio());
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  tocar();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace
@@ -87,7 +95,6 @@ void Toca(const SDL_AudioSpec& formato, const Uint8* datos, Uint32 largo) {
 }  // namespace
 
 void Pitido_Sistema() {
-  if (!Audio_Disponible()) return;
   constexpr int kFrecuencia = 22050;
   std::vector<Sint16> muestras(size_t(kFrecuencia) * 120 / 1000);
   for (size_t i = 0; i < muestras.size(); ++i)
@@ -97,7 +104,7 @@ void Pitido_Sistema() {
   formato.format = AUDIO_S16SYS;
   formato.channels = 1;
   formato.samples = 1024;
-  Toca(formato, reinterpret_cast<const Uint8*>(muestras.data()), Uint32(muestras.size() * sizeof(Sint16)));
+  Con_Audio([&] { Toca(formato, reinterpret_cast<const Uint8*>(muestras.data()), Uint32(muestras.size() * sizeof(Sint16))); });
 }
 
 namespace {
@@ -177,9 +184,9 @@ bool Lee_Wav(const char* fichero, InfoWav& info) {
 }
 
 void Reproduce_Wav_Sistema(const char* fichero) {
-  if (!fichero || !*fichero || !Audio_Disponible()) return;
+  if (!fichero || !*fichero) return;
   const Wav w(fichero);
-  if (w.datos) Toca(w.formato, w.datos, w.largo);
+  if (w.datos) Con_Audio([&] { Toca(w.formato, w.datos, w.largo); });
 }
 
 }  // namespace kt_platform

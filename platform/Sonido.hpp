@@ -1,4 +1,6 @@
-// Plays a WAV file to its end on the default audio output (SDL2 audio).
+// Plays a WAV file to its end on the default audio output (SDL2 audio,
+// started for each play and stopped after it: no audio thread of SDL runs
+// while nothing sounds).
 //
 // Every play goes through the installed player; the system one is used
 // when none is installed (tests install a recording one). Without an audio

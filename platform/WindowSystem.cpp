@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/SenalesFin.hpp"
 #include "platform/SocketClase.hpp"
 #include "platform/Text.hpp"
 #include "platform/WindowBackEnd.hpp"
@@ -311,6 +312,14 @@ bool Siguiente(MSG& m, bool espera, bool& fin) {
         r->servidor->Atiende([v](const PeticionClase& p) { return Responde(v, p); });
       }
     }
+    // A signal that ends the session, for its window on this thread.
+    for (Registro* r : vs) {
+      int senal = 0;
+      if (TomaSenalFin(r->ventana.get(), senal)) {
+        m = MSG{r->ventana.get(), kWmEndSession, static_cast<uintptr_t>(senal), 0};
+        return true;
+      }
+    }
     if (MasAntiguo(vs, m)) return true;
     if (E().fin_pedido) {
       E().fin = true;
@@ -333,6 +342,8 @@ bool Siguiente(MSG& m, bool espera, bool& fin) {
     if (!espera) return false;
     // Wait for a post, the sockets or the back ends.
     std::vector<pollfd> fds{{hilo->despertador->Fd(), POLLIN, 0}};
+    for (Registro* r : vs)
+      if (DescriptorSenalesFin(r->ventana.get()) >= 0) fds.push_back({DescriptorSenalesFin(r->ventana.get()), POLLIN, 0});
     int plazo = -1;
     for (Registro* r : vs) {
       if (r->servidor) fds.push_back({r->servidor->Fd(), POLLIN, 0});

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/StringNomFitx.hpp"
 #include "base/ErrorQOR.hpp"
 #include "base/FicheroQOR.hpp"
 #include "base/IdiomaDef.hpp"
@@ -254,7 +255,7 @@ bool TVectorComandas::Lee(const TStringNomFitx& nombre, DString& error) {
   if (!f.Abre(nombre, FQ_READ | FQ_BINARY)) {
     const char* formato = Texto_Formato(Idioma_GPS, 50, "s", "%s cannot be opened.");
     char buf[1024];
-    std::snprintf(buf, sizeof buf, formato, nombre.c_str());
+    std::snprintf(buf, sizeof buf, formato, Nombre_Mostrado(nombre.c_str()).c_str());
     error = buf;
     return false;
   }

@@ -126,7 +126,8 @@ void TPageMenu::ShowList() {
         boxMenuItems->AddChild(b, nullptr);
       }
     }
-    DString cerrar = Traduce(engine, "Cerrar");
+    // The close tile's label: the language file's "Close" ("Menu" line 52).
+    DString cerrar = Traduce(engine, "{H52}");
     cerrar.A_Mayusculas();
     if (TPDAUIEngineElement* b = anyade(cerrar, nullptr, "Cancel", -1))
       boxMenuItems->AddChild(b, nullptr);

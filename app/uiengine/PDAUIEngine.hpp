@@ -34,6 +34,8 @@ extern bool UIEngineLandscape;
 
 // Replaces the language references ("{" letter number "}") of a text in place.
 using TPDAUIEngineLanguageCallback = void (*)(DString& text);
+// Called on the UI thread when a signal (its number) ends the session.
+using TPDAUIEngineEndSessionCallback = void (*)(int signal);
 
 struct TPDAUIEngineCommand {
   TPDAUIEngineElement* source = nullptr;  // null for window-message and timer commands
@@ -78,4 +80,5 @@ class TPDAUIEngine {
   TKartovelEngineInterface* engineInterface = nullptr;  // plays the skin sounds
   int variantIndex = 0;        // item of the comma lists (0 to 3)
   TPDAUIEngineLanguageCallback languageCallback = nullptr;
+  TPDAUIEngineEndSessionCallback endSessionCallback = nullptr;
 };

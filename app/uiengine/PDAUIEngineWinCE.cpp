@@ -9,6 +9,7 @@
 #include "gps/ThreadPitidos.hpp"
 #include "platform/DeviceContext.hpp"
 #include "platform/RuedaRaton.hpp"
+#include "platform/SenalesFin.hpp"
 #include "platform/WindowSystem.hpp"
 
 namespace kp = kt_platform;
@@ -62,11 +63,14 @@ TPDAUIEngineWinCE::TPDAUIEngineWinCE(void* instance_, const DString& class_name,
   if (!kp::RegisterClass(clase)) return;
   kp::VentanaHeadless* w = kp::CreateWindow(clase.nombre, title.c_str(), true);
   if (w) mainWindow = w;
+  // Logout, shutdown and Ctrl-C come to the window as a message.
+  if (w) kp::EntregaSenalesFin(w);
   Set_Hook_Cursor(&PonCursor, &CursorEsperaSistema);
 }
 
 TPDAUIEngineWinCE::~TPDAUIEngineWinCE() {
   if (mainWindow) {
+    kp::EntregaSenalesFin(nullptr);
     const std::string clase = kp::GetClassName(mainWindow);
     kp::DestroyWindow(mainWindow);
     kp::UnregisterClass(clase);
@@ -280,6 +284,10 @@ intptr_t TPDAUIEngineWinCE::HandleMessage(uint32_t message, uintptr_t wParam, in
       return 0;
     case kp::kWmClose:
       OnClose(wParam, lParam);
+      return 0;
+    case kp::kWmEndSession:
+      if (endSessionCallback) endSessionCallback(static_cast<int>(wParam));
+      else kp::PostQuitMessage(0);
       return 0;
     case kp::kWmTimer:
       OnTimerMessage(static_cast<unsigned>(wParam));

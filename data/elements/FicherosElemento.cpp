@@ -57,13 +57,6 @@ DString Texto_Con_Nombre(int linea, const char* defecto, const char* nombre) {
   return texto;
 }
 
-// A file name as the user reads it on Linux: "/" between the folders.
-DString Nombre_Mostrado(const char* nombre) {
-  DString n(nombre ? nombre : "");
-  for (int i = 0; i < n.strlen(); i++)
-    if (n[i] == '\\') n.pchar(0)[i] = '/';
-  return n;
-}
 
 // The task argument of a load or save, held by the task too: a task the
 // user gave up waiting for may outlive its caller. It owns the element when

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/StringNomFitx.hpp"
 #include "base/FicheroQOR.hpp"
 #include "base/ItemXML.hpp"
 #include "base/MonitorProc.hpp"
@@ -42,7 +43,7 @@ DString Formato_Desconocido(const TStringNomFitx& name) {
 // section with the file name.
 void Texto_Error_Fichero(int linea, const TStringNomFitx& name, DString& error) {
   const char* defecto = linea == 50 ? "The file %s cannot be opened for reading." : "The file %s cannot be created.";
-  error.Dsprintf(Texto_Formato(Idioma_GPS, linea, "s", defecto), name.c_str());
+  error.Dsprintf(Texto_Formato(Idioma_GPS, linea, "s", defecto), Nombre_Mostrado(name.c_str()).c_str());
 }
 
 // The line cut at its first line feed and carriage return.

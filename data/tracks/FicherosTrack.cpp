@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/StringNomFitx.hpp"
 #include "base/FicherosDstr.hpp"
 #include "base/IdiomaDef.hpp"
 #include "base/Registra.hpp"
@@ -17,7 +18,7 @@ void Texto_Error_Fichero(int linea, const TStringNomFitx& nombre, DString& error
   const char* respaldo = linea == 50 ? "The file %s cannot be opened for reading." : "The file %s cannot be created.";
   const char* formato = Texto_Formato(Idioma_GPS, linea, "s", respaldo);
   char buf[2048];
-  std::snprintf(buf, sizeof buf, formato, nombre.c_str());
+  std::snprintf(buf, sizeof buf, formato, Nombre_Mostrado(nombre.c_str()).c_str());
   error = buf;
 }
 

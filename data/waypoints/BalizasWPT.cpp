@@ -4,6 +4,7 @@
 // read) and the files of map plug-ins.
 #include <cstring>
 
+#include "base/StringNomFitx.hpp"
 #include "base/FicheroQOR.hpp"
 #include "base/FicheroQORdatos.hpp"
 #include "base/MonitorProc.hpp"
@@ -159,12 +160,12 @@ bool TBalizas::Lee_WPT(const TStringNomFitx& name, DString& error, TMonitorProc*
   nombre = name;
   TFicheroQOR f;
   if (!f.Abre(name, FQ_READ | FQ_TEXT)) {
-    error = Mensaje_Fichero(Idioma_GPS[50], name.c_str());
+    error = Mensaje_Fichero(Idioma_GPS[50], Nombre_Mostrado(name.c_str()).c_str());
     return false;
   }
   const bool ok = Lee_WPT(f, error, monitor, solo_extremos);
   if (f.Error_Lectura()) {
-    error = Mensaje_Fichero(Idioma_GPS[50], name.c_str());
+    error = Mensaje_Fichero(Idioma_GPS[50], Nombre_Mostrado(name.c_str()).c_str());
     return false;
   }
   return ok;

@@ -33,10 +33,10 @@ const char* Linea(TIdiomaSeccion& seccion, int n) { return n < seccion.Numero_Li
 void Error_Abrir(DString& error, const TStringNomFitx& nombre) {
   const char* formato = Linea(Idioma_GPS, 50);
   if (Formato_Valido(formato, "s")) {
-    error.Dsprintf(formato, nombre.c_str());
+    error.Dsprintf(formato, Nombre_Mostrado(nombre.c_str()).c_str());
   } else {
     error = formato;
-    error << " " << nombre.c_str();
+    error << " " << Nombre_Mostrado(nombre.c_str());
   }
 }
 

@@ -3,6 +3,7 @@
 // the flags are completed the same way for all of them.
 #include <cmath>
 
+#include "base/StringNomFitx.hpp"
 #include "base/IdiomaDef.hpp"
 #include "base/MonitorProc.hpp"
 #include "base/VectorI.hpp"
@@ -332,7 +333,7 @@ bool TMapa::Carga_Imagen(int, DString& error, bool cancelable, unsigned char& fa
                         fichero.strncmp("http://", 7) == 0 || fichero.strncmp("vzfile:", 7) == 0;
   if (!presente && !fichero.Verifica_Existencia_Carpeta()) {
     falta_fichero = 1;
-    Con_Formato(error, Idioma_GPS[50], nombre_imagen.c_str());
+    Con_Formato(error, Idioma_GPS[50], Nombre_Mostrado(nombre_imagen.c_str()).c_str());
     return false;
   }
   if (!(fichero.es_extension("ecw") || fichero.es_extension("jp2") || fichero.es_extension("bmp") ||

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/StringNomFitx.hpp"
 #include "base/FicheroQOR.hpp"
 #include "base/FicheroQORdatos.hpp"
 #include "base/DocumentoXML.hpp"
@@ -60,10 +61,10 @@ TStringNomFitx Absoluto(const DString& valor, const TStringNomFitx& base) {
 void Texto_No_Abre(const DString& nombre, DString& error) {
   const char* formato = Idioma_GPS[50];
   if (Formato_Valido(formato, "s")) {
-    error.Dsprintf(formato, nombre.c_str());
+    error.Dsprintf(formato, Nombre_Mostrado(nombre.c_str()).c_str());
   } else {
     error = formato;
-    error << nombre;
+    error << Nombre_Mostrado(nombre.c_str());
   }
 }
 

@@ -139,7 +139,7 @@ bool TMapaVectorialFast::Lee_Mapa(const TStringNomFitx& fichero_, DString& error
   fichero.Cierra();
   nombre = fichero_;
   if (!fichero.Abre(fichero_, FQ_READ | FQ_BINARY | FQ_HANDLE)) {
-    Con_Formato(error, Idioma_GPS[50], fichero_.c_str());
+    Con_Formato(error, Idioma_GPS[50], Nombre_Mostrado(fichero_.c_str()).c_str());
     return false;
   }
   Lector l(fichero);

@@ -49,7 +49,7 @@ bool TPolar::Lee(const TStringNomFitx& name, DString& error, TMonitorProc*) {
     en_polars.Set_Path_Exe();
     en_polars.cd("polars");
     if (!f.Abre(en_polars, FQ_READ | FQ_TEXT)) {
-      error = Texto_Error(50, "The file %s cannot be opened for reading.", name.c_str());
+      error = Texto_Error(50, "The file %s cannot be opened for reading.", Nombre_Mostrado(name.c_str()).c_str());
       return false;
     }
   }

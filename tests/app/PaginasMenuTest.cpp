@@ -61,7 +61,11 @@ TEST(PaginasMenu, GridShowsTheListAndWalksItsSubLists) {
   EXPECT_FALSE(page.btnMenuItemTemplate->visible);
   DString primera(Traducido(p, "{R0}").c_str());
   primera.A_Mayusculas();
-  const std::string cerrar = "CERRAR";
+  // The close tile's label from the language file, "Close".
+  DString cerrar_d(Traducido(p, "{H52}").c_str());
+  cerrar_d.A_Mayusculas();
+  const std::string cerrar = cerrar_d.c_str();
+  EXPECT_EQ(cerrar, "CLOSE");
   EXPECT_EQ(Etiquetas(page.boxMenuItems),
             (std::vector<std::string>{primera.c_str(), "GPS", "FOLLOW", "NORTH UP", cerrar}));
   // Labels upper-cased after the language references; images by id, the

@@ -287,7 +287,8 @@ TEST_F(XML, MonitorFollowsTheFile) {
 
 TEST_F(XML, MissingFileGivesTheLanguageTextWithTheName) {
   const std::string leer = dir_.file("missing.gpx"), crear = dir_.file("no/such/dir/x.gpx");
-  const std::string nombre_leer = Nombre(leer).c_str(), nombre_crear = Nombre(crear).c_str();
+  // Messages name the files as the user reads them, with '/'.
+  const std::string nombre_leer = leer, nombre_crear = crear;
   struct Caso {
     const char* legend;
     const char* linea50;

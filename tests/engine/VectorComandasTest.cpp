@@ -118,7 +118,8 @@ TEST_F(VectorComandas, RefusedFilesNameTheirFault) {
       {"1001 items", Fixture("count1001.vnx"), "Undef Err. TVectorComandas::Lee "},
       {"17 levels", Fixture("deep17.vnx"), "Undef Err. TVectorComandas::Lee "},
       {"truncated", dir_.file("short.vnx"), "Undef Err. TVectorComandas::Lee "},
-      {"missing", falta, std::string(Interno(falta).c_str()) + " cannot be opened for reading."},
+      // The message names the file as the user reads it, with '/'.
+      {"missing", falta, falta + " cannot be opened for reading."},
   };
   const std::string v6 = ReadFile(Fixture("v6.vnx"));
   WriteFile(dir_.file("short.vnx"), v6.substr(0, v6.size() - 30));
@@ -128,7 +129,7 @@ TEST_F(VectorComandas, RefusedFilesNameTheirFault) {
     DString error;
     EXPECT_FALSE(l.Lee(Interno(c.fichero), error));
     std::string e = error.c_str();
-    if (std::string(c.legend) == "missing") e = e.substr(e.find(Interno(falta).c_str()));
+    if (std::string(c.legend) == "missing") e = e.substr(std::min(e.find(falta), e.size()));
     EXPECT_EQ(c.error, e);
   }
   EXPECT_NE(std::string(Idioma_GPS[50]).find("%s"), std::string::npos);

@@ -245,9 +245,12 @@ TEST_F(Listas, ContextMenusAndColumnsOfTheFourKinds) {
       {"no map", 0, nullptr, {}},
       {"track", 1, t, Une({{709, 701}, Propias(*t, true)})},
       {"no track", 1, nullptr, {709, 701}},
-      {"waypoint", 2, w, Une({{402, 408, 10}, Propias(*w, true), {123, 10, 406, 407, 403}})},
+      // The element's own commands hold 123 already: offered once.
+      {"waypoint", 2, w, Une({{402, 408, 10}, Propias(*w, true), {10, 406, 407, 403}})},
       {"no waypoint", 2, nullptr, {402, 408, 10, 123, 10, 406, 407, 403}},
-      {"route", 3, r, Une({{803, 801, 10}, Propias(*r, true), {123}})},
+      // A file's own commands hold 123, 406, 407 and 403: offered once.
+      {"waypoint file", 2, usuario, Une({{402, 408, 10}, Propias(*usuario, true)})},
+      {"route", 3, r, Une({{803, 801, 10}, Propias(*r, true)})},
       {"unknown kind", 4, r, {}},
   };
   for (const auto& k : casos) {

@@ -45,7 +45,7 @@ toca 226 12
 compara x11_menu.png
 toca 116 62
 compara x11_menu_sublist.png
-toca 116 137
+toca 156 62
 espera_foto top.png "$WORK/x11_menu.png"
 # The "MOVING MAP" list, then scrolled down by its bar's arrow to the end:
 # its last row answers (the close tile), as Escape does.

@@ -171,7 +171,7 @@ TEST_F(FicherosElemento, TitlesAreTheShippedDialogTexts) {
   } casos[] = {
       {"track open", track, false, "Open track"},      {"track save", track, true, "Save track"},
       {"route open", ruta, false, "Open route"},       {"waypoints open", balizas, false, "Open waypoints"},
-      {"waypoints save", balizas, true, "Save waypoints"}, {"map open", mapa, false, "Open map"},
+      {"waypoints save", balizas, true, "Save waypoints as..."}, {"map open", mapa, false, "Open map"},
       {"map save", mapa, true, "Save map"},             {"relief open", relieve, false, "Open elevation model"},
   };
   for (const auto& c : casos) {

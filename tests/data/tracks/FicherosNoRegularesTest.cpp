@@ -58,7 +58,7 @@ TEST_F(FicherosNoRegulares, EachReaderRefusesAFolderAFifoAndAFailingRead) {
       DString error;
       EXPECT_FALSE(l.lee(nombre, error));
       DString esperado;
-      esperado.Dsprintf(Idioma_GPS[50], nombre.c_str());
+      esperado.Dsprintf(Idioma_GPS[50], Nombre_Mostrado(nombre.c_str()).c_str());
       EXPECT_STREQ(esperado.c_str(), error.c_str());
     }
   }

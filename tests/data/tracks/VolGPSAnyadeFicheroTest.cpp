@@ -310,7 +310,7 @@ TEST_F(VolGPSAnyadeFichero, FailedAppendLeavesTheFileAsItWasAndWritesThePointsOn
     } else {
       // Language line 51 of the engine, naming the file.
       char esperado[1024];
-      std::snprintf(esperado, sizeof esperado, Idioma_GPS[51], Nombre(c.fichero).c_str());
+      std::snprintf(esperado, sizeof esperado, Idioma_GPS[51], Nombre_Mostrado(Nombre(c.fichero).c_str()).c_str());
       EXPECT_STREQ(esperado, error.c_str());
     }
     EXPECT_EQ(antes, Lee(c.fichero));

@@ -329,12 +329,12 @@ TEST_F(Dem, ByteOrderOffsetsWorldFileAndMissingFiles) {
     Tdem d(nullptr, nullptr);
     EXPECT_FALSE(d.Lee2(Nombre(dir.file("nada.hdr")), error, true, nullptr));
     DString esperado;
-    esperado.Dsprintf(Idioma_GPS[50], Nombre(dir.file("nada.hdr")).c_str());
+    esperado.Dsprintf(Idioma_GPS[50], dir.file("nada.hdr").c_str());
     EXPECT_STREQ(error.c_str(), esperado.c_str());
     std::remove(dir.file("m.prj").c_str());
     const TStringNomFitx m = Escribe("NROWS 1\nNCOLS 1\nNBITS 16\n", Int16(1, 2).substr(0, 2), nullptr);
     EXPECT_FALSE(d.Lee2(m, error, true, nullptr));
-    esperado.Dsprintf(Idioma_GPS[50], Nombre(dir.file("m.PRJ")).c_str());
+    esperado.Dsprintf(Idioma_GPS[50], dir.file("m.PRJ").c_str());
     EXPECT_STREQ(error.c_str(), esperado.c_str());
     kt_test::WriteFile(dir.file("default.prj"), kPrj);
     EXPECT_TRUE(d.Lee2(m, error, true, nullptr)) << error.c_str();

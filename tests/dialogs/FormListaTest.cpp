@@ -705,14 +705,14 @@ TEST_F(Listas, TheEngineAsksThroughTheRegisteredDialogs) {
   Paso([&] { visto = kd::DialogoSuperior()->Titulo(); });
   Cancela();
   EXPECT_TRUE(visor.TVisor_KartovelQuivet::Ejecuta_Comanda(702, false, nullptr));
-  EXPECT_EQ(visto, "Tracks");
+  EXPECT_EQ(visto, "Track list");
   // The view's list commands open their forms.
   const struct {
     const char* legend;
     void (*orden)();
     std::string titulo;
   } listas[] = {
-      {"tracks", [] { Execute_Dialog_Lista_Vuelos(); }, "Tracks"},
+      {"tracks", [] { Execute_Dialog_Lista_Vuelos(); }, "Track list"},
       {"waypoints", [] { Execute_Dialog_Lista_Waypoints(); }, "Waypoints: "},
       {"routes", [] { Execute_Dialog_Lista_Rutas(); }, "Routes"},
       {"maps", [] { Execute_Dialog_Lista_Mapas(); }, Idioma_Menu[97]},

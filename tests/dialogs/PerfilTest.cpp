@@ -140,7 +140,7 @@ TEST_F(Perfil, ErrorsNameTheFormatTheMissingFileAndANewerVersion) {
   error.Vacia();
   const TStringNomFitx falta = Nombre("none.prf");
   EXPECT_FALSE(Lee_Fichero_Perfil(p, falta, error));
-  EXPECT_NE(std::string(error.c_str()).find(falta.c_str()), std::string::npos) << error.c_str();
+  EXPECT_NE(std::string(error.c_str()).find(Nombre_Mostrado(falta.c_str()).c_str()), std::string::npos) << error.c_str();
 
   error.Vacia();
   EXPECT_FALSE(Lee_Fichero_Perfil(p, Escribe("n.cjt", "VOID\r\n1\r\nt.plt\r\n0\r\n9\r\n"), error));

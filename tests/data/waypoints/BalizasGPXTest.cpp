@@ -298,8 +298,8 @@ TEST_F(BalizasGPX, TextsOfManyScriptsThroughTheOwnFormatReachGpsbabel) {
     SCOPED_TRACE(t.legend);
     ASSERT_TRUE(std::getline(filas, fila));
     const std::string esperado = t.esperado.empty() ? t.utf8 : t.esperado;
-    // No,Latitude,Longitude,Name,Altitude,Description,Symbol
-    EXPECT_NE(std::string::npos, fila.find(",\"" + esperado + "\",0.0,\"" + esperado + ",x\",")) << fila;
+    // No,Latitude,Longitude,Name,Description,Symbol (no altitude: the file has none)
+    EXPECT_NE(std::string::npos, fila.find(",\"" + esperado + "\",\"" + esperado + ",x\",")) << fila;
   }
 }
 

@@ -178,14 +178,18 @@ TEST(RedMapa, LazyAndEagerLoading) {
   }
 }
 
-// After 31 distinct loads the least recently touched cell is freed; a cell
-// touched again keeps its place, and a freed cell loads again on demand.
+// A network whose cells all fit the memory keeps them all. Held to 31 (the
+// least, as on a machine whose memory holds no more), after 31 distinct
+// loads the least recently touched cell is freed; a cell touched again
+// keeps its place, and a freed cell loads again on demand.
 TEST(RedMapa, LeastRecentlyUsedCellIsUnloaded) {
   FicheroRed fichero(Seccion(2, 40 * 10, 10));
   Redes redes;
   ASSERT_TRUE(redes.Lee(fichero));
   TRedMapa& red = redes.detallada();
   ASSERT_EQ(red.Num_Celdas(), 40);
+  EXPECT_EQ(red.max_celdas_cargadas, 40) << "forty small cells fit";
+  red.max_celdas_cargadas = TRedMapa::kMinCeldasCargadas;
   TTablaTiposArco tabla;
   for (int c = 0; c < 30; c++) ASSERT_NE(red.Registro_Nodo(c * 10 + 3, tabla), nullptr);
   EXPECT_EQ(red.celdas_cargadas, 30);

@@ -293,6 +293,10 @@ void TRedMapa::Libera_Celda_Antigua() {
 
 void TRedMapa::Descarga_Celdas() {
   TCriticalSectionQOREntra entra(bloqueo_);
+  // A network read at once has no file to load its cells again from: they
+  // stay until it is destroyed (unloading them left a coarse network of
+  // one cell without nodes after the first long request).
+  if (!fichero) return;
   for (int i = 0; i < celdas.Numero(); i++) celdas[i].Descarga();
   ultima_usada = -1;
   ultima_encontrada = -1;

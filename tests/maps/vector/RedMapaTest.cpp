@@ -175,6 +175,16 @@ TEST(RedMapa, LazyAndEagerLoading) {
     if (caso.redes == 2) {
       EXPECT_EQ(redes.gruesa().Perezosa(), caso.perezosa_gruesa);
     }
+    // Unloading every cell (after a coarse search) leaves a network read at
+    // once whole: it has no file to load them again from.
+    for (TRedMapa* red : {&redes.detallada(), caso.redes == 2 ? &redes.gruesa() : nullptr}) {
+      if (!red) continue;
+      const bool perezosa = red->Perezosa();
+      red->Descarga_Celdas();
+      EXPECT_EQ(Cargadas(*red), perezosa ? 0 : red->Num_Celdas());
+      TTablaTiposArco tabla;
+      EXPECT_NE(red->Registro_Nodo(7, tabla), nullptr) << "node 7 after Descarga_Celdas";
+    }
   }
 }
 

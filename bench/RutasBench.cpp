@@ -1,9 +1,13 @@
-// Road routing on a seeded grid map (tools/gen_rutas_grid.py): 316 x 316
-// nodes 0.001 degrees of latitude and 0.0013 of longitude apart, jittered,
+// Road routing on seeded grid maps (tools/gen_rutas_grid.py) of 100 x 100,
+// 316 x 316 and 1000 x 1000 nodes (10,000, 100,000 and 1,000,000; the
+// argument is the side), 0.001 degrees of latitude and 0.0013 of longitude
+// apart, jittered,
 // 95 % of the links kept, every tenth row and column a main road (class 9,
 // also the coarse network), the others class 5; two-way arcs of haversine
 // length; format '7' cells of about 4,000 nodes; every link a line feature
-// of the first level's 20 x 20 tiles. 100 node pairs of the main component.
+// of the first level's 20 x 20 tiles. 100 node pairs of the main component
+// (20 on the largest grid, where each of Routino's runs takes seconds).
+// Each size runs its benchmarks one after the other on one grid.
 //
 //   - BuscaCamino: the path search node to node on the detailed network,
 //     algorithm 0, no monitor, cells warm; median per pair beside a plain
@@ -15,7 +19,10 @@
 //   - CalculaRuta: the whole request between the pairs' positions as the
 //     routing thread fills it (monitor, 40.0 m, 20 instructions), beside
 //     Routino (planetsplitter --prune-none, routino-router --shortest
-//     --exact-nodes-only per pair: wall time and its own --logtime total).
+//     --exact-nodes-only per pair: wall time and its own --logtime total),
+//     alternated pair by pair. The map is opened again first, so that the
+//     first request is cold (cold_first_ms; Routino's first run beside
+//     it); the process's peak resident memory, grid and map making included.
 //   - GeneraInstrucciones: the guidance of a 20-point window of a built
 //     route: time, tile lookups and tile cache hits.
 #include <benchmark/benchmark.h>
@@ -24,6 +31,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -54,10 +62,18 @@
 
 namespace {
 
-constexpr int kN = 316;
 constexpr int kTeselas = 20;
-constexpr double kX0 = 6.999, kX1 = 7.0 + 0.0013 * 315 + 0.001;
-constexpr double kY0 = 44.999, kY1 = 45.0 + 0.001 * 315 + 0.001;
+constexpr double kX0 = 6.999, kY0 = 44.999;
+
+// Peak resident memory of this process so far [MiB] (VmHWM): the grids
+// are made smallest first, so each size's figure is its own peak.
+double Pico_Rss_MiB() {
+  std::ifstream in("/proc/self/status");
+  std::string l;
+  while (std::getline(in, l))
+    if (l.rfind("VmHWM:", 0) == 0) return std::atof(l.c_str() + 6) / 1024.0;
+  return 0;
+}
 
 double Metros(double x1, double y1, double x2, double y2) {
   const double r = M_PI / 180.0;
@@ -79,8 +95,10 @@ struct Enlace {
   float longitud;
 };
 
-// The grid, its map file and the open map; made once.
+// A grid, its map file and the open map.
 struct Rejilla {
+  const int lado_;
+  const double x1_, y1_;
   std::vector<std::pair<double, double>> nodos;
   std::vector<Enlace> enlaces;
   std::vector<std::pair<int, int>> pares;
@@ -91,7 +109,10 @@ struct Rejilla {
   kt_bench::TempStore almacen;
   bool ok = false;
 
-  Rejilla() {
+  explicit Rejilla(int lado)
+      : lado_(lado),
+        x1_(7.0 + 0.0013 * (lado - 1) + 0.001),
+        y1_(45.0 + 0.001 * (lado - 1) + 0.001) {
     char plantilla[] = "/tmp/kartovel-rutas-XXXXXX";
     dir = mkdtemp(plantilla);
     DString error;
@@ -111,8 +132,9 @@ struct Rejilla {
       TStringNomFitx::Set_Path_Exe((exe + "\\x").c_str());
     }
     const std::string texto = dir + "/rejilla.txt";
-    const std::string orden =
-        std::string("python3 ") + KARTOVEL_SOURCE_DIR + "/tools/gen_rutas_grid.py " + texto;
+    const std::string orden = std::string("python3 ") + KARTOVEL_SOURCE_DIR +
+                              "/tools/gen_rutas_grid.py " + texto + " " + std::to_string(lado_) +
+                              (lado_ >= 1000 ? " 20" : " 100");
     if (std::system(orden.c_str()) != 0) return;
     std::ifstream in(texto);
     std::string t;
@@ -141,6 +163,12 @@ struct Rejilla {
       vecinos[e.b].emplace_back(e.a, e.longitud);
     }
     Escribe();
+    Abre();
+  }
+  // Opens the map (again): its cells not loaded, no search made on it.
+  void Abre() {
+    DString error;
+    mapa.reset();
     mapa = std::make_unique<TMapaVectorialFast>(nullptr);
     ok = mapa->Lee_Mapa(TStringNomFitx(ruta_mapa.c_str()), error, nullptr, nullptr, false);
     if (!ok) std::fprintf(stderr, "grid map: %s\n", error.c_str());
@@ -154,7 +182,7 @@ struct Rejilla {
     kt_mpvf::Grafo g;
     ids.assign(nodos.size(), -1);
     for (size_t k = 0; k < nodos.size(); k++) {
-      const int r = static_cast<int>(k) / kN, c = static_cast<int>(k) % kN;
+      const int r = static_cast<int>(k) / lado_, c = static_cast<int>(k) % lado_;
       if (grueso && r % 10 != 0 && c % 10 != 0) continue;
       ids[k] = static_cast<int>(g.nodos.size());
       kt_mpvf::Nodo n;
@@ -183,8 +211,8 @@ struct Rejilla {
     m.version = 12;
     m.esquina_a[0] = kX0;
     m.esquina_a[1] = kY0;
-    m.esquina_b[0] = kX1;
-    m.esquina_b[1] = kY1;
+    m.esquina_b[0] = x1_;
+    m.esquina_b[1] = y1_;
     TProyeccion p;
     DString linea, error;
     p.Lee_IMP("1", error);
@@ -192,8 +220,8 @@ struct Rejilla {
     m.proyeccion = linea.c_str();
     m.x0 = kX0;
     m.y0 = kY0;
-    m.x1 = kX1;
-    m.y1 = kY1;
+    m.x1 = x1_;
+    m.y1 = y1_;
     TCapasPolilineas vacio(nullptr);
     TFicheroQORdatos out(FQ_WRITE | FQ_BINARY, 100);
     vacio.Graba(out);
@@ -208,7 +236,7 @@ struct Rejilla {
     m.redes = {detallada, gruesa};
     m.almacenamiento = 1;
     // Each link cut at the tile borders it crosses.
-    const double ancho = (kX1 - kX0) / kTeselas, alto = (kY1 - kY0) / kTeselas;
+    const double ancho = (x1_ - kX0) / kTeselas, alto = (y1_ - kY0) / kTeselas;
     std::vector<kt_mpvf::Tesela> teselas(kTeselas * kTeselas);
     for (int r = 0; r < kTeselas; r++)
       for (int c = 0; c < kTeselas; c++) {
@@ -287,9 +315,14 @@ struct Rejilla {
   }
 };
 
-Rejilla& Datos() {
-  static Rejilla r;
-  return r;
+// The grid of the side asked for; one at a time.
+Rejilla& Datos(int lado) {
+  static std::unique_ptr<Rejilla> r;
+  if (!r || r->lado_ != lado) {
+    r.reset();
+    r = std::make_unique<Rejilla>(lado);
+  }
+  return *r;
 }
 
 using Reloj = std::chrono::steady_clock;
@@ -306,7 +339,7 @@ double Ms_Cpu() {
 }
 
 void BM_BuscaCamino(benchmark::State& state) {
-  Rejilla& g = Datos();
+  Rejilla& g = Datos(static_cast<int>(state.range(0)));
   if (!g.ok) {
     state.SkipWithError("grid map not made");
     return;
@@ -369,10 +402,9 @@ void BM_BuscaCamino(benchmark::State& state) {
   state.counters["peak_records"] = registros_max;
   state.counters["step_limit_hits"] = limites;
 }
-BENCHMARK(BM_BuscaCamino)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_CalculaRuta(benchmark::State& state) {
-  Rejilla& g = Datos();
+  Rejilla& g = Datos(static_cast<int>(state.range(0)));
   if (!g.ok) {
     state.SkipWithError("grid map not made");
     return;
@@ -386,6 +418,7 @@ void BM_CalculaRuta(benchmark::State& state) {
   const bool routino = std::system(divide.c_str()) == 0;
   std::vector<double> t_nuestro, t_routino, t_routino_log;
   int fallos = 0;
+  g.Abre();
   for (auto _ : state) {
     for (const auto& [a, b] : g.pares) {
       TRuta ruta;
@@ -398,7 +431,9 @@ void BM_CalculaRuta(benchmark::State& state) {
       d.monitor = &monitor;
       d.ruta = &ruta;
       const auto t0 = Reloj::now();
-      if (!g.mapa->Calcula_Ruta(d, g.mapa.get())) fallos++;
+      if (!g.mapa->Calcula_Ruta(d, g.mapa.get()) && fallos++ == 0)
+        std::fprintf(stderr, "%d x %d: first failed request %d -> %d: %s\n", g.lado_, g.lado_, a,
+                     b, d.error.c_str());
       t_nuestro.push_back(Ms(t0, Reloj::now()));
       if (!routino) continue;
       char orden[512];
@@ -426,13 +461,16 @@ void BM_CalculaRuta(benchmark::State& state) {
   state.counters["routino_wall_median_ms"] = r;
   state.counters["routino_logtime_median_ms"] = Mediana(t_routino_log);
   state.counters["ratio_to_routino_wall"] = r > 0 ? m / r : 0;
+  state.counters["cold_first_ms"] = t_nuestro.empty() ? 0 : t_nuestro[0];
+  state.counters["routino_first_wall_ms"] = t_routino.empty() ? 0 : t_routino[0];
+  state.counters["peak_rss_mib"] = Pico_Rss_MiB();
+  state.counters["nodes"] = static_cast<double>(g.nodos.size());
   state.counters["failed_requests"] = fallos;
   state.counters["routino_runs"] = static_cast<double>(t_routino.size());
 }
-BENCHMARK(BM_CalculaRuta)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_GeneraInstrucciones(benchmark::State& state) {
-  Rejilla& g = Datos();
+  Rejilla& g = Datos(static_cast<int>(state.range(0)));
   if (!g.ok) {
     state.SkipWithError("grid map not made");
     return;
@@ -465,6 +503,18 @@ void BM_GeneraInstrucciones(benchmark::State& state) {
       benchmark::Counter(visitas - cargas, benchmark::Counter::kAvgIterations);
   state.counters["tile_loads"] = benchmark::Counter(cargas, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_GeneraInstrucciones)->Unit(benchmark::kMillisecond);
+// Each size's benchmarks together, smallest first, so that each grid is
+// made once.
+const bool registrados = [] {
+  for (int lado : {100, 316, 1000}) {
+    benchmark::RegisterBenchmark("BM_BuscaCamino", BM_BuscaCamino)
+        ->Arg(lado)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_CalculaRuta", BM_CalculaRuta)
+        ->Arg(lado)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_GeneraInstrucciones", BM_GeneraInstrucciones)
+        ->Arg(lado)->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace

@@ -1,21 +1,23 @@
 #!/usr/bin/env python3
 """Writes the seeded road grid of the routing benchmark as text.
 
-316 x 316 nodes, id r*316 + c at 45.0 + 0.001 r degrees north and
-7.0 + 0.0013 c degrees east, jittered; each horizontal link (row-major),
-then each vertical one, is kept with probability 0.95, the links of every
-tenth row and column always (main roads); 100 node pairs drawn from the
-sorted breadth-first component of node 158*316 + 158. Output lines:
+N x N nodes (316 unless given), id r*N + c at 45.0 + 0.001 r degrees north
+and 7.0 + 0.0013 c degrees east, jittered; each horizontal link
+(row-major), then each vertical one, is kept with probability 0.95, the
+links of every tenth row and column always (main roads); P node pairs (100
+unless given) drawn from the sorted breadth-first component of node
+(N/2)*N + N/2. Output lines:
     N <lon> <lat>                      one per node, in id order
     H <a> <b> <main 0/1>               the kept links
     P <a> <b>                          the pairs
-Usage: python3 tools/gen_rutas_grid.py out.txt
+Usage: python3 tools/gen_rutas_grid.py out.txt [N [P]]
 """
 import collections
 import random
 import sys
 
 N = 316
+PARES = 100
 
 
 def main(salida):
@@ -43,7 +45,7 @@ def main(salida):
     for a, b, _ in enlaces:
         vecinos[a].append(b)
         vecinos[b].append(a)
-    inicio = 158 * N + 158
+    inicio = (N // 2) * N + N // 2
     visto = {inicio}
     cola = collections.deque([inicio])
     while cola:
@@ -53,7 +55,7 @@ def main(salida):
                 visto.add(v)
                 cola.append(v)
     componente = sorted(visto)
-    pares = [(rnd.choice(componente), rnd.choice(componente)) for _ in range(100)]
+    pares = [(rnd.choice(componente), rnd.choice(componente)) for _ in range(PARES)]
     with open(salida, "w") as f:
         for lon, lat in nodos:
             f.write("N %.9f %.9f\n" % (lon, lat))
@@ -64,4 +66,8 @@ def main(salida):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) > 2:
+        N = int(sys.argv[2])
+    if len(sys.argv) > 3:
+        PARES = int(sys.argv[3])
     main(sys.argv[1])

@@ -2,6 +2,7 @@
 #include "maps/vector/BusquedaCamino.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -11,13 +12,15 @@
 #include "base/MonitorProc.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
+#include "platform/Dispositivo.hpp"
 #include "services/Config.hpp"
 
 namespace {
 
 constexpr int kBloque = 1000;
+// The handheld's tables: the least a search gets (see Limite_Tablas).
 constexpr int kMaxBloques = 39;
-constexpr int kMaxLiberados = 20000;
+constexpr int kMaxPasos = 1000000;
 constexpr double kVelocidadDefecto = 60.0 / 3.6;
 constexpr double kGradosMetro = 8.993216059187306e-6;
 
@@ -80,12 +83,12 @@ struct TReiniciaBusqueda {
 struct RegistroRapido {
   int32_t nodo;
   float g;
-  uint16_t padre;  // kSinPadre at the root
+  uint32_t padre;  // kSinPadre at the root
   uint8_t indice;
   uint8_t hijos_cerrados;
   uint8_t abiertos;
 };
-constexpr uint16_t kSinPadre = 0xffff;
+constexpr uint32_t kSinPadre = 0xffffffffu;
 
 // The arc of a node's table that leads back to the node it was entered
 // from, as a bit (0: none), when some arc of the node has a turn ban.
@@ -139,6 +142,26 @@ struct MemoriaBusqueda {
 
 thread_local MemoriaBusqueda memoria_hilo;
 
+// Records (and released records, open entries and steps) a search may take
+// on a network of `nodos` nodes. Every record but the root settles an arc
+// of its own, every step takes out one entry, and a lean search puts each
+// arc in once; a node has at most 31 arcs, so 32 a node (the temporary nodes
+// and the start counted) is never reached on a sound network. The
+// handheld's fixed tables (39 blocks of 1000 records, 10000 open entries)
+// stay the least; half the memory available bounds the records, so that a
+// search too large for the machine fails with its table error rather than
+// exhausting the memory.
+int Limite_Tablas(int64_t nodos) {
+  static const int64_t por_memoria = [] {
+    uint64_t kib = 0;
+    if (!kt_platform::Lee_Memoria_Disponible(kib) || kib == 0) kib = uint64_t{1} << 20;  // 1 GiB
+    return static_cast<int64_t>(kib * 512 / sizeof(TNodoBusqueda));
+  }();
+  int64_t limite = 32 * (std::max<int64_t>(nodos, 0) + 8);
+  limite = std::min({limite, por_memoria, int64_t{INT32_MAX / 2}});
+  return static_cast<int>(std::max<int64_t>(limite, kMaxBloques * kBloque));
+}
+
 // Larger tables are given back after each search.
 constexpr size_t kMaxLeidosGuardados = size_t{1} << 21;
 constexpr size_t kMaxArcosGuardados = size_t{1} << 21;
@@ -166,6 +189,9 @@ class TBusquedaCamino {
     m.en_uso = true;
     libres.clear();
     abiertos.Vacia();
+    limite_registros = Limite_Tablas(red.num_nodos);
+    abiertos.Pon_Limite(limite_registros);
+    m.rapida.Pon_Limite(limite_registros);
     p_inicio = red.Punto_Nodo_Tomado(inicio);
     p_destino = red.Punto_Nodo_Tomado(destino);
     D = p_inicio.Distancia(p_destino, DIST_ESFERA2);
@@ -444,7 +470,7 @@ class TBusquedaCamino {
       vivos++;
       return r;
     }
-    if (usados == kMaxBloques * kBloque) throw TXErrorLimitesCaminoCorto();
+    if (usados == limite_registros) throw TXErrorLimitesCaminoCorto();
     if (usados == static_cast<int>(bloques.size()) * kBloque)
       bloques.emplace_back(new TNodoBusqueda[kBloque]);
     TNodoBusqueda* r = Registro(static_cast<uint32_t>(usados));
@@ -455,7 +481,7 @@ class TBusquedaCamino {
     return r;
   }
   void Libera(TNodoBusqueda* r) {
-    if (static_cast<int>(libres.size()) >= kMaxLiberados) throw TXErrorLimitesCaminoCorto();
+    if (static_cast<int>(libres.size()) >= limite_registros) throw TXErrorLimitesCaminoCorto();
     r->nodo = -1;
     libres.push_back(r->indice);
     vivos--;
@@ -570,11 +596,11 @@ class TBusquedaCamino {
       if (!otra && gastadas_r && (a.banderas & kUnico) && Gastado(a.destino)) {
         // Its step will put nothing in: the entry needs no more than its
         // record and node.
-        abiertos.Inserta_Gastada(c.valor, static_cast<uint16_t>(r->indice), a.destino, es_ultimo);
+        abiertos.Inserta_Gastada(c.valor, r->indice, a.destino, es_ultimo);
         hubo_gastadas = true;
       } else {
         abiertos.Inserta({c.valor, static_cast<uint32_t>(base + j), a.destino, r->nodo,
-                          static_cast<uint16_t>(r->indice), c.tramo, static_cast<uint8_t>(j),
+                          r->indice, c.tramo, static_cast<uint8_t>(j),
                           static_cast<uint8_t>((a.banderas & kUnico) && !otra), es_ultimo});
         if (otra) repuestos++;
         // The entry comes out a while later: its node's table entry is
@@ -621,7 +647,7 @@ class TBusquedaCamino {
     }
     if (num == 0) return 0;
     const int ultimo = Indice_Ultimo(candidatos, num);
-    const uint16_t indice = static_cast<uint16_t>(r->indice);
+    const uint32_t indice = r->indice;
     for (int i = 0; i < num; i++) {
       const int j = candidatos[i].arco;
       const ArcoBusqueda& a = arcos_nodo[j];
@@ -741,7 +767,7 @@ class TBusquedaCamino {
   // only the record table's count moves.
   void Registro_Efimero() {
     if (!libres.empty()) return;
-    if (usados == kMaxBloques * kBloque) throw TXErrorLimitesCaminoCorto();
+    if (usados == limite_registros) throw TXErrorLimitesCaminoCorto();
     if (usados == static_cast<int>(bloques.size()) * kBloque)
       bloques.emplace_back(new TNodoBusqueda[kBloque]);
     TNodoBusqueda* r = Registro(static_cast<uint32_t>(usados));
@@ -761,7 +787,7 @@ class TBusquedaCamino {
     for (;;) {
       const int tipo = abiertos.Extrae(e);
       if (tipo == 0) return -1;
-      if (const uint16_t* g = abiertos.Proxima_Gastada(TListaAbierta::kAdelante))
+      if (const uint32_t* g = abiertos.Proxima_Gastada(TListaAbierta::kAdelante))
         __builtin_prefetch(Registro(*g), 1);
       if (tipo == 2) {
         if (Gastada_Fuera(e)) return e.destino;
@@ -829,16 +855,25 @@ class TBusquedaCamino {
       libres.pop_back();
       return i;
     }
-    if (usados == kMaxBloques * kBloque) throw TXErrorLimitesCaminoCorto();
+    if (usados == limite_registros) throw TXErrorLimitesCaminoCorto();
+    if (static_cast<size_t>(usados) == m.rapidos.size()) Crece_R();
     return static_cast<uint32_t>(usados++);
   }
   void Efimero_R() {
     if (!libres.empty()) return;
-    if (usados == kMaxBloques * kBloque) throw TXErrorLimitesCaminoCorto();
+    if (usados == limite_registros) throw TXErrorLimitesCaminoCorto();
+    if (static_cast<size_t>(usados) == m.rapidos.size()) Crece_R();
     libres.push_back(static_cast<uint32_t>(usados++));
   }
+  // The records' array grows by halves up to the limit; no reference to a
+  // record is held across a new one.
+  void Crece_R() {
+    const size_t n = m.rapidos.size();
+    m.rapidos.resize(std::min(n + n / 2 + 1, static_cast<size_t>(limite_registros)));
+    registros_p = m.rapidos.data();
+  }
   void Libera_R(uint32_t i) {
-    if (static_cast<int>(libres.size()) >= kMaxLiberados) throw TXErrorLimitesCaminoCorto();
+    if (static_cast<int>(libres.size()) >= limite_registros) throw TXErrorLimitesCaminoCorto();
     libres.push_back(i);
   }
   void Libera_Rama_R(uint32_t i) {
@@ -900,7 +935,7 @@ class TBusquedaCamino {
         banderas |= TListaRapida::kGastada;
       else
         __builtin_prefetch(leidos_p + k);
-      if (!m.rapida.Inserta(candidatos[i].valor, d, static_cast<uint16_t>(ri),
+      if (!m.rapida.Inserta(candidatos[i].valor, d, ri,
                             static_cast<uint8_t>(j), banderas))
         throw TReiniciaBusqueda{kModoGeneral};
       if (--l->pendientes == 0) Lleno(nodo);
@@ -1006,6 +1041,7 @@ class TBusquedaCamino {
   std::vector<uint32_t>& libres;
   TListaAbierta& abiertos;
   int usados = 0, vivos = 0;
+  int limite_registros = kMaxBloques * kBloque;  // records, released ones and open entries
   TNodoBusqueda* final = nullptr;
   bool marcas_propias = false;
   bool negativos = false;  // an arc of a negative (or undefined) cost was read
@@ -1228,7 +1264,7 @@ TListaAbierta::TListaAbierta() = default;
 uint32_t TListaAbierta::Cubo_Orden(uint64_t orden) const { return Cubo(Valor_Orden(orden)); }
 
 void TListaAbierta::Inserta_Aparte(const Entrada& e) {
-  if (numero_ >= kMaxEntradas) throw TXErrorLimitesCaminoCorto();
+  if (numero_ >= limite_) throw TXErrorLimitesCaminoCorto();
   const Clave c{Orden(e.valor), e};
   Cuenta();
   if (!heap_ && !(e.valor >= ultimo_)) Pasa_a_Heap();
@@ -1243,9 +1279,9 @@ void TListaAbierta::Inserta_Aparte(const Entrada& e) {
     a_lejanos_++;
 }
 
-void TListaAbierta::Inserta_Gastada_Aparte(float valor, uint16_t padre, int32_t destino,
+void TListaAbierta::Inserta_Gastada_Aparte(float valor, uint32_t padre, int32_t destino,
                                            uint8_t ultimo) {
-  if (numero_ >= kMaxEntradas) throw TXErrorLimitesCaminoCorto();
+  if (numero_ >= limite_) throw TXErrorLimitesCaminoCorto();
   // Only a search whose values never go down makes spent entries.
   const Gastada c{Orden(valor), padre, ultimo, destino};
   Cuenta();
@@ -1367,7 +1403,7 @@ void TListaRapida::Vacia() {
 
 bool TListaRapida::Inserta_Aparte(float valor, uint32_t cubo, Entrada e) {
   if (TListaAbierta::Bits(valor) < static_cast<uint32_t>(ultimo_ >> 32)) return false;
-  if (numero_ >= kMaxEntradas) throw TXErrorLimitesCaminoCorto();
+  if (numero_ >= limite_) throw TXErrorLimitesCaminoCorto();
   e.orden = Orden(valor);
   numero_++;
   if (numero_ > maximo_) maximo_ = numero_;
@@ -1482,7 +1518,7 @@ bool Busca(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& ruta, do
                !corredor;
   b.rapida = b.gastadas;
   b.Cierra(inicio, -1, -1);
-  int limite = 1000000;
+  int limite = std::max(kMaxPasos, b.limite_registros);
   int pasos = 0;
   int nodo = 0;
   if (modo == kModoTabla && b.Tabla_Sirve(rumbo)) {

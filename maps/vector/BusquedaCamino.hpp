@@ -78,7 +78,8 @@ struct KT_API TNodoBusqueda {
 };
 
 // The open list: smallest key value first, earlier insertion first among
-// equal values; at most 10000 entries. An entry names an arc of the search
+// equal values; at most `Limite()` entries (10000 unless the search sizes
+// it from its network, see Pon_Limite). An entry names an arc of the search
 // and the record it leaves from.
 //
 // A search only ever puts in values no smaller than the last one taken
@@ -96,6 +97,7 @@ struct KT_API TNodoBusqueda {
 // in buckets of their own, taken out in the same order with the others.
 class KT_API TListaAbierta {
  public:
+  // The least limit of entries, the handheld's.
   static constexpr int kMaxEntradas = 10000;
   // Entries kept sorted ahead of the one taken out, when there are so many.
   static constexpr size_t kAdelante = 4;
@@ -106,7 +108,7 @@ class KT_API TListaAbierta {
     uint32_t arco;    // the search's arc slot
     int32_t destino;  // the node it enters
     int32_t desde;    // the node it leaves
-    uint16_t padre;   // index of the record the arc leaves
+    uint32_t padre;   // index of the record the arc leaves
     int16_t corredor;
     uint8_t indice;   // the arc's index on `desde`
     uint8_t unico;    // 1: the arc's entries are kept to one, this the first
@@ -116,10 +118,10 @@ class KT_API TListaAbierta {
   void Inserta(const Entrada& e) {
     Inserta(e.valor, e.arco, e.destino, e.desde, e.padre, e.corredor, e.indice, e.unico, e.ultimo);
   }
-  void Inserta(float valor, uint32_t arco, int32_t destino, int32_t desde, uint16_t padre,
+  void Inserta(float valor, uint32_t arco, int32_t destino, int32_t desde, uint32_t padre,
                int16_t corredor, uint8_t indice, uint8_t unico, uint8_t ultimo) {
     const uint32_t cubo = Cubo(valor);
-    if (numero_ < kMaxEntradas && !heap_ && valor >= ultimo_ && cubo > cubo_actual_ &&
+    if (numero_ < limite_ && !heap_ && valor >= ultimo_ && cubo > cubo_actual_ &&
         cubo - cubo_actual_ < kCubos) {
       Cuenta();
       const uint32_t i = cubo & (kCubos - 1);
@@ -130,9 +132,9 @@ class KT_API TListaAbierta {
     Inserta_Aparte(Entrada{valor, arco, destino, desde, padre, corredor, indice, unico, ultimo});
   }
   // A spent entry: only its value, record and node are kept.
-  void Inserta_Gastada(float valor, uint16_t padre, int32_t destino, uint8_t ultimo) {
+  void Inserta_Gastada(float valor, uint32_t padre, int32_t destino, uint8_t ultimo) {
     const uint32_t cubo = Cubo(valor);
-    if (numero_ < kMaxEntradas && valor >= ultimo_ && cubo > cubo_actual_ &&
+    if (numero_ < limite_ && valor >= ultimo_ && cubo > cubo_actual_ &&
         cubo - cubo_actual_ < kCubos) {
       Cuenta();
       const uint32_t i = cubo & (kCubos - 1);
@@ -158,6 +160,9 @@ class KT_API TListaAbierta {
   void Vacia();
   int Numero() const { return numero_; }
   int Maximo() const { return maximo_; }
+  // The number of entries the list may hold (never below kMaxEntradas).
+  void Pon_Limite(int limite) { limite_ = limite > kMaxEntradas ? limite : kMaxEntradas; }
+  int Limite() const { return limite_; }
   // The entry k places after the next one to come out among those not
   // spent, when it is known (null otherwise): what a step may fetch ahead.
   // An entry put in before then may come out first instead.
@@ -166,7 +171,7 @@ class KT_API TListaAbierta {
     return (heap_ ? k == 0 : true) && i < llenas_.actual.size() ? &llenas_.actual[i].e : nullptr;
   }
   // The record of the spent entry k places after the next one.
-  const uint16_t* Proxima_Gastada(size_t k) const {
+  const uint32_t* Proxima_Gastada(size_t k) const {
     const size_t i = gastadas_.cabeza + k;
     return i < gastadas_.actual.size() ? &gastadas_.actual[i].padre : nullptr;
   }
@@ -179,7 +184,7 @@ class KT_API TListaAbierta {
   };
   struct Gastada {
     uint64_t orden;
-    uint16_t padre;
+    uint32_t padre;
     uint8_t ultimo;
     int32_t destino;
   };
@@ -269,7 +274,7 @@ class KT_API TListaAbierta {
     insertados_++;
   }
   void Inserta_Aparte(const Entrada& e);
-  void Inserta_Gastada_Aparte(float valor, uint16_t padre, int32_t destino, uint8_t ultimo);
+  void Inserta_Gastada_Aparte(float valor, uint32_t padre, int32_t destino, uint8_t ultimo);
   int Extrae_Aparte(Entrada& e);
   void Saca_Gastada(Entrada& e);
   uint32_t Cubo_Orden(uint64_t orden) const;
@@ -285,6 +290,7 @@ class KT_API TListaAbierta {
   uint32_t orden_ = 0;
   int numero_ = 0;
   int maximo_ = 0;
+  int limite_ = kMaxEntradas;
   // How the width serves: buckets made current and their entries, entries
   // put in, those put beyond the ring and those among the sorted ones.
   uint32_t activados_ = 0, activados_entradas_ = 0, insertados_ = 0, a_lejanos_ = 0, en_orden_ = 0;
@@ -304,16 +310,16 @@ class KT_API TListaRapida {
   struct Entrada {
     uint64_t orden;    // value bits, then insertion order
     int32_t destino;   // the node it enters
-    uint16_t padre;    // index of the record the arc leaves
+    uint32_t padre;    // index of the record the arc leaves
     uint8_t indice;    // the arc's index on the record's node
     uint8_t banderas;  // kGastada, kUltima
   };
   TListaRapida();
   // A value below the last one taken out leaves the list unchanged and
   // answers false.
-  bool Inserta(float valor, int32_t destino, uint16_t padre, uint8_t indice, uint8_t banderas) {
+  bool Inserta(float valor, int32_t destino, uint32_t padre, uint8_t indice, uint8_t banderas) {
     const uint32_t cubo = Cubo(valor);
-    if (numero_ < kMaxEntradas && cubo > cubo_actual_ && cubo - cubo_actual_ < kCubos) {
+    if (numero_ < limite_ && cubo > cubo_actual_ && cubo - cubo_actual_ < kCubos) {
       numero_++;
       if (numero_ > maximo_) maximo_ = numero_;
       anillo_.Cubo(cubo & (kCubos - 1))
@@ -346,6 +352,8 @@ class KT_API TListaRapida {
   void Vacia();
   int Numero() const { return numero_; }
   int Maximo() const { return maximo_; }
+  void Pon_Limite(int limite) { limite_ = limite > kMaxEntradas ? limite : kMaxEntradas; }
+  int Limite() const { return limite_; }
 
  private:
   static constexpr uint32_t kCubos = TListaAbierta::kCubos;
@@ -368,6 +376,7 @@ class KT_API TListaRapida {
   uint32_t orden_ = 0;
   int numero_ = 0;
   int maximo_ = 0;
+  int limite_ = kMaxEntradas;
   // Entries put in since orden_ was `orden_cuenta_`.
   uint32_t activados_ = 0, activados_entradas_ = 0, orden_cuenta_ = 0, a_lejanos_ = 0, en_orden_ = 0;
 };

@@ -1,12 +1,14 @@
 // Reading a network and loading its cells.
 #include "maps/vector/RedMapa.hpp"
 
+#include <algorithm>
 #include <new>
 
 #include "base/MonitorProc.hpp"
 #include "base/Zlibce.hpp"
 #include "maps/vector/FicheroThreaded.hpp"
 #include "maps/vector/RedMapaInternal.hpp"
+#include "platform/Dispositivo.hpp"
 
 using namespace kt_red;
 
@@ -28,6 +30,27 @@ bool Celda_Valida(const TCeldaNodos::Registro& r, int64_t tam_fichero, bool form
   if (r.ofs_tipos == 0 && r.num_tipos != 0) return false;
   if (r.ofs_bajos != 0 && r.ofs_bajos > r.tam_bloque - 2 * nodos) return false;
   return true;
+}
+
+// What the loaded cells take: each one's block, a node pointer and two
+// coordinates a node.
+int64_t Bytes_Decodificados(const VectorP<TCeldaNodos>& celdas) {
+  int64_t bytes = 0;
+  for (int i = 0; i < celdas.Numero(); i++)
+    bytes += celdas[i].registro.tam_bloque +
+             static_cast<int64_t>(celdas[i].Num_Nodos()) * (sizeof(uint8_t*) + 2 * sizeof(float));
+  return bytes;
+}
+
+// The loaded cells' share of the machine: a quarter of the memory available
+// when the first network is read (256 MiB when it cannot be read).
+int64_t Presupuesto_Celdas() {
+  static const int64_t presupuesto = [] {
+    uint64_t kib = 0;
+    if (!kt_platform::Lee_Memoria_Disponible(kib) || kib == 0) kib = uint64_t{1} << 20;
+    return static_cast<int64_t>(kib) * 256;
+  }();
+  return presupuesto;
 }
 
 void Lee_Registro_Celda(const uint8_t* p, bool formato7, TCeldaNodos::Registro& r) {
@@ -89,6 +112,7 @@ void TRedMapa::Vacia() {
   formato = 0;
   contador_uso = 1;
   celdas_cargadas = 0;
+  max_celdas_cargadas = kMinCeldasCargadas;
   ultima_usada = -1;
   ultima_encontrada = -1;
 }
@@ -155,6 +179,8 @@ bool TRedMapa::Lee(TFicheroThreaded& f, bool perezoso, int datum_, TMonitorProc*
     return false;
   }
   if (num_celdas == 1) perezoso = false;
+  max_celdas_cargadas = Celdas_En_Memoria(Bytes_Decodificados(celdas), num_celdas,
+                                          Presupuesto_Celdas());
   fichero = &f;
   f.Posicionate64(f.PosActual64() + suma);
   if (perezoso) return true;
@@ -246,9 +272,15 @@ void TRedMapa::Decodifica_Coordenadas(TCeldaNodos& c) {
   }
 }
 
+int32_t TRedMapa::Celdas_En_Memoria(int64_t bytes, int32_t num_celdas, int64_t presupuesto) {
+  if (num_celdas <= kMinCeldasCargadas || bytes <= presupuesto) return std::max(num_celdas, kMinCeldasCargadas);
+  const int64_t media = std::max<int64_t>(bytes / num_celdas, 1);
+  return static_cast<int32_t>(std::clamp<int64_t>(presupuesto / media, kMinCeldasCargadas, num_celdas));
+}
+
 void TRedMapa::Libera_Celda_Antigua() {
   TCriticalSectionQOREntra entra(bloqueo_);
-  if (!fichero || celdas_cargadas < 31) return;
+  if (!fichero || celdas_cargadas < max_celdas_cargadas) return;
   int antigua = -1;
   for (int i = 0; i < celdas.Numero(); i++) {
     const TCeldaNodos& c = celdas[i];
@@ -261,6 +293,10 @@ void TRedMapa::Libera_Celda_Antigua() {
 
 void TRedMapa::Descarga_Celdas() {
   TCriticalSectionQOREntra entra(bloqueo_);
+  // A network read at once has no file to load its cells again from: they
+  // stay until it is destroyed (unloading them left a coarse network of
+  // one cell without nodes after the first long request).
+  if (!fichero) return;
   for (int i = 0; i < celdas.Numero(); i++) celdas[i].Descarga();
   ultima_usada = -1;
   ultima_encontrada = -1;

@@ -289,6 +289,14 @@ class KT_API TRedMapa : public TDataRed {
   TFicheroThreaded* fichero = nullptr;  // not owned; null when all is loaded
   uint32_t contador_uso = 1;
   int32_t celdas_cargadas = 0;
+  // Loaded cells kept before the least recently touched one is freed: 31
+  // on the handheld, here as many as a quarter of the memory available
+  // holds (every cell when they all fit), set when the network is read.
+  int32_t max_celdas_cargadas = kMinCeldasCargadas;
+  static constexpr int32_t kMinCeldasCargadas = 31;
+  // The cells kept of `num_celdas` cells holding `bytes` decoded in all,
+  // within `presupuesto` bytes.
+  static int32_t Celdas_En_Memoria(int64_t bytes, int32_t num_celdas, int64_t presupuesto);
   int32_t ultima_usada = -1;
   int32_t ultima_encontrada = -1;
   int clave_inicio = -1;

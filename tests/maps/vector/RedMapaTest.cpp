@@ -175,17 +175,31 @@ TEST(RedMapa, LazyAndEagerLoading) {
     if (caso.redes == 2) {
       EXPECT_EQ(redes.gruesa().Perezosa(), caso.perezosa_gruesa);
     }
+    // Unloading every cell (after a coarse search) leaves a network read at
+    // once whole: it has no file to load them again from.
+    for (TRedMapa* red : {&redes.detallada(), caso.redes == 2 ? &redes.gruesa() : nullptr}) {
+      if (!red) continue;
+      const bool perezosa = red->Perezosa();
+      red->Descarga_Celdas();
+      EXPECT_EQ(Cargadas(*red), perezosa ? 0 : red->Num_Celdas());
+      TTablaTiposArco tabla;
+      EXPECT_NE(red->Registro_Nodo(7, tabla), nullptr) << "node 7 after Descarga_Celdas";
+    }
   }
 }
 
-// After 31 distinct loads the least recently touched cell is freed; a cell
-// touched again keeps its place, and a freed cell loads again on demand.
+// A network whose cells all fit the memory keeps them all. Held to 31 (the
+// least, as on a machine whose memory holds no more), after 31 distinct
+// loads the least recently touched cell is freed; a cell touched again
+// keeps its place, and a freed cell loads again on demand.
 TEST(RedMapa, LeastRecentlyUsedCellIsUnloaded) {
   FicheroRed fichero(Seccion(2, 40 * 10, 10));
   Redes redes;
   ASSERT_TRUE(redes.Lee(fichero));
   TRedMapa& red = redes.detallada();
   ASSERT_EQ(red.Num_Celdas(), 40);
+  EXPECT_EQ(red.max_celdas_cargadas, 40) << "forty small cells fit";
+  red.max_celdas_cargadas = TRedMapa::kMinCeldasCargadas;
   TTablaTiposArco tabla;
   for (int c = 0; c < 30; c++) ASSERT_NE(red.Registro_Nodo(c * 10 + 3, tabla), nullptr);
   EXPECT_EQ(red.celdas_cargadas, 30);

@@ -10,6 +10,19 @@
 # passes, KARTOVEL_X11_PLAZO seconds (240) after `prepara`, which is generous
 # for a loaded machine and still under the tests' ctest time-out.
 PAGINAS=$AQUI/../data/uiengine/pages
+# inicia_control ETIQUETA N PLAZO PROGRAMA CLIENTE [DATOS]: the start of a
+# test that drives the program and its external-control client: the
+# arguments into PROGRAMA, CLIENTE and DATOS, the deadline (PLAZO seconds
+# unless KARTOVEL_X11_PLAZO says otherwise), `prepara N`, and event and
+# queue names of the test's own (ETIQUETA and the process number).
+inicia_control() {
+  KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-$3}
+  PROGRAMA=$4
+  CLIENTE=$5
+  DATOS=${6:-}
+  prepara "$2"
+  export KARTOVEL_IPC_ETIQUETA=$1$$
+}
 prepara() {
   WORK=$(mktemp -d)
   export XDG_RUNTIME_DIR=$WORK/run HOME=$WORK/home KARTOVEL_REGISTRY=$WORK/registry

@@ -15,14 +15,9 @@
 #    through external control, shows the whole track and its waypoints.
 # Usage: pathmira_abrir_x11.sh <pathmira> <control client> <tests/data>
 set -u
-PROGRAMA=$1
-CLIENTE=$2
-DATOS=$3
 AQUI=$(dirname "$0")
 . "$AQUI/comun_x11.sh"
-KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
-prepara 500
-export KARTOVEL_IPC_ETIQUETA=abrir$$
+inicia_control abrir 500 400 "$@"
 mkdir -p "$WORK/datos dir"
 GPX="$WORK/datos dir/blue_hills.gpx"
 cp "$DATOS/gpx/blue_hills.gpx" "$GPX"

@@ -11,13 +11,9 @@
 #    settings hold no stray byte.
 # Usage: pathmira_entrada_x11.sh <pathmira> <control client> <tests/data>
 set -u
-PROGRAMA=$1
-CLIENTE=$2
-DATOS=$3
 AQUI=$(dirname "$0")
 . "$AQUI/comun_x11.sh"
-prepara 600
-export KARTOVEL_IPC_ETIQUETA=entrada$$
+inicia_control entrada 600 240 "$@"
 
 cierra() { python3 "$AQUI/cierra_ventana.py" "$W" || falla "no close request"; }
 # External control answers (the main page is up).

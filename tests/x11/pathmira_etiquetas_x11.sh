@@ -7,13 +7,9 @@
 # the two.
 # Usage: pathmira_etiquetas_x11.sh <pathmira> <control client> <tests/data>
 set -u
-PROGRAMA=$1
-CLIENTE=$2
-DATOS=$3
 AQUI=$(dirname "$0")
 . "$AQUI/comun_x11.sh"
-prepara 500
-export KARTOVEL_IPC_ETIQUETA=etiquetas$$
+inicia_control etiquetas 500 240 "$@"
 arranca_xvfb
 
 # The map: sand (238, 232, 213) over 41.0..41.1 N, 2.0..2.1 E.

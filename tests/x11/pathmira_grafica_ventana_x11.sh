@@ -9,14 +9,9 @@
 # written upright in the left margin (taller than wide).
 # Usage: pathmira_grafica_ventana_x11.sh <pathmira> <control client> <tests/data>
 set -u
-PROGRAMA=$1
-CLIENTE=$2
-DATOS=$3
 AQUI=$(dirname "$0")
 . "$AQUI/comun_x11.sh"
-KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
-prepara 500
-export KARTOVEL_IPC_ETIQUETA=grafica$$
+inicia_control grafica 500 400 "$@"
 GPX=$DATOS/gpx/around-visnjan-with-car.gpx
 
 # Width and height of the dark pixels in the graph's left margin, where

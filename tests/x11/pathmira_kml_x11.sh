@@ -8,13 +8,9 @@
 # the empty view (their green symbols in the picture).
 # Usage: pathmira_kml_x11.sh <pathmira> <control client> <tests/data>
 set -u
-PROGRAMA=$1
-CLIENTE=$2
-DATOS=$3
 AQUI=$(dirname "$0")
 . "$AQUI/comun_x11.sh"
-prepara 500
-export KARTOVEL_IPC_ETIQUETA=kml$$
+inicia_control kml 500 240 "$@"
 KML="$WORK/arch.kml"
 cp "$DATOS/kml/pykml_gateway_arch.kml" "$KML"
 

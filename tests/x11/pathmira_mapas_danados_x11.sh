@@ -11,14 +11,9 @@
 #    once that is closed the program goes on.
 # Usage: pathmira_mapas_danados_x11.sh <pathmira> <control client> <tests/data>
 set -u
-PROGRAMA=$1
-CLIENTE=$2
-DATOS=$3
 AQUI=$(dirname "$0")
 . "$AQUI/comun_x11.sh"
-KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-240}
-prepara 300
-export KARTOVEL_IPC_ETIQUETA=danados$$
+inicia_control danados 300 240 "$@"
 arranca_xvfb
 
 # The program with a store and a file to open, past its agreement (P, W).

@@ -10,14 +10,9 @@
 #    by command 329 through external control and drawn again by it.
 # Usage: pathmira_mapas_x11.sh <pathmira> <control client> <tests/data>
 set -u
-PROGRAMA=$1
-CLIENTE=$2
-DATOS=$3
 AQUI=$(dirname "$0")
 . "$AQUI/comun_x11.sh"
-KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
-prepara 300
-export KARTOVEL_IPC_ETIQUETA=mapas$$
+inicia_control mapas 300 400 "$@"
 arranca_xvfb
 
 # The program with a store and a file to open, past its agreement (P, W).

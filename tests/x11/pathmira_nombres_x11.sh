@@ -9,12 +9,9 @@
 # every record whole; the program draws the names as they are.
 # Usage: pathmira_nombres_x11.sh <pathmira> <control client>
 set -u
-PROGRAMA=$1
-CLIENTE=$2
 AQUI=$(dirname "$0")
 . "$AQUI/comun_x11.sh"
-prepara 500
-export KARTOVEL_IPC_ETIQUETA=nombres$$
+inicia_control nombres 500 240 "$@"
 arranca_xvfb
 python3 -c '
 import sys

@@ -166,12 +166,22 @@ TEST_F(PeticionFicheros, OnlyOneHttpUrlPerRequestIsWritten) {
   }
 }
 
+// An exchange folder open to others is passed over for the private one under
+// /tmp, where the request waits for its relay until the user stops it.
 TEST_F(PeticionFicheros, AFolderOpenToOthersIsNotUsed) {
   ASSERT_EQ(0, mkdir(Carpeta().c_str(), 0700));
   chmod(Carpeta().c_str(), 0777);
+  const std::string reserva = "/tmp/kartovel-" + std::to_string(static_cast<unsigned long>(geteuid())) + "/KartovelTX.dat";
+  TMonitorProc m;
+  std::atomic<bool> visto{false};
+  relay_ = std::thread([&] {
+    for (int i = 0; i < 5000 && !(visto = Existe(reserva)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m.stop = true;
+  });
   DString respuesta, error;
-  EXPECT_FALSE(Descarga_HTTP_Por_Ficheros("http://example.org/", respuesta, error, nullptr));
-  EXPECT_EQ("Error writing " + Tx(), error.c_str());
+  EXPECT_FALSE(Descarga_HTTP_Por_Ficheros("http://example.org/", respuesta, error, &m));
+  relay_.join();
+  EXPECT_TRUE(visto);
   EXPECT_FALSE(Existe(Tx()));
 }
 

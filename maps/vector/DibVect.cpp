@@ -386,9 +386,13 @@ int TCacheCeldasMPVF::Cargas() const {
   return cargas_;
 }
 
+// Never destroyed: a map level held by an object with static storage (a
+// program's or a benchmark's map kept for the process) drops its tiles here
+// from its destructor, which may run after every other static object is
+// gone; the memory goes back with the process.
 TCacheCeldasMPVF& Cache_Celdas_MPVF() {
-  static TCacheCeldasMPVF cache;
-  return cache;
+  static TCacheCeldasMPVF* const cache = new TCacheCeldasMPVF;
+  return *cache;
 }
 
 int Memoria_Cache_Vectorial() { return Cache_Celdas_MPVF().Memoria(); }

@@ -131,5 +131,7 @@ class KT_API TCacheCeldasMPVF {
   int cargas_ = 0;
 };
 
+// The one cache; it lives until the process ends (never destroyed), so
+// levels destroyed at exit may still drop their tiles.
 KT_API TCacheCeldasMPVF& Cache_Celdas_MPVF();
 KT_API int Memoria_Cache_Vectorial();

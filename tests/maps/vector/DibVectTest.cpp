@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "DatumsTest.hpp"
@@ -377,4 +378,21 @@ TEST_F(CacheTeselas, NineTilesLeastRecentlyUsedOut) {
   mapa_.reset();
   EXPECT_EQ(cache.Numero(), 0) << "deleting the levels drops their tiles";
   EXPECT_EQ(primera->rasgos.size(), 1u);
+}
+
+// A map kept by an object with static storage, made before the cache's
+// first use, is destroyed after the cache at exit: its levels still drop
+// their tiles there (the cache is never destroyed). A fresh process, in
+// which the cache is first used here.
+TEST_F(CacheTeselas, MapHeldUntilExitDropsItsTilesAfterEveryOtherStatic) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static std::unique_ptr<TMapaVectorialFast> guardado;
+        guardado = std::move(mapa_);
+        const bool cargada = Cache_Celdas_MPVF().Obten_Celda_MPVF(guardado->niveles[0], 0, 0) != nullptr;
+        std::filesystem::remove_all(dir_.path());  // exit skips the fixture's end
+        std::exit(cargada ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }

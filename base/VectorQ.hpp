@@ -37,6 +37,13 @@ public:
   bool Empaquetado() const { return (flags_ & kEmpaquetado) != 0; }
   // Slot i is in use and holds a record.
   bool Existe(int i) const;
+  // Counts the changes that moved, removed or replaced records at existing
+  // indexes (an insertion before the end or into an empty slot, a removal,
+  // emptying); appending at the end, growing and unpacking do not count. A
+  // summary of the records by index (the track painter's blocks) stays
+  // true while this count stays the same and only its new indexes need
+  // reading.
+  uint32_t Cambios() const { return cambios_; }
 
   T& operator[](int i);
   const T& operator[](int i) const;
@@ -100,6 +107,7 @@ private:
   int32_t capacidad_ = 0;
   void* datos_ = nullptr;  // T*[capacidad_] or, packed, T[capacidad_]
   uint32_t flags_ = 0;
+  uint32_t cambios_ = 0;
 };
 
 template <class T>
@@ -157,6 +165,7 @@ void VectorQ<T>::Desempaqueta() {
       Verifica_Ptr(Punteros()[i]);
     }
   } catch (...) {
+    ++cambios_;  // the records not yet copied are lost
     Borra_Bloque(bloque, n);
     throw;
   }
@@ -265,6 +274,7 @@ int VectorQ<T>::Inserta(T* element, int index) {
   if (!element) Error_Vectores_DG(16);
   Desempaqueta();
   if (index < 0) index = num_;
+  if (index < num_) ++cambios_;
   if (index >= num_) {
     Crece(index + 1 - num_, -1);
   } else if (Punteros()[index]) {
@@ -279,6 +289,7 @@ template <class T>
 void VectorQ<T>::Elimina(int i) {
   Desempaqueta();
   if (i < 0 || i >= num_) return;
+  ++cambios_;
   T* e = Punteros()[i];
   for (int k = i; k < num_ - 1; ++k) Punteros()[k] = Punteros()[k + 1];
   --num_;
@@ -290,6 +301,7 @@ template <class T>
 void VectorQ<T>::Elimina_Primeros(int n) {
   if (n <= 0 || num_ <= 0) return;
   Desempaqueta();
+  ++cambios_;
   if (n > num_) n = num_;
   for (int k = 0; k < n; ++k) delete Punteros()[k];
   for (int k = n; k < num_; ++k) Punteros()[k - n] = Punteros()[k];
@@ -301,6 +313,7 @@ template <class T>
 template <class F>
 void VectorQ<T>::Elimina_Si(F marca) {
   Desempaqueta();
+  ++cambios_;
   int j = 0;
   for (int i = 0; i < num_; ++i) {
     T* e = Punteros()[i];
@@ -316,6 +329,7 @@ void VectorQ<T>::Elimina_Si(F marca) {
 
 template <class T>
 void VectorQ<T>::Vacia() {
+  ++cambios_;
   if (Empaquetado()) {
     Borra_Bloque(Bloque(), num_);
   } else {

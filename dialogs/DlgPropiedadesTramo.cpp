@@ -84,7 +84,10 @@ bool TDialogosKartovel::Ejecuta_Dlg_Propiedades_Tramo(TVolGPS& track, int indice
     const int inicio = track.Inicio_Tramo(indice);
     if (inicio < 0 || !track.puntos.Existe(inicio)) return false;
     TPuntVol& primero = track.puntos[inicio];
-    if (!primero.tramo) primero.tramo = new TDatosTramoTrack;
+    if (!primero.tramo) {
+      primero.tramo = new TDatosTramoTrack;
+      track.bloques.Invalida();
+    }
     estado.track = &track;
     estado.datos = primero.tramo;
   }

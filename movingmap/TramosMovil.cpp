@@ -30,7 +30,10 @@ private:
 // The segment data of point i, created when it has none.
 TDatosTramoTrack& Datos_Tramo(TVolGPS& v, int i) {
   TPuntVol& p = v.puntos[i];
-  if (!p.tramo) p.tramo = new TDatosTramoTrack;
+  if (!p.tramo) {
+    p.tramo = new TDatosTramoTrack;
+    v.bloques.Invalida();
+  }
   return *p.tramo;
 }
 

@@ -22,6 +22,7 @@
 #include "base/Temps.hpp"
 #include "base/VectorQ.hpp"
 #include "data/elements/TrackRutaBase.hpp"
+#include "data/tracks/BloquesTrack.hpp"
 #include "data/tracks/MovilGrabacion.hpp"
 #include "data/tracks/PuntVol.hpp"
 #include "geodesy/Proyeccion.hpp"
@@ -262,7 +263,8 @@ public:
   // holds no points yet. Answers the room reserved.
   int Reserva_Puntos(int n, int64_t bytes_restantes, int bytes_por_punto);
   // Every existing point's projected position in projection p, which the
-  // track then keeps. Nothing when p is null or the same as the track's.
+  // track then keeps (the painter's block summary is rebuilt). Nothing when
+  // p is null or the same as the track's.
   void Reproyecta(const TProyeccion* p);
   // With the extent flag set: the extent of every existing point.
   void Calcula_Extension();
@@ -414,6 +416,10 @@ public:
 
   // Points.
   VectorQ<TPuntVol> puntos{true};
+  // The painter's summary of the points by blocks (BloquesTrack.hpp), under
+  // the points lock. Code that gives segment data to a point already in
+  // the track, or takes it away, calls bloques.Invalida().
+  TBloquesTrack bloques;
 
   // Header texts.
   DString nombre_corto;       // IGC L "SHORTNAME", text "s"

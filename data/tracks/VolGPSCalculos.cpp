@@ -546,9 +546,17 @@ void TVolGPS::Corrige_Segundos_GPS() {
   }
 }
 
+// Blocks whose points the painter already left not drawn are not written
+// again: a track off screen costs one pass over its blocks a frame.
 void TVolGPS::Borra_Posiciones_Pantalla() {
   TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
-  for (int i = 0; i < puntos.Numero(); ++i) {
-    if (puntos.Existe(i)) puntos[i].pant_x = -10000;
+  bloques.Actualiza(puntos);
+  const int n = puntos.Numero();
+  for (int b = 0; b < bloques.Numero(); ++b) {
+    if (bloques[b].sin_pantalla) continue;
+    const int hasta = std::min(TBloquesTrack::Ultimo(b), n - 1);
+    for (int i = TBloquesTrack::Primero(b); i <= hasta; ++i)
+      if (puntos.Existe(i)) puntos[i].pant_x = -10000;
+    bloques[b].sin_pantalla = true;
   }
 }

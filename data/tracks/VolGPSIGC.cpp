@@ -293,8 +293,12 @@ void Lee_L_Cabecera(TLecturaIGC& l, const DString& linea) {
   }
 }
 
-void Nombre_Tramo(TPuntVol& p, const char* texto) {
-  if (!p.tramo) p.tramo = new TDatosTramoTrack;
+// p is the track's last point, already in the list.
+void Nombre_Tramo(TVolGPS& t, TPuntVol& p, const char* texto) {
+  if (!p.tramo) {
+    p.tramo = new TDatosTramoTrack;
+    t.bloques.Invalida();
+  }
   p.tramo->nombre << texto << "\r\n";
 }
 
@@ -306,12 +310,12 @@ void Lee_L_Punto(TVolGPS& t, const DString& linea) {
   bool encontrada;
   const EAccionL accion = Busca_Clave(kClavesPunto, linea, encontrada);
   if (!encontrada) {
-    Nombre_Tramo(p, linea.c_str() + 1);
+    Nombre_Tramo(t, p, linea.c_str() + 1);
     return;
   }
   switch (accion) {
     case L_TRX: p.Lee_Linea_TRX(DString(linea.c_str() + 12)); break;
-    case L_TRC: Nombre_Tramo(p, linea.c_str() + 12); break;
+    case L_TRC: Nombre_Tramo(t, p, linea.c_str() + 12); break;
     case L_TRA: ficheros_track::Anyade_Ficheros_Linea(t, p, linea, false); break;
     case L_TTA: ficheros_track::Anyade_Ficheros_Linea(t, p, linea, true); break;
     default: break;

@@ -38,12 +38,14 @@ struct Trazo {
 
   explicit Trazo(IDCcoord& d) : dc(d) {}
 
+  // Every entry a chunk draws is written by Pon first: the dot arrays only
+  // grow.
   void Reserva(int n) {
     px = dc.SetBufferPoints(n);
     validos = dc.SetBufferAuxW(n);
-    if (modo_puntos > 0) {
-      colores.assign(static_cast<size_t>(n), color);
-      marcas.assign(static_cast<size_t>(n), 0);
+    if (modo_puntos > 0 && colores.size() < static_cast<size_t>(n)) {
+      colores.resize(static_cast<size_t>(n), color);
+      marcas.resize(static_cast<size_t>(n), 0);
     }
   }
 
@@ -90,6 +92,168 @@ struct Trazo {
       dc.SetBrush(c);
       dc.Rectangle(TRectIG(px[k].x - 3, px[k].y - 3, px[k].x + 3, px[k].y + 3));
     }
+  }
+};
+
+// The walk of one segment's points, chunk by chunk (Part steps 7 to 10):
+// the pixel before the current point and whether it was inside carry the
+// state from one point to the next; `cuenta` pixels wait in the buffer.
+//
+// Blocks of the track's summary (TBloquesTrack) that lie wholly outside the
+// area, and whose steps are all too short to cross it, are passed over
+// without reading their points. The walk would add nothing there: with the
+// pixel before outside and the buffer empty (after any point outside it
+// is), a point outside whose step does not cross the area changes only the
+// pixel before. The pixel of the last point passed over is computed when a
+// point walked next needs it; the screen positions passed over become "not
+// drawn" (-10000) when they are kept.
+struct Recorrido {
+  TVolGPS& v;
+  IDCcoord& dc;
+  Trazo& t;
+  TBloquesTrack& bloques;
+  const bool guarda_pantalla;
+  const bool saltos;   // the context's transform is the plain affine one
+  const int n;         // points of the track
+  int derecha = 0, abajo = 0;  // [pixels] the area's far edges, margin included
+  TPointIG previo{0, 0};
+  int previo_pendiente = -1;   // the point whose pixel `previo` stands for, not computed yet; -1 none
+  bool previo_dentro = false;
+  int cuenta = 0;
+  int probado = -1;    // the last block tested,
+  bool probado_fuera = false;  // and whether its points may be passed over
+
+  bool Dentro(const TPointIG& p) const {
+    return p.x > -kMargen && p.x < derecha && p.y > -kMargen && p.y < abajo;
+  }
+  // A step from `a` to `b`, both outside, that crosses the whole area.
+  bool Cruza(const TPointIG& a, const TPointIG& b) const {
+    return (b.x < 0 && a.x > derecha) || (a.x < 0 && b.x > derecha) || (b.y < 0 && a.y > abajo) ||
+           (a.y < 0 && b.y > abajo);
+  }
+
+  // Every point of block b maps to a pixel outside the area, and no step
+  // into one of them crosses it. The transform is affine and the pixel
+  // rounding monotonic: the corners of the projected bounds bound the
+  // block's pixels, and the steps along the axes bound a step's pixels;
+  // 2 pixels are left to spare.
+  bool Bloque_Fuera(int b) const {
+    const TBloquesTrack::Bloque& k = bloques[b];
+    if (k.no_finito) return false;
+    if (k.vacio) return true;
+    vector2D q[6];
+    const vector2D e[6] = {{k.min_x, k.min_y}, {k.max_x, k.min_y}, {k.min_x, k.max_y},
+                           {k.max_x, k.max_y}, {k.min_x + k.paso_x, k.min_y}, {k.min_x, k.min_y + k.paso_y}};
+    for (int j = 0; j < 6; j++) {
+      dc.cvar_matrix(e[j], q[j]);
+      if (!std::isfinite(q[j].x) || !std::isfinite(q[j].y)) return false;
+    }
+    const double x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+    const double y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+    constexpr double kHolgura = 2.0;  // [pixels]
+    const bool fuera = x1 < -kMargen - kHolgura || x0 > derecha + kHolgura || y1 < -kMargen - kHolgura ||
+                       y0 > abajo + kHolgura;
+    const vector2D a = q[4] - q[0], c = q[5] - q[0];  // the longest steps along x and along y
+    const bool cortos = std::fabs(a.x) + std::fabs(c.x) < derecha - kHolgura &&
+                        std::fabs(a.y) + std::fabs(c.y) < abajo - kHolgura;
+    return fuera && cortos;
+  }
+
+  TPointIG Pixel(int i) const {
+    TPointIG p;
+    dc.cvar_matrix(v.puntos[i].proyectado, p);
+    return p;
+  }
+
+  // Passes over points i..(the end of i's block, at most hasta) when they
+  // add nothing (see above); answers the last index passed, or -1 when the
+  // points must be walked.
+  int Salta(int i, int hasta) {
+    if (!saltos || previo_dentro) return -1;
+    const int b = TBloquesTrack::De(i);
+    if (b >= bloques.Numero()) return -1;
+    if (b != probado) {
+      probado = b;
+      probado_fuera = Bloque_Fuera(b);
+    }
+    if (!probado_fuera) return -1;
+    const int ultimo = std::min(TBloquesTrack::Ultimo(b), hasta);
+    for (int l = ultimo; l >= i; --l)
+      if (v.puntos.Existe(l)) {
+        previo_pendiente = l;
+        break;
+      }
+    if (guarda_pantalla) No_Dibujados(b, i, ultimo);
+    return ultimo;
+  }
+
+  void No_Dibujados(int b, int desde, int hasta) {
+    const bool entero = desde == TBloquesTrack::Primero(b) && hasta == TBloquesTrack::Ultimo(b);
+    if (entero && bloques[b].sin_pantalla) return;
+    for (int k = desde; k <= hasta; ++k)
+      if (v.puntos.Existe(k)) v.puntos[k].pant_x = kNoDibujado;
+    if (entero) bloques[b].sin_pantalla = true;
+  }
+
+  // Point i of the chunk c..hasta (Part step 8).
+  void Punto(int i, int c, int hasta) {
+    if (previo_pendiente >= 0) {
+      previo = Pixel(previo_pendiente);
+      previo_pendiente = -1;
+    }
+    TPuntVol& q = v.puntos[i];
+    // A point that starts a new piece of the track is not joined to the
+    // one before it.
+    if (!q.continua && i > c) {
+      t.Dibuja(cuenta);
+      cuenta = 0;
+      previo_dentro = false;
+    }
+    TPointIG p;
+    const char valido = static_cast<char>(dc.cvar_matrix(q.proyectado, p));
+    if (guarda_pantalla) {
+      q.pant_x = p.x;
+      q.pant_y = p.y;
+      bloques[TBloquesTrack::De(i)].sin_pantalla = false;
+    }
+    bool en = Dentro(p);
+    // A step that crosses the whole visible area is drawn too.
+    if (!en && !previo_dentro) en = Cruza(previo, p);
+    if (en && !previo_dentro && i > c && q.continua) {
+      // The line enters from outside: the previous pixel goes first.
+      t.Pon(cuenta++, previo, 1, nullptr);
+      t.Pon(cuenta++, p, valido, &v, i);
+    } else if (en || previo_dentro) {
+      bool salta = false;
+      if (cuenta > 0 && i > c && en && previo_dentro && i < hasta - 1 && i < n - kUltimosExactos) {
+        const TPointIG& u = t.px[cuenta - 1];
+        salta = std::abs(p.x - u.x) + std::abs(p.y - u.y) < kPasoMinimo;
+      }
+      if (!salta) t.Pon(cuenta++, p, valido, &v, i);
+    }
+    if (!en && previo_dentro && cuenta > 0) {
+      // The line leaves the screen.
+      t.Dibuja(cuenta);
+      cuenta = 0;
+    }
+    previo = p;
+    previo_dentro = en;
+  }
+
+  // The chunk c..hasta; the pixel before carries over from the last chunk.
+  void Trozo(int c, int hasta) {
+    t.Reserva(hasta - c + 1 + 3);
+    cuenta = 0;
+    previo_dentro = false;
+    for (int i = c; i <= hasta; i++) {
+      const int hecho = Salta(i, hasta);
+      if (hecho >= 0) {
+        i = hecho;
+        continue;
+      }
+      if (v.puntos.Existe(i)) Punto(i, c, hasta);
+    }
+    t.Dibuja(cuenta);
   }
 };
 
@@ -143,14 +307,12 @@ int TVolGPS::Pinta_Track(int inicio, int desde, int ancho, IDCcoord& dc, int, in
   TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   const int n = puntos.Numero();
   if (n == 0 || inicio < 0 || desde < 0 || inicio >= n || desde >= n) return -1;
-  // The segment's end is found chunk by chunk below, over points the chunk
-  // reads anyway; only what lies between its start and `desde` is walked first.
+  Reproyecta(dc.Proyeccion());
+  bloques.Actualiza(puntos);
+  // The segment's end is found chunk by chunk below; only what lies between
+  // its start and `desde` is looked at first.
   int fin = n - 1;
-  for (int k = inicio + 1; k < desde; k++)
-    if (puntos.Existe(k) && puntos[k].tramo) {
-      fin = k - 1;
-      break;
-    }
+  if (const int k = bloques.Primer_Tramo(puntos, inicio + 1, desde - 1); k >= 0) fin = k - 1;
   const int factor = std::max(1, static_cast<int>(dc.multiplicador));
 
   Trazo t(dc);
@@ -165,70 +327,19 @@ int TVolGPS::Pinta_Track(int inicio, int desde, int ancho, IDCcoord& dc, int, in
     }
     if (tramo->estilo >= 0) t.estilo = tramo->estilo;
   }
-  Reproyecta(dc.Proyeccion());
 
   const int modo = config_global.Modo_Pintar_Puntos_Track;
   if (modo > 0 && dc.Escala() * paso_medio > kPasoPuntos) t.modo_puntos = modo;
 
+  Recorrido r{*this, dc, t, bloques, guarda_pantalla, !dc.perspectiva, n};
   const TRectIG cliente = dc.GetClientRect();
-  const int derecha = cliente.right + kMargen, abajo = cliente.bottom + kMargen;
-  auto dentro = [&](const TPointIG& p) { return p.x > -kMargen && p.x < derecha && p.y > -kMargen && p.y < abajo; };
-
-  TPointIG previo(0, 0);
+  r.derecha = cliente.right + kMargen;
+  r.abajo = cliente.bottom + kMargen;
   for (int c = desde; c <= fin; c += kTrozo) {
     int hasta = std::min(c + kTrozo, fin);
-    for (int k = std::max(c, inicio + 1); k <= hasta; k++)
-      if (puntos.Existe(k) && puntos[k].tramo) {
-        fin = hasta = k - 1;
-        break;
-      }
+    if (const int k = bloques.Primer_Tramo(puntos, std::max(c, inicio + 1), hasta); k >= 0) fin = hasta = k - 1;
     if (hasta < c) break;
-    t.Reserva(hasta - c + 1 + 3);
-    int cuenta = 0;
-    bool previo_dentro = false;
-    for (int i = c; i <= hasta; i++) {
-      if (!puntos.Existe(i)) continue;
-      TPuntVol& q = puntos[i];
-      // A point that starts a new piece of the track is not joined to the
-      // one before it.
-      if (!q.continua && i > c) {
-        t.Dibuja(cuenta);
-        cuenta = 0;
-        previo_dentro = false;
-      }
-      TPointIG p;
-      const char valido = static_cast<char>(dc.cvar_matrix(q.proyectado, p));
-      if (guarda_pantalla) {
-        q.pant_x = p.x;
-        q.pant_y = p.y;
-      }
-      bool en = dentro(p);
-      if (!en && !previo_dentro) {
-        // A step that crosses the whole visible area is drawn too.
-        en = (p.x < 0 && previo.x > derecha) || (previo.x < 0 && p.x > derecha) || (p.y < 0 && previo.y > abajo) ||
-             (previo.y < 0 && p.y > abajo);
-      }
-      if (en && !previo_dentro && i > c && q.continua) {
-        // The line enters from outside: the previous pixel goes first.
-        t.Pon(cuenta++, previo, 1, nullptr);
-        t.Pon(cuenta++, p, valido, this, i);
-      } else if (en || previo_dentro) {
-        bool salta = false;
-        if (cuenta > 0 && i > c && en && previo_dentro && i < hasta - 1 && i < n - kUltimosExactos) {
-          const TPointIG& u = t.px[cuenta - 1];
-          salta = std::abs(p.x - u.x) + std::abs(p.y - u.y) < kPasoMinimo;
-        }
-        if (!salta) t.Pon(cuenta++, p, valido, this, i);
-      }
-      if (!en && previo_dentro && cuenta > 0) {
-        // The line leaves the screen.
-        t.Dibuja(cuenta);
-        cuenta = 0;
-      }
-      previo = p;
-      previo_dentro = en;
-    }
-    t.Dibuja(cuenta);
+    r.Trozo(c, hasta);
   }
   return fin >= n - 1 ? -1 : fin + 1;
 }

@@ -76,6 +76,7 @@ void TVolGPS::Reproyecta(const TProyeccion* p) {
   TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   Cada_Punto(puntos, [&](int, TPuntVol& q) { p->Coords_a_Proyeccion3D(q.coord, q.proyectado, -1); });
   proyeccion = *p;
+  bloques.Invalida();
 }
 
 void TVolGPS::Calcula_Extension() {

@@ -267,3 +267,48 @@ TEST(VectorQ, EliminaPrimerosDropsTheFrontInOnePass) {
     EXPECT_EQ(9, v[c.quedan].x);
   }
 }
+
+// Which operations count as a change of the records at existing indexes:
+// each starts from three packed records, or from three separate ones.
+TEST(VectorQ, ChangesCountMovesRemovalsAndEmptyingNotAppends) {
+  struct Caso {
+    const char* legend;
+    bool empaquetado;
+    void (*accion)(VectorQ<Punto>&);
+    bool cambia;
+  };
+  const Caso casos[] = {
+      {"Nuevo on a packed block with room", true, [](VectorQ<Punto>& v) { v.Nuevo(); }, false},
+      {"Nuevo on separate records", false, [](VectorQ<Punto>& v) { v.Nuevo(); }, false},
+      {"Inserta at the end (-1)", false, [](VectorQ<Punto>& v) { v.Inserta(new Punto, -1); }, false},
+      {"Inserta past the end", false, [](VectorQ<Punto>& v) { v.Inserta(new Punto, 5); }, false},
+      {"Inserta at the count", true, [](VectorQ<Punto>& v) { v.Inserta(new Punto, 3); }, false},
+      {"Inserta before the end", false, [](VectorQ<Punto>& v) { v.Inserta(new Punto, 1); }, true},
+      {"Inserta at the front", true, [](VectorQ<Punto>& v) { v.Inserta(new Punto, 0); }, true},
+      {"Elimina", false, [](VectorQ<Punto>& v) { v.Elimina(2); }, true},
+      {"Elimina out of range", false, [](VectorQ<Punto>& v) { v.Elimina(3); }, false},
+      {"Elimina_Primeros", true, [](VectorQ<Punto>& v) { v.Elimina_Primeros(1); }, true},
+      {"Elimina_Si", false, [](VectorQ<Punto>& v) { v.Elimina_Si([](int i) { return i == 1; }); }, true},
+      {"Vacia", true, [](VectorQ<Punto>& v) { v.Vacia(); }, true},
+      {"Empaqueta_Nuevo", false, [](VectorQ<Punto>& v) { v.Empaqueta_Nuevo(3); }, true},
+      {"Desempaqueta", true, [](VectorQ<Punto>& v) { v.Desempaqueta(); }, false},
+      {"Amplia_Bloque", true, [](VectorQ<Punto>& v) { v.Amplia_Bloque(100); }, false},
+      {"Reserva keeping the records", false, [](VectorQ<Punto>& v) { v.Reserva(100, false); }, false},
+      {"Crece", false, [](VectorQ<Punto>& v) { v.Crece(2, 1); }, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    VectorQ<Punto> v;
+    if (c.empaquetado) {
+      v.Reserva(10, true);
+      for (int i = 0; i < 3; ++i) v.Nuevo()->x = static_cast<float>(i);
+      ASSERT_TRUE(v.Empaquetado());
+    } else {
+      for (int i = 0; i < 3; ++i) v.Inserta(new Punto{static_cast<float>(i), 0}, -1);
+      ASSERT_FALSE(v.Empaquetado());
+    }
+    const uint32_t antes = v.Cambios();
+    c.accion(v);
+    EXPECT_EQ(c.cambia, v.Cambios() != antes);
+  }
+}

@@ -1,31 +1,32 @@
-// Opening a GPX track of 1,000,000 points (TVolGPS::Lee_GPX_Trk_Archivo,
-// ending with the recalculation) against GPSBabel 1.8.0 reading the same
-// file (`gpsbabel -i gpx -f F -o gpx -F /dev/null`), in the same run.
+// Opening a GPX track of 100,000 and of 1,000,000 points (argument) against
+// GPSBabel 1.8.0 reading the same file and dropping what it read
+// (`gpsbabel -i gpx -f F -x nuketypes,waypoints,tracks,routes -o unicsv -F
+// /dev/null`: the reading alone, nothing written).
 //
-// Both run as child processes of the benchmark, each measured the same way:
-// wall time from fork to exit, peak resident size from the child's rusage
-// (wait4); each three times, alternating, the fastest run of each counted.
-// Counters:
-//   ours_s, gpsbabel_s    wall time [s]; ratio = gpsbabel_s / ours_s
-//   ours_cpu_s, gpsbabel_cpu_s, cpu_ratio   the same in processor time
-//                         (user + system), steadier on a loaded machine
-//   ours_peak_MiB, gpsbabel_peak_MiB
-//   records_MiB           what the points themselves take: n x
-//                         sizeof(TPuntVol) plus the pointer per point
-//   base_MiB              the child's resident size before it reads (the
-//                         benchmark program and the library)
-//   reader_MiB            ours_peak - records - base: the reader's own memory
-// GPSBabel comes from the Debian package gpsbabel, which `make bench`
-// installs; without it the benchmark is skipped with an error.
+// Ours is TVolGPS::Lee_GPX_Trk_Archivo, ending with the recalculation, run
+// two ways:
+//   - as a whole process from exec (bench/lector, kt_lector gpx), against
+//     GPSBabel the same way, five runs each, alternated, medians
+//     (ProcesoHijo.hpp): the counters of ProcesoHijo's Contadores (ours_s,
+//     gpsbabel_s, ratio, the same in CPU time, peak sizes and mem_ratio);
+//   - in this process, three reads, the median: inproc_s, and
+//     inproc_ratio = gpsbabel_s / inproc_s (the start of a process and the
+//     loading of the library left out).
+// Also records_MiB, what the points themselves take (n x sizeof(TPuntVol)),
+// and sizeof_TPuntVol. GPSBabel comes from the Debian package gpsbabel,
+// which `make bench` installs; without it the benchmark is skipped with an
+// error.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "DatumsBench.hpp"
 #include "ProcesoHijo.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
@@ -33,31 +34,19 @@
 #include "geodesy/ListaDatums.hpp"
 #include "platform/Paths.hpp"
 
-using kt_bench::Contadores_GPSBabel;
-using kt_bench::En_Hijo;
-using kt_bench::kVeces;
-using kt_bench::Medida;
-using kt_bench::Mejor;
-using kt_bench::Residente_MiB;
-
 namespace {
 
-constexpr int kPuntos = 1000000;
-
-std::string Ruta() {
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp && *tmp ? tmp : "/tmp") + "/kartovel-bench-trk-" + std::to_string(getpid()) + ".gpx";
-}
+constexpr int kVeces = 5;
 
 // The file as our GPX writer lays it out: one point a second, about 11 m
 // apart (a drive), on parallel runs of 5,000 points.
-void Escribe_Gpx(const std::string& ruta) {
+void Escribe_Gpx(const std::string& ruta, int n) {
   std::ofstream out(ruta, std::ios::binary);
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\r\n"
          "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" creator=\"bench\" version=\"1.1\">\r\n"
          "  <trk>\r\n    <name>bench</name>\r\n    <trkseg>\r\n";
   char linea[200];
-  for (int i = 0; i < kPuntos; ++i) {
+  for (int i = 0; i < n; ++i) {
     const int s = i % 86400;
     std::snprintf(linea, sizeof linea,
                   "      <trkpt lat=\"%.6f\" lon=\"%.6f\">\r\n        <ele>%.3f</ele>\r\n"
@@ -69,55 +58,50 @@ void Escribe_Gpx(const std::string& ruta) {
   out << "    </trkseg>\r\n  </trk>\r\n</gpx>\r\n";
 }
 
-void BM_GpxTrackMillonVsGpsbabel(benchmark::State& state) {
-  DString error;
-  const TStringNomFitx datums(kt_platform::FromSystemPath("bin/datumsb.dat").c_str());
-  if (!Lista_Datums().LeeBin(datums, error)) std::fprintf(stderr, "datum table: %s\n", error.c_str());
-  TListaDatums::Pon_Indice_Configurado(0);
-  const std::string ruta = Ruta();
-  Escribe_Gpx(ruta);
+// The median wall time of three reads in this process [s]; 0 when one failed.
+double En_Proceso(const std::string& ruta, int n) {
   const TStringNomFitx nombre(kt_platform::FromSystemPath(ruta).c_str());
-  int pipefd[2] = {-1, -1};
-  Medida nuestra, gpsbabel;
-  double base = 0;
+  std::vector<double> t;
+  for (int vez = 0; vez < 3; ++vez) {
+    auto track = std::make_unique<TVolGPS>(nullptr);
+    DString error;
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = track->Lee_GPX_Trk_Archivo(nombre, error, nullptr) && track->Numero_Puntos() == n;
+    t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    if (!ok) return 0;
+  }
+  std::sort(t.begin(), t.end());
+  return t[1];
+}
+
+void BM_GpxTrackVsGpsbabel(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  kt_bench::Lee_Datums();
+  TListaDatums::Pon_Indice_Configurado(0);
+  const std::string ruta = kt_bench::Ruta_Temporal("trk.gpx");
+  Escribe_Gpx(ruta, n);
+  kt_bench::Comparacion c;
+  double en_proceso = 0;
   for (auto _ : state) {
-    // Each program runs kVeces times, alternating, on the shared machine;
-    // the fastest run of each counts (the least disturbed by other load).
-    for (int vez = 0; vez < kVeces; ++vez) {
-      if (pipe(pipefd) != 0) break;
-      const Medida m = En_Hijo([&] {
-        close(pipefd[0]);
-        const double antes = Residente_MiB();
-        if (write(pipefd[1], &antes, sizeof antes) != sizeof antes) return 3;
-        // Left for the end of the process to reclaim, as GPSBabel's data
-        // is: the opening is measured, not the freeing of a million points.
-        auto* t = new TVolGPS(nullptr);
-        DString e;
-        if (!t->Lee_GPX_Trk_Archivo(nombre, e, nullptr)) return 1;
-        return t->puntos.Numero() == kPuntos ? 0 : 2;
-      });
-      close(pipefd[1]);
-      if (read(pipefd[0], &base, sizeof base) != sizeof base) base = 0;
-      close(pipefd[0]);
-      nuestra = Mejor(nuestra, m, vez);
-      gpsbabel = Mejor(gpsbabel, En_Hijo([&] {
-                         execlp("gpsbabel", "gpsbabel", "-i", "gpx", "-f", ruta.c_str(), "-o", "gpx", "-F", "/dev/null",
-                                static_cast<char*>(nullptr));
-                         return 127;
-                       }),
-                       vez);
-    }
+    c = kt_bench::Alterna(kt_bench::Lector({"gpx", ruta, std::to_string(n)}),
+                          {"gpsbabel", "-i", "gpx", "-f", ruta, "-x", "nuketypes,waypoints,tracks,routes", "-o",
+                           "unicsv", "-F", "/dev/null"},
+                          kVeces);
+    en_proceso = En_Proceso(ruta, n);
   }
   std::remove(ruta.c_str());
-  Contadores_GPSBabel(state, nuestra, gpsbabel);
-  const double registros = static_cast<double>(kPuntos) * (sizeof(TPuntVol) + sizeof(void*)) / (1024.0 * 1024.0);
-  state.counters["ours_peak_MiB"] = nuestra.pico_MiB;
-  state.counters["gpsbabel_peak_MiB"] = gpsbabel.pico_MiB;
-  state.counters["records_MiB"] = registros;
-  state.counters["base_MiB"] = base;
-  state.counters["reader_MiB"] = nuestra.pico_MiB - registros - base;
+  kt_bench::Contadores(state, c, "gpsbabel");
+  if (en_proceso <= 0) state.SkipWithError("our reader failed in process");
+  const double suyo = c.Suya().segundos;
+  state.counters["inproc_s"] = en_proceso;
+  state.counters["inproc_ratio"] = en_proceso > 0 ? suyo / en_proceso : 0;
+  state.counters["records_MiB"] = static_cast<double>(n) * sizeof(TPuntVol) / (1024.0 * 1024.0);
   state.counters["sizeof_TPuntVol"] = sizeof(TPuntVol);
+  const std::string que = "GPX track read of " + std::to_string(n) + " points";
+  kt_bench::Informe(que.c_str(), c, "gpsbabel");
+  std::printf("%s in this process: %.3f s (median of 3); gpsbabel time / that = %.2f\n", que.c_str(), en_proceso,
+              en_proceso > 0 ? suyo / en_proceso : 0);
 }
-BENCHMARK(BM_GpxTrackMillonVsGpsbabel)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_GpxTrackVsGpsbabel)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

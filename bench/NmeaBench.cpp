@@ -1,125 +1,110 @@
-// Reading NMEA sentences: about a million sentences built from the receiver
-// logs of the fuzz corpus (real captures), each read as a sentence and
-// handed to the parser of its identifier, into one fix record with a port
-// in datum 0; and, in the same run, gpsd's decoder (gpsdecode of Debian
-// gpsd-clients) over the same sentences as a file, its JSON thrown away.
-// Counters: sentences/s of each, and our rate over gpsdecode's.
+// Reading NMEA sentences: 100,000 and 1,000,000 sentences (argument) built
+// from the receiver logs of the fuzz corpus (real captures), written to a
+// log file, and read
+//   - by our reader as a whole process from exec (bench/lector, kt_lector
+//     nmea: the file read in blocks, each line read as a sentence and handed
+//     to the parser of its identifier, into one fix record with a port in
+//     datum 0),
+//   - by gpsd's decoder (gpsdecode of Debian gpsd-clients) the same way, the
+//     log on its standard input, its JSON thrown away,
+// five runs each, alternated, medians (ProcesoHijo.hpp): the counters of
+// ProcesoHijo's Contadores, and sentences, parsed, ours/s and gpsdecode/s
+// (sentences a second of wall time). inproc/s is our rate over the same
+// sentences split beforehand, in this process (no file, no process start).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "DatumsBench.hpp"
+#include "ProcesoHijo.hpp"
 #include "TempStore.hpp"
 #include "base/DString.hpp"
-#include "base/StringNomFitx.hpp"
-#include "services/Config.hpp"
-#include "services/ConfigPuertos.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/nmea/FixNMEA.hpp"
 #include "gps/nmea/MensajeNMEA.hpp"
-#include "platform/Paths.hpp"
+#include "services/Config.hpp"
+#include "services/ConfigPuertos.hpp"
 
 namespace {
 
-const size_t kSentencias = 1000000;
+constexpr int kVeces = 5;
 
 // The sentences of every log (lines beginning with "$", after the "#"
-// header), repeated up to kSentencias, each with its CR LF or LF.
-const std::vector<std::string>& Sentencias() {
-  static const std::vector<std::string> todas = [] {
-    std::vector<std::string> base;
-    const std::filesystem::path carpeta = std::filesystem::path(KARTOVEL_SOURCE_DIR) / "fuzz/corpus/nmea";
-    for (const auto& e : std::filesystem::directory_iterator(carpeta)) {
-      if (e.path().extension() != ".log") continue;
-      std::ifstream in(e.path(), std::ios::binary);
-      std::string l;
-      while (std::getline(in, l)) {
-        if (!l.empty() && l[0] == '$') base.push_back(l + "\n");
-      }
+// header), repeated up to n, each with its LF.
+std::vector<std::string> Sentencias(size_t n) {
+  std::vector<std::string> base;
+  const std::filesystem::path carpeta = std::filesystem::path(KARTOVEL_SOURCE_DIR) / "fuzz/corpus/nmea";
+  for (const auto& e : std::filesystem::directory_iterator(carpeta)) {
+    if (e.path().extension() != ".log") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::string l;
+    while (std::getline(in, l)) {
+      if (!l.empty() && l[0] == '$') base.push_back(l + "\n");
     }
-    std::vector<std::string> r;
-    r.reserve(kSentencias);
-    while (!base.empty() && r.size() < kSentencias) {
-      for (const std::string& s : base) {
-        if (r.size() == kSentencias) break;
-        r.push_back(s);
-      }
+  }
+  std::vector<std::string> r;
+  r.reserve(n);
+  while (!base.empty() && r.size() < n) {
+    for (const std::string& s : base) {
+      if (r.size() == n) break;
+      r.push_back(s);
     }
-    return r;
-  }();
-  return todas;
+  }
+  return r;
 }
 
-// The build's datum table, with the first datum configured.
-void Lee_Datums() {
-  kt_bench::Lee_Datums();
-  TListaDatums::Pon_Indice_Configurado(0);
-}
-
-// Seconds to read every sentence into one record.
-double Nuestro_Tiempo(size_t& fijos) {
+// Reads every sentence into one record in this process: the seconds taken,
+// and the sentences parsed.
+double En_Proceso(const std::vector<std::string>& sentencias, long& leidas) {
   TConfigPuerto puerto(config_global);
   TMensajeNMEA m;
   TErrorPr e;
   TDatosGPSActual d;
-  fijos = 0;
+  leidas = 0;
   const auto t0 = std::chrono::steady_clock::now();
-  for (const std::string& s : Sentencias()) {
+  for (const std::string& s : sentencias) {
     if (!m.Lee_Mensaje_NMEA(s.c_str(), e)) continue;
-    if (TLectorNMEA lector = Lector_NMEA(m.Identificador.c_str())) fijos += lector(m, d, puerto);
+    if (TLectorNMEA lector = Lector_NMEA(m.Identificador.c_str())) leidas += lector(m, d, puerto);
   }
   benchmark::DoNotOptimize(d);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Seconds gpsdecode takes over the same sentences; negative when it could
-// not run.
-double Tiempo_Gpsdecode() {
-  const std::filesystem::path fichero = std::filesystem::temp_directory_path() / "kartovel-bench-nmea.log";
-  {
-    std::ofstream out(fichero, std::ios::binary | std::ios::trunc);
-    for (const std::string& s : Sentencias()) out << s;
-  }
-  const std::string orden = "gpsdecode < '" + fichero.string() + "' > /dev/null 2>&1";
-  const auto t0 = std::chrono::steady_clock::now();
-  const int rc = std::system(orden.c_str());
-  const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::filesystem::remove(fichero);
-  return rc == 0 ? t : -1;
-}
-
 void BM_SentenciasNMEA(benchmark::State& state) {
   kt_bench::TempStore store;
-  Lee_Datums();
-  const double n = static_cast<double>(Sentencias().size());
-  size_t fijos = 0;
-  double nuestro = 0;
+  kt_bench::Lee_Datums();
+  TListaDatums::Pon_Indice_Configurado(0);
+  const std::vector<std::string> sentencias = Sentencias(static_cast<size_t>(state.range(0)));
+  const double n = static_cast<double>(sentencias.size());
+  const std::string ruta = kt_bench::Ruta_Temporal("nmea.log");
+  {
+    std::ofstream out(ruta, std::ios::binary | std::ios::trunc);
+    for (const std::string& s : sentencias) out << s;
+  }
+  long leidas = 0;
+  double en_proceso = 0;
+  kt_bench::Comparacion c;
   for (auto _ : state) {
-    nuestro = Nuestro_Tiempo(fijos);
-    state.SetIterationTime(nuestro);
+    en_proceso = En_Proceso(sentencias, leidas);
+    c = kt_bench::Alterna(kt_bench::Lector({"nmea", ruta, std::to_string(leidas)}), {"gpsdecode"}, kVeces, ruta);
   }
+  std::remove(ruta.c_str());
+  kt_bench::Contadores(state, c, "gpsdecode");
   state.counters["sentences"] = n;
-  state.counters["parsed"] = static_cast<double>(fijos);
-  state.counters["ours/s"] = n / nuestro;
-  const double suyo = Tiempo_Gpsdecode();
-  if (suyo <= 0) {
-    state.SkipWithError("gpsdecode (Debian gpsd-clients) did not run");
-    return;
-  }
-  state.counters["gpsdecode/s"] = n / suyo;
-  state.counters["ratio"] = suyo / nuestro;
-  std::printf("NMEA sentences/s: ours %.0f, gpsdecode %.0f, ratio %.1f\n", n / nuestro, n / suyo, suyo / nuestro);
+  state.counters["parsed"] = static_cast<double>(leidas);
+  state.counters["ours/s"] = c.Nuestra().segundos > 0 ? n / c.Nuestra().segundos : 0;
+  state.counters["gpsdecode/s"] = c.Suya().segundos > 0 ? n / c.Suya().segundos : 0;
+  state.counters["inproc/s"] = en_proceso > 0 ? n / en_proceso : 0;
+  kt_bench::Informe(("NMEA read of " + std::to_string(sentencias.size()) + " sentences").c_str(), c, "gpsdecode");
 }
 
 }  // namespace
 
-BENCHMARK(BM_SentenciasNMEA)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SentenciasNMEA)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -1,6 +1,10 @@
 // UTM forward and inverse throughput over the same million points through
 // our conversions and through PROJ's C API (proj_trans_generic, +proj=utm
-// +zone=31 +ellps=WGS84), in one run, with the ratio printed at the end.
+// +zone=31 +ellps=WGS84): eleven passes of each over the million points,
+// alternated (ours first in the even rounds), the median pass of each.
+// Counters: ours_ns, proj_ns [ns a point, wall time], ratio = proj / ours;
+// ours_cpu_ns, proj_cpu_ns and cpu_ratio in this thread's processor time,
+// steadier on a loaded machine. The ratios are printed at the end too.
 //
 // Our conversions read the configured datum's ellipsoid at every call (a
 // change of the configured datum takes effect at once); nothing is cached
@@ -10,7 +14,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,99 +72,111 @@ const Datos& Puntos() {
 
 PJ* Utm31(PJ_CONTEXT* ctx) { return proj_create(ctx, "+proj=utm +zone=31 +ellps=WGS84"); }
 
-void Forward_Ours(benchmark::State& state) {
+constexpr int kPasadas = 11;
+
+struct Tiempo {
+  double pared = 0, cpu = 0;  // [s]
+};
+
+double Cpu_Hilo() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+Tiempo Mide(const std::function<void()>& pasada) {
+  const double c0 = Cpu_Hilo();
+  const auto t0 = std::chrono::steady_clock::now();
+  pasada();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), Cpu_Hilo() - c0};
+}
+
+double Mediana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Alternates the passes of ours and PROJ's; sets the counters and prints
+// the line of the ratios.
+void Compara(benchmark::State& state, const char* que, const std::function<void()>& nuestra,
+             const std::function<void()>& suya) {
+  std::vector<double> a, b, ca, cb;
+  for (auto _ : state) {
+    for (int vez = 0; vez < kPasadas; ++vez) {
+      Tiempo x, y;
+      if (vez % 2 == 0) {
+        x = Mide(nuestra);
+        y = Mide(suya);
+      } else {
+        y = Mide(suya);
+        x = Mide(nuestra);
+      }
+      a.push_back(x.pared), ca.push_back(x.cpu);
+      b.push_back(y.pared), cb.push_back(y.cpu);
+    }
+  }
+  const double ns = 1e9 / kPuntos;
+  const double pa = Mediana(a), pb = Mediana(b), pca = Mediana(ca), pcb = Mediana(cb);
+  state.counters["ours_ns"] = pa * ns;
+  state.counters["proj_ns"] = pb * ns;
+  state.counters["ratio"] = pb / pa;
+  state.counters["ours_cpu_ns"] = pca * ns;
+  state.counters["proj_cpu_ns"] = pcb * ns;
+  state.counters["cpu_ratio"] = pcb / pca;
+  std::printf("UTM %s, medians of %d alternated passes: ours %.1f ns/point, PROJ %.1f ns/point, PROJ time / our time"
+              " = %.2f (processor time: %.2f)\n",
+              que, kPasadas, pa * ns, pb * ns, pb / pa, pcb / pca);
+}
+
+void BM_UtmDirecta(benchmark::State& state) {
   const Datos& d = Puntos();
   DString error;
   TPuntoUTM u;
-  for (auto _ : state) {
-    for (const TPuntoGrados& g : d.grados) {
-      Grados_a_UTM(g, u, -1, -1, error, nullptr);
-      benchmark::DoNotOptimize(u);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kPuntos);
-}
-
-void Forward_PROJ(benchmark::State& state) {
-  const Datos& d = Puntos();
   PJ* p = Utm31(nullptr);
   std::vector<double> x(kPuntos), y(kPuntos);
-  for (auto _ : state) {
-    x = d.lon;
-    y = d.lat;
-    proj_trans_generic(p, PJ_FWD, x.data(), sizeof(double), kPuntos, y.data(), sizeof(double), kPuntos, nullptr,
-                       0, 0, nullptr, 0, 0);
-    benchmark::DoNotOptimize(x.data());
-  }
+  Compara(
+      state, "forward",
+      [&] {
+        for (const TPuntoGrados& g : d.grados) {
+          Grados_a_UTM(g, u, -1, -1, error, nullptr);
+          benchmark::DoNotOptimize(u);
+        }
+      },
+      [&] {
+        x = d.lon;
+        y = d.lat;
+        proj_trans_generic(p, PJ_FWD, x.data(), sizeof(double), kPuntos, y.data(), sizeof(double), kPuntos, nullptr,
+                           0, 0, nullptr, 0, 0);
+        benchmark::DoNotOptimize(x.data());
+      });
   proj_destroy(p);
-  state.SetItemsProcessed(state.iterations() * kPuntos);
 }
 
-void Inverse_Ours(benchmark::State& state) {
+void BM_UtmInversa(benchmark::State& state) {
   const Datos& d = Puntos();
   DString error;
   TPuntoGrados g;
-  for (auto _ : state) {
-    for (const TPuntoUTM& u : d.utm) {
-      TM_a_Grados(u, g, -1, -1, error);
-      benchmark::DoNotOptimize(g);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kPuntos);
-}
-
-void Inverse_PROJ(benchmark::State& state) {
-  const Datos& d = Puntos();
   PJ* p = Utm31(nullptr);
   std::vector<double> x(kPuntos), y(kPuntos);
-  for (auto _ : state) {
-    x = d.e;
-    y = d.n;
-    proj_trans_generic(p, PJ_INV, x.data(), sizeof(double), kPuntos, y.data(), sizeof(double), kPuntos, nullptr,
-                       0, 0, nullptr, 0, 0);
-    benchmark::DoNotOptimize(x.data());
-  }
+  Compara(
+      state, "inverse",
+      [&] {
+        for (const TPuntoUTM& u : d.utm) {
+          TM_a_Grados(u, g, -1, -1, error);
+          benchmark::DoNotOptimize(g);
+        }
+      },
+      [&] {
+        x = d.e;
+        y = d.n;
+        proj_trans_generic(p, PJ_INV, x.data(), sizeof(double), kPuntos, y.data(), sizeof(double), kPuntos, nullptr,
+                           0, 0, nullptr, 0, 0);
+        benchmark::DoNotOptimize(x.data());
+      });
   proj_destroy(p);
-  state.SetItemsProcessed(state.iterations() * kPuntos);
-}
-
-// Keeps the time per iteration of every benchmark for the ratio.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      tiempos[r.benchmark_name()] = r.GetAdjustedRealTime();
-      cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> tiempos;
-  std::map<std::string, double> cpu;  // processor time, steadier on a loaded machine
-};
-
-void Razon(const Reporter& r, const char* que, const char* nuestro, const char* proj) {
-  const auto a = r.tiempos.find(nuestro), b = r.tiempos.find(proj);
-  if (a == r.tiempos.end() || b == r.tiempos.end() || a->second <= 0) return;
-  const double cpu_a = r.cpu.at(nuestro), cpu_b = r.cpu.at(proj);
-  std::printf("UTM %s: ours %.1f ns/point, PROJ %.1f ns/point, PROJ time / our time = %.2f"
-              " (processor time: %.2f)\n",
-              que, a->second * 1e6 / kPuntos, b->second * 1e6 / kPuntos, b->second / a->second,
-              cpu_a > 0 ? cpu_b / cpu_a : 0.0);
 }
 
 }  // namespace
 
-BENCHMARK(Forward_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(Forward_PROJ)->Unit(benchmark::kMillisecond);
-BENCHMARK(Inverse_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(Inverse_PROJ)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  Reporter r;
-  benchmark::RunSpecifiedBenchmarks(&r);
-  Razon(r, "forward", "Forward_Ours", "Forward_PROJ");
-  Razon(r, "inverse", "Inverse_Ours", "Inverse_PROJ");
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK(BM_UtmDirecta)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_UtmInversa)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -173,6 +173,8 @@ public:
   // Next character (pushed-back text first); false at the end of the file on
   // every back end, where fgetc answers -1 or 0 like a byte 0xFF or 0.
   bool Lee_Car_Texto(char& c) { return LeeCar(c, false); }
+  // The next character as Lee_Car_Texto gives it, left to be read again.
+  bool Mira_Car_Texto(char& c);
   // The same for up to n characters at once into buf (pushed-back text
   // first, never mixed with the file's own in one block); the count, 0 at
   // the end of the file.
@@ -185,7 +187,8 @@ public:
   // removed, "VOID" read as empty; at most max-1 characters kept (max < 1:
   // 19999). Returns the number of line ends before the end of the line.
   int get_linea(DString& line, int max = 0);
-  // Next physical line (any two line-end characters in a row end one line).
+  // Next physical line (any two line-end characters in a row end one line;
+  // NUL characters are dropped).
   void get_linea_CR(DString& line);
   bool Lee_Str_Hasta(DString& out, char stop);
   bool Lee_Str_Hasta_alguno(DString& out, const char* stops, char& found);
@@ -207,6 +210,10 @@ protected:
   // Reads one character for the line readers; false at the end (for a
   // handle, once the last byte has been read, so that byte still counts).
   bool LeeCar(char& c, bool binario);
+  // get_linea_CR over the C stream, nothing pushed back as text: the
+  // characters come from the stream's buffer without a call each, and the
+  // character after a lone line end goes back to the stream.
+  void Linea_CR_Stream(DString& line);
   bool EscribeDirecto(const void* data, int n);
   bool LeeDirecto(void* data, int n);
 

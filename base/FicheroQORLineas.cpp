@@ -106,7 +106,55 @@ int TFicheroQOR::get_linea(DString& line, int max) {
   return resultado;
 }
 
+void TFicheroQOR::Linea_CR_Stream(DString& line) {
+  char corta[256];
+  size_t n = 0;
+  std::string larga;  // what did not fit in `corta`
+  FILE* f = fp_;
+  flockfile(f);
+  int c;
+  while ((c = getc_unlocked(f)) != EOF) {
+    if (c == '\r' || c == '\n') {
+      const int d = getc_unlocked(f);
+      // A NUL goes as pushing it back as text would drop it: read.
+      if (d != EOF && d != '\r' && d != '\n' && d != 0) ungetc(d, f);
+      break;
+    }
+    if (c == 0) continue;
+    if (n == sizeof corta - 1) {
+      larga.append(corta, n);
+      n = 0;
+    }
+    corta[n++] = static_cast<char>(c);
+  }
+  funlockfile(f);
+  corta[n] = 0;
+  if (larga.empty()) {
+    line = corta;
+  } else {
+    larga.append(corta, n);
+    line = larga.c_str();
+  }
+}
+
+bool TFicheroQOR::Mira_Car_Texto(char& c) {
+  if (fp_ && unget_str.IsEmpty()) {
+    const int k = std::getc(fp_);
+    if (k == EOF) return false;
+    if (k != 0) std::ungetc(k, fp_);  // a NUL pushed back as text is dropped
+    c = static_cast<char>(k);
+    return true;
+  }
+  if (!LeeCar(c, false)) return false;
+  Unget(c);
+  return true;
+}
+
 void TFicheroQOR::get_linea_CR(DString& line) {
+  if (fp_ && unget_str.IsEmpty()) {
+    Linea_CR_Stream(line);
+    return;
+  }
   std::string buf;
   char c;
   while (LeeCar(c, false)) {

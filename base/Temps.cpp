@@ -89,9 +89,17 @@ void TTemps::Set_Fecha(const TTemps& t) {
 void TTemps::Set_Ahora() { Asigna(*this, kt_platform::Hora_Local_Actual()); }
 
 double TTemps::Segs1970() const {
+  // The days of the date asked last on this thread: a track's times, read
+  // or walked one after the other, share their dates.
+  thread_local int fecha_anyo = 1970, fecha_mes = 1, fecha_dia = 1;
+  thread_local int64_t fecha_dias = 0;
+  if (anyo != fecha_anyo || mes != fecha_mes || dia != fecha_dia) {
+    fecha_dias = Dias_Desde_1970(anyo, mes, dia);
+    fecha_anyo = anyo, fecha_mes = mes, fecha_dia = dia;
+  }
   const double segs = Segundos_Usables(segundos);
   double enteros = std::trunc(segs);
-  int64_t s = Dias_Desde_1970(anyo, mes, dia) * 86400 + int64_t{hora} * 3600 +
+  int64_t s = fecha_dias * 86400 + int64_t{hora} * 3600 +
               int64_t{minuto} * 60 + static_cast<int64_t>(enteros);
   return static_cast<double>(s) + (segs - enteros);
 }

@@ -9,9 +9,11 @@
 //     GPSBabel the same way, five runs each, alternated, medians
 //     (ProcesoHijo.hpp): the counters of ProcesoHijo's Contadores (ours_s,
 //     gpsbabel_s, ratio, the same in CPU time, peak sizes and mem_ratio);
-//   - in this process, three reads, the median: inproc_s, and
-//     inproc_ratio = gpsbabel_s / inproc_s (the start of a process and the
-//     loading of the library left out).
+//   - in this process, three reads, the median of this thread's processor
+//     time: inproc_cpu_s, and inproc_cpu_ratio = gpsbabel_cpu_s /
+//     inproc_cpu_s (the start of a process and the loading of the library
+//     left out; processor time, since this process is large and the
+//     machine shared).
 // Also records_MiB, what the points themselves take (n x sizeof(TPuntVol)),
 // and sizeof_TPuntVol. GPSBabel comes from the Debian package gpsbabel,
 // which `make bench` installs; without it the benchmark is skipped with an
@@ -19,7 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -58,16 +60,23 @@ void Escribe_Gpx(const std::string& ruta, int n) {
   out << "    </trkseg>\r\n  </trk>\r\n</gpx>\r\n";
 }
 
-// The median wall time of three reads in this process [s]; 0 when one failed.
+double Cpu_Hilo() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The median processor time of three reads in this process [s]; 0 when one
+// failed.
 double En_Proceso(const std::string& ruta, int n) {
   const TStringNomFitx nombre(kt_platform::FromSystemPath(ruta).c_str());
   std::vector<double> t;
   for (int vez = 0; vez < 3; ++vez) {
     auto track = std::make_unique<TVolGPS>(nullptr);
     DString error;
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = Cpu_Hilo();
     const bool ok = track->Lee_GPX_Trk_Archivo(nombre, error, nullptr) && track->Numero_Puntos() == n;
-    t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    t.push_back(Cpu_Hilo() - t0);
     if (!ok) return 0;
   }
   std::sort(t.begin(), t.end());
@@ -92,15 +101,15 @@ void BM_GpxTrackVsGpsbabel(benchmark::State& state) {
   std::remove(ruta.c_str());
   kt_bench::Contadores(state, c, "gpsbabel");
   if (en_proceso <= 0) state.SkipWithError("our reader failed in process");
-  const double suyo = c.Suya().segundos;
-  state.counters["inproc_s"] = en_proceso;
-  state.counters["inproc_ratio"] = en_proceso > 0 ? suyo / en_proceso : 0;
+  const double suyo = c.Suya().cpu_s;
+  state.counters["inproc_cpu_s"] = en_proceso;
+  state.counters["inproc_cpu_ratio"] = en_proceso > 0 ? suyo / en_proceso : 0;
   state.counters["records_MiB"] = static_cast<double>(n) * sizeof(TPuntVol) / (1024.0 * 1024.0);
   state.counters["sizeof_TPuntVol"] = sizeof(TPuntVol);
   const std::string que = "GPX track read of " + std::to_string(n) + " points";
   kt_bench::Informe(que.c_str(), c, "gpsbabel");
-  std::printf("%s in this process: %.3f s (median of 3); gpsbabel time / that = %.2f\n", que.c_str(), en_proceso,
-              en_proceso > 0 ? suyo / en_proceso : 0);
+  std::printf("%s in this process: %.3f s of processor time (median of 3); gpsbabel's processor time / that = %.2f\n",
+              que.c_str(), en_proceso, en_proceso > 0 ? suyo / en_proceso : 0);
 }
 BENCHMARK(BM_GpxTrackVsGpsbabel)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -379,9 +379,7 @@ void Comprueba_Firma(TLecturaIGC& l) {
 // back.
 bool Sigue_B(TFicheroQOR& f) {
   char c = 0;
-  if (!f.Lee_Car_Texto(c)) return false;
-  f.Unget(c);
-  return c == 'B';
+  return f.Mira_Car_Texto(c) && c == 'B';
 }
 
 }  // namespace

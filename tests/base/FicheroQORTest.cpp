@@ -10,6 +10,7 @@
 
 #include "TestSupport.hpp"
 #include "base/DifTemps.hpp"
+#include "base/FicheroQORdatos.hpp"
 #include "base/ErrorQOR.hpp"
 #include "base/MonitorProc.hpp"
 #include "base/Registra.hpp"
@@ -240,6 +241,62 @@ TEST(FicheroQOR, PhysicalLines) {
     got.push_back(line.c_str());
   }
   EXPECT_EQ((std::vector<std::string>{"a", "b", "", "c", "d", ""}), got);
+}
+
+// Physical lines read through the C stream (its own path over the
+// stream's buffer), the system handle and a memory block: the same lines,
+// the same positions after each line, the same next character looked at.
+TEST(FicheroQOR, PhysicalLinesAlikeOnEveryBackEnd) {
+  const std::string larga(700, 'L');
+  const struct {
+    const char* leyenda;
+    std::string texto;
+  } casos[] = {
+      {"CR LF", "B1\r\nB2\r\nH3\r\n"},
+      {"LF alone", "a\nb\nc"},
+      {"CR alone", "a\rb\rc\r"},
+      {"LF CR and two line ends in a row", "a\n\rb\r\rc\n\nd\r\n\r\ne"},
+      {"NUL characters are dropped", std::string("a\0b\r\n\0c\r\n", 9)},
+      {"a NUL after a line end", std::string("a\r\0b\n", 6)},
+      {"byte 0xFF", "a\xff\r\n\xffz\n"},
+      {"a line longer than any buffer", larga + "\r\n" + larga + "x" + larga},
+      {"no line end at the end", "only"},
+      {"empty", ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.leyenda);
+    kt_test::TempDir dir;
+    const std::string ruta = dir.file("l.txt");
+    kt_test::WriteFile(ruta, c.texto);
+    struct Lectura {
+      std::vector<std::string> lineas;
+      std::vector<int> posiciones;
+      std::vector<char> siguientes;  // Mira_Car_Texto after each line, 0 at the end
+    };
+    auto lee = [&](TFicheroQOR& f) {
+      Lectura r;
+      for (int i = 0; i < 8; ++i) {
+        char mirado = 0;
+        const bool hay = f.Mira_Car_Texto(mirado);
+        r.siguientes.push_back(hay ? mirado : 0);
+        DString linea;
+        f.get_linea_CR(linea);
+        r.lineas.push_back(linea.c_str());
+        r.posiciones.push_back(f.PosActual() - f.unget_str.strlen());
+      }
+      return r;
+    };
+    TFicheroQOR stream(Interna(ruta), FQ_READ | FQ_TEXT);
+    TFicheroQOR handle(Interna(ruta), FQ_READ | FQ_TEXT | FQ_HANDLE);
+    std::string copia = c.texto;
+    TFicheroQORdatos memoria(FQ_READ | FQ_TEXT, copia.data(), static_cast<int>(copia.size()));
+    const Lectura a = lee(stream), b = lee(handle), m = lee(memoria);
+    EXPECT_EQ(a.lineas, b.lineas);
+    EXPECT_EQ(a.lineas, m.lineas);
+    EXPECT_EQ(a.posiciones, b.posiciones);
+    EXPECT_EQ(a.siguientes, b.siguientes);
+    EXPECT_EQ(a.siguientes, m.siguientes);
+  }
 }
 
 TEST(FicheroQOR, TextTokens) {

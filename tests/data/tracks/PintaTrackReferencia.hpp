@@ -12,10 +12,10 @@
 #include <memory>
 #include <vector>
 
+#include "data/graphs/ColorVariable.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "graphics/context/IDCcoord.hpp"
-#include "maps/raster/ColorVariable.hpp"
 #include "services/Config.hpp"
 
 namespace kt_test {

@@ -353,14 +353,28 @@ int TWayrixAppWinCE::Run() {
   // 11.
   {
     TPageLicense license(this);
-    if (!uiEngine->ShowModal(&license)) return sessionEnded ? 0 : -1;
+    if (!uiEngine->ShowModal(&license)) {
+      if (sessionEnded) EndProcessAfterSession();
+      return -1;
+    }
   }
   // 12. The main loop: the main page until the exit command closes it.
   {
     TPageMain main_page(this);
     uiEngine->ShowModal(&main_page);
   }
+  if (sessionEnded) EndProcessAfterSession();
   return 0;
+}
+
+// A session ended by a signal (logout, shutdown, Ctrl-C) ends the process
+// here, as the system ends it at logout: the recording and the profile are
+// saved and the settings were written as they changed, but the open maps
+// are not closed, so their loading threads must not outlive the engine's
+// global objects in the static destruction.
+[[noreturn]] void EndProcessAfterSession() {
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 bool SlowProcessHook(TMonitorProc& monitor, const char* title, const char* message, bool& cancelled) {

@@ -179,6 +179,8 @@ void LanguageTextHook(DString& text);
 // Installed as the UI engine's end-of-session callback: the application's
 // OnEndSession.
 void EndSessionHook(int signal);
+// Ends the process once a session ended by a signal has made its saves.
+[[noreturn]] void EndProcessAfterSession();
 
 // Stores the running program's path as "Path_EXE" when the setting names
 // another one.

@@ -1,10 +1,12 @@
 #include "base/InternetQOR.hpp"
 
 #include <chrono>
+#include <cctype>
 #include <climits>
 #include <string>
 #include <vector>
 
+#include "base/CredencialesHttp.hpp"
 #include "base/InternetQORInternal.hpp"
 #include "base/MonitorProc.hpp"
 #include "base/StringNomFitx.hpp"
@@ -79,6 +81,18 @@ long long Milisegundos_Desde(std::chrono::steady_clock::time_point t0) {
 }
 
 constexpr std::size_t kLecturaMax = 1 << 20;  // bytes per read of the body
+
+// Where `buscado` (lower case) starts in `texto` from `desde` on, the case
+// of `texto` ignored; npos when nowhere.
+std::size_t Busca_Sin_Caso(const std::string& texto, const char* buscado, std::size_t desde) {
+  const std::size_t n = std::char_traits<char>::length(buscado);
+  for (std::size_t i = desde; i + n <= texto.size(); ++i) {
+    std::size_t k = 0;
+    while (k < n && std::tolower(static_cast<unsigned char>(texto[i + k])) == buscado[k]) ++k;
+    if (k == n) return i;
+  }
+  return std::string::npos;
+}
 
 }  // namespace
 
@@ -171,7 +185,7 @@ bool TInternetQOR::DescargaHTTP_QOR(const char* url, bool a_fichero, DString& te
     }
     return falla();
   }
-  if (!Autentifica(peticion, error)) return falla();
+  if (!Autentifica(peticion, url, error)) return falla();
   estado_http = peticion.Status();
   if (!Descarga_Fichero_HTTP(peticion, a_fichero, texto, destino, error, monitor, nombre_fichero, tipo_contenido))
     return falla();
@@ -183,10 +197,8 @@ bool TInternetQOR::DescargaHTTP_QOR(const char* url, bool a_fichero, DString& te
   return true;
 }
 
-bool TInternetQOR::Autentifica(kt_platform::THttpRequest& peticion, DString& error) {
-  // Without a user name the platform's own credential dialog would answer a
-  // challenge; there is none here, and the challenge page is the answer.
-  if (!usuario_ || !usuario_[0]) return true;
+bool TInternetQOR::Autentifica(kt_platform::THttpRequest& peticion, const char* url, DString& error) {
+  if (!usuario_ || !usuario_[0]) return Autentifica_Usuario(peticion, url, error);
   for (int reenvios = 0;; ++reenvios) {
     const int estado = peticion.Status();
     if (estado != 401 && estado != 407) return true;
@@ -196,6 +208,39 @@ bool TInternetQOR::Autentifica(kt_platform::THttpRequest& peticion, DString& err
       return false;
     }
     peticion.Resend(usuario_, password_ ? password_ : "", estado == 407);
+  }
+}
+
+// Without a user name the user is asked (the platform's credential dialog),
+// and the request is sent again with each answer while the server or the
+// proxy refuses it and the user does not cancel.
+bool TInternetQOR::Autentifica_Usuario(kt_platform::THttpRequest& peticion, const char* url, DString& error) {
+  int generacion_servidor = 0, generacion_proxy = 0;
+  for (;;) {
+    const int estado = peticion.Status();
+    if (estado != 401 && estado != 407) return true;
+    const bool proxy = estado == 407;
+    TPreguntaHttp pregunta;
+    pregunta.proxy = proxy;
+    pregunta.servidor = proxy ? "proxy" : kt_internet::Servidor_URL(url);
+    std::string reto;
+    peticion.QueryHeader(proxy ? "Proxy-Authenticate" : "WWW-Authenticate", reto);
+    pregunta.dominio = kt_internet::Dominio_Reto(reto);
+    std::string usuario, password;
+    int& generacion = proxy ? generacion_proxy : generacion_servidor;
+    if (!Credenciales_Sesion(pregunta, generacion, usuario, password, &hInternet.cerrado)) {
+      // A cancel of the download; else the user's: the challenge page is
+      // no answer to what was asked for.
+      if (hInternet.cerrado) {
+        error = "Operation Canceled";
+      } else {
+        error = "Error autentification ";
+        error << estado;
+      }
+      return false;
+    }
+    peticion.Resend(usuario, password, proxy);
+    Borra_Secreto(password);
   }
 }
 
@@ -277,3 +322,46 @@ bool TInternetQOR::Post_HTTP_QOR_Str(const char* url, const char* cuerpo, DStrin
   TFicheroDescarga ninguno;
   return Descarga_Fichero_HTTP(peticion, false, respuesta, ninguno, error, monitor, nullptr, nullptr);
 }
+
+namespace kt_internet {
+
+std::string Servidor_URL(const char* url) {
+  const std::string u = url ? url : "";
+  const std::size_t esquema = u.find("://");
+  if (esquema == std::string::npos) return "";
+  const std::size_t inicio = esquema + 3;
+  const std::size_t fin = u.find_first_of("/?#", inicio);
+  std::string autoridad = u.substr(inicio, fin == std::string::npos ? std::string::npos : fin - inicio);
+  const std::size_t arroba = autoridad.rfind('@');
+  if (arroba != std::string::npos) autoridad.erase(0, arroba + 1);
+  std::string servidor = u.substr(0, inicio) + autoridad;
+  for (char& c : servidor) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // The port of the scheme when none is written ("[::1]" has colons of its own).
+  const std::size_t corchete = autoridad.rfind(']');
+  const std::size_t dos_puntos = autoridad.rfind(':');
+  if (dos_puntos == std::string::npos || (corchete != std::string::npos && dos_puntos < corchete))
+    servidor += servidor.compare(0, 8, "https://") == 0 ? ":443" : ":80";
+  return servidor;
+}
+
+std::string Dominio_Reto(const std::string& reto) {
+  constexpr std::size_t kMaxDominio = 200;
+  for (std::size_t i = 0; (i = Busca_Sin_Caso(reto, "realm=", i)) != std::string::npos; i += 6) {
+    // A parameter name starts the value, follows a blank or a comma.
+    if (i > 0 && reto[i - 1] != ' ' && reto[i - 1] != ',' && reto[i - 1] != '\t') continue;
+    std::size_t k = i + 6;
+    std::string dominio;
+    if (k < reto.size() && reto[k] == '"') {
+      for (++k; k < reto.size() && reto[k] != '"'; ++k) {
+        if (reto[k] == '\\' && k + 1 < reto.size()) ++k;
+        dominio += reto[k];
+      }
+    } else {
+      while (k < reto.size() && reto[k] != ',' && reto[k] != ' ' && reto[k] != '\t') dominio += reto[k++];
+    }
+    return dominio.substr(0, kMaxDominio);
+  }
+  return "";
+}
+
+}  // namespace kt_internet

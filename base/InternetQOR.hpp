@@ -65,7 +65,11 @@ KT_API void Cierra_Handle_Internet(void* manejo);
 class KT_API TInternetQOR {
  public:
   // usuario and password are kept as pointers (the caller keeps them alive);
-  // both non-null, "" for none. ventana: owner of credential dialogs.
+  // both non-null, "" for none. Without a user name a server or proxy that
+  // asks for a login (401, 407) gets what the user answers to the
+  // credential dialog (CredencialesHttp.hpp); a cancel there fails the
+  // download with "Error autentification <status>". ventana: kept for the
+  // callers (the dialog is shown over the program's window).
   TInternetQOR(const char* usuario, const char* password, void* ventana);
   ~TInternetQOR();
   TInternetQOR(const TInternetQOR&) = delete;
@@ -109,7 +113,8 @@ class KT_API TInternetQOR {
   bool DescargaHTTP_QOR_sockets(const char* url, bool a_fichero, DString& texto, TStringNomFitx& fichero,
                                 DString& error);
   void Separa_URL(const char* url, DString& host, DString& path);
-  bool Autentifica(kt_platform::THttpRequest& peticion, DString& error);
+  bool Autentifica(kt_platform::THttpRequest& peticion, const char* url, DString& error);
+  bool Autentifica_Usuario(kt_platform::THttpRequest& peticion, const char* url, DString& error);
 
   bool modo_sockets = false;
   int estado_http = 0;

@@ -54,6 +54,15 @@ KT_API void Lee_Cabeceras(const std::string& cabecera, DString& nombre_fichero, 
 // drive (":"), no control characters; "", "." and ".." give "".
 KT_API DString Nombre_Fichero_Seguro(const std::string& nombre);
 
+// The server a URL names, as credentials are kept for it: scheme, "://",
+// host and port (the scheme's when none), lower case, without any user
+// name; "" when the URL has no "://".
+KT_API std::string Servidor_URL(const char* url);
+// The realm of a WWW-Authenticate or Proxy-Authenticate value (its
+// realm="..." parameter, the name matched without case; at most 200
+// characters); "" when none.
+KT_API std::string Dominio_Reto(const std::string& reto);
+
 // Content-Length of a raw header block as the plain-socket GET reads it:
 // among its first 40 non-empty lines, the first holding "Content-Length:";
 // -1 when unknown.

@@ -115,6 +115,8 @@ struct THttpRequest::Impl {
   std::string url;
   std::string post_body;
   bool is_post = false;
+  // Credentials of the resends, for the server and for the proxy.
+  std::string user, password, proxy_user, proxy_password;
   bool with_credentials = false;
   // The response being received.
   std::string raw;            // header block of the latest response
@@ -126,7 +128,17 @@ struct THttpRequest::Impl {
   int error = 0;
 
   Impl(const THttpSession& s, const std::atomic<bool>* c) : session(s), cancel(c) {}
-  ~Impl() { Reset(); }
+  ~Impl() {
+    Reset();
+    ForgetCredentials();
+  }
+
+  void ForgetCredentials() {
+    for (std::string* t : {&user, &password, &proxy_user, &proxy_password}) {
+      if (!t->empty()) explicit_bzero(t->data(), t->size());
+      t->clear();
+    }
+  }
 
   void Reset() {
     if (multi && easy) Curl().multi_remove_handle(multi, easy);
@@ -177,7 +189,7 @@ struct THttpRequest::Impl {
 
   bool IsHttps() const { return StartsWithNoCase(url, "https:"); }
 
-  bool Start(const std::string& user, const std::string& password, bool proxy) {
+  bool Start() {
     Reset();
     if (!Curl().cargadas) return Fail(kErrInternal);
     easy = Curl().easy_init();
@@ -214,11 +226,16 @@ struct THttpRequest::Impl {
       headers = Curl().slist_append(headers, "Expect:");
       Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     }
-    with_credentials = !user.empty();
-    if (with_credentials) {
-      Curl().easy_setopt(easy, proxy ? CURLOPT_PROXYUSERNAME : CURLOPT_USERNAME, user.c_str());
-      Curl().easy_setopt(easy, proxy ? CURLOPT_PROXYPASSWORD : CURLOPT_PASSWORD, password.c_str());
-      Curl().easy_setopt(easy, proxy ? CURLOPT_PROXYAUTH : CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+    with_credentials = !user.empty() || !proxy_user.empty();
+    if (!user.empty()) {
+      Curl().easy_setopt(easy, CURLOPT_USERNAME, user.c_str());
+      Curl().easy_setopt(easy, CURLOPT_PASSWORD, password.c_str());
+      Curl().easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+    }
+    if (!proxy_user.empty()) {
+      Curl().easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy_user.c_str());
+      Curl().easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy_password.c_str());
+      Curl().easy_setopt(easy, CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
     }
     Curl().multi_add_handle(multi, easy);
     return WaitHeader();
@@ -318,18 +335,26 @@ THttpRequest::~THttpRequest() = default;
 bool THttpRequest::OpenUrl(const std::string& url) {
   impl_->url = url;
   impl_->is_post = false;
-  return impl_->Start("", "", false);
+  impl_->ForgetCredentials();
+  return impl_->Start();
 }
 
 bool THttpRequest::OpenPost(const std::string& url, const std::string& body) {
   impl_->url = url;
   impl_->is_post = true;
   impl_->post_body = body;
-  return impl_->Start("", "", false);
+  impl_->ForgetCredentials();
+  return impl_->Start();
 }
 
 bool THttpRequest::Resend(const std::string& user, const std::string& password, bool proxy) {
-  return impl_->Start(user, password, proxy);
+  Impl& m = *impl_;
+  std::string& u = proxy ? m.proxy_user : m.user;
+  std::string& p = proxy ? m.proxy_password : m.password;
+  if (!p.empty()) explicit_bzero(p.data(), p.size());
+  u = user;
+  p = password;
+  return m.Start();
 }
 
 int THttpRequest::Status() const { return impl_->status; }

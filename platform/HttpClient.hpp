@@ -64,6 +64,9 @@ class KT_API THttpRequest {
   bool OpenPost(const std::string& url, const std::string& body);
   // Sends the same request again with credentials for the server (proxy
   // false) or for the proxy (proxy true), and waits for the new header.
+  // Those given before for the other stay: a request that passed the proxy
+  // keeps passing it while the server asks. The password is kept in memory
+  // only, and overwritten when the request ends.
   bool Resend(const std::string& user, const std::string& password, bool proxy);
 
   // Status code of the final response (0 before one came).

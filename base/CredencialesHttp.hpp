@@ -1,0 +1,59 @@
+// The user name and password that a web server (status 401) or a proxy
+// (status 407) asks of a download made without a user name: the question
+// the platform's own credential dialog put to the user for the HTTP client
+// (InternetQOR.hpp), shown by whatever user interface registered itself.
+// Without one (tests, tools, a headless run) the question answers
+// "cancelled" at once.
+//
+// Answers are kept for the session, in memory only, per server (or proxy)
+// and realm: the downloads of every client share them, and downloads
+// challenged at the same time ask once and all take that answer. A cancel
+// is kept the same way, so that a map of many tiles does not ask again for
+// each tile. Nothing of it is written to a file, the settings or the log.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "platform/Export.hpp"
+
+// What is asked.
+struct TPreguntaHttp {
+  bool proxy = false;     // a proxy asks (407), else the server (401)
+  std::string servidor;   // "http://host:port" of the server; "proxy" for the proxy
+  std::string dominio;    // the realm the challenge names ("" when none)
+  bool rechazado = false; // the previous answer for it was refused
+};
+
+// Implemented by the user interface, which registers it at start-up.
+class KT_API TDialogoCredenciales {
+ public:
+  virtual ~TDialogoCredenciales();
+  // Any thread. Asks the user: true on OK with the user name and password,
+  // false when the user cancels. Gives up (false) soon after *abandono
+  // turns true (the download was cancelled), when it is not null.
+  virtual bool Pregunta(const TPreguntaHttp& pregunta, std::string& usuario, std::string& password,
+                        const std::atomic<bool>* abandono) = 0;
+};
+
+// Registers the interface's dialog; null goes back to the headless answer.
+// A question already being asked keeps the dialog it started with.
+KT_API void Set_Dialogo_Credenciales(std::shared_ptr<TDialogoCredenciales> dialogo);
+
+// The answer of the session for the question's server (or proxy) and realm
+// that is newer than *generacion, the number of the last answer the
+// caller tried (0: none yet). Without one the user is asked, once for all
+// the callers that wait for it. True with the user name and password
+// (and *generacion set to that answer's number); false when the user
+// cancelled (now or before, for this server and realm) or *abandono turned
+// true. Any thread.
+KT_API bool Credenciales_Sesion(const TPreguntaHttp& pregunta, int& generacion, std::string& usuario,
+                                std::string& password, const std::atomic<bool>* abandono);
+
+// Tests only: forgets every answer of the session.
+KT_API void Olvida_Credenciales_Sesion();
+
+// Overwrites the text's bytes before emptying it (secrets leave no copy in
+// freed memory).
+KT_API void Borra_Secreto(std::string& texto);

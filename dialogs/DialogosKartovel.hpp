@@ -13,7 +13,9 @@ class KT_API TDialogosKartovel : public TDialogosMotor {
   TDialogosKartovel(const TDialogosKartovel&) = delete;
   TDialogosKartovel& operator=(const TDialogosKartovel&) = delete;
 
-  // Makes these the engine's dialogs until Desregistra (or destruction).
+  // Makes these the engine's dialogs, and the credential dialog the HTTP
+  // client's (DlgCredenciales.hpp), until Desregistra (or destruction).
+  // Interface thread.
   void Registra();
   void Desregistra();
 

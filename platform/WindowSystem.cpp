@@ -169,6 +169,8 @@ VentanaHeadless* CreateWindow(const std::string& clase, const std::string& titul
   return CreaVentana(clase, titulo, visible, true, 0, 0);
 }
 
+VentanaHeadless* CreateWindowMensajes(const std::string& clase) { return CreaVentana(clase, "", false, false, 0, 0); }
+
 VentanaHeadless* CreaVentana(const std::string& clase, const std::string& titulo, bool visible, bool pantalla,
                              int w, int h) {
   ProcedimientoClase proc = nullptr;

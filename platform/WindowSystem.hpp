@@ -49,6 +49,11 @@ KT_API bool UnregisterClass(const std::string& nombre);
 // the chosen display back end (WindowBackEnd.hpp) and its first client
 // size; visible when asked.
 KT_API VentanaHeadless* CreateWindow(const std::string& clase, const std::string& titulo, bool visible);
+// A window of a registered class only for messages (null when the class is
+// unknown): no display, no class socket, never painted. What other threads
+// post to it reaches its procedure from the message loop of the thread
+// that made it, modal loops included.
+KT_API VentanaHeadless* CreateWindowMensajes(const std::string& clase);
 // Sends WM_DESTROY to the window, then takes it out of the table (it is
 // freed once no message of the thread is being dispatched).
 KT_API bool DestroyWindow(VentanaHeadless* hwnd);

@@ -747,16 +747,18 @@ void TDialogo::PintaControl(IDC& dc, Control& c) {
       dc.SelectClipRect(TRectIG(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1));
       int a, b;
       GetSel(c.t.id, a, b);
+      // A password box shows one '*' for each character, never the text.
+      const std::string mostrado = c.t.TieneEstilo("password") ? std::string(c.texto.size(), '*') : c.texto;
       if (c.t.TieneEstilo("multiline")) {
         TRectIG t(r.left + 2, r.top + 1, r.right - 2, r.bottom - 1);
-        dc.DrawTextW(c.texto.c_str(), -1, t, kp::kDtWordBreak | kp::kDtNoPrefix);
+        dc.DrawTextW(mostrado.c_str(), -1, t, kp::kDtWordBreak | kp::kDtNoPrefix);
       } else {
         // One line scrolled so that the caret stays in sight.
         const int ancho = r.right - r.left - 4;
         c.desde = std::min(c.desde, c.sel_b);
-        while (c.desde < c.sel_b && dc.GetTextExtent(c.texto.c_str() + c.desde, c.sel_b - c.desde).cx > ancho) c.desde++;
+        while (c.desde < c.sel_b && dc.GetTextExtent(mostrado.c_str() + c.desde, c.sel_b - c.desde).cx > ancho) c.desde++;
         const int x0 = r.left + 2;
-        auto X = [&](int k) { return x0 + (k > c.desde ? static_cast<int>(dc.GetTextExtent(c.texto.c_str() + c.desde, k - c.desde).cx) : 0); };
+        auto X = [&](int k) { return x0 + (k > c.desde ? static_cast<int>(dc.GetTextExtent(mostrado.c_str() + c.desde, k - c.desde).cx) : 0); };
         const int alto = static_cast<int>(dc.GetTextExtent("Ay").cy);
         const int y = (r.top + r.bottom - alto) / 2;
         if (b > a && foco) {
@@ -766,7 +768,7 @@ void TDialogo::PintaControl(IDC& dc, Control& c) {
           dc.RestoreBrush();
           dc.RestorePen();
         }
-        dc.TextOut(x0, y, c.texto.c_str() + c.desde);
+        dc.TextOut(x0, y, mostrado.c_str() + c.desde);
         if (foco && !c.t.TieneEstilo("readonly")) {
           dc.SetPen(kNegro, 1, 0);
           dc.Line(X(c.sel_b), y, X(c.sel_b), y + alto);

@@ -14,7 +14,7 @@
 //
 // KIND is one of static, button, ownerbutton, check, radio, group, edit,
 // combo, list, progress, listview, treeview; a control with the word "hidden" starts
-// hidden. Numbers, counts and lengths are checked: a bad file answers false with
+// hidden; an edit with the word "password" shows a '*' for each character. Numbers, counts and lengths are checked: a bad file answers false with
 // "<file> line N: ..." and no template.
 #pragma once
 

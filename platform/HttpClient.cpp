@@ -97,6 +97,27 @@ bool FindHeader(const std::string& raw, const std::string& name, std::string& va
   return false;
 }
 
+// The authentication schemes to offer for a challenge: Basic alone when
+// every challenge of the header block names Basic (curl then sends the
+// credentials at once instead of asking the server first), else any.
+long AuthSchemes(const std::string& raw, const std::string& name) {
+  bool any_challenge = false;
+  std::size_t pos = raw.find('\n');
+  while (pos != std::string::npos && pos + 1 < raw.size()) {
+    const std::size_t start = pos + 1;
+    const std::size_t end = raw.find('\n', start);
+    const std::string line = raw.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::size_t colon = line.find(':');
+    if (colon == name.size() && strncasecmp(line.c_str(), name.c_str(), colon) == 0) {
+      const std::string value = Trim(line.substr(colon + 1));
+      if (!StartsWithNoCase(value, "basic") || (value.size() > 5 && value[5] != ' ')) return long(CURLAUTH_ANY);
+      any_challenge = true;
+    }
+    pos = end;
+  }
+  return any_challenge ? long(CURLAUTH_BASIC) : long(CURLAUTH_ANY);
+}
+
 int StatusOfLine(const std::string& line) {
   // "HTTP/1.1 200 OK"
   std::size_t sp = line.find(' ');
@@ -115,8 +136,10 @@ struct THttpRequest::Impl {
   std::string url;
   std::string post_body;
   bool is_post = false;
-  // Credentials of the resends, for the server and for the proxy.
+  // Credentials of the resends, for the server and for the proxy, and the
+  // schemes offered for each (CURLAUTH_*).
   std::string user, password, proxy_user, proxy_password;
+  long auth = CURLAUTH_ANY, proxy_auth = CURLAUTH_ANY;
   bool with_credentials = false;
   // The response being received.
   std::string raw;            // header block of the latest response
@@ -230,12 +253,12 @@ struct THttpRequest::Impl {
     if (!user.empty()) {
       Curl().easy_setopt(easy, CURLOPT_USERNAME, user.c_str());
       Curl().easy_setopt(easy, CURLOPT_PASSWORD, password.c_str());
-      Curl().easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+      Curl().easy_setopt(easy, CURLOPT_HTTPAUTH, auth);
     }
     if (!proxy_user.empty()) {
       Curl().easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy_user.c_str());
       Curl().easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy_password.c_str());
-      Curl().easy_setopt(easy, CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
+      Curl().easy_setopt(easy, CURLOPT_PROXYAUTH, proxy_auth);
     }
     Curl().multi_add_handle(multi, easy);
     return WaitHeader();
@@ -336,6 +359,7 @@ bool THttpRequest::OpenUrl(const std::string& url) {
   impl_->url = url;
   impl_->is_post = false;
   impl_->ForgetCredentials();
+  impl_->auth = impl_->proxy_auth = CURLAUTH_ANY;
   return impl_->Start();
 }
 
@@ -344,6 +368,7 @@ bool THttpRequest::OpenPost(const std::string& url, const std::string& body) {
   impl_->is_post = true;
   impl_->post_body = body;
   impl_->ForgetCredentials();
+  impl_->auth = impl_->proxy_auth = CURLAUTH_ANY;
   return impl_->Start();
 }
 
@@ -354,6 +379,8 @@ bool THttpRequest::Resend(const std::string& user, const std::string& password, 
   if (!p.empty()) explicit_bzero(p.data(), p.size());
   u = user;
   p = password;
+  // The challenge of the answer being replaced says how to answer it.
+  (proxy ? m.proxy_auth : m.auth) = AuthSchemes(m.raw, proxy ? "Proxy-Authenticate" : "WWW-Authenticate");
   return m.Start();
 }
 

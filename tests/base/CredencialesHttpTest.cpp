@@ -180,6 +180,9 @@ TEST_F(Credenciales, WrongLoginIsAskedAgainThenTheRightOneIsSentAndKept) {
   }
   EXPECT_TRUE(mala);
   EXPECT_TRUE(buena);
+  // A Basic challenge is answered at once: the first request, then one
+  // per login typed.
+  EXPECT_EQ(3u, s.server.requests().size());
 
   // Another client of the session, into a file: the kept login, no question.
   kt_test::TempDir dir;

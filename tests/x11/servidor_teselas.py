@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """A loopback tiled web-map service for the program's tests.
 
-servidor_teselas.py PORT_FILE LOG_FILE
+servidor_teselas.py PORT_FILE LOG_FILE [USER:PASSWORD]
 Serves the two template paths, an HTML start page for "/maps?..." and map
 tiles "/mt?x=X&y=Y&zoom=Z" as 256 x 256 PNG pictures: red and green tell
 the tile's x and y, blue is always 0x80, and a dark frame marks each tile's
 edge. The chosen port is written to PORT_FILE (through a rename); every
 requested path is appended to LOG_FILE. Runs until killed.
+With USER:PASSWORD every request needs that login (HTTP Basic, realm
+"Tiles"): one without it gets 401 and is logged as "401 PATH", one with it
+as "login PATH"; the login itself is never logged.
 """
+import base64
 import http.server
 import os
 import re
@@ -16,6 +20,7 @@ import sys
 import zlib
 
 port_file, log_file = sys.argv[1:3]
+login = sys.argv[3] if len(sys.argv) > 3 else None
 
 
 def color(x, y):
@@ -46,8 +51,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(cuerpo)
 
     def do_GET(self):
+        marca = ""
+        if login is not None:
+            esperada = "Basic " + base64.b64encode(login.encode()).decode()
+            if self.headers.get("Authorization") != esperada:
+                with open(log_file, "a", encoding="utf-8") as log:
+                    log.write("401 " + self.path + "\n")
+                self.send_response(401)
+                self.send_header("WWW-Authenticate", 'Basic realm="Tiles"')
+                self.send_header("Content-Type", "text/html")
+                cuerpo = b"<html>login</html>"
+                self.send_header("Content-Length", str(len(cuerpo)))
+                self.end_headers()
+                self.wfile.write(cuerpo)
+                return
+            marca = "login "
         with open(log_file, "a", encoding="utf-8") as log:
-            log.write(self.path + "\n")
+            log.write(marca + self.path + "\n")
         m = re.match(r"^/mt\?x=(-?\d+)&y=(-?\d+)&zoom=(-?\d+)$", self.path)
         if self.path == "/plugins/url_google_map.php":
             self.envia("text/plain", b"mt?\r\n")

@@ -5,7 +5,8 @@
 # the user name, Tab and the password and presses Return; the tiles come
 # with the login and are drawn. The password is found neither in the
 # settings store, nor in the program's output or log, nor in any file the
-# program wrote.
+# program wrote. A second start, ended by SIGTERM (logout) while the dialog
+# is open and the loaders wait for it, ends at once with status 0.
 # Usage: pathmira_credenciales_x11.sh <pathmira> <control client> <tests/data>
 set -u
 AQUI=$(dirname "$0")
@@ -60,4 +61,14 @@ LOG_PROGRAMA=$(dirname "$PROGRAMA")/kartovel_log.txt
 grep -r -l -a -F -e "$CLAVE" "$KARTOVEL_REGISTRY" "$WORK/log" "$HOME" "$XDG_RUNTIME_DIR" "$WORK/teselas" \
   $( [ -f "$LOG_PROGRAMA" ] && echo "$LOG_PROGRAMA" ) > "$WORK/con_clave" 2>/dev/null
 [ -s "$WORK/con_clave" ] && falla "the password is stored in: $(cat "$WORK/con_clave")"
-echo "ok ($(grep -c '^login ' "$WORK/teselas.log") requests with the login)"
+LOGIN=$(grep -c '^login ' "$WORK/teselas.log")
+
+# The dialog open, the session ends.
+rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+arranca "$WORK/teselas/mundo.wgom"
+acepta
+espera "credential dialog again (see $WORK/dialogo2.png)" _dialogo dialogo2.png
+kill -TERM "$P"
+espera_fin 150 0
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+echo "ok ($LOGIN requests with the login)"

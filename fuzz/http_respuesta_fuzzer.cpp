@@ -1,7 +1,9 @@
 // HTTP responses as the plain-socket download reads them: the header block
 // (up to the first empty line) for the suggested file name, the content
-// type and the Content-Length; the body through the chunked-transfer end
-// finder, fed all at once and in small pieces.
+// type and the Content-Length, and the realm of a login challenge; the body
+// through the chunked-transfer end finder, fed all at once and in small
+// pieces. The whole input also as a URL, for the server credentials are
+// kept for.
 #include <cstdint>
 #include <string>
 
@@ -23,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kt_internet::Nombre_Fichero_Seguro(nombre.c_str());
     kt_internet::Longitud_Contenido(cabecera);
     kt_internet::Longitud_Decimal(cabecera.c_str(), 1LL << 40);
+    kt_internet::Dominio_Reto(cabecera);
+    kt_internet::Servidor_URL(respuesta.c_str());
   });
   kt_fuzz::SinError([&] {
     const char* p = respuesta.data() + cuerpo;

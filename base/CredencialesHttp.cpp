@@ -53,6 +53,7 @@ bool Pregunta_Usuario(std::unique_lock<std::mutex>& guarda, const TPreguntaHttp&
 }  // namespace
 
 TDialogoCredenciales::~TDialogoCredenciales() = default;
+bool TDialogoCredenciales::Puede_Esperar() const { return true; }
 
 void Set_Dialogo_Credenciales(std::shared_ptr<TDialogoCredenciales> dialogo) {
   std::lock_guard<std::mutex> guarda(Sesion().lock);
@@ -73,6 +74,7 @@ bool Credenciales_Sesion(const TPreguntaHttp& pregunta, int& generacion, std::st
       return true;
     }
     if (Abandonado(abandono)) return false;
+    if (r.preguntando && s.dialogo && !s.dialogo->Puede_Esperar()) return false;
     if (r.preguntando) {
       s.cambio.wait_for(guarda, std::chrono::milliseconds(kMsMiraAbandono));
       continue;

@@ -35,6 +35,10 @@ class KT_API TDialogoCredenciales {
   // turns true (the download was cancelled), when it is not null.
   virtual bool Pregunta(const TPreguntaHttp& pregunta, std::string& usuario, std::string& password,
                         const std::atomic<bool>* abandono) = 0;
+  // Whether the calling thread may wait while another thread's question is
+  // being answered: not the thread that shows the dialogs (it would wait for
+  // itself). Default: true.
+  virtual bool Puede_Esperar() const;
 };
 
 // Registers the interface's dialog; null goes back to the headless answer.
@@ -46,8 +50,10 @@ KT_API void Set_Dialogo_Credenciales(std::shared_ptr<TDialogoCredenciales> dialo
 // caller tried (0: none yet). Without one the user is asked, once for all
 // the callers that wait for it. True with the user name and password
 // (and *generacion set to that answer's number); false when the user
-// cancelled (now or before, for this server and realm) or *abandono turned
-// true. Any thread.
+// cancelled (now or before, for this server and realm), *abandono turned
+// true, or another thread's question is open and this thread may not wait
+// for it (then nothing is kept: a later call asks or waits again). Any
+// thread.
 KT_API bool Credenciales_Sesion(const TPreguntaHttp& pregunta, int& generacion, std::string& usuario,
                                 std::string& password, const std::atomic<bool>* abandono);
 

@@ -85,6 +85,12 @@ class TDialogoCredencialesInterfaz : public TDialogoCredenciales {
     password = std::move(p->password);
     return true;
   }
+  // The interface thread never waits for a question it has to show itself.
+  bool Puede_Esperar() const override {
+    TEstado& e = Estado();
+    std::lock_guard<std::mutex> guarda(e.lock);
+    return !e.abierto || std::this_thread::get_id() != e.hilo;
+  }
 };
 
 // The interface thread answers the questions waiting, one dialog at a time

@@ -284,6 +284,45 @@ TEST_F(Credenciales, CancelledDownloadStopsWaitingForTheAnswer) {
   EXPECT_STREQ("TILE", text.c_str());
 }
 
+// The thread that shows the dialogs must not wait for a question another
+// thread has open (it would wait for itself): it gives up at once, keeping
+// nothing, and takes the answer once it is there.
+TEST_F(Credenciales, TheDialogThreadDoesNotWaitForAnotherThreadsQuestion) {
+  class DialogoDeHilo : public DialogoGuion {
+   public:
+    using DialogoGuion::DialogoGuion;
+    bool Puede_Esperar() const override { return std::this_thread::get_id() != hilo_dialogos; }
+    std::thread::id hilo_dialogos = std::this_thread::get_id();
+  };
+  std::atomic<bool> preguntado{false}, suelta{false};
+  auto usuario = std::make_shared<DialogoDeHilo>(
+      [&](const TPreguntaHttp&, std::string& u, std::string& p, const std::atomic<bool>*) {
+        preguntado = true;
+        for (int i = 0; i < 2000 && !suelta; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        u = "ana";
+        p = "clave-buena";
+        return true;
+      });
+  Set_Dialogo_Credenciales(usuario);
+  const TPreguntaHttp pregunta{false, "http://tiles.example:80", "Tiles", false};
+  std::thread otro([&] {
+    int g = 0;
+    std::string u, p;
+    EXPECT_TRUE(Credenciales_Sesion(pregunta, g, u, p, nullptr));
+  });
+  while (!preguntado) std::this_thread::yield();
+  int generacion = 0;
+  std::string u, p;
+  EXPECT_FALSE(Credenciales_Sesion(pregunta, generacion, u, p, nullptr));
+  EXPECT_EQ(0, generacion);
+  suelta = true;
+  otro.join();
+  EXPECT_TRUE(Credenciales_Sesion(pregunta, generacion, u, p, nullptr));
+  EXPECT_EQ("ana", u);
+  EXPECT_EQ(1, generacion);
+  EXPECT_EQ(1u, usuario->Preguntas().size());
+}
+
 // The loopback server as the proxy of every http:// URL, through the
 // environment as any curl-based program takes it.
 class ProxyEntorno {

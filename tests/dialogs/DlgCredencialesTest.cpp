@@ -168,6 +168,38 @@ TEST_F(DlgCredenciales, AWaitingWorkerIsReleasedWhenTheDialogGoes) {
   EXPECT_STREQ(error.c_str(), "Error autentification 401");
 }
 
+// A map cell loaded on the interface thread (a paint that cannot wait for
+// the loaders) meets the question a loader has posted: it does not wait
+// for a dialog only it could show, and the loader's question is answered
+// once the loop runs.
+TEST_F(DlgCredenciales, TheInterfaceThreadDoesNotWaitForAQuestionItHasToShow) {
+  const TPreguntaHttp pregunta{false, "http://tiles.example:80", "Tiles", false};
+  std::atomic<bool> hecho{false};
+  std::string u_hilo, p_hilo;
+  std::thread hilo([&] {
+    int g = 0;
+    EXPECT_TRUE(Credenciales_Sesion(pregunta, g, u_hilo, p_hilo, nullptr));
+    hecho = true;
+    kp::PostMessage(v, kp::kWmNull, 0, 0);
+  });
+  kp::VentanaHeadless* mensajes = kp::FindWindow(kd::kClaseMensajesCredenciales);
+  ASSERT_NE(mensajes, nullptr);
+  while (!mensajes->HayMensaje(kd::kWmPreguntaCredenciales)) std::this_thread::yield();
+  int generacion = 0;
+  std::string u, p;
+  EXPECT_FALSE(Credenciales_Sesion(pregunta, generacion, u, p, nullptr));
+  Escribe(kIdUsuario, "ana");
+  Escribe(kIdPassword, "clave-buena");
+  TocaOkTitulo();
+  kp::MSG m;
+  while (!hecho && kp::GetMessage(m)) kp::DispatchMessage(m);
+  hilo.join();
+  EXPECT_EQ(u_hilo, "ana");
+  EXPECT_EQ(p_hilo, "clave-buena");
+  EXPECT_TRUE(Credenciales_Sesion(pregunta, generacion, u, p, nullptr));
+  EXPECT_EQ(p, "clave-buena");
+}
+
 TEST_F(DlgCredenciales, TheQuestionForAProxy) {
   struct Caso {
     const char* legend;

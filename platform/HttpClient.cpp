@@ -80,42 +80,44 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-// Value of header name (matched without case) in a raw header block.
-bool FindHeader(const std::string& raw, const std::string& name, std::string& value) {
+// The values of header `name` (matched without case) in a raw header block,
+// in order, each to `f`, until it answers false.
+template <class F>
+void EachHeader(const std::string& raw, const std::string& name, F f) {
   std::size_t pos = raw.find('\n');  // skip the status line
   while (pos != std::string::npos && pos + 1 < raw.size()) {
-    std::size_t start = pos + 1;
-    std::size_t end = raw.find('\n', start);
-    std::string line = raw.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    std::size_t colon = line.find(':');
-    if (colon == name.size() && strncasecmp(line.c_str(), name.c_str(), colon) == 0) {
-      value = Trim(line.substr(colon + 1));
-      return true;
-    }
+    const std::size_t start = pos + 1;
+    const std::size_t end = raw.find('\n', start);
+    const std::string line = raw.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::size_t colon = line.find(':');
+    if (colon == name.size() && strncasecmp(line.c_str(), name.c_str(), colon) == 0 &&
+        !f(Trim(line.substr(colon + 1))))
+      return;
     pos = end;
   }
-  return false;
+}
+
+// Value of header name (matched without case) in a raw header block.
+bool FindHeader(const std::string& raw, const std::string& name, std::string& value) {
+  bool found = false;
+  EachHeader(raw, name, [&](const std::string& v) {
+    value = v;
+    found = true;
+    return false;
+  });
+  return found;
 }
 
 // The authentication schemes to offer for a challenge: Basic alone when
 // every challenge of the header block names Basic (curl then sends the
 // credentials at once instead of asking the server first), else any.
 long AuthSchemes(const std::string& raw, const std::string& name) {
-  bool any_challenge = false;
-  std::size_t pos = raw.find('\n');
-  while (pos != std::string::npos && pos + 1 < raw.size()) {
-    const std::size_t start = pos + 1;
-    const std::size_t end = raw.find('\n', start);
-    const std::string line = raw.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    const std::size_t colon = line.find(':');
-    if (colon == name.size() && strncasecmp(line.c_str(), name.c_str(), colon) == 0) {
-      const std::string value = Trim(line.substr(colon + 1));
-      if (!StartsWithNoCase(value, "basic") || (value.size() > 5 && value[5] != ' ')) return long(CURLAUTH_ANY);
-      any_challenge = true;
-    }
-    pos = end;
-  }
-  return any_challenge ? long(CURLAUTH_BASIC) : long(CURLAUTH_ANY);
+  bool basic = false, other = false;
+  EachHeader(raw, name, [&](const std::string& v) {
+    (StartsWithNoCase(v, "basic") && (v.size() == 5 || v[5] == ' ') ? basic : other) = true;
+    return true;
+  });
+  return basic && !other ? long(CURLAUTH_BASIC) : long(CURLAUTH_ANY);
 }
 
 int StatusOfLine(const std::string& line) {

@@ -57,7 +57,7 @@ KT_API void Set_Dialogo_Credenciales(std::shared_ptr<TDialogoCredenciales> dialo
 KT_API bool Credenciales_Sesion(const TPreguntaHttp& pregunta, int& generacion, std::string& usuario,
                                 std::string& password, const std::atomic<bool>* abandono);
 
-// Tests only: forgets every answer of the session.
+// Tests only, while no download runs: forgets every answer of the session.
 KT_API void Olvida_Credenciales_Sesion();
 
 // Overwrites the text's bytes before emptying it (secrets leave no copy in

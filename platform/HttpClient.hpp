@@ -7,6 +7,9 @@
 // request then fails with kErrHttpsToHttpRedirect). Only http and https are
 // spoken. HTTP/1.1 is used, so header names keep the case the server gave.
 //
+// Proxies: those the environment names (http_proxy, https_proxy,
+// no_proxy), as curl reads them.
+//
 // Cancel: a request may watch a flag that another thread sets; the transfer
 // checks it at least every 100 ms and then fails with kErrCancelled. Nothing
 // of the request is touched by the other thread.

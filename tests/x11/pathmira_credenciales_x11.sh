@@ -5,8 +5,10 @@
 # the user name, Tab and the password and presses Return; the tiles come
 # with the login and are drawn. The password is found neither in the
 # settings store, nor in the program's output or log, nor in any file the
-# program wrote. A second start, ended by SIGTERM (logout) while the dialog
-# is open and the loaders wait for it, ends at once with status 0.
+# program wrote. A second start: Cancel fails the loaders' downloads with
+# no other dialog and nothing drawn. A third, ended by SIGTERM (logout)
+# while the dialog is open and the loaders wait for it, ends at once with
+# status 0.
 # Usage: pathmira_credenciales_x11.sh <pathmira> <control client> <tests/data>
 set -u
 AQUI=$(dirname "$0")
@@ -62,6 +64,23 @@ grep -r -l -a -F -e "$CLAVE" "$KARTOVEL_REGISTRY" "$WORK/log" "$HOME" "$XDG_RUNT
   $( [ -f "$LOG_PROGRAMA" ] && echo "$LOG_PROGRAMA" ) > "$WORK/con_clave" 2>/dev/null
 [ -s "$WORK/con_clave" ] && falla "the password is stored in: $(cat "$WORK/con_clave")"
 LOGIN=$(grep -c '^login ' "$WORK/teselas.log")
+
+# Cancel: the loaders' downloads fail without another dialog (the session
+# keeps the cancel), and no login page is drawn as a tile.
+: > "$WORK/teselas.log"
+rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+arranca "$WORK/teselas/mundo.wgom"
+acepta
+espera "credential dialog (see $WORK/cancel.png)" _dialogo cancel.png
+xdotool key --window "$W" Escape
+espera "dialog closed (see $WORK/cancelado.png)" _sin_dialogo cancelado.png
+espera_linea '^401 /maps?file=hp&hl=en$' "$WORK/teselas.log"
+espera_quieta cancelado.png
+_sin_dialogo cancelado.png || falla "asked again after the cancel (see $WORK/cancelado.png)"
+_area cancelado.png '[ "$(pixeles 16,20,128)" -lt 100 ]' || falla "a tile drawn after the cancel"
+grep -q '^login ' "$WORK/teselas.log" && falla "a request passed without a login"
+kill "$P" 2>/dev/null
+wait "$P" 2>/dev/null
 
 # The dialog open, the session ends.
 rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,57 @@ TEST_F(VectorComandas, TheInstalledLayoutsReadAndMakeSense) {
   TVectorComandas teclas("QvKeysPPC.vnx", true);
   ASSERT_TRUE(teclas.Lee(error));
   EXPECT_EQ(0x26, teclas.Busca_Tecla_Comm(132));
+}
+
+// The commands of one heading of a menu list, in order.
+std::vector<int> Titulo(const TVectorComandas& menu, const char* titulo) {
+  for (int i = 0; i < menu.Numero(); ++i)
+    if (menu[i].Nombre() == DString(titulo) && menu[i].sublista) return Ids(*menu[i].sublista);
+  return {};
+}
+
+// Commands that no dispatcher of the handheld or the common view takes:
+// no installed list offers them, so that no entry does nothing.
+TEST_F(VectorComandas, NoInstalledLayoutOffersACommandWithoutHandler) {
+  TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(KT_BIN_DIR) + "\\prog").c_str());
+  const struct {
+    int id;
+    const char* legend;
+  } sin_manejador[] = {
+      {508, "the exit is 506"},
+      {713, "the track list is 702"},
+      {720, "track statistics"},
+      {1501, "help contents"},
+  };
+  for (int i = 0; i < NUM_LISTAS_COMANDAS; ++i) {
+    SCOPED_TRACE(Ficheros_Listas_Comandas[i].fichero);
+    TVectorComandas l(Ficheros_Listas_Comandas[i].fichero, Ficheros_Listas_Comandas[i].nombre_sin_cambio);
+    DString error;
+    ASSERT_TRUE(l.Lee(error)) << error.c_str();
+    std::vector<int> ids;
+    Ids_Todos(l, ids);
+    for (const auto& c : sin_manejador) {
+      SCOPED_TRACE(c.legend);
+      EXPECT_EQ(0, std::count(ids.begin(), ids.end(), c.id)) << c.id;
+    }
+  }
+}
+
+// The desktop menu (mainL.vnx) and the handheld one carry the same exit,
+// track list and communication settings.
+TEST_F(VectorComandas, TheDesktopMenuAgreesWithTheHandheldMenu) {
+  TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(KT_BIN_DIR) + "\\prog").c_str());
+  TVectorComandas escritorio("main.vnx", false), mano("QvMenuPPC.vnx", true);
+  DString error;
+  ASSERT_TRUE(escritorio.Lee(error)) << error.c_str();
+  ASSERT_TRUE(mano.Lee(error)) << error.c_str();
+  EXPECT_EQ(506, Titulo(escritorio, "File").back());
+  EXPECT_EQ(506, Titulo(mano, "File").back());
+  const std::vector<int> pistas = Titulo(escritorio, "Tracks");
+  EXPECT_NE(pistas.end(), std::find(pistas.begin(), pistas.end(), 702));
+  const std::vector<int> gps = Titulo(escritorio, "GPS"), opciones = Titulo(mano, "Options");
+  EXPECT_NE(gps.end(), std::find(gps.begin(), gps.end(), 1013));
+  EXPECT_NE(opciones.end(), std::find(opciones.begin(), opciones.end(), 1013));
 }
 
 }  // namespace

@@ -87,6 +87,33 @@ TEST_F(Comandas, NamesComeFromTheirSource) {
   }
 }
 
+// The receiver commands (the GPS list of the menu grid) and the transfer
+// dialog's operation texts share these lines of the installed language
+// file: each must name what its handler does (1014 once read "GPS
+// position" and sent the tracks).
+TEST_F(Comandas, ReceiverCommandsAreNamedAfterWhatTheyDo) {
+  const struct {
+    int id;
+    const char* esperado;
+  } casos[] = {
+      {1001, "Download the track from the GPS"},  // BajarTrack; operation 2
+      {1002, "Download waypoints"},               // BajarWaypoints; operation 5
+      {1003, "Download routes"},                  // Bajar_Rutas; operation 7
+      {1005, "Send waypoints"},                   // Enviar_Balizas; operation 1
+      {1010, "Ask the GPS for its version"},      // Admite_Preguntar_Version; operation 4
+      {1011, "Turn the GPS off"},                 // operation 12
+      {1014, "Send tracks to the GPS"},           // Enviar_Tracks
+      {1015, "Clear the GPS track log"},          // operation 11
+      {1016, "Delete the GPS waypoints"},         // operation 21
+      {1017, "Delete the GPS routes"},            // operation 22
+      {1018, "Set the GPS user name"},            // operation 10
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(c.esperado, Nombre(c.id));
+  }
+}
+
 TEST_F(Comandas, CompositeCapitalisesItsFirstLetter) {
   LineaTemporal h5(Idioma_Menu, 5, "layers");
   EXPECT_EQ("Layers", Nombre(342));

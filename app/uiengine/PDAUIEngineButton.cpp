@@ -13,7 +13,20 @@ using namespace uiengine_draw;
 namespace {
 constexpr int kTeclaEnter = 13;
 constexpr int kPartirPalabras = 16;  // DrawTextW: wrap at blanks
+
+// The grey copy of a button's image for its disabled look. The grey
+// conversion has no colour for magenta, which would turn the image's
+// transparent corners into a grey box: those pixels stay magenta, so that
+// the copy is drawn transparent as the image is.
+void CopiaGris(const TDibIG& imagen, TDibIG& gris) {
+  imagen.ConvertDIB_Grises(gris);
+  gris.ConvertDIB_Bits(24);
+  const TColorIG magenta = TColoresIG::F_Magenta();
+  for (int y = 0; y < imagen.AHeight(); ++y)
+    for (int x = 0; x < imagen.Width(); ++x)
+      if (imagen.GetPixel(x, y) == magenta) gris.SetPixel(x, y, magenta);
 }
+}  // namespace
 
 // Button.
 
@@ -91,7 +104,7 @@ void TPDAUIEngineElementButton::Paint(IDC& dc, int x, int y) {
     if (greySource != image) {
       delete greyImage;
       greyImage = new TDibIG;
-      image->ConvertDIB_Grises(*greyImage);
+      CopiaGris(*image, *greyImage);
       greySource = image;
     }
     ImageCentred(dc, *greyImage, r);

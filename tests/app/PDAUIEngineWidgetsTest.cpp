@@ -120,11 +120,12 @@ void Pinta(TPDAUIEngineElement& e, int w, int h, TDibIG& dib) {
 
 TEST(PDAUIEngineWidgets, ADisabledButtonShowsAGreyCopyAndIgnoresThePen) {
   kt_test::TempDir skins;
-  // A red 16 x 16 image.
+  // A red 16 x 16 image whose four left columns are transparent (magenta).
   TDibIG rojo;
   rojo.Crea(16, 16, 24, 0, nullptr);
   for (int y = 0; y < 16; y++)
-    for (int x = 0; x < 16; x++) rojo.SetPixel(x, y, TColorIG(255, 0, 0));
+    for (int x = 0; x < 16; x++)
+      rojo.SetPixel(x, y, x < 4 ? TColoresIG::F_Magenta() : TColorIG(255, 0, 0));
   Banco b(R"(<page><button id="b" label="No" oncommand="x" enabled="false"/></page>)");
   auto* boton = static_cast<TPDAUIEngineElementButton*>(b.pagina.Busca("b"));
   boton->image = &rojo;
@@ -136,6 +137,10 @@ TEST(PDAUIEngineWidgets, ADisabledButtonShowsAGreyCopyAndIgnoresThePen) {
   EXPECT_NEAR(c.Red(), c.Green(), 8);
   EXPECT_NEAR(c.Green(), c.Blue(), 8);
   EXPECT_GT(c.Red(), 0);
+  // The grey copy keeps the image's transparent pixels: the (black)
+  // background shows through them, not a grey box.
+  EXPECT_EQ(TColorIG(0, 0, 0), dib.GetPixel(13, 20));
+  EXPECT_NE(TColorIG(0, 0, 0), dib.GetPixel(17, 20));
   b.Pluma(kp::kWmLButtonDown, boton);
   b.Hasta(1000);
   EXPECT_FALSE(boton->pressed);

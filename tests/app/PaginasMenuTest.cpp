@@ -109,6 +109,60 @@ TEST(PaginasMenu, GridShowsTheListAndWalksItsSubLists) {
   EXPECT_TRUE(p.cajas.textos.empty());
 }
 
+// Each label of every page of the installed grid (the second menu list
+// the build writes, the shipped language and skin) fits the label band of
+// its tile: at most two lines no wider than the tile, no word cut. The
+// skin's tiles keep their upper 24 pixels for it (tools/skin).
+TEST(PaginasMenu, EveryTileOfTheInstalledGridFitsItsLabel) {
+  ProgramaMenu p;
+  const DString exe = TStringNomFitx::Ret_Path_Exe();
+  TStringNomFitx::Set_Path_Exe((kp::FromSystemPath(KT_BIN_DIR) + "\\prog").c_str());
+  TVectorComandas lista("QvMenuPPC2.vnx", true);
+  DString error;
+  const bool leida = lista.Lee(error);
+  TStringNomFitx::Set_Path_Exe((exe + "\\x").c_str());
+  ASSERT_TRUE(leida) << error.c_str();
+  p.app.engineInterface.comandas_menu2 = &lista;
+  TPageMenu page(&p.app);
+  p.Apila(page);
+  ASSERT_TRUE(page.boxMenuItems);
+  TPDAUIEngine* motor = p.app.uiEngine;
+  const int banda = 24 * UIEngineScreenFactor;
+  int tiles = 0;
+  auto revisa = [&](const char* pagina) {
+    for (int i = 0; i < page.boxMenuItems->children.Numero(); i++) {
+      TPDAUIEngineElement& b = page.boxMenuItems->children[i];
+      const std::string etiqueta = Texto(&b);
+      SCOPED_TRACE(std::string(pagina) + ": " + etiqueta);
+      const int ancho = b.GetPreferredWidth(-1);
+      const TSizeIG todo = motor->MeasureText(b.font, b.label, ancho);
+      EXPECT_LE(todo.cy, banda);
+      std::string palabra;
+      for (char c : etiqueta + " ") {
+        if (c != ' ') {
+          palabra += c;
+          continue;
+        }
+        EXPECT_LE(motor->MeasureText(b.font, DString(palabra.c_str()), -1).cx, ancho) << palabra;
+        palabra.clear();
+      }
+      tiles++;
+    }
+  };
+  revisa("top");
+  const int paginas = page.boxMenuItems->children.Numero() - 1;
+  for (int k = 0; k < paginas; k++) {
+    TPDAUIEngineElement* cabecera = &page.boxMenuItems->children[k];
+    const std::string nombre = Texto(cabecera);
+    ProgramaMenu::Comando(page, cabecera, "menuItemClicked");
+    ASSERT_EQ(page.stack.Numero(), 2) << nombre;
+    revisa(nombre.c_str());
+    ProgramaMenu::Comando(page, nullptr, "Cancel");
+  }
+  EXPECT_GT(tiles, 30);
+  p.Desapila(page);
+}
+
 TEST(PaginasMenu, CommandsRunAndCloseTheMenuWhenTheyShould) {
   ProgramaMenu p;
   ListaMenu l;

@@ -96,7 +96,7 @@ TEST_F(Comandas, ReceiverCommandsAreNamedAfterWhatTheyDo) {
     int id;
     const char* esperado;
   } casos[] = {
-      {1001, "Download the track from the GPS"},  // BajarTrack; operation 2
+      {1001, "Download the track"},               // BajarTrack; operation 2
       {1002, "Download waypoints"},               // BajarWaypoints; operation 5
       {1003, "Download routes"},                  // Bajar_Rutas; operation 7
       {1005, "Send waypoints"},                   // Enviar_Balizas; operation 1

@@ -5,8 +5,11 @@
   96 dpi, for every command id of the second menu's list
   (resources/layouts/QvMenuPPC2.txt, sub-lists included) and for -1 (the
   headings and the close button). The pictogram fills the lower part; the
-  upper 18 pixels stay plain for the label the button writes over them
-  (button labels are drawn from the top).
+  upper 24 pixels are a band for the label the button writes over them
+  from the top (two lines of the menu's 9-point bold font, wrapped at the
+  tile's width). The band is nearly black in every family, so that a
+  disabled tile's label (grey text over the grey copy of the tile) stays
+  legible.
 - toolbar_vanto_qv2.png: the element icon strip, one 32 x 32 cell for every
   index 0 to 24 (the indices the elements' icons answer: 1 elevation model,
   2 raster map, 3 tracks, 4 waypoints, 5 routes, 6 map layer, 7 receivers,
@@ -210,16 +213,20 @@ def command_ids(layout_text):
 
 
 def menu_icon(cid, pressed):
-    n, label = 72, 18
+    n, label = 72, 24
     img = Image.new("RGB", (n, n), MAGENTA)
     d = ImageDraw.Draw(img)
     tile = GROUPS[family(cid)][1 if pressed else 0]
     d.rounded_rectangle((1, 1, n - 2, n - 2), radius=9, fill=tile, outline=(255, 255, 255) if pressed else DARK,
                         width=2)
-    d.rectangle((5, 4, n - 6, label), fill=tuple(max(0, v - 28) for v in tile))
+    # The label band covers the top of the outline: the text's first line
+    # starts at the tile's top edge.
+    band = tuple(int(v * 0.2) for v in GROUPS[family(cid)][0])
+    d.rounded_rectangle((1, 1, n - 2, label), radius=9, fill=band)
+    d.rectangle((1, label - 9, n - 2, label), fill=band)
     glyph = COMMAND_GLYPHS.get(cid, g_grid)
     off = 2 if pressed else 0
-    glyph(d, 20 + off, label + 8 + off, 32, INK)
+    glyph(d, 21 + off, label + 9 + off, 30, INK)
     return img
 
 

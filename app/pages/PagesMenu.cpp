@@ -281,7 +281,6 @@ void TPageMenuElementGPSManager::MenuContextual(TPDAUIEngineElement* fila) {
   if (ctmContextMenu->children.Numero() == 0) return;
   const int f = UIEngineScreenFactor;
   const int sw = UIEngineScreenWidth, sh = UIEngineScreenHeight;
-  ctmContextMenu->visible = true;
   int w = ctmContextMenu->GetPreferredWidth(-1);
   const int h = ctmContextMenu->GetPreferredHeight(w);
   const int x = sw / 2 - w / 2;

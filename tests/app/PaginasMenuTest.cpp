@@ -320,7 +320,10 @@ TEST(PaginasMenu, ManagerContextMenuAndItsCommands) {
   EXPECT_EQ(page.ctmContextMenu->left, 240 / 2 - w / 2);
   EXPECT_EQ(page.ctmContextMenu->top, fila->GetScreenRect().top);
   p.Foto("manager_context.png");
+  // Closed (as choosing an entry closes it before its command runs, which
+  // may open a dialog over the page), the menu leaves nothing on the page.
   page.CloseAllPopups();
+  p.Foto("manager_tracks.png");
 
   // A command that did something fills the list again; one that did
   // nothing leaves it.

@@ -139,6 +139,18 @@ arranca() {
   espera "agreement page like $PAGINAS/license.png" _en_acuerdo
 }
 _en_acuerdo() { ventana_de '^VANTOQUIVETMAINW$' && _foto_como license.png "$PAGINAS/license.png" 768; }
+# The same at 800x480 (KARTOVEL_SCREEN), where the agreement page is known
+# by its green Ok button under the text.
+arranca_ancho() {
+  "$PROGRAMA" "$@" > "$WORK/log" 2>&1 &
+  P=$!
+  PIDS="$PIDS $P"
+  espera "agreement page" _acuerdo_ancho
+}
+_acuerdo_ancho() {
+  ventana_de '^VANTOQUIVETMAINW$' && captura license.png &&
+    [ "$(convert "$WORK/license.png" -format '%[fx:p{330,458}.g > 0.9 && p{330,458}.r < 0.2]' info:)" = 1 ]
+}
 # Ok on the agreement (Down, Return) and the page that follows, settled, in
 # the picture $1 (main.png).
 acepta() {

@@ -51,11 +51,6 @@ _parte() { captura parte.png && convert "$WORK/parte.png" -crop "$2" +repage "$W
   { DETALLE="${DIF:-?} pixels differ, see $WORK/$1"; false; }; }
 parte() { espera "picture like $DORADAS/$1" _parte "$@"; }
 
-# The agreement page at 800x480: its green Ok button under the text.
-_acuerdo_ancho() {
-  ventana_de '^VANTOQUIVETMAINW$' && captura license.png &&
-    [ "$(convert "$WORK/license.png" -format '%[fx:p{330,458}.g > 0.9 && p{330,458}.r < 0.2]' info:)" = 1 ]
-}
 # View 5: the map where the status panel was (at the point PUNTO5).
 _sin_panel() {
   captura view5.png &&
@@ -71,10 +66,7 @@ if [ "$FORMA" = 240x320 ]; then
 else
   ANCHO=800 VISTA=665 VISTA5=762 PUNTO5=750,200
   PANEL=703x34+0+446 CAMPOS="265x150+0+27 400x150+400+178"
-  "$PROGRAMA" "$WORK/stripes.map" > "$WORK/log" 2>&1 &
-  P=$!
-  PIDS="$PIDS $P"
-  espera "agreement page" _acuerdo_ancho
+  arranca_ancho "$WORK/stripes.map"
   xdotool key --window "$W" Down Return
   espera_cambio main.png "$WORK/license.png" 768
 fi

@@ -190,8 +190,8 @@ COMMAND_GLYPHS = {
     107: g_eye, 108: g_rotate, 109: g_compass, 116: g_layers,
     201: g_play, 202: g_arrow, 203: g_compass, 205: g_rotate, 211: g_track, 212: g_pin, 213: g_flag,
     221: g_eye, 270: g_layers,
-    1001: g_satellite, 1002: g_stop, 1003: g_gear, 1005: g_satellite, 1006: g_pin, 1011: g_gear,
-    1014: g_layers,
+    1001: g_track, 1002: g_pin, 1003: g_flag, 1005: g_pin, 1006: g_flag, 1011: g_stop,
+    1014: g_track,
 }
 
 ELEMENT_GLYPHS = {

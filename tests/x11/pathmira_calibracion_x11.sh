@@ -16,15 +16,11 @@ AQUI=$(dirname "$0")
 inicia_control calibracion 500 300 "$@"
 arranca_xvfb
 
-convert -size 256x256 'xc:#EEE8D5' -stroke '#5080C0' -strokewidth 3 -draw 'line 0,40 255,220' \
-  -type TrueColor "BMP3:$WORK/uno.bmp" || falla "no map image"
-python3 "$AQUI/mapa_ozi.py" "$WORK/uno.map" uno 41.52 41.48 2.48 2.52 || falla "no map"
+mapa_arena uno
 
 arranca "$WORK/uno.map"
 acepta
-_area() { captura "$1" && convert "$WORK/$1" -crop 240x240+0+26 +repage "$WORK/area.png"; }
-_mapa() { _area mapa.png && [ "$(cuenta_color area.png 'rgb(238,232,213)')" -gt 20000 ]; }
-espera "the map shown (see $WORK/mapa.png)" _mapa
+espera_arena mapa.png
 espera_quieta mapa.png
 
 # The offset dialog: X and Y, the caret at the end of X's "0".

@@ -14,15 +14,11 @@ AQUI=$(dirname "$0")
 inicia_control moviles 500 300 "$@"
 arranca_xvfb
 
-convert -size 256x256 'xc:#EEE8D5' -stroke '#5080C0' -strokewidth 3 -draw 'line 0,40 255,220' \
-  -type TrueColor "BMP3:$WORK/uno.bmp" || falla "no map image"
-python3 "$AQUI/mapa_ozi.py" "$WORK/uno.map" uno 41.52 41.48 2.48 2.52 || falla "no map"
+mapa_arena uno
 
 arranca "$WORK/uno.map"
 acepta
-_area() { captura "$1" && convert "$WORK/$1" -crop 240x240+0+26 +repage "$WORK/area.png"; }
-_mapa() { _area mapa.png && [ "$(cuenta_color area.png 'rgb(238,232,213)')" -gt 20000 ]; }
-espera "the map shown (see $WORK/mapa.png)" _mapa
+espera_arena mapa.png
 cliente() { R=$(timeout "$(resto)" "$CLIENTE" init "$@" 2>&1) || falla "control $*: $R"; }
 cliente punto 2.49 41.49 120 Boat note 1.5 3 punto 2.51 41.51 130 Ship w 1 4
 espera_cambio moviles.png "$WORK/mapa.png" 200

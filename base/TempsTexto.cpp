@@ -1,9 +1,9 @@
 // Text forms of dates, times and spans, as files, the log and the settings
 // write and read them.
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <climits>
 #include <cstring>
 
 #include "base/DString.hpp"
@@ -63,12 +63,73 @@ void Anade_Hms(DString& out, long long h, long long m, long long s, bool horas, 
   if (segundos) Anade(out, "%02lld", s);
 }
 
-// atoi of at most n characters of s.
-int Atoi_N(const char* s, size_t n) {
+// The numeric fields of the date and time parsers, read in this one place.
+// A field is optional blanks, then 1 or 2 digits, then the end of the text,
+// a blank or a punctuation mark (a separator, a fraction, a time zone, the
+// time after a date). A sign, a letter, any other byte, or more digits than
+// the field holds refuse it: "836O", "-5", "+5", "123". A year is yy (one or
+// two digits, expanded) or yyyy from 1000: "836", "0836" and "20050" are no
+// year. valor is set only when the field is accepted.
+enum class ECampo { kDosCifras, kAnyo };
+
+bool Es_Cifra(char c) { return c >= '0' && c <= '9'; }
+
+bool Fin_De_Campo(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return c == '\0' || c == ' ' || c == '\t' || (u < 0x80 && std::ispunct(u));
+}
+
+// The digits of a field from s; the position after them, null when refused.
+const char* Cifras_Campo(const char* s, ECampo campo, int& valor) {
+  if (!s) return nullptr;
+  while (*s == ' ' || *s == '\t') ++s;
+  const char* inicio = s;
+  int v = 0, n = 0;
+  for (; Es_Cifra(*s) && n < 5; ++s, ++n) v = v * 10 + (*s - '0');
+  const bool dos = n == 1 || n == 2;
+  const bool anyo = campo == ECampo::kAnyo && n == 4 && *inicio != '0';
+  if (!dos && !anyo) return nullptr;
+  valor = v;
+  return s;
+}
+
+bool Campo(const char* s, ECampo campo, int& valor) {
+  int v = 0;
+  const char* fin = Cifras_Campo(s, campo, v);
+  if (!fin || !Fin_De_Campo(*fin)) return false;
+  valor = v;
+  return true;
+}
+
+bool Campo(const DString& s, int& valor) { return Campo(s.c_str(), ECampo::kDosCifras, valor); }
+bool Campo_Anyo(const char* s, int& valor) { return Campo(s, ECampo::kAnyo, valor); }
+bool Campo_Anyo(const DString& s, int& valor) { return Campo_Anyo(s.c_str(), valor); }
+
+// Seconds with an optional fraction: a two-digit field, its digits
+// followed by "." and more digits.
+bool Campo_Segundos(const char* s, float& valor) {
+  int enteros = 0;
+  const char* fin = Cifras_Campo(s, ECampo::kDosCifras, enteros);
+  if (!fin) return false;
+  double v = enteros;
+  if (*fin == '.') {
+    double peso = 0.1;
+    for (++fin; Es_Cifra(*fin); ++fin, peso /= 10) v += (*fin - '0') * peso;
+  }
+  if (!Fin_De_Campo(*fin)) return false;
+  valor = static_cast<float>(v);
+  return true;
+}
+
+// At most n characters of s.
+DString Primeros(const char* s, size_t n) {
   DString parte;
   parte.strncpy(s, static_cast<int>(n));
-  return parte.atoi();
+  return parte;
 }
+
+// atoi of at most n characters of s.
+int Atoi_N(const char* s, size_t n) { return Primeros(s, n).atoi(); }
 
 // One part of a span "h:m:s" starting at pos: up to the next ':' when there
 // is one after pos, else the two characters at pos with the third as the
@@ -205,25 +266,19 @@ bool TTemps::Lee_Hora(const char* text) {
   t.Saca_Espacios_AntesDespues();
   Vector<DString> p(0, 5);
   if (Separa(t.c_str(), ":", 3, p) < 3) return false;
-  hora = p[0].atoi();
-  // "-" before "-2147483648": the hour 2147483648 is no int and no hour of
-  // a day, so it is held at INT_MAX and the time refused below.
-  if (negativa) hora = hora == INT_MIN ? INT_MAX : -hora;
-  minuto = p[1].atoi();
-  // Refused before it becomes a float: NaN, infinity and 1e308 have no
-  // float value.
-  const double s = p[2].atof(false);
-  if (!(s < 60.0 && s > -60.0)) return false;
-  segundos = static_cast<float>(s);
+  if (!Campo(p[0], hora)) return false;
+  if (negativa) hora = -hora;
+  if (!Campo(p[1], minuto)) return false;
+  if (!Campo_Segundos(p[2].c_str(), segundos)) return false;
   return hora < 24 && minuto < 60 && segundos < 60;
 }
 
 bool TTemps::Lee_Fecha_mm_aa(const char* text) {
   Vector<DString> p(0, 5);
   if (!text || Separa(text, "-/.", 3, p) < 3) return false;
-  dia = p[0].atoi();
-  mes = p[1].atoi();
-  anyo = p[2].atoi();
+  // The year is the rest of the text: a time of day may follow it.
+  if (!Campo(p[0], dia) || !Campo(p[1], mes) || !Campo_Anyo(p[2], anyo))
+    return false;
   if (dia < 1 || mes < 1) return false;
   if (mes > 12 && dia <= 12) {  // written month first
     int d = dia;
@@ -236,7 +291,7 @@ bool TTemps::Lee_Fecha_mm_aa(const char* text) {
 
 bool TTemps::Lee_Fecha_mmm_aa(const char* text) {
   if (!text || std::strlen(text) < 7) return false;
-  dia = Atoi_N(text, 2);
+  if (!Campo(Primeros(text, 2), dia)) return false;
   mes = 0;
   bool hallado = false;
   for (int m = 0; m <= 12 && !hallado; ++m) {
@@ -246,7 +301,8 @@ bool TTemps::Lee_Fecha_mmm_aa(const char* text) {
     }
   }
   if (!hallado) return false;
-  anyo = DString(text + 7).atoi();
+  // The year runs to the end of the text or to the time of day after it.
+  if (!Campo_Anyo(text + 7, anyo)) return false;
   if (dia >= 1 && mes >= 1 && anyo < 100) anyo = Expande_Anyo(anyo);
   return true;
 }
@@ -254,22 +310,23 @@ bool TTemps::Lee_Fecha_mmm_aa(const char* text) {
 bool TTemps::Lee_Fecha_aaaa_mm_dd(const char* text) {
   Vector<DString> p(0, 5);
   if (!text || Separa(text, "-/.:", 3, p) < 3) return false;
-  anyo = Expande_Anyo(p[0].atoi());
-  mes = p[1].atoi();
-  dia = p[2].atoi();
+  if (!Campo_Anyo(p[0], anyo)) return false;
+  anyo = Expande_Anyo(anyo);
+  if (!Campo(p[1], mes) || !Campo(p[2], dia)) return false;
   return dia >= 1 && dia <= 31 && mes >= 1 && mes <= 12;
 }
 
 bool TTemps::Lee_Fecha_aaaa_mm_dd_hora(const char* text, const char* separadores) {
   Vector<DString> p(0, 8);
   if (!text || Separa(text, separadores ? separadores : "-/.: ", 6, p) < 6) return false;
-  anyo = Expande_Anyo(p[0].atoi());
-  mes = p[1].atoi();
-  dia = p[2].atoi();
+  if (!Campo_Anyo(p[0], anyo)) return false;
+  anyo = Expande_Anyo(anyo);
+  if (!Campo(p[1], mes) || !Campo(p[2], dia)) return false;
   if (dia < 1 || dia > 31 || mes < 1 || mes > 12) return false;
-  hora = p[3].atoi();
-  minuto = p[4].atoi();
-  segundos = static_cast<float>(p[5].atoi());
+  int s = 0;  // whole seconds: a fraction after them is dropped
+  if (!Campo(p[3], hora) || !Campo(p[4], minuto) || !Campo(p[5], s))
+    return false;
+  segundos = static_cast<float>(s);
   return true;
 }
 

@@ -34,6 +34,7 @@ struct Precision {
   Canonica nombre_canonico = nullptr;       // what the format's rules make of a name
   Canonica descripcion_canonica = nullptr;  // and of a description
   double sin_altura = -1e300;  // [m] altitudes below it are "none", written as the format's mark for none
+  bool anyo_dos_cifras = false;  // years are written as two digits: the century is not carried
 };
 
 // The own waypoint lines (W): a name in one line, blanks written as "_" and
@@ -90,8 +91,13 @@ inline void Compara_Texto(const Precision& p, const char* que, int i, const DStr
   if (std::string(a.c_str()) != b.c_str()) Diferencia(p, que, i, a.c_str(), b.c_str());
 }
 
-inline void Compara_Tiempo(const Precision& p, int i, const TTemps& a, const TTemps& b) {
+inline void Compara_Tiempo(const Precision& p, int i, const TTemps& leido, const TTemps& b) {
   if (p.segundos < 0) return;
+  // A format with two-digit years gives a four-digit year back in the
+  // century of its rule (1951-2050): such a year is compared with the
+  // century read back. Readers give no year below 1000 but 0-99.
+  TTemps a(leido);
+  if (p.anyo_dos_cifras && a.anyo >= 1000 && (a.anyo - b.anyo) % 100 == 0) a.anyo = b.anyo;
   if (a.Es_NULL() != b.Es_NULL()) Diferencia(p, "time (null)", i, a.Es_NULL() ? "null" : "set", b.Es_NULL() ? "null" : "set");
   if (!a.Es_NULL()) Compara_Numero(p, "time [s since 1970]", i, a.Segs1970(), b.Segs1970(), p.segundos);
 }
@@ -147,7 +153,9 @@ inline void Compara_Tracks(const Precision& p, TVolGPS& a, TVolGPS& b) {
 inline Precision Precision_WPT(const char* formato) {
   return {formato, 1e-6, 1e-6, -1, true, Nombre_WPT, Descripcion_WPT, -1000};
 }
-inline Precision Precision_TRK(const char* formato) { return {formato, 1e-6, 0.0051, 1.0, true, nullptr, nullptr, -1000}; }
+inline Precision Precision_TRK(const char* formato) {
+  return {formato, 1e-6, 0.0051, 1.0, true, nullptr, nullptr, -1000, true};
+}
 
 // The waypoints written as an own waypoint file in memory, read back and
 // compared.

@@ -2,6 +2,8 @@
 // reader; whatever is accepted is written back in every text form and
 // through seconds since 1970.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "FuzzSupport.hpp"
@@ -10,7 +12,19 @@
 
 namespace {
 
+// Every numeric field is read from at most two digits, a year from four:
+// an accepted text never gives a field beyond them.
+void Comprueba_Campos(const TTemps& t) {
+  if (t.anyo < 0 || t.anyo > 9999 || t.mes < 0 || t.mes > 99 || t.dia < 0 || t.dia > 99 || t.hora < -99 ||
+      t.hora > 99 || t.minuto < 0 || t.minuto > 99 || !(t.segundos >= 0 && t.segundos < 100)) {
+    std::fprintf(stderr, "field out of its digits: %d-%d-%d %d:%d:%g\n", t.anyo, t.mes, t.dia, t.hora, t.minuto,
+                 static_cast<double>(t.segundos));
+    std::abort();
+  }
+}
+
 void Escribe_Todo(const TTemps& t) {
+  Comprueba_Campos(t);
   DString out;
   t.A_str_Hora(out, true, true, true, true);
   t.A_Str_dd_mm_aa(out, '/');

@@ -79,10 +79,15 @@ bool TPuntVol::Lee_Linea_TRK(const DString& linea, EProyeccion sistema) {
   if (w.Numero() < 6) return false;
   TPuntoCoord p(coord);
   if (!p.Lee_Str(w, 1, sistema) || !Posicion_Leible(p.x, p.y)) return false;
+  // A date its reader refuses (garbage in a field, an unknown month) makes
+  // the line unreadable, before any member is set. The time of day's answer
+  // is not asked: a refused time keeps the fields it read.
+  TTemps t(tiempo);
+  if (!t.Lee_Fecha_mmm_aa(w.Trozo(4))) return false;
+  t.Lee_Hora(w.Trozo(5));
   coord.x = p.x;
   coord.y = p.y;
-  tiempo.Lee_Fecha_mmm_aa(w.Trozo(4));
-  tiempo.Lee_Hora(w.Trozo(5));
+  tiempo = t;
   continua = (w.Numero() > 6 && w.Trozo(6)[0] == 'N') ? 0 : 1;
   const int n = w.Numero();
   if (n > 7) Set_Altitudes(Palabra_Float(w.Trozo(7)));

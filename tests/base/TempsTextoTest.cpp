@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 
 #include "FechaPrueba.hpp"
@@ -144,8 +143,8 @@ TEST(TTempsTexto, TimeOfDay) {
       {"25:00:00", false, 25, 0, 0},    {"-01:02:03", true, -1, 2, 3},
       {"08:04", false, 7, 7, 7},        {"", false, 7, 7, 7},
       {"99:99:1e308", false, 99, 99, 7}, {"08:04:nan", false, 8, 4, 7},
-      {"08:04:-inf", false, 8, 4, 7},   {"--2147483648:00:00", false, INT_MAX, 0, 0},
-      {"-2147483648:00:00", true, -INT_MAX, 0, 0}, {"--99999999999:00:00", false, INT_MAX, 0, 0},
+      {"08:04:-inf", false, 8, 4, 7},   {"--2147483648:00:00", false, 7, 7, 7},
+      {"-2147483648:00:00", false, 7, 7, 7}, {"--99999999999:00:00", false, 7, 7, 7},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.in);
@@ -173,6 +172,75 @@ TEST(TTempsTexto, TimeOfDay) {
     DString out;
     Fecha(2000, 1, 1, 9, 5, k.s).A_str_Hora(out, k.h, k.m, k.sec, k.tenths);
     EXPECT_EQ(k.expected, Texto(out));
+  }
+}
+
+// Every parser reads its numeric fields in one way: one or two digits (a
+// year: yy, or yyyy from 1000), ending the text or followed by a blank or a
+// punctuation mark. A letter after the digits, a sign or another count of
+// digits refuse the field; the fields before it stay set, the refused one and
+// those after it keep what they held (1999-09-09 07:07:07 here).
+TEST(TTempsTexto, GarbageInANumericFieldIsRefused) {
+  using Lee = bool (*)(TTemps&, const char*);
+  const Lee hora = [](TTemps& t, const char* s) { return t.Lee_Hora(s); };
+  const Lee mm_aa = [](TTemps& t, const char* s) { return t.Lee_Fecha_mm_aa(s); };
+  const Lee mmm_aa = [](TTemps& t, const char* s) { return t.Lee_Fecha_mmm_aa(s); };
+  const Lee aaaa_mm_dd = [](TTemps& t, const char* s) { return t.Lee_Fecha_aaaa_mm_dd(s); };
+  const Lee aaaa_hora = [](TTemps& t, const char* s) { return t.Lee_Fecha_aaaa_mm_dd_hora(s); };
+  const Lee gpx = [](TTemps& t, const char* s) { return t.Lee_Fecha_aaaa_mm_dd_hora(s, "TZ:-"); };
+  const Lee mmm_hora = [](TTemps& t, const char* s) { return t.Lee_Fecha_mmm_Hora(s); };
+  const Lee mm_aa_hora = [](TTemps& t, const char* s) { return t.Lee_Fecha_mm_aa_Hora(s); };
+  struct {
+    const char* legend;
+    Lee lee;
+    const char* in;
+    bool ok;
+    TTemps expected;
+  } casos[] = {
+      {"track date with a letter in the year", mmm_aa, "07-OCT-836O", false, Fecha(1999, 10, 7, 7, 7, 7)},
+      {"letter after a two-digit year", mmm_aa, "07-OCT-05x", false, Fecha(1999, 10, 7, 7, 7, 7)},
+      {"letter in the day", mmm_aa, "0x-OCT-05", false, Fecha(1999, 9, 9, 7, 7, 7)},
+      {"year of five digits", mmm_aa, "07-OCT-20050", false, Fecha(1999, 10, 7, 7, 7, 7)},
+      {"year of three digits", mmm_aa, "07-OCT-836", false, Fecha(1999, 10, 7, 7, 7, 7)},
+      {"four-digit year below 1000", mmm_aa, "07-OCT-0836", false, Fecha(1999, 10, 7, 7, 7, 7)},
+      {"one-digit year", mmm_aa, "07-OCT-5", true, Fecha(2005, 10, 7, 7, 7, 7)},
+      {"negative year", mmm_aa, "07-OCT--5", false, Fecha(1999, 10, 7, 7, 7, 7)},
+      {"year with a sign", mmm_aa, "07-OCT-+5", false, Fecha(1999, 10, 7, 7, 7, 7)},
+      {"no year", mmm_aa, "07-OCT-", false, Fecha(1999, 10, 7, 7, 7, 7)},
+      {"four-digit year, the time after it", mmm_aa, "07-OCT-2005 08:04:09", true, Fecha(2005, 10, 7, 7, 7, 7)},
+      {"year before a blank, then garbage", mmm_hora, "07-OCT-05 08:04:O9", false, Fecha(2005, 10, 7, 8, 4, 7)},
+      {"letter in the year of a day-first date", mm_aa, "23-11-71x", false, Fecha(1999, 11, 23, 7, 7, 7)},
+      {"letter in the month", mm_aa, "23-1l-71", false, Fecha(1999, 9, 23, 7, 7, 7)},
+      {"month with a sign", mm_aa, "23/+11/71", false, Fecha(1999, 9, 23, 7, 7, 7)},
+      {"year beyond four digits", mm_aa, "23/11/99999", false, Fecha(1999, 11, 23, 7, 7, 7)},
+      {"the time after the year", mm_aa_hora, "23-11-71  08:04:09", true, Fecha(1971, 11, 23, 8, 4, 9)},
+      {"letter O for a zero in the year", aaaa_mm_dd, "20O5-06-07", false, Fecha(1999, 9, 9, 7, 7, 7)},
+      {"letter after the day", aaaa_mm_dd, "2005-06-07x", false, Fecha(2005, 6, 9, 7, 7, 7)},
+      {"year beyond int", aaaa_mm_dd, "2147483648-06-07", false, Fecha(1999, 9, 9, 7, 7, 7)},
+      {"a time after the day", aaaa_mm_dd, "2005-06-07 12:30", true, Fecha(2005, 6, 7, 7, 7, 7)},
+      {"letter in the minute", aaaa_hora, "2005-06-07 12:3O:45", false, Fecha(2005, 6, 7, 12, 7, 7)},
+      {"hour of three digits", aaaa_hora, "2005-06-07 123:30:45", false, Fecha(2005, 6, 7, 7, 7, 7)},
+      {"GPX fraction dropped", gpx, "2005-06-07T12:30:45.5Z", true, Fecha(2005, 6, 7, 12, 30, 45)},
+      {"GPX time zone after the seconds", gpx, "2005-6-7T12:30:45+02:00", true, Fecha(2005, 6, 7, 12, 30, 45)},
+      {"GPX letter in the seconds", gpx, "2005-06-07T12:30:4S", false, Fecha(2005, 6, 7, 12, 30, 7)},
+      {"letter after the seconds", hora, "08:04:09x", false, Fecha(1999, 9, 9, 8, 4, 7)},
+      {"letter in the fraction", hora, "08:04:09.5x", false, Fecha(1999, 9, 9, 8, 4, 7)},
+      {"letter in the minute of a time", hora, "08:o4:09", false, Fecha(1999, 9, 9, 8, 7, 7)},
+      {"seconds with a sign", hora, "08:04:+9", false, Fecha(1999, 9, 9, 8, 4, 7)},
+      {"seconds in exponent form", hora, "08:04:9e0", false, Fecha(1999, 9, 9, 8, 4, 7)},
+      {"hour of three digits in a time", hora, "123:00:00", false, Fecha(1999, 9, 9, 7, 7, 7)},
+      {"negated hour of two digits", hora, "-01:02:03.25", true, Fecha(1999, 9, 9, -1, 2, 3.25f)},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.legend);
+    TTemps t = Fecha(1999, 9, 9, 7, 7, 7);
+    EXPECT_EQ(k.ok, k.lee(t, k.in));
+    EXPECT_EQ(k.expected.anyo, t.anyo);
+    EXPECT_EQ(k.expected.mes, t.mes);
+    EXPECT_EQ(k.expected.dia, t.dia);
+    EXPECT_EQ(k.expected.hora, t.hora);
+    EXPECT_EQ(k.expected.minuto, t.minuto);
+    EXPECT_FLOAT_EQ(k.expected.segundos, t.segundos);
   }
 }
 

@@ -208,3 +208,18 @@ en_traza() {
 # while on a busy machine, is no such picture).
 _con_traza() { captura "$1" && [ -n "$(en_traza "$1")" ]; }
 espera_traza() { espera "the track on the map (see $WORK/$1)" _con_traza "$1"; espera_quieta "$1"; }
+
+# The OziExplorer map $WORK/$1.map over $1.bmp, north-up over 41.48..41.52 N,
+# 2.48..2.52 E: sand (238, 232, 213) crossed by a blue line.
+mapa_arena() {
+  convert -size 256x256 'xc:#EEE8D5' -stroke '#5080C0' -strokewidth 3 -draw 'line 0,40 255,220' \
+    -type TrueColor "BMP3:$WORK/$1.bmp" || falla "no map image"
+  python3 "$AQUI/mapa_ozi.py" "$WORK/$1.map" "$1" 41.52 41.48 2.48 2.52 || falla "no map"
+}
+# Screenshots into $1 until the sand fills the map area (240 x 240 below
+# the tool bar, in area.png).
+_arena() {
+  captura "$1" && convert "$WORK/$1" -crop 240x240+0+26 +repage "$WORK/area.png" &&
+    [ "$(cuenta_color area.png 'rgb(238,232,213)')" -gt 20000 ]
+}
+espera_arena() { espera "the map shown (see $WORK/$1)" _arena "$1"; }

@@ -53,6 +53,9 @@ TEST_F(PuntVolTexto, TLineTable) {
        -1000, -1, -1},
       {"latitude off the globe refused", "T  A 91\xBAN 2.5\xBA" "E 08-NOV-16 22:43:17", false, 1, -1, 0, -1000, -1,
        -1},
+      {"letter in the year refused", "T  A 41.25\xBAN 2.5\xBA" "E 07-OCT-836O 22:43:17", false, 1, -1, 0, -1000, -1,
+       -1},
+      {"unknown month refused", "T  A 41.25\xBAN 2.5\xBA" "E 08-XYZ-16 22:43:17", false, 1, -1, 0, -1000, -1, -1},
       {"five words refused", "T  A 41.25\xBAN 2.5\xBA" "E 08-NOV-16", false, 1, -1, 0, -1000, -1, -1},
       {"empty line refused", "", false, 1, -1, 0, -1000, -1, -1},
   };

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "FicherosTrackPrueba.hpp"
 #include "base/MonitorProc.hpp"
@@ -225,6 +228,72 @@ const char kCabeceraTRK[] = "G  WGS 84\r\nU  1\r\n";
 const char kT1[] = "T  A 41.0000000000\xBA" "N 2.0000000000\xBA" "E 07-OCT-24 10:00:00 s 100.00\r\n";
 const char kT2[] = "T  A 41.5000000000\xBA" "N 2.5000000000\xBA" "E 07-OCT-24 10:00:10 s 120.00\r\n";
 
+// The rows of a CSV file GPSBabel wrote, split at ","; a header row starting
+// with "No" is skipped.
+std::vector<std::vector<std::string>> Filas_CSV(const char* fichero) {
+  std::vector<std::vector<std::string>> r;
+  std::istringstream in(kt_test::ReadFile(kt_test::DataPath(fichero)));
+  std::string l;
+  while (std::getline(in, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    std::vector<std::string> c;
+    std::stringstream ls(l);
+    std::string w;
+    while (std::getline(ls, w, ',')) c.push_back(w);
+    if (!c.empty() && c[0] != "No") r.push_back(c);
+  }
+  return r;
+}
+
+// Tracks other programs wrote, saved in the own format and read back, hold
+// what GPSBabel reads from the same files: an OziExplorer track GPSBabel
+// wrote (no times: the null date "00-NUL-00" goes through the date reader)
+// and a device's GPX track with times.
+TEST_F(VolGPSTRK, OtherProgramsTracksSavedAndReadBackAsGPSBabelReadsThem) {
+  struct {
+    const char* legend;
+    const char* fichero;
+    const char* csv;  // GPSBabel's reading of fichero
+    int lat, lon;     // columns of the CSV
+    int fecha, hora;  // columns of "yyyy/mm/dd" and "hh:mm:ss"; -1: no times
+  } casos[] = {
+      {"GPSBabel's OziExplorer track", "ozi/gpsbabel-track.plt", "ozi/gpsbabel-track.csv", 0, 1, -1, -1},
+      {"eTrex 20x GPX track", "gpx/around-visnjan-with-car.gpx", "gpx/around-visnjan-with-car.csv", 1, 2, 4, 5},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    const TStringNomFitx fuente(kt_platform::FromSystemPath(kt_test::DataPath(c.fichero)).c_str());
+    TVolGPS leido(nullptr);
+    DString error;
+    ASSERT_TRUE(c.fecha < 0 ? leido.Lee_PLT(fuente, error, nullptr) : leido.Lee_GPX_Trk_Archivo(fuente, error, nullptr))
+        << error.c_str();
+    leido.nombre = Nombre("copia.trk");
+    ASSERT_TRUE(leido.Guarda_TRK_Archivo(error, nullptr)) << error.c_str();
+    TVolGPS t(nullptr);
+    error.Vacia();
+    ASSERT_TRUE(t.Lee_TRK_Archivo(Nombre("copia.trk"), error, nullptr, false));
+    EXPECT_TRUE(error.is_null()) << error.c_str();
+    const auto filas = Filas_CSV(c.csv);
+    ASSERT_EQ(static_cast<int>(filas.size()), t.Numero_Puntos());
+    for (size_t i = 0; i < filas.size(); ++i) {
+      SCOPED_TRACE(i);
+      const TPuntVol& p = t.puntos[static_cast<int>(i)];
+      // GPSBabel prints 6 decimals of a degree.
+      EXPECT_NEAR(std::atof(filas[i][c.lat].c_str()), p.coord.y, 1e-6);
+      EXPECT_NEAR(std::atof(filas[i][c.lon].c_str()), p.coord.x, 1e-6);
+      if (c.fecha < 0) {
+        EXPECT_TRUE(p.tiempo.Es_NULL());
+        continue;
+      }
+      DString texto;
+      p.tiempo.A_Str_aaaa_mm_dd(texto);
+      EXPECT_EQ(filas[i][c.fecha], std::string(texto.c_str()).replace(4, 1, "/").replace(7, 1, "/"));
+      p.tiempo.A_str_Hora(texto);
+      EXPECT_EQ(filas[i][c.hora], texto.c_str());
+    }
+  }
+}
+
 TEST_F(VolGPSTRK, RecordsRead) {
   struct Caso {
     const char* legend;
@@ -352,6 +421,16 @@ TEST_F(VolGPSTRK, Failures) {
     EXPECT_TRUE(Lee_Texto(t, std::string(kCabeceraTRK) + "T  garbage\r\n" + kT2, error));
     EXPECT_STREQ("There are some aberrant points in this track", error.c_str());
     EXPECT_EQ(2, t.Numero_Puntos());
+  }
+  {
+    SCOPED_TRACE("a letter in a date's year");
+    TVolGPS t(nullptr);
+    DString error;
+    EXPECT_TRUE(Lee_Texto(t, std::string(kCabeceraTRK) + "T  A 41.0\xBAN 2.0\xBA" "E 07-OCT-836O 22:43:17\r\n" + kT2, error));
+    EXPECT_STREQ("There are some aberrant points in this track", error.c_str());
+    ASSERT_EQ(2, t.Numero_Puntos());
+    EXPECT_TRUE(t.puntos[0].tiempo.Es_NULL()) << "no year out of range";
+    EXPECT_TRUE(t.puntos[1].tiempo.Es_Valido()) << "the next point is read";
   }
   {
     SCOPED_TRACE("missing file");

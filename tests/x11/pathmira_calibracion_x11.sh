@@ -1,0 +1,62 @@
+#!/bin/sh
+# Moving a raster map's calibration in the program under a real X server
+# (Xvfb): an OziExplorer map (three calibration points) opened on the
+# command line. No menu of the program offers the command; external
+# control gives it (command 365, the only open map). In its dialog the user
+# types an x and a y offset in metres and presses OK; then leaves the
+# program: the question whether to leave, Ok; the map's question whether
+# to save it, Return (Yes); the file chooser proposes "uno" as a calibration
+# file (*.IMP) in the map's folder, OK. The program ends with 0 and the
+# calibration file on disk holds "Offset=" with the typed values and the
+# map's three calibration points as the .map file gave them.
+# Usage: pathmira_calibracion_x11.sh <pathmira> <control client> <tests/data>
+set -u
+AQUI=$(dirname "$0")
+. "$AQUI/comun_x11.sh"
+inicia_control calibracion 500 300 "$@"
+arranca_xvfb
+
+mapa_arena uno
+
+arranca "$WORK/uno.map"
+acepta
+espera_arena mapa.png
+espera_quieta mapa.png
+
+# The offset dialog: X and Y, the caret at the end of X's "0".
+R=$(timeout "$(resto)" "$CLIENTE" init exec 365 2>&1) || falla "control exec 365: $R"
+espera_cambio dialogo.png "$WORK/mapa.png" 2000
+xdotool key --window "$W" BackSpace
+xdotool type --window "$W" "150.5"
+xdotool key --window "$W" Tab BackSpace
+xdotool type --window "$W" -- "-75.25"
+espera_cambio tecleado.png "$WORK/dialogo.png" 20
+# OK in the dialog's title bar (left of its close box).
+toca 180 109
+espera_cambio movido.png "$WORK/tecleado.png" 2000
+
+# Leaving, the map saved on the way.
+pide_cierre
+xdotool key --window "$W" Down Return
+espera_cambio pregunta.png "$WORK/exit.png" 2000
+xdotool key --window "$W" Return
+espera_cambio selector.png "$WORK/pregunta.png" 2000
+# The chooser's OK, in its title bar.
+toca 185 56
+espera_fin 150 0
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+
+IMP=$(find "$WORK" -maxdepth 1 -iname uno.imp)
+[ -n "$IMP" ] || falla "no calibration file uno.imp in $WORK: $(ls "$WORK")"
+tr -d '\r' < "$IMP" | sed -n '/^<Calibration>$/,/^<\/Calibration>$/p' > "$WORK/calibracion.txt"
+cat > "$WORK/esperada.txt" <<'FIN'
+<Calibration>
+P0=0.00000000,0.00000000,A,2.48000000,41.52000000
+P1=256.00000000,0.00000000,A,2.52000000,41.52000000
+P2=0.00000000,256.00000000,A,2.48000000,41.48000000
+Offset=150.50000000,-75.25000000
+</Calibration>
+FIN
+diff "$WORK/esperada.txt" "$WORK/calibracion.txt" > "$WORK/diferencias" || falla "calibration: $(cat "$WORK/diferencias")"
+grep -q '^Bitmap=uno.bmp' "$IMP" || falla "the image is not named in $IMP"
+echo "ok ($(basename "$IMP"): $(grep Offset "$IMP" | tr -d '\r'))"

@@ -1,0 +1,65 @@
+#!/bin/sh
+# Selecting a mobile of the fleet in the program under a real X server
+# (Xvfb): a map opened on the command line, two mobiles ("Boat" south-west,
+# "Ship" north-east) added by external control (GGAM points). No menu of the
+# program offers the mobile list: external control opens it (command 247);
+# there the user holds the pen on Ship's row and picks "Select this mobile"
+# (command 280), then closes the list. The map then follows Ship: its label
+# is drawn highlighted (yellow) just below the centre of the map, and stays
+# so over the paints that follow: Boat moving, and the zoom-in button.
+# Usage: pathmira_moviles_x11.sh <pathmira> <control client> <tests/data>
+set -u
+AQUI=$(dirname "$0")
+. "$AQUI/comun_x11.sh"
+inicia_control moviles 500 300 "$@"
+arranca_xvfb
+
+mapa_arena uno
+
+arranca "$WORK/uno.map"
+acepta
+espera_arena mapa.png
+cliente() { R=$(timeout "$(resto)" "$CLIENTE" init "$@" 2>&1) || falla "control $*: $R"; }
+cliente punto 2.49 41.49 120 Boat note 1.5 3 punto 2.51 41.51 130 Ship w 1 4
+espera_cambio moviles.png "$WORK/mapa.png" 200
+
+# Yellow pixels of the picture $1 (the highlighted label) in all and in the
+# box below the map's centre (the map area's centre is 120, 146).
+amarillo() { cuenta_color "$1" 'rgb(255,255,0)' 10; }
+amarillo_centro() {
+  convert "$WORK/$1" -crop 90x60+105+150 +repage "$WORK/centro-$1" && cuenta_color "centro-$1" 'rgb(255,255,0)' 10
+}
+# One label highlighted (a label is about 350 pixels), below the centre.
+_seleccion() {
+  captura "$1" && T=$(amarillo "$1") && C=$(amarillo_centro "$1") && [ "$C" -gt 200 ] && [ "$T" -lt 600 ] ||
+    { DETALLE="yellow ${T:-?} in all, ${C:-?} below the centre; see $WORK/$1"; false; }
+}
+espera_seleccion() { espera "the selected mobile's label at the centre" _seleccion "$1"; }
+[ "$(amarillo moviles.png)" -eq 0 ] || falla "a label is highlighted before any selection (see $WORK/moviles.png)"
+
+# The mobile list; the pen held on Ship's row (the right button) gives the
+# row's commands; "Select this mobile" is the first; the title's close box
+# closes the list.
+cliente exec 247
+espera_cambio lista.png "$WORK/moviles.png" 2000
+xdotool mousemove --window "$W" 45 121 click 3
+espera_cambio comandas.png "$WORK/lista.png" 200
+toca 100 130
+espera_cambio elegido.png "$WORK/comandas.png" 200
+toca 205 58
+espera_seleccion seleccion.png
+espera_quieta seleccion.png
+
+# Boat moves: the picture changes, Ship stays selected and followed.
+cliente punto 2.495 41.505 120 Boat note 1.5 3
+espera_cambio boat.png "$WORK/seleccion.png" 20
+espera_seleccion boat.png
+# The zoom-in button: another scale, the same selection.
+toca 12 12
+espera_cambio zoom.png "$WORK/boat.png" 2000
+espera_seleccion zoom.png
+
+kill "$P" 2>/dev/null
+wait "$P" 2>/dev/null
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+echo "ok (yellow below the centre: $C pixels)"

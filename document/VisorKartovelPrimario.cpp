@@ -14,6 +14,7 @@
 #include "services/IdiomaGPS.hpp"
 #include "data/elements/TiposArchivo.hpp"
 #include "document/VisorKartovelComun.hpp"
+#include "geodesy/Proyeccion.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/RectCoord.hpp"
 #include "graphics/context/IDC_Kartovel.hpp"
@@ -30,7 +31,7 @@
 namespace {
 
 constexpr double kEscalaGuardable = 0.00001;  // [pixels per metre] below: no scale to keep
-constexpr double kDistanciaMinima = 1.0;   // [m] corner to centre, below: 1 pixel per metre
+constexpr double kDistanciaMinima = 1.0;   // [plane units] corner to centre, below: 1 pixel per unit
 constexpr unsigned kTodosLosTipos = 65535;
 constexpr int kModoMasDetallado = 3, kModoMenosDetallado = 4, kModoMejor = 1, kModoCercano = 2;
 
@@ -49,6 +50,16 @@ bool Pantalla_a_Pixel(TMapa& mapa, const IDC_Kartovel& dc, const TPointIG& panta
   TPuntoCoord c;
   if (!dc.cvar_inv(pantalla, c)) return false;
   return mapa.Coords_a_Pixel(TPuntoCoordE(c), pixel);
+}
+
+// The distance from a to b in the view's plane [plane units]; 0 when
+// either has no plane point.
+double Distancia_Plano(const IDC_Kartovel& dc, const TPuntoCoord& a, const TPuntoCoord& b) {
+  const TProyeccion* proyeccion = dc.Proyeccion();
+  vector2D u, v;
+  if (!proyeccion || !proyeccion->Coords_a_Proyeccion2D(a, u, -1) || !proyeccion->Coords_a_Proyeccion2D(b, v, -1))
+    return 0.0;
+  return std::hypot(v.x - u.x, v.y - u.y);
 }
 
 }  // namespace
@@ -149,6 +160,11 @@ bool TVisor_Kartovel_Comun::Cambio_de_Plano2(const TPuntoCoord& a, const TPuntoC
 // Both image pixels, under the window centre and under its top-left corner,
 // are taken before the refit: the view's plane is the projection's, so
 // after the refit the corner would show another part of the image.
+// The scale is the view's own, pixels per plane unit: the distance from
+// corner to centre is measured in the plane. On the ground it would differ
+// with the direction (a latitude/longitude plane holds metres along the
+// equator, cos(latitude) ground metres east-west) and the image would grow
+// or shrink when only its place was moved.
 void TVisor_Kartovel_Comun::Reposiciona_Mapa(TMapa* mapa) {
   if (!mapa) return;
   DString error;
@@ -164,7 +180,7 @@ void TVisor_Kartovel_Comun::Reposiciona_Mapa(TMapa* mapa) {
   if (!mapa->Pixel_a_Coords(pixel_centro, p)) return;
   double escala = 1.0;
   if (con_esquina && mapa->Pixel_a_Coords(pixel_esquina, q)) {
-    const double d = q.Distancia(p, DIST_UTM);
+    const double d = Distancia_Plano(dc, q, p);
     const double e = std::hypot(static_cast<double>(centro.x), static_cast<double>(centro.y));
     if (d > kDistanciaMinima) escala = e / d;
   }

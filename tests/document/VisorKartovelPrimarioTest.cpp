@@ -271,7 +271,7 @@ TEST_F(VisorPrimario, TheShownOrderChangesOnlyForOpenMaps) {
   EXPECT_LT(antes.Distancia(despues, DIST_UTM), 10.0);
 }
 
-TEST_F(VisorPrimario, AMovedCalibrationKeepsTheCentrePixelAndGivesCornerToCentreOverGround) {
+TEST_F(VisorPrimario, AMovedCalibrationKeepsTheCentrePixelAndGivesCornerToCentreOverThePlaneDistance) {
   const struct {
     const char* legend;
     double zoom;     // pixels per metre before
@@ -312,6 +312,66 @@ TEST_F(VisorPrimario, AMovedCalibrationKeepsTheCentrePixelAndGivesCornerToCentre
     EXPECT_NEAR(donde.x, centro.x, 1);
     EXPECT_NEAR(donde.y, centro.y, 1);
     EXPECT_TRUE(m->Tiene_Flag(ELEM_MODIFICADO));
+  }
+}
+
+// An offset moves the map under the view, which keeps the image pixel at
+// its centre and the image's size on the screen. On a latitude/longitude
+// map the view's plane holds metres along the equator: a scale taken from
+// ground metres on the diagonal would grow the image (by about 10 % at
+// 45.5 N in this window). The offset is in the map's projection units
+// (degrees on the latitude/longitude map).
+TEST_F(VisorPrimario, AnOffsetKeepsTheImageSizeOnTheScreen) {
+  const struct {
+    const char* legend;
+    const char* mapa;  // of tests/data/ozimap, opened or made primary
+    double zoom;       // [pixels per plane unit]
+    vector2D offset;   // [projection units]
+  } casos[] = {
+      {"UTM zone 31 N", "utm", 0.5, {150.5, -75.25}},
+      {"latitude/longitude at 45.5 N", "latlon", 0.05, {0.5, -0.25}},
+      {"latitude/longitude, a detailed view", "latlon", 2.0, {-0.25, 0.5}},
+  };
+  for (const char* mapa : {"utm", "latlon"})
+    for (const char* ext : {".map", ".bmp"})
+      std::filesystem::copy_file(kt_test::DataPath(std::string("ozimap/") + mapa + ext),
+                                 dir.file(std::string(mapa) + ext));
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TMapa* m = visor.Abrir_Chart(Interno(std::string(c.mapa) + ".map").c_str(), 2, true, nullptr);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m, doc.charts.Mapa_Primario());
+    TPuntoCoord medio;
+    ASSERT_TRUE(m->Pixel_a_Coords(vector2D(50, 40), medio));
+    dc.Centra_En(medio, c.zoom);
+    // Where an image pixel falls on the screen.
+    const auto en_pantalla = [&](const vector2D& pixel) {
+      TPuntoCoord p;
+      vector2D q(-1e9, -1e9);
+      EXPECT_TRUE(m->Pixel_a_Coords(pixel, p));
+      EXPECT_TRUE(dc.cvar(p, q));
+      return q;
+    };
+    const vector2D a = en_pantalla(vector2D(10, 10)), b = en_pantalla(vector2D(90, 70));
+    const TPointIG centro = dc.GetClientRect().Centro();
+    TPuntoCoord bajo_centro;
+    ASSERT_TRUE(dc.cvar_inv(centro, bajo_centro));
+    vector2D pixel;
+    ASSERT_TRUE(m->Coords_a_Pixel(TPuntoCoordE(bajo_centro), pixel));
+
+    m->offset = c.offset;
+    visor.Reposiciona_Mapa(m);
+
+    EXPECT_NEAR(dc.Escala(), c.zoom, c.zoom * 1e-6);
+    const vector2D a2 = en_pantalla(vector2D(10, 10)), b2 = en_pantalla(vector2D(90, 70));
+    EXPECT_NEAR(std::hypot(b2.x - a2.x, b2.y - a2.y), std::hypot(b.x - a.x, b.y - a.y), 0.01);
+    const vector2D sigue = en_pantalla(pixel);
+    EXPECT_NEAR(sigue.x, centro.x, 0.5);
+    EXPECT_NEAR(sigue.y, centro.y, 0.5);
+    // The map moved: the image pixel lies elsewhere now.
+    TPuntoCoord ahora;
+    ASSERT_TRUE(m->Pixel_a_Coords(pixel, ahora));
+    EXPECT_GT(ahora.Distancia(bajo_centro, DIST_UTM), 0.1);
   }
 }
 

@@ -223,3 +223,15 @@ _arena() {
     [ "$(cuenta_color area.png 'rgb(238,232,213)')" -gt 20000 ]
 }
 espera_arena() { espera "the map shown (see $WORK/$1)" _arena "$1"; }
+# "LEFT RIGHT TOP BOTTOM": where the sand of the map begins and ends on the
+# row 150 and on the column 120 of the picture $1 (the map area, below the
+# tool bar): the image's place and size on the screen.
+bordes_arena() {
+  _borde_arena "$1" 240x1+0+150 1 0
+  _borde_arena "$1" 1x240+120+26 2 26
+  echo
+}
+_borde_arena() {
+  convert "$WORK/$1" -crop "$2" +repage -fuzz 3% -fill white -opaque 'rgb(238,232,213)' -fill black +opaque white \
+    txt:- | awk -F'[,: ]+' -v c="$3" -v d="$4" '/#FFFFFF/ { if (a == "") a = $c; b = $c } END { printf "%s %s ", a + d, b + d }'
+}

@@ -3,7 +3,8 @@
 # (Xvfb): an OziExplorer map (three calibration points) opened on the
 # command line. No menu of the program offers the command; external
 # control gives it (command 365, the only open map). In its dialog the user
-# types an x and a y offset in metres and presses OK; then leaves the
+# types an x and a y offset in metres and presses OK: the map keeps its
+# place and its size on the screen (the view follows it); then leaves the
 # program: the question whether to leave, Ok; the map's question whether
 # to save it, Return (Yes); the file chooser proposes "uno" as a calibration
 # file (*.IMP) in the map's folder, OK. The program ends with 0 and the
@@ -34,6 +35,12 @@ espera_cambio tecleado.png "$WORK/dialogo.png" 20
 # OK in the dialog's title bar (left of its close box).
 toca 180 109
 espera_cambio movido.png "$WORK/tecleado.png" 2000
+# The view follows the moved map: the image keeps its place and its size
+# on the screen (the sand's edges, to a pixel).
+ANTES=$(bordes_arena mapa.png)
+DESPUES=$(bordes_arena movido.png)
+echo "$ANTES $DESPUES" | awk '{ for (i = 1; i <= 4; i++) if ($i - $(i + 4) > 1 || $(i + 4) - $i > 1) exit 1 }' ||
+  falla "the map's edges on the screen went from $ANTES to $DESPUES (see $WORK/movido.png)"
 
 # Leaving, the map saved on the way.
 pide_cierre

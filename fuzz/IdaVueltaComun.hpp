@@ -37,18 +37,19 @@ struct Precision {
   bool anyo_dos_cifras = false;  // years are written as two digits: the century is not carried
 };
 
-// The own waypoint lines (W): a name in one line, blanks written as "_" and
-// every "_" read as a blank, trimmed; a description in one line whose words
-// (split at blanks and tabs) come back one blank apart.
+// The own waypoint lines (W): a name in one line (a ';', which would start a
+// comment, written as ','), blanks written as "_" and every "_" read as a
+// blank, trimmed; a description in one line (';' as ',') whose words (split
+// at blanks and tabs) come back one blank apart.
 inline DString Nombre_WPT(const DString& n) {
-  DString t = Una_Linea(n);
+  DString t = Una_Linea_Propia(n);
   t.Sustituye('_', ' ');
   t.Saca_Espacios_AntesDespues();
   return t;
 }
 
 inline DString Descripcion_WPT(const DString& d) {
-  const std::string t = Una_Linea(d).c_str();
+  const std::string t = Una_Linea_Propia(d).c_str();
   std::string r;
   size_t i = 0;
   while (i < t.size()) {

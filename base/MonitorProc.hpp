@@ -64,7 +64,7 @@ public:
   volatile int pos;              // steps done; -1: nothing to show yet
   volatile int total;            // number of steps
   volatile bool stop;            // a stop was requested
-  // Written under Lock() while another thread may read them.
+  // Rewritten under Lock() while another thread may read them (the download).
   DString texto_proceso;         // what is being done
   DString texto_detalle;         // second line of information
   volatile bool finalizado;      // set when a slow task has ended

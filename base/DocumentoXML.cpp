@@ -311,7 +311,7 @@ bool TLectorXML::Lee_Token_XML(Token& t, bool etiqueta) {
   for (;;) {
     if (!etiqueta && !t.blanco_antes) t.blanco_antes = Siguiente_Blanco();
     if (monitor_) {
-      monitor_->pos = f_.PosActual();
+      monitor_->Pon_Pos(f_.PosActual());
       if (monitor_->HayStop()) return Falla("Canceled!");
     }
     const int c = Lee_Caracter_XML(false);

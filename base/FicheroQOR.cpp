@@ -263,32 +263,32 @@ bool TFicheroQOR::LeeDirecto(void* data, int n) {
 bool TFicheroQOR::PonTokenBin(const void* data, int n, TMonitorProc* mon, int block) {
   if (hook_) hook_(hook_contexto_, data, n);
   if (!mon) return EscribeDirecto(data, n);
-  mon->pos = 0;
-  mon->total = n;
+  mon->Pon_Pos(0);
+  mon->Pon_Total(n);
   if (block < 1) block = kBloqueDefecto;
   const char* p = static_cast<const char*>(data);
   for (int hecho = 0; hecho < n;) {
     const int trozo = std::min(block, n - hecho);
     if (!EscribeDirecto(p + hecho, trozo)) return false;
     hecho += trozo;
-    mon->pos = hecho;
-    if (mon->stop) return false;
+    mon->Pon_Pos(hecho);
+    if (mon->Lee_Stop()) return false;
   }
   return true;
 }
 
 bool TFicheroQOR::LeeTokenBin(void* data, int n, TMonitorProc* mon, int block) {
   if (!mon) return LeeDirecto(data, n);
-  mon->pos = 0;
-  mon->total = n;
+  mon->Pon_Pos(0);
+  mon->Pon_Total(n);
   if (block < 1) block = kBloqueDefecto;
   char* p = static_cast<char*>(data);
   for (int hecho = 0; hecho < n;) {
     const int trozo = std::min(block, n - hecho);
     if (!LeeDirecto(p + hecho, trozo)) return false;
     hecho += trozo;
-    mon->pos = hecho;
-    if (mon->stop) return false;
+    mon->Pon_Pos(hecho);
+    if (mon->Lee_Stop()) return false;
   }
   return true;
 }

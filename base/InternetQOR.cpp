@@ -51,8 +51,8 @@ class TGanchoCancel {
     TCriticalSectionQOREntra guarda(TMonitorProc::Lock());
     monitor->datos_cancel = manejo;
     monitor->func_cancel = &Cierra_Handle_Internet;
-    monitor->total = 1;
-    monitor->pos = 0;
+    monitor->Pon_Total(1);
+    monitor->Pon_Pos(0);
     monitor_ = monitor;
   }
   ~TGanchoCancel() {
@@ -257,9 +257,10 @@ bool TInternetQOR::Descarga_Fichero_HTTP(kt_platform::THttpRequest& peticion, bo
     if (nombre_fichero) *nombre_fichero = nombre;
     if (tipo_contenido) *tipo_contenido = tipo;
   }
+  // The interface thread reads the monitor and cancels through it meanwhile.
   if (monitor) {
-    monitor->pos = 0;
-    monitor->total = total;
+    monitor->Pon_Pos(0);
+    monitor->Pon_Total(total);
     Texto_Progreso(monitor, 0, total);
   }
   std::vector<char> buf;
@@ -289,9 +290,9 @@ bool TInternetQOR::Descarga_Fichero_HTTP(kt_platform::THttpRequest& peticion, bo
       texto += buf.data();
     }
     if (monitor) {
-      monitor->pos = monitor->pos + int(leidos);
-      Texto_Progreso(monitor, monitor->pos, total);
-      if (monitor->stop) {
+      monitor->Suma_Pos(int(leidos));
+      Texto_Progreso(monitor, monitor->Lee_Pos(), total);
+      if (monitor->Lee_Stop()) {
         error = "Operation Canceled";
         return false;
       }

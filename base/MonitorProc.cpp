@@ -1,6 +1,19 @@
 #include "base/MonitorProc.hpp"
 
+#include <atomic>
+
 #include "base/CriticalSectionQOR.hpp"
+
+namespace {
+
+// A whole load or store of one of the monitor's single words (they stay
+// volatile words of the monitor's layout).
+template <class T>
+std::atomic_ref<T> Palabra(const volatile T& v) {
+  return std::atomic_ref<T>(const_cast<T&>(v));
+}
+
+}  // namespace
 
 TCriticalSectionQOR& TMonitorProc::Lock() {
   static TCriticalSectionQOR lock;
@@ -12,19 +25,19 @@ TMonitorProc::TMonitorProc()
       rango(0), version_tag(kVersionFuncCancel), datos_cancel(nullptr), func_cancel(nullptr) {}
 
 TMonitorProc::TMonitorProc(const TMonitorProc& o)
-    : pos(o.pos), total(o.total), stop(o.stop), texto_proceso(o.texto_proceso),
-      texto_detalle(o.texto_detalle), finalizado(o.finalizado), padre(o.padre), hijo(o.hijo),
+    : pos(o.Lee_Pos()), total(o.Lee_Total()), stop(o.Lee_Stop()), texto_proceso(o.texto_proceso),
+      texto_detalle(o.texto_detalle), finalizado(o.Lee_Finalizado()), padre(o.padre), hijo(o.hijo),
       rango(o.rango), version_tag(o.version_tag), datos_cancel(o.datos_cancel),
       func_cancel(o.func_cancel) {}
 
 TMonitorProc& TMonitorProc::operator=(const TMonitorProc& o) {
   if (this == &o) return *this;
-  pos = o.pos;
-  total = o.total;
-  stop = o.stop;
+  Pon_Pos(o.Lee_Pos());
+  Pon_Total(o.Lee_Total());
+  Pon_Stop(o.Lee_Stop());
   texto_proceso = o.texto_proceso;
   texto_detalle = o.texto_detalle;
-  finalizado = o.finalizado;
+  Pon_Finalizado(o.Lee_Finalizado());
   padre = o.padre;
   hijo = o.hijo;
   rango = o.rango;
@@ -40,17 +53,18 @@ void TMonitorProc::Cancelar() {
   // Under the lock that HayStop reads it with: Cancelar comes from another
   // thread than the operation's.
   TCriticalSectionQOREntra guard(Lock(), true);
-  stop = true;
+  Pon_Stop(true);
   if (func_cancel) func_cancel(datos_cancel);
   if (hijo) hijo->Cancelar();
 }
 
 void TMonitorProc::Reset() {
-  pos = -1;
-  total = 10;
+  TCriticalSectionQOREntra guard(Lock(), true);
+  Pon_Pos(-1);
+  Pon_Total(10);
   texto_proceso = "";
-  stop = false;
-  finalizado = false;
+  Pon_Stop(false);
+  Pon_Finalizado(false);
   padre = nullptr;
   hijo = nullptr;
 }
@@ -59,7 +73,7 @@ void TMonitorProc::ActualizaBarras() {}
 
 double TMonitorProc::Porcentaje() {
   TCriticalSectionQOREntra guard(Lock(), true);
-  int t = total;
+  const int t = Lee_Total();
   if (t < 1) return 0.0;
   double parte_hijo = 0.0;
   if (hijo) {
@@ -67,23 +81,23 @@ double TMonitorProc::Porcentaje() {
     if (c < 0) c = 0;
     parte_hijo = c * 0.01 * hijo->rango;
   }
-  double r = (pos + parte_hijo) / t;
+  double r = (Lee_Pos() + parte_hijo) / t;
   if (r < 0) r = 0;
   return r * 100.0;
 }
 
 void TMonitorProc::Start(int n) {
-  pos = 0;
-  stop = false;
-  total = n;
+  Pon_Pos(0);
+  Pon_Stop(false);
+  Pon_Total(n);
 }
 
-void TMonitorProc::Incre(int n) { pos = pos + n; }
+void TMonitorProc::Incre(int n) { Suma_Pos(n); }
 
 bool TMonitorProc::HayStop() const {
   TCriticalSectionQOREntra guard(Lock(), true);
   for (const TMonitorProc* m = this; m; m = m->padre)
-    if (m->stop) return true;
+    if (m->Lee_Stop()) return true;
   return false;
 }
 
@@ -102,16 +116,27 @@ DString TMonitorProc::Texto_Proceso() {
 }
 
 void TMonitorProc::DeleteStr() {
+  TCriticalSectionQOREntra guard(Lock(), true);
   texto_proceso.Deletea();
   texto_detalle.Deletea();
 }
+
+int TMonitorProc::Lee_Pos() const { return Palabra(pos).load(); }
+void TMonitorProc::Pon_Pos(int valor) { Palabra(pos).store(valor); }
+void TMonitorProc::Suma_Pos(int n) { Palabra(pos).fetch_add(n); }
+int TMonitorProc::Lee_Total() const { return Palabra(total).load(); }
+void TMonitorProc::Pon_Total(int valor) { Palabra(total).store(valor); }
+bool TMonitorProc::Lee_Stop() const { return Palabra(stop).load(); }
+void TMonitorProc::Pon_Stop(bool valor) { Palabra(stop).store(valor); }
+bool TMonitorProc::Lee_Finalizado() const { return Palabra(finalizado).load(); }
+void TMonitorProc::Pon_Finalizado(bool valor) { Palabra(finalizado).store(valor); }
 
 TMonitorProcHijo::TMonitorProcHijo(TMonitorProc* parent, int range) {
   TCriticalSectionQOREntra guard(Lock(), true);
   padre = parent;
   rango = range;
   if (parent) {
-    stop = parent->stop;
+    Pon_Stop(parent->Lee_Stop());
     parent->hijo = this;
   }
 }
@@ -119,8 +144,8 @@ TMonitorProcHijo::TMonitorProcHijo(TMonitorProc* parent, int range) {
 TMonitorProcHijo::~TMonitorProcHijo() {
   TCriticalSectionQOREntra guard(Lock(), true);
   if (padre) {
-    padre->pos = padre->pos + rango;
+    padre->Suma_Pos(rango);
     padre->hijo = nullptr;
-    padre->stop = stop;
+    padre->Pon_Stop(Lee_Stop());
   }
 }

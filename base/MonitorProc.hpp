@@ -8,9 +8,11 @@
 // steps of its parent.
 //
 // Locking: one static lock for all monitors guards the parent/child links, the
-// cancel hook call and the reading of percentages and texts across a chain.
-// Position, total, the stop request and the finished flag are single words
-// written without the lock.
+// cancel hook call, the texts and the reading of percentages and texts across
+// a chain. Position, total, the stop request and the finished flag are single
+// words written without the lock, but never plainly: a thread that shares a
+// monitor with another (the operation's thread and the interface's) reads
+// and writes them whole through Lee_* and Pon_* (atomic loads and stores).
 #pragma once
 
 #include "base/DString.hpp"
@@ -44,12 +46,25 @@ public:
   int VersionFuncCancel() const { return version_tag == kVersionFuncCancel ? 1 : 0; }
   void DeleteStr();
 
+  // The single words, read and written whole from any thread.
+  int Lee_Pos() const;
+  void Pon_Pos(int valor);
+  void Suma_Pos(int n);  // position += n in one step
+  int Lee_Total() const;
+  void Pon_Total(int valor);
+  bool Lee_Stop() const;
+  void Pon_Stop(bool valor);
+  bool Lee_Finalizado() const;
+  void Pon_Finalizado(bool valor);
+
   // The lock shared by every monitor.
   static TCriticalSectionQOR& Lock();
 
+  // Shared between threads: through the accessors above.
   volatile int pos;              // steps done; -1: nothing to show yet
   volatile int total;            // number of steps
   volatile bool stop;            // a stop was requested
+  // Rewritten under Lock() while another thread may read them (the download).
   DString texto_proceso;         // what is being done
   DString texto_detalle;         // second line of information
   volatile bool finalizado;      // set when a slow task has ended

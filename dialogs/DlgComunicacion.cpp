@@ -68,7 +68,7 @@ TDlgComunicacion::TDlgComunicacion(TEventoGPS* sink_llamador, int codigo, void* 
 TDlgComunicacion::~TDlgComunicacion() {
   if (thread_) {
     if (thread_->Handle() != 0) {
-      *thread_->Cancela() = true;
+      thread_->Monitor().Pon_Stop(true);
       while (thread_->Estado() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     delete thread_;
@@ -217,7 +217,7 @@ void TDlgComunicacion::Termina(int codigo) {
 void TDlgComunicacion::Comando(int id) {
   if (id == 1 || id == 2) {
     if (Thread_Activo()) {
-      if (thread_) *thread_->Cancela() = true;
+      if (thread_) thread_->Monitor().Pon_Stop(true);
       controles_[IDC_COMM_CANCEL].habilitado = false;
     } else {
       Termina(2);

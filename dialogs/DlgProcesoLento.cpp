@@ -1,7 +1,6 @@
 #include "dialogs/DlgProcesoLento.hpp"
 
-#include <atomic>
-
+#include "base/CriticalSectionQOR.hpp"
 #include "base/MonitorProc.hpp"
 #include "dialogs/toolkit/Recursos.hpp"
 #include "services/DialogosMotor.hpp"
@@ -10,10 +9,6 @@
 #include "platform/Window.hpp"
 
 namespace {
-
-// The monitor's single words, read while the task's thread writes them.
-bool Lee(volatile bool& b) { return std::atomic_ref<bool>(const_cast<bool&>(b)).load(); }
-int Lee(volatile int& i) { return std::atomic_ref<int>(const_cast<int&>(i)).load(); }
 
 constexpr int kPeriodo = 500;         // [ms]
 constexpr uint32_t kAbandono = 20000; // [ms]
@@ -48,13 +43,12 @@ void TDlgProcesoLento::Inicializa() {
 }
 
 void TDlgProcesoLento::Tick() {
-  if (Lee(monitor_.finalizado)) {
+  if (monitor_.Lee_Finalizado()) {
     fin_ = 1;
     return;
   }
-  if (!monitor_.texto_proceso.IsEmpty() || !monitor_.texto_detalle.IsEmpty())
-    controles_[IDC_LENTO_PROCESO].texto = monitor_.Texto_Proceso();
-  const int etapa = Lee(monitor_.pos);
+  if (Hay_Texto()) controles_[IDC_LENTO_PROCESO].texto = monitor_.Texto_Proceso();
+  const int etapa = monitor_.Lee_Pos();
   if (etapa < 0) return;
   controles_[IDC_LENTO_PROGRESO].visible = true;
   controles_[IDC_LENTO_CANCEL].visible = true;
@@ -69,6 +63,12 @@ void TDlgProcesoLento::Tick() {
     abandonado_ = true;
     fin_ = 1;
   }
+}
+
+// The task's thread rewrites the texts under the monitors' lock.
+bool TDlgProcesoLento::Hay_Texto() const {
+  TCriticalSectionQOREntra guarda(TMonitorProc::Lock());
+  return !monitor_.texto_proceso.IsEmpty() || !monitor_.texto_detalle.IsEmpty();
 }
 
 void TDlgProcesoLento::Cancela() {

@@ -4,8 +4,8 @@
 // request once its stage has stood still for more than 20 s.
 //
 // Runs modally on the user-interface thread over its own window queue; it
-// reads the monitor without a lock (single words and the monitor's own
-// locked text).
+// reads the monitor's single words through its atomic accessors and its
+// texts under the monitors' lock.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +49,9 @@ class KT_API TDlgProcesoLento {
   static void Fija_Reloj(uint32_t (*reloj)());
 
  private:
+  // The monitor has a process or detail text of its own.
+  bool Hay_Texto() const;
+
   TMonitorProc& monitor_;
   std::unique_ptr<kt_platform::VentanaHeadless> ventana_;
   int etapa_ = -1;

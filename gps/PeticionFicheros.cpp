@@ -68,7 +68,8 @@ bool Peticion_HTTP_Por_Ficheros(int tipo, const char* peticion, DString& respues
     return false;
   }
 
-  if (monitor) monitor->total = 30;
+  // The interface thread reads the monitor and cancels through it meanwhile.
+  if (monitor) monitor->Pon_Total(30);
   bool parado = false;
   do {
     if (monitor && monitor->HayStop()) {
@@ -76,8 +77,8 @@ bool Peticion_HTTP_Por_Ficheros(int tipo, const char* peticion, DString& respues
       break;
     }
     if (monitor) {
-      int pos = monitor->pos + 1;
-      monitor->pos = (pos >= 29 || pos < 1) ? 1 : pos;
+      const int pos = monitor->Lee_Pos() + 1;
+      monitor->Pon_Pos((pos >= 29 || pos < 1) ? 1 : pos);
     }
     kt_platform::Pausa(1000);
   } while (!kt_platform::ExisteEntrada(rx));

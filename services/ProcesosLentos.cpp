@@ -133,7 +133,7 @@ void TTareaProcesosLentos::Run() {
   }
   resultado_.store(r);
   hecho_.store(true);
-  if (monitor_) monitor_->finalizado = true;
+  if (monitor_) monitor_->Pon_Finalizado(true);  // the interface thread watches it
 }
 
 // --- slots --------------------------------------------------------------------
@@ -188,7 +188,7 @@ bool Ejecuta(TFuncProcesoLento funcion, void* datos, const std::shared_ptr<void>
       return false;
     }
     slot->monitor->Reset();
-    slot->monitor->finalizado = false;
+    slot->monitor->Pon_Finalizado(false);
     tarea = new TTareaProcesosLentos(funcion, datos, slot->monitor, error);
     tarea->Retiene(propiedad);
     slot->tarea.store(tarea);

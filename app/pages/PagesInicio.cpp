@@ -44,7 +44,7 @@ void TPageLoading::BindElements() {
 }
 
 void TPageLoading::OnTimer() {
-  if (monitor->finalizado) {
+  if (monitor->Lee_Finalizado()) {
     Close(1);
     return;
   }
@@ -65,7 +65,7 @@ void TPageLoading::RefreshState() {
   }
   if (boxMessageVariable) boxMessageVariable->visible = with_message;
   if (lblMessageVariable) lblMessageVariable->label = monitor->Texto_Proceso();
-  if (monitor->pos < 0) {
+  if (monitor->Lee_Pos() < 0) {
     if (pgbProgressBar) pgbProgressBar->visible = false;
     if (btnCancel) btnCancel->enabled = false;
   } else {
@@ -77,7 +77,7 @@ void TPageLoading::RefreshState() {
     if (btnCancel) btnCancel->enabled = !cancelled;
   }
   Refresh();
-  if (monitor->finalizado) Close(1);
+  if (monitor->Lee_Finalizado()) Close(1);
 }
 
 void TPageLoading::OnCommand(const TPDAUIEngineCommand& command_) {

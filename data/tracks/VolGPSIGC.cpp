@@ -416,7 +416,7 @@ bool TVolGPS::Lee_IGC(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
   TLecturaIGC l(*this, f, solo_cabecera);
   if (monitor) {
     monitor->Start(static_cast<int>(f.FileSize()));
-    monitor->pos = 0;
+    monitor->Pon_Pos(0);
   }
   bool vacia_anterior = false;
   unsigned lineas = 0;
@@ -477,7 +477,7 @@ bool TVolGPS::Lee_IGC(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
     if (!l.visto_g && (linea[0] != 'B' || !Sigue_B(f))) l.largo_firmado = Posicion(f);
     if (monitor) {
       // The position every 256 lines: each asks the file (a system call).
-      if ((++lineas & 255) == 0) monitor->pos = f.PosActual();
+      if ((++lineas & 255) == 0) monitor->Pon_Pos(f.PosActual());
       if (monitor->HayStop()) {
         ficheros_track::Texto_Parado(error);
         return false;

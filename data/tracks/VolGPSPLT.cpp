@@ -67,7 +67,7 @@ bool TVolGPS::Lee_PLT(const TStringNomFitx& fichero, DString& error, TMonitorPro
   f.get_linea(linea);
   if (monitor) {
     monitor->Start(std::atoi(linea.c_str()));
-    monitor->pos = 0;
+    monitor->Pon_Pos(0);
   }
   bool ok = true;
   f.get_linea(linea);

@@ -323,7 +323,7 @@ bool TVolGPS::Lee_TRK(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
   TLecturaTRK l(*this);
   if (monitor) {
     monitor->Start(static_cast<int>(f.FileSize()));
-    monitor->pos = 0;
+    monitor->Pon_Pos(0);
   }
   const bool reserva = Numero_Puntos() == 0;
   DString linea;
@@ -408,7 +408,7 @@ bool TVolGPS::Lee_TRK(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
     }
     if (registro_final) break;
     if (monitor) {
-      monitor->pos = f.PosActual();
+      monitor->Pon_Pos(f.PosActual());
       if (monitor->HayStop()) {
         ficheros_track::Texto_Parado(error);
         return false;

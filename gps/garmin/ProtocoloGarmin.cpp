@@ -822,7 +822,7 @@ bool TProtocoloGarmin::Lee_PVT(TPuertoCom& puerto, TDatosGPSActual& dato, TMonit
       dato.Posicion_Valida = false;
       return false;
     }
-    if (monitor && monitor->stop) Lanza_Cancelado();
+    if (monitor && monitor->Lee_Stop()) Lanza_Cancelado();
   }
 }
 

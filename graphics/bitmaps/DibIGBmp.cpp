@@ -329,7 +329,7 @@ bool TDibIG::Save_BMP_FicheroQOR(TFicheroQOR& f, bool con_cabecera_fichero, TMon
   if (monitor) monitor->Start(AHeight());
   for (int y = 0; y < AHeight(); ++y) {
     if (!f.GuardaBytes(Fila(y), static_cast<int>(fila))) return false;
-    if (monitor) monitor->pos = y + 1;
+    if (monitor) monitor->Pon_Pos(y + 1);
   }
   return true;
 }

@@ -38,7 +38,7 @@ Caja CajaGirada(int w, int h, double a) {
 
 bool Cancela(TMonitorProc* monitor, int fila) {
   if (!monitor) return false;
-  monitor->pos = fila;
+  monitor->Pon_Pos(fila);
   return monitor->HayStop();
 }
 

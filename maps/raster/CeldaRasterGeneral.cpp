@@ -29,7 +29,7 @@ void Fija_Celda(TCeldaRaster_BASE& celda, int delta) {
 
 void Pide_Parada(TMonitorProc& monitor, bool parar) {
   TCriticalSectionQOREntra g(TMonitorProc::Lock());
-  monitor.stop = parar;
+  monitor.Pon_Stop(parar);
 }
 
 TCeldaRaster_GENERAL::TCeldaRaster_GENERAL(TVisorKartovelFormat_BASE* v, TCapaRaster_BASE* k, int col, int f)

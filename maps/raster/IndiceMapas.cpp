@@ -326,7 +326,7 @@ namespace {
 bool Avanza(TMonitorProc* monitor, const char* titulo, const char* separador, const char* nombre) {
   if (!monitor) return true;
   DString texto(titulo);
-  texto << separador << static_cast<int>(monitor->pos) << "/" << static_cast<int>(monitor->total) << " " << nombre;
+  texto << separador << monitor->Lee_Pos() << "/" << monitor->Lee_Total() << " " << nombre;
   {
     TCriticalSectionQOREntra g(TMonitorProc::Lock());
     monitor->texto_proceso = texto;

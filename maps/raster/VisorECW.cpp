@@ -217,7 +217,7 @@ bool TVisorECW::Genera_SubTdib(const TRectIG& origen, const TRectIG& destino, TP
         uint8_t* lineas[1] = {fila};
         e = NCScbmReadViewLineBIL(vista, lineas);
       }
-      if (monitor) monitor->pos = y;
+      if (monitor) monitor->Pon_Pos(y);
       if (e != kNCSExito || (monitor && monitor->HayStop())) break;
     }
     params.dib->Swap(dib);

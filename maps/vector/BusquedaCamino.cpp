@@ -1528,12 +1528,12 @@ bool Busca(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& ruta, do
     raiz->nodo = inicio;
     b.Expande(raiz, -1, rumbo);
     bool limite_puesto = false;
-    if (monitor) monitor->total = static_cast<int>(b.D);
+    if (monitor) monitor->Pon_Total(static_cast<int>(b.D));
     for (;;) {
       nodo = b.rapida ? b.Siguiente_Rapido() : b.Siguiente_Nodo();
       pasos++;
       if (monitor && pasos % 100 == 0) {
-        monitor->pos = std::max(0, static_cast<int>(b.D - b.R));
+        monitor->Pon_Pos(std::max(0, static_cast<int>(b.D - b.R)));
         DString t;
         t << static_cast<int>(b.R * 0.001) << "Km " << b.vivos;
         monitor->texto_detalle = t;
@@ -1695,9 +1695,9 @@ void Crea_Puntos_Ruta(TRedMapa& red, TDadesCamiCurt& datos) {
   };
   if (inicio_fuera) anyade(datos.inicio_red, "Start", 401, 0.001f);
   const int n = tabla.Numero();
-  if (datos.monitor) datos.monitor->total = n;
+  if (datos.monitor) datos.monitor->Pon_Total(n);
   for (int k = 0; k < n; k++) {
-    if (datos.monitor) datos.monitor->pos = k + 1;
+    if (datos.monitor) datos.monitor->Pon_Pos(k + 1);
     const bool primero = k == 0, ultimo = k == n - 1;
     const char* nombre = primero ? (inicio_fuera ? "OnRoadStart" : "Start")
                                  : ultimo ? (fin_fuera ? "OnRoadEnd" : "End") : "";
@@ -1756,7 +1756,7 @@ bool Calcula_Ruta_Red(TRedMapa& red, TDadesCamiCurt& datos, double limite, TRuta
                       int modo) {
   if (datos.monitor) {
     datos.monitor->texto_proceso = "Searching...";
-    datos.monitor->pos = 0;
+    datos.monitor->Pon_Pos(0);
   }
   TCriticalSectionQOREntra entra(red.Bloqueo());
   int nodo_destino = -1;

@@ -35,8 +35,8 @@ bool TMapaVectorialBase::Calcula_Ruta(TDadesCamiCurt& datos, TMapaVectorialBase*
   if (redes->gruesa && redes->gruesa->Tiene_Nodos() && D > 1000.0) {
     std::unique_ptr<TMonitorProcHijo> hijo;
     if (monitor) {
-      monitor->total = 1000;
-      monitor->pos = 0;
+      monitor->Pon_Total(1000);
+      monitor->Pon_Pos(0);
       hijo = std::make_unique<TMonitorProcHijo>(monitor, 500);
       datos.monitor = hijo.get();
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
 #include <chrono>
@@ -100,7 +101,7 @@ TEST(InternetQOR, ProgressTextIsRewrittenUnderTheMonitorLock) {
   TMonitorProc monitor;
   std::string antes, despues;
   std::thread interfaz([&] {
-    for (int i = 0; i < 5000 && monitor.pos < 20000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && monitor.Lee_Pos() < 20000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     TCriticalSectionQOREntra guarda(TMonitorProc::Lock());
     antes = monitor.texto_proceso.c_str();
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -167,7 +168,7 @@ TEST(InternetQOR, CancelDuringASlowBodyStopsAndRemovesThePartialFile) {
   TInternetQOR client("", "", nullptr);
   TMonitorProc monitor;
   std::thread ui([&] {  // cancels once the body is flowing
-    for (int i = 0; i < 500 && monitor.pos < 1500; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && monitor.Lee_Pos() < 1500; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     monitor.Cancelar();
   });
   TStringNomFitx file(Internal(dir.file("big.bin")).c_str());
@@ -364,12 +365,25 @@ TEST_F(SocketFallback, BadAnswersFailAndRemoveTheFile) {
       {"blank line first", "\r\n\r\nbody"},
       {"body cut short", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + std::string(100, 'b')},
   };
+  // The server may still be sending one case's reply when the client has
+  // given up on it and the next case begins.
+  std::mutex cerrojo;
   std::string reply;
-  Serve([&reply](int fd, const std::string&) { LoopbackServer::Send(fd, reply); });
+  Serve([&](int fd, const std::string&) {
+    std::string r;
+    {
+      std::lock_guard<std::mutex> l(cerrojo);
+      r = reply;
+    }
+    LoopbackServer::Send(fd, r);
+  });
   kt_test::TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.legend);
-    reply = c.reply;
+    {
+      std::lock_guard<std::mutex> l(cerrojo);
+      reply = c.reply;
+    }
     TInternetQOR client("", "", nullptr);
     TStringNomFitx file(Internal(dir.file("out.bin")).c_str());
     DString error;

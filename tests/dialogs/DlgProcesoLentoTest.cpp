@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -105,7 +104,7 @@ TEST_F(DlgProcesoLento, RunsUntilTheWorkerEnds) {
   // word atomically, as the dialog reads it.
   std::thread tarea([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    std::atomic_ref<bool>(const_cast<bool&>(monitor.finalizado)).store(true);
+    monitor.Pon_Finalizado(true);
   });
   bool abandonado = false;
   // Without an owner window the engine's entry leaves the waiting to its
@@ -114,7 +113,7 @@ TEST_F(DlgProcesoLento, RunsUntilTheWorkerEnds) {
   kt_platform::VentanaHeadless principal(240, 320);
   EXPECT_TRUE(Ejecuta_Dlg_Proceso_Lento(monitor, "Track", "Saving", abandonado, &principal));
   tarea.join();
-  EXPECT_TRUE(monitor.finalizado);
+  EXPECT_TRUE(monitor.Lee_Finalizado());
   EXPECT_FALSE(abandonado);
 }
 

@@ -44,15 +44,15 @@ bool Espera(TMonitorProc& m, const char* titulo, const char*, bool& cancelado) {
   visto.llamado = true;
   visto.texto = titulo;
   EXPECT_FALSE(cancelado);
-  while (!m.finalizado) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  visto.fin_visto = m.finalizado;
+  while (!m.Lee_Finalizado()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  visto.fin_visto = m.Lee_Finalizado();
   visto.porcentaje_final = m.Porcentaje();
   return true;
 }
 
 // Cancels once the task has started its steps (Start clears the stop flag).
 bool CancelaEnseguida(TMonitorProc& m, const char*, const char*, bool&) {
-  while (m.pos < 1 && !m.finalizado) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (m.Lee_Pos() < 1 && !m.Lee_Finalizado()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   m.Cancelar();
   return true;
 }
@@ -259,14 +259,14 @@ public:
     ++veces;
     titulo_visto = titulo;
     if (cancela) {
-      while (m.pos < 1 && !m.finalizado) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (m.Lee_Pos() < 1 && !m.Lee_Finalizado()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       cancelado = true;
       return true;
     }
     return espera && (Espera_Fin(m), true);
   }
   static void Espera_Fin(TMonitorProc& m) {
-    while (!m.finalizado) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!m.Lee_Finalizado()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   int veces = 0;
   bool espera = false;  // false: answers false at once
@@ -277,7 +277,7 @@ public:
 int llamadas_callback = 0;
 bool Cuenta(TMonitorProc& m, const char*, const char*, bool&) {
   ++llamadas_callback;
-  while (!m.finalizado) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!m.Lee_Finalizado()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

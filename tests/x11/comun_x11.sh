@@ -223,3 +223,15 @@ _arena() {
     [ "$(cuenta_color area.png 'rgb(238,232,213)')" -gt 20000 ]
 }
 espera_arena() { espera "the map shown (see $WORK/$1)" _arena "$1"; }
+# The tracks chooser (command 701 through external control, CLIENTE) over
+# the picture $2, then the path $1 typed into its name box and Return. The
+# client waits for the command, which waits for the chooser: it runs beside
+# the test.
+abre_con_selector() {
+  timeout "$(resto)" "$CLIENTE" init exec 701 >"$WORK/exec701" 2>&1 &
+  PIDS="$PIDS $!"
+  espera_cambio selector.png "$2"
+  toca 120 97
+  xdotool type --window "$W" --delay 20 "$1"
+  xdotool key --window "$W" Return
+}

@@ -38,14 +38,7 @@ abre() {
   arranca
   acepta main.png
   espera_area vacio.png "$VACIO" "an empty view"
-  # The client waits for the command, which waits for the chooser: it runs
-  # beside the test.
-  timeout "$(resto)" "$CLIENTE" init exec 701 >"$WORK/exec701" 2>&1 &
-  PIDS="$PIDS $!"
-  espera_cambio selector.png "$WORK/vacio.png"
-  toca 120 97
-  xdotool type --window "$W" --delay 20 "$1"
-  xdotool key --window "$W" Return
+  abre_con_selector "$1" "$WORK/vacio.png"
   espera_area "$2" "$AJUSTADO" "the track of $1 shown fitted"
   espera_quieta "$2"
   pide_cierre

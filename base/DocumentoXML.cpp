@@ -50,18 +50,27 @@ bool Termina_En(const std::string& s, const char* fin) {
   return s.size() >= n && s.compare(s.size() - n, n, fin) == 0;
 }
 
-// name="value" (or 'value'): 0, or the error 7 / 8.
+// [a, b) of s without the spaces at both ends.
+void Recorta(const std::string& s, size_t& a, size_t& b) {
+  while (a < b && s[a] == ' ') ++a;
+  while (b > a && s[b - 1] == ' ') --b;
+}
+
+// name="value" (or 'value'): 0, or the error 7 / 8. Each part is copied
+// once, from its place in the text.
 int Separa_Atributo_XML(const std::string& texto, std::string& nombre, std::string& valor) {
   const size_t igual = texto.find('=');
   if (igual == std::string::npos) return 7;
-  nombre = texto.substr(0, igual);
-  Recorta(nombre);
-  if (nombre.empty()) return 7;
-  valor = texto.substr(igual + 1);
-  Recorta(valor);
-  const size_t n = valor.size();
-  if (n < 2 || (valor[0] != '"' && valor[0] != '\'') || valor[n - 1] != valor[0]) return 8;
-  valor = valor.substr(1, n - 2);
+  size_t a = 0, b = igual;
+  Recorta(texto, a, b);
+  if (a == b) return 7;
+  nombre.assign(texto, a, b - a);
+  a = igual + 1;
+  b = texto.size();
+  Recorta(texto, a, b);
+  const size_t n = b - a;
+  if (n < 2 || (texto[a] != '"' && texto[a] != '\'') || texto[b - 1] != texto[a]) return 8;
+  valor.assign(texto, a + 1, n - 2);
   return 0;
 }
 

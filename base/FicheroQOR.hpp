@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "base/DString.hpp"
 #include "platform/Export.hpp"
@@ -210,9 +211,9 @@ protected:
   // Reads one character for the line readers; false at the end (for a
   // handle, once the last byte has been read, so that byte still counts).
   bool LeeCar(char& c, bool binario);
-  // get_linea_CR over the C stream, nothing pushed back as text: the
-  // characters come from the stream's buffer without a call each, and the
-  // character after a lone line end goes back to the stream.
+  // get_linea_CR over the C stream, nothing pushed back as text
+  // (kt_platform::Lee_Linea_Stream): the character after a lone line end
+  // goes back to the stream.
   void Linea_CR_Stream(DString& line);
   bool EscribeDirecto(const void* data, int n);
   bool LeeDirecto(void* data, int n);
@@ -240,6 +241,7 @@ protected:
   int lectura_fin_ = 0;
   int64_t lectura_base_ = 0;
   int64_t pos_handle_ = 0;
+  std::string linea_stream_;  // the line Linea_CR_Stream read last
 
 private:
   void SituaHandle(int64_t pos);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/FicheroQOR.hpp"
+#include "platform/LineaStream.hpp"
 
 namespace {
 
@@ -107,34 +108,9 @@ int TFicheroQOR::get_linea(DString& line, int max) {
 }
 
 void TFicheroQOR::Linea_CR_Stream(DString& line) {
-  char corta[256];
-  size_t n = 0;
-  std::string larga;  // what did not fit in `corta`
-  FILE* f = fp_;
-  flockfile(f);
-  int c;
-  while ((c = getc_unlocked(f)) != EOF) {
-    if (c == '\r' || c == '\n') {
-      const int d = getc_unlocked(f);
-      // A NUL goes as pushing it back as text would drop it: read.
-      if (d != EOF && d != '\r' && d != '\n' && d != 0) ungetc(d, f);
-      break;
-    }
-    if (c == 0) continue;
-    if (n == sizeof corta - 1) {
-      larga.append(corta, n);
-      n = 0;
-    }
-    corta[n++] = static_cast<char>(c);
-  }
-  funlockfile(f);
-  corta[n] = 0;
-  if (larga.empty()) {
-    line = corta;
-  } else {
-    larga.append(corta, n);
-    line = larga.c_str();
-  }
+  kt_platform::Lee_Linea_Stream(fp_, linea_stream_);
+  if (linea_stream_.empty()) line.Vacia();
+  else line = linea_stream_.c_str();
 }
 
 bool TFicheroQOR::Mira_Car_Texto(char& c) {

@@ -30,6 +30,33 @@ int64_t Dias_Desde_1970(int64_t y, int64_t m, int64_t d) {
   return era * 146097 + doe - 719468;       // 719468: 0000-03-01 to 1970-01-01
 }
 
+// The days from 1970-01-01 of the date asked last on this thread: a
+// track's times, read or walked one after the other, share their dates. The
+// library is linked by the programs, never loaded later, so its thread data
+// sits at a fixed offset of the thread (initial-exec): no call to find it
+// each time.
+int64_t Dias_Fecha(int anyo, int mes, int dia) {
+  struct TFecha {
+    int anyo = 1970, mes = 1, dia = 1;
+    int64_t dias = 0;
+  };
+  thread_local TFecha fecha __attribute__((tls_model("initial-exec")));
+  TFecha& f = fecha;
+  if (anyo != f.anyo || mes != f.mes || dia != f.dia) {
+    f.dias = Dias_Desde_1970(anyo, mes, dia);
+    f.anyo = anyo, f.mes = mes, f.dia = dia;
+  }
+  return f.dias;
+}
+
+// Seconds from 1970 of t, whose date is `dias` days from 1970-01-01.
+inline double Segundos_Desde(const TTemps& t, int64_t dias) {
+  const double segs = Segundos_Usables(t.segundos);
+  const double enteros = std::trunc(segs);
+  const int64_t s = dias * 86400 + int64_t{t.hora} * 3600 + int64_t{t.minuto} * 60 + static_cast<int64_t>(enteros);
+  return static_cast<double>(s) + (segs - enteros);
+}
+
 void Fecha_De_Dias(int64_t z, int* y, int* m, int* d) {
   z += 719468;
   int64_t era = Div_Floor(z, 146097);
@@ -88,21 +115,7 @@ void TTemps::Set_Fecha(const TTemps& t) {
 
 void TTemps::Set_Ahora() { Asigna(*this, kt_platform::Hora_Local_Actual()); }
 
-double TTemps::Segs1970() const {
-  // The days of the date asked last on this thread: a track's times, read
-  // or walked one after the other, share their dates.
-  thread_local int fecha_anyo = 1970, fecha_mes = 1, fecha_dia = 1;
-  thread_local int64_t fecha_dias = 0;
-  if (anyo != fecha_anyo || mes != fecha_mes || dia != fecha_dia) {
-    fecha_dias = Dias_Desde_1970(anyo, mes, dia);
-    fecha_anyo = anyo, fecha_mes = mes, fecha_dia = dia;
-  }
-  const double segs = Segundos_Usables(segundos);
-  double enteros = std::trunc(segs);
-  int64_t s = fecha_dias * 86400 + int64_t{hora} * 3600 +
-              int64_t{minuto} * 60 + static_cast<int64_t>(enteros);
-  return static_cast<double>(s) + (segs - enteros);
-}
+double TTemps::Segs1970() const { return Segundos_Desde(*this, Dias_Fecha(anyo, mes, dia)); }
 
 void TTemps::SetSegs1970(double s) {
   // Whole milliseconds, truncated. The seconds are kept in a float, which
@@ -230,6 +243,11 @@ TDifTemps operator-(const TTemps& a, const TTemps& b) {
   if (na && nb) return TDifTemps(0.0);
   if (na) return TDifTemps(-kNulo);
   if (nb) return TDifTemps(kNulo);
+  // Two times of one day (a track's neighbours): its days found once.
+  if (a.anyo == b.anyo && a.mes == b.mes && a.dia == b.dia) {
+    const int64_t dias = Dias_Fecha(a.anyo, a.mes, a.dia);
+    return TDifTemps(Segundos_Desde(a, dias) - Segundos_Desde(b, dias));
+  }
   return TDifTemps(a.Segs1970() - b.Segs1970());
 }
 

@@ -85,7 +85,9 @@ bool TPuntoCoord::A_UTM(TPuntoUTM& u, int datum) const {
 }
 
 void TPuntoCoord::Convierte_Datum(int from, int to) {
-  if (from == to || std::fabs(y) > 89.9) return;
+  // A point read in the configured datum (every point of a GPX file where
+  // the datum is WGS 84) goes without building the conversion's objects.
+  if (std::fabs(y) > 89.9 || Mismo_Datum(from, to)) return;
   TPuntoGrados g(x, y, altura);
   DString error;
   if (!Transforma_Grados_Datum(g, from, to, error)) return;

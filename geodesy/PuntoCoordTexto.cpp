@@ -90,7 +90,7 @@ void Coord_a_String_IGC(const TPuntoCoord& p, DString& out) {
 }
 
 bool Lee_Coord_IGC(TPuntoCoord& p, const char* t) {
-  if (!t || std::strlen(t) < static_cast<std::size_t>(kLargoIGC)) return false;
+  if (!t || std::memchr(t, 0, kLargoIGC)) return false;  // shorter than kLargoIGC
   if (!Digitos(t, 0, 7) || !Digitos(t, 8, 8)) return false;
   const double kMilesimaMinuto = 0.000016666666666666667;  // [degrees]
   double lat = Entero(t, 0, 2) + Entero(t, 2, 5) * kMilesimaMinuto;

@@ -11,6 +11,13 @@ TParametrosDatum Parametros(const TDatum& d) { return {d.a, d.inv_f, d.dx, d.dy,
 
 }  // namespace
 
+bool Mismo_Datum(int from, int to) {
+  if (from == to) return true;
+  Lista_Datums().Verifica_Configurado();
+  const int conf = TListaDatums::Indice_Configurado();
+  return (from == -1 ? conf : from) == (to == -1 ? conf : to);
+}
+
 bool Transforma_Grados_Datum(TPuntoGrados& p, int from, int to, DString& error) {
   TListaDatums& lista = Lista_Datums();
   lista.Verifica_Configurado();

@@ -15,3 +15,7 @@ class TPuntoGrados;
 // the formula has no solution; p is then unchanged.
 // Any thread (the configured-datum reset is locked).
 KT_API bool Transforma_Grados_Datum(TPuntoGrados& p, int from, int to, DString& error);
+// Whether from and to (-1: the configured datum, checked as
+// Transforma_Grados_Datum checks it) name one datum: a conversion between
+// them leaves every point as it is.
+KT_API bool Mismo_Datum(int from, int to);

@@ -1,6 +1,6 @@
 #include "platform/Sonido.hpp"
 
-#include <SDL.h>
+#include "platform/SDLCargado.hpp"
 #include <dlfcn.h>
 
 #include <atomic>
@@ -45,11 +45,12 @@ std::mutex& Mutex_Audio() {
 template <class F>
 void Con_Audio(F&& tocar) {
   static std::once_flag una;
+  if (!Sdl().cargadas) return;
   std::call_once(una, &Silencia_ALSA);
   std::lock_guard<std::mutex> guarda(Mutex_Audio());
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   tocar();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace
@@ -80,16 +81,16 @@ namespace {
 void Toca(const SDL_AudioSpec& formato, const Uint8* datos, Uint32 largo) {
   SDL_AudioSpec pedido = formato;
   pedido.callback = nullptr;
-  const SDL_AudioDeviceID dispositivo = SDL_OpenAudioDevice(nullptr, 0, &pedido, nullptr, 0);
+  const SDL_AudioDeviceID dispositivo = Sdl().SDL_OpenAudioDevice(nullptr, 0, &pedido, nullptr, 0);
   if (dispositivo == 0) return;
-  if (SDL_QueueAudio(dispositivo, datos, largo) == 0) {
-    SDL_PauseAudioDevice(dispositivo, 0);
+  if (Sdl().SDL_QueueAudio(dispositivo, datos, largo) == 0) {
+    Sdl().SDL_PauseAudioDevice(dispositivo, 0);
     // The queue drains at the sound's own rate; then the device's last
     // buffer still plays.
-    while (SDL_GetQueuedAudioSize(dispositivo) > 0) SDL_Delay(10);
-    if (pedido.freq > 0) SDL_Delay(Uint32(1000ull * pedido.samples / Uint32(pedido.freq)) + 20);
+    while (Sdl().SDL_GetQueuedAudioSize(dispositivo) > 0) Sdl().SDL_Delay(10);
+    if (pedido.freq > 0) Sdl().SDL_Delay(Uint32(1000ull * pedido.samples / Uint32(pedido.freq)) + 20);
   }
-  SDL_CloseAudioDevice(dispositivo);
+  Sdl().SDL_CloseAudioDevice(dispositivo);
 }
 
 }  // namespace
@@ -155,13 +156,13 @@ class Wav {
 public:
   explicit Wav(const char* fichero) {
     std::string bytes;
-    if (!fichero || !*fichero || !Lee_Fichero(fichero, bytes)) return;
+    if (!fichero || !*fichero || !Sdl().cargadas || !Lee_Fichero(fichero, bytes)) return;
     Recorta_Tamanyos(bytes);
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &formato, &datos, &largo)) datos = nullptr;
+    SDL_RWops* rw = Sdl().SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw || !Sdl().SDL_LoadWAV_RW(rw, 1, &formato, &datos, &largo)) datos = nullptr;
   }
   ~Wav() {
-    if (datos) SDL_FreeWAV(datos);
+    if (datos) Sdl().SDL_FreeWAV(datos);
   }
   Wav(const Wav&) = delete;
   Wav& operator=(const Wav&) = delete;

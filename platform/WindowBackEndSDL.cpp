@@ -1,7 +1,6 @@
 #include "platform/WindowBackEndSDL.hpp"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
+#include "platform/SDLCargado.hpp"
 
 #include "platform/RuedaRaton.hpp"
 #include "platform/Text.hpp"
@@ -75,7 +74,7 @@ void Boton(const SDL_MouseButtonEvent& e, VentanaHeadless& v) {
 int ConexionX11(SDL_Window* ventana) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(ventana, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return -1;
+  if (!Sdl().SDL_GetWindowWMInfo(ventana, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return -1;
   return ConnectionNumber(info.info.x11.display);
 }
 
@@ -86,7 +85,7 @@ void Rueda(const SDL_MouseWheelEvent& e, VentanaHeadless& v) {
   if (e.direction == SDL_MOUSEWHEEL_FLIPPED) pasos = -pasos;
   if (pasos == 0) return;
   int x = 0, y = 0;
-  SDL_GetMouseState(&x, &y);
+  Sdl().SDL_GetMouseState(&x, &y);
   const uintptr_t giro = static_cast<uint16_t>(static_cast<int16_t>(pasos * kWheelDelta));
   v.PostMessage(kWmMouseWheel, giro << 16, LParamPunto(x, y));
 }
@@ -94,59 +93,63 @@ void Rueda(const SDL_MouseWheelEvent& e, VentanaHeadless& v) {
 }  // namespace
 
 BackEndSDL::BackEndSDL(const char* titulo, const char* clase, int width, int height, std::string& error) {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!Sdl().cargadas) {
+    error = Sdl().error;
+    return;
+  }
+  Sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The frames are our own pixels shown through the window surface: SDL
   // is kept from putting an OpenGL renderer behind it (a software one takes
   // most of a second to load where there is no GPU).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (clase && *clase) SDL_setenv("SDL_VIDEO_X11_WMCLASS", clase, 1);
+  Sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (clase && *clase) Sdl().SDL_setenv("SDL_VIDEO_X11_WMCLASS", clase, 1);
   // Unless a driver is chosen (SDL_VIDEODRIVER), SDL is held to the drivers
   // that show a window on the display: left to itself, a display connection
   // that fails to open makes it fall back on its off-screen driver, and the
   // program would run on without a window and without a word. Such a
   // failure can pass (a display still starting, a busy machine): two more
   // tries follow.
-  if (!SDL_GetHint(SDL_HINT_VIDEODRIVER)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-  for (int intento = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; intento++) {
+  if (!Sdl().SDL_GetHint(SDL_HINT_VIDEODRIVER)) Sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  for (int intento = 1; Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; intento++) {
     if (intento == 3) {
-      error = SDL_GetError();
+      error = Sdl().SDL_GetError();
       return;
     }
-    SDL_Delay(200);
+    Sdl().SDL_Delay(200);
   }
   iniciado_ = true;
   if (width <= 0 || height <= 0) {
     float ppp = 0.0f;
-    if (SDL_GetDisplayDPI(0, nullptr, &ppp, nullptr) != 0) ppp = 0.0f;
+    if (Sdl().SDL_GetDisplayDPI(0, nullptr, &ppp, nullptr) != 0) ppp = 0.0f;
     int max_w = 0, max_h = 0;
     TamanyoPantalla(max_w, max_h);
     TamanyoInicial(PuntosPorPulgadaEntorno(static_cast<int>(ppp)), max_w, max_h, width, height);
   }
-  ventana_ = SDL_CreateWindow(titulo ? Cp1252ToUtf8(titulo).c_str() : "", SDL_WINDOWPOS_UNDEFINED,
+  ventana_ = Sdl().SDL_CreateWindow(titulo ? Cp1252ToUtf8(titulo).c_str() : "", SDL_WINDOWPOS_UNDEFINED,
                               SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_RESIZABLE);
   if (!ventana_) {
-    error = SDL_GetError();
+    error = Sdl().SDL_GetError();
     return;
   }
   // Text input stays off until the input panel is raised.
-  SDL_StopTextInput();
+  Sdl().SDL_StopTextInput();
   conexion_ = ConexionX11(ventana_);
 }
 
 BackEndSDL::~BackEndSDL() {
-  if (cursor_espera_sdl_) SDL_FreeCursor(cursor_espera_sdl_);
-  if (ventana_) SDL_DestroyWindow(ventana_);
-  if (iniciado_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (cursor_espera_sdl_) Sdl().SDL_FreeCursor(cursor_espera_sdl_);
+  if (ventana_) Sdl().SDL_DestroyWindow(ventana_);
+  if (iniciado_) Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void BackEndSDL::TamanyoCliente(int& width, int& height) const {
-  if (ventana_) SDL_GetWindowSize(ventana_, &width, &height);
+  if (ventana_) Sdl().SDL_GetWindowSize(ventana_, &width, &height);
 }
 
 void BackEndSDL::TamanyoPantalla(int& width, int& height) {
   width = height = 0;
   SDL_Rect r;
-  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayUsableBounds(0, &r) == 0) {
+  if (Sdl().cargadas && Sdl().SDL_WasInit(SDL_INIT_VIDEO) && Sdl().SDL_GetDisplayUsableBounds(0, &r) == 0) {
     width = r.w;
     height = r.h;
   }
@@ -155,47 +158,49 @@ void BackEndSDL::TamanyoPantalla(int& width, int& height) {
 int BackEndSDL::PuntosPorPulgadaPantalla() const {
   float h = 0.0f;
   if (!ventana_) return 0;
-  const int pantalla = SDL_GetWindowDisplayIndex(ventana_);
-  if (pantalla < 0 || SDL_GetDisplayDPI(pantalla, nullptr, &h, nullptr) != 0 || h < 1.0f) return 0;
+  const int pantalla = Sdl().SDL_GetWindowDisplayIndex(ventana_);
+  if (pantalla < 0 || Sdl().SDL_GetDisplayDPI(pantalla, nullptr, &h, nullptr) != 0 || h < 1.0f) return 0;
   return static_cast<int>(h);
 }
 
 void BackEndSDL::Eleva() {
   BackEndVentana::Eleva();
   if (!ventana_) return;
-  SDL_ShowWindow(ventana_);
-  SDL_RaiseWindow(ventana_);
+  Sdl().SDL_ShowWindow(ventana_);
+  Sdl().SDL_RaiseWindow(ventana_);
 }
 
 void BackEndSDL::EntradaTexto(bool activa) {
   BackEndVentana::EntradaTexto(activa);
-  if (activa) SDL_StartTextInput();
-  else SDL_StopTextInput();
+  if (!ventana_) return;
+  if (activa) Sdl().SDL_StartTextInput();
+  else Sdl().SDL_StopTextInput();
 }
 
 void BackEndSDL::CursorEspera(bool espera) {
   BackEndVentana::CursorEspera(espera);
-  if (espera && !cursor_espera_sdl_) cursor_espera_sdl_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
-  SDL_SetCursor(espera && cursor_espera_sdl_ ? cursor_espera_sdl_ : SDL_GetDefaultCursor());
+  if (!ventana_) return;
+  if (espera && !cursor_espera_sdl_) cursor_espera_sdl_ = Sdl().SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+  Sdl().SDL_SetCursor(espera && cursor_espera_sdl_ ? cursor_espera_sdl_ : Sdl().SDL_GetDefaultCursor());
 }
 
 void BackEndSDL::Muestra(const PixelBuffer& frame) {
   if (!ventana_ || !frame.Valido() || frame.bits != 16) return;
-  SDL_Surface* destino = SDL_GetWindowSurface(ventana_);
+  SDL_Surface* destino = Sdl().SDL_GetWindowSurface(ventana_);
   if (!destino) return;
-  SDL_Surface* origen = SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels, frame.width, frame.height, 16,
+  SDL_Surface* origen = Sdl().SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels, frame.width, frame.height, 16,
                                                            frame.stride, SDL_PIXELFORMAT_RGB565);
   if (!origen) return;
-  SDL_BlitSurface(origen, nullptr, destino, nullptr);
-  SDL_FreeSurface(origen);
-  SDL_UpdateWindowSurface(ventana_);
+  Sdl().SDL_UpperBlit(origen, nullptr, destino, nullptr);
+  Sdl().SDL_FreeSurface(origen);
+  Sdl().SDL_UpdateWindowSurface(ventana_);
   mostrados_++;
 }
 
 void BackEndSDL::Bombea(VentanaHeadless& v) {
-  const Uint32 id = ventana_ ? SDL_GetWindowID(ventana_) : 0;
+  const Uint32 id = ventana_ ? Sdl().SDL_GetWindowID(ventana_) : 0;
   SDL_Event e;
-  while (ventana_ && SDL_PollEvent(&e)) {
+  while (ventana_ && Sdl().SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
         v.PostMessage(kWmClose, 0, 0);

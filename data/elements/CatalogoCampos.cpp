@@ -2,7 +2,10 @@
 // widths, names and IGC sensor codes.
 #include "data/elements/Campos.hpp"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "base/IdiomaDef.hpp"
 #include "data/elements/CamposInternal.hpp"
@@ -518,9 +521,20 @@ bool Campo_Conocido(TEnumCampo codigo) {
 
 TEnumTipoMagnitudes Tipo_Unidad_Campo(TEnumCampo codigo) {
   if (codigo >= CAMPO_PRIMER_REGISTRADO) return Tipo_Magnitud_Registrado(codigo);
-  for (const TRangoValor& r : kTipos)
-    if (codigo >= r.desde && codigo <= r.hasta) return r.valor;
-  return MAG_NINGUNA;
+  // The kinds by code, made once from the ranges (the first range that
+  // holds a code gives its kind): readers ask for every field of every
+  // point.
+  static const std::array<uint8_t, CAMPO_PRIMER_REGISTRADO> tabla = [] {
+    std::array<uint8_t, CAMPO_PRIMER_REGISTRADO> t{};
+    for (size_t i = std::size(kTipos); i-- > 0;) {
+      const TRangoValor& r = kTipos[i];
+      for (int c = r.desde; c <= r.hasta; ++c) t[static_cast<size_t>(c)] = static_cast<uint8_t>(r.valor);
+    }
+    return t;
+  }();
+  static_assert(MAG_NINGUNA == 0, "codes outside every range read 0");
+  if (codigo < 0) return MAG_NINGUNA;
+  return tabla[static_cast<size_t>(codigo)];
 }
 
 TEnumUnidades Unidad_Campo(TEnumCampo codigo) {

@@ -162,27 +162,29 @@ public:
   // 'A' or 'V' as the B record writes it, for altitude `altura` [m].
   char Validez_IGC(float altura) const;
 
+  // The members lie in an order that leaves no holes between them: a
+  // million points of a long track are a million of these records.
   TPuntoCoord coord;             // altura: the point altitude [m]
   TTempsUTC tiempo;              // UTC; null = none
   uint8_t continua = 1;          // 0: this point starts a new piece
+  char validez = 0;              // IGC validity letter read, 0 = none
+  int8_t satelites = -1;         // field 13; negative = none
   float altura_gps = -9000.0f;   // [m]; below -999 = none
   float altura_baro = -9000.0f;  // pressure altitude [m]; below -999 = none
-  TContenedor* ficheros = nullptr;  // owned; files linked to the point
   uint32_t flags_fix = 0xFF;     // FIX_* bits
-  char validez = 0;              // IGC validity letter read, 0 = none
+  TContenedor* ficheros = nullptr;  // owned; files linked to the point
   float velocidad = 0;           // field 3, ground speed [m/s]
   float velocidad_aire = 0;      // field 4 [m/s]
   float velocidad_viento = 0;    // field 8 [m/s]; negative = none
   int32_t direccion_viento = 0;  // field 9 [degrees]; negative = none
   float vario = -1000.0f;        // field 10 [m/s]; counts only above -100
   float temperatura = -1.0f;     // field 11 [K]; -1 or below = none
-  int8_t satelites = -1;         // field 13; negative = none
   float rumbo = -1.0f;           // field 16 [degrees]
   int32_t pant_x = 0;            // where the painter drew it; x -10000 = not drawn
   int32_t pant_y = 0;
+  float distancia = -1.0f;       // along the track from its first point [m]
   vector3D proyectado{0, 0, 0};  // in the track's projection
   TDatosTramoTrack* tramo = nullptr;  // owned; first point of a segment
-  float distancia = -1.0f;       // along the track from its first point [m]
   float acumulado = -1.0f;       // second cumulative value of the track
 
 private:

@@ -1,6 +1,7 @@
 // Data fields of a track point, and the IGC extension values and layouts
 // (I record) that carry them.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,15 +57,29 @@ bool Numero_Extension(const char* s, int n, double& v) {
   buf[n] = 0;
   int i = 0;
   while (buf[i] == ' ') i++;
+  const bool negativo = buf[i] == '-';
   if (buf[i] == '+' || buf[i] == '-') i++;
   bool digito = false;
+  bool punto = false;
+  int64_t entero = 0;
+  int cifras = 0;
   for (; buf[i]; i++) {
-    if (buf[i] >= '0' && buf[i] <= '9')
+    if (buf[i] >= '0' && buf[i] <= '9') {
       digito = true;
-    else if (buf[i] != '.')
+      if (++cifras <= 15) entero = entero * 10 + (buf[i] - '0');
+    } else if (buf[i] == '.') {
+      punto = true;
+    } else {
       return false;
+    }
   }
   if (!digito) return false;
+  // Digits alone, up to 15 of them: the integer is exact in a double, as
+  // strtod gives it ("-0" too: the sign kept).
+  if (!punto && cifras <= 15) {
+    v = negativo ? -static_cast<double>(entero) : static_cast<double>(entero);
+    return true;
+  }
   v = std::strtod(buf, nullptr);
   return true;
 }

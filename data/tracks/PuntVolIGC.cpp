@@ -28,13 +28,18 @@ const double kDoceHoras = 43200.0;     // [s]
 const double kCasiUnDia = 82800.0;     // [s]
 const double kUnDia = 86400.0;         // [s]
 
-// Decimal integer of bytes [a, a + n) (0-based) of a line known to be long
-// enough; a leading '-' is allowed ("-0042").
+// Decimal integer of bytes [a, a + n) (0-based, n below 10) of a line known
+// to be long enough, read as strtol reads them: blanks first, a sign ("-0042"),
+// then the digits up to the first other byte; 0 without digits.
 int Entero(const char* s, int a, int n) {
-  char buf[16];
-  std::memcpy(buf, s + a, n);
-  buf[n] = 0;
-  return static_cast<int>(std::strtol(buf, nullptr, 10));
+  const char* p = s + a;
+  const char* fin = p + n;
+  while (p < fin && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
+  bool negativo = false;
+  if (p < fin && (*p == '-' || *p == '+')) negativo = *p++ == '-';
+  int v = 0;
+  for (; p < fin && *p >= '0' && *p <= '9'; ++p) v = v * 10 + (*p - '0');
+  return negativo ? -v : v;
 }
 
 // An altitude of the fixed part in its 5 characters: signed from -999

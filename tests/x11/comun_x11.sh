@@ -235,3 +235,15 @@ _borde_arena() {
   convert "$WORK/$1" -crop "$2" +repage -fuzz 3% -fill white -opaque 'rgb(238,232,213)' -fill black +opaque white \
     txt:- | awk -F'[,: ]+' -v c="$3" -v d="$4" '/#FFFFFF/ { if (a == "") a = $c; b = $c } END { printf "%s %s ", a + d, b + d }'
 }
+# The tracks chooser (command 701 through external control, CLIENTE) over
+# the picture $2, then the path $1 typed into its name box and Return. The
+# client waits for the command, which waits for the chooser: it runs beside
+# the test.
+abre_con_selector() {
+  timeout "$(resto)" "$CLIENTE" init exec 701 >"$WORK/exec701" 2>&1 &
+  PIDS="$PIDS $!"
+  espera_cambio selector.png "$2"
+  toca 120 97
+  xdotool type --window "$W" --delay 20 "$1"
+  xdotool key --window "$W" Return
+}

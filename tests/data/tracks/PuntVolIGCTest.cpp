@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -514,3 +516,67 @@ TEST_F(PuntVolIGC, RegisteredFieldsInTheIRecord) {
 }
 
 }  // namespace
+
+// The fixed part's altitudes are read as strtol reads their five bytes:
+// blanks, a sign, then digits up to the first other byte.
+TEST_F(PuntVolIGC, FixedAltitudesReadAsStrtolReadsThem) {
+  struct Caso {
+    const char* legend;
+    const char* campo;  // bytes 26-30 and 31-35 both
+    float esperado;     // [m]
+  } casos[] = {
+      {"plain", "01234", 1234},      {"negative", "-0042", -42},   {"plus sign", "+0042", 42},
+      {"leading blanks", "  123", 123}, {"tab first", "\t0123", 123}, {"letter inside", "12a45", 12},
+      {"trailing minus", "0004-", 4},  {"minus alone", "-----", 0},  {"blank after sign", "- 004", 0},
+      {"zero", "00000", 0},          {"largest", "99999", 99999},
+  };
+  const TLayoutIGC vacio(2, 2);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    const std::string linea = std::string("B1018265100642N00700604EA") + c.campo + c.campo;
+    ASSERT_EQ(c.esperado, static_cast<float>(std::strtol(c.campo, nullptr, 10))) << "the oracle";
+    TPuntVol p;
+    TTempsUTC anterior(2017, 7, 15, 0, 0, 0);
+    ASSERT_TRUE(p.Lee_Registro_B_IGC(DString(linea.c_str()), anterior, vacio));
+    EXPECT_EQ(c.esperado, p.altura_baro);
+    EXPECT_EQ(c.esperado, p.altura_gps);
+  }
+}
+
+// Extension bytes that are a number give strtod's value, bit for bit (digits
+// alone are read without it); any other bytes give 0. A distance (field 14)
+// stays in metres as written.
+TEST_F(PuntVolIGC, ExtensionNumbersAreTheGeneralReadersValues) {
+  struct Caso {
+    const char* legend;
+    const char* bytes;
+    bool numero;  // false: 0
+  } casos[] = {
+      {"digits", "00042", true},
+      {"negative", "-0042", true},
+      {"plus sign", "+0042", true},
+      {"leading blanks", "   42", true},
+      {"negative zero", "-0000", true},
+      {"fifteen digits", "123456789012345", true},
+      {"sixteen digits", "1234567890123456", true},
+      {"twenty digits", "98765432109876543210", true},
+      {"decimal point", "012.5", true},
+      {"point first", ".0625", true},
+      {"point last", "0042.", true},
+      {"two points", "1.2.3", true},
+      {"sign alone", "    -", false},
+      {"blank inside", "12 34", false},
+      {"letter", "0x1A0", false},
+      {"exponent", "001e3", false},
+      {"points alone", "..", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    const std::string linea = std::string(kB).substr(0, 35) + c.bytes;
+    const TCampoPuntVol distancia{14, 36, 35 + static_cast<int>(std::strlen(c.bytes))};
+    const double v = TPuntVol::Lee_Extension_IGC(distancia, DString(linea.c_str()));
+    const double esperado = c.numero ? std::strtod(c.bytes, nullptr) : 0.0;
+    EXPECT_EQ(esperado, v);
+    EXPECT_EQ(std::signbit(esperado), std::signbit(v));
+  }
+}

@@ -364,6 +364,58 @@ std::vector<std::string> Fechas_GPSBabel(const std::string& igc, const std::stri
 
 }  // namespace
 
+// GPSBabel's reading of the real records: every fix with its position, time
+// and altitudes as GPSBabel reads it. GPSBabel gives the fixes once with
+// their pressure altitude, then once more with their GNSS altitude (only
+// the latter when the pressure column is 0 throughout). Positions are
+// written with 6 decimals (0.11 m).
+TEST_F(VolGPSIGC, RealRecordsReadAsGpsbabelReadsThem) {
+  if (std::system("gpsbabel -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  for (const char* f : {"1G_77fv6m71.igc", "2016-11-08-xcs-aaa-02.igc", "20180427.igc", "20211015.igc",
+                        "20241007TZN.igc", "lad_lod_extensions.igc", "skydrop-2019-04-15.igc", "bad-line.igc"}) {
+    SCOPED_TRACE(f);
+    TVolGPS t(nullptr);
+    DString error;
+    ASSERT_TRUE(Lee_Real(t, f, error)) << error.c_str();
+    const std::string csv = Ruta("vuelo.csv");
+    const std::string orden = "gpsbabel -t -i igc -f '" + Ruta("vuelo.IGC") + "' -o unicsv -F '" + csv + "' 2>&1";
+    ASSERT_EQ(0, std::system(orden.c_str()));
+    // No,Latitude,Longitude,Altitude,Date,Time; an altitude of 0 is written
+    // as none (an empty field).
+    struct Fila {
+      double lat, lon, alt;
+      std::string fecha;
+    };
+    std::vector<Fila> filas;
+    std::istringstream in(kt_test::ReadFile(csv));
+    std::string linea;
+    std::getline(in, linea);
+    while (std::getline(in, linea)) {
+      std::vector<std::string> c;
+      std::istringstream campos(linea);
+      for (std::string x; std::getline(campos, x, ',');) c.push_back(x);
+      ASSERT_EQ(6u, c.size()) << linea;
+      int anyo, mes, dia, h, m, seg;
+      ASSERT_EQ(6, std::sscanf((c[4] + " " + c[5]).c_str(), "%d/%d/%d %d:%d:%d", &anyo, &mes, &dia, &h, &m, &seg))
+          << linea;
+      filas.push_back({std::strtod(c[1].c_str(), nullptr), std::strtod(c[2].c_str(), nullptr),
+                       std::strtod(c[3].c_str(), nullptr), Texto(TTempsUTC(anyo, mes, dia, h, m, seg))});
+    }
+    const int n = t.Numero_Puntos();
+    const bool dos = static_cast<int>(filas.size()) == 2 * n;
+    ASSERT_TRUE(dos || static_cast<int>(filas.size()) == n) << filas.size() << " rows, " << n << " fixes";
+    for (int i = 0; i < static_cast<int>(filas.size()); i++) {
+      const TPuntVol& p = t.puntos[i % n];
+      const Fila& r = filas[static_cast<size_t>(i)];
+      ASSERT_EQ(r.fecha, Texto(p.tiempo)) << i;
+      ASSERT_NEAR(r.lat, p.coord.y, 5.1e-7) << i;
+      ASSERT_NEAR(r.lon, p.coord.x, 5.1e-7) << i;
+      const float alt = dos && i < n ? p.altura_baro : p.altura_gps;
+      ASSERT_EQ(r.alt, alt) << i;
+    }
+  }
+}
+
 // The date goes once into the header and the times' wrap past midnight
 // carries the day, as GPSBabel and scoring servers read it: an H date record
 // among the fixes made GPSBabel date every later fix a day late. Our reader

@@ -1,0 +1,57 @@
+#!/bin/sh
+# An IGC flight record opened as a new user does, through the tracks
+# chooser (command 701): the path typed into the chooser's name box and
+# Return. The record is a real one (a Skytraxx 2.0 flight of 4886 fixes,
+# tests/data/igc, with no task to draw beside it), read into the document
+# and drawn, fitted to the empty view. The same flight as GPSBabel reads it (converted by
+# GPSBabel to GPX) is then opened the same way in a second start: the two
+# tracks cover the same pixels of the map, whatever their colours.
+# Usage: pathmira_igc_x11.sh <pathmira> <control client> <tests/data>
+set -u
+AQUI=$(dirname "$0")
+. "$AQUI/comun_x11.sh"
+inicia_control igc 500 300 "$@"
+IGC="$WORK/vuelo de abril.igc"
+cp "$DATOS/igc/20211015.igc" "$IGC"
+gpsbabel -t -i igc -f "$IGC" -x nuketypes,waypoints,routes -o gpx -F "$WORK/gpsbabel.gpx" || falla "gpsbabel"
+
+# The map area of the screenshot $1 into area.png, then the shell test $2.
+_area() { captura "$1" && convert "$WORK/$1" -crop 240x200+0+28 +repage "$WORK/area.png" && eval "$2"; }
+espera_area() { espera "$3 (see $WORK/$1)" _area "$1" "$2"; }
+# What is drawn on the white map area, the scale bar (black) left out:
+# "<width> <height>" of its bounding box.
+dibujado() {
+  convert "$WORK/area.png" -fuzz 30% -fill white -opaque black -fuzz 12% -trim -format '%w %h' info: 2>/dev/null
+}
+VACIO='[ "$(dibujado)" = "1 1" ]'
+# A track fitted to the view: most of its width or of its height drawn.
+AJUSTADO='[ "$(dibujado | cut -d" " -f1)" -ge 150 ] || [ "$(dibujado | cut -d" " -f2)" -ge 150 ]'
+# The map area $1 as a mask: what is drawn (any colour) black on white.
+mascara() {
+  convert "$WORK/$1" -crop 240x200+0+28 +repage -fuzz 30% -fill white -opaque black -fuzz 12% -fill white \
+    -opaque white -fill black +opaque white "$WORK/$2"
+}
+# Opens $1 through the tracks chooser in a fresh start; the fitted picture
+# is $2. The program is then closed.
+abre() {
+  rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+  arranca
+  acepta main.png
+  espera_area vacio.png "$VACIO" "an empty view"
+  abre_con_selector "$1" "$WORK/vacio.png"
+  espera_area "$2" "$AJUSTADO" "the track of $1 shown fitted"
+  espera_quieta "$2"
+  pide_cierre
+  xdotool key --window "$W" Down Return
+  espera_fin 150 0
+  ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+}
+
+arranca_xvfb
+abre "$IGC" igc.png
+abre "$WORK/gpsbabel.gpx" gpx.png
+mascara igc.png igc_mascara.png
+mascara gpx.png gpx_mascara.png
+difieren "$WORK/igc_mascara.png" "$WORK/gpx_mascara.png"
+[ "$DIF" -le 40 ] 2>/dev/null || falla "the IGC's track and GPSBabel's reading of it differ in $DIF pixels (see $WORK)"
+echo "ok"

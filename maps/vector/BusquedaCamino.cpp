@@ -1753,7 +1753,8 @@ void Construye_Ruta(TRedMapa& red, TDadesCamiCurt& datos, int modo) {
 }
 
 bool Calcula_Ruta_Red(TRedMapa& red, TDadesCamiCurt& datos, double limite, TRuta* ruta_gruesa,
-                      int modo) {
+                      int modo, bool* sin_referencia) {
+  if (sin_referencia) *sin_referencia = false;
   if (datos.monitor) {
     datos.monitor->texto_proceso = "Searching...";
     datos.monitor->pos = 0;
@@ -1763,6 +1764,7 @@ bool Calcula_Ruta_Red(TRedMapa& red, TDadesCamiCurt& datos, double limite, TRuta
   TReferenciaRed ref_destino;
   if (!red.Busca_Referencia(datos.destino_red, limite, false, nodo_destino, ref_destino)) {
     datos.error = "Not found any reference at dest.!";
+    if (sin_referencia) *sin_referencia = true;
     return false;
   }
   datos.destino_ajustado = nodo_destino >= 0 ? red.Punto_Nodo(nodo_destino) : ref_destino.punto;
@@ -1771,6 +1773,7 @@ bool Calcula_Ruta_Red(TRedMapa& red, TDadesCamiCurt& datos, double limite, TRuta
   if (!red.Busca_Referencia(datos.inicio_red, limite, false, nodo_inicio, ref_inicio) &&
       !red.Busca_Referencia(datos.inicio_red, limite, false, nodo_inicio, ref_inicio)) {
     datos.error = "Not found any reference at start!";
+    if (sin_referencia) *sin_referencia = true;
     return false;
   }
   datos.inicio_ajustado = nodo_inicio >= 0 ? red.Punto_Nodo(nodo_inicio) : ref_inicio.punto;

@@ -1,13 +1,14 @@
 // Road routing on seeded grid maps (tools/gen_rutas_grid.py) of 100 x 100,
 // 316 x 316 and 1000 x 1000 nodes (10,000, 100,000 and 1,000,000; the
 // argument is the side; 1732 x 1732, 3,000,000, when KARTOVEL_RUTAS_3M is
-// set), 0.001 degrees of latitude and 0.0013 of longitude
+// set: 10 pairs, without Routino, whose router ran for minutes on one
+// request there), 0.001 degrees of latitude and 0.0013 of longitude
 // apart, jittered,
 // 95 % of the links kept, every tenth row and column a main road (class 9,
 // also the coarse network), the others class 5; two-way arcs of haversine
 // length; format '7' cells of about 4,000 nodes; every link a line feature
 // of the first level's 20 x 20 tiles. 100 node pairs of the main component
-// (20 on the largest grid, where each of Routino's runs takes seconds).
+// (20 on the grid of 1,000,000 nodes, where each of Routino's runs takes seconds).
 // Each size runs its benchmarks one after the other on one grid.
 //
 //   - BuscaCamino: the path search node to node on the detailed network,
@@ -66,6 +67,7 @@
 namespace {
 
 constexpr int kTeselas = 20;
+constexpr int kLadoSinRoutino = 1500;
 constexpr double kX0 = 6.999, kY0 = 44.999;
 
 // Peak resident memory of this process so far [MiB] (VmHWM): the grids
@@ -137,7 +139,7 @@ struct Rejilla {
     const std::string texto = dir + "/rejilla.txt";
     const std::string orden = std::string("python3 ") + KARTOVEL_SOURCE_DIR +
                               "/tools/gen_rutas_grid.py " + texto + " " + std::to_string(lado_) +
-                              (lado_ >= 1000 ? " 20" : " 100");
+                              (lado_ >= kLadoSinRoutino ? " 10" : lado_ >= 1000 ? " 20" : " 100");
     if (std::system(orden.c_str()) != 0) return;
     std::ifstream in(texto);
     std::string t;
@@ -422,10 +424,12 @@ void BM_CalculaRuta(benchmark::State& state) {
   // Routino's database of the same graph.
   const std::string osm = g.dir + "/rejilla.osm", base = g.dir + "/routino";
   std::filesystem::create_directories(base);
-  g.Escribe_OSM(osm);
+  if (g.lado_ < kLadoSinRoutino) g.Escribe_OSM(osm);
   const std::string divide = "planetsplitter --prune-none --dir=" + base + " " + osm + " > " +
                              g.dir + "/planetsplitter.log 2>&1";
-  const bool routino = std::system(divide.c_str()) == 0;
+  // Not on the grid of 3,000,000 nodes: one request of Routino's router
+  // ran there for minutes without an answer.
+  const bool routino = g.lado_ < kLadoSinRoutino && std::system(divide.c_str()) == 0;
   std::vector<double> t_nuestro, t_routino, t_routino_log;
   int fallos = 0;
   g.Abre();

@@ -737,9 +737,9 @@ namespace {
 // latitude apart) whose every tenth row and column up to the twentieth is
 // a main road, the coarse network as the routing benchmark's grids have
 // it: its one cell is the box of its nodes, rows and columns 0 to 20, so
-// that the streets past the last main roads lie outside it. (The ends stay
-// off the last row and column: a cell holds the points below its greatest
-// x and y, and the detailed network's one cell is the box of its nodes.)
+// that the streets past the last main roads lie outside it. The detailed
+// network's one cell is the box of its nodes too: the nodes of its last
+// column lie on the edge of its greatest x.
 constexpr int kLadoPueblo = 24, kUltimaPrincipal = 20;
 
 int Nodo_Pueblo(int fila, int columna) { return fila * kLadoPueblo + columna; }
@@ -783,9 +783,11 @@ class PeticionPueblo : public MapaAbierto {};
 }  // namespace
 
 // A request with an end beyond the coarse network (past its last main
-// road) routes on the detailed network alone; it failed with "Not found
+// road) routes on the detailed network alone, and an end on the edge of a
+// cell's greatest x finds its node; such requests failed with "Not found
 // any reference at dest.! KO red1" before (on the benchmark's grid of
-// 10,000 nodes, the request to node 999, past the last main column).
+// 10,000 nodes, the requests from and to node 999, the easternmost node of
+// its cell, past the coarse network's).
 TEST_F(PeticionPueblo, EndsBeyondTheCoarseNetworkStillGetARoute) {
   Opciones o(0, 15);
   ASSERT_TRUE(Abre(Mapa_Pueblo()));
@@ -798,6 +800,7 @@ TEST_F(PeticionPueblo, EndsBeyondTheCoarseNetworkStillGetARoute) {
       {"the destination past the last main column", 5, 2, 9, 22},
       {"the start past the last main row", 22, 3, 5, 15},
       {"both ends past the last main road", 22, 22, 21, 1},
+      {"the start on the last column, the edge of the detailed network's cell", 9, 23, 3, 4},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);

@@ -1,19 +1,23 @@
 // Road routing on seeded grid maps (tools/gen_rutas_grid.py) of 100 x 100,
 // 316 x 316 and 1000 x 1000 nodes (10,000, 100,000 and 1,000,000; the
-// argument is the side), 0.001 degrees of latitude and 0.0013 of longitude
+// argument is the side; 1732 x 1732, 3,000,000, when KARTOVEL_RUTAS_3M is
+// set: 10 pairs, without Routino, whose router ran for minutes on one
+// request there), 0.001 degrees of latitude and 0.0013 of longitude
 // apart, jittered,
 // 95 % of the links kept, every tenth row and column a main road (class 9,
 // also the coarse network), the others class 5; two-way arcs of haversine
 // length; format '7' cells of about 4,000 nodes; every link a line feature
 // of the first level's 20 x 20 tiles. 100 node pairs of the main component
-// (20 on the largest grid, where each of Routino's runs takes seconds).
+// (20 on the grid of 1,000,000 nodes, where each of Routino's runs takes seconds).
 // Each size runs its benchmarks one after the other on one grid.
 //
 //   - BuscaCamino: the path search node to node on the detailed network,
 //     algorithm 0, no monitor, cells warm; median per pair beside a plain
 //     binary-heap Dijkstra of our own (lazy deletion, stop at the target)
 //     over the same stored lengths, whose costs it must equal
-//     (cost_mismatches); steps, peak open entries and records, limit hits.
+//     (cost_mismatches); steps (entries taken out that settle an arc) beside
+//     the plain Dijkstra's entries taken out of its heap, peak open entries
+//     and records, limit hits.
 //     The same medians in this thread's processor time (cpu_*) beside the
 //     wall times, for a machine other programs share.
 //   - CalculaRuta: the whole request between the pairs' positions as the
@@ -63,6 +67,7 @@
 namespace {
 
 constexpr int kTeselas = 20;
+constexpr int kLadoSinRoutino = 1500;
 constexpr double kX0 = 6.999, kY0 = 44.999;
 
 // Peak resident memory of this process so far [MiB] (VmHWM): the grids
@@ -134,7 +139,7 @@ struct Rejilla {
     const std::string texto = dir + "/rejilla.txt";
     const std::string orden = std::string("python3 ") + KARTOVEL_SOURCE_DIR +
                               "/tools/gen_rutas_grid.py " + texto + " " + std::to_string(lado_) +
-                              (lado_ >= 1000 ? " 20" : " 100");
+                              (lado_ >= kLadoSinRoutino ? " 10" : lado_ >= 1000 ? " 20" : " 100");
     if (std::system(orden.c_str()) != 0) return;
     std::ifstream in(texto);
     std::string t;
@@ -278,16 +283,19 @@ struct Rejilla {
     std::ofstream(ruta_mapa, std::ios::binary) << kt_mpvf::Escribe_Mapa(m);
   }
 
-  // Our plain Dijkstra: binary heap, lazy deletion, stop at the target.
-  double Dijkstra(int a, int b) const {
+  // Our plain Dijkstra: binary heap, lazy deletion, stop at the target;
+  // `sacadas` counts the entries taken out of the heap.
+  double Dijkstra(int a, int b, int& sacadas) const {
     std::vector<double> dist(nodos.size(), 1e300);
     using E = std::pair<double, int>;
     std::priority_queue<E, std::vector<E>, std::greater<E>> cola;
     dist[a] = 0;
     cola.emplace(0.0, a);
+    sacadas = 0;
     while (!cola.empty()) {
       const auto [d, n] = cola.top();
       cola.pop();
+      sacadas++;
       if (d > dist[n]) continue;
       if (n == b) return d;
       for (const auto& [v, l] : vecinos[n])
@@ -350,7 +358,7 @@ void BM_BuscaCamino(benchmark::State& state) {
   config_global.Params_Shortest_Route = 15;
   std::vector<double> t_nuestro, t_plano, cpu_nuestro, cpu_plano;
   int distintos = 0, pasos_max = 0, abiertos_max = 0, registros_max = 0, limites = 0;
-  double pasos_suma = 0;
+  double pasos_suma = 0, sacadas_suma = 0;
   for (auto _ : state) {
     t_nuestro.clear();
     t_plano.clear();
@@ -369,7 +377,8 @@ void BM_BuscaCamino(benchmark::State& state) {
       const bool ok = Busca_Camino(red, a, b, -1.0, ruta, coste, nullptr, nullptr, error, 1.05);
       const auto t1 = Reloj::now();
       const double c1 = Ms_Cpu();
-      const double plano = g.Dijkstra(a, b);
+      int sacadas = 0;
+      const double plano = g.Dijkstra(a, b, sacadas);
       const auto t2 = Reloj::now();
       const double c2 = Ms_Cpu();
       t_nuestro.push_back(Ms(t0, t1));
@@ -379,6 +388,7 @@ void BM_BuscaCamino(benchmark::State& state) {
       if (!ok || std::fabs(coste - plano) > 1e-5 * std::max(1.0, plano)) distintos++;
       const TEstadisticaBusqueda& e = Estadistica_Busqueda();
       pasos_suma += e.pasos;
+      sacadas_suma += sacadas;
       pasos_max = std::max(pasos_max, e.pasos);
       abiertos_max = std::max(abiertos_max, e.max_abiertos);
       registros_max = std::max(registros_max, e.max_registros);
@@ -396,7 +406,9 @@ void BM_BuscaCamino(benchmark::State& state) {
   state.counters["cpu_plain_dijkstra_median_ms"] = pc;
   state.counters["cpu_ratio_to_plain"] = pc > 0 ? mc / pc : 0;
   state.counters["cost_mismatches"] = distintos;
-  state.counters["mean_steps"] = pasos_suma / std::max<size_t>(1, g.pares.size() * state.iterations());
+  const double busquedas = static_cast<double>(std::max<size_t>(1, g.pares.size() * state.iterations()));
+  state.counters["mean_steps"] = pasos_suma / busquedas;
+  state.counters["plain_dijkstra_mean_pops"] = sacadas_suma / busquedas;
   state.counters["max_steps"] = pasos_max;
   state.counters["peak_open"] = abiertos_max;
   state.counters["peak_records"] = registros_max;
@@ -412,10 +424,12 @@ void BM_CalculaRuta(benchmark::State& state) {
   // Routino's database of the same graph.
   const std::string osm = g.dir + "/rejilla.osm", base = g.dir + "/routino";
   std::filesystem::create_directories(base);
-  g.Escribe_OSM(osm);
+  if (g.lado_ < kLadoSinRoutino) g.Escribe_OSM(osm);
   const std::string divide = "planetsplitter --prune-none --dir=" + base + " " + osm + " > " +
                              g.dir + "/planetsplitter.log 2>&1";
-  const bool routino = std::system(divide.c_str()) == 0;
+  // Not on the grid of 3,000,000 nodes: one request of Routino's router
+  // ran there for minutes without an answer.
+  const bool routino = g.lado_ < kLadoSinRoutino && std::system(divide.c_str()) == 0;
   std::vector<double> t_nuestro, t_routino, t_routino_log;
   int fallos = 0;
   g.Abre();
@@ -504,9 +518,13 @@ void BM_GeneraInstrucciones(benchmark::State& state) {
   state.counters["tile_loads"] = benchmark::Counter(cargas, benchmark::Counter::kAvgIterations);
 }
 // Each size's benchmarks together, smallest first, so that each grid is
-// made once.
+// made once. The grid of 3,000,000 nodes (side 1732) runs only when the
+// environment variable KARTOVEL_RUTAS_3M is set: its making and Routino's
+// runs on it take minutes.
 const bool registrados = [] {
-  for (int lado : {100, 316, 1000}) {
+  std::vector<int> lados{100, 316, 1000};
+  if (std::getenv("KARTOVEL_RUTAS_3M")) lados.push_back(1732);
+  for (int lado : lados) {
     benchmark::RegisterBenchmark("BM_BuscaCamino", BM_BuscaCamino)
         ->Arg(lado)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_CalculaRuta", BM_CalculaRuta)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <unordered_map>
 
 #include "base/Cronometro.hpp"
@@ -112,10 +113,26 @@ inline int Indice_Ultimo(const Candidato* candidatos, int num) {
   return ultimo;
 }
 
+// A table on cache lines: the four arc slots of a node of the table (see
+// MemoriaBusqueda::por_nodo) share one line.
+template <class T>
+struct EnLineas {
+  using value_type = T;
+  static constexpr std::align_val_t kLinea{64};
+  EnLineas() = default;
+  template <class U>
+  EnLineas(const EnLineas<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kLinea)); }
+  void deallocate(T* p, size_t n) { ::operator delete(p, n * sizeof(T), kLinea); }
+  template <class U>
+  bool operator==(const EnLineas<U>&) const { return true; }
+};
+using TablaArcos = std::vector<ArcoBusqueda, EnLineas<ArcoBusqueda>>;
+
 // The tables of a search, kept by each thread for its next search so that
 // a search allocates nothing once the thread has searched the network.
 struct MemoriaBusqueda {
-  std::vector<ArcoBusqueda> arcos;
+  TablaArcos arcos;
   std::vector<int32_t> claves;  // of the arcs, by slot
   std::vector<NodoLeido> leidos;
   std::vector<uint8_t> cerrados_nodo;
@@ -142,6 +159,17 @@ struct MemoriaBusqueda {
 
 thread_local MemoriaBusqueda memoria_hilo;
 
+// The memory available when the first search began [bytes] (1 GiB when
+// the system does not say).
+uint64_t Memoria_Disponible() {
+  static const uint64_t bytes = [] {
+    uint64_t kib = 0;
+    if (!kt_platform::Lee_Memoria_Disponible(kib) || kib == 0) kib = uint64_t{1} << 20;
+    return kib * 1024;
+  }();
+  return bytes;
+}
+
 // Records (and released records, open entries and steps) a search may take
 // on a network of `nodos` nodes. Every record but the root settles an arc
 // of its own, every step takes out one entry, and a lean search puts each
@@ -152,19 +180,29 @@ thread_local MemoriaBusqueda memoria_hilo;
 // search too large for the machine fails with its table error rather than
 // exhausting the memory.
 int Limite_Tablas(int64_t nodos) {
-  static const int64_t por_memoria = [] {
-    uint64_t kib = 0;
-    if (!kt_platform::Lee_Memoria_Disponible(kib) || kib == 0) kib = uint64_t{1} << 20;  // 1 GiB
-    return static_cast<int64_t>(kib * 512 / sizeof(TNodoBusqueda));
-  }();
+  static const int64_t por_memoria =
+      static_cast<int64_t>(Memoria_Disponible() / 2 / sizeof(TNodoBusqueda));
   int64_t limite = 32 * (std::max<int64_t>(nodos, 0) + 8);
   limite = std::min({limite, por_memoria, int64_t{INT32_MAX / 2}});
   return static_cast<int>(std::max<int64_t>(limite, kMaxBloques * kBloque));
 }
 
-// Larger tables are given back after each search.
-constexpr size_t kMaxLeidosGuardados = size_t{1} << 21;
-constexpr size_t kMaxArcosGuardados = size_t{1} << 21;
+// The entries of a thread's table of nodes read or of arcs read (an arc
+// with its key) that it keeps for its next search: the handheld's 2^21 the
+// least, an eighth of the memory available the most, so that the arcs of a
+// country's network are read once. Larger tables are given back after
+// each search.
+size_t Maximo_Guardado(size_t bytes_entrada) {
+  return std::max(size_t{1} << 21, static_cast<size_t>(Memoria_Disponible() / 8 / bytes_entrada));
+}
+size_t Max_Leidos_Guardados() {
+  static const size_t n = Maximo_Guardado(sizeof(NodoLeido));
+  return n;
+}
+size_t Max_Arcos_Guardados() {
+  static const size_t n = Maximo_Guardado(sizeof(ArcoBusqueda) + sizeof(int32_t));
+  return n;
+}
 constexpr size_t kArcosPorNodo = 4;
 
 // The state of one search.
@@ -263,7 +301,7 @@ class TBusquedaCamino {
       m.primer_id = primer_id;
       m.num_ids = num_ids;
       const size_t plazas = (static_cast<size_t>(num_ids) + 2) * kArcosPorNodo;
-      m.por_nodo = plazas <= kMaxArcosGuardados / 2;
+      m.por_nodo = plazas <= Max_Arcos_Guardados() / 2;
       if (m.por_nodo) {
         arcos.assign(plazas, ArcoBusqueda{});
         claves.assign(plazas, 0);
@@ -271,14 +309,14 @@ class TBusquedaCamino {
     }
   }
   ~TBusquedaCamino() {
-    if (!marcas_propias || leidos.size() > kMaxLeidosGuardados ||
-        arcos.size() > kMaxArcosGuardados) {
+    if (!marcas_propias || leidos.size() > Max_Leidos_Guardados() ||
+        arcos.size() > Max_Arcos_Guardados()) {
       // Not kept: the next search reads afresh.
       m.asa.reset();
       m.num_ids = -1;
-      if (leidos.size() > kMaxLeidosGuardados) std::vector<NodoLeido>().swap(leidos);
-      if (arcos.size() > kMaxArcosGuardados) {
-        std::vector<ArcoBusqueda>().swap(arcos);
+      if (leidos.size() > Max_Leidos_Guardados()) std::vector<NodoLeido>().swap(leidos);
+      if (arcos.size() > Max_Arcos_Guardados()) {
+        TablaArcos().swap(arcos);
         std::vector<int32_t>().swap(claves);
       }
     }
@@ -1032,7 +1070,7 @@ class TBusquedaCamino {
   TRectCoordf caja_inicio, caja_destino;
   std::unique_ptr<MemoriaBusqueda> propia;  // when this thread's tables are in use
   MemoriaBusqueda& m;
-  std::vector<ArcoBusqueda>& arcos;
+  TablaArcos& arcos;
   std::vector<int32_t>& claves;
   std::vector<NodoLeido>& leidos;
   std::vector<uint8_t>& cerrados_nodo;
@@ -1753,7 +1791,8 @@ void Construye_Ruta(TRedMapa& red, TDadesCamiCurt& datos, int modo) {
 }
 
 bool Calcula_Ruta_Red(TRedMapa& red, TDadesCamiCurt& datos, double limite, TRuta* ruta_gruesa,
-                      int modo) {
+                      int modo, bool* sin_referencia) {
+  if (sin_referencia) *sin_referencia = false;
   if (datos.monitor) {
     datos.monitor->texto_proceso = "Searching...";
     datos.monitor->Pon_Pos(0);
@@ -1763,6 +1802,7 @@ bool Calcula_Ruta_Red(TRedMapa& red, TDadesCamiCurt& datos, double limite, TRuta
   TReferenciaRed ref_destino;
   if (!red.Busca_Referencia(datos.destino_red, limite, false, nodo_destino, ref_destino)) {
     datos.error = "Not found any reference at dest.!";
+    if (sin_referencia) *sin_referencia = true;
     return false;
   }
   datos.destino_ajustado = nodo_destino >= 0 ? red.Punto_Nodo(nodo_destino) : ref_destino.punto;
@@ -1771,6 +1811,7 @@ bool Calcula_Ruta_Red(TRedMapa& red, TDadesCamiCurt& datos, double limite, TRuta
   if (!red.Busca_Referencia(datos.inicio_red, limite, false, nodo_inicio, ref_inicio) &&
       !red.Busca_Referencia(datos.inicio_red, limite, false, nodo_inicio, ref_inicio)) {
     datos.error = "Not found any reference at start!";
+    if (sin_referencia) *sin_referencia = true;
     return false;
   }
   datos.inicio_ajustado = nodo_inicio >= 0 ? red.Punto_Nodo(nodo_inicio) : ref_inicio.punto;

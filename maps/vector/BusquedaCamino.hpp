@@ -403,9 +403,10 @@ KT_API bool Calcula_Camino(TRedMapa& red, TDadesCamiCurt& datos, int inicio,
                            const TReferenciaRed& ref_inicio, int destino,
                            const TReferenciaRed& ref_destino, TCorredorRuta* corredor, int modo);
 // One network's request: snapping, the straight route when the road is
-// farther than the other end, else the search.
+// farther than the other end, else the search. With `sin_referencia`, it
+// is set to whether an end found no reference on the network.
 KT_API bool Calcula_Ruta_Red(TRedMapa& red, TDadesCamiCurt& datos, double limite,
-                             TRuta* ruta_gruesa, int modo);
+                             TRuta* ruta_gruesa, int modo, bool* sin_referencia = nullptr);
 KT_API void Crea_Ruta_Directa(const TPuntoCoord& inicio, const TPuntoCoord& destino, TRuta& ruta);
 KT_API void Construye_Ruta(TRedMapa& red, TDadesCamiCurt& datos, int modo);
 KT_API void Crea_Puntos_Ruta(TRedMapa& red, TDadesCamiCurt& datos);

@@ -32,7 +32,9 @@ bool TMapaVectorialBase::Calcula_Ruta(TDadesCamiCurt& datos, TMapaVectorialBase*
   const double D = datos.inicio_red.Distancia(datos.destino_red, DIST_ESFERA2);
   TMonitorProc* monitor = datos.monitor;
   std::unique_ptr<TRuta> gruesa;
+  bool paso_grueso = false;
   if (redes->gruesa && redes->gruesa->Tiene_Nodos() && D > 1000.0) {
+    paso_grueso = true;
     std::unique_ptr<TMonitorProcHijo> hijo;
     if (monitor) {
       monitor->Pon_Total(1000);
@@ -43,18 +45,26 @@ bool TMapaVectorialBase::Calcula_Ruta(TDadesCamiCurt& datos, TMapaVectorialBase*
     gruesa = std::make_unique<TRuta>();
     TRuta* propia = datos.ruta;
     datos.ruta = gruesa.get();
-    const bool ok = Calcula_Ruta_Red(*redes->gruesa, datos, kLimiteGruesa, nullptr, 2);
+    bool sin_referencia = false;
+    const bool ok =
+        Calcula_Ruta_Red(*redes->gruesa, datos, kLimiteGruesa, nullptr, 2, &sin_referencia);
     redes->gruesa->Descarga_Celdas();
     datos.ruta = propia;
     hijo.reset();
     datos.monitor = monitor;
-    if (!ok) {
+    if (!ok && sin_referencia) {
+      // An end beyond the coarse network (a town's edge past its last main
+      // road): the detailed network is searched without a corridor, so
+      // that a path that exists is found.
+      gruesa.reset();
+      datos.error = DString();
+    } else if (!ok) {
       datos.error << " KO red1";
       return false;
     }
   }
   std::unique_ptr<TMonitorProcHijo> hijo;
-  if (monitor && gruesa) {
+  if (monitor && paso_grueso) {
     hijo = std::make_unique<TMonitorProcHijo>(monitor, 500);
     datos.monitor = hijo.get();
   }

@@ -124,6 +124,15 @@ float Longitud_Mitad(TRedMapa& red, int clave, float posicion, const TPuntoCoord
   return static_cast<float>(p1.Distancia(p2, DIST_ESFERA));
 }
 
+// The first cell whose rectangle, edges included, holds (x, y); -1 none.
+int Celda_Con_Bordes(TRedMapa& red, float x, float y) {
+  for (int i = 0; i < red.Num_Celdas(); i++) {
+    const TCeldaNodos::Registro& r = red.Celda(i).registro;
+    if (r.min_x <= x && x <= r.max_x && r.min_y <= y && y <= r.max_y) return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool TRedMapa::Busca_Referencia(const TPuntoCoord& pos, double limite, bool solo_nodos, int& nodo,
@@ -139,7 +148,11 @@ bool TRedMapa::Busca_Referencia(const TPuntoCoord& pos, double limite, bool solo
       }
     }
   }
-  const int celda = Celda_de_Punto(px, py);
+  // A cell holds the points below its greatest x and y, and a cell that is
+  // the box of its nodes has a node on that edge: a point there is taken
+  // in the first cell whose box, edges included, holds it.
+  int celda = Celda_de_Punto(px, py);
+  if (celda < 0) celda = Celda_Con_Bordes(*this, px, py);
   if (celda < 0) return false;
   const int primero = celdas[celda].registro.primer_nodo;
   const int ultimo = celdas[celda].registro.ultimo_nodo;

@@ -666,18 +666,31 @@ TEST_F(Peticion, OffRoadStartPoints) {
 
 namespace {
 
-// The map with a coarse network: none, one node, or two nodes without arcs
-// (every coarse search fails).
+// The map with a coarse network: none, one node, two nodes without arcs
+// (no position finds a reference on it), or two roads apart under the
+// ends of the long request (both ends snap, no coarse path joins them).
 class PeticionGruesa : public MapaAbierto {
  protected:
-  bool Abre_Con(int nodos_gruesa) {
+  bool Abre_Con(int nodos_gruesa, bool dos_vias = false) {
     kt_mpvf::Grafo gruesa;
     gruesa.nodos.resize(nodos_gruesa);
     for (int k = 0; k < nodos_gruesa; k++) {
       gruesa.nodos[k].x = 7.005 + 0.02 * k;
       gruesa.nodos[k].y = 45.005;
     }
-    return Abre(Mapa(Vias_Cruce(), Grafo_Cruce(true), {}, nodos_gruesa ? &gruesa : nullptr));
+    if (dos_vias) {
+      gruesa.nodos.clear();
+      for (auto [x, y] : {std::pair{7.005, 45.0}, {7.010, 45.010}, {7.022, 45.0}, {7.027, 45.010}}) {
+        kt_mpvf::Nodo n;
+        n.x = x;
+        n.y = y;
+        gruesa.nodos.push_back(n);
+      }
+      Une(gruesa, 0, 1, 101, 9);
+      Une(gruesa, 2, 3, 102, 9);
+    }
+    return Abre(Mapa(Vias_Cruce(), Grafo_Cruce(true), {},
+                     gruesa.nodos.empty() ? nullptr : &gruesa));
   }
 };
 
@@ -688,20 +701,23 @@ TEST_F(PeticionGruesa, CoarseNetworkOnlyForLongTrips) {
   struct Caso {
     const char* nombre;
     int nodos_gruesa;
+    bool dos_vias;
     double hasta_x;  // from 7.0062 along road A and B
     bool ok;
     const char* error;
   };
   const Caso casos[] = {
-      {"1000 m or closer: the detailed network only", 2, 7.0189, true, ""},
-      {"farther: the coarse network first, which fails", 2, 7.0249, false,
-       "Not found any reference at dest.! KO red1"},
-      {"a coarse network of one node counts as none", 1, 7.0249, true, ""},
-      {"one network: any distance", 0, 7.0249, true, ""},
+      {"1000 m or closer: the detailed network only", 2, false, 7.0189, true, ""},
+      {"farther, no reference on the coarse network: the detailed network alone", 2, false,
+       7.0249, true, ""},
+      {"farther, both ends on coarse roads that do not meet: the coarse search fails", 0, true,
+       7.0249, false, "Error, could not calculate this short route. KO red1"},
+      {"a coarse network of one node counts as none", 1, false, 7.0249, true, ""},
+      {"one network: any distance", 0, false, 7.0249, true, ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    ASSERT_TRUE(Abre_Con(c.nodos_gruesa));
+    ASSERT_TRUE(Abre_Con(c.nodos_gruesa, c.dos_vias));
     TRuta ruta;
     TDadesCamiCurt d;
     d.inicio = TPuntoCoord(7.0062, 45.0052);
@@ -712,5 +728,107 @@ TEST_F(PeticionGruesa, CoarseNetworkOnlyForLongTrips) {
     if (c.ok) {
       EXPECT_EQ(d.en_carretera, 1);
     }
+  }
+}
+
+namespace {
+
+// A town of 24 x 24 streets (0.0012 degrees of longitude and 0.0008 of
+// latitude apart) whose every tenth row and column up to the twentieth is
+// a main road, the coarse network as the routing benchmark's grids have
+// it: its one cell is the box of its nodes, rows and columns 0 to 20, so
+// that the streets past the last main roads lie outside it. The detailed
+// network's one cell is the box of its nodes too: the nodes of its last
+// column lie on the edge of its greatest x.
+constexpr int kLadoPueblo = 24, kUltimaPrincipal = 20;
+
+int Nodo_Pueblo(int fila, int columna) { return fila * kLadoPueblo + columna; }
+TPuntoCoord Punto_Pueblo(int fila, int columna) {
+  return TPuntoCoord(7.001 + 0.0012 * columna, 45.001 + 0.0008 * fila);
+}
+
+std::string Mapa_Pueblo() {
+  kt_mpvf::Grafo detallada, gruesa;
+  std::vector<int> gruesa_de(kLadoPueblo * kLadoPueblo, -1);
+  for (int f = 0; f < kLadoPueblo; f++)
+    for (int c = 0; c < kLadoPueblo; c++) {
+      kt_mpvf::Nodo n;
+      n.x = Punto_Pueblo(f, c).x;
+      n.y = Punto_Pueblo(f, c).y;
+      detallada.nodos.push_back(n);
+      if ((f % 10 == 0 || c % 10 == 0) && f <= kUltimaPrincipal && c <= kUltimaPrincipal) {
+        gruesa_de[Nodo_Pueblo(f, c)] = static_cast<int>(gruesa.nodos.size());
+        gruesa.nodos.push_back(n);
+      }
+    }
+  int clave = 1;
+  auto une = [&](int a, int b, bool principal) {
+    Une(detallada, a, b, clave, principal ? 9 : 5);
+    if (principal) Une(gruesa, gruesa_de[a], gruesa_de[b], clave, 9);
+    clave++;
+  };
+  for (int f = 0; f < kLadoPueblo; f++)
+    for (int c = 0; c + 1 < kLadoPueblo; c++)
+      une(Nodo_Pueblo(f, c), Nodo_Pueblo(f, c + 1),
+          f % 10 == 0 && f <= kUltimaPrincipal && c < kUltimaPrincipal);
+  for (int f = 0; f + 1 < kLadoPueblo; f++)
+    for (int c = 0; c < kLadoPueblo; c++)
+      une(Nodo_Pueblo(f, c), Nodo_Pueblo(f + 1, c),
+          c % 10 == 0 && c <= kUltimaPrincipal && f < kUltimaPrincipal);
+  return Mapa({}, detallada, {}, &gruesa);
+}
+
+class PeticionPueblo : public MapaAbierto {};
+
+}  // namespace
+
+// A request with an end beyond the coarse network (past its last main
+// road) routes on the detailed network alone, and an end on the edge of a
+// cell's greatest x finds its node; such requests failed with "Not found
+// any reference at dest.! KO red1" before (on the benchmark's grid of
+// 10,000 nodes, the requests from and to node 999, the easternmost node of
+// its cell, past the coarse network's).
+TEST_F(PeticionPueblo, EndsBeyondTheCoarseNetworkStillGetARoute) {
+  Opciones o(0, 15);
+  ASSERT_TRUE(Abre(Mapa_Pueblo()));
+  struct Caso {
+    const char* nombre;
+    int fila_a, columna_a, fila_b, columna_b;
+  };
+  const Caso casos[] = {
+      {"both ends inside the coarse network: its corridor", 2, 2, 18, 19},
+      {"the destination past the last main column", 5, 2, 9, 22},
+      {"the start past the last main row", 22, 3, 5, 15},
+      {"both ends past the last main road", 22, 22, 21, 1},
+      {"the start on the last column, the edge of the detailed network's cell", 9, 23, 3, 4},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    TRuta ruta;
+    TMonitorProc monitor;
+    TDadesCamiCurt d;
+    d.inicio = Punto_Pueblo(c.fila_a, c.columna_a);
+    d.destino = Punto_Pueblo(c.fila_b, c.columna_b);
+    ASSERT_GT(d.inicio.Distancia(d.destino, DIST_ESFERA2), 1000.0);
+    d.monitor = &monitor;
+    d.ruta = &ruta;
+    ASSERT_TRUE(mapa_->Calcula_Ruta(d, mapa_.get())) << d.error.c_str();
+    EXPECT_TRUE(d.error.IsEmpty()) << d.error.c_str();
+    EXPECT_EQ(d.en_carretera, 1);
+    ASSERT_NE(ruta.puntos_onroad, nullptr);
+    const TVectorOnRoad& tabla = *ruta.puntos_onroad;
+    ASSERT_GE(tabla.Numero(), 2);
+    EXPECT_EQ(tabla[0].nodo, Nodo_Pueblo(c.fila_a, c.columna_a));
+    EXPECT_EQ(tabla[tabla.Numero() - 1].nodo, Nodo_Pueblo(c.fila_b, c.columna_b));
+    // The shortest path: every street of the town is open and two-way.
+    double longitud = 0;
+    for (int k = 0; k < tabla.Numero(); k++) longitud += tabla[k].longitud;
+    TRuta sola;
+    double coste = 0;
+    DString error;
+    ASSERT_TRUE(Busca_Camino(Red(), Nodo_Pueblo(c.fila_a, c.columna_a),
+                             Nodo_Pueblo(c.fila_b, c.columna_b), -1.0, sola, coste, nullptr,
+                             nullptr, error, 2.0));
+    EXPECT_NEAR(longitud, coste, 0.01);
   }
 }

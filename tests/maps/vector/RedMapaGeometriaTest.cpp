@@ -196,6 +196,9 @@ TEST_F(GeometriaRed, SnappingToNodesAndArcs) {
       {"the nearest node has no arcs", {7.0081, 45.0021}, true, -1, true, 0, -1},
       {"on road 2", {7.0203, 45.0052}, false, -1, true, -1, 2},
       {"the node found before", {7.0249, 45.0049}, false, 2, true, 2, -1},
+      {"on node 2, on the edge of the greatest x of the cell (its nodes' box)",
+       {7.025, 45.005}, true, -1, true, 2, -1},
+      {"east of that edge", {7.0251, 45.005}, true, -1, false, -1, -1},
       {"outside every cell", {7.05, 45.05}, false, -1, false, -1, -1},
   };
   for (const Caso& c : casos) {

@@ -291,10 +291,15 @@ void TVisor_KartovelQuivet::Click_Command_Popup_Mapas_MoverCalibracion() {
   if (!mapa) return;
   double x = 0.0, y = 0.0;
   if (!Ejecuta_Dlg_Desplaza_Calibracion("Desplazar Mapa", x, y)) return;
-  // The offset [m] is added to every calibration point's projected
-  // coordinates; the points themselves keep their stored form (the .imp
-  // writes the offset as its own key).
-  mapa->offset = vector2D(x, y);
+  // The user types metres east and north; the offset is added to every
+  // calibration point's projected coordinates, so it is kept in the map's
+  // projected units (degrees on a latitude/longitude map, converted at the
+  // map's own centre: the offset belongs to the map and is saved with it,
+  // wherever the view stands). The points keep their stored form (the
+  // .imp writes the offset as its own key).
+  vector2D unidades;
+  if (!mapa->Metros_a_Unidades_Proyeccion(vector2D(x, y), unidades)) return;
+  mapa->offset = unidades;
   mapa->Pon_Flag(ELEM_SIN_FICHERO);
   mapa->nombre.Cambia_Ext("imp");
   Reposiciona_Mapa(mapa);

@@ -104,6 +104,14 @@ public:
   bool Coords_a_Pixel(const TPuntoCoordE& c, vector2D& pixel) const;
   bool Pixel_a_Coords(const vector2D& pixel, TPuntoCoord& c) const;
   bool Esquinas_Coords(TPuntoCoord esquinas[4]) const;
+  // A displacement on the ground of `metros` (east, north [m]) in the map's
+  // projected units, the units of `offset`: as it stands when these are
+  // metres (UTM and the other grids); on a latitude/longitude map the
+  // degrees that the displacement spans at the image's centre (the offset
+  // left out), through the radii of curvature of the map's datum. False,
+  // and `unidades` untouched, when that centre cannot be placed or lies
+  // within 0.01 degree of a pole.
+  bool Metros_a_Unidades_Proyeccion(const vector2D& metros, vector2D& unidades) const;
   bool Puntos_Medios_Coords(TPuntoCoord medios[4]) const;
   // [pixels per metre]
   double Calcula_Escala() const;

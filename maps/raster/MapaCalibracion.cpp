@@ -146,6 +146,33 @@ bool TMapa::Pixel_a_Coords(const vector2D& pixel, TPuntoCoord& c) const {
   return proyeccion.Proyeccion_a_Coords2D(v, c, kDatumConfigurado);
 }
 
+bool TMapa::Metros_a_Unidades_Proyeccion(const vector2D& metros, vector2D& unidades) const {
+  if (coords_planas || proyeccion.GetTipo() != PROY_LATLON) {
+    unidades = metros;
+    return true;
+  }
+  const vector2D pixel = ancho > 0 && alto > 0 ? vector2D(ancho / 2.0, alto / 2.0)
+                         : puntos.Numero() > 0  ? puntos[0].pixel
+                                                : vector2D(0.0, 0.0);
+  const vector2D v = matriz_pixel_proy * vector2D(pixel.x, -pixel.y) - offset;
+  TPuntoCoord centro;
+  if (!proyeccion.Proyeccion_a_Coords2D(v, centro, kDatumConfigurado)) return false;
+  const double fi = centro.y * M_PI / 180;
+  if (!std::isfinite(fi) || std::cos(fi) < std::sin(0.01 * M_PI / 180)) return false;
+  // Radii of curvature [m]: M along the meridian, N cos(latitude) along the parallel.
+  const TDatum& d = Lista_Datums()[Lista_Datums().Existe(datum) ? datum : kDatumConfigurado];
+  const double w = 1.0 - d.e2 * std::sin(fi) * std::sin(fi);
+  const double radio_n = d.a / std::sqrt(w), radio_m = d.a * (1.0 - d.e2) / (w * std::sqrt(w));
+  const TPuntoCoord movido(centro.x + metros.x / (radio_n * std::cos(fi)) * 180 / M_PI,
+                           centro.y + metros.y / radio_m * 180 / M_PI);
+  vector2D a, b;
+  if (!proyeccion.Coords_a_Proyeccion2D(centro, a, kDatumConfigurado) ||
+      !proyeccion.Coords_a_Proyeccion2D(movido, b, kDatumConfigurado))
+    return false;
+  unidades = b - a;
+  return true;
+}
+
 bool TMapa::Esquinas_Coords(TPuntoCoord e[4]) const {
   const vector2D px[4] = {{0.0, 0.0}, {double(ancho), 0.0}, {double(ancho), double(alto)}, {0.0, double(alto)}};
   for (int i = 0; i < 4; ++i)

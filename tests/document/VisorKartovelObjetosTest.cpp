@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -32,6 +34,9 @@
 #include "document/VisorKartovelQuivet.hpp"
 #include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "geodesy/ProyeccionVirtual.hpp"
+#include "geodesy/ListaDatums.hpp"
+#include "geodesy/Datum.hpp"
 #include "platform/AbreDocumento.hpp"
 #include "platform/Paths.hpp"
 #include "platform/Window.hpp"
@@ -476,6 +481,81 @@ TEST_F(VisorObjetos, MovingTheCalibrationSetsTheMapOffsetAndAsksANewName) {
   DString error;
   ASSERT_TRUE(m->Guarda_IMP(kt_platform::FromSystemPath(fichero).c_str(), error)) << error.c_str();
   EXPECT_NE(kt_test::ReadFile(fichero).find("Offset=100.00000000,-20.00000000\r\n"), std::string::npos);
+}
+
+// The standard output of a command ("" when it cannot run).
+std::string Salida(const std::string& orden) {
+  std::string out;
+  FILE* p = popen(orden.c_str(), "r");
+  if (!p) return out;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
+
+TProyeccion Geografica(bool metros) {
+  TProyeccion p;
+  EXPECT_TRUE(p.SetTipo(PROY_LATLON));
+  p.SetUnidadMetros(metros);
+  return p;
+}
+
+// The metres typed into command 365 are metres on the ground, whatever the
+// map's projected units: the map pixel under the view's centre moves by
+// them east and north. Oracle: PROJ's geod (inverse problem on the map
+// datum's ellipsoid), east = distance x sin(azimuth), north = distance x
+// cos(azimuth). The UTM map lies on its zone's central meridian, where grid
+// north is true north and the grid's scale 0.9996 (0.04 %).
+TEST_F(VisorObjetos, AMapOffsetInMetresMovesTheGroundUnderTheViewByThoseMetres) {
+  // Plane units of the metres-flag latitude/longitude projection per degree.
+  const double k = Semieje_Datum(0) * M_PI / 180;
+  const struct {
+    const char* legend;
+    TProyeccion proyeccion;
+    vector2D esquina;  // plane position of pixel (0, 0)
+    double s;          // plane units per pixel
+    double e, n;       // typed [m]
+  } casos[] = {
+      {"UTM 31", kt_test::Utm31(), {499500, 4582500}, 1.0, 150.5, -75.25},
+      {"lat/long 41.5 N", Geografica(false), {2.48, 41.52}, 0.04 / 1000, 150.5, -75.25},
+      {"lat/long 65 S, west", Geografica(false), {-70.05, -64.95}, 0.1 / 1000, -300.0, 1200.0},
+      {"lat/long near the equator", Geografica(false), {10.0, 0.02}, 0.04 / 1000, 25.0, 40.0},
+      {"lat/long in plane metres", Geografica(true), {2.48 * k, 41.52 * k}, 0.04 / 1000 * k, 150.5, -75.25},
+  };
+  TMapa* m = doc.charts.Mapa_Primario();
+  const TDatum& datum = Lista_Datums()[m->datum];
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    m->offset = vector2D(0.0, 0.0);
+    kt_test::ColocacionMapa colocacion;
+    colocacion.en_plano = c.esquina;
+    colocacion.s = c.s;
+    kt_test::Calibra_Mapa(*m, 1000, 1000, colocacion, "C:\\maps\\m.imp", c.proyeccion);
+    visor.Calcula_Matrices();
+    TPuntoCoord antes, despues;
+    ASSERT_TRUE(m->Pixel_a_Coords(vector2D(300, 700), antes));
+    visor.dc.Centra_En(antes, 1.0);
+    vector2D pixel;
+    ASSERT_TRUE(m->Coords_a_Pixel(TPuntoCoordE(En(120, 160)), pixel));
+
+    DString e, n;
+    e << c.e;
+    n << c.n;
+    Entradas entradas({e.c_str(), n.c_str()});
+    visor.Click_Command_Popup_Mapas_MoverCalibracion();
+    ASSERT_TRUE(m->Pixel_a_Coords(pixel, despues));
+
+    char orden[400];
+    std::snprintf(orden, sizeof orden, "echo %.10f %.10f %.10f %.10f | geod -I +a=%.4f +rf=%.9f -f %%.10f", antes.y,
+                  antes.x, despues.y, despues.x, datum.a, datum.inv_f);
+    double azimut = 0, vuelta = 0, d = 0;
+    ASSERT_EQ(std::sscanf(Salida(orden).c_str(), "%lf %lf %lf", &azimut, &vuelta, &d), 3)
+        << orden << ": geod (proj-bin) must be installed";
+    const double tolerancia = 0.001 * std::hypot(c.e, c.n);  // [m], 0.1 %
+    EXPECT_NEAR(d * std::sin(azimut * M_PI / 180), c.e, tolerancia) << "[m] east";
+    EXPECT_NEAR(d * std::cos(azimut * M_PI / 180), c.n, tolerancia) << "[m] north";
+  }
 }
 
 TEST_F(VisorObjetos, EachDataBarSelectsItsOwnFieldSetting) {

@@ -8,8 +8,11 @@
 # program: the question whether to leave, Ok; the map's question whether
 # to save it, Return (Yes); the file chooser proposes "uno" as a calibration
 # file (*.IMP) in the map's folder, OK. The program ends with 0 and the
-# calibration file on disk holds "Offset=" with the typed values and the
-# map's three calibration points as the .map file gave them.
+# calibration file on disk holds the map's three calibration points as the
+# .map file gave them and "Offset=" in the map's own units: the map is a
+# latitude/longitude one, so the degrees that 150.5 m east and 75.25 m
+# south span at its centre (41.50 N, 2.50 E, WGS 84), as PROJ's geod finds
+# them (to 1e-7 degree, about a centimetre).
 # Usage: pathmira_calibracion_x11.sh <pathmira> <control client> <tests/data>
 set -u
 AQUI=$(dirname "$0")
@@ -61,9 +64,16 @@ cat > "$WORK/esperada.txt" <<'FIN'
 P0=0.00000000,0.00000000,A,2.48000000,41.52000000
 P1=256.00000000,0.00000000,A,2.52000000,41.52000000
 P2=0.00000000,256.00000000,A,2.48000000,41.48000000
-Offset=150.50000000,-75.25000000
 </Calibration>
 FIN
-diff "$WORK/esperada.txt" "$WORK/calibracion.txt" > "$WORK/diferencias" || falla "calibration: $(cat "$WORK/diferencias")"
+grep -v '^Offset=' "$WORK/calibracion.txt" | diff "$WORK/esperada.txt" - > "$WORK/diferencias" ||
+  falla "calibration: $(cat "$WORK/diferencias")"
+# geod: latitude, longitude, azimuth, distance -> latitude, longitude.
+ESTE=$(echo 41.5 2.5 90 150.5 | geod +ellps=WGS84 -f %.10f | awk '{ printf "%.10f", $2 - 2.5 }')
+SUR=$(echo 41.5 2.5 180 75.25 | geod +ellps=WGS84 -f %.10f | awk '{ printf "%.10f", $1 - 41.5 }')
+[ -n "$ESTE" ] && [ -n "$SUR" ] || falla "geod (proj-bin) must be installed"
+OFFSET=$(grep '^Offset=' "$WORK/calibracion.txt")
+echo "$OFFSET $ESTE $SUR" | awk -F'[=, ]' 'NF == 5 { d = $2 - $4; e = $3 - $5; exit !(d * d < 1e-14 && e * e < 1e-14) } { exit 1 }' ||
+  falla "calibration: \"$OFFSET\", expected about Offset=$ESTE,$SUR"
 grep -q '^Bitmap=uno.bmp' "$IMP" || falla "the image is not named in $IMP"
 echo "ok ($(basename "$IMP"): $(grep Offset "$IMP" | tr -d '\r'))"

@@ -49,14 +49,15 @@ inline TProyeccion Utm31() {
   return p;
 }
 
-// Calibrates m as a w x h picture placed by `c`; `nombre` names its file.
+// Calibrates m as a w x h picture placed by `c` in the plane of `proyeccion`
+// (UTM zone 31 unless given); `nombre` names its file.
 inline void Calibra_Mapa(TMapa& m, int w, int h, const ColocacionMapa& c,
-                         const char* nombre = "C:\\maps\\m.imp") {
+                         const char* nombre = "C:\\maps\\m.imp", const TProyeccion& proyeccion = Utm31()) {
   m.nombre = nombre;
   m.nombre_imagen = "C:\\maps\\m.bmp";
   m.ancho = w;
   m.alto = h;
-  m.proyeccion = Utm31();
+  m.proyeccion = proyeccion;
   while (m.puntos.Numero() < 3) m.puntos.Anyade();
   const vector2D pixeles[3] = {vector2D(0, 0), vector2D(w, 0), vector2D(0, h)};
   for (int i = 0; i < 3; ++i) {

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -79,6 +80,15 @@ class EmuladorMLR {
     std::lock_guard<std::mutex> g(m_);
     return comandos_;
   }
+  // The last command heard, once it is `orden` or when `plazo_ms` has
+  // passed: the driver's last write may still be in the pseudo-terminal
+  // when the driver returns.
+  std::string Ultimo_Comando(const std::string& orden, int plazo_ms) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(plazo_ms);
+    std::unique_lock<std::mutex> g(m_);
+    oido_.wait_until(g, fin, [&] { return !comandos_.empty() && comandos_.back().first == orden; });
+    return comandos_.empty() ? std::string() : comandos_.back().first;
+  }
   // Bytes lost because the port was at another rate.
   int Perdidos() const { return perdidos_; }
   int Baudios() const { return baudios_; }
@@ -112,6 +122,7 @@ class EmuladorMLR {
       std::lock_guard<std::mutex> g(m_);
       comandos_.emplace_back(orden, baudios_);
     }
+    oido_.notify_all();
     if (orden.rfind("$PMLR,", 0) != 0) return;
     const std::string cuerpo = orden.substr(0, orden.rfind(',') + 1);
     if (orden != Comando_MLR(cuerpo).substr(0, orden.size()) || orden.size() != cuerpo.size() + 4) return;
@@ -181,6 +192,7 @@ class EmuladorMLR {
   std::atomic<int> perdidos_{0};
   bool flujo_enviado_ = false;
   std::mutex m_;
+  std::condition_variable oido_;
   std::vector<std::pair<std::string, int>> comandos_;
   std::thread hilo_;
 };

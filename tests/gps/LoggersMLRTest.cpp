@@ -106,7 +106,7 @@ TEST_F(LoggersMLR, TrackDownloadRatesTable) {
     EXPECT_FLOAT_EQ(baro ? -9000.0f : 50.0f, p.altura_gps);
     EXPECT_EQ(9, p.satelites);
     EXPECT_EQ(4800, puerto.baudios);
-    EXPECT_EQ("$PMLR,06,00,02A9", emu.Comandos().back().first);
+    EXPECT_EQ("$PMLR,06,00,02A9", emu.Ultimo_Comando("$PMLR,06,00,02A9", 5000));
     puerto.Cierra_Puerto();
   }
 }

@@ -11,6 +11,7 @@
 #include "services/Config.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "graphics/context/IDCcoord.hpp"
+#include "graphics/context/IDCvar.hpp"
 #include "data/graphs/ColorVariable.hpp"
 
 namespace {
@@ -20,7 +21,6 @@ constexpr int kMargen = 10;            // [pixels] around the client area
 constexpr int kPasoMinimo = 10;        // [pixels] |dx| + |dy| between kept points
 constexpr int kUltimosExactos = 20;    // the newest points of a track always drawn
 constexpr double kPasoPuntos = 7.0;    // [pixels] average step below which no dots
-constexpr int kNoDibujado = -10000;    // screen x of a point not drawn
 
 // The pen and dots of one segment, and the buffers of one chunk.
 struct Trazo {
@@ -107,6 +107,12 @@ struct Trazo {
 // pixel before. The pixel of the last point passed over is computed when a
 // point walked next needs it; the screen positions passed over become "not
 // drawn" (-10000) when they are kept.
+//
+// The walk reads the summary's compact arrays (projected x and y, slot used,
+// line continued) and keeps screen positions there, never the point
+// records; on a plain context it converts with the context's matrix
+// itself, exactly as the context's conversion does (matrix times the
+// point, each part plus 0.5 truncated toward zero).
 struct Recorrido {
   TVolGPS& v;
   IDCcoord& dc;
@@ -159,10 +165,25 @@ struct Recorrido {
     return fuera && cortos;
   }
 
-  TPointIG Pixel(int i) const {
+  // Point i's pixel and the conversion's result. The pixel is made in
+  // registers on a plain context (a pixel written part by part and read
+  // whole stalls the store forwarding).
+  char Pixel(int i, TPointIG& p) const {
+    const TBloquesTrack::XY& q = bloques.Proyectado(i);
+    if (saltos) {
+      p = Pixel_Plano(q);
+      return 1;
+    }
+    return static_cast<char>(dc.cvar_matrix(vector3D(q.x, q.y, 0.0), p));
+  }
+  TPointIG Pixel_Contexto(int i, char& valido) const {
     TPointIG p;
-    dc.cvar_matrix(v.puntos[i].proyectado, p);
+    valido = Pixel(i, p);
     return p;
+  }
+  TPointIG Pixel_Plano(const TBloquesTrack::XY& q) const {
+    const vector2D r = dc.matriz * vector2D(q.x, q.y);
+    return TPointIG(Pixel_Redondeado(r.x), Pixel_Redondeado(r.y));
   }
 
   // Passes over points i..(the end of i's block, at most hasta) when they
@@ -179,7 +200,7 @@ struct Recorrido {
     if (!probado_fuera) return -1;
     const int ultimo = std::min(TBloquesTrack::Ultimo(b), hasta);
     for (int l = ultimo; l >= i; --l)
-      if (v.puntos.Existe(l)) {
+      if (bloques.Existe(l)) {
         previo_pendiente = l;
         break;
       }
@@ -191,35 +212,33 @@ struct Recorrido {
     const bool entero = desde == TBloquesTrack::Primero(b) && hasta == TBloquesTrack::Ultimo(b);
     if (entero && bloques[b].sin_pantalla) return;
     for (int k = desde; k <= hasta; ++k)
-      if (v.puntos.Existe(k)) v.puntos[k].pant_x = kNoDibujado;
+      if (bloques.Existe(k)) bloques.No_Dibujado(k);
     if (entero) bloques[b].sin_pantalla = true;
   }
 
   // Point i of the chunk c..hasta (Part step 8).
   void Punto(int i, int c, int hasta) {
     if (previo_pendiente >= 0) {
-      previo = Pixel(previo_pendiente);
+      Pixel(previo_pendiente, previo);
       previo_pendiente = -1;
     }
-    TPuntVol& q = v.puntos[i];
     // A point that starts a new piece of the track is not joined to the
     // one before it.
-    if (!q.continua && i > c) {
+    if (!bloques.Continua(i) && i > c) {
       t.Dibuja(cuenta);
       cuenta = 0;
       previo_dentro = false;
     }
-    TPointIG p;
-    const char valido = static_cast<char>(dc.cvar_matrix(q.proyectado, p));
+    char valido = 1;
+    const TPointIG p = saltos ? Pixel_Plano(bloques.Proyectado(i)) : Pixel_Contexto(i, valido);
     if (guarda_pantalla) {
-      q.pant_x = p.x;
-      q.pant_y = p.y;
+      bloques.Pon_Pantalla(i, p.x, p.y);
       bloques[TBloquesTrack::De(i)].sin_pantalla = false;
     }
     bool en = Dentro(p);
     // A step that crosses the whole visible area is drawn too.
     if (!en && !previo_dentro) en = Cruza(previo, p);
-    if (en && !previo_dentro && i > c && q.continua) {
+    if (en && !previo_dentro && i > c && bloques.Continua(i)) {
       // The line enters from outside: the previous pixel goes first.
       t.Pon(cuenta++, previo, 1, nullptr);
       t.Pon(cuenta++, p, valido, &v, i);
@@ -236,7 +255,8 @@ struct Recorrido {
       t.Dibuja(cuenta);
       cuenta = 0;
     }
-    previo = p;
+    previo.x = p.x;
+    previo.y = p.y;
     previo_dentro = en;
   }
 
@@ -251,7 +271,7 @@ struct Recorrido {
         i = hecho;
         continue;
       }
-      if (v.puntos.Existe(i)) Punto(i, c, hasta);
+      if (bloques.Existe(i)) Punto(i, c, hasta);
     }
     t.Dibuja(cuenta);
   }
@@ -309,6 +329,7 @@ int TVolGPS::Pinta_Track(int inicio, int desde, int ancho, IDCcoord& dc, int, in
   if (n == 0 || inicio < 0 || desde < 0 || inicio >= n || desde >= n) return -1;
   Reproyecta(dc.Proyeccion());
   bloques.Actualiza(puntos);
+  if (guarda_pantalla) bloques.Prepara_Pantalla(puntos);
   // The segment's end is found chunk by chunk below; only what lies between
   // its start and `desde` is looked at first.
   int fin = n - 1;

@@ -1,6 +1,5 @@
 #include "platform/Sonido.hpp"
 
-#include <SDL.h>
 #include <dlfcn.h>
 
 #include <atomic>
@@ -10,6 +9,8 @@
 #include <string>
 #include <vector>
 #include <mutex>
+
+#include "platform/BibliotecaSDL.hpp"
 
 namespace kt_platform {
 
@@ -47,7 +48,7 @@ void Con_Audio(F&& tocar) {
   static std::once_flag una;
   std::call_once(una, &Silencia_ALSA);
   std::lock_guard<std::mutex> guarda(Mutex_Audio());
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (!SDL_Cargada() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   tocar();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -1,8 +1,6 @@
 #include "platform/WindowBackEndSDL.hpp"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
-
+#include "platform/BibliotecaSDL.hpp"
 #include "platform/RuedaRaton.hpp"
 #include "platform/Text.hpp"
 #include "platform/Window.hpp"
@@ -94,6 +92,10 @@ void Rueda(const SDL_MouseWheelEvent& e, VentanaHeadless& v) {
 }  // namespace
 
 BackEndSDL::BackEndSDL(const char* titulo, const char* clase, int width, int height, std::string& error) {
+  if (!SDL_Cargada()) {
+    error = SDL().error;
+    return;
+  }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The frames are our own pixels shown through the window surface: SDL
   // is kept from putting an OpenGL renderer behind it (a software one takes

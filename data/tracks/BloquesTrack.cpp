@@ -32,6 +32,7 @@ void TBloquesTrack::Anyade(int i, const TPuntVol& p) {
   proyectados_[static_cast<size_t>(i)] = XY{x, y};
   marcas_[static_cast<size_t>(i)] = static_cast<uint8_t>(kExiste | (p.continua ? kContinua : 0));
   b.sin_pantalla = false;
+  if (p.continua) ++b.continuan;
   if (p.tramo) b.con_tramo = true;
   if (!std::isfinite(x) || !std::isfinite(y)) {
     b.no_finito = true;

@@ -53,6 +53,7 @@ public:
     bool no_finito = false;     // an existing point's projected x or y is not finite
     bool con_tramo = false;     // an existing point carries segment data
     bool sin_pantalla = false;  // every existing point's screen x is -10000 (kept by the painter)
+    int continuan = 0;          // existing points that continue the line
   };
 
   // Brings the summary up to the list (see above).

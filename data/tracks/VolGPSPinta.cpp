@@ -128,6 +128,8 @@ struct Recorrido {
   int cuenta = 0;
   int probado = -1;    // the last block tested,
   bool probado_fuera = false;  // and whether its points may be passed over
+  int probado_dentro = -1;     // the last block tested whole inside,
+  bool es_dentro = false;      // and whether it is
 
   bool Dentro(const TPointIG& p) const {
     return p.x > -kMargen && p.x < derecha && p.y > -kMargen && p.y < abajo;
@@ -138,15 +140,13 @@ struct Recorrido {
            (a.y < 0 && b.y > abajo);
   }
 
-  // Every point of block b maps to a pixel outside the area, and no step
-  // into one of them crosses it. The transform is affine and the pixel
-  // rounding monotonic: the corners of the projected bounds bound the
-  // block's pixels, and the steps along the axes bound a step's pixels;
-  // 2 pixels are left to spare.
-  bool Bloque_Fuera(int b) const {
-    const TBloquesTrack::Bloque& k = bloques[b];
-    if (k.no_finito) return false;
-    if (k.vacio) return true;
+  // The pixel box of block b's projected bounds (their corners through
+  // the context's transform) and the block's longest steps along x and
+  // along y as pixel vectors; false when one is not finite. The transform
+  // is affine and the pixel rounding monotonic: the box bounds the block's
+  // pixels.
+  bool Caja(const TBloquesTrack::Bloque& k, double& x0, double& x1, double& y0, double& y1, vector2D& a,
+            vector2D& c) const {
     vector2D q[6];
     const vector2D e[6] = {{k.min_x, k.min_y}, {k.max_x, k.min_y}, {k.min_x, k.max_y},
                            {k.max_x, k.max_y}, {k.min_x + k.paso_x, k.min_y}, {k.min_x, k.min_y + k.paso_y}};
@@ -154,15 +154,78 @@ struct Recorrido {
       dc.cvar_matrix(e[j], q[j]);
       if (!std::isfinite(q[j].x) || !std::isfinite(q[j].y)) return false;
     }
-    const double x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
-    const double y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
-    constexpr double kHolgura = 2.0;  // [pixels]
+    x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x});
+    x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+    y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y});
+    y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+    a = q[4] - q[0];
+    c = q[5] - q[0];
+    return true;
+  }
+
+  static constexpr double kHolgura = 2.0;  // [pixels] spared about a block's box
+
+  // Every point of block b maps to a pixel outside the area, and no step
+  // into one of them crosses it.
+  bool Bloque_Fuera(int b) const {
+    const TBloquesTrack::Bloque& k = bloques[b];
+    if (k.no_finito) return false;
+    if (k.vacio) return true;
+    double x0, x1, y0, y1;
+    vector2D a, c;
+    if (!Caja(k, x0, x1, y0, y1, a, c)) return false;
     const bool fuera = x1 < -kMargen - kHolgura || x0 > derecha + kHolgura || y1 < -kMargen - kHolgura ||
                        y0 > abajo + kHolgura;
-    const vector2D a = q[4] - q[0], c = q[5] - q[0];  // the longest steps along x and along y
     const bool cortos = std::fabs(a.x) + std::fabs(c.x) < derecha - kHolgura &&
                         std::fabs(a.y) + std::fabs(c.y) < abajo - kHolgura;
     return fuera && cortos;
+  }
+
+  // Every index of block b holds a point that continues the line, and every
+  // point maps to a pixel inside the area.
+  bool Bloque_Dentro(int b) const {
+    const TBloquesTrack::Bloque& k = bloques[b];
+    const int indices = std::min(TBloquesTrack::Ultimo(b), n - 1) - TBloquesTrack::Primero(b) + 1;
+    if (k.no_finito || k.vacio || k.continuan != indices) return false;
+    double x0, x1, y0, y1;
+    vector2D a, c;
+    if (!Caja(k, x0, x1, y0, y1, a, c)) return false;
+    return x0 > -kMargen + kHolgura && x1 < derecha - kHolgura && y0 > -kMargen + kHolgura &&
+           y1 < abajo - kHolgura;
+  }
+
+  // From point i (of the chunk c..hasta) to the end of its block when the
+  // block lies inside the area whole, on a plain context without dots: the
+  // first point walked as any other, then a run where every point is
+  // inside, joined to the one before, and only the 10-pixel rule decides
+  // whether it is buffered (Punto reduced to what holds there). Answers
+  // the last index walked, or -1 when the points must go one by one.
+  int Corre(int i, int c, int hasta) {
+    if (!saltos || t.modo_puntos > 0) return -1;
+    const int b = TBloquesTrack::De(i);
+    if (b != probado_dentro) {
+      probado_dentro = b;
+      es_dentro = b < bloques.Numero() && Bloque_Dentro(b);
+    }
+    const int fin = std::min(TBloquesTrack::Ultimo(b), hasta);
+    if (!es_dentro || fin <= i) return -1;
+    Punto(i, c, hasta);  // leaves the pixel before inside the area
+    const int exactos = std::min(hasta - 1, n - kUltimosExactos);  // from here every point is buffered
+    TPointIG u = cuenta > 0 ? t.px[cuenta - 1] : TPointIG();
+    TPointIG p = previo;
+    for (int k = i + 1; k <= fin; ++k) {
+      p = Pixel_Plano(bloques.Proyectado(k));
+      if (guarda_pantalla) bloques.Pon_Pantalla(k, p.x, p.y);
+      if (cuenta > 0 && k < exactos && std::abs(p.x - u.x) + std::abs(p.y - u.y) < kPasoMinimo) continue;
+      t.px[cuenta] = p;
+      t.validos[cuenta] = 1;
+      ++cuenta;
+      u = p;
+    }
+    previo.x = p.x;
+    previo.y = p.y;
+    previo_dentro = true;
+    return fin;
   }
 
   // Point i's pixel and the conversion's result. The pixel is made in
@@ -271,7 +334,12 @@ struct Recorrido {
         i = hecho;
         continue;
       }
-      if (bloques.Existe(i)) Punto(i, c, hasta);
+      if (!bloques.Existe(i)) continue;
+      if (const int corrido = Corre(i, c, hasta); corrido >= 0) {
+        i = corrido;
+        continue;
+      }
+      Punto(i, c, hasta);
     }
     t.Dibuja(cuenta);
   }

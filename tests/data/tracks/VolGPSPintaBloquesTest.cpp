@@ -450,6 +450,8 @@ TEST(BloquesTrack, CompactArraysAndScreenPositions) {
     EXPECT_EQ(b.Proyectado(c.indice).x, c.x);
     EXPECT_EQ(b.Proyectado(c.indice).y, c.y);
   }
+  EXPECT_EQ(b[0].continuan, K - 1) << "the break at 5";
+  EXPECT_EQ(b[1].continuan, 5) << "K .. K + 3 and K + 10";
   EXPECT_EQ(b.Pantalla(puntos, 3).x, TBloquesTrack::kNoDibujado) << "never painted";
   b.Prepara_Pantalla(puntos);
   b.Pon_Pantalla(3, 40, 50);
@@ -459,6 +461,7 @@ TEST(BloquesTrack, CompactArraysAndScreenPositions) {
   b.Invalida();
   b.Actualiza(puntos);
   EXPECT_TRUE(b.Continua(5)) << "a rebuild reads the flag again";
+  EXPECT_EQ(b[0].continuan, K);
   EXPECT_EQ(b.Pantalla(puntos, 3), TPointIG(40, 50)) << "the points kept their indexes";
   puntos.Inserta(Punto(1, 1), K + 11);  // appended: no index moves
   b.Actualiza(puntos);

@@ -150,12 +150,18 @@ DString& DString::operator=(const wchar_t* s) {
   return *this;
 }
 
+// s may lie inside this string: its place is kept across the growth, as in
+// Asigna, and the bytes are moved, not copied.
 DString& DString::strncpy(const char* s, int n) {
   if (n < 0) return *this;
-  DString copia(s);  // s may lie inside this string
+  int m = 0;
+  if (s)
+    while (m < n && s[m]) ++m;
+  std::ptrdiff_t dentro = kt_dstring::Desplazamiento(str, clentot(), s);
   Incre_A(n);
-  std::strncpy(str, copia.c_str(), static_cast<std::size_t>(n));
-  str[n] = 0;
+  if (dentro >= 0) s = str + dentro;
+  if (m > 0) std::memmove(str, s, static_cast<std::size_t>(m));
+  std::memset(str + m, 0, static_cast<std::size_t>(n - m + 1));
   return *this;
 }
 

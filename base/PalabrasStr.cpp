@@ -46,6 +46,30 @@ int TPalabrasStr::Primera_Pasada(char* texto, int len, const char* separators, i
   return palabras;
 }
 
+// One separator, empty words kept, no limit (the fields of a sentence): one
+// pass, a comparison per character. The same words as the two passes below:
+// a word starts after every separator but one that ends the text.
+int TPalabrasStr::Separa_Campos(char* texto, int len, char separador) {
+  char** tabla = en_linea_;
+  tabla[0] = texto;
+  count_ = 1;
+  for (int i = 0; i < len; i++) {
+    if (texto[i] != separador) continue;
+    texto[i] = 0;
+    if (i + 1 >= len) break;
+    if (count_ == kEnLinea && !heap_) {
+      // More words than the table in line holds: the rest counted once.
+      int resto = 0;
+      for (int k = i + 1; k < len - 1; k++) resto += texto[k] == separador;
+      heap_ = new char*[static_cast<std::size_t>(count_ + 1 + resto)];
+      for (int k = 0; k < count_; k++) heap_[k] = en_linea_[k];
+      tabla = heap_;
+    }
+    tabla[count_++] = texto + i + 1;
+  }
+  return count_;
+}
+
 int TPalabrasStr::Separa(DString& text, const char* separators, int max, bool keep_empty) {
   Reset();
   if (!separators) separators = "";
@@ -57,6 +81,7 @@ int TPalabrasStr::Separa(DString& text, const char* separators, int max, bool ke
     en_linea_[0] = &vacio_;
     return count_ = 1;
   }
+  if (keep_empty && max <= 0 && separators[0] && !separators[1]) return Separa_Campos(texto, len, separators[0]);
   int palabras = len ? Primera_Pasada(texto, len, separators, max, keep_empty) : 1;
   if (palabras > kEnLinea) heap_ = new char*[static_cast<std::size_t>(palabras)];
   char** tabla = Tabla();

@@ -33,6 +33,7 @@ class KT_API TPalabrasStr {
   static const int kEnLinea = 50;
 
   int Primera_Pasada(char* texto, int len, const char* separators, int max, bool keep_empty);
+  int Separa_Campos(char* texto, int len, char separador);
   char** Tabla() { return heap_ ? heap_ : en_linea_; }
 
   int count_;

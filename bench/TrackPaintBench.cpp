@@ -96,17 +96,17 @@ struct Vista {
     dc.matriz_correccion = dc.matriz_correccion * TMatriz3Desp(vector2D(-dx, 0));
     dc.Calcula_Matriz_Vista();
   }
-  int Visibles() const {
+  int Visibles() {
     int n = 0;
     for (int i = 0; i < t.puntos.Numero(); i++) {
-      const TPuntVol& p = t.puntos[i];
-      n += p.pant_x >= 0 && p.pant_x < kAncho && p.pant_y >= 0 && p.pant_y < kAlto;
+      const TPointIG p = t.Posicion_Pantalla(i);
+      n += p.x >= 0 && p.x < kAncho && p.y >= 0 && p.y < kAlto;
     }
     return n;
   }
 };
 
-void Contadores(benchmark::State& state, const Vista& v) {
+void Contadores(benchmark::State& state, Vista& v) {
   state.counters["points"] = static_cast<double>(v.t.puntos.Numero());
   state.counters["visible"] = v.Visibles();
   state.counters["m_per_px"] = static_cast<double>(state.range(1));

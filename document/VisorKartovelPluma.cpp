@@ -125,8 +125,9 @@ void TVisor_Kartovel_Comun::Localiza_Punto_Track_Proximo(const TPointIG& punto, 
     TThreadBlockElem uso(&v, false);
     TCriticalSectionQOREntra bloqueo(v.Bloqueo_Puntos());
     for (int i = 0; i < v.puntos.Numero(); ++i) {
-      const TPuntVol& p = v.puntos[i];
-      mejor(std::abs(p.pant_x - punto.x) + std::abs(p.pant_y - punto.y), t, i);
+      if (!v.puntos.Existe(i)) continue;
+      const TPointIG p = v.Posicion_Pantalla(i);
+      mejor(std::abs(p.x - punto.x) + std::abs(p.y - punto.y), t, i);
     }
   }
   if (distancia <= kCerca) return;
@@ -139,11 +140,10 @@ void TVisor_Kartovel_Comun::Localiza_Punto_Track_Proximo(const TPointIG& punto, 
     const int n = v.puntos.Numero();
     if (n <= 1 || n >= kMaxPuntosSegmentos) continue;
     for (int i = 0; i + 1 < n; ++i) {
-      const TPuntVol& a = v.puntos[i];
-      const TPuntVol& b = v.puntos[i + 1];
-      if (b.pant_x == kNoPintado) continue;
-      mejor(Distancia_Punto_Segmento(pluma, vector2D(a.pant_x, a.pant_y), vector2D(b.pant_x, b.pant_y), nullptr),
-            t, i + 1);
+      if (!v.puntos.Existe(i) || !v.puntos.Existe(i + 1)) continue;
+      const TPointIG a = v.Posicion_Pantalla(i), b = v.Posicion_Pantalla(i + 1);
+      if (b.x == kNoPintado) continue;
+      mejor(Distancia_Punto_Segmento(pluma, vector2D(a.x, a.y), vector2D(b.x, b.y), nullptr), t, i + 1);
     }
   }
 }

@@ -6,7 +6,9 @@
 //
 // A point is a fixed-size record so that a track can keep its points packed
 // in one block (VectorQ); linked files and segment attributes live behind
-// two owned pointers that are null on almost every point.
+// two owned pointers that are null on almost every point. Where the
+// painter last drew a point is kept by its track beside the points
+// (TVolGPS::Posicion_Pantalla): a frame writes no point record.
 //
 // Values meaning "none": longitude 200.0; altitudes below -999 [m]; wind
 // speed and direction below 0; vertical speed not above -100 [m/s];
@@ -180,8 +182,6 @@ public:
   float vario = -1000.0f;        // field 10 [m/s]; counts only above -100
   float temperatura = -1.0f;     // field 11 [K]; -1 or below = none
   float rumbo = -1.0f;           // field 16 [degrees]
-  int32_t pant_x = 0;            // where the painter drew it; x -10000 = not drawn
-  int32_t pant_y = 0;
   float distancia = -1.0f;       // along the track from its first point [m]
   vector3D proyectado{0, 0, 0};  // in the track's projection
   TDatosTramoTrack* tramo = nullptr;  // owned; first point of a segment

@@ -127,7 +127,7 @@ public:
   // width plus `ancho_extra` when that is above 0, widened to the width in
   // metres at the context's scale; a colour override (may be null) replaces
   // the track colour. With `guarda_pantalla` each drawn point's pixel is
-  // kept in the point. Nothing on a perspective context. A track whose
+  // kept (Posicion_Pantalla). Nothing on a perspective context. A track whose
   // extent is off screen marks every point not drawn (x -10000). A
   // moving-map track is not drawn while its recording mobile is hidden or
   // with Modo_Pintar_Track_MovingMap 3. User-interface thread; takes the
@@ -337,7 +337,16 @@ public:
   // The index of the point at t (Punto_En_Tiempo with the same flag).
   int Indice_En_Tiempo(const TTempsUTC& t, bool libre);
   void Corrige_Segundos_GPS();
+  // Every point not drawn: its screen x becomes -10000.
   void Borra_Posiciones_Pantalla();
+  // Where the last paint that kept screen positions drew point i: x -10000
+  // when it did not (a point passed over off screen, a track off screen, a
+  // point appended since, every point after a change at existing indexes,
+  // an index out of range). Takes the points lock.
+  TPointIG Posicion_Pantalla(int i);
+  // Keeps p as point i's screen position, as the painter does (an index
+  // out of range is ignored). Takes the points lock.
+  void Pon_Posicion_Pantalla(int i, const TPointIG& p);
 
   // --- replay step and point measures (VolGPSReproduccion.cpp) ---
   bool Paso_Reproduccion(const TTempsUTC& t, TPasoReproduccion& r);

@@ -550,13 +550,20 @@ void TVolGPS::Corrige_Segundos_GPS() {
 // again: a track off screen costs one pass over its blocks a frame.
 void TVolGPS::Borra_Posiciones_Pantalla() {
   TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+  bloques.Sin_Pantalla(puntos);
+}
+
+TPointIG TVolGPS::Posicion_Pantalla(int i) {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+  if (!puntos.Existe(i)) return TPointIG(TBloquesTrack::kNoDibujado, 0);
+  return bloques.Pantalla(puntos, i);
+}
+
+void TVolGPS::Pon_Posicion_Pantalla(int i, const TPointIG& p) {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+  if (!puntos.Existe(i)) return;
   bloques.Actualiza(puntos);
-  const int n = puntos.Numero();
-  for (int b = 0; b < bloques.Numero(); ++b) {
-    if (bloques[b].sin_pantalla) continue;
-    const int hasta = std::min(TBloquesTrack::Ultimo(b), n - 1);
-    for (int i = TBloquesTrack::Primero(b); i <= hasta; ++i)
-      if (puntos.Existe(i)) puntos[i].pant_x = -10000;
-    bloques[b].sin_pantalla = true;
-  }
+  bloques.Prepara_Pantalla(puntos);
+  bloques.Pon_Pantalla(i, p.x, p.y);
+  bloques[TBloquesTrack::De(i)].sin_pantalla = false;
 }

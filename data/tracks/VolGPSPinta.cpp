@@ -11,6 +11,7 @@
 #include "services/Config.hpp"
 #include "graphics/context/ColorIG.hpp"
 #include "graphics/context/IDCcoord.hpp"
+#include "graphics/context/IDCvar.hpp"
 #include "data/graphs/ColorVariable.hpp"
 
 namespace {
@@ -20,7 +21,6 @@ constexpr int kMargen = 10;            // [pixels] around the client area
 constexpr int kPasoMinimo = 10;        // [pixels] |dx| + |dy| between kept points
 constexpr int kUltimosExactos = 20;    // the newest points of a track always drawn
 constexpr double kPasoPuntos = 7.0;    // [pixels] average step below which no dots
-constexpr int kNoDibujado = -10000;    // screen x of a point not drawn
 
 // The pen and dots of one segment, and the buffers of one chunk.
 struct Trazo {
@@ -107,6 +107,12 @@ struct Trazo {
 // pixel before. The pixel of the last point passed over is computed when a
 // point walked next needs it; the screen positions passed over become "not
 // drawn" (-10000) when they are kept.
+//
+// The walk reads the summary's compact arrays (projected x and y, slot used,
+// line continued) and keeps screen positions there, never the point
+// records; on a plain context it converts with the context's matrix
+// itself, exactly as the context's conversion does (matrix times the
+// point, each part plus 0.5 truncated toward zero).
 struct Recorrido {
   TVolGPS& v;
   IDCcoord& dc;
@@ -122,6 +128,8 @@ struct Recorrido {
   int cuenta = 0;
   int probado = -1;    // the last block tested,
   bool probado_fuera = false;  // and whether its points may be passed over
+  int probado_dentro = -1;     // the last block tested whole inside,
+  bool es_dentro = false;      // and whether it is
 
   bool Dentro(const TPointIG& p) const {
     return p.x > -kMargen && p.x < derecha && p.y > -kMargen && p.y < abajo;
@@ -132,15 +140,13 @@ struct Recorrido {
            (a.y < 0 && b.y > abajo);
   }
 
-  // Every point of block b maps to a pixel outside the area, and no step
-  // into one of them crosses it. The transform is affine and the pixel
-  // rounding monotonic: the corners of the projected bounds bound the
-  // block's pixels, and the steps along the axes bound a step's pixels;
-  // 2 pixels are left to spare.
-  bool Bloque_Fuera(int b) const {
-    const TBloquesTrack::Bloque& k = bloques[b];
-    if (k.no_finito) return false;
-    if (k.vacio) return true;
+  // The pixel box of block b's projected bounds (their corners through
+  // the context's transform) and the block's longest steps along x and
+  // along y as pixel vectors; false when one is not finite. The transform
+  // is affine and the pixel rounding monotonic: the box bounds the block's
+  // pixels.
+  bool Caja(const TBloquesTrack::Bloque& k, double& x0, double& x1, double& y0, double& y1, vector2D& a,
+            vector2D& c) const {
     vector2D q[6];
     const vector2D e[6] = {{k.min_x, k.min_y}, {k.max_x, k.min_y}, {k.min_x, k.max_y},
                            {k.max_x, k.max_y}, {k.min_x + k.paso_x, k.min_y}, {k.min_x, k.min_y + k.paso_y}};
@@ -148,21 +154,99 @@ struct Recorrido {
       dc.cvar_matrix(e[j], q[j]);
       if (!std::isfinite(q[j].x) || !std::isfinite(q[j].y)) return false;
     }
-    const double x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
-    const double y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
-    constexpr double kHolgura = 2.0;  // [pixels]
+    x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x});
+    x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+    y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y});
+    y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+    a = q[4] - q[0];
+    c = q[5] - q[0];
+    return true;
+  }
+
+  static constexpr double kHolgura = 2.0;  // [pixels] spared about a block's box
+
+  // Every point of block b maps to a pixel outside the area, and no step
+  // into one of them crosses it.
+  bool Bloque_Fuera(int b) const {
+    const TBloquesTrack::Bloque& k = bloques[b];
+    if (k.no_finito) return false;
+    if (k.vacio) return true;
+    double x0, x1, y0, y1;
+    vector2D a, c;
+    if (!Caja(k, x0, x1, y0, y1, a, c)) return false;
     const bool fuera = x1 < -kMargen - kHolgura || x0 > derecha + kHolgura || y1 < -kMargen - kHolgura ||
                        y0 > abajo + kHolgura;
-    const vector2D a = q[4] - q[0], c = q[5] - q[0];  // the longest steps along x and along y
     const bool cortos = std::fabs(a.x) + std::fabs(c.x) < derecha - kHolgura &&
                         std::fabs(a.y) + std::fabs(c.y) < abajo - kHolgura;
     return fuera && cortos;
   }
 
-  TPointIG Pixel(int i) const {
+  // Every index of block b holds a point that continues the line, and every
+  // point maps to a pixel inside the area.
+  bool Bloque_Dentro(int b) const {
+    const TBloquesTrack::Bloque& k = bloques[b];
+    const int indices = std::min(TBloquesTrack::Ultimo(b), n - 1) - TBloquesTrack::Primero(b) + 1;
+    if (k.no_finito || k.vacio || k.continuan != indices) return false;
+    double x0, x1, y0, y1;
+    vector2D a, c;
+    if (!Caja(k, x0, x1, y0, y1, a, c)) return false;
+    return x0 > -kMargen + kHolgura && x1 < derecha - kHolgura && y0 > -kMargen + kHolgura &&
+           y1 < abajo - kHolgura;
+  }
+
+  // From point i (of the chunk c..hasta) to the end of its block when the
+  // block lies inside the area whole, on a plain context without dots: the
+  // first point walked as any other, then a run where every point is
+  // inside, joined to the one before, and only the 10-pixel rule decides
+  // whether it is buffered (Punto reduced to what holds there). Answers
+  // the last index walked, or -1 when the points must go one by one.
+  int Corre(int i, int c, int hasta) {
+    if (!saltos || t.modo_puntos > 0) return -1;
+    const int b = TBloquesTrack::De(i);
+    if (b != probado_dentro) {
+      probado_dentro = b;
+      es_dentro = b < bloques.Numero() && Bloque_Dentro(b);
+    }
+    const int fin = std::min(TBloquesTrack::Ultimo(b), hasta);
+    if (!es_dentro || fin <= i) return -1;
+    Punto(i, c, hasta);  // leaves the pixel before inside the area
+    const int exactos = std::min(hasta - 1, n - kUltimosExactos);  // from here every point is buffered
+    TPointIG u = cuenta > 0 ? t.px[cuenta - 1] : TPointIG();
+    TPointIG p = previo;
+    for (int k = i + 1; k <= fin; ++k) {
+      p = Pixel_Plano(bloques.Proyectado(k));
+      if (guarda_pantalla) bloques.Pon_Pantalla(k, p.x, p.y);
+      if (cuenta > 0 && k < exactos && std::abs(p.x - u.x) + std::abs(p.y - u.y) < kPasoMinimo) continue;
+      t.px[cuenta] = p;
+      t.validos[cuenta] = 1;
+      ++cuenta;
+      u = p;
+    }
+    previo.x = p.x;
+    previo.y = p.y;
+    previo_dentro = true;
+    return fin;
+  }
+
+  // Point i's pixel and the conversion's result. The pixel is made in
+  // registers on a plain context (a pixel written part by part and read
+  // whole stalls the store forwarding).
+  char Pixel(int i, TPointIG& p) const {
+    const TBloquesTrack::XY& q = bloques.Proyectado(i);
+    if (saltos) {
+      p = Pixel_Plano(q);
+      return 1;
+    }
+    return static_cast<char>(dc.cvar_matrix(vector3D(q.x, q.y, 0.0), p));
+  }
+  TPointIG Pixel_Contexto(int i, char& valido) const {
     TPointIG p;
-    dc.cvar_matrix(v.puntos[i].proyectado, p);
+    valido = Pixel(i, p);
     return p;
+  }
+  TPointIG Pixel_Plano(const TBloquesTrack::XY& q) const {
+    const vector2D r = dc.matriz * vector2D(q.x, q.y);
+    return TPointIG(Pixel_Redondeado(r.x), Pixel_Redondeado(r.y));
   }
 
   // Passes over points i..(the end of i's block, at most hasta) when they
@@ -179,7 +263,7 @@ struct Recorrido {
     if (!probado_fuera) return -1;
     const int ultimo = std::min(TBloquesTrack::Ultimo(b), hasta);
     for (int l = ultimo; l >= i; --l)
-      if (v.puntos.Existe(l)) {
+      if (bloques.Existe(l)) {
         previo_pendiente = l;
         break;
       }
@@ -191,35 +275,33 @@ struct Recorrido {
     const bool entero = desde == TBloquesTrack::Primero(b) && hasta == TBloquesTrack::Ultimo(b);
     if (entero && bloques[b].sin_pantalla) return;
     for (int k = desde; k <= hasta; ++k)
-      if (v.puntos.Existe(k)) v.puntos[k].pant_x = kNoDibujado;
+      if (bloques.Existe(k)) bloques.No_Dibujado(k);
     if (entero) bloques[b].sin_pantalla = true;
   }
 
   // Point i of the chunk c..hasta (Part step 8).
   void Punto(int i, int c, int hasta) {
     if (previo_pendiente >= 0) {
-      previo = Pixel(previo_pendiente);
+      Pixel(previo_pendiente, previo);
       previo_pendiente = -1;
     }
-    TPuntVol& q = v.puntos[i];
     // A point that starts a new piece of the track is not joined to the
     // one before it.
-    if (!q.continua && i > c) {
+    if (!bloques.Continua(i) && i > c) {
       t.Dibuja(cuenta);
       cuenta = 0;
       previo_dentro = false;
     }
-    TPointIG p;
-    const char valido = static_cast<char>(dc.cvar_matrix(q.proyectado, p));
+    char valido = 1;
+    const TPointIG p = saltos ? Pixel_Plano(bloques.Proyectado(i)) : Pixel_Contexto(i, valido);
     if (guarda_pantalla) {
-      q.pant_x = p.x;
-      q.pant_y = p.y;
+      bloques.Pon_Pantalla(i, p.x, p.y);
       bloques[TBloquesTrack::De(i)].sin_pantalla = false;
     }
     bool en = Dentro(p);
     // A step that crosses the whole visible area is drawn too.
     if (!en && !previo_dentro) en = Cruza(previo, p);
-    if (en && !previo_dentro && i > c && q.continua) {
+    if (en && !previo_dentro && i > c && bloques.Continua(i)) {
       // The line enters from outside: the previous pixel goes first.
       t.Pon(cuenta++, previo, 1, nullptr);
       t.Pon(cuenta++, p, valido, &v, i);
@@ -236,7 +318,8 @@ struct Recorrido {
       t.Dibuja(cuenta);
       cuenta = 0;
     }
-    previo = p;
+    previo.x = p.x;
+    previo.y = p.y;
     previo_dentro = en;
   }
 
@@ -251,7 +334,12 @@ struct Recorrido {
         i = hecho;
         continue;
       }
-      if (v.puntos.Existe(i)) Punto(i, c, hasta);
+      if (!bloques.Existe(i)) continue;
+      if (const int corrido = Corre(i, c, hasta); corrido >= 0) {
+        i = corrido;
+        continue;
+      }
+      Punto(i, c, hasta);
     }
     t.Dibuja(cuenta);
   }
@@ -309,6 +397,7 @@ int TVolGPS::Pinta_Track(int inicio, int desde, int ancho, IDCcoord& dc, int, in
   if (n == 0 || inicio < 0 || desde < 0 || inicio >= n || desde >= n) return -1;
   Reproyecta(dc.Proyeccion());
   bloques.Actualiza(puntos);
+  if (guarda_pantalla) bloques.Prepara_Pantalla(puntos);
   // The segment's end is found chunk by chunk below; only what lies between
   // its start and `desde` is looked at first.
   int fin = n - 1;

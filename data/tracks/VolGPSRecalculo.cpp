@@ -52,8 +52,9 @@ void Reinicia(TVolGPS& t) {
 }
 
 // A file without piece information becomes one line; a track in which
-// (nearly) every point starts a segment has no useful segments.
-void Primera_Pasada(VectorQ<TPuntVol>& puntos) {
+// (nearly) every point starts a segment has no useful segments. Answers
+// whether a point's continue flag or segment data changed.
+bool Primera_Pasada(VectorQ<TPuntVol>& puntos) {
   const int n = puntos.Numero();
   int continuan = 0, con_tramo = 0;
   for (int i = 0; i < n; ++i) {
@@ -61,19 +62,27 @@ void Primera_Pasada(VectorQ<TPuntVol>& puntos) {
     if (i > 0 && puntos[i].continua) ++continuan;
     if (puntos[i].tramo) ++con_tramo;
   }
+  bool cambia = false;
   for (int i = 0; i < n; ++i) {
     if (!puntos.Existe(i)) continue;
-    if (continuan == 0) puntos[i].continua = 1;
-    if (con_tramo * 1.1 > n) {
+    if (continuan == 0 && !puntos[i].continua) {
+      puntos[i].continua = 1;
+      cambia = true;
+    }
+    if (con_tramo * 1.1 > n && puntos[i].tramo) {
       delete puntos[i].tramo;
       puntos[i].tramo = nullptr;
+      cambia = true;
     }
   }
+  return cambia;
 }
 
 // Distances, totals, extremes and flags, point by point. Existence is asked
-// through the track's own operation.
-void Pasada_Principal(TVolGPS& t, TRectCoord& rect, int& pasos, double& suma_intervalos, int& sin_tiempo) {
+// through the track's own operation. A step of more than an hour breaks
+// the line (`corta` then becomes true).
+void Pasada_Principal(TVolGPS& t, TRectCoord& rect, int& pasos, double& suma_intervalos, int& sin_tiempo,
+                      bool& corta) {
   VectorQ<TPuntVol>& puntos = t.puntos;
   const int n = puntos.Numero();
   double total = 0, total_3d = 0;
@@ -81,7 +90,10 @@ void Pasada_Principal(TVolGPS& t, TRectCoord& rect, int& pasos, double& suma_int
     if (!t.Existe_Punto(i)) continue;
     TPuntVol& p = puntos[i];
     const bool hay_anterior = i > 0 && puntos.Existe(i - 1);
-    if (hay_anterior && p.continua && Segs(p.tiempo, puntos[i - 1].tiempo) > 3600) p.continua = 0;
+    if (hay_anterior && p.continua && Segs(p.tiempo, puntos[i - 1].tiempo) > 3600) {
+      p.continua = 0;
+      corta = true;
+    }
     double paso = 0;
     if (hay_anterior && p.continua) {
       const TPuntVol& q = puntos[i - 1];
@@ -153,11 +165,13 @@ bool Layout_Tiene(const TLayoutIGC& layout, int campo) {
 void Recalcula_Puntos(TVolGPS& t) {
   Reinicia(t);
   const bool con_94 = Layout_Tiene(t.layout, 94), con_56 = Layout_Tiene(t.layout, 56);
-  Primera_Pasada(t.puntos);
+  bool cambia = Primera_Pasada(t.puntos);
   TRectCoord rect;
   int pasos = 0, sin_tiempo = 0;
   double suma_intervalos = 0;
-  Pasada_Principal(t, rect, pasos, suma_intervalos, sin_tiempo);
+  Pasada_Principal(t, rect, pasos, suma_intervalos, sin_tiempo, cambia);
+  // The painter's summary keeps the continue flags and segment marks.
+  if (cambia) t.bloques.Invalida();
   Segunda_Pasada(t);
   t.con_extension = rect.rellenado && rect.Lado_Mayor() > 1.0;
   t.intervalo_medio = pasos ? suma_intervalos / pasos : -1.0;

@@ -319,8 +319,9 @@ bool Sentencia_Permitida(const char* nombre) {
 
 TLectorNMEA Lector_NMEA(const char* identificador) {
   if (!identificador) return nullptr;
+  // Most sentences of a log are of none of them: the first letter first.
   for (const TEntradaLector& e : kLectores) {
-    if (std::strcmp(e.identificador, identificador) == 0) return e.lector;
+    if (e.identificador[0] == identificador[0] && std::strcmp(e.identificador, identificador) == 0) return e.lector;
   }
   return nullptr;
 }

@@ -1,10 +1,33 @@
 #include "gps/nmea/MensajeNMEA.hpp"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "gps/ErrorPr.hpp"
 #include "platform/Text.hpp"
+
+namespace {
+
+// The exclusive or of n bytes, eight at a time, then the bytes of the word
+// folded together.
+int Xor_Bytes(const char* texto, size_t n) {
+  uint64_t w = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, texto + i, 8);
+    w ^= v;
+  }
+  w ^= w >> 32;
+  w ^= w >> 16;
+  w ^= w >> 8;
+  int x = static_cast<int>(w & 0xFF);
+  for (; i < n; ++i) x ^= static_cast<unsigned char>(texto[i]);
+  return x;
+}
+
+}  // namespace
 
 TMensajeNMEA::TMensajeNMEA() : Campos(20, 20) {}
 
@@ -21,6 +44,9 @@ void TMensajeNMEA::Anyade_Campo(const char* campo) {
   *nuevo = campo;
 }
 
+// The text after "$" up to the first "*" (or its end: CR, LF, NUL) is
+// found once and its exclusive or taken eight bytes at a time; the fields
+// are then split in place, one comparison per character.
 bool TMensajeNMEA::Lee_Mensaje_NMEA(const char* texto, TErrorPr& error) {
   Trozos.Reset();
   if (!texto) texto = "";
@@ -29,33 +55,35 @@ bool TMensajeNMEA::Lee_Mensaje_NMEA(const char* texto, TErrorPr& error) {
     error = TErrorPr(ERROR_PR_REINTENTABLE, "Wrong NMEA message. ($ symbol not found)", texto);
     return false;
   }
-  Texto = dolar + 1;
-  const char* t = Texto.c_str();
-  const int largo = static_cast<int>(std::strcspn(t, "\r\n"));
-  Texto_Partido.strncpy(t, largo);
-  const char* partido = Texto_Partido.c_str();
-  const char* asterisco = static_cast<const char*>(std::memchr(partido, '*', static_cast<size_t>(largo)));
+  const char* t = dolar + 1;
+  int largo = static_cast<int>(std::strcspn(t, "*\r\n"));
+  int asterisco = -1;
+  const int x = Xor_Bytes(t, static_cast<size_t>(largo));
+  if (t[largo] == '*') {
+    asterisco = largo;
+    largo += static_cast<int>(std::strcspn(t + largo, "\r\n"));
+  }
+  Texto = t;
+  // A "*" first of all is no checksum's: the whole line is fields.
+  if (asterisco == 0) asterisco = -1;
+  const int fin = asterisco > 0 ? asterisco : largo;
+  Texto_Partido.strncpy(t, fin);
   Checksum_Texto.Vacia();
-  int fin = largo;
-  if (asterisco && asterisco > partido) {
-    fin = static_cast<int>(asterisco - partido);
+  if (asterisco > 0) {
     const int resto = largo - fin - 1;
-    Checksum_Texto.strncpy(asterisco + 1, resto < 2 ? resto : 2);
-    Texto_Partido[fin] = 0;
-  } else {
-    asterisco = nullptr;
+    Checksum_Texto.strncpy(t + fin + 1, resto < 2 ? resto : 2);
   }
   Trozos.Separa(Texto_Partido, ",", 0, true);
   Identificador_Completo = Trozos.Trozo(0);
   const char* id = Identificador_Completo.c_str();
   Identificador = std::strlen(id) >= 4 ? id + 2 : id;
   Checksum_Correcto = false;
-  if (!asterisco) return true;
+  if (asterisco < 0) return true;
   if (Checksum_Texto.strlen() != 2) {
     error = TErrorPr(ERROR_PR_REINTENTABLE, "Error in NMEA message in checksum section", texto);
     return false;
   }
-  Checksum_Calculado = Calcula_Checksum_NMEA(t, fin);
+  Checksum_Calculado = x;
   Checksum_Correcto = Checksum_Texto.ahextoi() == Checksum_Calculado;
   return true;
 }
@@ -71,9 +99,9 @@ void TMensajeNMEA::Compone_Mensaje_NMEA(DString& texto) const {
 
 int Calcula_Checksum_NMEA(const char* texto, int n) {
   if (!texto) return 0;
-  int x = 0;
-  for (int i = 0; (n < 0 || i < n) && texto[i]; ++i) x ^= static_cast<unsigned char>(texto[i]);
-  return x;
+  size_t largo = 0;
+  while ((n < 0 || largo < static_cast<size_t>(n)) && texto[largo]) ++largo;
+  return Xor_Bytes(texto, largo);
 }
 
 namespace {

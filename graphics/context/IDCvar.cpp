@@ -27,16 +27,6 @@ TMatriz3 TPilaMatrices::Desempila() {
 
 // Pixel parts.
 
-int32_t Pixel_Truncado(double v) {
-  constexpr double kLimite = 2.0e9;
-  if (std::isnan(v)) return 0;
-  if (v > kLimite) return static_cast<int32_t>(kLimite);
-  if (v < -kLimite) return static_cast<int32_t>(-kLimite);
-  return static_cast<int32_t>(v);
-}
-
-int32_t Pixel_Redondeado(double v) { return Pixel_Truncado(v + 0.5); }
-
 namespace {
 
 TPointIG Pixel(const vector2D& q) { return TPointIG(Pixel_Redondeado(q.x), Pixel_Redondeado(q.y)); }

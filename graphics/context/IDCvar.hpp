@@ -20,6 +20,7 @@
 // One thread at a time, like IDC.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -116,12 +117,19 @@ class KT_API TInterfaceGraficoCVAR {
   int32_t y_horizonte = 0;  // [pixel row] of the perspective view's horizon
 };
 
-// A pixel part: v + 0.5 truncated toward zero, held inside the 32-bit range
-// (points at infinity, behind the viewer or of a singular matrix give
-// huge values that must not overflow the conversion).
-KT_API int32_t Pixel_Redondeado(double v);
-// Truncation toward zero, held inside the 32-bit range.
-KT_API int32_t Pixel_Truncado(double v);
+// Truncation toward zero, held inside the 32-bit range (points at infinity,
+// behind the viewer or of a singular matrix give huge values that must not
+// overflow the conversion; not a number gives 0). Inline: the track painter
+// converts up to a million points a frame.
+inline int32_t Pixel_Truncado(double v) {
+  constexpr double kLimite = 2.0e9;
+  if (std::isnan(v)) return 0;
+  if (v > kLimite) return static_cast<int32_t>(kLimite);
+  if (v < -kLimite) return static_cast<int32_t>(-kLimite);
+  return static_cast<int32_t>(v);
+}
+// A pixel part: v + 0.5 truncated toward zero, held inside the 32-bit range.
+inline int32_t Pixel_Redondeado(double v) { return Pixel_Truncado(v + 0.5); }
 
 class KT_API IDCvar : public IDC, public TInterfaceGraficoCVAR {
  public:

@@ -52,6 +52,39 @@ TEST(PalabrasStr, SplitsInPlace) {
   EXPECT_STREQ("", p.Trozo(0));
 }
 
+// One separator with empty words kept takes a pass of its own: the same
+// words as the general split (given a second separator that never occurs),
+// about the in-line table's 50 words too.
+TEST(PalabrasStr, OneSeparatorSplitsAsTheGeneralPass) {
+  auto campos = [](int n, bool final) {
+    std::string t;
+    for (int i = 0; i < n; i++) t += (i ? "," : "") + std::to_string(i % 3 ? i : 0).substr(0, i % 2 ? 1 : 0);
+    return final ? t + "," : t;
+  };
+  const struct {
+    const char* legend;
+    std::string text;
+  } casos[] = {
+      {"empty", ""},
+      {"a separator alone", ","},
+      {"two separators", ",,"},
+      {"leading and trailing", ",a,"},
+      {"empty words inside", "a,,b,,,c"},
+      {"a sentence", "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"},
+      {"50 words", campos(50, false)},
+      {"50 words and a trailing separator", campos(50, true)},
+      {"51 words", campos(51, false)},
+      {"51 words and a trailing separator", campos(51, true)},
+      {"120 words", campos(120, false)},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    DString a(c.text.c_str()), b(c.text.c_str());
+    TPalabrasStr una(a, ",", 0, true), general(b, ",\x01", 0, true);
+    EXPECT_EQ(Trozos(general), Trozos(una));
+  }
+}
+
 TEST(PalabrasStr, WordsPointIntoTheLine) {
   DString linea("x;y");
   TPalabrasStr p(linea, ";");

@@ -604,7 +604,7 @@ TEST_F(Despacho, HandheldRowsOpenTheirDialogsOnTheElementsTheyFind) {
   TVolGPS* t = visor.Anyadir_Vuelo_GPS(plt.c_str(), nullptr);
   ASSERT_NE(t, nullptr);
   t->Pon_Flag(ELEM_VISIBLE);
-  for (int i = 0; i < t->puntos.Numero(); ++i) t->puntos[i].pant_x = t->puntos[i].pant_y = i;
+  for (int i = 0; i < t->puntos.Numero(); ++i) t->Pon_Posicion_Pantalla(i, TPointIG(i, i));
   auto* r = new TRuta(&doc.rutas);
   r->nombre = "r.rte";
   doc.Anyade_Objeto(r);

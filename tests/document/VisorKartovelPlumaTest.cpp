@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../maps/raster/MapaPrueba.hpp"
@@ -119,10 +120,8 @@ class VisorPluma : public kt_test::ConDatums {
     auto pon = [&](int x, int y) {
       auto* p = new TPuntVol;
       p->coord = En(120, 160);
-      t->Anyade_Punto(p, -1, false);
-      TPuntVol& q = t->puntos[t->puntos.Numero() - 1];
-      q.pant_x = x;
-      q.pant_y = y;
+      const int i = t->Anyade_Punto(p, -1, false);
+      t->Pon_Posicion_Pantalla(i, TPointIG(x, y));
     };
     for (const TPointIG& p : pixeles) pon(p.x, p.y);
     for (int i = 0; i < relleno; ++i) pon(-10000, 0);
@@ -252,6 +251,27 @@ TEST_F(VisorPluma, TheSecondTrackPassMeasuresToTheSegmentsOfTracksUnderTenThousa
   visor.Localiza_Punto_Track_Proximo(TPointIG(103, 109), d, t, i);
   EXPECT_EQ(d, -1.0);
   EXPECT_EQ(t, -1);
+}
+
+// A track with empty slots (points inserted past its end): both passes go
+// over the points it holds.
+TEST_F(VisorPluma, TheTrackSearchPassesOverEmptySlots) {
+  auto* v = new TVolGPS(nullptr);
+  v->Pon_Flag(ELEM_VISIBLE);
+  for (const auto& [indice, x, y] : {std::tuple{0, 100, 100}, std::tuple{3, 100, 118}}) {
+    auto* p = new TPuntVol;
+    p->coord = En(120, 160);
+    ASSERT_EQ(v->Anyade_Punto(p, indice, false), indice);
+    v->Pon_Posicion_Pantalla(indice, TPointIG(x, y));
+  }
+  ASSERT_FALSE(v->puntos.Existe(1));
+  doc.vuelos.vuelos.Inserta_En_VectorP(v, -1);
+  double d = 0;
+  int t = 9, i = 9;
+  visor.Localiza_Punto_Track_Proximo(TPointIG(103, 109), d, t, i);
+  EXPECT_NEAR(d, 12.0, 1e-9) << "no segment joins two points across the empty slots";
+  EXPECT_EQ(t, 0);
+  EXPECT_EQ(i, 0);
 }
 
 TEST_F(VisorPluma, TapsMakeWaypointsInStateOneAndInsertRoutePointsInStateFour) {

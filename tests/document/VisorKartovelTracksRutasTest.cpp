@@ -104,7 +104,7 @@ class TracksRutas : public kt_test::ConDatums {
     TVolGPS* t = visor.Anyadir_Vuelo_GPS(kt_platform::FromSystemPath(destino).c_str(), nullptr);
     if (!t) return nullptr;
     t->Pon_Flag(ELEM_VISIBLE);
-    for (int i = 0; i < t->puntos.Numero(); ++i) t->puntos[i].pant_x = t->puntos[i].pant_y = i;
+    for (int i = 0; i < t->puntos.Numero(); ++i) t->Pon_Posicion_Pantalla(i, TPointIG(i, i));
     return t;
   }
   TRuta* Ruta(const char* nombre, int puntos) {
@@ -264,8 +264,7 @@ TEST_F(TracksRutas, ANewSegmentStartsAtThePointUnderThePen) {
   EXPECT_NE(t->Inicio_Tramo(5), t->Inicio_Tramo(15));
   // Far from every point: no track, no change.
   constexpr int32_t kNoPintado = -10000;
-  for (int i = 0; i < t->puntos.Numero(); ++i)
-    t->puntos[i].pant_x = t->puntos[i].pant_y = kNoPintado;
+  for (int i = 0; i < t->puntos.Numero(); ++i) t->Pon_Posicion_Pantalla(i, TPointIG(kNoPintado, kNoPintado));
   visor.Set_Cambio_Tramo_Aqui();
   EXPECT_EQ(t->puntos.Numero(), n + 1);
 }

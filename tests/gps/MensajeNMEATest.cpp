@@ -97,6 +97,20 @@ TEST(CalculaChecksumNMEA, ExclusiveOrOfTheBytes) {
   EXPECT_EQ(0x47, Calcula_Checksum_NMEA(std::string(kLineaGGA + 1, 61).c_str()));
 }
 
+// Taken eight bytes at a time: every length about the word's size, against
+// a byte-by-byte exclusive or; a NUL within n ends the text.
+TEST(CalculaChecksumNMEA, EveryLengthAsByteByByte) {
+  const std::string texto = "GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E";
+  for (int n = 0; n <= static_cast<int>(texto.size()); n++) {
+    SCOPED_TRACE(n);
+    int x = 0;
+    for (int i = 0; i < n; i++) x ^= static_cast<unsigned char>(texto[static_cast<size_t>(i)]);
+    EXPECT_EQ(x, Calcula_Checksum_NMEA(texto.c_str(), n));
+    const std::string corto = texto.substr(0, static_cast<size_t>(n));
+    EXPECT_EQ(x, Calcula_Checksum_NMEA(corto.c_str(), n + 20));
+  }
+}
+
 TEST(HexAEntero, SignExtendsShortTexts) {
   struct Caso {
     const char* texto;

@@ -277,8 +277,10 @@ TEST_F(VolGPSCalculos, InvalidPointsInterpolated) {
     EXPECT_NEAR(t.puntos[i].coord.y, lat[i], 1e-12);
     EXPECT_NEAR(t.puntos[i].altura_gps, alt[i], 1e-4);
   }
+  t.Pon_Posicion_Pantalla(4, TPointIG(12, 34));
+  ASSERT_EQ(t.Posicion_Pantalla(4), TPointIG(12, 34));
   t.Borra_Posiciones_Pantalla();
-  EXPECT_EQ(t.puntos[4].pant_x, -10000);
+  EXPECT_EQ(t.Posicion_Pantalla(4).x, -10000);
 }
 
 TEST_F(VolGPSCalculos, AreaFollowsTheDirectionOfTravel) {

@@ -163,19 +163,19 @@ protected:
     for (int i = 0; i < t.puntos.Numero(); i++) {
       if (!t.puntos.Existe(i)) continue;
       const TPointIG r = ref.pantalla[static_cast<size_t>(i)];
-      const TPuntVol& q = t.puntos[i];
+      const TPointIG q = t.Posicion_Pantalla(i);
       if (r.x == -10000 && r.y == kt_test::kSinPantalla) {  // the whole track off screen
-        EXPECT_EQ(q.pant_x, -10000) << "point " << i;
+        EXPECT_EQ(q.x, -10000) << "point " << i;
         continue;
       }
       res.fuera = false;
-      if (q.pant_x == r.x && q.pant_y == r.y) continue;
+      if (q.x == r.x && q.y == r.y) continue;
       const bool fuera = r.x <= -10 || r.x >= kW + 10 || r.y <= -10 || r.y >= kH + 10;
-      if (q.pant_x == -10000 && fuera) {
+      if (q.x == -10000 && fuera) {
         ++res.saltados;
         continue;
       }
-      ADD_FAILURE() << "point " << i << ": (" << q.pant_x << ", " << q.pant_y << ") where the walk found (" << r.x
+      ADD_FAILURE() << "point " << i << ": (" << q.x << ", " << q.y << ") where the walk found (" << r.x
                     << ", " << r.y << ")";
       break;
     }
@@ -287,8 +287,27 @@ TEST_F(PintaBloques, AppendsRemovalsAndANewProjectionBetweenFrames) {
     SCOPED_TRACE("off screen whole, then back");
     Mueve(50000, 0);
     EXPECT_TRUE(Compara(*t).fuera);
-    for (int i = 0; i < t->puntos.Numero(); i++) ASSERT_EQ(t->puntos[i].pant_x, -10000) << i;
+    for (int i = 0; i < t->puntos.Numero(); i++) ASSERT_EQ(t->Posicion_Pantalla(i).x, -10000) << i;
     Mueve(-50000, 0);
+    Compara(*t);
+  }
+  {
+    SCOPED_TRACE("the recalculation breaks the line where a step lasts over an hour");
+    // A step drawn on screen, both ends inside.
+    auto dentro = [&](int i) {
+      const TPointIG p = t->Posicion_Pantalla(i);
+      return p.x > 50 && p.x < kW - 50 && p.y > 50 && p.y < kH - 50;
+    };
+    int corte = 1;
+    while (corte < t->puntos.Numero() && !(dentro(corte - 1) && dentro(corte))) corte++;
+    ASSERT_LT(corte, t->puntos.Numero());
+    {
+      TCriticalSectionQOREntra bloqueo(t->Bloqueo_Puntos());
+      for (int i = corte; i < t->puntos.Numero(); i++) t->puntos[i].tiempo += TDifTemps(7200.0);
+    }
+    t->necesita_recalculo = 1;
+    t->Recalculate();
+    ASSERT_FALSE(t->puntos[corte].continua);
     Compara(*t);
   }
   {
@@ -301,20 +320,11 @@ TEST_F(PintaBloques, AppendsRemovalsAndANewProjectionBetweenFrames) {
   }
 }
 
-// A context that counts the points it projects to pixels.
-class ContextoContador : public IDC_Kartovel {
-public:
-  using IDC_Kartovel::cvar_matrix;
-  bool cvar_matrix(const vector3D& p, TPointIG& q) const override {
-    ++puntos;
-    return IDC_Kartovel::cvar_matrix(p, q);
-  }
-  mutable int puntos = 0;
-};
-
-TEST_F(PintaBloques, AZoomedFrameProjectsThePointsNearTheScreenOnly) {
+// The points a frame walks keep their pixel; the points it passes over are
+// "not drawn" without being projected.
+TEST_F(PintaBloques, AZoomedFrameWalksThePointsNearTheScreenOnly) {
   auto t = Track(Recorrido(10, 3000));
-  ContextoContador dc;
+  IDC_Kartovel dc;
   dc.usa_rect_fijo = true;
   dc.rect_fijo = TRectIG(0, 0, kW, kH);
   dc.matriz_base.m[1][1] = -1.0;
@@ -323,16 +333,15 @@ TEST_F(PintaBloques, AZoomedFrameProjectsThePointsNearTheScreenOnly) {
   dc.Set_Proyeccion(utm);
   dc.Centra_En(kCentro, 10.0);
   dc.BeginPaintDib(TRectIG(0, 0, kW, kH), nullptr);
-  t->Pinta_Vuelo(0, dc, 0, -1, nullptr, true);  // the first frame builds the summary
-  dc.puntos = 0;
   t->Pinta_Vuelo(0, dc, 0, -1, nullptr, true);
   TDibIG dib;
   dc.EndPaintDib(dib);
+  int recorridos = 0;
+  for (int i = 0; i < t->puntos.Numero(); i++) recorridos += t->Posicion_Pantalla(i).x != -10000;
   // Some 30 points of one run are on screen, and the blocks at its edges
-  // are walked (128 points each); the other blocks are passed over, each
-  // run of them costing its last point.
-  EXPECT_LT(dc.puntos, 1500) << "of " << t->puntos.Numero();
-  EXPECT_GT(dc.puntos, 20);
+  // are walked (128 points each); the other blocks are passed over.
+  EXPECT_LT(recorridos, 1500) << "of " << t->puntos.Numero();
+  EXPECT_GT(recorridos, 20);
 }
 
 // --- the summary --------------------------------------------------------------
@@ -408,6 +417,61 @@ TEST(BloquesTrack, AppendsExtendRemovalsRebuild) {
   b.Invalida();
   b.Actualiza(puntos);
   EXPECT_EQ(b[0].max_x, 9);
+}
+
+// The compact arrays by index, and the screen positions kept beside them:
+// they survive a rebuild of the blocks (Invalida) and are lost, every
+// point "not drawn", when the list changes at existing indexes.
+TEST(BloquesTrack, CompactArraysAndScreenPositions) {
+  constexpr int K = TBloquesTrack::kPuntos;
+  VectorQ<TPuntVol> puntos;
+  for (int i = 0; i < K + 4; i++) puntos.Inserta(Punto(i, 2 * i), -1);
+  puntos[5].continua = 0;
+  puntos.Inserta(Punto(77, 78), K + 10);  // past the end: empty slots between
+  TBloquesTrack b;
+  b.Actualiza(puntos);
+  const struct {
+    const char* leyenda;
+    int indice;
+    bool existe, continua;
+    double x, y;
+  } casos[] = {
+      {"the first point", 0, true, true, 0, 0},
+      {"a break", 5, true, false, 5, 10},
+      {"the next block", K + 1, true, true, K + 1, 2 * K + 2},
+      {"an empty slot", K + 6, false, false, 0, 0},
+      {"after the empty slots", K + 10, true, true, 77, 78},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.leyenda);
+    EXPECT_EQ(b.Existe(c.indice), c.existe);
+    if (!c.existe) continue;
+    EXPECT_EQ(b.Continua(c.indice), c.continua);
+    EXPECT_EQ(b.Proyectado(c.indice).x, c.x);
+    EXPECT_EQ(b.Proyectado(c.indice).y, c.y);
+  }
+  EXPECT_EQ(b[0].continuan, K - 1) << "the break at 5";
+  EXPECT_EQ(b[1].continuan, 5) << "K .. K + 3 and K + 10";
+  EXPECT_EQ(b.Pantalla(puntos, 3).x, TBloquesTrack::kNoDibujado) << "never painted";
+  b.Prepara_Pantalla(puntos);
+  b.Pon_Pantalla(3, 40, 50);
+  EXPECT_EQ(b.Pantalla(puntos, 3), TPointIG(40, 50));
+  EXPECT_EQ(b.Pantalla(puntos, 4).x, TBloquesTrack::kNoDibujado);
+  puntos[5].continua = 1;
+  b.Invalida();
+  b.Actualiza(puntos);
+  EXPECT_TRUE(b.Continua(5)) << "a rebuild reads the flag again";
+  EXPECT_EQ(b[0].continuan, K);
+  EXPECT_EQ(b.Pantalla(puntos, 3), TPointIG(40, 50)) << "the points kept their indexes";
+  puntos.Inserta(Punto(1, 1), K + 11);  // appended: no index moves
+  b.Actualiza(puntos);
+  EXPECT_EQ(b.Pantalla(puntos, 3), TPointIG(40, 50));
+  EXPECT_EQ(b.Pantalla(puntos, K + 11).x, TBloquesTrack::kNoDibujado) << "appended after the paint";
+  puntos.Elimina(0);  // every point moves down one index
+  EXPECT_EQ(b.Pantalla(puntos, 2).x, TBloquesTrack::kNoDibujado) << "before the summary follows";
+  b.Actualiza(puntos);
+  EXPECT_EQ(b.Pantalla(puntos, 2).x, TBloquesTrack::kNoDibujado);
+  EXPECT_EQ(b.Pantalla(puntos, 3).x, TBloquesTrack::kNoDibujado);
 }
 
 }  // namespace

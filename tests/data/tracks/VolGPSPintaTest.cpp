@@ -90,7 +90,7 @@ TEST_F(PintaTrack, HiddenOrOffScreenTracksDrawNothing) {
   auto fuera = Track(Recta({2000, 240}, {2600, 300}, 50));
   Pinta(*fuera, true);
   EXPECT_EQ(lienzo_->Pintados(), 0);
-  for (int i = 0; i < fuera->puntos.Numero(); i++) ASSERT_EQ(fuera->puntos[i].pant_x, -10000) << i;
+  for (int i = 0; i < fuera->puntos.Numero(); i++) ASSERT_EQ(fuera->Posicion_Pantalla(i).x, -10000) << i;
 }
 
 TEST_F(PintaTrack, LongTrackIsDrawnInChunksAsOneContinuousLine) {
@@ -101,7 +101,7 @@ TEST_F(PintaTrack, LongTrackIsDrawnInChunksAsOneContinuousLine) {
   EXPECT_TRUE(lienzo_->Blanco(10, 240));
   EXPECT_TRUE(lienzo_->Blanco(790, 240));
   // Every point's pixel was kept.
-  for (int i = 0; i < 2500; i += 499) EXPECT_NEAR(t->puntos[i].pant_x, 20 + 760.0 * i / 2499, 1.0) << i;
+  for (int i = 0; i < 2500; i += 499) EXPECT_NEAR(t->Posicion_Pantalla(i).x, 20 + 760.0 * i / 2499, 1.0) << i;
   // The segment painter answers the end of the track, and -1 for bad indexes.
   lienzo_->Pinta([&](IDC_Kartovel& dc) {
     EXPECT_EQ(t->Pinta_Track(0, 0, 2, dc, 0, -1, nullptr, false), -1);
@@ -162,7 +162,7 @@ TEST_F(PintaTrack, LinesLeavingAndCrossingTheScreenReachItsEdges) {
     EXPECT_TRUE(lienzo_->Es(300, y, kColor)) << y;
     EXPECT_TRUE(lienzo_->Es(500, y, kColor)) << y;
   }
-  EXPECT_NEAR(t->puntos[3].pant_y, 3000, 1);  // off-screen pixels are kept too
+  EXPECT_NEAR(t->Posicion_Pantalla(3).y, 3000, 1);  // off-screen pixels are kept too
   // Two points off opposite sides: the step crosses the whole view.
   auto cruza = Track({{-500, 100}, {1500, 100}});
   Pinta(*cruza);
@@ -181,10 +181,10 @@ TEST_F(PintaTrack, CrowdedPointsAreSkippedButTheLast20AreAllDrawn) {
   t->ancho_linea = 1;
   Pinta(*t, true);
   int perdidos = 0;
-  for (int i = 0; i < 180; i++) perdidos += lienzo_->Blanco(t->puntos[i].pant_x, t->puntos[i].pant_y);
+  for (int i = 0; i < 180; i++) perdidos += lienzo_->Blanco(t->Posicion_Pantalla(i).x, t->Posicion_Pantalla(i).y);
   EXPECT_GT(perdidos, 20) << "most crowded points are not drawn";
   for (int i = 180; i < 200; i++) {
-    EXPECT_FALSE(lienzo_->Blanco(t->puntos[i].pant_x, t->puntos[i].pant_y)) << "point " << i;
+    EXPECT_FALSE(lienzo_->Blanco(t->Posicion_Pantalla(i).x, t->Posicion_Pantalla(i).y)) << "point " << i;
   }
 }
 
@@ -205,8 +205,8 @@ TEST_F(PintaTrack, VerticalSpeedDotsInTheRampColours) {
     auto t = Track(Recta({40, 240}, {760, 240}, 19));  // 40 px apart
     for (int i = 0; i < 19; i++) t->puntos[i].vario = i % 2 ? -5.0f : 5.0f;
     Pinta(*t, true);
-    EXPECT_TRUE(lienzo_->Es(t->puntos[4].pant_x - 2, 237, c.subida));
-    EXPECT_TRUE(lienzo_->Es(t->puntos[5].pant_x - 2, 237, c.bajada));
+    EXPECT_TRUE(lienzo_->Es(t->Posicion_Pantalla(4).x - 2, 237, c.subida));
+    EXPECT_TRUE(lienzo_->Es(t->Posicion_Pantalla(5).x - 2, 237, c.bajada));
   }
   // Points closer than 7 px on average get no dots.
   config_global.Modo_Pintar_Puntos_Track = 1;

@@ -95,7 +95,7 @@ struct Trazo {
   }
 };
 
-// The walk of one segment's points, chunk by chunk (Part steps 7 to 10):
+// The walk of one segment's points, chunk by chunk (steps 7 to 10 of the painter):
 // the pixel before the current point and whether it was inside carry the
 // state from one point to the next; `cuenta` pixels wait in the buffer.
 //
@@ -279,7 +279,7 @@ struct Recorrido {
     if (entero) bloques[b].sin_pantalla = true;
   }
 
-  // Point i of the chunk c..hasta (Part step 8).
+  // Point i of the chunk c..hasta (the painter's step 8).
   void Punto(int i, int c, int hasta) {
     if (previo_pendiente >= 0) {
       Pixel(previo_pendiente, previo);

@@ -32,15 +32,15 @@ int64_t Dias_Desde_1970(int64_t y, int64_t m, int64_t d) {
 
 // The days from 1970-01-01 of the date asked last on this thread: a
 // track's times, read or walked one after the other, share their dates. The
-// library is linked by the programs, never loaded later, so its thread data
-// sits at a fixed offset of the thread (initial-exec): no call to find it
-// each time.
+// engine library may be loaded after start (the engine interface's loader
+// does so), so its thread data keeps the default model: a fixed-offset
+// model fails such a load once the static thread block is full.
 int64_t Dias_Fecha(int anyo, int mes, int dia) {
   struct TFecha {
     int anyo = 1970, mes = 1, dia = 1;
     int64_t dias = 0;
   };
-  thread_local TFecha fecha __attribute__((tls_model("initial-exec")));
+  thread_local TFecha fecha;
   TFecha& f = fecha;
   if (anyo != f.anyo || mes != f.mes || dia != f.dia) {
     f.dias = Dias_Desde_1970(anyo, mes, dia);

@@ -175,6 +175,24 @@ espera_fin() {
   [ "$R" -eq "$2" ] || falla "exit status $R"
 }
 _terminado() { ! kill -0 "$P" 2>/dev/null; }
+# Ok on the question whether to leave (Down, Return), then the end of the
+# program with status $2 within $1 milliseconds (FIN_MS: from just before
+# the keys to the end of the process, which the shell sees within about
+# 10 ms: each pause of the watch reaps its ended child).
+sale_en() {
+  INICIO_MS=$(date +%s%3N)
+  # The window may be gone before the key's release is sent.
+  xdotool key --window "$W" Down Return 2>/dev/null
+  until _terminado; do
+    [ "$(date +%s)" -lt "$LIMITE" ] || falla "no end of the program"
+    sleep 0.01
+  done
+  FIN_MS=$(( $(date +%s%3N) - INICIO_MS ))
+  wait "$P"
+  R=$?
+  [ "$R" -eq "$2" ] || falla "exit status $R"
+  [ "$FIN_MS" -le "$1" ] || falla "the end took $FIN_MS ms (at most $1)"
+}
 
 # Seconds left to the deadline (at least 1), for `timeout`.
 resto() { echo $(( LIMITE - $(date +%s) > 1 ? LIMITE - $(date +%s) : 1 )); }

@@ -19,9 +19,7 @@ AQUI=$(dirname "$0")
 KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-300}
 prepara 500
 
-socat pty,raw,echo=0,link="$WORK/gps" pty,raw,echo=0,link="$WORK/feed" 2>"$WORK/socat" &
-PIDS="$PIDS $!"
-espera "pty from socat" test -e "$WORK/gps" -a -e "$WORK/feed"
+par_pty
 DISPOSITIVO=$(readlink -f "$WORK/gps")
 # The program holds the receiver's device open.
 _puerto_abierto() { ls -l "/proc/$P/fd" 2>/dev/null | grep -q -- "-> $DISPOSITIVO\$"; }
@@ -31,16 +29,7 @@ arranca_xvfb
 # protocol, 0 Auto-Detect, 4 NMEA; empty: no receiver) and its end.
 caso() {
   rm -f "$KARTOVEL_REGISTRY"
-  if [ -n "$2" ]; then
-    cat > "$KARTOVEL_REGISTRY" <<FIN
-[HKLM\\SOFTWARE\\Kartovel\\Puertos]
-"COM1"="$WORK/gps"
-[HKLM\\SOFTWARE\\Kartovel\\Com]
-"total_puertos"="1"
-"config0"="1,0,$2,4800,-1,-1,0,0"
-"ActivateMovingMap_at_Start"="1"
-FIN
-  fi
+  [ -z "$2" ] || registro_gps "$2"
   arranca
   acepta "main-$1.png"
   [ -z "$2" ] || espera "COM1's device open ($1)" _puerto_abierto

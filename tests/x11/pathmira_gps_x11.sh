@@ -27,9 +27,7 @@ AQUI=$(dirname "$0")
 KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
 prepara 500
 
-socat pty,raw,echo=0,link="$WORK/gps" pty,raw,echo=0,link="$WORK/feed" 2>"$WORK/socat" &
-PIDS="$PIDS $!"
-espera "pty from socat" test -e "$WORK/gps" -a -e "$WORK/feed"
+par_pty
 mkdir "$WORK/tracks"
 cat > "$KARTOVEL_REGISTRY" <<FIN
 [HKLM\\SOFTWARE\\Kartovel\\Directorios]

@@ -7,6 +7,7 @@
 
 #include "base/ErrorQOR.hpp"
 #include "base/Registra.hpp"
+#include "platform/Pausa.hpp"
 #include "platform/RegistryStore.hpp"
 
 namespace {
@@ -34,10 +35,6 @@ TFuncDispositivoCom resolver_dispositivo = &Dispositivo_Por_Ajuste;
 // Set while Comprueba_Com closes a channel, so that the checks of the close
 // itself do not throw again. Per thread: each port has its own thread.
 thread_local bool guarda_comprueba = false;
-
-void Espera(int ms) {
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 }  // namespace
 
@@ -185,7 +182,8 @@ int TRscombase::Recibe_Bytes(int timeout_ms, DString& dest, int n, bool lanza) {
     recibidos += llegados;
     ++num_lecturas;
     if (!(ok && recibidos < n && Clock::now() < limite && n > 0)) break;
-    Espera(timeout_ms / 2);
+    // An interrupted channel answers what came so far at once.
+    if (!puerto_->Pause(timeout_ms / 2)) break;
   }
   p[recibidos] = 0;
   if (ok) return recibidos;
@@ -212,6 +210,13 @@ void TRscombase::Purga_Com(bool check) {
   }
 }
 
+bool TRscombase::Pausa(int ms) {
+  if (ms <= 0 || kt_platform::Escala_Pausas() <= 0) return !Interrumpido();
+  return puerto_->Pause(kt_platform::Duracion_Pausa(ms));
+}
+
+bool TRscombase::Interrumpido() const { return puerto_->Interrupted(); }
+
 bool TRscombase::Escape_Com(int funcion) { return puerto_->Escape(funcion); }
 
 void TRscombase::Cierra_Com() {
@@ -222,8 +227,8 @@ void TRscombase::Cierra_Com() {
 
 void TRscombase::Reabre() {
   Cierra_Com();
-  Espera(3000);
+  puerto_->Pause(3000);
   Abre_Puerto(indice_puerto, baudios, true);
-  Espera(1000);
+  puerto_->Pause(1000);
   Purga_Com(false);
 }

@@ -72,15 +72,21 @@ class KT_API TRscombase {
   // Modem lines: 5 raises DTR, 3 raises RTS (6 and 4 lower them).
   bool Escape_Com(int funcion);
   void Cierra_Com();
-  // Closes, waits 3 s, reopens with the stored index and rate, waits 1 s.
+  // Closes, waits 3 s, reopens with the stored index and rate, waits 1 s
+  // (the waits end when the channel is interrupted).
   void Reabre();
 
   bool Abierto() const;
   // errno of the port's last failed call.
   int Ultimo_Error() const;
-  // Set from another thread: waits of the channel end at once (in at most
-  // 50 ms), so that its reader sees its stop request promptly.
+  // Set from another thread: waits of the channel (receives, its pauses)
+  // end at once, so that its reader sees its stop request promptly.
   void Interrumpe(bool si) { puerto_->Interrupt(si); }
+  bool Interrumpido() const;
+  // A fixed pause of the drivers (ms [ms] times the pauses' scale, as
+  // kt_platform::Pausa) that ends at once when the channel is interrupted;
+  // open or not. True when the whole pause passed.
+  bool Pausa(int ms);
   std::string Texto_Ultimo_Error() const;  // of Ultimo_Error, in English
 
   int num_lecturas = 0;                 // reads made by the last receive

@@ -96,7 +96,7 @@ bool TPuertoCom::Reabre_Puerto(int baudios_, bool lanza) {
   if (Num_Puerto == PUERTO_USB) return true;
   const int indice = indice_puerto;
   Cierra_Com();
-  if (baudios_ == 4800) kt_platform::Pausa(300);
+  if (baudios_ == 4800) Pausa(300);
   if (!Abre_Com(indice, lanza)) return false;
   Prepara_Buffers();
   Pon_Baudios(baudios_);

@@ -40,7 +40,8 @@ class KT_API TPuertoCom : public TRscombase {
   // port does not open, its device and the system's reason.
   bool Abre(int baudios, int puerto, int baudios_config, DString& motivo, const TConfigPuerto& registro);
   // Closes and opens the same port again at `baudios` [baud], after a
-  // settling pause of 300 ms when that is 4800. USB answers true.
+  // settling pause of 300 ms when that is 4800 (cut short when the port is
+  // interrupted). USB answers true.
   bool Reabre_Puerto(int baudios, bool lanza);
   // Purges and closes the channel, closes and deletes the auxiliary ports.
   void Cierra_Puerto();

@@ -42,8 +42,12 @@ TThreadPitidos::~TThreadPitidos() {
   if (arrancado_.load()) {
     parar_ = true;
     evento_.SetEvent();
-    // The state word drops to 0 after the body's last touch of this object.
-    for (int i = 0; i < 100 && Estado() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The body wakes on the event and returns; the state word drops to 0
+    // after its last touch of this object (up to 10 s, as before, when a
+    // sound is still playing).
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Estado() != 0 && std::chrono::steady_clock::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   TCriticalSectionQOREntra g(lock_);
   cola_.Borra_Todo(true);

@@ -12,7 +12,6 @@
 #include "gps/ListaProtocolos.hpp"
 #include "gps/Protocolo.hpp"
 #include "gps/ThreadPitidos.hpp"
-#include "platform/Pausa.hpp"
 #include "platform/Sistema.hpp"
 #include "platform/Sonido.hpp"
 
@@ -38,7 +37,7 @@ TThreadTiempoReal::~TThreadTiempoReal() {
   Parate();
   // The body may still be on its way out after setting the ended flag.
   if (iniciado_.load())
-    while (Estado() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (Estado() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void TThreadTiempoReal::Log(const char* texto) {
@@ -58,16 +57,25 @@ void TThreadTiempoReal::Inicia(TEventoGPS* sink) {
 void TThreadTiempoReal::Parate() {
   Log("Orden MovingMap thread Parate");
   Pon(parar_, true);
-  Puerto.Interrumpe(true);  // a read waiting for bytes that do not come ends now
+  // Every wait of the body (a read waiting for bytes, the pauses of the
+  // connection and of the retries) waits on the port's interruption too,
+  // and ends now.
+  Puerto.Interrumpe(true);
   if (!iniciado_.load()) return;
+  // The body signals its end; the stop is repeated every 100 ms meanwhile.
   while (!terminado_.load()) {
     Pon(parar_, true);
     evento_.SetEvent();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    fin_.WaitForSingleObject(100);
   }
 }
 
-void TThreadTiempoReal::Fin_Thread() { terminado_ = true; }
+void TThreadTiempoReal::Fin_Thread() { Termina(); }
+
+void TThreadTiempoReal::Termina() {
+  terminado_ = true;
+  fin_.SetEvent();
+}
 
 TDatosGPSActual TThreadTiempoReal::Copia_Dato_Actual() const {
   TCriticalSectionQOREntra g(lock_);
@@ -136,12 +144,12 @@ void TThreadTiempoReal::Run() {
     if (!conectado) {
       if (Lee(parar_)) {
         Cierra_Sin_Errores();
-        terminado_ = true;
+        Termina();
         return;
       }
       Envia(1, error.Texto.c_str());
       Cierra_Sin_Errores();
-      terminado_ = true;
+      Termina();
       return;
     }
     {
@@ -161,11 +169,11 @@ void TThreadTiempoReal::Run() {
       if (!leido) {
         if (Lee(parar_)) break;
         Cierra_Sin_Errores();
-        terminado_ = true;
+        Termina();
         return;
       }
       Procesa_Puntos_GPS(lote);
-      if (!prioritario_) kt_platform::Pausa(kPausaNoPrioritario);
+      if (!prioritario_) Puerto.Pausa(kPausaNoPrioritario);
       kt_platform::Reinicia_Temporizador_Inactividad();
     }
     Log("Fin bucle ppal MovingMap thread");
@@ -182,11 +190,11 @@ void TThreadTiempoReal::Run() {
   } catch (const TErrorPr& e) {
     Envia(1, e.Texto.c_str());
     Cierra_Sin_Errores();
-    terminado_ = true;
+    Termina();
   } catch (...) {
     Envia(1, "Undefined error 2 in TThreadTiempoReal::Run");
     Cierra_Sin_Errores();
-    terminado_ = true;
+    Termina();
   }
 }
 
@@ -229,7 +237,7 @@ bool TThreadTiempoReal::Lee_Puntos_GPS(TVecDatosGPSActual& lote) {
       if (flota_) flota_->NuevoEstadoGPS(ultimo);
       if (error.Codigo == ERROR_PR_FINAL && !Lee(parar_)) {
         Envia(1, error.Texto.c_str());
-        terminado_ = true;
+        Termina();
         return false;
       }
       if (intentos > 1) {
@@ -239,7 +247,7 @@ bool TThreadTiempoReal::Lee_Puntos_GPS(TVecDatosGPSActual& lote) {
       ++intentos;
       if (!protocolo->Usa_Puerto()) {
         limite = kIntentosInternet;
-        kt_platform::Pausa(kPausaInternet);
+        Puerto.Pausa(kPausaInternet);
       }
     } while (intentos < limite && !Lee(parar_));
     if (!Lee(parar_)) Envia(1, texto_error.c_str());
@@ -250,7 +258,7 @@ bool TThreadTiempoReal::Lee_Puntos_GPS(TVecDatosGPSActual& lote) {
     DString texto("Undefined error 1 in TThreadTiempoReal::Run");
     texto << " tr=" << paso;
     Envia(1, texto.c_str());
-    terminado_ = true;
+    Termina();
     return false;
   }
 }

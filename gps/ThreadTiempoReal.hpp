@@ -44,7 +44,8 @@ class KT_API TThreadTiempoReal : public TThreadQOR {
   // Starts the thread with the sink that receives its messages.
   void Inicia(TEventoGPS* sink);
   // Asks the body to stop and waits until it has ended; a thread that is
-  // not running returns at once.
+  // not running returns at once. The port is interrupted: every wait of
+  // the body ends at once (Inicia lifts the interruption).
   void Parate();
 
   void Run() override;
@@ -73,6 +74,8 @@ class KT_API TThreadTiempoReal : public TThreadQOR {
   void Cierra_Sin_Errores();
   void Sonidos(const TDatosGPSActual& anterior, const TDatosGPSActual& nuevo);
   void Log(const char* texto);
+  // Sets Terminado and wakes Parate.
+  void Termina();
 
   const int num_puerto_;
   TFlotaTiempoReal* flota_;
@@ -90,4 +93,5 @@ class KT_API TThreadTiempoReal : public TThreadQOR {
   DString ultimo_error_;         // under lock_
   TTempsUTC hora_lectura_;
   TEventQOR evento_;
+  TEventQOR fin_;  // signalled when the body has ended (Terminado)
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -44,12 +45,50 @@ int Remaining(Clock::time_point deadline) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// Without an eventfd (none left to the process) an interruption is seen by
+// polling its flag in slices of this length [ms].
+constexpr int kInterruptSliceMs = 50;
+
 // The modem-line ioctls fail this way on devices without modem lines.
 bool NoModemLines(int err) { return err == ENOTTY || err == EINVAL || err == ENOSYS; }
 
 }  // namespace
 
-TSerialPort::~TSerialPort() { Close(); }
+TSerialPort::TSerialPort() : wake_fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+TSerialPort::~TSerialPort() {
+  Close();
+  if (wake_fd_ >= 0) ::close(wake_fd_);
+}
+
+void TSerialPort::Interrupt(bool on) {
+  interrupted_ = on;
+  if (wake_fd_ < 0) return;
+  if (on) {
+    const uint64_t one = 1;
+    (void)!::write(wake_fd_, &one, sizeof one);
+  } else {
+    uint64_t count = 0;
+    (void)!::read(wake_fd_, &count, sizeof count);  // nonblocking: empties it
+  }
+}
+
+bool TSerialPort::Pause(int ms) {
+  if (interrupted_) return false;
+  if (ms <= 0) return true;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (interrupted_) return false;
+    const int left = Remaining(deadline);
+    if (left <= 0) return true;
+    if (wake_fd_ < 0) {
+      ::poll(nullptr, 0, std::min(left, kInterruptSliceMs));
+      continue;
+    }
+    pollfd p{wake_fd_, POLLIN, 0};
+    if (::poll(&p, 1, left) > 0 && (p.revents & POLLIN)) return false;
+  }
+}
 
 bool TSerialPort::Fail(int err) {
   error_ = err;
@@ -128,23 +167,26 @@ bool TSerialPort::SetTimeouts(const SerialTimeouts& t) {
 }
 
 // poll() for events; 1 ready, 0 time-out, -1 error (error_ set).
-// An interruption ends the wait as a time-out would.
+// An interruption ends the wait at once, as a time-out would: the wake-up
+// descriptor is polled with the device.
 int TSerialPort::WaitFor(short events, int timeout_ms) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms > 0 ? timeout_ms : 0);
   for (;;) {
     if (interrupted_) return 0;
-    int slice = timeout_ms < 0 ? kInterruptSliceMs : std::min(Remaining(deadline), kInterruptSliceMs);
-    pollfd p{fd_, events, 0};
-    int r = ::poll(&p, 1, slice);
+    int wait = timeout_ms < 0 ? -1 : Remaining(deadline);
+    if (wake_fd_ < 0) wait = wait < 0 ? kInterruptSliceMs : std::min(wait, kInterruptSliceMs);
+    pollfd p[2] = {{fd_, events, 0}, {wake_fd_, POLLIN, 0}};
+    int r = ::poll(p, wake_fd_ >= 0 ? 2 : 1, wait);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       error_ = errno;
       return -1;
     }
+    if (p[1].revents & POLLIN) return 0;
     if (r == 0 && (timeout_ms < 0 || Remaining(deadline) > 0)) continue;
     if (r == 0) return 0;
-    if (p.revents & events) return 1;
-    error_ = (p.revents & POLLNVAL) ? EBADF : EIO;
+    if (p[0].revents & events) return 1;
+    error_ = (p[0].revents & POLLNVAL) ? EBADF : EIO;
     return -1;
   }
 }

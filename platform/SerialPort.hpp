@@ -41,7 +41,7 @@ class KT_API TSerialPort {
   // Modem line functions of Escape.
   enum LineFunction { kSetRts = 3, kClrRts = 4, kSetDtr = 5, kClrDtr = 6, kSetBreak = 8, kClrBreak = 9 };
 
-  TSerialPort() = default;
+  TSerialPort();
   ~TSerialPort();
   TSerialPort(const TSerialPort&) = delete;
   TSerialPort& operator=(const TSerialPort&) = delete;
@@ -71,11 +71,15 @@ class KT_API TSerialPort {
   // true: there is nothing to raise.
   bool Escape(int function);
 
-  // While interrupted, a read or write answers at once with what is there
-  // (a wait in progress ends within kInterruptSliceMs); another thread may
-  // set it, to end the port's user promptly. Kept across Close and Open.
-  void Interrupt(bool on) { interrupted_ = on; }
-  static constexpr int kInterruptSliceMs = 50;
+  // While interrupted, a read or write answers at once with what it moved so
+  // far, and a pause ends; another thread may set it, to end the port's user
+  // promptly: a wait in progress wakes at once (the interruption is a
+  // descriptor polled with the device's). Kept across Close and Open.
+  void Interrupt(bool on);
+  bool Interrupted() const { return interrupted_.load(); }
+  // Waits ms [ms] unless interrupted, open or not: true when the whole time
+  // passed, false when interrupted (at once, or as soon as it is set).
+  bool Pause(int ms);
 
   // errno of the last failure (0 when none), and its text in English.
   int LastError() const { return error_; }
@@ -86,6 +90,7 @@ class KT_API TSerialPort {
   int WaitFor(short events, int timeout_ms);
 
   int fd_ = -1;
+  int wake_fd_ = -1;  // an eventfd, readable while interrupted
   int error_ = 0;
   std::atomic<bool> interrupted_{false};
   SerialTimeouts timeouts_;

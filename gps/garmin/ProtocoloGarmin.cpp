@@ -233,7 +233,7 @@ void TProtocoloGarmin::Pregunta_Version(TEventoGPS& sink, DString& identidad, TP
       else ++fallos;
     }
   }
-  kt_platform::Pausa(200);
+  puerto.Pausa(200);
   TPaqueteRx producto;
   do {
     Recibe_Paquete_o_Lanza(puerto, producto, 0);
@@ -247,7 +247,7 @@ void TProtocoloGarmin::Pregunta_Version(TEventoGPS& sink, DString& identidad, TP
   Id_Producto = id;
   Busca_Modelo_Protocolo(Modelos_Garmin(), id, Caps);
   Reconoce(puerto, kPidProducto);
-  kt_platform::Pausa(200);
+  puerto.Pausa(200);
   try {
     TPaqueteRx p;
     Recibe_Paquete_o_Lanza(puerto, p, 0);
@@ -276,7 +276,7 @@ void TProtocoloGarmin::Pide_Numero_Serie(TPuertoCom& puerto, DString& serie) {
     serie = Lee_Numero_Serie(p);
     Reconoce(puerto, kPidSerie);
   } catch (...) {
-    kt_platform::Pausa(100);
+    puerto.Pausa(100);
     serie = "NA";
   }
 }

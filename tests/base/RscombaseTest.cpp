@@ -1,6 +1,7 @@
 #include "base/Rscombase.hpp"
 
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
@@ -84,6 +85,40 @@ TEST_F(RscombaseTest, ReceiveWithoutDataAnswersZeroAfterTheDeadline) {
   EXPECT_EQ(0, com.Recibe_Bytes(300, in, 0, true));  // count 0: one read, at once
   EXPECT_EQ(1, com.num_lecturas);
   EXPECT_LT(ElapsedMs(t0), 200);
+}
+
+// An interruption set by another thread ends, at once, a receive waiting
+// for bytes that do not come, the drivers' pauses and the reopen's pauses,
+// each of which would last seconds; lifted, a pause lasts its time again.
+TEST_F(RscombaseTest, AnInterruptionEndsReceivesAndPausesAtOnce) {
+  ASSERT_TRUE(com.Abre_Puerto(0, 4800, true));
+  const struct {
+    const char* legend;
+    std::function<void()> espera;  // would last 30 s, or 4 s for the reopen
+  } casos[] = {
+      {"a receive of 30 s", [this] {
+         DString in;
+         EXPECT_EQ(0, com.Recibe_Bytes(30000, in, 10, true));
+       }},
+      {"a pause of 30 s", [this] { EXPECT_FALSE(com.Pausa(30000)); }},
+      {"the reopen's 3 s and 1 s", [this] {
+         com.Reabre();
+         EXPECT_TRUE(com.Abierto());
+       }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    com.Interrumpe(false);
+    const auto t0 = Clock::now();
+    std::thread parada([this] { com.Interrumpe(true); });
+    c.espera();
+    parada.join();
+    EXPECT_LT(ElapsedMs(t0), 1000);
+  }
+  com.Interrumpe(false);
+  const auto t0 = Clock::now();
+  EXPECT_TRUE(com.Pausa(100));
+  EXPECT_GE(ElapsedMs(t0), 95);
 }
 
 TEST_F(RscombaseTest, DoubleOpenFailedOpenAndClosedPortThrow) {

@@ -120,6 +120,35 @@ TEST(SerialPort, AnInterruptionEndsAWaitingRead) {
   EXPECT_EQ(3, got);
 }
 
+// A pause lasts its time unless the port is interrupted, open or not: an
+// interruption set before or while it waits ends it at once.
+TEST(SerialPort, AnInterruptionEndsAPause) {
+  Pty pty;
+  const struct {
+    const char* legend;
+    bool abierto;
+  } casos[] = {{"open", true}, {"closed", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TSerialPort port;
+    if (c.abierto) ASSERT_TRUE(port.Open(pty.path));
+    auto t0 = Clock::now();
+    EXPECT_TRUE(port.Pause(100));
+    EXPECT_GE(ElapsedMs(t0), 95);
+    t0 = Clock::now();
+    std::thread parada([&port] { port.Interrupt(true); });
+    EXPECT_FALSE(port.Pause(30000));
+    parada.join();
+    EXPECT_LT(ElapsedMs(t0), 1000);
+    EXPECT_TRUE(port.Interrupted());
+    EXPECT_FALSE(port.Pause(30000));  // still interrupted: at once
+    port.Interrupt(false);
+    t0 = Clock::now();
+    EXPECT_TRUE(port.Pause(50));
+    EXPECT_GE(ElapsedMs(t0), 45);
+  }
+}
+
 TEST(SerialPort, ModemLinesOnAPseudoTerminalAreNotAnError) {
   Pty pty;
   TSerialPort port;

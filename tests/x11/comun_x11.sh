@@ -91,21 +91,32 @@ _quieta() { cp "$WORK/$1" "$WORK/quieta-$1" && captura "$1" && como "$1" "$WORK/
 # differ in at most PIXELS (0).
 espera_quieta() { foto "$1"; espera "settled picture $1" _quieta "$1" "${2:-0}"; rm -f "$WORK/quieta-$1"; }
 
-# COM1 of the settings store: one end of a socat pty pair ($WORK/gps); the
-# test writes into the other ($WORK/feed). The moving map starts with the
-# program.
-puerto_gps() {
+# A socat pty pair: the receiver's end ($WORK/gps) and the end the test
+# writes into ($WORK/feed).
+par_pty() {
   socat pty,raw,echo=0,link="$WORK/gps" pty,raw,echo=0,link="$WORK/feed" 2>"$WORK/socat" &
   PIDS="$PIDS $!"
   espera "pty from socat" test -e "$WORK/gps" -a -e "$WORK/feed"
+}
+# The settings store with COM1 on $WORK/gps, its protocol the catalogue's
+# entry $1 (4, NMEA, when not given; 0 is Auto-Detect), 4800 baud, and the
+# moving map started with the program.
+registro_gps() {
   cat > "$KARTOVEL_REGISTRY" <<FIN
 [HKLM\\SOFTWARE\\Kartovel\\Puertos]
 "COM1"="$WORK/gps"
 [HKLM\\SOFTWARE\\Kartovel\\Com]
 "total_puertos"="1"
-"config0"="1,0,4,4800,-1,-1,0,0"
+"config0"="1,0,${1:-4},4800,-1,-1,0,0"
 "ActivateMovingMap_at_Start"="1"
 FIN
+}
+# COM1 of the settings store: one end of a socat pty pair ($WORK/gps); the
+# test writes into the other ($WORK/feed). The moving map starts with the
+# program.
+puerto_gps() {
+  par_pty
+  registro_gps 4
 }
 # The lines of the file $1 written into the port, one each $2 seconds
 # (0.02), over and over until the test ends (F: the writer).
@@ -175,6 +186,24 @@ espera_fin() {
   [ "$R" -eq "$2" ] || falla "exit status $R"
 }
 _terminado() { ! kill -0 "$P" 2>/dev/null; }
+# Ok on the question whether to leave (Down, Return), then the end of the
+# program with status $2 within $1 milliseconds (FIN_MS: from just before
+# the keys to the end of the process, which the shell sees within about
+# 10 ms: each pause of the watch reaps its ended child).
+sale_en() {
+  INICIO_MS=$(date +%s%3N)
+  # The window may be gone before the key's release is sent.
+  xdotool key --window "$W" Down Return 2>/dev/null
+  until _terminado; do
+    [ "$(date +%s)" -lt "$LIMITE" ] || falla "no end of the program"
+    sleep 0.01
+  done
+  FIN_MS=$(( $(date +%s%3N) - INICIO_MS ))
+  wait "$P"
+  R=$?
+  [ "$R" -eq "$2" ] || falla "exit status $R"
+  [ "$FIN_MS" -le "$1" ] || falla "the end took $FIN_MS ms (at most $1)"
+}
 
 # Seconds left to the deadline (at least 1), for `timeout`.
 resto() { echo $(( LIMITE - $(date +%s) > 1 ? LIMITE - $(date +%s) : 1 )); }

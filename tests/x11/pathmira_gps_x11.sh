@@ -14,20 +14,20 @@
 #    arrow and its heading line) with the recorded track, a thin red line;
 #  - the track file appears and grows: the minute save appends to it (the
 #    file of the first save is the start of the file of the second);
-#  - the window's close box, confirmed, ends the program quickly, and the
-#    track's last save keeps every point written before.
-# Usage: pathmira_gps_x11.sh <pathmira> <tests/data>
+#  - the window's close box, confirmed, ends the program within the limit
+#    (1 s in an optimised build), and the track's last save keeps every
+#    point written before.
+# Usage: pathmira_gps_x11.sh <pathmira> <tests/data> [<quit limit [ms]>]
 set -u
 PROGRAMA=$1
 DATOS=$2
+SALIDA_MS=${3:-1000}
 AQUI=$(dirname "$0")
 . "$AQUI/comun_x11.sh"
 KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
 prepara 500
 
-socat pty,raw,echo=0,link="$WORK/gps" pty,raw,echo=0,link="$WORK/feed" 2>"$WORK/socat" &
-PIDS="$PIDS $!"
-espera "pty from socat" test -e "$WORK/gps" -a -e "$WORK/feed"
+par_pty
 mkdir "$WORK/tracks"
 cat > "$KARTOVEL_REGISTRY" <<FIN
 [HKLM\\SOFTWARE\\Kartovel\\Directorios]
@@ -137,16 +137,13 @@ espera_quieta map.png 200
 
 # A quick end, the last points saved, none of the earlier lost.
 pide_cierre
-INICIO=$(date +%s)
-xdotool key --window "$W" Down Return
-espera_fin 150 0
-FIN=$(( $(date +%s) - INICIO ))
-# Seconds from Ok to the end of the process: a receiver's thread that keeps
-# it alive would take a port time-out; a loaded machine, a few seconds.
-[ "$FIN" -le 30 ] || falla "the end took $FIN s"
+# From Ok to the end of the process: under a second in an optimised build
+# (the receiver's thread is stopped while it waits for the next sentence);
+# the sanitizers' build is given more.
+sale_en "$SALIDA_MS" 0
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 puntos
 [ "$T" -ge "$T2" ] || falla "$T points after the end, $T2 before"
 grep -a '^T ' "$WORK/second.trk" > "$WORK/second.t"
 grep -a '^T ' "$FICHERO" | head -n "$T2" | cmp -s - "$WORK/second.t" || falla "the last save changed earlier points"
-echo "ok (track points: $T1 at the first save, $T2 at the second, $T after the end in $FIN s)"
+echo "ok (track points: $T1 at the first save, $T2 at the second, $T after the end in $FIN_MS ms)"

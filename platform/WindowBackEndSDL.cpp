@@ -200,13 +200,20 @@ void BackEndSDL::Muestra(const PixelBuffer& frame) {
 void BackEndSDL::Bombea(VentanaHeadless& v) {
   const Uint32 id = ventana_ ? Sdl().SDL_GetWindowID(ventana_) : 0;
   SDL_Event e;
+  // Closing the last window brings its close event and then a quit event:
+  // one request, asked once.
+  bool cierre_pedido = false;
   while (ventana_ && Sdl().SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
-        v.PostMessage(kWmClose, 0, 0);
+        if (!cierre_pedido) v.PostMessage(kWmClose, 0, 0);
+        cierre_pedido = false;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.windowID == id) Evento_Ventana(e.window, v);
+        if (e.window.windowID == id) {
+          Evento_Ventana(e.window, v);
+          cierre_pedido = e.window.event == SDL_WINDOWEVENT_CLOSE;
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

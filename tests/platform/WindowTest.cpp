@@ -351,6 +351,29 @@ TEST_F(BackEndSDLPrueba, InputBecomesWindowMessages) {
   EXPECT_EQ(v_.MensajesEnCola(), 0);
 }
 
+// The window manager's close of the last window comes as the window's close
+// event followed by SDL's quit: the program is asked once. A quit alone
+// (not after a close) is a request of its own.
+TEST_F(BackEndSDLPrueba, ClosingTheWindowAsksOnce) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = Id();
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  Empuja(e);
+  e = SDL_Event{};
+  e.type = SDL_QUIT;
+  Empuja(e);
+  v_.Bombea();
+  int cierres = 0;
+  for (kp::MensajeVentana m; v_.PeekMessage(m, true);) cierres += m.mensaje == kp::kWmClose;
+  EXPECT_EQ(cierres, 1);
+  Empuja(e);
+  v_.Bombea();
+  cierres = 0;
+  for (kp::MensajeVentana m; v_.PeekMessage(m, true);) cierres += m.mensaje == kp::kWmClose;
+  EXPECT_EQ(cierres, 1);
+}
+
 TEST_F(BackEndSDLPrueba, RightButtonFocusAndTextWhileTheInputPanelIsUp) {
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;

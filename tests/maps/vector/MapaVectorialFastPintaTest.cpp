@@ -353,6 +353,27 @@ TEST_F(PintaFast, TileTransformCachedPerViewProjection) {
   EXPECT_EQ(vista_.At(120, 160), C(kRojo));
 }
 
+// A geographic map (degrees) in a view that took its projection, as the
+// view does with its first map: the view's copy counts metres, so the map's
+// grid is not the view's and each tile goes through its transform; the
+// area lands where its position is.
+TEST_F(PintaFast, GeographicMapInTheViewOfItsOwnProjection) {
+  const std::vector<Capa> capas = {{1, kNegro, kRojo, 0, -1, -1}};
+  Contenido cuadro = [&](int, int, double, double, double, double) {
+    kt_mpvf::Tesela t;
+    t.rasgos = {Area(1, 2.4995, 41.4995, 2.5005, 41.5005)};  // about 80 x 110 m round the centre
+    return t;
+  };
+  Abre(Mapa(capas, {{1, 0.0, cuadro}}, 2.5, 41.5, Linea_Geografica(), 0.01));
+  vista_.dc.Set_Proyeccion(mapa_->proyeccion);
+  ASSERT_TRUE(vista_.dc.Proyeccion()->Misma_Proyeccion(mapa_->proyeccion));
+  vista_.Centra(kCentro, 1.0);
+  Pinta();
+  EXPECT_EQ(vista_.At(120, 160), C(kRojo));
+  EXPECT_EQ(vista_.At(120 + 60, 160), C(kBlanco));
+  EXPECT_EQ(vista_.At(120, 160 + 80), C(kBlanco));
+}
+
 // A tile of 3,000 areas once drawn: the map set's field 838 tells the
 // memory the tile cache holds (over 0.1 MB here).
 TEST_F(PintaFast, MapSetFieldTellsTheTileCacheMemory) {

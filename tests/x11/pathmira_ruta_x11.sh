@@ -5,12 +5,14 @@
 #  - the receiver gives a fix in central Göteborg; the menu's "Navigation"
 #    list, its address search (command 272): "G" gives the town, chosen
 #    from the list; "DR" the streets, Drottninggatan chosen; number 1, Ok;
+#  - the map's roads are drawn round the own position (a reviewed picture);
 #  - the route is calculated on the map and drawn (orange) from the own
 #    position;
 #  - fixes along that route (kt_ruta_nmea: the same map, the same address,
 #    the same route request) are paced into the port; the instruction row
 #    shows each manoeuvre as it comes near, in order (reviewed pictures of
-#    its icon and street names);
+#    its icon and street names), and the sound thread plays the spoken
+#    prompts (SDL's disk audio driver writes what it plays);
 #  - after the third manoeuvre the vehicle leaves the road and stops 160 m
 #    away: the route is calculated again from there and drawn from the own
 #    position, with an instruction of its own;
@@ -23,6 +25,7 @@ MAPAS=$3
 DATOS=$4
 AQUI=$(dirname "$0")
 DORADAS=$DATOS/uiengine/ruta
+SONIDOS=$(dirname "$PROGRAMA")/symbols/sounds/es
 . "$AQUI/comun_x11.sh"
 KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
 prepara 300
@@ -65,12 +68,22 @@ _instruccion() {
 }
 espera_instruccion() { espera "instruction like $2" _instruccion "$1" "$2"; }
 
+oido
 arranca_xvfb
 arranca
 acepta main.png
 alimenta "$WORK/salida.nmea" 0.3
 espera "the own position" _sin_ruta posicion.png
 espera_quieta posicion.png 50
+# The map's roads round the own position: the secondary roads' fill and
+# the streets' outline, where the reviewed picture has them.
+colores_mapa posicion.png
+SECUNDARIAS=$(cuenta_color mapa_posicion.png 'rgb(247,250,191)' 3)
+CALLES=$(cuenta_color mapa_posicion.png 'rgb(144,144,144)' 3)
+[ "$SECUNDARIAS" -gt 1000 ] && [ "$CALLES" -gt 300 ] ||
+  falla "no roads on the map: $SECUNDARIAS secondary road and $CALLES street pixels, see $WORK/posicion.png"
+if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then cp "$WORK/mapa_posicion.png" "$DORADAS/mapa.png"; fi
+como mapa_posicion.png "$DORADAS/mapa.png" 300 || falla "the map unlike $DORADAS/mapa.png: $DIF pixels differ"
 
 # Menu, "Navigation", the address search (the first tile).
 toca 226 12
@@ -107,8 +120,14 @@ kill "$F"
 PIDS="$PIDS $!"
 espera_instruccion m1.png maniobra1.png
 espera_instruccion m2.png maniobra2.png
+# The spoken prompts, played by the sound thread: the first turn with the
+# second, 50 m after it ("then"), and the second again on its own.
+espera "the prompts of the first two turns" oye "$SONIDOS" TurnRight.wav then.wav BearRight.wav BearRight.wav
 espera_instruccion m3.png maniobra3.png
 espera_instruccion m4.png maniobra4.png
+# The fourth turn, 360 m ahead, announced with its distance.
+espera "the prompt of the fourth turn" oye "$SONIDOS" TurnRight.wav then.wav BearRight.wav BearRight.wav \
+  after.wav 300.wav meters.wav TurnRight.wav
 
 # Off the road: once the vehicle stands 160 m away, the route from there,
 # calculated again: drawn from the own position, with its own first

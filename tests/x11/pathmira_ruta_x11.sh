@@ -16,6 +16,10 @@
 #  - after the third manoeuvre the vehicle leaves the road and stops 160 m
 #    away: the route is calculated again from there and drawn from the own
 #    position, with an instruction of its own;
+#  - from there, zoomed out, each other way to a destination routes anew:
+#    a point of interest (command 2508), Home set from an address (278)
+#    and "Go home" (271), the recent destinations (273) and the address;
+#  - "Pop-up menu on the next tap" (143) and a tap give the map's pop-up;
 #  - the window's close box, confirmed, ends the program with 0.
 # Usage: pathmira_ruta_x11.sh <pathmira> <kt_ruta_nmea> <maps folder> <tests/data>
 set -u

@@ -128,6 +128,16 @@ std::string Mapa(const std::vector<Capa>& capas, const std::vector<Nivel>& nivel
   return kt_mpvf::Escribe_Mapa(m);
 }
 
+// A geographic tile holding one area of layer 1, about 80 x 110 m round
+// the centre.
+Contenido Cuadro_Central() {
+  return [](int, int, double, double, double, double) {
+    kt_mpvf::Tesela t;
+    t.rasgos = {Area(1, 2.4995, 41.4995, 2.5005, 41.5005)};
+    return t;
+  };
+}
+
 class PintaFast : public kt_test::ConDatums {
  protected:
   void SetUp() override {
@@ -326,11 +336,7 @@ TEST_F(PintaFast, LabelsAndPointNamesNotInPerspective) {
 // area lands where its position is.
 TEST_F(PintaFast, TileTransformCachedPerViewProjection) {
   const std::vector<Capa> capas = {{1, kNegro, kRojo, 0, -1, -1}};
-  Contenido cuadro = [&](int, int, double, double, double, double) {
-    kt_mpvf::Tesela t;
-    t.rasgos = {Area(1, 2.4995, 41.4995, 2.5005, 41.5005)};  // about 80 x 110 m round the centre
-    return t;
-  };
+  const Contenido cuadro = Cuadro_Central();
   Abre(Mapa(capas, {{1, 0.0, cuadro}}, 2.5, 41.5, Linea_Geografica(), 0.01));  // one tile, 0.01 degrees a side
   Pinta();
   Pinta();
@@ -359,11 +365,7 @@ TEST_F(PintaFast, TileTransformCachedPerViewProjection) {
 // area lands where its position is.
 TEST_F(PintaFast, GeographicMapInTheViewOfItsOwnProjection) {
   const std::vector<Capa> capas = {{1, kNegro, kRojo, 0, -1, -1}};
-  Contenido cuadro = [&](int, int, double, double, double, double) {
-    kt_mpvf::Tesela t;
-    t.rasgos = {Area(1, 2.4995, 41.4995, 2.5005, 41.5005)};  // about 80 x 110 m round the centre
-    return t;
-  };
+  const Contenido cuadro = Cuadro_Central();
   Abre(Mapa(capas, {{1, 0.0, cuadro}}, 2.5, 41.5, Linea_Geografica(), 0.01));
   vista_.dc.Set_Proyeccion(mapa_->proyeccion);
   ASSERT_TRUE(vista_.dc.Proyeccion()->Misma_Proyeccion(mapa_->proyeccion));

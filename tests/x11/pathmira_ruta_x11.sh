@@ -34,6 +34,9 @@ SONIDOS=$(dirname "$PROGRAMA")/symbols/sounds/es
 KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
 prepara 300
 
+# The fleet keeps Home and the recent destinations beside the program:
+# this test starts without them.
+rm -f "$(dirname "$PROGRAMA")/Home.wpt" "$(dirname "$PROGRAMA")/historics.wpt"
 mkdir -p "$WORK/mapas"
 cp "$MAPAS/goteborg.mpvf" "$WORK/mapas/"
 puerto_gps
@@ -181,23 +184,18 @@ otra_ruta() {
 # A point of interest: "Points of interest", the one category, the nearest
 # stop of the list (150 m east); the route to it.
 navegacion poi
-toca 160 60
+toca 118 60
 espera_cambio categorias.png "$WORK/navegacion_poi.png" 768
 toca 100 40
 espera_cambio paradas.png "$WORK/categorias.png" 768
 toca 100 40
 otra_ruta a_parada.png a_direccion.png 100
 
-# Home: set from an address (the Navigation list's last tile, below its
-# scrolled end), Drottningtorget 1; then "Go home" routes there.
+# Home: set from an address (the Navigation list's last tile),
+# Drottningtorget 1; then "Go home" routes there.
 navegacion casa
-for i in 1 2 3 4 5 6 7; do
-  foto "arriba$i.png"
-  toca 231 311
-  espera_cambio "abajo$i.png" "$WORK/arriba$i.png"
-done
-toca 70 290
-espera_cambio direccion_casa.png "$WORK/abajo7.png" 768
+toca 80 210
+espera_cambio direccion_casa.png "$WORK/navegacion_casa.png" 768
 toca 104 240
 espera_cambio ciudad_casa.png "$WORK/direccion_casa.png"
 toca 60 55
@@ -216,13 +214,13 @@ compara casa_fijada.png
 toca 47 77
 espera_cambio tras_casa.png "$WORK/casa_fijada.png" 768
 navegacion ir_casa
-toca 172 215
+toca 118 135
 otra_ruta a_casa.png tras_casa.png 300
 
 # The recent destinations: Home, the stop and the address, newest first
 # (a reviewed picture); the address chosen: a route again, not the one home.
 navegacion historia
-toca 110 135
+toca 194 60
 espera_cambio historico.png "$WORK/navegacion_historia.png" 768
 compara historico.png
 toca 100 69

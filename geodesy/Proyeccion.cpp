@@ -79,6 +79,13 @@ bool TProyeccion::Misma_Proyeccion(const TProyeccion& other) const {
   return true;
 }
 
+bool TProyeccion::Misma_Rejilla(const TProyeccion& other) const {
+  if (!Misma_Proyeccion(other)) return false;
+  if (proyeccion && other.proyeccion && proyeccion->Usa_Unidad_Metros() != other.proyeccion->Usa_Unidad_Metros())
+    return false;
+  return unidad_x == other.unidad_x && offset.x == other.offset.x && offset.y == other.offset.y;
+}
+
 DString TProyeccion::Descripcion() const { return proyeccion ? proyeccion->Descripcion() : DString(); }
 
 bool TProyeccion::Coords_a_Proyeccion3D(const TPuntoCoord& p, vector3D& v, int datum) const {

@@ -54,6 +54,11 @@ public:
 
   // Same type and every editable parameter equal (doubles within 1e-6).
   bool Misma_Proyeccion(const TProyeccion& other) const;
+  // The same projection giving the same grid values: also the same metres
+  // flag of a lat/long projection (degrees or metres), x unit and offset.
+  // A lat/long map in degrees and a view in metres are the same projection
+  // but not the same grid.
+  bool Misma_Rejilla(const TProyeccion& other) const;
   DString Descripcion() const;
 
   // Other programs' projection descriptions (ProyeccionForanea.cpp).

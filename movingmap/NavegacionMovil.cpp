@@ -222,7 +222,7 @@ void TDatosMovilMovingMap::Alarma_Pasando_Baliza(TBaliza& b, bool pasada, double
     sonido = contenedor->Nombre_Fitx_Tipo(kPeticionWAV);
     if (!pasada) {
       const double t = distancia - kSegundosPrevision * velocidad;
-      disparada = contenedor->Purga_Tiempos(t);
+      disparada = contenedor->Purga_Distancias(t);
       if (disparada && t > kAvisoDistanciaMinimo) Genera_Aviso_Distancia(t, lista);
     }
   } else {

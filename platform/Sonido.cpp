@@ -3,9 +3,11 @@
 #include "platform/SDLCargado.hpp"
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -77,19 +79,42 @@ void Pitido_Aviso() {
 
 namespace {
 
-// Queues the samples on a device of that format and waits until played.
+// The samples a device's callback takes, from the thread of SDL's audio.
+struct Pendiente {
+  const Uint8* datos;
+  Uint32 largo;
+  Uint8 silencio;
+  std::atomic<Uint32> dados{0};
+};
+
+void Da_Muestras(void* contexto, Uint8* salida, int pedidos) {
+  auto* p = static_cast<Pendiente*>(contexto);
+  const Uint32 dados = p->dados.load();
+  const Uint32 n = std::min(Uint32(pedidos), p->largo - dados);
+  if (n > 0) std::memcpy(salida, p->datos + dados, n);
+  if (Uint32(pedidos) > n) std::memset(salida + n, p->silencio, size_t(pedidos) - n);
+  p->dados.store(dados + n);
+}
+
+// Plays the samples on a device of that format and waits until played.
+// The samples go through a callback of ours, not SDL's queue: for a queue
+// SDL makes its audio thread with a 64 KiB stack, which a process whose
+// libraries hold more thread-local storage than that (this library does)
+// cannot create ("Couldn't create audio thread"), and nothing sounded; with
+// a callback the thread takes the default stack.
 void Toca(const SDL_AudioSpec& formato, const Uint8* datos, Uint32 largo) {
-  SDL_AudioSpec pedido = formato;
-  pedido.callback = nullptr;
-  const SDL_AudioDeviceID dispositivo = Sdl().SDL_OpenAudioDevice(nullptr, 0, &pedido, nullptr, 0);
+  Pendiente pendiente{datos, largo, 0};
+  SDL_AudioSpec pedido = formato, obtenido{};
+  pedido.callback = &Da_Muestras;
+  pedido.userdata = &pendiente;
+  const SDL_AudioDeviceID dispositivo = Sdl().SDL_OpenAudioDevice(nullptr, 0, &pedido, &obtenido, 0);
   if (dispositivo == 0) return;
-  if (Sdl().SDL_QueueAudio(dispositivo, datos, largo) == 0) {
-    Sdl().SDL_PauseAudioDevice(dispositivo, 0);
-    // The queue drains at the sound's own rate; then the device's last
-    // buffer still plays.
-    while (Sdl().SDL_GetQueuedAudioSize(dispositivo) > 0) Sdl().SDL_Delay(10);
-    if (pedido.freq > 0) Sdl().SDL_Delay(Uint32(1000ull * pedido.samples / Uint32(pedido.freq)) + 20);
-  }
+  pendiente.silencio = obtenido.silence;
+  Sdl().SDL_PauseAudioDevice(dispositivo, 0);
+  // The samples are taken at the sound's own rate; then the device's last
+  // buffer still plays.
+  while (pendiente.dados.load() < largo) Sdl().SDL_Delay(10);
+  if (obtenido.freq > 0) Sdl().SDL_Delay(Uint32(1000ull * obtenido.samples / Uint32(obtenido.freq)) + 20);
   Sdl().SDL_CloseAudioDevice(dispositivo);
 }
 

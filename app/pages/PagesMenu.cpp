@@ -339,9 +339,11 @@ void TPageMenuHistoric::BindElements() {
   for (int i = 0; i < lista->Numero(); i++) {
     if (!lista->Existe(i)) continue;
     TBaliza& b = (*lista)[i];
-    if (b.nombre.IsEmpty()) continue;
+    // The waypoint's own name (the fleet names it after the destination);
+    // its element name is a file name, empty for these.
+    if (b.nom.IsEmpty()) continue;
     auto* item = new TPDAUIEngineElementListBoxItem;
-    item->label = b.nombre;
+    item->label = b.nom;
     item->userData = &b;
     item->command = "Goto";
     ltbItems->AddItem(item);

@@ -157,6 +157,15 @@ bool TContenedor::Purga_Tiempos(double t) {
   return alguno;
 }
 
+bool TContenedor::Purga_Distancias(double d) {
+  bool alguna = false;
+  while (tiempos_.Numero() > 0 && !(tiempos_[0] < d)) {
+    tiempos_.Quita(0);
+    alguna = true;
+  }
+  return alguna;
+}
+
 // ---------------------------------------------------------------------------
 // Link lines
 

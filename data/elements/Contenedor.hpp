@@ -111,6 +111,12 @@ public:
   // answers whether it dropped any.
   Vector<double>& Tiempos() { return tiempos_; }
   bool Purga_Tiempos(double t);
+  // The same list holding the announcement distances [m] of a route point,
+  // farthest first (800, 300, 40): drops the leading ones not below d, those
+  // the mobile d metres away has come within, and answers whether it
+  // dropped any. (Purga_Tiempos, whose values grow, would drop every
+  // distance at once while the mobile is far and none after.)
+  bool Purga_Distancias(double d);
 
   // Appends one "A " (capital) or "a " line per file, each CR LF ended.
   void Graba_Lineas(DString& out, bool capital) const;

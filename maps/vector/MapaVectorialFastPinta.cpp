@@ -108,7 +108,7 @@ bool Pintor::Pinta_Nivel(TCapaVectorialFast& nivel) {
   const int datum_config = TListaDatums::Indice_Configurado();
   const TProyeccion* vista = dc_.Proyeccion();
   if (!vista) return false;
-  if (mapa_.datum != datum_config || !vista->Misma_Proyeccion(mapa_.proyeccion)) {
+  if (mapa_.datum != datum_config || !vista->Misma_Rejilla(mapa_.proyeccion)) {
     Caja c{1e300, 1e300, -1e300, -1e300};
     const vector2D extremos[2] = {vector2D(caja.x0, caja.y0), vector2D(caja.x1, caja.y1)};
     for (const vector2D& v : extremos) {
@@ -151,8 +151,8 @@ void Pintor::Pinta_Tesela(TDibVect& t, const Caja& caja, int pasada) {
   const int datum_config = TListaDatums::Indice_Configurado();
   const TProyeccion* vista = dc_.Proyeccion();
   bool empujada = false;
-  if (mapa_.datum != datum_config || !vista->Misma_Proyeccion(mapa_.proyeccion)) {
-    if (t.datum_transformacion != datum_config || !t.proyeccion_transformacion.Misma_Proyeccion(*vista)) {
+  if (mapa_.datum != datum_config || !vista->Misma_Rejilla(mapa_.proyeccion)) {
+    if (t.datum_transformacion != datum_config || !t.proyeccion_transformacion.Misma_Rejilla(*vista)) {
       const double r[4] = {t.min_x, t.max_x, t.min_y, t.max_y};
       TMatriz3 m;
       t.calculos_transformacion++;

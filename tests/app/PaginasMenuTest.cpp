@@ -389,7 +389,8 @@ TEST(PaginasMenu, RecentDestinationsNeedASelection) {
   ProgramaMenu p;
   for (const char* n : {"Home", "", "Office"}) {
     auto* b = new TBaliza;
-    b->nombre = n;
+    b->nom = n;
+    b->nombre = "historics.wpt";  // the element name, not shown
     p.vista.historicos.Anyade(*b, -1, false);
   }
   TPageMenuHistoric page(&p.app);

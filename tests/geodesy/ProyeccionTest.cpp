@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "DatumsTest.hpp"
 #include "base/TMatriz3.hpp"
@@ -140,6 +141,34 @@ TEST_F(ProyeccionTest, MetresFlagOnlyForGeographic) {
   p.SetTipo(PROY_MERCATOR);
   p.SetUnidadMetros(false);
   EXPECT_TRUE(p.Usa_Unidad_Metros());
+}
+
+// The same grid: the same projection and the same grid values (metres
+// flag of lat/long, x unit, offset).
+TEST_F(ProyeccionTest, MismaRejillaComparesUnitsAndOffset) {
+  struct Caso {
+    const char* legend;
+    std::function<void(TProyeccion&)> cambia;
+    bool misma;
+    bool misma_proyeccion;  // Misma_Proyeccion compares type and parameters only
+  };
+  const Caso casos[] = {
+      {"identical lat/long in degrees", [](TProyeccion&) {}, true, true},
+      {"lat/long in metres", [](TProyeccion& p) { p.SetUnidadMetros(true); }, false, true},
+      {"another x unit (11)", [](TProyeccion& p) { p.unidad_x = 11; }, false, true},
+      {"an offset", [](TProyeccion& p) { p.offset.x = 10.0; }, false, true},
+      {"another type", [](TProyeccion& p) { p.SetTipo(PROY_MERCATOR); }, false, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TProyeccion a, b;
+    a.SetTipo(PROY_LATLON);
+    b.SetTipo(PROY_LATLON);
+    c.cambia(b);
+    EXPECT_EQ(a.Misma_Rejilla(b), c.misma);
+    EXPECT_EQ(b.Misma_Rejilla(a), c.misma);
+    EXPECT_EQ(a.Misma_Proyeccion(b), c.misma_proyeccion);
+  }
 }
 
 TEST_F(ProyeccionTest, MismaProyeccionComparesParameters) {

@@ -221,6 +221,49 @@ TEST_F(NavegacionMovil, PassingARoutePointSoundsItAndTheNearNextOne) {
   EXPECT_EQ("dos.wav", oidos[2]);
 }
 
+// A route computed on roads: point 1, 600 m ahead, turns right, with the
+// prompt and the announcement distances the instructions give it (800, 300
+// and 40 m). Driving towards it at 5 m/s announces it three times, each
+// when the mobile (5 s ahead) comes within the distance: with the distance
+// while farther than 55 m, then the turn alone. The fixes are 590, 570...
+// m away: 565 m ahead is said "500", 285 m "200" (hundreds rounded down).
+TEST_F(NavegacionMovil, ApproachingAGuidedTurnAnnouncesItAtEachDistance) {
+  OidoFalso oido;
+  TRuta ruta(nullptr);
+  for (double d : {0.0, 600.0, 800.0}) {
+    TPuntoCoord p;
+    TPuntoCoord(2.0, 41.0).Punto_a_Rumbo_Distancia(p, 0.0, d);
+    ruta.Anyade_Punto_Nombre(p, DString("P"));
+  }
+  ruta.puntos_onroad = new TVectorOnRoad;
+  TBaliza& giro = ruta.Punto(1);
+  giro.simbolo = MANIOBRA_DERECHA;
+  TListaSonidos aviso(4, 4);
+  ASSERT_TRUE(Genera_Aviso_Voz_Rotonda(MANIOBRA_DERECHA, aviso));
+  giro.contenedor = new TContenedor(&giro);
+  giro.contenedor->Anyade(aviso[0].c_str(), "", 0);
+  for (double d : {800.0, 300.0, 40.0}) giro.contenedor->Tiempos().Inserta(&d, -1);
+
+  TDatosMovilMovingMap m(nullptr, nullptr);
+  m.Activate(0, nullptr);
+  m.Ini_Navegacion(&ruta, 1);
+  // A fix every 4 s, 20 m apart, from 10 m past point 0 to 10 m short of
+  // point 1; each announcement heard before the next fix.
+  size_t oidos = 0;
+  for (int i = 0; i < 30; i++) {
+    TPuntoCoord p;
+    ruta.Punto(0).pos.Punto_a_Rumbo_Distancia(p, 0.0, 10.0 + 20.0 * i);
+    const int antes = giro.contenedor->Tiempos().Numero();
+    m.Anyade(true, Fix_En(p, 4.0 * i));
+    if (giro.contenedor->Tiempos().Numero() < antes) oidos = oido.Espera(oidos + 1).size();
+  }
+  EXPECT_EQ(0, giro.contenedor->Tiempos().Numero());
+  const std::vector<std::string> esperados = {"after.wav", "500.wav", "meters.wav", "TurnRight.wav",
+                                              "after.wav", "200.wav", "meters.wav", "TurnRight.wav",
+                                              "TurnRight.wav"};
+  EXPECT_EQ(esperados, oido.Espera(esperados.size()));
+}
+
 TEST_F(NavegacionMovil, HomeAtTheFirstFixAndTheFleetsStarts) {
   kt_test::AjusteBool home(config_global.Mark_Home_WPT, true);
   TControlFlota& f = Flota();

@@ -1,8 +1,11 @@
 // What the system sound player reads of a WAV file: whole files, and files
 // whose chunk sizes reach past their end (cut to it, without taking the
-// memory a size states), against files that are no WAV.
+// memory a size states), against files that are no WAV; and what it plays,
+// through SDL's disk audio driver, in this process with the engine's
+// libraries loaded.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "TestSupport.hpp"
@@ -53,6 +56,27 @@ TEST(Sonido, WavFilesReadAndChunkSizesPastTheEndAreCut) {
   }
   kt_platform::InfoWav w;
   EXPECT_FALSE(kt_platform::Lee_Wav(dir.file("missing.wav").c_str(), w));
+}
+
+// SDL's disk audio driver writes the samples it plays into a file: the
+// whole sound, then silence to the end of the device's last buffer.
+TEST(Sonido, WavPlayedThroughTheAudioDriver) {
+  std::string muestras;
+  for (int i = 0; i < 2205; ++i) muestras += std::string{static_cast<char>(i * 7), static_cast<char>(i / 9)};
+  kt_test::TempDir dir;
+  const std::string wav = dir.file("s.wav"), oido = dir.file("oido.raw");
+  kt_test::WriteFile(wav, Wav(muestras));
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", oido.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  kt_platform::Reproduce_Wav_Sistema(wav.c_str());
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_DISKAUDIODELAY");
+  const std::string oidas = kt_test::ReadFile(oido);
+  ASSERT_GE(oidas.size(), muestras.size());
+  EXPECT_EQ(muestras, oidas.substr(0, muestras.size()));
+  EXPECT_EQ(std::string(oidas.size() - muestras.size(), '\0'), oidas.substr(muestras.size()));
 }
 
 }  // namespace

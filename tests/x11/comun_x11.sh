@@ -118,6 +118,19 @@ puerto_gps() {
   par_pty
   registro_gps 4
 }
+# The program's sounds: SDL's disk audio driver writes what it plays into
+# a FIFO, whose reader keeps every play in $WORK/oido.raw (a plain file
+# would be emptied at each play, which opens the device anew). Before
+# `arranca`.
+oido() {
+  mkfifo "$WORK/audio"
+  cat <>"$WORK/audio" >"$WORK/oido.raw" &
+  PIDS="$PIDS $!"
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio"
+}
+# oye FOLDER NAME...: the WAV files FOLDER/NAME were played, in that order.
+oye() { python3 "$AQUI/oido.py" "$WORK/oido.raw" "$@"; }
+
 # The lines of the file $1 written into the port, one each $2 seconds
 # (0.02), over and over until the test ends (F: the writer).
 alimenta() {

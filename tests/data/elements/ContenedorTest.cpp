@@ -280,6 +280,31 @@ TEST(Contenedor, DroppingTimes) {
   EXPECT_DOUBLE_EQ(c.Tiempos()[0], 30.0);
 }
 
+// Announcement distances 800, 300, 40 m as a mobile comes near: each
+// fires once, when the mobile is within it; a first look from within 300 m
+// fires 800 and 300 together.
+TEST(Contenedor, DroppingDistances) {
+  struct Caso {
+    const char* legend;
+    std::vector<double> distancias;   // the mobile's, one after another [m]
+    std::vector<int> disparada;       // the answer to each (1 fired)
+    int quedan;                       // distances left
+  };
+  const Caso casos[] = {
+      {"from afar", {1200, 900, 800, 799, 450, 300, 120, 41, 40, 5}, {0, 0, 1, 0, 0, 1, 0, 0, 1, 0}, 0},
+      {"first seen at 250 m", {250, 200, 39}, {1, 0, 1}, 0},
+      {"stops short of 40 m", {700, 100, 41}, {1, 1, 0}, 1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TContenedor k(nullptr);
+    for (double d : {800.0, 300.0, 40.0}) k.Tiempos().Inserta(&d);
+    for (size_t i = 0; i < c.distancias.size(); i++)
+      EXPECT_EQ(k.Purga_Distancias(c.distancias[i]), c.disparada[i] == 1) << c.distancias[i] << " m";
+    EXPECT_EQ(k.Tiempos().Numero(), c.quedan);
+  }
+}
+
 TEST(Contenedor, CopyBelongsToTheTarget) {
   TElementoGPS a(TIPO_BALIZA, nullptr), b(TIPO_BALIZA, nullptr);
   TContenedor origen(&a);

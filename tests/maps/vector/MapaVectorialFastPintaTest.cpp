@@ -128,6 +128,16 @@ std::string Mapa(const std::vector<Capa>& capas, const std::vector<Nivel>& nivel
   return kt_mpvf::Escribe_Mapa(m);
 }
 
+// A geographic tile holding one area of layer 1, about 80 x 110 m round
+// the centre.
+Contenido Cuadro_Central() {
+  return [](int, int, double, double, double, double) {
+    kt_mpvf::Tesela t;
+    t.rasgos = {Area(1, 2.4995, 41.4995, 2.5005, 41.5005)};
+    return t;
+  };
+}
+
 class PintaFast : public kt_test::ConDatums {
  protected:
   void SetUp() override {
@@ -326,11 +336,7 @@ TEST_F(PintaFast, LabelsAndPointNamesNotInPerspective) {
 // area lands where its position is.
 TEST_F(PintaFast, TileTransformCachedPerViewProjection) {
   const std::vector<Capa> capas = {{1, kNegro, kRojo, 0, -1, -1}};
-  Contenido cuadro = [&](int, int, double, double, double, double) {
-    kt_mpvf::Tesela t;
-    t.rasgos = {Area(1, 2.4995, 41.4995, 2.5005, 41.5005)};  // about 80 x 110 m round the centre
-    return t;
-  };
+  const Contenido cuadro = Cuadro_Central();
   Abre(Mapa(capas, {{1, 0.0, cuadro}}, 2.5, 41.5, Linea_Geografica(), 0.01));  // one tile, 0.01 degrees a side
   Pinta();
   Pinta();
@@ -351,6 +357,23 @@ TEST_F(PintaFast, TileTransformCachedPerViewProjection) {
   Pinta();
   EXPECT_EQ(t->calculos_transformacion, 2);
   EXPECT_EQ(vista_.At(120, 160), C(kRojo));
+}
+
+// A geographic map (degrees) in a view that took its projection, as the
+// view does with its first map: the view's copy counts metres, so the map's
+// grid is not the view's and each tile goes through its transform; the
+// area lands where its position is.
+TEST_F(PintaFast, GeographicMapInTheViewOfItsOwnProjection) {
+  const std::vector<Capa> capas = {{1, kNegro, kRojo, 0, -1, -1}};
+  const Contenido cuadro = Cuadro_Central();
+  Abre(Mapa(capas, {{1, 0.0, cuadro}}, 2.5, 41.5, Linea_Geografica(), 0.01));
+  vista_.dc.Set_Proyeccion(mapa_->proyeccion);
+  ASSERT_TRUE(vista_.dc.Proyeccion()->Misma_Proyeccion(mapa_->proyeccion));
+  vista_.Centra(kCentro, 1.0);
+  Pinta();
+  EXPECT_EQ(vista_.At(120, 160), C(kRojo));
+  EXPECT_EQ(vista_.At(120 + 60, 160), C(kBlanco));
+  EXPECT_EQ(vista_.At(120, 160 + 80), C(kBlanco));
 }
 
 // A tile of 3,000 areas once drawn: the map set's field 838 tells the

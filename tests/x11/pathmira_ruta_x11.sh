@@ -31,7 +31,7 @@ AQUI=$(dirname "$0")
 DORADAS=$DATOS/uiengine/ruta
 SONIDOS=$(dirname "$PROGRAMA")/symbols/sounds/es
 . "$AQUI/comun_x11.sh"
-KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
+KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-800}
 prepara 300
 
 # The fleet keeps Home and the recent destinations beside the program:

@@ -66,6 +66,13 @@ espera_quieta list_end.png
 toca 60 160
 espera "the last protocol chosen" _protocolo_es "Kenwood nmea"
 
+_version_nmea() {
+  captura version.png &&
+    convert "$WORK/version.png" -crop 180x20+25+90 +repage "$WORK/version_line.png" &&
+    convert "$DORADAS/x11_test_nmea.png" -crop 180x20+25+90 +repage "$WORK/version_gold.png" &&
+    como version_line.png "$WORK/version_gold.png" 0
+}
+
 # NMEA again, and the test: the version read from the port.
 toca 120 177
 espera_cambio list_2.png "$WORK/options.png"
@@ -75,6 +82,10 @@ toca 60 115
 espera "NMEA chosen again" _protocolo_es "NMEA"
 espera_quieta nmea.png
 toca 160 217
+# The dialog's second line reads the version: "Connecting to the device…"
+# before it differs from the reviewed picture in fewer pixels than compara
+# allows, so that line is awaited as it stands.
+espera "the version read (see $WORK/version.png)" _version_nmea
 compara x11_test_nmea.png
 toca 172 245
 espera_foto closed.png "$WORK/nmea.png" 768

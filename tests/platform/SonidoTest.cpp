@@ -58,8 +58,10 @@ TEST(Sonido, WavFilesReadAndChunkSizesPastTheEndAreCut) {
   EXPECT_FALSE(kt_platform::Lee_Wav(dir.file("missing.wav").c_str(), w));
 }
 
-// SDL's disk audio driver writes the samples it plays into a file: the
-// whole sound, then silence to the end of the device's last buffer.
+// SDL's disk audio driver writes the samples it plays into a file: silence
+// while the device waits to be started (more of it on a busy machine), the
+// whole sound, then silence to the end of the device's last buffer. A
+// buffer each millisecond keeps the silence short.
 TEST(Sonido, WavPlayedThroughTheAudioDriver) {
   std::string muestras;
   for (int i = 0; i < 2205; ++i) muestras += std::string{static_cast<char>(i * 7), static_cast<char>(i / 9)};
@@ -68,15 +70,16 @@ TEST(Sonido, WavPlayedThroughTheAudioDriver) {
   kt_test::WriteFile(wav, Wav(muestras));
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", oido.c_str(), 1);
-  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  setenv("SDL_DISKAUDIODELAY", "1", 1);
   kt_platform::Reproduce_Wav_Sistema(wav.c_str());
   unsetenv("SDL_AUDIODRIVER");
   unsetenv("SDL_DISKAUDIOFILE");
   unsetenv("SDL_DISKAUDIODELAY");
   const std::string oidas = kt_test::ReadFile(oido);
-  ASSERT_GE(oidas.size(), muestras.size());
-  EXPECT_EQ(muestras, oidas.substr(0, muestras.size()));
-  EXPECT_EQ(std::string(oidas.size() - muestras.size(), '\0'), oidas.substr(muestras.size()));
+  const size_t inicio = oidas.find(muestras);
+  ASSERT_NE(inicio, std::string::npos) << "the sound was not played whole (" << oidas.size() << " bytes heard)";
+  EXPECT_EQ(std::string(inicio, '\0'), oidas.substr(0, inicio));
+  EXPECT_EQ(std::string(oidas.size() - inicio - muestras.size(), '\0'), oidas.substr(inicio + muestras.size()));
 }
 
 }  // namespace

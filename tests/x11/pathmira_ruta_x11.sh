@@ -19,7 +19,7 @@
 #  - from there, zoomed out, each other way to a destination routes anew:
 #    a point of interest (command 2508), Home set from an address (278)
 #    and "Go home" (271), the recent destinations (273) and the address;
-#  - "Pop-up menu on the next tap" (143) and a tap give the map's pop-up;
+#  - "Pop-up on next tap" (143) and a tap give the map's pop-up;
 #  - the window's close box, confirmed, ends the program with 0.
 # Usage: pathmira_ruta_x11.sh <pathmira> <kt_ruta_nmea> <maps folder> <tests/data>
 set -u
@@ -227,7 +227,7 @@ toca 100 69
 otra_ruta otra_vez.png historico.png 300
 ! como otra_vez.png "$WORK/a_casa.png" 768 || falla "the route home again, see $WORK/otra_vez.png"
 
-# "Pop-up menu on the next tap" (the View list's last tile), then a tap on
+# "Pop-up on next tap" (the View list's last tile), then a tap on
 # the map: the map's pop-up menu in the bottom right corner (a reviewed
 # picture of that corner).
 foto antes_popup.png

@@ -69,6 +69,9 @@ bool TRegistra::AbreParaEntrada() {
   separador = 0;
   PonTokenBin(kCabecera, static_cast<int>(std::strlen(kCabecera)));
   Posicionate(static_cast<int>(FileSize()));
+  // Every program of the folder writes this log: an entry goes to the end
+  // as it is then, not over what another one wrote since the opening.
+  kt_platform::EscribeSiempreAlFinal(static_cast<FILE*>(FilePointer()));
   return true;
 }
 
@@ -90,7 +93,7 @@ void TRegistra::Reg(const char* text, bool stamped) {
   }
   TFicheroQOR::operator<<(text);
   Flush();
-  const int tam = PosActual();
+  const int tam = static_cast<int>(FileSize());  // with what the others wrote
   if (tam > kTamMaximo || salto) Cierra();
   if (tam > kTamMaximo) Renueva();
 }

@@ -109,6 +109,13 @@ FILE* OpenFile(const std::string& internal, const char* mode) {
   return std::fopen(ResolvePath(internal).c_str(), m.c_str());
 }
 
+bool EscribeSiempreAlFinal(FILE* f) {
+  if (!f || std::fflush(f) != 0) return false;
+  const int fd = fileno(f);
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags | O_APPEND) == 0;
+}
+
 bool DeleteFile(const std::string& internal) {
   const std::string sys = ResolvePath(internal);
   FileInfo info;

@@ -76,6 +76,9 @@ KT_API FileTime ToFileTime(int64_t seconds_utc);
 // fopen() with the path look-up above ("r", "rb", "w", "wb", "a", "r+b"...).
 // Writing over an existing file finds it ignoring case.
 KT_API FILE* OpenFile(const std::string& internal, const char* mode);
+// From now on every write through `f` lands at the file's current end, even
+// when another process has written it meanwhile (the stream is flushed first).
+KT_API bool EscribeSiempreAlFinal(FILE* f);
 
 KT_API bool DeleteFile(const std::string& internal);
 // Copies a file (contents and permission bits) through a temporary file that

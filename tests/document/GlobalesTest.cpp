@@ -42,7 +42,10 @@ TEST(Globales, TheLogLivesInTheExecutableFolder) {
   const std::string marker = "global log entry " + std::to_string(std::random_device()());
   Registra_Log_Global((marker + "\n").c_str());
   const std::string folder = kt_platform::ToSystemPath(TStringNomFitx::Ret_Path_Exe().c_str());
-  const std::string text = kt_test::ReadFile(folder + "/kartovel_log.txt");
+  // Every test program of the folder writes this log at the same time; one
+  // of them may have renewed it right after the entry.
+  const std::string text = kt_test::ReadFile(folder + "/kartovel_log.txt") +
+                           kt_test::ReadFile(folder + "/kartovel_log.OLD");
   EXPECT_NE(std::string::npos, text.find("\r\n" + marker + "\n"));
   EXPECT_NE(std::string::npos, text.find(" Start\r\n"));
 }

@@ -152,6 +152,19 @@ arranca_xvfb() {
   espera "X server" xwininfo -root
 }
 
+# PROGRAMA run from a folder of the test's own ($WORK/programa): the
+# program copied (its own folder is where it finds its resources and keeps
+# Home and the recent destinations), each other entry of its folder linked
+# but for those two files, which it starts without.
+programa_propio() {
+  mkdir "$WORK/programa"
+  for f in "$(dirname "$PROGRAMA")"/*; do
+    case ${f##*/} in Home.wpt* | historics.wpt* | "${PROGRAMA##*/}") ;; *) ln -s "$f" "$WORK/programa/" ;; esac
+  done
+  cp "$PROGRAMA" "$WORK/programa/" || falla "no copy of the program"
+  PROGRAMA=$WORK/programa/${PROGRAMA##*/}
+}
+
 # The program with the given arguments (P: its process) up to its
 # agreement page (its reviewed picture); W: its main window (the splash's
 # window is made again when the engine has started, so it is looked for

@@ -16,10 +16,6 @@
 #  - after the third manoeuvre the vehicle leaves the road and stops 160 m
 #    away: the route is calculated again from there and drawn from the own
 #    position, with an instruction of its own;
-#  - from there, zoomed out, each other way to a destination routes anew:
-#    a point of interest (command 2508), Home set from an address (278)
-#    and "Go home" (271), the recent destinations (273) and the address;
-#  - "Pop-up on next tap" (143) and a tap give the map's pop-up;
 #  - the window's close box, confirmed, ends the program with 0.
 # Usage: pathmira_ruta_x11.sh <pathmira> <kt_ruta_nmea> <maps folder> <tests/data>
 set -u
@@ -31,12 +27,12 @@ AQUI=$(dirname "$0")
 DORADAS=$DATOS/uiengine/ruta
 SONIDOS=$(dirname "$PROGRAMA")/symbols/sounds/es
 . "$AQUI/comun_x11.sh"
-KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-800}
+KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-500}
 prepara 300
 
-# The fleet keeps Home and the recent destinations beside the program:
-# this test starts without them.
-rm -f "$(dirname "$PROGRAMA")/Home.wpt" "$(dirname "$PROGRAMA")/historics.wpt"
+# Home and the recent destinations: none yet, in a program folder of the
+# test's own.
+programa_propio
 mkdir -p "$WORK/mapas"
 cp "$MAPAS/goteborg.mpvf" "$WORK/mapas/"
 puerto_gps
@@ -83,15 +79,6 @@ instruccion_revisada() {
   fi
   espera_instruccion "$1" "$2"
 }
-# Menu, "Navigation": the list settled in the picture navegacion_$1.png.
-navegacion() {
-  foto "antes_$1.png"
-  toca 226 12
-  espera_cambio "menu_$1.png" "$WORK/antes_$1.png" 768
-  toca 78 137
-  espera_cambio "navegacion_$1.png" "$WORK/menu_$1.png" 768
-}
-
 oido
 arranca_xvfb
 arranca
@@ -161,88 +148,6 @@ espera "the route calculated again" _con_ruta nueva.png
 espera_quieta nueva.png 100
 instruccion_revisada nueva.png maniobra5.png
 echo "new route: $NARANJA orange pixels"
-
-# From where the vehicle stands, the other ways to a destination, each
-# route seen whole: the view zoomed out six steps (the map no longer drawn
-# at that scale, the routes are); a new destination changes the route.
-for i in 1 2 3 4 5 6; do
-  foto "cerca$i.png"
-  toca 38 12
-  espera_cambio "lejos$i.png" "$WORK/cerca$i.png"
-done
-espera_quieta lejos6.png 100
-cp "$WORK/lejos6.png" "$WORK/a_direccion.png"
-# otra_ruta NAME BEFORE PIXELS: the picture NAME settled, unlike BEFORE,
-# with a route of more than PIXELS orange pixels.
-otra_ruta() {
-  espera_cambio "$1" "$WORK/$2" 768
-  espera_quieta "$1" 100
-  colores_mapa "$1"
-  [ "$NARANJA" -gt "$3" ] || falla "no route in $WORK/$1: $NARANJA orange pixels"
-}
-
-# A point of interest: "Points of interest", the one category, the nearest
-# stop of the list (150 m east); the route to it.
-navegacion poi
-toca 118 60
-espera_cambio categorias.png "$WORK/navegacion_poi.png" 768
-toca 100 40
-espera_cambio paradas.png "$WORK/categorias.png" 768
-toca 100 40
-otra_ruta a_parada.png a_direccion.png 100
-
-# Home: set from an address (the Navigation list's last tile),
-# Drottningtorget 1; then "Go home" routes there.
-navegacion casa
-toca 80 210
-espera_cambio direccion_casa.png "$WORK/navegacion_casa.png" 768
-toca 104 240
-espera_cambio ciudad_casa.png "$WORK/direccion_casa.png"
-toca 60 55
-espera_cambio calle0_casa.png "$WORK/ciudad_casa.png"
-toca 58 240
-espera_cambio calle1_casa.png "$WORK/calle0_casa.png"
-toca 81 212
-espera_cambio calles_casa.png "$WORK/calle1_casa.png"
-toca 60 88
-espera_cambio numero_casa.png "$WORK/calles_casa.png"
-toca 58 130
-espera_cambio numero1_casa.png "$WORK/numero_casa.png"
-toca 68 298
-espera_cambio casa_fijada.png "$WORK/numero1_casa.png" 768
-compara casa_fijada.png
-toca 47 77
-espera_cambio tras_casa.png "$WORK/casa_fijada.png" 768
-navegacion ir_casa
-toca 118 135
-otra_ruta a_casa.png tras_casa.png 300
-
-# The recent destinations: Home, the stop and the address, newest first
-# (a reviewed picture); the address chosen: a route again, not the one home.
-navegacion historia
-toca 194 60
-espera_cambio historico.png "$WORK/navegacion_historia.png" 768
-compara historico.png
-toca 100 69
-otra_ruta otra_vez.png historico.png 300
-! como otra_vez.png "$WORK/a_casa.png" 768 || falla "the route home again, see $WORK/otra_vez.png"
-
-# "Pop-up on next tap" (the View list's last tile), then a tap on
-# the map: the map's pop-up menu in the bottom right corner (a reviewed
-# picture of that corner).
-foto antes_popup.png
-toca 226 12
-espera_cambio menu_popup.png "$WORK/antes_popup.png" 768
-toca 196 62
-espera_cambio vista.png "$WORK/menu_popup.png" 768
-toca 100 285
-espera_cambio sin_menu.png "$WORK/vista.png" 768
-toca 60 120
-espera_cambio popup.png "$WORK/sin_menu.png"
-convert "$WORK/popup.png" -crop 140x120+100+200 +repage "$WORK/esquina_popup.png"
-if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then cp "$WORK/esquina_popup.png" "$DORADAS/popup.png"; fi
-como esquina_popup.png "$DORADAS/popup.png" 300 || falla "no map pop-up like $DORADAS/popup.png, see $WORK/popup.png"
-xdotool key --window "$W" Escape
 
 pide_cierre
 xdotool key --window "$W" Down Return

@@ -1,0 +1,183 @@
+#!/bin/sh
+# A user routes to each kind of destination on the sample road map in the
+# program under a real X server (Xvfb), with a settings store of its own
+# whose map folder holds maps/goteborg.mpvf and whose port COM1 is one end
+# of a socat pty pair; the receiver gives a fix in central Göteborg, off
+# the road (where kt_ruta_nmea's drive ends):
+#  - the address search of the menu's "Navigation" list (command 272),
+#    Drottninggatan 1: the route drawn from the own position;
+#  - zoomed out, each other way to a destination routes anew: a point of
+#    interest (command 2508), Home set from an address (278) and "Go home"
+#    (271), the recent destinations (273: Home, the stop and the address,
+#    newest first) and the address again;
+#  - "Pop-up on next tap" (143) and a tap give the map's pop-up;
+#  - the window's close box, confirmed, ends the program with 0.
+# Usage: pathmira_destinos_x11.sh <pathmira> <kt_ruta_nmea> <maps folder> <tests/data>
+set -u
+PROGRAMA=$1
+RUTA_NMEA=$2
+MAPAS=$3
+DATOS=$4
+AQUI=$(dirname "$0")
+DORADAS=$DATOS/uiengine/ruta
+. "$AQUI/comun_x11.sh"
+KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-500}
+prepara 300
+
+# Home and the recent destinations: none yet, in a program folder of the
+# test's own.
+programa_propio
+mkdir -p "$WORK/mapas"
+cp "$MAPAS/goteborg.mpvf" "$WORK/mapas/"
+puerto_gps
+CARPETA=$(printf '%s' "$WORK/mapas" | sed 's|/|\\\\|g')
+cat >> "$KARTOVEL_REGISTRY" <<FIN
+[HKLM\\SOFTWARE\\Kartovel\\Directorios]
+"Maps2"="$CARPETA"
+[HKLM\\SOFTWARE\\Kartovel\\TiempoReal]
+"TrackUp_MovingMap"="0"
+"CenterMode_MovingMap"="1"
+FIN
+
+# Where the drive of kt_ruta_nmea stops, off the road: its last fix.
+KARTOVEL_REGISTRY=$WORK/registry_ruta "$RUTA_NMEA" "$WORK/mapas/goteborg.mpvf" 11.96988 57.70028 \
+  "$(printf 'G\366teborg')" DROTTNINGGATAN 400 "$WORK/ida.nmea" "$WORK/fuera.nmea" > "$WORK/maniobras" ||
+  falla "no route for the drive: $(cat "$WORK/maniobras")"
+tail -2 "$WORK/fuera.nmea" > "$WORK/parado.nmea"
+
+# Orange (the route) pixels in the map area of the picture $1 into NARANJA.
+colores_mapa() {
+  convert "$WORK/$1" -crop 240x210+0+28 +repage "$WORK/mapa_$1"
+  NARANJA=$(cuenta_color "mapa_$1" 'rgb(255,165,0)' 5)
+}
+_con_ruta() {
+  captura "$1" && colores_mapa "$1" && [ "${NARANJA:-0}" -gt 300 ] ||
+    { DETALLE="${NARANJA:-?} orange pixels, see $WORK/$1"; false; }
+}
+_sin_ruta() { captura "$1" && colores_mapa "$1" && [ "${NARANJA:-0}" -lt 50 ]; }
+# Menu, "Navigation": the list settled in the picture navegacion_$1.png.
+navegacion() {
+  foto "antes_$1.png"
+  toca 226 12
+  espera_cambio "menu_$1.png" "$WORK/antes_$1.png" 768
+  toca 78 137
+  espera_cambio "navegacion_$1.png" "$WORK/menu_$1.png" 768
+}
+
+arranca_xvfb
+arranca
+acepta main.png
+alimenta "$WORK/parado.nmea" 0.3
+espera "the own position" _sin_ruta posicion.png
+espera_quieta posicion.png 50
+
+# The address: Menu, "Navigation", the address search (the first tile);
+# "G": the town alone, chosen from the list; "D", "R": the streets,
+# Drottninggatan; number 1.
+navegacion direccion
+toca 50 60
+espera_cambio direccion.png "$WORK/navegacion_direccion.png" 768
+toca 104 240
+espera_cambio ciudad.png "$WORK/direccion.png"
+toca 60 55
+espera_cambio calle0.png "$WORK/ciudad.png"
+toca 58 240
+espera_cambio calle1.png "$WORK/calle0.png"
+toca 81 212
+espera_cambio calles.png "$WORK/calle1.png"
+toca 60 72
+espera_cambio numero.png "$WORK/calles.png"
+toca 58 130
+espera_cambio numero1.png "$WORK/numero.png"
+toca 68 298
+espera "the route drawn" _con_ruta ruta.png
+espera_quieta ruta.png 100
+echo "route: $NARANJA orange pixels"
+
+# From where the vehicle stands, the other ways to a destination, each
+# route seen whole: the view zoomed out six steps (the map no longer drawn
+# at that scale, the routes are); a new destination changes the route.
+for i in 1 2 3 4 5 6; do
+  foto "cerca$i.png"
+  toca 38 12
+  espera_cambio "lejos$i.png" "$WORK/cerca$i.png"
+done
+espera_quieta lejos6.png 100
+cp "$WORK/lejos6.png" "$WORK/a_direccion.png"
+# otra_ruta NAME BEFORE PIXELS: the picture NAME settled, unlike BEFORE,
+# with a route of more than PIXELS orange pixels.
+otra_ruta() {
+  espera_cambio "$1" "$WORK/$2" 768
+  espera_quieta "$1" 100
+  colores_mapa "$1"
+  [ "$NARANJA" -gt "$3" ] || falla "no route in $WORK/$1: $NARANJA orange pixels"
+}
+
+# A point of interest: "Points of interest", the one category, the nearest
+# stop of the list (150 m east); the route to it.
+navegacion poi
+toca 118 60
+espera_cambio categorias.png "$WORK/navegacion_poi.png" 768
+toca 100 40
+espera_cambio paradas.png "$WORK/categorias.png" 768
+toca 100 40
+otra_ruta a_parada.png a_direccion.png 100
+
+# Home: set from an address (the Navigation list's last tile),
+# Drottningtorget 1; then "Go home" routes there.
+navegacion casa
+toca 80 210
+espera_cambio direccion_casa.png "$WORK/navegacion_casa.png" 768
+toca 104 240
+espera_cambio ciudad_casa.png "$WORK/direccion_casa.png"
+toca 60 55
+espera_cambio calle0_casa.png "$WORK/ciudad_casa.png"
+toca 58 240
+espera_cambio calle1_casa.png "$WORK/calle0_casa.png"
+toca 81 212
+espera_cambio calles_casa.png "$WORK/calle1_casa.png"
+toca 60 88
+espera_cambio numero_casa.png "$WORK/calles_casa.png"
+toca 58 130
+espera_cambio numero1_casa.png "$WORK/numero_casa.png"
+toca 68 298
+espera_cambio casa_fijada.png "$WORK/numero1_casa.png" 768
+compara casa_fijada.png
+toca 47 77
+espera_cambio tras_casa.png "$WORK/casa_fijada.png" 768
+navegacion ir_casa
+toca 118 135
+otra_ruta a_casa.png tras_casa.png 300
+
+# The recent destinations: Home, the stop and the address, newest first
+# (a reviewed picture); the address chosen: a route again, not the one home.
+navegacion historia
+toca 194 60
+espera_cambio historico.png "$WORK/navegacion_historia.png" 768
+compara historico.png
+toca 100 69
+otra_ruta otra_vez.png historico.png 300
+! como otra_vez.png "$WORK/a_casa.png" 768 || falla "the route home again, see $WORK/otra_vez.png"
+
+# "Pop-up on next tap" (the View list's last tile), then a tap on
+# the map: the map's pop-up menu in the bottom right corner (a reviewed
+# picture of that corner).
+foto antes_popup.png
+toca 226 12
+espera_cambio menu_popup.png "$WORK/antes_popup.png" 768
+toca 196 62
+espera_cambio vista.png "$WORK/menu_popup.png" 768
+toca 83 220
+espera_cambio sin_menu.png "$WORK/vista.png" 768
+toca 60 120
+espera_cambio popup.png "$WORK/sin_menu.png"
+convert "$WORK/popup.png" -crop 140x120+100+200 +repage "$WORK/esquina_popup.png"
+if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then cp "$WORK/esquina_popup.png" "$DORADAS/popup.png"; fi
+como esquina_popup.png "$DORADAS/popup.png" 300 || falla "no map pop-up like $DORADAS/popup.png, see $WORK/popup.png"
+xdotool key --window "$W" Escape
+
+pide_cierre
+xdotool key --window "$W" Down Return
+espera_fin 150 0
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+echo ok

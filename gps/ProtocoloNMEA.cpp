@@ -1,5 +1,7 @@
 #include "gps/ProtocoloNMEA.hpp"
 
+#include <cstring>
+
 #include "base/CriticalSectionQOR.hpp"
 #include "base/Registra.hpp"
 #include "data/tracks/VolGPS.hpp"
@@ -46,11 +48,18 @@ void TProtocoloNMEA::Pregunta_Version(TEventoGPS&, DString& identidad, TPuertoCo
   Registra("Trying NMEA protocol...");
   DString anterior;
   int sin_posicion = 0;
+  // The purge lands anywhere in the stream: the first line may be the
+  // end of a sentence whose start was purged.
+  bool primera = true;
   for (;;) {
     DString linea;
     int diagnostico = 0;
     TErrorPr error;
     if (Lee_Linea(puerto, linea, true, diagnostico, error) < 1 || linea.is_null()) Lanza_Error(error);
+    if (primera) {
+      primera = false;
+      if (!std::strchr(linea.c_str(), '$')) continue;
+    }
     TMensajeNMEA m;
     if (!m.Lee_Mensaje_NMEA(linea.c_str(), error)) Lanza_Error(error);
     TDatosGPSActual dato;

@@ -85,6 +85,9 @@ TEST_F(NMEA, DetectionTable) {
     const char* error;    // null: detected
   } casos[] = {
       {"a GSV first is recognised at once", "", kGSV + std::string(20, 'x'), nullptr},
+      {"the end of a sentence cut by the purge is skipped", "", "4.4,230394,003.1,W*6A\r\n" + kRMC, nullptr},
+      {"only the first line may be cut", "", "W*6A\r\nGPVTG,054.7,T\r\n" + kRMC,
+       "Wrong NMEA message. ($ symbol not found)"},
       {"four sentences without position are tolerated", "", kVTG + kVTG + kVTG + kVTG + kRMC, nullptr},
       {"RMC only while GGA is asked: the fifth fails", "GGA",
        kRMC + kRMC + kRMC + kRMC + kRMC + kRMC, "Error in NMEA sentence received"},

@@ -55,6 +55,9 @@ TEST(ConcurrenciaRedMapa, LookupsLoadsAndUnloadsShareTheNetwork) {
   Redes redes;
   ASSERT_TRUE(redes.Lee(fichero));
   TRedMapa& red = redes.detallada();
+  // Kept cells follow the memory available (on most machines all 40 fit):
+  // fewer, so that cells are evicted while they are looked up.
+  red.max_celdas_cargadas = 20;
   const kt_mpvf::Grafo& g = entrada[0].grafo;
   std::atomic<int> fallos{0};
   std::atomic<bool> fin{false};
@@ -93,5 +96,5 @@ TEST(ConcurrenciaRedMapa, LookupsLoadsAndUnloadsShareTheNetwork) {
   descarga.join();
   lector.join();
   EXPECT_EQ(fallos.load(), 0);
-  EXPECT_LE(red.celdas_cargadas, 30);
+  EXPECT_LE(red.celdas_cargadas, 20);
 }

@@ -125,14 +125,34 @@ void Anyade_Valor_CData_XML(TItemXML& item, const char* texto) {
 
 void Valor_Escapado_XML(const char* valor, DString& out) {
   std::string e;
-  for (const char* p = valor ? valor : ""; *p; ++p) {
+  const char* inicio = valor ? valor : "";
+  bool espacio_crudo = false;  // the last character written is a plain blank
+  for (const char* p = inicio; *p; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
+    const bool era_espacio = espacio_crudo;
+    espacio_crudo = false;
     switch (c) {
       case '"': e += "&quot;"; break;
       case '&': e += "&amp;"; break;
       case '\'': e += "&apos;"; break;
       case '<': e += "&lt;"; break;
       case '>': e += "&gt;"; break;
+      // White space that a reader folds (ours makes each run one blank and
+      // drops it at the start; XML readers turn CR LF into LF) goes as a
+      // character reference, which every reader gives back as it stands: a
+      // name with line breaks keeps them. A blank alone between two other
+      // characters stays a blank.
+      case '\t': e += "&#9;"; break;
+      case '\n': e += "&#10;"; break;
+      case '\r': e += "&#13;"; break;
+      case ' ':
+        if (p == inicio || era_espacio || p[1] == '\0') {
+          e += "&#32;";
+        } else {
+          e += ' ';
+          espacio_crudo = true;
+        }
+        break;
       default:
         // XML 1.0 has no form at all for the other C0 control characters.
         e += (c < 0x20 && c != '\t' && c != '\n' && c != '\r') ? '?' : *p;

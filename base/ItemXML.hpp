@@ -69,8 +69,11 @@ KT_API void Anyade_Valor_Texto_XML(TItemXML& item, const char* texto);
 // decoded: "Tom &amp; Jerry" stays so), UTF-8 to CP1252.
 KT_API void Anyade_Valor_CData_XML(TItemXML& item, const char* texto);
 // A value as written in a document: the five special characters as entity
-// references, control characters that XML cannot carry as '?', then CP1252
-// to UTF-8.
+// references, tabs, line feeds and carriage returns as character references
+// ("&#10;"), a blank at either end or after another blank as "&#32;" (so
+// that the reader, which folds white space, gives the value back as it
+// was), control characters that XML cannot carry as '?', then CP1252 to
+// UTF-8.
 KT_API void Valor_Escapado_XML(const char* valor, DString& out);
 
 // CP1252 <-> UTF-8. Characters CP1252 lacks are kept in the 8-bit text

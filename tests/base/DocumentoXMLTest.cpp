@@ -376,6 +376,13 @@ TEST_F(XML, WrittenForms) {
          return r;
        },
        "<a>t\r\n  <b></b>\r\n</a>\r\n"},
+      {"white space the reader would fold, as references", [] {
+         auto* r = new TItemXML("name");
+         Anyade_Atributo_XML(*r, "x", " a  b\t", true);
+         r->valor = "one\r\ntwo  three ";
+         return r;
+       },
+       "<name x=\"&#32;a &#32;b&#9;\">one&#13;&#10;two &#32;three&#32;</name>\r\n"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -392,6 +399,38 @@ TEST_F(XML, WrittenTreeReadsBack) {
   TItemXML leido("");
   ASSERT_TRUE(doc.Lee_Documento_XML(Nombre(dir_.file("out.xml")), leido, error, nullptr)) << error.c_str();
   EXPECT_EQ(Vuelca(*gpx), Vuelca(leido));
+}
+
+// Values with line breaks, tabs and runs of blanks (a KML name in a CDATA
+// section, say) come back from our own file as they were, in an element
+// and in an attribute; xmllint checks each file.
+TEST_F(XML, WhiteSpaceOfValuesReadsBack) {
+  const struct {
+    const char* legend;
+    const char* valor;
+  } casos[] = {
+      {"line feed", "First line\nsecond line"},
+      {"CR LF and an empty line", "a\r\n\r\nb"},
+      {"tab", "a\tb"},
+      {"run of blanks", "a  b   c"},
+      {"blanks at both ends", " a "},
+      {"only white space", " \n "},
+      {"a blank next to a line feed", "a \n b"},
+      {"one blank", " "},
+      {"plain", "a b"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TItemXML raiz("wpt");
+    Anyade_Atributo_XML(raiz, "a", c.valor, true);
+    Anyade_Atributo_XML(raiz, "name", c.valor, false);
+    Guarda(raiz);
+    TDocumentoXML doc;
+    DString error;
+    TItemXML leido("");
+    ASSERT_TRUE(doc.Lee_Documento_XML(Nombre(dir_.file("out.xml")), leido, error, nullptr)) << error.c_str();
+    EXPECT_EQ(Vuelca(raiz), Vuelca(leido));
+  }
 }
 
 TEST_F(XML, FilesWrittenByGpsBabelReadIntoTheExpectedTrees) {

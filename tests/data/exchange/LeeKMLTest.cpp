@@ -570,6 +570,56 @@ TEST_F(LeeKML, MissingElevationsStayUnknown) {
   if (!gpsbabel) GTEST_SKIP() << "gpsbabel is not installed";
 }
 
+// Placemark names in CDATA sections keep their line breaks, tabs and runs
+// of blanks as they stand; saved as GPX they come back the same from our
+// reader, and GPSBabel reads the same names from our file (it trims white
+// space at both ends of a name, and keeps the rest: a CR LF too, which a
+// raw line end in XML would have made an LF).
+TEST_F(LeeKML, CdataNamesAcrossLinesSurviveGpx) {
+  const char* nombres[] = {"First line\nsecond  line", "CR LF\r\n\r\nand a tab\there", " blanks at the ends  ",
+                           "plain name"};
+  std::string cuerpo;
+  for (const char* n : nombres)
+    cuerpo += std::string("<Placemark><name><![CDATA[") + n +
+              "]]></name><Point><coordinates>2.25,41.5</coordinates></Point></Placemark>\n";
+  ASSERT_TRUE(Lee(Escribe("lineas.kml", Kml(cuerpo)))) << Error();
+  ASSERT_EQ(out_.Numero(), 1);
+  TBalizas* b = Fichero(0);
+  ASSERT_TRUE(b);
+  ASSERT_EQ(b->Numero(), 4);
+  for (int i = 0; i < 4; i++) EXPECT_STREQ((*b)[i].nom.c_str(), nombres[i]) << i;
+
+  const std::string aqui = std::filesystem::current_path().string() + "/";
+  DString error;
+  ASSERT_TRUE(b->GravateComo(Nombre(aqui + "lineas.gpx"), error, nullptr)) << error.c_str();
+  TBalizas leidas;
+  ASSERT_TRUE(leidas.Lee_GPX(Nombre(aqui + "lineas.gpx"), error, nullptr)) << error.c_str();
+  ASSERT_EQ(leidas.Numero(), 4);
+  for (int i = 0; i < 4; i++) EXPECT_STREQ(leidas[i].nom.c_str(), nombres[i]) << "ours -> ours, " << i;
+
+  if (std::system("gpsbabel -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  // GPSBabel writes the names it read as raw text between <name> and
+  // </name>, with the three entities below.
+  ASSERT_EQ(0, std::system(("gpsbabel -w -i gpx -f '" + aqui + "lineas.gpx' -o gpx -F '" + aqui + "suyo.gpx'").c_str()));
+  const std::string suyo = kt_test::ReadFile(aqui + "suyo.gpx");
+  std::vector<std::string> suyos;
+  for (size_t k = suyo.find("<name>"); k != std::string::npos; k = suyo.find("<name>", k + 1)) {
+    const size_t fin = suyo.find("</name>", k);
+    ASSERT_NE(fin, std::string::npos);
+    std::string n = suyo.substr(k + 6, fin - k - 6);
+    for (const auto& [entidad, c] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+      for (size_t e = n.find(entidad); e != std::string::npos; e = n.find(entidad, e + 1)) n.replace(e, entidad.size(), c);
+    suyos.push_back(n);
+  }
+  ASSERT_EQ(suyos.size(), 4u) << suyo;
+  for (int i = 0; i < 4; i++) {
+    std::string esperado = nombres[i];
+    esperado.erase(esperado.find_last_not_of(" \t\r\n") + 1);
+    esperado.erase(0, esperado.find_first_not_of(" \t\r\n"));
+    EXPECT_EQ(suyos[i], esperado) << "ours -> GPSBabel, " << i;
+  }
+}
+
 // The file is read as it streams in (one placemark in the item tree at a
 // time); what it gives is what the containers of the whole tree give, in
 // the same order, failures included.

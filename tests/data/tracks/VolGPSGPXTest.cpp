@@ -218,7 +218,8 @@ TEST_F(VolGPSGPX, FailuresKeepThePointsHeld) {
 // Points without time get no "time"; segments (segment data or a broken
 // line) become trkseg elements; a point without altitude (below -999 m) gets
 // no "ele", which other programs would show as a depth of 9 km, while a real
-// altitude below sea level (the Dead Sea shore) is written.
+// altitude below sea level (the Dead Sea shore) is written. The line break
+// of the description goes as character references and reads back.
 TEST_F(VolGPSGPX, WrittenTrackElement) {
   TVolGPS t(nullptr);
   t.nombre = Nombre("folder.x/My Track.trk");
@@ -241,7 +242,7 @@ TEST_F(VolGPSGPX, WrittenTrackElement) {
             "<gpx>\r\n"
             "  <trk>\r\n"
             "    <name>My Track</name>\r\n"
-            "    <desc>two\r\nlines</desc>\r\n"
+            "    <desc>two&#13;&#10;lines</desc>\r\n"
             "    <trkseg>\r\n"
             "      <trkpt lat=\"41.500000\" lon=\"2.250000\">\r\n"
             "        <ele>100.000</ele>\r\n"
@@ -267,6 +268,10 @@ TEST_F(VolGPSGPX, WrittenTrackElement) {
             "  </trk>\r\n"
             "</gpx>\r\n",
             kt_test::ReadFile(ruta));
+  TVolGPS leido(nullptr);
+  ASSERT_TRUE(leido.Lee_GPX_Trk_Archivo(TStringNomFitx(kt_platform::FromSystemPath(ruta).c_str()), error, nullptr))
+      << error.c_str();
+  EXPECT_STREQ("two\r\nlines", leido.descripcion.c_str());
 }
 
 // Open and save by extension reach the GPX reader and writer.

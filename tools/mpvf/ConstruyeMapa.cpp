@@ -20,6 +20,12 @@ constexpr int kMaxArcos = 7;
 constexpr size_t kMaxPuntosRasgo = 2000;  // a feature holds at most 2047
 constexpr int kCallesPorBloque = 64;
 constexpr double kMaxTeselas = 1e6;
+// The pieces the grid lines cut the roads' segments into, on one level: a
+// source at the node limit whose every segment crosses a tile edge. Each
+// piece costs a point and may cost a feature, so a few segments drawn
+// across a wide map of small tiles would otherwise ask for unbounded time
+// and memory.
+constexpr double kMaxPiezas = 1e7;
 
 // One arc cut from a road: its source nodes, in the road's order.
 struct Tramo {
@@ -271,6 +277,26 @@ std::vector<std::pair<int, std::vector<Punto>>> Recorta(const Rejilla& g, const 
   return r;
 }
 
+// The pieces Recorta cuts the roads into on the grid, counted without
+// cutting: each segment is one piece and one more for every grid line it
+// crosses. Counting stops past `limite`.
+double Piezas(const FuenteMapa& f, const std::vector<Tramo>& tramos, const Rejilla& g, double limite) {
+  auto lineas = [](double u, double v, double o, double l) {
+    const double lo = std::min(u, v), hi = std::max(u, v);
+    return std::max(0.0, std::ceil((hi - o) / l) - std::floor((lo - o) / l) - 1);
+  };
+  double n = 0;
+  for (const Tramo& tr : tramos) {
+    for (size_t k = 0; k + 1 < tr.nodos.size(); k++) {
+      const Punto& a = f.nodos[static_cast<size_t>(tr.nodos[k])];
+      const Punto& b = f.nodos[static_cast<size_t>(tr.nodos[k + 1])];
+      n += 1 + lineas(a.first, b.first, g.x0, g.lx) + lineas(a.second, b.second, g.y0, g.ly);
+    }
+    if (n > limite) break;
+  }
+  return n;
+}
+
 Nivel Nivel_De(const FuenteMapa& f, const std::vector<Tramo>& tramos, const Rejilla& g, double umbral,
                bool con_puntos) {
   std::vector<Tesela> t(static_cast<size_t>(g.columnas * g.filas));
@@ -428,6 +454,9 @@ Mapa Construye_Mapa(const FuenteMapa& f, const std::string& capas, const std::st
   gruesa_r.lx = fina.lx * fina.columnas / gruesa_r.columnas;
   gruesa_r.ly = fina.ly * fina.filas / gruesa_r.filas;
   informe.teselas = fina.columnas * fina.filas;
+  for (const Rejilla* g : {&fina, &gruesa_r})
+    if (Piezas(f, tramos, *g, kMaxPiezas) > kMaxPiezas)
+      throw std::invalid_argument("the tiles would cut the roads into more than 10000000 pieces: give a larger TILE");
 
   Mapa m;
   m.version = 14;

@@ -30,7 +30,8 @@ struct InformeMapa {
 // The map's description for Escribe_Mapa. `capas`: the layer set's binary
 // record (the engine's own writer makes it); `proyeccion`: the projection
 // line of the geographic projection. Throws std::invalid_argument for a
-// source without roads.
+// source without roads, or one whose tiles would be more than 1000000 or
+// would cut its roads into more than 10000000 pieces.
 Mapa Construye_Mapa(const FuenteMapa& f, const std::string& capas, const std::string& proyeccion,
                     InformeMapa& informe);
 

@@ -1,5 +1,6 @@
 // The kt_mpvf command: graph text files in, the network section out, read
-// back as the graph says; bad input gets a message and exit status 1.
+// back as the graph says; bad input gets a message and exit status 1, and
+// so do map sources that would need unbounded tiles or pieces.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -12,10 +13,12 @@ using namespace kt_red_test;
 
 namespace {
 
-// Runs the command; its exit status, stderr in `salida`.
-int Ejecuta(const std::string& argumentos, std::string& salida, const kt_test::TempDir& dir) {
+// Runs the command (after `antes`, a command that runs it); its exit
+// status, stderr in `salida`.
+int Ejecuta(const std::string& argumentos, std::string& salida, const kt_test::TempDir& dir,
+            const std::string& antes = "") {
   const std::string errores = dir.file("stderr.txt");
-  const std::string orden = std::string(KT_MPVF) + " " + argumentos + " 2>" + errores;
+  const std::string orden = antes + KT_MPVF + " " + argumentos + " 2>" + errores;
   const int r = std::system(orden.c_str());
   salida = kt_test::ReadFile(errores);
   return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
@@ -93,5 +96,35 @@ TEST(KtMpvf, BadInputIsReported) {
     std::string errores;
     EXPECT_EQ(Ejecuta(caso.argumentos, errores, dir), caso.estado);
     EXPECT_NE(errores.find(caso.mensaje), std::string::npos) << errores;
+  }
+}
+
+// Map sources whose tiles or cut roads would need unbounded time and memory
+// fail at once with one line on stderr and no map written: more than
+// 1000000 tiles, and a few hundred segments drawn across the whole globe on
+// tiles of 0.001 degrees (each cut 360000 times). `timeout` ends a run
+// that would not stop.
+TEST(KtMpvf, HostileMapSourcesFailAtOnce) {
+  kt_test::TempDir dir;
+  std::string cruces = "KTMAP 1\nTILE 0.001 0.001\nN -180 0\nN 180 0.0005\nW 4 4 0 0 0 1000";
+  for (int i = 0; i < 500; i++) cruces += " 0 1";
+  kt_test::WriteFile(dir.file("cruces.txt"), cruces + " Across\n");
+  kt_test::WriteFile(dir.file("teselas.txt"), "KTMAP 1\nTILE 0.001 0.001\nN -180 -85\nN 180 85\nW 4 4 0 0 0 2 0 1 Far\n");
+  const struct {
+    const char* legend;
+    const char* fuente;
+    const char* mensaje;
+  } casos[] = {
+      {"segments cut without end", "cruces.txt",
+       "kt_mpvf: the tiles would cut the roads into more than 10000000 pieces: give a larger TILE\n"},
+      {"too many tiles", "teselas.txt", "kt_mpvf: the map would need more than 1000000 tiles: give a larger TILE\n"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    std::string errores;
+    const std::string salida = dir.file("hostil.mpvf");
+    EXPECT_EQ(Ejecuta("--map " + dir.file(c.fuente) + " " + salida, errores, dir, "timeout 120 "), 1);
+    EXPECT_EQ(errores, c.mensaje);
+    EXPECT_FALSE(std::ifstream(salida).good());
   }
 }

@@ -39,7 +39,12 @@ class TVecDatosGPSActual;
 class TVectorTracksDisp;
 class TVolGPS;
 
-// Whether the cancel flag (set by another thread) is set; null: never.
+// The cancel flag handed to every protocol operation (`bool* cancela`) is
+// set by another thread (the transfer dialog, the real-time thread's
+// owner) while the operation polls it: it is read and written only
+// through these two, whole words in both directions, never as `*cancela`.
+//
+// Whether the cancel flag is set; null: never.
 inline bool Esta_Cancelado(const bool* cancela) { return cancela && __atomic_load_n(cancela, __ATOMIC_ACQUIRE); }
 // Sets a cancel flag that a worker polls.
 inline void Pon_Cancelado(bool* cancela, bool valor) { __atomic_store_n(cancela, valor, __ATOMIC_RELEASE); }

@@ -23,8 +23,6 @@ namespace {
 const char XON = 17;
 const char XOFF = 19;
 
-bool Cancelado(const bool* cancela) { return cancela && *cancela; }
-
 void Paso(TEventoGPS& sink) { sink.Envia(WM_GPS_PROGRESO, 3, -1); }
 
 void Lee_Frase(const DString& linea, TMensajeNMEA& m) {
@@ -106,7 +104,7 @@ void TProtocoloGalileo::Pregunta_Version(TEventoGPS& sink, DString& identidad, T
   peticion.Anyade_Campo("");
   Envia_Frase(puerto, peticion, false);
   bool primera = true;
-  while (!Cancelado(cancela)) {
+  while (!Esta_Cancelado(cancela)) {
     DString linea;
     Lee_Sentencia(puerto, linea, primera, true, espera ? 8 : 1);
     primera = false;
@@ -136,7 +134,7 @@ void TProtocoloGalileo::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, 
   };
   pide();
   std::string texto;
-  while (!Cancelado(cancela)) {
+  while (!Esta_Cancelado(cancela)) {
     DString trozo;
     const int n = puerto.Recibe_Bytes(1000, trozo, 200, true);
     std::string limpio;
@@ -147,14 +145,14 @@ void TProtocoloGalileo::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, 
       Paso(sink);
     } else if (!texto.empty()) {
       break;
-    } else if (!Cancelado(cancela)) {
+    } else if (!Esta_Cancelado(cancela)) {
       kt_platform::Pausa(1000);
       pide();
     }
   }
-  if (Cancelado(cancela)) {
+  if (Esta_Cancelado(cancela)) {
     if (texto.size() < 5000) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
-    *cancela = false;
+    Pon_Cancelado(cancela, false);
   }
   Envia_Texto(sink, WM_GPS_ESTADO, "Finished. Reading the IGC data...");
   Guarda_Copia_IGC(texto);
@@ -190,7 +188,7 @@ void TProtocoloGalileo::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuer
   TMensajeNMEA peticion("WPS", "PBR");
   peticion.Anyade_Campo("");
   Envia_Frase(puerto, peticion, false);
-  while (!Cancelado(cancela)) {
+  while (!Esta_Cancelado(cancela)) {
     DString linea;
     Lee_Sentencia(puerto, linea, false, false, 2);
     if (linea.is_null()) break;
@@ -208,7 +206,7 @@ void TProtocoloGalileo::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuer
     balizas.Anyade(*b, -1, true);
     Paso(sink);
   }
-  if (Cancelado(cancela)) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
+  if (Esta_Cancelado(cancela)) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
 }
 
 // --- routes ---
@@ -274,7 +272,7 @@ void TProtocoloGalileo::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPue
   Envia_Frase(puerto, peticion, false);
   TRuta* actual = nullptr;
   bool primera = true;
-  while (!Cancelado(cancela)) {
+  while (!Esta_Cancelado(cancela)) {
     DString linea;
     Lee_Sentencia(puerto, linea, primera, false, 2);
     primera = false;
@@ -285,7 +283,7 @@ void TProtocoloGalileo::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPue
     Lee_RTS_Galileo(m, balizas, rutas, actual);
     Paso(sink);
   }
-  if (Cancelado(cancela)) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
+  if (Esta_Cancelado(cancela)) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
   for (int i = rutas.Numero() - 1; i >= 0; --i)
     if (rutas.Ocupado(i) && rutas[i].Numero_Balizas() == 0) rutas.Quita(i);
 }

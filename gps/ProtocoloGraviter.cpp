@@ -16,8 +16,6 @@
 
 namespace {
 
-bool Cancelado(const bool* cancela) { return cancela && *cancela; }
-
 [[noreturn]] void Lanza_No_Ofrecido() { Lanza_ErrorPr(ERROR_PR_FINAL, "NOP", ""); }
 
 [[noreturn]] void Lanza(const char* texto, const std::string& detalle = std::string()) {
@@ -62,7 +60,7 @@ void TProtocoloGraviter::Pregunta_Version(TEventoGPS&, DString& identidad, TPuer
     const int n = puerto.Envia_Recibe_Bytes("V", llegados, 1000, 1, -1);
     r = Recibidos(llegados, n);
     if (r.size() >= 42) break;
-    if (!espera || Cancelado(cancela)) Lanza("Error Graviter 4", r);
+    if (!espera || Esta_Cancelado(cancela)) Lanza("Error Graviter 4", r);
   }
   if (r[31] != ' ') Lanza("Error Graviter 10", r);
   r = r.substr(0, r.find('\r'));
@@ -130,7 +128,7 @@ void TProtocoloGraviter::Bajar_Memoria(TEventoGPS& sink, VectorP<TVolGPS>& track
   std::vector<uint8_t> datos(2 * size_t(kTamMemoria) + 10);
   const int limite = kTamMemoria + 4;
   int total = 0, ultimo = 0, pedido = 0;
-  while (total < limite && !Cancelado(cancela)) {
+  while (total < limite && !Esta_Cancelado(cancela)) {
     pedido = limite - total < 500 ? limite - total : 500;
     DString trozo;
     ultimo = puerto.Recibe_Bytes(tiempo_byte_, trozo, pedido, true);
@@ -139,7 +137,7 @@ void TProtocoloGraviter::Bajar_Memoria(TEventoGPS& sink, VectorP<TVolGPS>& track
     total += ultimo;
     sink.Envia(WM_GPS_PROGRESO, kTamMemoria <= 4000 ? 2 : 3, total);
   }
-  if (Cancelado(cancela)) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
+  if (Esta_Cancelado(cancela)) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
   if (total < 4 || datos[size_t(total - 4)] != '*') {
     DString texto("Error Graviter 17 ");
     texto << " n=" << ultimo << " lb=" << total << " f=" << pedido << " le=" << puerto.Ultimo_Error();
@@ -185,7 +183,7 @@ void TProtocoloGraviter::Lee_Memoria(TEventoGPS& sink, VectorP<TVolGPS>& tracks,
   uint32_t q = enlace(p);
   Estado(sink, "pas3");
   int k = 0;
-  while (q < kFinCadena && !Cancelado(cancela)) {
+  while (q < kFinCadena && !Esta_Cancelado(cancela)) {
     Estado(sink, "pas4");
     if (q < p + 3 || q > fin) Lanza("Error Graviter 15");
     Estado(sink, "pas5");

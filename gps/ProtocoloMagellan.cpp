@@ -38,7 +38,7 @@ void Envia_Frase(TPuertoCom& puerto, const TMensajeNMEA& m) {
 [[noreturn]] void Lanza_Cancelado() { Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[8], ""); }
 
 void Comprueba_Cancelado(const bool* cancela) {
-  if (cancela && *cancela) Lanza_Cancelado();
+  if (Esta_Cancelado(cancela)) Lanza_Cancelado();
 }
 
 bool Es(TMensajeNMEA& m, const char* identificador) {
@@ -98,7 +98,7 @@ bool TProtocoloMagellan::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString&
 void TProtocoloMagellan::Pregunta_Version(TEventoGPS&, DString& identidad, TPuertoCom& puerto, int&,
                                           bool* cancela, bool espera, DString&, DString&, DString&,
                                           int) {
-  auto cancelado = [cancela] { return cancela && *cancela; };
+  auto cancelado = [cancela] { return Esta_Cancelado(cancela); };
   do {
     Envia_Comando(puerto, "STOP");
     kt_platform::Pausa(100);

@@ -70,7 +70,7 @@ void TProtocoloNMEA::Pregunta_Version(TEventoGPS&, DString& identidad, TPuertoCo
     }
     if (++sin_posicion > 4) Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Error in NMEA sentence received", linea.c_str());
     anterior = m.Identificador;
-    if (cancela && *cancela) Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[8], "");
+    if (Esta_Cancelado(cancela)) Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[8], "");
   }
 }
 
@@ -84,7 +84,7 @@ void TProtocoloNMEA::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuerto
     puerto.Envia_Bytes(linea.c_str(), -1);
     kt_platform::Pausa(500);
     sink.Envia(WM_GPS_PROGRESO, 2, -1);
-    if (cancela && *cancela) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
+    if (Esta_Cancelado(cancela)) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
   }
 }
 
@@ -110,7 +110,7 @@ void TProtocoloNMEA::Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TP
       puerto.Envia_Bytes(linea.c_str(), -1);
       sink.Envia(WM_GPS_PROGRESO, 2, i);
       kt_platform::Pausa(2000);
-      if (cancela && *cancela) return;
+      if (Esta_Cancelado(cancela)) return;
     }
   }
 }

@@ -201,7 +201,7 @@ TProtocolo_Sirf::TProtocolo_Sirf() : TProtocolo("Sirf", "Sirf") {}
 
 bool TProtocolo_Sirf::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, bool* cancela, int&,
                                int, DString&, DString&, DString&, bool espera, TErrorPr& error) {
-  auto cancelado = [cancela] { return cancela && *cancela; };
+  auto cancelado = [cancela] { return Esta_Cancelado(cancela); };
   bool trama_leida = false;
   do {
     TMensajeSirf trama;

@@ -26,8 +26,6 @@ constexpr int kIntentosSinAviso = 5;  // unanswered sends before the user is tol
 constexpr int kPiezasBaliza = 10;     // pieces a waypoint message may come in
 constexpr size_t kMinBaliza = 28;     // bytes a waypoint message needs (0..27)
 
-bool Cancelado(const bool* cancela) { return cancela && *cancela; }
-
 [[noreturn]] void Lanza_Cancelado() { Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], ""); }
 
 bool Es_Descarga_Track(int operacion) {
@@ -67,7 +65,7 @@ std::string TProtocoloTOP::Envia_Espera(TEventoGPS& sink, TPuertoCom& puerto,
                                             kLongAcuseTOP);
     if (n > 0) return std::string(respuesta.c_str(), size_t(n));
     if (intento == kIntentosSinAviso) Envia_Texto(sink, WM_GPS_ESTADO_TIEMPO_REAL, Idioma_Comm[39]);
-    if (Cancelado(cancela)) Lanza_Cancelado();
+    if (Esta_Cancelado(cancela)) Lanza_Cancelado();
   }
 }
 
@@ -82,7 +80,7 @@ bool TProtocoloTOP::Recibe_Baliza(TEventoGPS&, TPuertoCom& puerto, TBaliza& bali
   };
   // Waits, whatever the reads say, until bytes come or the user cancels.
   for (;;) {
-    if (Cancelado(cancela)) return false;
+    if (Esta_Cancelado(cancela)) return false;
     try {
       if (Lee_Pieza(puerto, pieza, con_fin, 4, 30, false) > 0 || con_fin) break;
     } catch (const TErrorPr&) {
@@ -94,7 +92,7 @@ bool TProtocoloTOP::Recibe_Baliza(TEventoGPS&, TPuertoCom& puerto, TBaliza& bali
       Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], "Mensaje de balizas corto",
                     datos.c_str());
     if (Lee_Pieza(puerto, pieza, con_fin, 2, 30, false) == 0 && !con_fin) {
-      if (cancela) *cancela = true;
+      if (cancela) Pon_Cancelado(cancela, true);
       return false;
     }
     anyade();
@@ -133,7 +131,7 @@ void TProtocoloTOP::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoC
       Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1],
                     "Error en la recepci\xF3n 0x1B al enviar balizas.", respuesta.c_str());
     sink.Envia(WM_GPS_PROGRESO, 2, -1);
-    if (Cancelado(cancela)) break;
+    if (Esta_Cancelado(cancela)) break;
   }
 }
 
@@ -157,7 +155,7 @@ void TProtocoloTOP::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCo
       sink.Envia(WM_GPS_PROTOCOLO, 0, 0);
     }
     if (fin) return;
-    if (Cancelado(cancela)) {
+    if (Esta_Cancelado(cancela)) {
       if (balizas.Numero() > 0) return;
       Lanza_Cancelado();
     }
@@ -169,7 +167,7 @@ void TProtocoloTOP::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoC
   std::string linea;
   bool con_fin = false;
   for (;;) {
-    if (Cancelado(cancela)) return;
+    if (Esta_Cancelado(cancela)) return;
     try {
       Lee_Pieza(puerto, linea, con_fin, 8, 1000, true);
       break;
@@ -200,7 +198,7 @@ void TProtocoloTOP::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoC
       sink.Envia(WM_GPS_PROGRESO, 2, ruta.Numero_Balizas());
       sink.Envia(WM_GPS_PROTOCOLO, 0, 0);
     }
-    if (Cancelado(cancela)) Lanza_Cancelado();
+    if (Esta_Cancelado(cancela)) Lanza_Cancelado();
   }
 }
 
@@ -311,7 +309,7 @@ void TProtocoloTOP::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPue
       }
     }
     primera = false;
-    if (Cancelado(cancela)) Lanza_Cancelado();
+    if (Esta_Cancelado(cancela)) Lanza_Cancelado();
   }
 }
 
@@ -386,7 +384,7 @@ void TProtocoloTOP_Rapido::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& track
   sink.Envia(WM_GPS_TOTAL, uintptr_t(c.puntos), 0);
   TTempsUTC corriendo = base;
   for (int i = 0; i < c.puntos; ++i) {
-    if (Cancelado(cancela)) break;
+    if (Esta_Cancelado(cancela)) break;
     if (Lee_Pieza(puerto, linea, con_fin, 8, 1000, false) == 0 && !con_fin) {
       if (i < c.puntos - 10)
         Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[1], " Se han dejado de recibir paquetes");
@@ -404,7 +402,7 @@ void TProtocoloTOP_Rapido::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& track
     Anyade_Punto(track, p.release(), datum);
     if (i % 5 == 0) sink.Envia(WM_GPS_PROGRESO, 2, i);
   }
-  if (Cancelado(cancela)) Lanza_Cancelado();
+  if (Esta_Cancelado(cancela)) Lanza_Cancelado();
   track.Recalculate();
 }
 

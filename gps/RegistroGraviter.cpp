@@ -11,6 +11,7 @@
 #include "geodesy/TransformaDatum.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
+#include "gps/Protocolo.hpp"
 #include "gps/ProtocoloGraviter.hpp"
 #include "gps/PuertoCom.hpp"
 
@@ -185,7 +186,7 @@ void TProtocoloGraviter::Lee_Vuelo(TEventoGPS& sink, TVolGPS& track, TPuertoCom*
   sink.Envia(WM_GPS_TOTAL, uintptr_t(registros), 0);
 
   validos_ = 0;
-  for (int i = 0; i < registros && !(cancela && *cancela); ++i) {
+  for (int i = 0; i < registros && !(Esta_Cancelado(cancela)); ++i) {
     while (!agotado && validos_ < kVentana) {
       const int k = toma(registro_ + validos_, kVentana - validos_);
       if (k == 0) agotado = true;

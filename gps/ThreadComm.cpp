@@ -18,6 +18,7 @@
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
 #include "gps/ListaProtocolos.hpp"
+#include "gps/Protocolo.hpp"
 #include "gps/PuertoCom.hpp"
 
 namespace {
@@ -32,8 +33,6 @@ constexpr int kLineaNoEncontrado = 62;
 constexpr int kLineaListaTracks = 68;
 
 constexpr int kEsperaEleccion = 100;  // [ms]
-
-bool Cancelado(const bool* cancela) { return cancela && std::atomic_ref<const bool>(*cancela).load(); }
 
 DString Texto_Com(const TXErrorRScom& e) {
   DString t;
@@ -132,7 +131,7 @@ void TThreadComm::Version_Prueba(DString& version) {
   if (!protocolo) return;
   // The connect loop's retries (a first line caught half-way fails to
   // read): a final error, or the fifth in a row, ends the test with it.
-  for (int errores = 0; version.IsEmpty() && !Cancelado(Cancela());) {
+  for (int errores = 0; version.IsEmpty() && !Esta_Cancelado(Cancela());) {
     try {
       protocolo->Pregunta_Version(sink_, version, *puerto_, entero_, Cancela(), false, id2_, id3_, id4_, codigo_);
       break;
@@ -140,7 +139,7 @@ void TThreadComm::Version_Prueba(DString& version) {
       if (++errores > 4 || e.Codigo == ERROR_PR_FINAL) throw;
     }
   }
-  if (Cancelado(Cancela())) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[kLineaCancelado], "");
+  if (Esta_Cancelado(Cancela())) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[kLineaCancelado], "");
 }
 
 void TThreadComm::Run() {
@@ -194,8 +193,8 @@ void TThreadComm::Elige_Track(TProtocolo& protocolo, TVectorTracksDisp& lista) {
   elegido.store(kTrackSinRespuesta);
   sink_.Envia(WM_GPS_ELIGE_TRACK, reinterpret_cast<uintptr_t>(&lista.Indice_Elegido),
               reinterpret_cast<intptr_t>(&lista));
-  while (elegido.load() == kTrackSinRespuesta && !Cancelado(Cancela())) std::this_thread::sleep_for(std::chrono::milliseconds(kEsperaEleccion));
-  if (Cancelado(Cancela()) || elegido.load() == kTrackRechazado)
+  while (elegido.load() == kTrackSinRespuesta && !Esta_Cancelado(Cancela())) std::this_thread::sleep_for(std::chrono::milliseconds(kEsperaEleccion));
+  if (Esta_Cancelado(Cancela()) || elegido.load() == kTrackRechazado)
     Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[kLineaCancelado], "");
 }
 
@@ -252,16 +251,16 @@ void TThreadComm::Tiempo_Real(TProtocolo& protocolo) {
         Envia_Texto(sink_, WM_GPS_SATELITES, estado_.c_str());
       }
     }
-  } while (!fix && !Cancelado(Cancela()));
+  } while (!fix && !Esta_Cancelado(Cancela()));
   protocolo.Desconecta();
-  if (!fix && Cancelado(Cancela())) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[kLineaCancelado], "");
+  if (!fix && Esta_Cancelado(Cancela())) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[kLineaCancelado], "");
 }
 
 void TThreadComm::Autodetecta(TDeteccionGPS& d) {
   static const int kBaudios[] = {4800, 9600, 19200};
   static const int kEspera[] = {500, 4000};
   for (int espera : kEspera) {
-    for (int puerto = -1; puerto <= 9 && !Cancelado(Cancela()); ++puerto) {
+    for (int puerto = -1; puerto <= 9 && !Esta_Cancelado(Cancela()); ++puerto) {
       auto muestra = [&](int baudios) {
         char t[160];
         std::snprintf(t, sizeof t, Texto_Formato(Idioma_Comm, kLineaProbandoPuerto, "sdd", "%s%d  %d"), "COM",
@@ -348,7 +347,7 @@ void TThreadComm::Opera(TProtocolo& p, const DString& version, bool& ok, DString
       Elige_Track(p, lista);
       if (p.Bajar_Balizas_Con_Track() && p.Admite_Bajar_Waypoints(*puerto_) && d.balizas)
         p.Bajar_Balizas(sink_, *d.balizas, *puerto_, cancela);
-      if (!Cancelado(cancela) && d.track) {
+      if (!Esta_Cancelado(cancela) && d.track) {
         sink_.Envia(WM_GPS_ENTRE_DESCARGAS, 0, 0);
         VectorP<TVolGPS> uno(1, 1, false);
         uno.Inserta_En_VectorP(d.track, -1);
@@ -381,10 +380,10 @@ void TThreadComm::Opera(TProtocolo& p, const DString& version, bool& ok, DString
       p.Enviar_MapaVectorial(sink_, *puerto_, static_cast<TMapaVectorial*>(datos_), cancela);
       break;
     case COMM_ENVIAR_ALMANAC:
-      p.Enviar_Almanac(sink_, *puerto_, *static_cast<TAlmanac*>(datos_), Cancelado(cancela));
+      p.Enviar_Almanac(sink_, *puerto_, *static_cast<TAlmanac*>(datos_), Esta_Cancelado(cancela));
       break;
     case COMM_BAJAR_ALMANAC:
-      p.Bajar_Almanac(sink_, *puerto_, *static_cast<TAlmanac*>(datos_), Cancelado(cancela));
+      p.Bajar_Almanac(sink_, *puerto_, *static_cast<TAlmanac*>(datos_), Esta_Cancelado(cancela));
       break;
     case COMM_ENVIAR_FECHA:
       p.Enviar_Fecha(*puerto_, *static_cast<TTempsUTC*>(datos_));

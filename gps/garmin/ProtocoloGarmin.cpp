@@ -86,12 +86,10 @@ void Registra(const char* texto) {
   if (TRegistra* log = Log_Global()) (*log)(texto, false);
 }
 
-bool Cancelado(const bool* cancela) { return cancela && *cancela; }
-
 [[noreturn]] void Lanza_Cancelado() { Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[kLineaCancelado], ""); }
 
 void Comprueba_Cancelado(const bool* cancela) {
-  if (Cancelado(cancela)) Lanza_Cancelado();
+  if (Esta_Cancelado(cancela)) Lanza_Cancelado();
 }
 
 // The Xfer_Cmplt that ends every upload (it names the track transfer
@@ -338,7 +336,7 @@ void TProtocoloGarmin::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuer
   for (int i = 0; i < total; ++i) {
     if (!balizas.Existe(i)) continue;
     Envia_Baliza(puerto, balizas[i], false);
-    if (Cancelado(cancela) && i < total - 1) Lanza_Cancelado();
+    if (Esta_Cancelado(cancela) && i < total - 1) Lanza_Cancelado();
     Progreso(sink, 2, -1);
   }
   Envia_Con_ACK(puerto, Fin_Transferencia(), false);
@@ -457,7 +455,7 @@ void TProtocoloGarmin::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& pu
       Envia_Con_ACK(puerto, TPaqueteRx(kPidEnlaceRuta, enlace), false);
     }
     Progreso(sink, 2, -1);
-    if (Cancelado(cancela) && i < puntos - 1) Lanza_Cancelado();
+    if (Esta_Cancelado(cancela) && i < puntos - 1) Lanza_Cancelado();
   }
   Envia_Con_ACK(puerto, Fin_Transferencia(), false);
 }
@@ -470,7 +468,7 @@ void TProtocoloGarmin::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, T
   Envia_Con_ACK(puerto, Comando(kCmdTracks), true);
   bool completo = false;
   int llamadas = 0;
-  while (!completo && !Cancelado(cancela)) {
+  while (!completo && !Esta_Cancelado(cancela)) {
     completo = Lee_Record_Track(sink, tracks, puerto, marca);
     ++llamadas;
     if (llamadas % 5 == 0) Progreso(sink, 3, llamadas);
@@ -482,7 +480,7 @@ void TProtocoloGarmin::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, T
   }
   if (tracks.Numero() > 0 && tracks.Ocupado(0))
     tracks[0].duracion_descarga = int32_t(kt_platform::Milisegundos_Tick() - inicio);
-  if (!completo && Cancelado(cancela)) Lanza_Cancelado();
+  if (!completo && Esta_Cancelado(cancela)) Lanza_Cancelado();
   if (Caps.Soporta_A906()) Descarga_Vueltas(sink, tracks, puerto, cancela);
 }
 
@@ -615,7 +613,7 @@ bool TProtocoloGarmin::Lee_Record_Track(TEventoGPS& sink, VectorP<TVolGPS>& trac
 void TProtocoloGarmin::Descarga_Vueltas(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto,
                                         bool* cancela) {
   Envia_Con_ACK(puerto, Comando(kCmdVueltas), true);
-  while (!Cancelado(cancela)) {
+  while (!Esta_Cancelado(cancela)) {
     TPaqueteRx p;
     TErrorPr error;
     if (!Recibe_Paquete(puerto, p, error, 0)) return;
@@ -677,7 +675,7 @@ void TProtocoloGarmin::Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, 
       }
       Envia_Punto_Track(puerto, punto);
       if (i % 5 == 0) Progreso(sink, 2, i);
-      if (Cancelado(cancela) && i < n - 1) Lanza_Cancelado();
+      if (Esta_Cancelado(cancela) && i < n - 1) Lanza_Cancelado();
       kt_platform::Pausa(0);
     }
     kt_platform::Pausa(20);

@@ -9,6 +9,7 @@
 #include "data/waypoints/Baliza.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "gps/ErrorPr.hpp"
+#include "gps/Protocolo.hpp"
 #include "gps/mlr/ProtocoloMLR.hpp"
 
 namespace {
@@ -104,9 +105,9 @@ void TPaqueteMLR::Lee(TFuenteBytesMLR& canal, bool* cancela, bool resincroniza) 
       }
     }
     if (h.size() == 6 && Byte(h, 0) == kInicioPaquete && Tipo_Conocido(h[2])) break;
-    if (cancela && *cancela) break;
+    if (Esta_Cancelado(cancela)) break;
   }
-  if (cancela && *cancela) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
+  if (Esta_Cancelado(cancela)) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
   Num_Paquete = int8_t(Byte(h, 1));
   TX = h[2];
   if (h[3] != 1 && h[3] != 2) Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "Error MLR-4", Bytes_Hex_MLR(h).c_str());
@@ -140,8 +141,8 @@ void TPaqueteMLR::Espera_Inicio(TFuenteBytesMLR& canal, bool* cancela, char tipo
   do {
     Lee(canal, cancela, primero);
     primero = false;
-  } while (!(Tipo_Msg == MLR_INICIO && TX == tipo) && !(cancela && *cancela));
-  if (cancela && *cancela) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
+  } while (!(Tipo_Msg == MLR_INICIO && TX == tipo) && !(Esta_Cancelado(cancela)));
+  if (Esta_Cancelado(cancela)) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[8], "");
   canal.Recibe(tipo == 'R' ? 12 : 4);
 }
 

@@ -38,8 +38,6 @@ void Registra(const char* texto) {
   if (TRegistra* log = Log_Global()) (*log)(texto, false);
 }
 
-bool Cancelado(const bool* cancela) { return cancela && *cancela; }
-
 [[noreturn]] void Lanza_Cancelado(uint8_t codigo) { Lanza_ErrorPr(codigo, Idioma_Comm[8], ""); }
 
 void Envia_Linea(TPuertoCom& puerto, TMensajeNMEA& m) {
@@ -125,7 +123,7 @@ void TProtocolo_MLR_Nmea::Pregunta_Version(TEventoGPS& sink, DString& identidad,
   puerto.Envia_Bytes(kComandoIdentidad_MLR, -1);
   bool primero = true;
   int otras = 0;
-  while (!Cancelado(cancela)) {
+  while (!Esta_Cancelado(cancela)) {
     DString s;
     Lee_Sentencia(puerto, s, primero, true, espera ? 8 : 1);
     primero = false;
@@ -207,7 +205,7 @@ void TProtocolo_MLR_Nmea::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks
   for (;;) {
     DString s;
     Lee_Trozo(puerto, s, true, 8, 0);
-    if (Cancelado(cancela)) Lanza_Cancelado(ERROR_PR_REINTENTABLE);
+    if (Esta_Cancelado(cancela)) Lanza_Cancelado(ERROR_PR_REINTENTABLE);
     TMensajeNMEA m;
     TErrorPr error;
     if (!m.Lee_Mensaje_NMEA(s.c_str(), error) || m.Identificador != "WPL") continue;
@@ -251,7 +249,7 @@ void TProtocolo_MLR_Nmea::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TP
     if (!balizas.Existe(i)) continue;
     Envia_WPL(puerto, balizas[i]);
     sink.Envia(WM_GPS_PROGRESO, 2, -1);
-    if (Cancelado(cancela)) Lanza_Cancelado(ERROR_PR_FINAL);
+    if (Esta_Cancelado(cancela)) Lanza_Cancelado(ERROR_PR_FINAL);
   }
 }
 
@@ -260,7 +258,7 @@ void TProtocolo_MLR_Nmea::Envia_Vuelos(TEventoGPS&, VectorP<TVolGPS>&, TPuertoCo
 void TProtocolo_MLR_Nmea::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
   balizas.Vacia();
   sink.Envia(WM_GPS_TOTAL, 1000, 0);
-  while (!Cancelado(cancela)) {
+  while (!Esta_Cancelado(cancela)) {
     DString s;
     Lee_Trozo(puerto, s, true, 8, 0);
     TMensajeNMEA m;
@@ -313,7 +311,7 @@ void TProtocolo_MLR_Nmea::Envia_Lineas_MLR(TEventoGPS& sink, TPuertoCom& puerto,
       Envia_Linea(puerto, m);
       kt_platform::Pausa(500);
       sink.Envia(WM_GPS_PROGRESO, 2, -1);
-      if (Cancelado(cancela)) Lanza_Cancelado(ERROR_PR_FINAL);
+      if (Esta_Cancelado(cancela)) Lanza_Cancelado(ERROR_PR_FINAL);
     }
   }
 }
@@ -512,7 +510,7 @@ void TProtocoloMLR::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoC
   sink.Envia(WM_GPS_TOTAL, 1000, 0);
   sink.Envia(WM_GPS_MLR, 0, 0);
   bool primero = true;
-  while (!Cancelado(cancela)) {
+  while (!Esta_Cancelado(cancela)) {
     DString s;
     Lee_Sentencia(puerto, s, primero, false, 8);
     primero = false;
@@ -543,7 +541,7 @@ void TProtocoloMLR::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoC
     }
   }
   Sale_Modo_Transferencia(puerto);
-  if (Cancelado(cancela)) Lanza_Cancelado(ERROR_PR_FINAL);
+  if (Esta_Cancelado(cancela)) Lanza_Cancelado(ERROR_PR_FINAL);
 }
 
 void TProtocoloMLR::Apagar_GPS(TPuertoCom&) { Lanza_ErrorPr(ERROR_PR_FINAL, "NOP", ""); }

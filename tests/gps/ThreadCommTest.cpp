@@ -25,6 +25,7 @@
 #include "NMEAPty.hpp"
 #include "ProtocolosPrueba.hpp"
 #include "PuertosPty.hpp"
+#include "SinkDialogo.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "services/Config.hpp"
@@ -40,58 +41,7 @@
 namespace {
 
 using kt_test::Sentencia;
-
-// The dialog's side: every message with its text taken over; the track
-// choice answered by `elige` (the pick-list), on the posting thread.
-class SinkDialogo : public TEventoGPS {
- public:
-  struct Mensaje {
-    unsigned numero;
-    uintptr_t w;
-    std::string texto;
-  };
-  int Envia(unsigned m, uintptr_t w, intptr_t l) override {
-    Mensaje r{m, w, ""};
-    if (m == WM_GPS_CONECTADO || m == WM_GPS_ERROR_CONEXION || m == WM_GPS_ESTADO_TIEMPO_REAL ||
-        m == WM_GPS_ESTADO || m == WM_GPS_SATELITES) {
-      DString* t = Toma_Texto_Mensaje(w);
-      r.texto = t ? t->c_str() : "";
-      delete t;
-    } else if (m == WM_GPS_FIN_OPERACION) {
-      DString* t = Toma_Texto_Mensaje(uintptr_t(l));
-      r.texto = t ? t->c_str() : "";
-      delete t;
-    } else if (m == WM_GPS_ELIGE_TRACK && elige) {
-      auto* lista = reinterpret_cast<TVectorTracksDisp*>(l);
-      std::atomic_ref<int>(*reinterpret_cast<int*>(w)).store(elige(*lista));
-    }
-    std::lock_guard<std::mutex> g(lock_);
-    mensajes.push_back(r);
-    if (al_recibir) al_recibir(mensajes.back());
-    return 1;
-  }
-  int Envia_Si_No_Pendiente(unsigned m, uintptr_t w, intptr_t l) override { return Envia(m, w, l); }
-
-  int Cuenta(unsigned numero) {
-    std::lock_guard<std::mutex> g(lock_);
-    int n = 0;
-    for (const auto& m : mensajes) n += m.numero == numero;
-    return n;
-  }
-  const Mensaje* Primero(unsigned numero) {
-    std::lock_guard<std::mutex> g(lock_);
-    for (const auto& m : mensajes)
-      if (m.numero == numero) return &m;
-    return nullptr;
-  }
-
-  std::vector<Mensaje> mensajes;
-  std::function<int(TVectorTracksDisp&)> elige;
-  std::function<void(const Mensaje&)> al_recibir;
-
- private:
-  std::mutex lock_;
-};
+using kt_test::SinkDialogo;
 
 class ThreadComm : public kt_test::ConProtocolos<kt_test::ConDatums> {
  protected:
@@ -242,7 +192,7 @@ TEST_F(ThreadComm, RealTimeWaitsForAFixOrACancel) {
     SinkDialogo sink;
     TThreadComm t(sink, COMM_TIEMPO_REAL, nullptr, 0);
     sink.al_recibir = [&](const SinkDialogo::Mensaje& m) {
-      if (m.numero == WM_GPS_SATELITES) *t.Cancela() = true;
+      if (m.numero == WM_GPS_SATELITES) Pon_Cancelado(t.Cancela(), true);
     };
     ASSERT_TRUE(Ejecuta(t));
     Fin(sink, 0, Idioma_Comm[8]);

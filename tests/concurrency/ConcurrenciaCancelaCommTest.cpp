@@ -1,0 +1,85 @@
+// The transfer dialog cancels a running device operation from its own
+// thread: the dialog's Cancel sets the monitor's stop word while the
+// protocol, on the operation thread, polls the cancel flag between the
+// waypoints it sends to a receiver (NMEA over a pseudo-terminal). The flag
+// passes between the two threads whole (ThreadSanitizer checks it), and
+// the operation ends with the cancelled message before the last waypoint.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+#include "DatumsTest.hpp"
+#include "ProtocolosPrueba.hpp"
+#include "data/waypoints/Baliza.hpp"
+#include "data/waypoints/Balizas.hpp"
+#include "gps/EventoGPS.hpp"
+#include "gps/ListaProtocolos.hpp"
+#include "gps/NMEAPty.hpp"
+#include "gps/PuertosPty.hpp"
+#include "gps/SinkDialogo.hpp"
+#include "gps/ThreadComm.hpp"
+#include "services/Config.hpp"
+#include "services/ConfigPuertos.hpp"
+#include "services/IdiomaGPS.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ConcurrenciaCancelaComm : public kt_test::ConProtocolos<kt_test::ConDatums> {};
+
+TEST_F(ConcurrenciaCancelaComm, TheDialogsCancelStopsTheWaypointsBeingSent) {
+  kt_test::PuertosPty ptys(1);
+  // The receiver: fixes, for the connection to find NMEA.
+  std::string fijos;
+  for (int i = 0; i < 200; ++i)
+    fijos += kt_test::Sentencia("GPGGA,123520,4000.000,N,00300.000,W,1,08,0.9,545.4,M,46.9,M,,");
+  kt_test::Emisor emisor(ptys[0].master, fijos, 30, 128, 20);
+  // A waypoint a 50 ms pause apart: the whole file would take 2.5 s.
+  kt_test::EscalaPausas pausas(0.1);
+  auto* registro = new TConfigPuerto(config_global);
+  registro->puerto = 0;
+  registro->protocolo = PROTOCOLO_NMEA;
+  registro->nombre_protocolo = "";
+  config_global.Puertos.Anyade(registro, 0);
+  constexpr int kBalizas = 50;
+  TBalizas balizas;
+  for (int i = 0; i < kBalizas; ++i) {
+    auto* b = new TBaliza();
+    b->nom = ("WP" + std::to_string(i)).c_str();
+    b->pos = TPuntoCoord(2.0 + i * 0.001, 41.0, 0);
+    balizas.Anyade(*b, -1, false);
+  }
+
+  kt_test::SinkDialogo sink;
+  std::mutex m;
+  std::condition_variable cv;
+  bool enviando = false;
+  sink.al_recibir = [&](const kt_test::SinkDialogo::Mensaje& msg) {
+    if (msg.numero != WM_GPS_PROGRESO) return;
+    std::lock_guard<std::mutex> g(m);
+    enviando = true;
+    cv.notify_all();
+  };
+  TThreadComm t(sink, COMM_ENVIAR_BALIZAS, &balizas, 0);
+  ASSERT_TRUE(t.Start());
+  {
+    std::unique_lock<std::mutex> g(m);
+    ASSERT_TRUE(cv.wait_for(g, 20s, [&] { return enviando; })) << "no waypoint was sent";
+  }
+  t.Monitor().Pon_Stop(true);  // the dialog's Cancel, on the dialog's thread
+  const auto limite = std::chrono::steady_clock::now() + 20s;
+  while (t.Estado() != 0 && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(0, t.Estado()) << "the operation did not end";
+
+  ASSERT_EQ(1, sink.Cuenta(WM_GPS_FIN_OPERACION));
+  const auto* fin = sink.Primero(WM_GPS_FIN_OPERACION);
+  EXPECT_EQ(uintptr_t(0), fin->w);
+  EXPECT_EQ(std::string(Idioma_Comm[8]), fin->texto);
+  EXPECT_LT(sink.Cuenta(WM_GPS_PROGRESO), kBalizas);
+}
+
+}  // namespace

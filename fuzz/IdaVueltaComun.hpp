@@ -38,11 +38,12 @@ struct Precision {
 };
 
 // The own waypoint lines (W): a name in one line (a ';', which would start a
-// comment, written as ','), blanks written as "_" and every "_" read as a
-// blank, trimmed; a description in one line (';' as ',') whose words (split
+// comment, written as ','), blanks and tabs written as "_" and every "_"
+// read as a blank, trimmed; a description in one line (';' as ',') whose words (split
 // at blanks and tabs) come back one blank apart.
 inline DString Nombre_WPT(const DString& n) {
   DString t = Una_Linea_Propia(n);
+  t.Sustituye('\t', ' ');
   t.Sustituye('_', ' ');
   t.Saca_Espacios_AntesDespues();
   return t;

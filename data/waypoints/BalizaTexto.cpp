@@ -36,6 +36,9 @@ long long Entero(const DString& s) { return std::strtoll(s.c_str(), nullptr, 10)
 
 DString Nombre_Escrito(const DString& nombre) {
   DString n = Una_Linea_Propia(nombre);
+  // The reader splits the record at blanks and tabs: a tab left in the name
+  // would cut it and shift the position's words.
+  n.Sustituye('\t', ' ');
   while (n.strlen() < 6) n += ' ';
   n.Sustituye(' ', '_');
   return n;

@@ -37,6 +37,10 @@ TEST_F(BalizasWPT, NamesPaddedAndUnderscored) {
       {"one blank", "A B", "W  A_B___ ", "A B"},
       {"six letters", "ABCDEF", "W  ABCDEF ", "ABCDEF"},
       {"blanks around", " Peak ", "W  _Peak_ ", "Peak"},
+      // The record's words are split at blanks and tabs: a tab is written
+      // as a blank is, and the position after the name stays in place.
+      {"tab", "Hut\tNorth", "W  Hut_North ", "Hut North"},
+      {"tab and blanks", "\tA \t", "W  _A____ ", "A"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -49,6 +53,8 @@ TEST_F(BalizasWPT, NamesPaddedAndUnderscored) {
     ASSERT_TRUE(Lee_Texto(r, texto, error)) << error.c_str();
     ASSERT_EQ(r.Numero(), 1);
     EXPECT_STREQ(r[0].nom.c_str(), c.leido);
+    EXPECT_NEAR(r[0].pos.x, 1, 1e-9);
+    EXPECT_NEAR(r[0].pos.y, 2, 1e-9);
   }
 }
 

@@ -302,3 +302,33 @@ abre_con_selector() {
   xdotool type --window "$W" --delay 20 "$1"
   xdotool key --window "$W" Return
 }
+# The main page past the agreement, answering external control (CLIENTE),
+# as vacio.png; then the file $1 opened through external control, as
+# abierto.png once the window has changed.
+abre_por_control() {
+  # Return on the agreement; the main page answers the greeting.
+  xdotool key --window "$W" Return
+  espera "main page answering external control" _saluda_control
+  foto vacio.png
+  R=$(timeout "$(resto)" "$CLIENTE" init abre "$1" 2>&1)
+  [ "$R" = "$(printf '0\n0')" ] || falla "init and open request: $R"
+  espera_cambio abierto.png "$WORK/vacio.png" 500
+}
+_saluda_control() { [ "$(timeout 20 "$CLIENTE" init 2>/dev/null)" = 0 ] || { xdotool key --window "$W" Return; false; }; }
+# The waypoint list's "Save as" (command 407 through external control):
+# the chooser over the map (its title bar dark blue, as selector.png), the
+# name $1 typed into its name box in place of the proposed one, and Return.
+guarda_como() {
+  timeout "$(resto)" "$CLIENTE" init exec 407 > "$WORK/exec" 2>&1 &
+  PIDS="$PIDS $!"
+  espera "the chooser (see $WORK/selector.png)" _selector_guardar
+  espera_quieta selector.png
+  toca 128 98
+  xdotool key --window "$W" ctrl+a
+  for i in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key --window "$W" BackSpace; done
+  xdotool type --window "$W" --delay 20 "$1"
+  xdotool key --window "$W" Return
+}
+_selector_guardar() {
+  captura selector.png && [ "$(convert "$WORK/selector.png" -crop 190x14+20+48 +repage -fuzz 20% -fill white +opaque '#003C8B' -fill black -opaque '#003C8B' -format '%[fx:int((1-mean)*w*h+0.5)]' info:)" -gt 1000 ]
+}

@@ -19,26 +19,8 @@ printf '<?xml version="1.0" encoding="UTF-8"?>\n<kml xmlns="http://www.opengis.n
 </Document>\n</kml>\n' > "$WORK/lineas.kml"
 
 arranca
-# Return on the agreement; the main page answers the greeting.
-xdotool key --window "$W" Return
-_saluda() { [ "$(timeout 20 "$CLIENTE" init 2>/dev/null)" = 0 ] || { xdotool key --window "$W" Return; false; }; }
-espera "main page answering external control" _saluda
-foto vacio.png
-R=$(timeout "$(resto)" "$CLIENTE" init abre "$WORK/lineas.kml" 2>&1)
-[ "$R" = "$(printf '0\n0')" ] || falla "init and open request: $R"
-espera_cambio abierto.png "$WORK/vacio.png" 500
-# Save as: the chooser over the map (its title bar dark blue).
-timeout "$(resto)" "$CLIENTE" init exec 407 > "$WORK/exec" 2>&1 &
-PIDS="$PIDS $!"
-_selector() { captura selector.png && [ "$(convert "$WORK/selector.png" -crop 190x14+20+48 +repage -fuzz 20% -fill white +opaque '#003C8B' -fill black -opaque '#003C8B' -format '%[fx:int((1-mean)*w*h+0.5)]' info:)" -gt 1000 ]; }
-espera "the chooser (see $WORK/selector.png)" _selector
-espera_quieta selector.png
-# The name box: the typed name replaces the proposed one.
-toca 128 98
-xdotool key --window "$W" ctrl+a
-for i in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key --window "$W" BackSpace; done
-xdotool type --window "$W" --delay 20 "lineas.gpx"
-xdotool key --window "$W" Return
+abre_por_control "$WORK/lineas.kml"
+guarda_como "lineas.gpx"
 _guardado() { grep -q '</gpx>' "$WORK/lineas.gpx" 2>/dev/null; }
 espera "lineas.gpx written" _guardado
 espera_cambio guardado.png "$WORK/selector.png" 500

@@ -215,7 +215,32 @@ private:
     error_ = texto;
     return false;
   }
+  // What every token does first: the monitor follows the file and may stop
+  // the read.
+  bool Sigue() {
+    if (!monitor_) return true;
+    monitor_->Pon_Pos(f_.PosActual());
+    return monitor_->HayStop() ? Falla("Canceled!") : true;
+  }
 
+  // The forms that make nearly all of a long document (a GPX track), read
+  // straight from the block when they lie in it whole, with no character
+  // given back waiting. Each leaves exactly what the tokens would have left:
+  // the same items, and the read position where the tokens' next read finds
+  // the same characters. Anything else (a reference, a byte outside ASCII,
+  // white space inside, a form cut by the block's end) goes to the tokens.
+  enum Rapido { kNo, kTomado, kFalla };
+  // A start tag's name after "<": ordinary characters of a tag token up to
+  // white space, ">" or "/".
+  Rapido Nombre_En_Bloque(Token& t);
+  // name="value" (or 'value') of a start tag, then white space, ">" or "/";
+  // or the tag's ">" or "/>" (fin; cerrada for "/>").
+  Rapido Atributo_En_Bloque(TItemXML& item, bool& fin, bool& cerrada);
+  // An element's first text: printable ASCII without "&" and "?" up to the
+  // "<" after it.
+  Rapido Texto_En_Bloque(TItemXML& item);
+
+  std::string trozo_;  // a name or value taken from the block, with its end
   TFicheroQOR& f_;
   TMonitorProc* monitor_;
   TOyenteXML* oyente_;
@@ -243,6 +268,84 @@ int TLectorXML::Lee_Caracter_XML_General(bool colapsa) {
   if (!colapsa) return c;
   Devuelve(c);
   return ' ';
+}
+
+namespace {
+
+// Characters of one run of a tag token (Lee_Texto's).
+bool Ordinario_Etiqueta(unsigned char d) {
+  return d > ' ' && d != '<' && d != '>' && d != '?' && d != '"' && d != '\'' && d != '/';
+}
+
+// Characters taken as they stand into a value: printable ASCII without "&"
+// (a reference), which Pon_Valor_Texto_XML keeps unchanged.
+bool Llano(unsigned char d) { return d > ' ' && d < 0x7F && d != '&'; }
+
+}  // namespace
+
+TLectorXML::Rapido TLectorXML::Nombre_En_Bloque(Token& t) {
+  if (!atras_.empty()) return kNo;
+  int i = pos_;
+  while (i < fin_ && Ordinario_Etiqueta(static_cast<unsigned char>(bloque_[i]))) ++i;
+  if (i == pos_ || i >= fin_) return kNo;
+  const unsigned char fin = static_cast<unsigned char>(bloque_[i]);
+  if (!Blanco(fin) && fin != '>' && fin != '/') return kNo;
+  if (!Sigue()) return kFalla;
+  t.tipo = TipoToken::kTexto;
+  t.blanco_antes = false;
+  t.texto.assign(bloque_ + pos_, static_cast<size_t>(i - pos_));
+  pos_ = i;
+  return kTomado;
+}
+
+TLectorXML::Rapido TLectorXML::Atributo_En_Bloque(TItemXML& item, bool& fin, bool& cerrada) {
+  fin = false;
+  if (!atras_.empty()) return kNo;
+  int i = pos_;
+  while (i < fin_ && Blanco(static_cast<unsigned char>(bloque_[i]))) ++i;
+  if (i >= fin_) return kNo;
+  if (bloque_[i] == '>' || (bloque_[i] == '/' && i + 1 < fin_ && bloque_[i + 1] == '>')) {
+    // The tokens "/" and ">", or ">".
+    const bool barra = bloque_[i] == '/';
+    if (!Sigue() || (barra && !Sigue())) return kFalla;
+    pos_ = i + (barra ? 2 : 1);
+    fin = true;
+    cerrada = barra;
+    return kTomado;
+  }
+  const int nombre = i;
+  while (i < fin_ && bloque_[i] != '=' && Ordinario_Etiqueta(static_cast<unsigned char>(bloque_[i]))) ++i;
+  const int fin_nombre = i;
+  if (fin_nombre == nombre || i + 1 >= fin_ || bloque_[i] != '=') return kNo;
+  const char comilla = bloque_[i + 1];
+  if (comilla != '"' && comilla != '\'') return kNo;
+  const int valor = i + 2;
+  i = valor;
+  while (i < fin_ && bloque_[i] != comilla && Llano(static_cast<unsigned char>(bloque_[i]))) ++i;
+  if (i + 1 >= fin_ || bloque_[i] != comilla) return kNo;
+  const unsigned char despues = static_cast<unsigned char>(bloque_[i + 1]);
+  if (!Blanco(despues) && despues != '>' && despues != '/') return kNo;
+  if (!Sigue()) return kFalla;
+  TItemXML* atributo = Nuevo_Item();
+  trozo_.assign(bloque_ + nombre, static_cast<size_t>(fin_nombre - nombre));
+  atributo->nombre = trozo_.c_str();
+  Anyade_Hijo(item, atributo);
+  trozo_.assign(bloque_ + valor, static_cast<size_t>(i - valor));
+  atributo->valor = trozo_.c_str();
+  pos_ = i + 1;
+  return kTomado;
+}
+
+TLectorXML::Rapido TLectorXML::Texto_En_Bloque(TItemXML& item) {
+  if (!atras_.empty() || !item.valor.IsEmpty()) return kNo;
+  int i = pos_;
+  while (i < fin_ && bloque_[i] != '?' && bloque_[i] != '<' && Llano(static_cast<unsigned char>(bloque_[i]))) ++i;
+  if (i == pos_ || i >= fin_ || bloque_[i] != '<') return kNo;
+  if (!Sigue()) return kFalla;
+  trozo_.assign(bloque_ + pos_, static_cast<size_t>(i - pos_));
+  item.valor = trozo_.c_str();
+  pos_ = i;
+  return kTomado;
 }
 
 void TLectorXML::Salta_BOM() {
@@ -317,12 +420,25 @@ bool TLectorXML::Lee_Marca_Exclamacion(Token& t, bool& saltada) {
 
 bool TLectorXML::Lee_Token_XML(Token& t, bool etiqueta) {
   t.blanco_antes = false;
+  if (!etiqueta && atras_.empty()) {
+    // White space, then "<" and a character that is neither white space,
+    // "!" nor "?": the "<" of a tag, taken from the block.
+    int i = pos_;
+    while (i < fin_ && Blanco(static_cast<unsigned char>(bloque_[i]))) ++i;
+    if (i + 1 < fin_ && bloque_[i] == '<') {
+      const unsigned char d = static_cast<unsigned char>(bloque_[i + 1]);
+      if (d != '!' && d != '?' && !Blanco(d)) {
+        t.blanco_antes = i > pos_;
+        if (!Sigue()) return false;
+        pos_ = i + 1;
+        t.Marca(TipoToken::kAbre, "<");
+        return true;
+      }
+    }
+  }
   for (;;) {
     if (!etiqueta && !t.blanco_antes) t.blanco_antes = Siguiente_Blanco();
-    if (monitor_) {
-      monitor_->Pon_Pos(f_.PosActual());
-      if (monitor_->HayStop()) return Falla("Canceled!");
-    }
+    if (!Sigue()) return false;
     const int c = Lee_Caracter_XML(false);
     if (c == kFin) return Falla("EOF");
     t.tipo = TipoToken::kTexto;
@@ -470,6 +586,13 @@ bool TLectorXML::Lee_Etiqueta_XML(TItemXML& item, bool& cerrada, const Token* no
 bool TLectorXML::Lee_Atributos_XML(TItemXML& item, bool& cerrada) {
   Token t;
   for (;;) {
+    bool fin = false;
+    const Rapido r = Atributo_En_Bloque(item, fin, cerrada);
+    if (r == kFalla) return false;
+    if (r == kTomado) {
+      if (fin) return true;
+      continue;
+    }
     if (!Lee_Token_XML(t, true)) return false;
     if (t.Es(TipoToken::kBarra)) {
       if (!Lee_Token_XML(t, true)) return false;
@@ -489,10 +612,13 @@ bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad, const Token* 
   if (cerrada || item.declaracion) return true;
   Token t;
   for (;;) {
+    if (Texto_En_Bloque(item) == kFalla) return false;
     if (!Lee_Token_XML(t, false)) return false;
     if (t.Es(TipoToken::kAbre)) {
       if (Cierre_En_Bloque(item.nombre)) return true;
-      if (!Lee_Token_XML(t, true)) return false;
+      const Rapido nombre = Nombre_En_Bloque(t);
+      if (nombre == kFalla) return false;
+      if (nombre == kNo && !Lee_Token_XML(t, true)) return false;
       if (t.Es(TipoToken::kBarra)) {
         if (!Lee_Token_XML(t, true)) return false;
         if (!t.Es(TipoToken::kTexto) || std::strcmp(t.texto.c_str(), item.nombre.c_str()) != 0)

@@ -235,6 +235,59 @@ TEST_F(XML, TextAfterTheRootStaysForTheCaller) {
   Set_MultipleFiles_Manager(nullptr);
 }
 
+// The reader takes the common forms (a tag's name, name="value", an
+// element's plain text, the "<" after white space, ">" and "/>") straight
+// from its block when they lie in it whole, and through its tokens when the
+// block ends inside them. The same document gives the same tree and error
+// whichever of its characters is the first of a block (the reader's blocks
+// are 16384 bytes: a comment in front moves the document).
+TEST_F(XML, SameTreeWhereverTheBlockEnds) {
+  constexpr int kBloque = 16384;
+  struct Caso {
+    const char* legend;
+    std::string xml;
+    const char* error;
+    const char* arbol;  // "" for an error
+  } casos[] = {
+      {"track points",
+       "<trkseg>\r\n  <trkpt lat=\"41.500000\" lon='2.25'>\r\n    <ele>100.000</ele>\r\n"
+       "    <time>2026-01-01T00:00:00Z</time>\r\n  </trkpt>\r\n  <trkpt lat=\"-1\" lon=\"2\"/>\r\n</trkseg>",
+       "",
+       "trkseg = []\n  trkpt = []\n    lat = [41.500000]\n    lon = [2.25]\n    ele = [100.000]\n"
+       "    time = [2026-01-01T00:00:00Z]\n  trkpt = []\n    lat = [-1]\n    lon = [2]\n"},
+      {"values that are not plain", "<a x=\"&lt;1\" y=\"p  q\" z=\"caf\xC3\xA9\" w=\"\" v='a\"b'/>", "",
+       "a = []\n  x = [<1]\n  y = [p q]\n  z = [caf\xE9]\n  w = []\n  v = [a\"b]\n"},
+      {"an attribute run on into the next", "<a x=\"1\"y=\"2\" z=\"3\"/>", "", "a = []\n  x = [1\"y=\"2]\n  z = [3]\n"},
+      {"spaces in the tags", "<r><b x = \"1\" / ><c\ty='2'\r\n></c ></r>", "", "r = []\n  b = []\n    x = [1]\n  c = []\n    y = [2]\n"},
+      {"texts that are not plain",
+       "<r><a>x&amp;y</a><b>caf\xC3\xA9</b><c>what?</c><d>a  b</d><e> lead</e><f>trail </f><g>1<h/>2</g></r>", "",
+       "r = []\n  a = [x&y]\n  b = [caf\xE9]\n  c = [what?]\n  d = [a b]\n  e = [lead]\n  f = [trail ]\n  g = [12]\n"
+       "    h = []\n"},
+      {"texts around comments, instructions and CDATA",
+       "<r><a>t<!-- c -->u</a><b>t<?pi x?>u</b><c><![CDATA[x<]]>y</c><d>1 <!-- c -->2</d></r>", "",
+       "r = []\n  a = [tu]\n  b = [tu]\n  c = [x<y]\n  d = [1 2]\n"},
+      {"a tag's name with odd characters", "<r><a.b-c:d_1 x=\"1\"/><e=f/><g\xE9/></r>", "",
+       "r = []\n  a.b-c:d_1 = []\n    x = [1]\n  e=f = []\n  g\xE9 = []\n"},
+      {"unquoted value", "<r><a x=1/></r>", "Err8", ""},
+      {"attribute without a name", "<r><a =\"1\"/></r>", "Err7", ""},
+      {"closing tag of another element", "<r><a>t</b></r>", "Err4", ""},
+      {"slash not followed by >", "<r><a x=\"1\"/x></r>", "Err2", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    for (size_t k = 0; k <= c.xml.size(); ++k) {
+      SCOPED_TRACE("block ends before byte " + std::to_string(k));
+      const std::string antes = "<!--" + std::string(kBloque - k - 7, 'x') + "-->";
+      ASSERT_EQ(static_cast<size_t>(kBloque), antes.size() + k);
+      TItemXML raiz("");
+      EXPECT_EQ(c.error, Lee(antes + c.xml, raiz));
+      if (!c.error[0]) {
+        EXPECT_EQ(c.arbol, Vuelca(raiz));
+      }
+    }
+  }
+}
+
 TEST_F(XML, DeepNestingFailsCleanlyKeepingWhatWasRead) {
   std::string xml;
   for (int i = 0; i < 100000; ++i) xml += "<a>";

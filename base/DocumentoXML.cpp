@@ -616,9 +616,9 @@ bool TLectorXML::Lee_Elemento_XML(TItemXML& item, int profundidad, const Token* 
     if (!Lee_Token_XML(t, false)) return false;
     if (t.Es(TipoToken::kAbre)) {
       if (Cierre_En_Bloque(item.nombre)) return true;
-      const Rapido nombre = Nombre_En_Bloque(t);
-      if (nombre == kFalla) return false;
-      if (nombre == kNo && !Lee_Token_XML(t, true)) return false;
+      const Rapido etiqueta = Nombre_En_Bloque(t);
+      if (etiqueta == kFalla) return false;
+      if (etiqueta == kNo && !Lee_Token_XML(t, true)) return false;
       if (t.Es(TipoToken::kBarra)) {
         if (!Lee_Token_XML(t, true)) return false;
         if (!t.Es(TipoToken::kTexto) || std::strcmp(t.texto.c_str(), item.nombre.c_str()) != 0)

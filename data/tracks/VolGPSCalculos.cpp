@@ -129,29 +129,12 @@ TTempsLocal TVolGPS::Tiempo_Inicio_Local() { return TTempsLocal(Tiempo_Inicio(),
 
 double TVolGPS::Velocidad_Media(int i, int n) {
   TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
-  const int ultimo = puntos.Numero() - 1;
-  const int a = std::min(std::max(i - n, 0), ultimo);
-  const int b = std::min(std::max(i + n, 0), ultimo);
-  if (a == b || !puntos.Existe(a) || !puntos.Existe(b)) return 0;
-  const TPuntVol& pa = puntos[a];
-  const TPuntVol& pb = puntos[b];
-  double d = static_cast<double>(pb.distancia) - pa.distancia;
-  if ((pa.distancia < -0.9f && pb.distancia < -0.9f) || d < 0) d = volgps::Distancia(pa, pb);
-  const double dt = Segs(pb.tiempo, pa.tiempo);
-  if (dt < 0.001) return 0;
-  const double v = d / dt;
-  return v > 1000.0 ? 0 : v;
+  return volgps::Velocidad_Media(puntos, i, n, volgps::TSegsPuntos{puntos});
 }
 
 double TVolGPS::Vario_Media(int i, int n) {
   TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
-  const int alto = puntos.Existe(i + n) ? i + n : i;
-  const int bajo = i - n;
-  if (!puntos.Existe(alto) || !puntos.Existe(bajo)) return 0;
-  const double a1 = Alt(puntos, alto), a0 = Alt(puntos, bajo);
-  const double dt = Segs(puntos[alto].tiempo, puntos[bajo].tiempo);
-  if (a1 < -1000 || a0 < -1000 || std::fabs(dt) < 0.001) return 0;
-  return (a1 - a0) / dt;
+  return volgps::Vario_Media(puntos, i, n, volgps::TSegsPuntos{puntos});
 }
 
 double TVolGPS::Fineza_Media(int i, int n) {

@@ -30,6 +30,43 @@ double Distancia_Paso(const TPuntVol& a, const TPuntVol& b) {
   }
 }
 
+// Segs of two points' times with each point's seconds from 1970 found once
+// (the recalculation takes the times of one point up to nine times: its
+// steps and the windows of the speeds and vertical speeds). For two times
+// that are not null operator- gives the difference of their Segs1970,
+// computed on one day count for both; a null time goes to operator-
+// itself. Holds the last 16 points asked, by index: the passes ask points
+// at most 8 apart, in order.
+class TSegsCache {
+public:
+  explicit TSegsCache(VectorQ<TPuntVol>& puntos) : puntos_(puntos) {}
+  double operator()(int a, int b) {
+    const Entrada ea = De(a);
+    const Entrada eb = De(b);
+    if (ea.nulo || eb.nulo) return Segs(puntos_[a].tiempo, puntos_[b].tiempo);
+    return ea.segs - eb.segs;
+  }
+
+private:
+  struct Entrada {
+    int i = -1;
+    bool nulo = true;
+    double segs = 0;
+  };
+  const Entrada& De(int i) {
+    Entrada& e = entradas_[static_cast<unsigned>(i) & 15u];
+    if (e.i != i) {
+      const TTempsUTC& t = puntos_[i].tiempo;
+      e.i = i;
+      e.nulo = t.Es_NULL();
+      e.segs = e.nulo ? 0 : t.Segs1970();
+    }
+    return e;
+  }
+  VectorQ<TPuntVol>& puntos_;
+  Entrada entradas_[16];
+};
+
 // Resets the derived values to their start values.
 void Reinicia(TVolGPS& t) {
   t.distancia_total = t.distancia_3d = 0;
@@ -85,12 +122,14 @@ void Pasada_Principal(TVolGPS& t, TRectCoord& rect, int& pasos, double& suma_int
                       bool& corta) {
   VectorQ<TPuntVol>& puntos = t.puntos;
   const int n = puntos.Numero();
+  TSegsCache segs(puntos);
   double total = 0, total_3d = 0;
   for (int i = 0; i < n; ++i) {
     if (!t.Existe_Punto(i)) continue;
     TPuntVol& p = puntos[i];
     const bool hay_anterior = i > 0 && puntos.Existe(i - 1);
-    if (hay_anterior && p.continua && Segs(p.tiempo, puntos[i - 1].tiempo) > 3600) {
+    const double dt = hay_anterior && p.continua ? segs(i, i - 1) : 0;
+    if (hay_anterior && p.continua && dt > 3600) {
       p.continua = 0;
       corta = true;
     }
@@ -102,9 +141,9 @@ void Pasada_Principal(TVolGPS& t, TRectCoord& rect, int& pasos, double& suma_int
       total += paso;
       const double dz = p.Altitud_Preferida() - q.Altitud_Preferida();
       total_3d += std::sqrt(dz * dz + d * d);
-      suma_intervalos += Segs(p.tiempo, q.tiempo);
+      suma_intervalos += dt;
       ++pasos;
-      const double w = t.Vario(i);
+      const double w = volgps::Vario(puntos, i, segs);
       t.vario_max = std::max(t.vario_max, w);
       t.vario_min = std::min(t.vario_min, w);
     }
@@ -137,15 +176,16 @@ void Segunda_Pasada(TVolGPS& t) {
   // point would cover the whole of a track that stands still.
   std::vector<double> pendientes;
   const bool en_una_pasada = volgps::Pendientes(puntos, pendientes);
+  TSegsCache segs(puntos);
   for (int i = 1; i < n; ++i) {
     if (!puntos.Existe(i) || !puntos.Existe(i - 1) || !puntos[i].continua) continue;
-    const double dt = Segs(puntos[i].tiempo, puntos[i - 1].tiempo);
-    const double v = t.Velocidad(i);
+    const double dt = segs(i, i - 1);
+    const double v = volgps::Velocidad(puntos, i, segs);
     t.velocidad_max = std::max(t.velocidad_max, v);
     if (v < parado) t.tiempo_parado += TDifTemps(dt);
-    const double e = std::max(0.0, t.Potencia_Punto(i) * dt);
+    const double e = std::max(0.0, volgps::Potencia_Punto(puntos, i, t.masa, t.resistencia, segs) * dt);
     t.energia_total += e;
-    if (t.Vario(i) > 0.01) {
+    if (volgps::Vario(puntos, i, segs) > 0.01) {
       t.tiempo_subida += TDifTemps(dt);
       t.energia_subida += e;
     }

@@ -61,14 +61,12 @@ double Rumbo_Reproduccion(VectorQ<TPuntVol>& puntos, int i, double a, double b, 
 
 double TVolGPS::Velocidad(int i) {
   TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
-  if (!puntos.Existe(i)) return 0;
-  return puntos[i].velocidad > 0 ? puntos[i].velocidad : Velocidad_Media(i, 1);
+  return volgps::Velocidad(puntos, i, volgps::TSegsPuntos{puntos});
 }
 
 double TVolGPS::Vario(int i) {
   TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
-  if (!puntos.Existe(i)) return 0;
-  return puntos[i].vario > -100.0f ? puntos[i].vario : Vario_Media(i, 1);
+  return volgps::Vario(puntos, i, volgps::TSegsPuntos{puntos});
 }
 
 double TVolGPS::Fineza_Instantanea(int i) {
@@ -78,9 +76,8 @@ double TVolGPS::Fineza_Instantanea(int i) {
 }
 
 double TVolGPS::Potencia_Punto(int i) {
-  const double v = Velocidad(i);
-  const double p = masa * 9.8 * Vario_Media(i, 4) + resistencia * v * v * v;
-  return p < 0 ? 0 : p;
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+  return volgps::Potencia_Punto(puntos, i, masa, resistencia, volgps::TSegsPuntos{puntos});
 }
 
 TDifTemps TVolGPS::Duracion() { return Tiempo_Final() - Tiempo_Inicio(); }

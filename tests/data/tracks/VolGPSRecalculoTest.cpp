@@ -13,6 +13,7 @@
 #include "VolGPSPrueba.hpp"
 #include "VueloIGC.hpp"
 #include "base/ErrorQOR.hpp"
+#include "services/Config.hpp"
 #include "services/MensajesMotor.hpp"
 
 using kt_test::Base_Tiempo;
@@ -186,6 +187,68 @@ TEST_F(VolGPSRecalculo, ExtremeSlopesAgreeWithTheWalkFromEachPoint) {
     }
     EXPECT_EQ(max, t.pendiente_max);
     EXPECT_EQ(min, t.pendiente_min);
+  }
+}
+
+// The recalculation finds each point's time once; its totals are those of
+// the members asked point by point (Velocidad, Vario, Potencia_Punto and
+// the time steps), to the last bit: on tracks with steps across midnight,
+// times missing here and there, recorded speeds and vertical speeds, and
+// mass and drag set.
+TEST_F(VolGPSRecalculo, TotalsAgreeWithTheMembersPointByPoint) {
+  const double pasos[] = {0, 0.5, 1, 1, 2, 7.25, 30, 3599, 3601, 40000};
+  unsigned semilla = 777;
+  auto azar = [&semilla](unsigned n) {
+    semilla = semilla * 1103515245u + 12345u;
+    return (semilla >> 16) % n;
+  };
+  for (int pista = 0; pista < 40; ++pista) {
+    SCOPED_TRACE(pista);
+    TVolGPS t(nullptr);
+    t.masa = pista % 3 ? 80.0 : 0.0;
+    t.resistencia = pista % 2 ? 0.3 : 0.0;
+    const int n = 1 + static_cast<int>(azar(150));
+    double s = 40000.0 + azar(3) * 20000.0, x = 0;  // some tracks cross midnight
+    for (int i = 0; i < n; ++i) {
+      s += pasos[azar(sizeof pasos / sizeof pasos[0])];
+      x += azar(40);
+      TPuntVol* p = Este(x, s);
+      p->Set_Altitudes(static_cast<float>(azar(300)) - 20.0f);
+      if (azar(17) == 0) p->tiempo.Set_NULL();
+      if (azar(11) == 0) p->velocidad = static_cast<float>(azar(30));
+      if (azar(13) == 0) p->vario = static_cast<float>(azar(9)) - 4.0f;
+      t.Anyade_Punto(p, -1, false);
+    }
+    t.Recalculate();
+    double velocidad_max = 0, energia = 0, energia_subida = 0, vario_max = 0, vario_min = 0, suma = 0;
+    TDifTemps parado(0), subida(0);
+    int pasos_hechos = 0;
+    for (int i = 1; i < n; ++i) {
+      if (!t.puntos[i].continua) continue;
+      const double dt = (t.puntos[i].tiempo - t.puntos[i - 1].tiempo).segundos;
+      suma += dt;
+      ++pasos_hechos;
+      const double v = t.Velocidad(i);
+      velocidad_max = std::max(velocidad_max, v);
+      if (v < config_global.Stopped_Points_Speed) parado += TDifTemps(dt);
+      const double e = std::max(0.0, t.Potencia_Punto(i) * dt);
+      energia += e;
+      const double w = t.Vario(i);
+      vario_max = std::max(vario_max, w);
+      vario_min = std::min(vario_min, w);
+      if (w > 0.01) {
+        subida += TDifTemps(dt);
+        energia_subida += e;
+      }
+    }
+    EXPECT_EQ(velocidad_max, t.velocidad_max);
+    EXPECT_EQ(parado.segundos, t.tiempo_parado.segundos);
+    EXPECT_EQ(energia, t.energia_total);
+    EXPECT_EQ(energia_subida, t.energia_subida);
+    EXPECT_EQ(subida.segundos, t.tiempo_subida.segundos);
+    EXPECT_EQ(vario_max, t.vario_max);
+    EXPECT_EQ(vario_min, t.vario_min);
+    EXPECT_EQ(pasos_hechos ? suma / pasos_hechos : -1.0, t.intervalo_medio);
   }
 }
 

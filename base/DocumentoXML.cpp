@@ -240,7 +240,6 @@ private:
   // "<" after it.
   Rapido Texto_En_Bloque(TItemXML& item);
 
-  std::string trozo_;  // a name or value taken from the block, with its end
   TFicheroQOR& f_;
   TMonitorProc* monitor_;
   TOyenteXML* oyente_;
@@ -327,11 +326,9 @@ TLectorXML::Rapido TLectorXML::Atributo_En_Bloque(TItemXML& item, bool& fin, boo
   if (!Blanco(despues) && despues != '>' && despues != '/') return kNo;
   if (!Sigue()) return kFalla;
   TItemXML* atributo = Nuevo_Item();
-  trozo_.assign(bloque_ + nombre, static_cast<size_t>(fin_nombre - nombre));
-  atributo->nombre = trozo_.c_str();
+  atributo->nombre.strncpy(bloque_ + nombre, fin_nombre - nombre);
   Anyade_Hijo(item, atributo);
-  trozo_.assign(bloque_ + valor, static_cast<size_t>(i - valor));
-  atributo->valor = trozo_.c_str();
+  atributo->valor.strncpy(bloque_ + valor, i - valor);
   pos_ = i + 1;
   return kTomado;
 }
@@ -342,8 +339,7 @@ TLectorXML::Rapido TLectorXML::Texto_En_Bloque(TItemXML& item) {
   while (i < fin_ && bloque_[i] != '?' && bloque_[i] != '<' && Llano(static_cast<unsigned char>(bloque_[i]))) ++i;
   if (i == pos_ || i >= fin_ || bloque_[i] != '<') return kNo;
   if (!Sigue()) return kFalla;
-  trozo_.assign(bloque_ + pos_, static_cast<size_t>(i - pos_));
-  item.valor = trozo_.c_str();
+  item.valor.strncpy(bloque_ + pos_, i - pos_);
   pos_ = i;
   return kTomado;
 }
@@ -558,7 +554,8 @@ bool TLectorXML::Lee_Etiqueta_XML(TItemXML& item, bool& cerrada, const Token* no
   if (nombre) {
     item.declaracion = false;
     if (!nombre->Es(TipoToken::kTexto) || nombre->texto == "\"") return Falla("Err1");
-    item.nombre = nombre->texto.c_str();
+    // (up to a byte 0, as the text's c_str() would give it)
+    item.nombre.strncpy(nombre->texto.data(), static_cast<int>(nombre->texto.size()));
     return Lee_Atributos_XML(item, cerrada);
   }
   if (!Lee_Token_XML(t, false)) return false;

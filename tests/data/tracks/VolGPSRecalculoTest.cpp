@@ -24,6 +24,15 @@ namespace {
 
 class VolGPSRecalculo : public kt_test::ConPuntVol {};
 
+// A repeatable sequence of numbers below n.
+struct Azar {
+  unsigned semilla;
+  unsigned operator()(unsigned n) {
+    semilla = semilla * 1103515245u + 12345u;
+    return (semilla >> 16) % n;
+  }
+};
+
 // A point x metres east of 3 E on the equator at second s.
 TPuntVol* Este(double x, double s) { return Punto_Vol(3 + x / kMetrosGrado, 0, 0, s); }
 
@@ -162,11 +171,7 @@ TEST_F(VolGPSRecalculo, EdgeCases) {
 // around the 100 m the walks look for, and climbs and descents.
 TEST_F(VolGPSRecalculo, ExtremeSlopesAgreeWithTheWalkFromEachPoint) {
   const double pasos[] = {0, 0, 0, 0.5, 10, 49.99, 50, 99.99, 100, 100.01, 150, 300};
-  unsigned semilla = 12345;
-  auto azar = [&semilla](unsigned n) {
-    semilla = semilla * 1103515245u + 12345u;
-    return (semilla >> 16) % n;
-  };
+  Azar azar{12345u};
   for (int pista = 0; pista < 40; ++pista) {
     SCOPED_TRACE(pista);
     TVolGPS t(nullptr);
@@ -197,11 +202,7 @@ TEST_F(VolGPSRecalculo, ExtremeSlopesAgreeWithTheWalkFromEachPoint) {
 // mass and drag set.
 TEST_F(VolGPSRecalculo, TotalsAgreeWithTheMembersPointByPoint) {
   const double pasos[] = {0, 0.5, 1, 1, 2, 7.25, 30, 3599, 3601, 40000};
-  unsigned semilla = 777;
-  auto azar = [&semilla](unsigned n) {
-    semilla = semilla * 1103515245u + 12345u;
-    return (semilla >> 16) % n;
-  };
+  Azar azar{777u};
   for (int pista = 0; pista < 40; ++pista) {
     SCOPED_TRACE(pista);
     TVolGPS t(nullptr);

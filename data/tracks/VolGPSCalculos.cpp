@@ -187,21 +187,17 @@ double TVolGPS::Pendiente(int i) {
 // a prefix of the points, which only grows with i: the walk back ends at
 // the last point of that prefix (or at 0). The walk forward ends at the
 // first point from i on that lies 100 m ahead, which only moves forward.
-bool volgps::Pendientes(VectorQ<TPuntVol>& puntos, std::vector<double>& pendientes) {
-  if (!Distancias_Crecientes(puntos)) return false;
-  const int n = puntos.Numero();
-  pendientes.assign(static_cast<size_t>(n), 0.0);
-  int atras = 0;  // points 0..atras-1 lie 100 m or more behind point i
-  int k = 0;
-  for (int i = 1; i < n; ++i) {
-    const double ci = Cum(puntos, i);
-    while (atras < i && ci - Cum(puntos, atras) >= kTramoPendiente) ++atras;
-    const int j = atras > 0 ? atras - 1 : 0;
-    k = std::max(k, i);
-    while (k < n - 1 && Cum(puntos, k) - ci < kTramoPendiente) ++k;
-    pendientes[static_cast<size_t>(i)] = Pendiente_Entre(puntos, i, j, k);
-  }
-  return true;
+volgps::TPendientes::TPendientes(VectorQ<TPuntVol>& puntos)
+    : puntos_(puntos), valido_(Distancias_Crecientes(puntos)) {}
+
+double volgps::TPendientes::Siguiente(int i) {
+  const int n = puntos_.Numero();
+  const double ci = Cum(puntos_, i);
+  while (atras_ < i && ci - Cum(puntos_, atras_) >= kTramoPendiente) ++atras_;
+  const int j = atras_ > 0 ? atras_ - 1 : 0;
+  k_ = std::max(k_, i);
+  while (k_ < n - 1 && Cum(puntos_, k_) - ci < kTramoPendiente) ++k_;
+  return Pendiente_Entre(puntos_, i, j, k_);
 }
 
 double TVolGPS::Potencia(int i, int j) {

@@ -81,12 +81,26 @@ struct TSegsPuntos {
   double operator()(int a, int b) const { return Segs(puntos[a].tiempo, puntos[b].tiempo); }
 };
 
-// The slope of every point 1..n-1 as TVolGPS::Pendiente gives it, into
-// pendientes[i] (pendientes[0] = 0), in one pass with both walks' ends
-// moving forward only: the walks find the same ends when the cumulative
-// distances are finite and never decrease, as the recalculation leaves
-// them. False, nothing given, when they are not (or a slot is empty).
-bool Pendientes(VectorQ<TPuntVol>& puntos, std::vector<double>& pendientes);
+// The slope of every point 1..n-1 as TVolGPS::Pendiente gives it, point
+// after point (Siguiente(1), Siguiente(2), ...), in one pass with both
+// walks' ends moving forward only: the walks find the same ends when the
+// cumulative distances are finite and never decrease, as the recalculation
+// leaves them. Nothing is kept per point.
+class TPendientes {
+public:
+  explicit TPendientes(VectorQ<TPuntVol>& puntos);
+  // False when the distances do not allow the one pass (or a slot is
+  // empty): Siguiente is not to be called then.
+  bool Valido() const { return valido_; }
+  // The slope at i, the point after the one asked before.
+  double Siguiente(int i);
+
+private:
+  VectorQ<TPuntVol>& puntos_;
+  bool valido_;
+  int atras_ = 0;  // points 0..atras_-1 lie 100 m or more behind the point asked
+  int k_ = 0;      // the end of the walk forward
+};
 
 // 1990-01-01 00:00:00: points before it carry no recorded time.
 inline const TTempsUTC& Fecha_Minima_Tiempos() {

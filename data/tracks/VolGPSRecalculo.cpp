@@ -174,10 +174,12 @@ void Segunda_Pasada(TVolGPS& t) {
   const double parado = config_global.Stopped_Points_Speed;
   // Slopes in one pass where the distances allow it: walking from each
   // point would cover the whole of a track that stands still.
-  std::vector<double> pendientes;
-  const bool en_una_pasada = volgps::Pendientes(puntos, pendientes);
+  volgps::TPendientes pendientes(puntos);
+  const bool en_una_pasada = pendientes.Valido();
   TSegsCache segs(puntos);
   for (int i = 1; i < n; ++i) {
+    // Every point's slope in turn, as the walks' ends move on.
+    const double pendiente = en_una_pasada ? pendientes.Siguiente(i) : 0;
     if (!puntos.Existe(i) || !puntos.Existe(i - 1) || !puntos[i].continua) continue;
     const double dt = segs(i, i - 1);
     const double v = volgps::Velocidad(puntos, i, segs);
@@ -189,7 +191,7 @@ void Segunda_Pasada(TVolGPS& t) {
       t.tiempo_subida += TDifTemps(dt);
       t.energia_subida += e;
     }
-    const double s = en_una_pasada ? pendientes[static_cast<size_t>(i)] : t.Pendiente(i);
+    const double s = en_una_pasada ? pendiente : t.Pendiente(i);
     t.pendiente_max = std::max(t.pendiente_max, s);
     t.pendiente_min = std::min(t.pendiente_min, s);
   }

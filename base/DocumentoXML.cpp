@@ -239,6 +239,14 @@ private:
   // An element's first text: printable ASCII without "&" and "?" up to the
   // "<" after it.
   Rapido Texto_En_Bloque(TItemXML& item);
+  // The block's characters a..b-1 (none of them 0) into s; b < fin_ holds
+  // the character after them, set to 0 for the copy and put back.
+  void Copia_De_Bloque(DString& s, int a, int b) {
+    const char c = bloque_[b];
+    bloque_[b] = 0;
+    s = bloque_ + a;
+    bloque_[b] = c;
+  }
 
   TFicheroQOR& f_;
   TMonitorProc* monitor_;
@@ -326,9 +334,9 @@ TLectorXML::Rapido TLectorXML::Atributo_En_Bloque(TItemXML& item, bool& fin, boo
   if (!Blanco(despues) && despues != '>' && despues != '/') return kNo;
   if (!Sigue()) return kFalla;
   TItemXML* atributo = Nuevo_Item();
-  atributo->nombre.strncpy(bloque_ + nombre, fin_nombre - nombre);
+  Copia_De_Bloque(atributo->nombre, nombre, fin_nombre);
   Anyade_Hijo(item, atributo);
-  atributo->valor.strncpy(bloque_ + valor, i - valor);
+  Copia_De_Bloque(atributo->valor, valor, i);
   pos_ = i + 1;
   return kTomado;
 }
@@ -339,7 +347,7 @@ TLectorXML::Rapido TLectorXML::Texto_En_Bloque(TItemXML& item) {
   while (i < fin_ && bloque_[i] != '?' && bloque_[i] != '<' && Llano(static_cast<unsigned char>(bloque_[i]))) ++i;
   if (i == pos_ || i >= fin_ || bloque_[i] != '<') return kNo;
   if (!Sigue()) return kFalla;
-  item.valor.strncpy(bloque_ + pos_, i - pos_);
+  Copia_De_Bloque(item.valor, pos_, i);
   pos_ = i;
   return kTomado;
 }

@@ -154,14 +154,14 @@ DString& DString::operator=(const wchar_t* s) {
 // Asigna, and the bytes are moved, not copied.
 DString& DString::strncpy(const char* s, int n) {
   if (n < 0) return *this;
-  int m = 0;
-  if (s)
-    while (m < n && s[m]) ++m;
+  // The characters before the first NUL, at most n.
+  const int m = s ? static_cast<int>(::strnlen(s, static_cast<std::size_t>(n))) : 0;
   std::ptrdiff_t dentro = kt_dstring::Desplazamiento(str, clentot(), s);
   Incre_A(n);
   if (dentro >= 0) s = str + dentro;
   if (m > 0) std::memmove(str, s, static_cast<std::size_t>(m));
-  std::memset(str + m, 0, static_cast<std::size_t>(n - m + 1));
+  if (m < n) std::memset(str + m, 0, static_cast<std::size_t>(n - m));
+  str[n] = 0;
   return *this;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "base/DUString.hpp"
@@ -270,6 +271,34 @@ TEST(DString, WritablePositionsNeverOverflow) {
   char* buf = t.pchar(100);
   std::snprintf(buf, 110, "%s", std::string(109, 'k').c_str());
   EXPECT_EQ(109, t.strlen());
+}
+
+// strncpy: the first n characters of s, or those before a NUL within them;
+// every position up to n is 0 after them (the buffer is read as fixed
+// width), whatever the string held before.
+TEST(DString, StrncpyStopsAtANulAndZeroesUpToN) {
+  struct Caso {
+    const char* legend;
+    const char* s;  // null: a null pointer
+    int n;
+    const char* texto;
+  } casos[] = {
+      {"shorter n", "hello", 3, "hel"},
+      {"n the length", "hello", 5, "hello"},
+      {"a NUL before n", "ab", 6, "ab"},
+      {"n 0", "hello", 0, ""},
+      {"null text", nullptr, 4, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    DString t("0123456789abcdef");
+    t.strncpy(c.s, c.n);
+    EXPECT_STREQ(c.texto, t.c_str());
+    for (int i = static_cast<int>(std::strlen(c.texto)); i <= c.n; ++i) EXPECT_EQ(0, t.c_str()[i]) << i;
+  }
+  DString propio("abcdef");
+  propio.strncpy(propio.c_str() + 2, 3);
+  EXPECT_STREQ("cde", propio.c_str());
 }
 
 TEST(DString, AppendingItself) {

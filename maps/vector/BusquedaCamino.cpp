@@ -70,8 +70,8 @@ struct NodoLeido {
 };
 
 // Ways of running a search, from the leanest: the lean search on the
-// nodes of the table (Busca_Rapida), spent entries (Siguiente_Rapido),
-// the general one.
+// nodes of the table (Busca_Rapida), spent entries left out (Siguiente_Rapido,
+// or Siguiente_Nodo with a monitor), the general one.
 enum ModoBusqueda { kModoGeneral = 0, kModoGastadas = 1, kModoTabla = 2 };
 
 // A search that must run again another way.
@@ -370,8 +370,8 @@ class TBusquedaCamino {
 
   // Whether a step entering `nodo` can put nothing in, whenever it comes:
   // the node's permitted arcs are all in and the values never go down
-  // (see Siguiente_Nodo). Its entries need not carry their arc: settling
-  // it would only stop entries of the arc that are never made.
+  // (see Siguiente_Nodo). Such a "spent" entry is not put in at all: its
+  // step would settle nothing but an arc whose entries are kept to one.
   bool Gastado(int nodo) const {
     const unsigned k = static_cast<unsigned>(nodo - primer_id);
     return nodo != destino && k < static_cast<unsigned>(num_ids) &&
@@ -556,8 +556,8 @@ class TBusquedaCamino {
     int n = 0;
     const int base = Arcos_Nodo(l, r->nodo, n);
     if (n == 0) return 0;
-    // Spent entries (see Gastado) while settling its arcs is remembered
-    // beside the node.
+    // Spent entries (see Gastado) are left out while settling its arcs is
+    // remembered beside the node.
     const bool gastadas_r = gastadas && !negativos && En_Rango(r->nodo);
     int vuelta = -1;
     if (r->padre)
@@ -569,6 +569,7 @@ class TBusquedaCamino {
       float valor;
       uint8_t arco;
       int16_t tramo;
+      bool otra;  // the arc was put in already, with a worse value
     };
     Candidato_Tramo candidatos[8];
     int num_candidatos = 0;
@@ -614,43 +615,48 @@ class TBusquedaCamino {
       const float valor = static_cast<float>(r->g + a.Coste());
       const bool otra = (a.banderas & kUnico) && (l->puestos >> j & 1u);
       if (otra && valor >= a.mejor) continue;
-      candidatos[num_candidatos++] = {valor, static_cast<uint8_t>(j), tramo};
+      candidatos[num_candidatos++] = {valor, static_cast<uint8_t>(j), tramo, false};
     }
-    if (num_candidatos == 0) return 0;
+    // The arcs count as put in, in turn; a spent one (its step would put
+    // nothing in) stays out of the list.
+    int num = 0;
+    for (int i = 0; i < num_candidatos; i++) {
+      Candidato_Tramo c = candidatos[i];
+      ArcoBusqueda& a = arcos[base + c.arco];
+      const bool puesto = (l->puestos >> c.arco & 1u) != 0;
+      c.otra = (a.banderas & kUnico) && puesto;
+      const bool gastada = !c.otra && gastadas_r && (a.banderas & kUnico) && Gastado(a.destino);
+      if ((a.banderas & kUnico) && !puesto && --l->pendientes == 0) Lleno(r->nodo);
+      l->puestos |= static_cast<uint8_t>(1u << c.arco);
+      a.mejor = c.valor;
+      if (gastada)
+        hubo_gastadas = true;
+      else
+        candidatos[num++] = c;
+    }
+    if (num == 0) return 0;
     // The entry that comes out last among them (the greatest value, the
     // later of equal ones) carries the word that the record has no other
     // entry left: the others need not reach the record as they come out.
     int ultimo = 0;
-    for (int i = 1; i < num_candidatos; i++)
+    for (int i = 1; i < num; i++)
       if (TListaAbierta::Bits(candidatos[i].valor) >= TListaAbierta::Bits(candidatos[ultimo].valor))
         ultimo = i;
-    for (int i = 0; i < num_candidatos; i++) {
+    for (int i = 0; i < num; i++) {
       const Candidato_Tramo& c = candidatos[i];
       const int j = c.arco;
-      ArcoBusqueda& a = arcos[base + j];
-      const bool puesto = (l->puestos >> j & 1u) != 0;
-      const bool otra = (a.banderas & kUnico) && puesto;
-      const uint8_t es_ultimo = i == ultimo ? 1 : 0;
-      if (!otra && gastadas_r && (a.banderas & kUnico) && Gastado(a.destino)) {
-        // Its step will put nothing in: the entry needs no more than its
-        // record and node.
-        abiertos.Inserta_Gastada(c.valor, r->indice, a.destino, es_ultimo);
-        hubo_gastadas = true;
-      } else {
-        abiertos.Inserta({c.valor, static_cast<uint32_t>(base + j), a.destino, r->nodo,
-                          r->indice, c.tramo, static_cast<uint8_t>(j),
-                          static_cast<uint8_t>((a.banderas & kUnico) && !otra), es_ultimo});
-        if (otra) repuestos++;
-        // The entry comes out a while later: its node's table entry is
-        // fetched now, to wait in the cache.
-        if (En_Rango(a.destino)) __builtin_prefetch(&leidos[static_cast<size_t>(a.destino - primer_id)]);
-      }
-      if ((a.banderas & kUnico) && !puesto && --l->pendientes == 0) Lleno(r->nodo);
-      l->puestos |= static_cast<uint8_t>(1u << j);
-      a.mejor = c.valor;
-      r->abiertos++;
+      const ArcoBusqueda& a = arcos[base + j];
+      abiertos.Inserta({c.valor, static_cast<uint32_t>(base + j), a.destino, r->nodo, r->indice,
+                        c.tramo, static_cast<uint8_t>(j),
+                        static_cast<uint8_t>((a.banderas & kUnico) && !c.otra),
+                        static_cast<uint8_t>(i == ultimo ? 1 : 0)});
+      if (c.otra) repuestos++;
+      // The entry comes out a while later: its node's table entry is
+      // fetched now, to wait in the cache.
+      if (En_Rango(a.destino)) __builtin_prefetch(&leidos[static_cast<size_t>(a.destino - primer_id)]);
     }
-    return num_candidatos;
+    r->abiertos = static_cast<uint8_t>(r->abiertos + num);
+    return num;
   }
 
   // Expande for a search on values that never go down, without corridor,
@@ -683,31 +689,34 @@ class TBusquedaCamino {
       }
       candidatos[num++] = {static_cast<float>(g + a.Coste()), static_cast<uint8_t>(j)};
     }
-    if (num == 0) return 0;
-    const int ultimo = Indice_Ultimo(candidatos, num);
-    const uint32_t indice = r->indice;
+    // The arcs count as put in, in turn; a spent one stays out.
+    int quedan = 0;
     for (int i = 0; i < num; i++) {
       const int j = candidatos[i].arco;
       const ArcoBusqueda& a = arcos_nodo[j];
-      const uint8_t es_ultimo = i == ultimo ? 1 : 0;
+      bool gastada = false;
       if (a.banderas & kUnico) {
-        if (en_rango && Gastado(a.destino)) {
-          abiertos.Inserta_Gastada(candidatos[i].valor, indice, a.destino, es_ultimo);
-        } else {
-          abiertos.Inserta(candidatos[i].valor, static_cast<uint32_t>(base + j), a.destino, nodo,
-                           indice, r->corredor, static_cast<uint8_t>(j), 1, es_ultimo);
-          if (En_Rango(a.destino))
-            __builtin_prefetch(&leidos[static_cast<size_t>(a.destino - primer_id)]);
-        }
+        gastada = en_rango && Gastado(a.destino);
         if (--l->pendientes == 0) Lleno(nodo);
-      } else {
-        abiertos.Inserta(candidatos[i].valor, static_cast<uint32_t>(base + j), a.destino, nodo,
-                         indice, r->corredor, static_cast<uint8_t>(j), 0, es_ultimo);
       }
       l->puestos |= static_cast<uint8_t>(1u << j);
+      if (!gastada) candidatos[quedan++] = candidatos[i];
     }
-    r->abiertos = static_cast<uint8_t>(r->abiertos + num);
-    return num;
+    if (quedan == 0) return 0;
+    const int ultimo = Indice_Ultimo(candidatos, quedan);
+    const uint32_t indice = r->indice;
+    for (int i = 0; i < quedan; i++) {
+      const int j = candidatos[i].arco;
+      const ArcoBusqueda& a = arcos_nodo[j];
+      const uint8_t unico = (a.banderas & kUnico) ? 1 : 0;
+      abiertos.Inserta(candidatos[i].valor, static_cast<uint32_t>(base + j), a.destino, nodo,
+                       indice, r->corredor, static_cast<uint8_t>(j), unico,
+                       static_cast<uint8_t>(i == ultimo ? 1 : 0));
+      if (unico && En_Rango(a.destino))
+        __builtin_prefetch(&leidos[static_cast<size_t>(a.destino - primer_id)]);
+    }
+    r->abiertos = static_cast<uint8_t>(r->abiertos + quedan);
+    return quedan;
   }
 
   // The record of a step that puts arcs in, from its entry and the record
@@ -733,14 +742,6 @@ class TBusquedaCamino {
       p->hijos_cerrados++;
       if (e.destino == destino) final = r;
     }
-  }
-  // A spent entry came out: settled unless its node was (then false); the
-  // last entry of its record may free it.
-  bool Gastada_Fuera(const TListaAbierta::Entrada& e) {
-    const bool cerrado = Nodo_Cerrado(e.destino);
-    if (!cerrado) Registro_Efimero();
-    if (e.ultimo) Suelta(Registro(e.padre));
-    return !cerrado;
   }
   // The table entry and arcs of node k of the table, fetched for a step
   // to come.
@@ -770,12 +771,7 @@ class TBusquedaCamino {
     TListaAbierta::Entrada e;
     TNodoBusqueda* p;
     for (;;) {
-      const int tipo = abiertos.Extrae(e);
-      if (tipo == 0) return -1;
-      if (tipo == 2) {
-        if (Gastada_Fuera(e)) return e.destino;
-        continue;
-      }
+      if (!abiertos.Extrae(e)) return -1;
       Trae_Adelante(false);
       p = Registro(e.padre);
       if (e.unico ? Nodo_Cerrado(e.destino) : Cerrado(e.destino, e.desde, e.indice)) {
@@ -817,20 +813,13 @@ class TBusquedaCamino {
 
   // One step: the node settled, or -1 when nothing is open.
   int Siguiente_Nodo() {
-    // Spent entries count on values that never go down: a negative cost
-    // read since means the search must run again without them.
+    // Leaving spent entries out counts on values that never go down: a
+    // negative cost read since means the search must run again with them.
     if (negativos && hubo_gastadas) throw TReiniciaBusqueda();
     TListaAbierta::Entrada e;
     TNodoBusqueda* p;
     for (;;) {
-      const int tipo = abiertos.Extrae(e);
-      if (tipo == 0) return -1;
-      if (const uint32_t* g = abiertos.Proxima_Gastada(TListaAbierta::kAdelante))
-        __builtin_prefetch(Registro(*g), 1);
-      if (tipo == 2) {
-        if (Gastada_Fuera(e)) return e.destino;
-        continue;
-      }
+      if (!abiertos.Extrae(e)) return -1;
       // The step marks the arc settled on the node it leaves.
       Trae_Adelante(true);
       p = Registro(e.padre);
@@ -962,36 +951,38 @@ class TBusquedaCamino {
       if (!(a.banderas & kUnico) || !En_Rango(a.destino)) throw TReiniciaBusqueda{kModoGastadas};
       candidatos[num++] = {static_cast<float>(g + a.Coste()), static_cast<uint8_t>(j)};
     }
-    if (num == 0) return 0;
-    const int ultimo = Indice_Ultimo(candidatos, num);
+    // The arcs count as put in, in turn; a spent one (its node full, see
+    // Gastado) stays out.
+    int quedan = 0;
     for (int i = 0; i < num; i++) {
       const int j = candidatos[i].arco;
       const int32_t d = arcos_nodo[j].destino;
       const unsigned k = static_cast<unsigned>(d - primer_id);
-      uint8_t banderas = i == ultimo ? TListaRapida::kUltima : 0;
-      if (d != destino && (llenos_p[k >> 6] >> (k & 63) & 1u))
-        banderas |= TListaRapida::kGastada;
-      else
-        __builtin_prefetch(leidos_p + k);
-      if (!m.rapida.Inserta(candidatos[i].valor, d, ri,
-                            static_cast<uint8_t>(j), banderas))
-        throw TReiniciaBusqueda{kModoGeneral};
+      const bool gastada = d != destino && (llenos_p[k >> 6] >> (k & 63) & 1u);
       if (--l->pendientes == 0) Lleno(nodo);
       l->puestos |= static_cast<uint8_t>(1u << j);
+      if (!gastada) {
+        __builtin_prefetch(leidos_p + k);
+        candidatos[quedan++] = candidatos[i];
+      }
     }
-    Reg(ri).abiertos = static_cast<uint8_t>(Reg(ri).abiertos + num);
-    return num;
+    if (quedan == 0) return 0;
+    const int ultimo = Indice_Ultimo(candidatos, quedan);
+    for (int i = 0; i < quedan; i++) {
+      const int j = candidatos[i].arco;
+      if (!m.rapida.Inserta(candidatos[i].valor, arcos_nodo[j].destino, ri,
+                            static_cast<uint8_t>(j), i == ultimo ? TListaRapida::kUltima : 0))
+        throw TReiniciaBusqueda{kModoGeneral};
+    }
+    Reg(ri).abiertos = static_cast<uint8_t>(Reg(ri).abiertos + quedan);
+    return quedan;
   }
   // The node, arcs and parent record of an entry a few steps ahead.
   void Adelante_R() {
     const TListaRapida::Entrada* s = m.rapida.Proxima(TListaRapida::kAdelante);
     if (!s) return;
-    if (!(s->banderas & TListaRapida::kGastada)) {
-      Trae_Nodo(static_cast<size_t>(s->destino - primer_id));
-      __builtin_prefetch(&Reg(s->padre), 1);
-    } else if (s->banderas & TListaRapida::kUltima) {
-      __builtin_prefetch(&Reg(s->padre), 1);
-    }
+    Trae_Nodo(static_cast<size_t>(s->destino - primer_id));
+    __builtin_prefetch(&Reg(s->padre), 1);
   }
   // One step (Siguiente_Rapido).
   int Paso_R() {
@@ -999,11 +990,6 @@ class TBusquedaCamino {
     if (!m.rapida.Extrae(e)) return -1;
     Adelante_R();
     const bool ultima = (e.banderas & TListaRapida::kUltima) != 0;
-    if (e.banderas & TListaRapida::kGastada) {
-      Efimero_R();
-      if (ultima) Suelta_R(e.padre);
-      return e.destino;
-    }
     const int nodo = e.destino;
     NodoLeido* l = Leido_R(nodo);
     if (nodo != destino && l->primero >= 0 && l->pendientes == 0) {
@@ -1085,7 +1071,7 @@ class TBusquedaCamino {
   bool negativos = false;  // an arc of a negative (or undefined) cost was read
   uint32_t sello = 0;      // this search's stamp
   int repuestos = 0;       // entries put in for an arc already in
-  bool gastadas = false;   // spent entries may be made (see Gastado)
+  bool gastadas = false;   // spent entries are left out (see Gastado)
   bool rapida = false;     // see Expande_Rapido
   bool hubo_gastadas = false;
   bool por_tabla = false;  // the lean search ran
@@ -1317,18 +1303,6 @@ void TListaAbierta::Inserta_Aparte(const Entrada& e) {
     a_lejanos_++;
 }
 
-void TListaAbierta::Inserta_Gastada_Aparte(float valor, uint32_t padre, int32_t destino,
-                                           uint8_t ultimo) {
-  if (numero_ >= limite_) throw TXErrorLimitesCaminoCorto();
-  // Only a search whose values never go down makes spent entries.
-  const Gastada c{Orden(valor), padre, ultimo, destino};
-  Cuenta();
-  if (gastadas_.Pon(c, Cubo(valor), cubo_actual_))
-    en_orden_++;
-  else
-    a_lejanos_++;
-}
-
 // The next bucket holding entries joins the sorted ones; false when there
 // is none.
 bool TListaAbierta::Avanza() {
@@ -1339,17 +1313,13 @@ bool TListaAbierta::Avanza() {
     activados_ = activados_entradas_ = insertados_ = a_lejanos_ = en_orden_ = 0;
     if (anchura != anchura_.anchura) Reparte(anchura);
   }
-  const uint64_t siguiente =
-      std::min(llenas_.Siguiente(cubo_actual_), gastadas_.Siguiente(cubo_actual_));
+  const uint64_t siguiente = llenas_.Siguiente(cubo_actual_);
   if (siguiente == UINT64_MAX) return false;
   cubo_actual_ = static_cast<uint32_t>(siguiente);
-  const size_t antes = llenas_.actual.size() - llenas_.cabeza + gastadas_.actual.size() - gastadas_.cabeza;
-  auto cubo_de = [this](uint64_t orden) { return Cubo_Orden(orden); };
-  llenas_.Trae(cubo_actual_, cubo_de);
-  gastadas_.Trae(cubo_actual_, cubo_de);
+  const size_t antes = llenas_.Quedan();
+  llenas_.Trae(cubo_actual_, [this](uint64_t orden) { return Cubo_Orden(orden); });
   activados_++;
-  activados_entradas_ += static_cast<uint32_t>(llenas_.actual.size() - llenas_.cabeza +
-                                               gastadas_.actual.size() - gastadas_.cabeza - antes);
+  activados_entradas_ += static_cast<uint32_t>(llenas_.Quedan() - antes);
   return true;
 }
 
@@ -1359,50 +1329,30 @@ void TListaAbierta::Reparte(double anchura) {
   // The sorted entries stay; the buckets start after the last of them.
   float ultimo = ultimo_;
   if (llenas_.Quedan()) ultimo = std::max(ultimo, llenas_.actual.back().e.valor);
-  if (gastadas_.Quedan()) ultimo = std::max(ultimo, Valor_Orden(gastadas_.actual.back().orden));
   anchura_.Pon(anchura);
   cubo_actual_ = Cubo(ultimo);
-  auto cubo_de = [this](uint64_t orden) { return Cubo_Orden(orden); };
-  llenas_.Reparte(cubo_actual_, cubo_de);
-  gastadas_.Reparte(cubo_actual_, cubo_de);
+  llenas_.Reparte(cubo_actual_, [this](uint64_t orden) { return Cubo_Orden(orden); });
 }
 
-int TListaAbierta::Extrae_Aparte(Entrada& e) {
-  if (numero_ == 0) return 0;
+bool TListaAbierta::Extrae_Aparte(Entrada& e) {
+  if (numero_ == 0) return false;
   numero_--;
   if (heap_) {
     std::vector<Clave>& h = llenas_.actual;
     std::pop_heap(h.begin(), h.end(), Despues{});
     e = h.back().e;
     h.pop_back();
-    return 1;
+    return true;
   }
   // A few entries stay sorted ahead of the one taken out.
-  while ((llenas_.Quedan() <= kAdelante && !llenas_.Anillo_Vacio()) ||
-         (!llenas_.Quedan() && !gastadas_.Quedan()))
+  while (llenas_.Quedan() <= kAdelante && !llenas_.Anillo_Vacio())
     if (!Avanza()) break;
-  if (gastadas_.Quedan() &&
-      (!llenas_.Quedan() ||
-       gastadas_.actual[gastadas_.cabeza].orden < llenas_.actual[llenas_.cabeza].orden)) {
-    Saca_Gastada(e);
-    return 2;
-  }
   e = llenas_.actual[llenas_.cabeza++].e;
   ultimo_ = e.valor;
-  return 1;
-}
-
-void TListaAbierta::Saca_Gastada(Entrada& e) {
-  const Gastada& g = gastadas_.actual[gastadas_.cabeza++];
-  e.valor = Valor_Orden(g.orden);
-  e.padre = g.padre;
-  e.destino = g.destino;
-  e.ultimo = g.ultimo;
-  ultimo_ = e.valor;
+  return true;
 }
 
 void TListaAbierta::Pasa_a_Heap() {
-  // Spent entries are never made in a search that gets here.
   std::vector<Clave> todas(llenas_.actual.begin() + static_cast<std::ptrdiff_t>(llenas_.cabeza),
                            llenas_.actual.end());
   llenas_.Saca_Todas(todas);
@@ -1415,7 +1365,6 @@ void TListaAbierta::Pasa_a_Heap() {
 
 void TListaAbierta::Vacia() {
   llenas_.Vacia();
-  gastadas_.Vacia();
   cubo_actual_ = 0;
   ultimo_ = 0.0f;
   heap_ = false;
@@ -1552,9 +1501,10 @@ bool Busca(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& ruta, do
   } anota{b};
   b.cerca = factor < 1.4 && !corredor;
   b.con_resto = monitor || b.largo;
-  b.gastadas = modo != kModoGeneral && b.marcas_propias && red.cierra_arcos && !b.con_resto &&
+  // Spent entries are left out the same way with a monitor and without.
+  b.gastadas = modo != kModoGeneral && b.marcas_propias && red.cierra_arcos && !b.largo &&
                !corredor;
-  b.rapida = b.gastadas;
+  b.rapida = b.gastadas && !b.con_resto;
   b.Cierra(inicio, -1, -1);
   int limite = std::max(kMaxPasos, b.limite_registros);
   int pasos = 0;

@@ -91,10 +91,6 @@ struct KT_API TNodoBusqueda {
 // grow too full are narrowed, a ring too short for the values widened.
 // Should a smaller value come (a negative length), the list becomes a
 // binary heap for the rest of the search.
-//
-// Entries whose arc enters a node with nothing left to put in ("spent"
-// entries) need only their record and node when they come out; they wait
-// in buckets of their own, taken out in the same order with the others.
 class KT_API TListaAbierta {
  public:
   // The least limit of entries, the handheld's.
@@ -131,31 +127,13 @@ class KT_API TListaAbierta {
     }
     Inserta_Aparte(Entrada{valor, arco, destino, desde, padre, corredor, indice, unico, ultimo});
   }
-  // A spent entry: only its value, record and node are kept.
-  void Inserta_Gastada(float valor, uint32_t padre, int32_t destino, uint8_t ultimo) {
-    const uint32_t cubo = Cubo(valor);
-    if (numero_ < limite_ && valor >= ultimo_ && cubo > cubo_actual_ &&
-        cubo - cubo_actual_ < kCubos) {
-      Cuenta();
-      const uint32_t i = cubo & (kCubos - 1);
-      gastadas_.Cubo(i).push_back(Gastada{Orden(valor), padre, ultimo, destino});
-      return;
-    }
-    Inserta_Gastada_Aparte(valor, padre, destino, ultimo);
-  }
-  // The next entry: 0 none, 1 an entry, 2 a spent one (`valor`, `padre`,
-  // `destino` and `ultimo` filled).
-  int Extrae(Entrada& e) {
+  // The next entry; false when none.
+  bool Extrae(Entrada& e) {
     if (heap_ || llenas_.Quedan() <= kAdelante) return Extrae_Aparte(e);
     numero_--;
-    if (gastadas_.Quedan() &&
-        gastadas_.actual[gastadas_.cabeza].orden < llenas_.actual[llenas_.cabeza].orden) {
-      Saca_Gastada(e);
-      return 2;
-    }
     e = llenas_.actual[llenas_.cabeza++].e;
     ultimo_ = e.valor;
-    return 1;
+    return true;
   }
   void Vacia();
   int Numero() const { return numero_; }
@@ -163,17 +141,12 @@ class KT_API TListaAbierta {
   // The number of entries the list may hold (never below kMaxEntradas).
   void Pon_Limite(int limite) { limite_ = limite > kMaxEntradas ? limite : kMaxEntradas; }
   int Limite() const { return limite_; }
-  // The entry k places after the next one to come out among those not
-  // spent, when it is known (null otherwise): what a step may fetch ahead.
-  // An entry put in before then may come out first instead.
+  // The entry k places after the next one to come out, when it is known
+  // (null otherwise): what a step may fetch ahead. An entry put in before
+  // then may come out first instead.
   const Entrada* Proxima(size_t k) const {
     const size_t i = heap_ ? k : llenas_.cabeza + k;
     return (heap_ ? k == 0 : true) && i < llenas_.actual.size() ? &llenas_.actual[i].e : nullptr;
-  }
-  // The record of the spent entry k places after the next one.
-  const uint32_t* Proxima_Gastada(size_t k) const {
-    const size_t i = gastadas_.cabeza + k;
-    return i < gastadas_.actual.size() ? &gastadas_.actual[i].padre : nullptr;
   }
 
   // What the buckets hold: the order (value bits, then insertion order)
@@ -181,12 +154,6 @@ class KT_API TListaAbierta {
   struct Clave {
     uint64_t orden;
     Entrada e;
-  };
-  struct Gastada {
-    uint64_t orden;
-    uint32_t padre;
-    uint8_t ultimo;
-    int32_t destino;
   };
   static constexpr uint32_t kCubos = 1024;  // of the ring
   // The width of the buckets, kept from one search to the next, and the
@@ -274,15 +241,12 @@ class KT_API TListaAbierta {
     insertados_++;
   }
   void Inserta_Aparte(const Entrada& e);
-  void Inserta_Gastada_Aparte(float valor, uint32_t padre, int32_t destino, uint8_t ultimo);
-  int Extrae_Aparte(Entrada& e);
-  void Saca_Gastada(Entrada& e);
+  bool Extrae_Aparte(Entrada& e);
   uint32_t Cubo_Orden(uint64_t orden) const;
   bool Avanza();
   void Reparte(double anchura);
   void Pasa_a_Heap();
   Anillo<Clave> llenas_;
-  Anillo<Gastada> gastadas_;
   uint32_t cubo_actual_ = 0;    // the last bucket in the sorted entries, counted from value 0
   Anchura anchura_;  // kept from one search to the next
   float ultimo_ = 0.0f;         // the last value taken out
@@ -299,20 +263,18 @@ class KT_API TListaAbierta {
 // The open list of a search whose values never go down and whose arcs all
 // stay within the network's numbering: the same order as TListaAbierta, on
 // entries of sixteen bytes. An entry names the node its arc enters, the
-// arc's index on the node it leaves and the record it leaves; a spent
-// entry (see TListaAbierta) needs only its record and node.
+// arc's index on the node it leaves and the record it leaves.
 class KT_API TListaRapida {
  public:
   static constexpr int kMaxEntradas = TListaAbierta::kMaxEntradas;
   static constexpr size_t kAdelante = TListaAbierta::kAdelante;
-  static constexpr uint8_t kGastada = 1;  // a spent entry
-  static constexpr uint8_t kUltima = 2;   // the last of its record's entries to come out
+  static constexpr uint8_t kUltima = 2;  // the last of its record's entries to come out
   struct Entrada {
     uint64_t orden;    // value bits, then insertion order
     int32_t destino;   // the node it enters
     uint32_t padre;    // index of the record the arc leaves
     uint8_t indice;    // the arc's index on the record's node
-    uint8_t banderas;  // kGastada, kUltima
+    uint8_t banderas;  // kUltima
   };
   TListaRapida();
   // A value below the last one taken out leaves the list unchanged and

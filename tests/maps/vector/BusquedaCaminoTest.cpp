@@ -4,7 +4,6 @@
 
 #include <random>
 #include <set>
-#include <tuple>
 
 #include "MapaRutasSupport.hpp"
 #include "base/MonitorProc.hpp"
@@ -192,21 +191,19 @@ TEST_F(Busqueda, TurnsDeadEndsStopsAndLimits) {
   while (dos.Extrae(e)) orden.push_back(static_cast<int>(e.arco));
   EXPECT_EQ(orden, (std::vector<int>{2, 3, 0, 1}));
   // Against a sorted reference, taking out between insertions. First
-  // values at or above the last one out, entries and spent entries mixed,
-  // many equal, steps from a thousandth to a million (values beyond the
+  // values at or above the last one out, many equal, steps from a thousandth to a million (values beyond the
   // ring, buckets narrowed and widened); then, the list emptied, smaller
   // values as a negative length would give.
   std::mt19937 azar(65);
   TListaAbierta lista3;
-  std::set<std::tuple<uint32_t, uint32_t, bool>> referencia;  // value bits, order, spent
+  std::set<std::pair<uint32_t, uint32_t>> referencia;  // value bits, order
   std::vector<float> valores;
   float ultimo = 0.0f;
   auto saca = [&](int paso) {
-    const auto [bits, n, gastada] = *referencia.begin();
+    const auto [bits, n] = *referencia.begin();
     referencia.erase(referencia.begin());
-    const int tipo = lista3.Extrae(e);
-    ASSERT_EQ(tipo, gastada ? 2 : 1) << "step " << paso;
-    ASSERT_EQ(gastada ? static_cast<uint32_t>(e.destino) : e.arco, n) << "step " << paso;
+    ASSERT_TRUE(lista3.Extrae(e)) << "step " << paso;
+    ASSERT_EQ(e.arco, n) << "step " << paso;
     EXPECT_EQ(e.valor, valores[n]);
     ultimo = e.valor;
   };
@@ -221,16 +218,11 @@ TEST_F(Busqueda, TurnsDeadEndsStopsAndLimits) {
                                       : static_cast<float>(azar() % 1000) * 1000.0f;
       const float v = menor ? ultimo - 1.5f : ultimo + salto;
       const uint32_t n = static_cast<uint32_t>(valores.size());
-      const bool gastada = paso < 30000 && azar() % 5 < 2;
-      if (gastada) {
-        lista3.Inserta_Gastada(v, 7, static_cast<int32_t>(n), 0);
-      } else {
-        e.valor = v;
-        e.arco = n;
-        lista3.Inserta(e);
-      }
+      e.valor = v;
+      e.arco = n;
+      lista3.Inserta(e);
       valores.push_back(v);
-      referencia.insert({TListaAbierta::Bits(v), n, gastada});
+      referencia.insert({TListaAbierta::Bits(v), n});
       continue;
     }
     saca(paso);
@@ -241,7 +233,7 @@ TEST_F(Busqueda, TurnsDeadEndsStopsAndLimits) {
     saca(-1);
     if (testing::Test::HasFatalFailure()) return;
   }
-  EXPECT_EQ(lista3.Extrae(e), 0);
+  EXPECT_FALSE(lista3.Extrae(e));
 }
 
 // The lean search's list against a sorted reference, taking out between

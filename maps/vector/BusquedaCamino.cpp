@@ -382,6 +382,25 @@ class TBusquedaCamino {
     const unsigned k = static_cast<unsigned>(nodo - primer_id);
     if (k < static_cast<unsigned>(num_ids)) llenos[k >> 6] |= uint64_t{1} << (k & 63);
   }
+  // After a step into `nodo` (its arcs read), where spent entries are left
+  // out: when every permitted arc of it not put in yet enters a full node,
+  // a later step into it could put in nothing but spent entries, so those
+  // arcs count as put and the node as full (its later entries are spent).
+  void Agota(NodoLeido* l, int nodo) {
+    if (l->pendientes == 0 || l->primero < 0) return;
+    const ArcoBusqueda* arcos_nodo = arcos.data() + l->primero;
+    const uint32_t quedan = static_cast<uint32_t>(l->permitidos & ~l->puestos);
+    for (uint32_t q = l->permitidos; q; q &= q - 1) {
+      const int j = __builtin_ctz(q);
+      const ArcoBusqueda& a = arcos_nodo[j];
+      // An arc whose entries are not kept to one may always come again.
+      if (!(a.banderas & kUnico)) return;
+      if ((quedan >> j & 1u) && !Gastado(a.destino)) return;
+    }
+    l->puestos = static_cast<uint8_t>(l->puestos | quedan);
+    l->pendientes = 0;
+    Lleno(nodo);
+  }
 
   // The node's entry among the nodes read; null for a node without arcs
   // to read (no record).
@@ -792,6 +811,7 @@ class TBusquedaCamino {
     }
     TNodoBusqueda* r = Registro_Paso(e, p);
     const int empujados = Expande_Rapido(r, l, e.desde);
+    if (En_Rango(nodo)) Agota(l, nodo);
     if (cierra) Cierra(nodo, e.desde, e.indice);
     Termina_Paso(e, r, p, empujados);
     return nodo;
@@ -856,6 +876,7 @@ class TBusquedaCamino {
       }
     }
     const int empujados = Expande(r, e.desde, -1.0);
+    if (gastadas && !negativos && En_Rango(nodo)) Agota(Leido(nodo), nodo);
     Cierra(nodo, e.desde, e.indice);
     Termina_Paso(e, r, p, empujados);
     return nodo;
@@ -1000,6 +1021,7 @@ class TBusquedaCamino {
     const uint32_t ri = Nuevo_R();
     Reg(ri) = RegistroRapido{nodo, TListaRapida::Valor(e), e.padre, e.indice, 0, 0};
     const int empujados = Expande_R(ri, l, Reg(e.padre).nodo);
+    Agota(l, nodo);
     RegistroRapido& p = Reg(e.padre);
     if (ultima) p.abiertos = 0;
     if (empujados == 0 && nodo != destino) {

@@ -979,7 +979,7 @@ class TBusquedaCamino {
       const int j = candidatos[i].arco;
       const int32_t d = arcos_nodo[j].destino;
       const unsigned k = static_cast<unsigned>(d - primer_id);
-      const bool gastada = d != destino && (llenos_p[k >> 6] >> (k & 63) & 1u);
+      const bool gastada = Lleno_R(d);
       if (--l->pendientes == 0) Lleno(nodo);
       l->puestos |= static_cast<uint8_t>(1u << j);
       if (!gastada) {
@@ -999,11 +999,20 @@ class TBusquedaCamino {
     return quedan;
   }
   // The node, arcs and parent record of an entry a few steps ahead.
+  // An entry into a full node wants its record only when it is the last.
   void Adelante_R() {
     const TListaRapida::Entrada* s = m.rapida.Proxima(TListaRapida::kAdelante);
     if (!s) return;
-    Trae_Nodo(static_cast<size_t>(s->destino - primer_id));
+    if (!Lleno_R(s->destino))
+      Trae_Nodo(static_cast<size_t>(s->destino - primer_id));
+    else if (!(s->banderas & TListaRapida::kUltima))
+      return;
     __builtin_prefetch(&Reg(s->padre), 1);
+  }
+  // Gastado for a node of the table, from the full nodes' bits alone.
+  bool Lleno_R(int nodo) const {
+    const unsigned k = static_cast<unsigned>(nodo - primer_id);
+    return nodo != destino && (llenos_p[k >> 6] >> (k & 63) & 1u);
   }
   // One step (Siguiente_Rapido).
   int Paso_R() {
@@ -1012,12 +1021,14 @@ class TBusquedaCamino {
     Adelante_R();
     const bool ultima = (e.banderas & TListaRapida::kUltima) != 0;
     const int nodo = e.destino;
-    NodoLeido* l = Leido_R(nodo);
-    if (nodo != destino && l->primero >= 0 && l->pendientes == 0) {
+    // A full node (read, with nothing left to put in) puts nothing in: its
+    // table entry is not looked at.
+    if (Lleno_R(nodo)) {
       Efimero_R();
       if (ultima) Suelta_R(e.padre);
       return nodo;
     }
+    NodoLeido* l = Leido_R(nodo);
     const uint32_t ri = Nuevo_R();
     Reg(ri) = RegistroRapido{nodo, TListaRapida::Valor(e), e.padre, e.indice, 0, 0};
     const int empujados = Expande_R(ri, l, Reg(e.padre).nodo);

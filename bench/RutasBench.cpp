@@ -27,6 +27,10 @@
 //     alternated pair by pair. The map is opened again first, so that the
 //     first request is cold (cold_first_ms; Routino's first run beside
 //     it); the process's peak resident memory, grid and map making included.
+//     Then the first pair as whole processes from exec, five runs each
+//     alternated, medians (process_first_ms, routino_process_ms): our
+//     program's start, the map opened and one request (bench/lector,
+//     kt_lector ruta) against routino-router's run.
 //   - GeneraInstrucciones: the guidance of a 20-point window of a built
 //     route: time, tile lookups and tile cache hits.
 #include <benchmark/benchmark.h>
@@ -47,6 +51,7 @@
 
 #include "EscritorMapa.hpp"
 #include "EscritorTesela.hpp"
+#include "ProcesoHijo.hpp"
 #include "TempStore.hpp"
 #include "base/DString.hpp"
 #include "base/FicheroQORdatos.hpp"
@@ -469,6 +474,28 @@ void BM_CalculaRuta(benchmark::State& state) {
       if (std::sscanf(ultima.c_str(), "[%d:%lf]", &min, &seg) == 2)
         t_routino_log.push_back((min * 60 + seg) * 1000.0);
     }
+  }
+  // The first request as whole processes: start, map, route.
+  if (routino && !g.pares.empty()) {
+    const auto [a, b] = g.pares[0];
+    char coordenadas[4][32];
+    std::snprintf(coordenadas[0], sizeof coordenadas[0], "%.9f", g.nodos[a].first);
+    std::snprintf(coordenadas[1], sizeof coordenadas[1], "%.9f", g.nodos[a].second);
+    std::snprintf(coordenadas[2], sizeof coordenadas[2], "%.9f", g.nodos[b].first);
+    std::snprintf(coordenadas[3], sizeof coordenadas[3], "%.9f", g.nodos[b].second);
+    const kt_bench::Comparacion c = kt_bench::Alterna(
+        kt_bench::Lector({"ruta", g.ruta_mapa, coordenadas[0], coordenadas[1], coordenadas[2],
+                          coordenadas[3]}),
+        {"routino-router", "--dir=" + base, "--shortest", "--exact-nodes-only", "--output-none",
+         std::string("--lat1=") + coordenadas[1], std::string("--lon1=") + coordenadas[0],
+         std::string("--lat2=") + coordenadas[3], std::string("--lon2=") + coordenadas[2]},
+        5);
+    const kt_bench::Medida nuestra = c.Nuestra(), suya = c.Suya();
+    if (!nuestra.ok || !suya.ok) state.SkipWithError("a whole-process first request failed");
+    state.counters["process_first_ms"] = nuestra.segundos * 1000.0;
+    state.counters["routino_process_ms"] = suya.segundos * 1000.0;
+    state.counters["process_first_cpu_ms"] = nuestra.cpu_s * 1000.0;
+    state.counters["routino_process_cpu_ms"] = suya.cpu_s * 1000.0;
   }
   const double m = Mediana(t_nuestro), r = Mediana(t_routino);
   state.counters["median_ms"] = m;

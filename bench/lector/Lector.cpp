@@ -8,9 +8,17 @@
 //                           sentence and handed to the parser of its
 //                           identifier, into one fix record with a port in
 //                           datum 0; N counts the sentences parsed
+//   kt_lector ruta MAP X1 Y1 X2 Y2
+//                           the program's first route: the language texts
+//                           read as at start-up (their compiled copy beside
+//                           the map, as the routing benchmark leaves it), the
+//                           vector map opened, one whole request from
+//                           (X1, Y1) to (X2, Y2) [degrees] as the routing
+//                           thread fills it; N is not given
 //
 // Exit status 0 when the reader answered true and N points (sentences) came
-// out, 1 when it failed, 2 for another count, 3 for bad arguments. The track
+// out (the route was made), 1 when it failed, 2 for another count, 3 for
+// bad arguments. The track
 // is deleted before the end, as the other program drops what it read. Runs
 // from the build folder (the datum table bin/datumsb.dat), with the
 // benchmark's settings store (KARTOVEL_REGISTRY).
@@ -24,15 +32,20 @@
 #include "../DatumsBench.hpp"
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
+#include "base/MonitorProc.hpp"
+#include "data/routes/Ruta.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/nmea/FixNMEA.hpp"
 #include "gps/nmea/MensajeNMEA.hpp"
+#include "maps/vector/BusquedaCamino.hpp"
+#include "maps/vector/MapaVectorialFast.hpp"
 #include "platform/Paths.hpp"
 #include "services/Config.hpp"
 #include "services/ConfigPuertos.hpp"
+#include "services/IdiomaDefGPS.hpp"
 
 namespace {
 
@@ -83,15 +96,48 @@ int Nmea(const char* ruta, long n) {
   return leidas == n ? 0 : 2;
 }
 
+// kt_lector ruta: argv holds MAP X1 Y1 X2 Y2. The program's folder is
+// taken to be the map's, where the language texts' compiled copy lies.
+int Ruta(char** argv) {
+  const std::string mapa = argv[0];
+  const size_t barra = mapa.rfind('/');
+  const std::string carpeta = barra == std::string::npos ? "." : mapa.substr(0, barra);
+  DString error;
+  TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(carpeta) + "\\prog").c_str());
+  TIdiomaDefGPS idioma(
+      kt_platform::FromSystemPath(std::string(KARTOVEL_SOURCE_DIR) + "/resources/idioma.def").c_str());
+  if (!idioma.Init2(0, error, -1)) std::fprintf(stderr, "kt_lector: language file: %s\n", error.c_str());
+  TMapaVectorialFast m(nullptr);
+  if (!m.Lee_Mapa(TStringNomFitx(kt_platform::FromSystemPath(mapa).c_str()), error, nullptr, nullptr, false)) {
+    std::fprintf(stderr, "kt_lector: %s\n", error.c_str());
+    return 1;
+  }
+  TRuta ruta;
+  TMonitorProc monitor;
+  TDadesCamiCurt d;
+  d.inicio = TPuntoCoord(std::strtod(argv[1], nullptr), std::strtod(argv[2], nullptr));
+  d.destino = TPuntoCoord(std::strtod(argv[3], nullptr), std::strtod(argv[4], nullptr));
+  d.umbral_fuera = 40.0;
+  d.limite_instrucciones = 20;
+  d.monitor = &monitor;
+  d.ruta = &ruta;
+  if (!m.Calcula_Ruta(d, &m)) {
+    std::fprintf(stderr, "kt_lector: %s\n", d.error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: kt_lector gpx|igc|nmea FILE N\n");
-    return 3;
-  }
   kt_bench::Lee_Datums();
   TListaDatums::Pon_Indice_Configurado(0);
+  if (argc == 7 && std::strcmp(argv[1], "ruta") == 0) return Ruta(argv + 2);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: kt_lector gpx|igc|nmea FILE N | kt_lector ruta MAP X1 Y1 X2 Y2\n");
+    return 3;
+  }
   const long n = std::strtol(argv[3], nullptr, 10);
   if (std::strcmp(argv[1], "gpx") == 0 || std::strcmp(argv[1], "igc") == 0) return Track(argv[1], argv[2], n);
   if (std::strcmp(argv[1], "nmea") == 0) return Nmea(argv[2], n);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -49,9 +51,10 @@ constexpr uint8_t kPermitido = 1;  // class, kind, open flag and barrier allow i
 constexpr uint8_t kPrincipal = 2;
 constexpr uint8_t kUnico = 8;      // a later, not better entry could never be settled
 
-// One node of the search's table: the first slot of its arcs (-1: not read
-// yet), their number and, when the network settles arcs, the settled ones
-// (bit i: arc i), together so that a step reads one place for them. The
+// One node of the search's table (zero bytes until a search first touches
+// it, see Estrena): the first slot of its arcs (-1: not read yet), their
+// number and, when the network settles arcs, the settled ones (bit i: arc
+// i), together so that a step reads one place for them. The
 // arcs read stay for the thread's next search on the same network with the
 // same settings; the rest belongs to the search whose stamp it bears.
 struct NodoLeido {
@@ -113,28 +116,54 @@ inline int Indice_Ultimo(const Candidato* candidatos, int num) {
   return ultimo;
 }
 
-// A table on cache lines: the four arc slots of a node of the table (see
-// MemoriaBusqueda::por_nodo) share one line.
+// A table on cache lines (the four arc slots of a node of the table, see
+// MemoriaBusqueda::por_nodo, share one line) whose new elements are zero
+// bytes without being written: its room comes from calloc, which for a
+// large table hands out pages of zeros that only become memory as a search
+// touches them. A search of a country's network touches few of its nodes:
+// the tables of a million nodes (96 MB) cost no more than what is used.
+// Only types for which zero bytes are a fresh element live in it.
 template <class T>
-struct EnLineas {
+struct EnCeros {
   using value_type = T;
-  static constexpr std::align_val_t kLinea{64};
-  EnLineas() = default;
+  static constexpr size_t kLinea = 64;
+  EnCeros() = default;
   template <class U>
-  EnLineas(const EnLineas<U>&) {}
-  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kLinea)); }
-  void deallocate(T* p, size_t n) { ::operator delete(p, n * sizeof(T), kLinea); }
+  EnCeros(const EnCeros<U>&) {}
+  // The line-aligned place, with the block calloc gave just before it.
+  T* allocate(size_t n) {
+    if (n > (SIZE_MAX - 2 * kLinea) / sizeof(T)) throw std::bad_alloc();
+    void* bloque = std::calloc(n * sizeof(T) + 2 * kLinea, 1);
+    if (!bloque) throw std::bad_alloc();
+    const uintptr_t p = (reinterpret_cast<uintptr_t>(bloque) + kLinea) & ~uintptr_t{kLinea - 1};
+    std::memcpy(reinterpret_cast<void*>(p - sizeof(void*)), &bloque, sizeof(void*));
+    return reinterpret_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) {
+    void* bloque;
+    std::memcpy(&bloque, reinterpret_cast<char*>(p) - sizeof(void*), sizeof(void*));
+    std::free(bloque);
+  }
+  // A new element is the zero bytes calloc gave; copies are made as usual.
   template <class U>
-  bool operator==(const EnLineas<U>&) const { return true; }
+  void construct(U*) {}
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  template <class U>
+  bool operator==(const EnCeros<U>&) const { return true; }
 };
-using TablaArcos = std::vector<ArcoBusqueda, EnLineas<ArcoBusqueda>>;
+using TablaArcos = std::vector<ArcoBusqueda, EnCeros<ArcoBusqueda>>;
+using TablaLeidos = std::vector<NodoLeido, EnCeros<NodoLeido>>;
+using TablaClaves = std::vector<int32_t, EnCeros<int32_t>>;
 
 // The tables of a search, kept by each thread for its next search so that
 // a search allocates nothing once the thread has searched the network.
 struct MemoriaBusqueda {
   TablaArcos arcos;
-  std::vector<int32_t> claves;  // of the arcs, by slot
-  std::vector<NodoLeido> leidos;
+  TablaClaves claves;  // of the arcs, by slot
+  TablaLeidos leidos;
   std::vector<uint8_t> cerrados_nodo;
   std::vector<uint64_t> llenos;  // bit: the node's permitted arcs are all in
   // What the arcs read were read for: the network (its handle outlives it
@@ -292,7 +321,10 @@ class TBusquedaCamino {
     marcas_propias = true;
     // The nodes read, by id, then the temporary start and destination.
     if (!misma) {
-      leidos.assign(static_cast<size_t>(num_ids) + 2, NodoLeido());
+      // Fresh tables of zeros (see EnCeros): a node's entry is made on its
+      // first touch (Estrena), an arc slot when its node is read.
+      TablaLeidos().swap(leidos);
+      leidos.resize(static_cast<size_t>(num_ids) + 2);
       m.asa = red.Asa();
       m.generacion = red.generacion;
       m.opciones = opciones;
@@ -303,8 +335,10 @@ class TBusquedaCamino {
       const size_t plazas = (static_cast<size_t>(num_ids) + 2) * kArcosPorNodo;
       m.por_nodo = plazas <= Max_Arcos_Guardados() / 2;
       if (m.por_nodo) {
-        arcos.assign(plazas, ArcoBusqueda{});
-        claves.assign(plazas, 0);
+        TablaArcos().swap(arcos);
+        TablaClaves().swap(claves);
+        arcos.resize(plazas);
+        claves.resize(plazas);
       }
     }
   }
@@ -314,10 +348,10 @@ class TBusquedaCamino {
       // Not kept: the next search reads afresh.
       m.asa.reset();
       m.num_ids = -1;
-      if (leidos.size() > Max_Leidos_Guardados()) std::vector<NodoLeido>().swap(leidos);
+      if (leidos.size() > Max_Leidos_Guardados()) TablaLeidos().swap(leidos);
       if (arcos.size() > Max_Arcos_Guardados()) {
         TablaArcos().swap(arcos);
-        std::vector<int32_t>().swap(claves);
+        TablaClaves().swap(claves);
       }
     }
     m.en_uso = false;
@@ -426,6 +460,8 @@ class TBusquedaCamino {
   // one is now in its place.
   // Without `copias` (the lean search), no copy of a node stands in now.
   void Estrena(NodoLeido* l, int nodo, bool copias = true) {
+    // An entry no search touched yet is zero bytes (see EnCeros).
+    if (l->sello == 0) *l = NodoLeido();
     l->sello = sello;
     l->cerrados = 0;
     if (l->primero < 0) return;
@@ -1090,8 +1126,8 @@ class TBusquedaCamino {
   std::unique_ptr<MemoriaBusqueda> propia;  // when this thread's tables are in use
   MemoriaBusqueda& m;
   TablaArcos& arcos;
-  std::vector<int32_t>& claves;
-  std::vector<NodoLeido>& leidos;
+  TablaClaves& claves;
+  TablaLeidos& leidos;
   std::vector<uint8_t>& cerrados_nodo;
   std::vector<uint64_t>& llenos;
   std::vector<std::unique_ptr<TNodoBusqueda[]>>& bloques;

@@ -103,6 +103,14 @@ inline uint8_t Bit_Vuelta(const ArcoBusqueda* arcos_nodo, int n, bool giros, int
   return 0;
 }
 
+// The bits set in a byte, inline (the builtin calls a library function
+// where the processor's instruction is not assumed).
+inline uint8_t Bits_Byte(uint8_t x) {
+  unsigned v = x - ((x >> 1) & 0x55u);
+  v = (v & 0x33u) + ((v >> 2) & 0x33u);
+  return static_cast<uint8_t>((v + (v >> 4)) & 0x0fu);
+}
+
 // An arc a lean step puts in, and which of them comes out last: the
 // greatest value, the later of equal ones (values not below 0).
 struct Candidato {
@@ -469,7 +477,7 @@ class TBusquedaCamino {
       l->primero = -1;
       return;
     }
-    l->pendientes = static_cast<uint8_t>(__builtin_popcount(l->permitidos));
+    l->pendientes = Bits_Byte(l->permitidos);
     l->puestos = 0;
     if (l->pendientes == 0) Lleno(nodo);
     if (l->negativo) negativos = true;
@@ -531,7 +539,7 @@ class TBusquedaCamino {
           claves[base + static_cast<size_t>(j)] = c.Clave(j);
         }
       }
-      l->pendientes = static_cast<uint8_t>(__builtin_popcount(l->permitidos));
+      l->pendientes = Bits_Byte(l->permitidos);
       l->puestos = 0;
       if (l->pendientes == 0) Lleno(nodo);
       if (l->negativo) negativos = true;

@@ -46,9 +46,14 @@ void TBalizas::Pinta(IDCcoord& dc, bool rapido, bool solo_con_nombre) {
     if (!dc.cvar(w.pos, p)) continue;
     const double escala = dc.EscalaPuntY(p.y);
     if (!w.VisibleNivZoom(escala)) continue;
+    // Shown when its point, or the proximity circle round it, reaches into
+    // the drawing area. A circle that must fit wholly inside the area hid
+    // a waypoint in the middle of the view whenever the circle was wider
+    // than the view: the default circle of 400 m at street scales.
     const int r = static_cast<int>(w.CalculaRadioPintar() * escala);
-    const bool dentro = r >= 3 ? area.Contains(TRectIG(p.x - r, p.y - r, p.x + r, p.y + r)) : area.Contains(p);
-    if (!dentro) continue;
+    TRectIG alcance = area;
+    if (r >= 3) alcance.Inflate(r, r);
+    if (!alcance.Contains(p)) continue;
     pts[i] = p;
     candidatas++;
   }

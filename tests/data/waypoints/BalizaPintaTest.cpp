@@ -422,4 +422,49 @@ TEST_F(BalizaPinta, SceneMatchesTheGoldenImage) {
   vista_.ComparaConDorada("mapview", "waypoints_scene.png", 20);
 }
 
+// A waypoint file in the view of a lat/long map (the view counts that
+// projection in metres, 0.5 pixels to the metre: the view is 480 m wide in
+// the plane, some 256 m on the ground at 57.7 N). A waypoint whose point is
+// in the view shows however wide its proximity circle is; one off the view
+// does not, even when its circle reaches into it.
+TEST_F(BalizaPinta, ListShowsWaypointsWhoseCircleIsWiderThanTheView) {
+  TProyeccion latlon;
+  latlon.SetTipo(PROY_LATLON);
+  vista_.dc.Set_Proyeccion(latlon);
+  ASSERT_TRUE(vista_.dc.Proyeccion()->Usa_Unidad_Metros());
+  const TPuntoCoord centro(11.9676, 57.7031, 0.0f);
+  vista_.Centra(centro, 0.5);
+  struct Caso {
+    const char* legend;
+    double este;   // [m] east of the centre
+    float radio;   // proximity radius [m]
+    uint8_t flags;
+    bool pintada;
+  } casos[] = {
+      {"no circle", 0, 400, WPT_VER_NOMBRE | WPT_VER_ICONO, true},
+      {"a circle inside the view", 0, 20, WPT_VER_DEFECTO, true},
+      {"the default circle, wider than the view", 0, 400, WPT_VER_DEFECTO, true},
+      {"at the right edge, its circle past it", 120, 20, WPT_VER_DEFECTO, true},
+      {"off the view, its circle reaching into it", 300, 400, WPT_VER_DEFECTO, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TBalizas b;
+    TBaliza* w = new TBaliza(&b);
+    Prepara(*w, "WPT", c.flags);
+    w->pos = centro;
+    w->pos.Efectua_Offset(vector3D(c.este, 0, 0));
+    w->radio = c.radio;
+    b.Anyade(*w, -1, false);
+    TPointIG p;
+    vista_.Dibuja([&](IDC_QuivetGPS& dc) {
+      dc.cvar(w->pos, p);
+      b.Pinta_Elemento(dc, 4, -1, nullptr);
+    });
+    // The cross: 13 pixels of the waypoint's colour round its point.
+    EXPECT_EQ(vista_.Cuenta(azul_, TRectIG(p.x - 4, p.y - 4, p.x + 5, p.y + 5)) == 13, c.pintada)
+        << "point " << p.x << ", " << p.y;
+  }
+}
+
 }  // namespace

@@ -264,7 +264,8 @@ public:
   int Reserva_Puntos(int n, int64_t bytes_restantes, int bytes_por_punto);
   // Every existing point's projected position in projection p, which the
   // track then keeps (the painter's block summary is rebuilt). Nothing when
-  // p is null or the same as the track's.
+  // p is null or gives the same grid as the track's (Misma_Rejilla: the
+  // same projection in the same units and offset).
   void Reproyecta(const TProyeccion* p);
   // With the extent flag set: the extent of every existing point.
   void Calcula_Extension();

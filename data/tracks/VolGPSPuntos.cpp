@@ -72,7 +72,7 @@ int TVolGPS::Reserva_Puntos(int n, int64_t bytes_restantes, int bytes_por_punto)
 }
 
 void TVolGPS::Reproyecta(const TProyeccion* p) {
-  if (!p || p->Misma_Proyeccion(proyeccion)) return;
+  if (!p || p->Misma_Rejilla(proyeccion)) return;
   TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   Cada_Punto(puntos, [&](int, TPuntVol& q) { p->Coords_a_Proyeccion3D(q.coord, q.proyectado, -1); });
   proyeccion = *p;

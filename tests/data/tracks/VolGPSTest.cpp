@@ -451,6 +451,31 @@ TEST_F(VolGPSTest, ReprojectionRecomputesEveryPointOnce) {
   EXPECT_EQ(-1, t.puntos[0].proyectado.x);
 }
 
+// The projected points belong to a grid, not only to a projection: the
+// same lat/long projection counted in degrees and then in metres (as a
+// view counts it), or with another offset, recomputes them.
+TEST_F(VolGPSTest, ReprojectionFollowsTheGrid) {
+  TVolGPS t(nullptr);
+  t.puntos.Inserta(Punto(11.97, 57.70), -1);
+  TProyeccion grados;
+  ASSERT_TRUE(grados.SetTipo(PROY_LATLON));
+  grados.SetUnidadMetros(false);
+  t.Reproyecta(&grados);
+  EXPECT_NEAR(11.97, t.puntos[0].proyectado.x, 1e-9);
+  TProyeccion metros(grados);
+  metros.SetUnidadMetros(true);
+  ASSERT_TRUE(metros.Misma_Proyeccion(grados));
+  t.Reproyecta(&metros);
+  vector3D esperado;
+  ASSERT_TRUE(metros.Coords_a_Proyeccion3D(t.puntos[0].coord, esperado, -1));
+  EXPECT_GT(esperado.x, 1e6);
+  EXPECT_NEAR(esperado.x, t.puntos[0].proyectado.x, 1e-6);
+  TProyeccion desplazada(metros);
+  desplazada.offset.x = 1000.0;
+  t.Reproyecta(&desplazada);
+  EXPECT_NEAR(esperado.x - 1000.0, t.puntos[0].proyectado.x, 1e-6);
+}
+
 TEST_F(VolGPSTest, VaciaDeletesPointsAndTexts) {
   TElementoGPS padre(TIPO_VEC_VUELOS, nullptr);
   TVolGPS t(&padre);

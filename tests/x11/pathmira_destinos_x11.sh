@@ -11,6 +11,9 @@
 #    (271), the recent destinations (273: Home, the stop and the address,
 #    newest first) and the address again;
 #  - "Pop-up on next tap" (143) and a tap give the map's pop-up;
+#  - a waypoint file opened from the File menu: its waypoint drawn on the
+#    map, the pop-up of a tap on it, its "Go to this waypoint" (453) and
+#    the route to it drawn;
 #  - the window's close box, confirmed, ends the program with 0.
 # Usage: pathmira_destinos_x11.sh <pathmira> <kt_ruta_nmea> <maps folder> <tests/data>
 set -u
@@ -175,6 +178,70 @@ convert "$WORK/popup.png" -crop 140x120+100+200 +repage "$WORK/esquina_popup.png
 if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then cp "$WORK/esquina_popup.png" "$DORADAS/popup.png"; fi
 como esquina_popup.png "$DORADAS/popup.png" 300 || falla "no map pop-up like $DORADAS/popup.png, see $WORK/popup.png"
 xdotool key --window "$W" Escape
+espera_cambio sin_popup.png "$WORK/popup.png" 768
+
+# A waypoint file opened as a user opens one: the tool bar's File menu,
+# "Open...", its path typed; its one waypoint, on Kungsportsavenyen some
+# 180 m east of the vehicle, drawn on the map (red pixels the picture
+# before it lacks: its symbol and its name).
+cat > "$WORK/destino.gpx" <<FIN
+<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" creator="pathmira_destinos_x11" xmlns="http://www.topografix.com/GPX/1/1">
+<wpt lat="57.7033265" lon="11.9706233"><name>Avenyn</name></wpt>
+</gpx>
+FIN
+toca 204 12
+espera_cambio barra.png "$WORK/sin_popup.png" 768
+toca 14 292
+espera_cambio archivo.png "$WORK/barra.png" 768
+toca 40 150
+espera_cambio selector.png "$WORK/archivo.png" 768
+toca 120 97
+xdotool type --window "$W" --delay 20 "$WORK/destino.gpx"
+xdotool key --window "$W" Return
+# "N X Y": how many red pixels of the map area of the picture $1 the
+# picture $2 lacks, and the leftmost of them (the edge of the symbol).
+rojos_nuevos() {
+  convert "$WORK/$1" "$WORK/$2" -crop 240x200+0+28 +repage \
+    -fx '(u.r > 0.8 && u.g < 0.25 && u.b < 0.25 && !(v.r > 0.8 && v.g < 0.25 && v.b < 0.25)) ? 1 : 0' txt:- |
+    awk -F'[,: ]+' '/#FFFFFF|white/ { n++; if (x == "" || $1 < x) { x = $1; y = $2 + 28 } } END { print n + 0, x, y }'
+}
+_con_baliza() {
+  captura "$1" && set -- $(rojos_nuevos "$1" barra.png) && [ "$1" -gt 40 ] && BX=$2 BY=$3 ||
+    { DETALLE="see $WORK/baliza.png"; false; }
+}
+espera "the waypoint on the map" _con_baliza baliza.png
+espera_quieta baliza.png
+_con_baliza baliza.png || falla "the waypoint gone from $WORK/baliza.png"
+[ "$BX" -gt 160 ] && [ "$BY" -gt 80 ] && [ "$BY" -lt 160 ] ||
+  falla "the waypoint at $BX, $BY, not east of the vehicle (see $WORK/baliza.png)"
+
+# "Pop-up on next tap" and a tap on the waypoint's symbol: the waypoint's
+# pop-up (a reviewed picture of its corner); "Go to this waypoint": the
+# route to it drawn, not the one to the address.
+toca 226 12
+espera_cambio menu_baliza.png "$WORK/baliza.png" 768
+toca 196 62
+espera_cambio vista_baliza.png "$WORK/menu_baliza.png" 768
+toca 83 220
+espera_cambio sin_menu_baliza.png "$WORK/vista_baliza.png" 768
+toca $((BX + 4)) "$BY"
+espera_cambio popup_baliza.png "$WORK/sin_menu_baliza.png"
+convert "$WORK/popup_baliza.png" -crop 136x140+104+180 +repage "$WORK/esquina_baliza.png"
+if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then cp "$WORK/esquina_baliza.png" "$DORADAS/popup_baliza.png"; fi
+como esquina_baliza.png "$DORADAS/popup_baliza.png" 300 ||
+  falla "no waypoint pop-up like $DORADAS/popup_baliza.png, see $WORK/popup_baliza.png"
+toca 180 304
+otra_ruta a_baliza.png popup_baliza.png 100
+# The route ends at the waypoint: orange round its symbol, where the
+# route to the address had none.
+naranja_junto() {
+  convert "$WORK/$1" -crop 40x40+$((BX - 15))+$((BY - 15)) +repage "$WORK/junto_$1"
+  cuenta_color "junto_$1" 'rgb(255,165,0)' 5
+}
+[ "$(naranja_junto sin_menu_baliza.png)" -lt 5 ] || falla "orange at the waypoint before, see $WORK/sin_menu_baliza.png"
+[ "$(naranja_junto a_baliza.png)" -gt 20 ] || falla "no route to the waypoint, see $WORK/a_baliza.png"
+echo "route to the waypoint: $NARANJA orange pixels"
 
 pide_cierre
 xdotool key --window "$W" Down Return

@@ -26,7 +26,11 @@ inicia_control() {
 prepara() {
   WORK=$(mktemp -d)
   export XDG_RUNTIME_DIR=$WORK/run HOME=$WORK/home KARTOVEL_REGISTRY=$WORK/registry
-  export KARTOVEL_BACKEND=sdl KARTOVEL_SCREEN=240x320 KARTOVEL_DPI=96 ASAN_OPTIONS=detect_leaks=0
+  # No allocation stacks under AddressSanitizer: its runtime records them
+  # behind a spin lock that fork() does not take, and an image decoder
+  # forked while another thread held it spun for ever in its first
+  # allocation (the reports keep the faulting access's own stack).
+  export KARTOVEL_BACKEND=sdl KARTOVEL_SCREEN=240x320 KARTOVEL_DPI=96 ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   mkdir "$HOME"
   PIDS=""

@@ -176,12 +176,17 @@ TEST(SoundThread, GuidancePromptsReachTheGlobalQueue) {
   std::this_thread::sleep_for(100ms);  // the global thread leaves the player before it goes
 }
 
-// Without an audio device the system player returns at once.
+// Without an audio device the system player returns without waiting for
+// the sound (1.59 s long). The first call loads the sound library, which
+// takes most of a second on a busy machine under ThreadSanitizer: the
+// second one is timed.
 TEST(SoundThread, SystemPlayerWithoutDevice) {
   kt_test::ScopedEnv sin_audio("SDL_AUDIODRIVER", "none_such_driver");
+  const std::string wav = kt_test::ResourcePath("symbols/sounds/conngps_uk.wav");
+  kt_platform::Reproduce_Wav_Sistema(wav.c_str());
   const auto t0 = std::chrono::steady_clock::now();
-  kt_platform::Reproduce_Wav_Sistema(kt_test::ResourcePath("symbols/sounds/conngps_uk.wav").c_str());
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 500ms);
+  kt_platform::Reproduce_Wav_Sistema(wav.c_str());
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 1500ms);
 }
 
 }  // namespace

@@ -52,7 +52,13 @@ alimenta "$DATOS/nmea/garmin-geko201.log" 0.05
 toca 14 304
 espera_cambio status.png "$WORK/main.png"
 toca 120 298
-espera_cambio options.png "$WORK/status.png"
+# The options window's title bar (dark blue) over the status page: the
+# pressed button alone changes the picture first.
+_opciones() {
+  captura "$1" && [ "$(convert "$WORK/$1" -format '%[fx:p{150,37}.b > 0.4 && p{150,37}.r < 0.2]' info:)" = 1 ]
+}
+espera "the options window" _opciones options.png
+espera_quieta options.png
 
 # The protocol list: whole above the tabs (the strip under the page is as
 # it was), scrolled to its end by its bar's lower arrow; the last row.

@@ -169,6 +169,30 @@ programa_propio() {
   PROGRAMA=$WORK/programa/${PROGRAMA##*/}
 }
 
+# The road tests' start: the program in a folder of its own (no Home nor
+# recent destinations yet), the sample road map ($MAPAS/goteborg.mpvf) in
+# the store's map folder, COM1 on a pty, north up and the vehicle centred;
+# then the drive of $RUTA_NMEA from central Göteborg along the route to
+# Drottninggatan 1 to 400 m, and off the road: $WORK/ida.nmea and
+# $WORK/fuera.nmea (the manoeuvres, P lines, in $WORK/maniobras).
+mapa_de_rutas() {
+  programa_propio
+  mkdir -p "$WORK/mapas"
+  cp "$MAPAS/goteborg.mpvf" "$WORK/mapas/"
+  puerto_gps
+  CARPETA=$(printf '%s' "$WORK/mapas" | sed 's|/|\\\\|g')
+  cat >> "$KARTOVEL_REGISTRY" <<FIN
+[HKLM\\SOFTWARE\\Kartovel\\Directorios]
+"Maps2"="$CARPETA"
+[HKLM\\SOFTWARE\\Kartovel\\TiempoReal]
+"TrackUp_MovingMap"="0"
+"CenterMode_MovingMap"="1"
+FIN
+  KARTOVEL_REGISTRY=$WORK/registry_ruta "$RUTA_NMEA" "$WORK/mapas/goteborg.mpvf" 11.96988 57.70028 \
+    "$(printf 'G\366teborg')" DROTTNINGGATAN 400 "$WORK/ida.nmea" "$WORK/fuera.nmea" > "$WORK/maniobras" ||
+    falla "no route for the drive: $(cat "$WORK/maniobras")"
+}
+
 # The program with the given arguments (P: its process) up to its
 # agreement page (its reviewed picture); W: its main window (the splash's
 # window is made again when the engine has started, so it is looked for

@@ -27,25 +27,8 @@ DORADAS=$DATOS/uiengine/ruta
 KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-500}
 prepara 300
 
-# Home and the recent destinations: none yet, in a program folder of the
-# test's own.
-programa_propio
-mkdir -p "$WORK/mapas"
-cp "$MAPAS/goteborg.mpvf" "$WORK/mapas/"
-puerto_gps
-CARPETA=$(printf '%s' "$WORK/mapas" | sed 's|/|\\\\|g')
-cat >> "$KARTOVEL_REGISTRY" <<FIN
-[HKLM\\SOFTWARE\\Kartovel\\Directorios]
-"Maps2"="$CARPETA"
-[HKLM\\SOFTWARE\\Kartovel\\TiempoReal]
-"TrackUp_MovingMap"="0"
-"CenterMode_MovingMap"="1"
-FIN
-
 # Where the drive of kt_ruta_nmea stops, off the road: its last fix.
-KARTOVEL_REGISTRY=$WORK/registry_ruta "$RUTA_NMEA" "$WORK/mapas/goteborg.mpvf" 11.96988 57.70028 \
-  "$(printf 'G\366teborg')" DROTTNINGGATAN 400 "$WORK/ida.nmea" "$WORK/fuera.nmea" > "$WORK/maniobras" ||
-  falla "no route for the drive: $(cat "$WORK/maniobras")"
+mapa_de_rutas
 tail -2 "$WORK/fuera.nmea" > "$WORK/parado.nmea"
 
 # Orange (the route) pixels in the map area of the picture $1 into NARANJA.

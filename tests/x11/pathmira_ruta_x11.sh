@@ -30,26 +30,9 @@ SONIDOS=$(dirname "$PROGRAMA")/symbols/sounds/es
 KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-500}
 prepara 300
 
-# Home and the recent destinations: none yet, in a program folder of the
-# test's own.
-programa_propio
-mkdir -p "$WORK/mapas"
-cp "$MAPAS/goteborg.mpvf" "$WORK/mapas/"
-puerto_gps
-CARPETA=$(printf '%s' "$WORK/mapas" | sed 's|/|\\\\|g')
-cat >> "$KARTOVEL_REGISTRY" <<FIN
-[HKLM\\SOFTWARE\\Kartovel\\Directorios]
-"Maps2"="$CARPETA"
-[HKLM\\SOFTWARE\\Kartovel\\TiempoReal]
-"TrackUp_MovingMap"="0"
-"CenterMode_MovingMap"="1"
-FIN
-
-# The drive: along the route to 400 m (past its third manoeuvre), then off
-# the road. The manoeuvres on stdout (P lines).
-KARTOVEL_REGISTRY=$WORK/registry_ruta "$RUTA_NMEA" "$WORK/mapas/goteborg.mpvf" 11.96988 57.70028 \
-  "$(printf 'G\366teborg')" DROTTNINGGATAN 400 "$WORK/ida.nmea" "$WORK/fuera.nmea" > "$WORK/maniobras" ||
-  falla "no route for the drive: $(cat "$WORK/maniobras")"
+# The drive (mapa_de_rutas): along the route to 400 m, past its third
+# manoeuvre, then off the road.
+mapa_de_rutas
 head -2 "$WORK/ida.nmea" > "$WORK/salida.nmea"
 
 # Orange (the route) and red (the own arrow) pixels in the map area of the

@@ -1,9 +1,11 @@
 #include "platform/Zlib.hpp"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 namespace kt_platform {
 
@@ -12,9 +14,25 @@ namespace {
 std::atomic<EModoZlib> modo{EModoZlib::kNormal};
 std::atomic<int> cargas{0};
 
-// zlib's uLongf is unsigned long and Bytef unsigned char on every Linux ABI,
-// so its functions have exactly the FuncionZlib type.
+struct LiberaDescompresor {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// zlib's uncompress(), inflated by libdeflate when the stream is sound (about
+// twice as fast on whole blocks, which is all the map readers hand over).
+// Bytes after the stream's end are ignored, as zlib ignores them. A stream
+// that libdeflate refuses (damaged, cut, a wrong checksum, no room for it, a
+// preset dictionary) goes to zlib itself, so that every failure gets zlib's
+// own result code and length.
 int Descomprime(unsigned char* d, unsigned long* dl, const unsigned char* s, unsigned long sl) {
+  thread_local std::unique_ptr<libdeflate_decompressor, LiberaDescompresor> descompresor(
+      libdeflate_alloc_decompressor());
+  size_t leidos = 0, escritos = 0;
+  if (descompresor && libdeflate_zlib_decompress_ex(descompresor.get(), s, sl, d, *dl, &leidos,
+                                                    &escritos) == LIBDEFLATE_SUCCESS) {
+    *dl = escritos;
+    return Z_OK;
+  }
   return ::uncompress(d, dl, s, sl);
 }
 

@@ -1,7 +1,8 @@
 // The compression library as a loadable module.
 //
-// The handheld build loaded zlib at run time; here zlib (Debian zlib1g) is
-// linked into the library and "loading" it answers its entry points at once.
+// The handheld build loaded zlib at run time; here the library links zlib
+// (Debian zlib1g) for compress and libdeflate (Debian libdeflate0) for
+// uncompress, and "loading" the module answers its entry points at once.
 // A test switch makes it behave as a missing module, or as one without
 // "compress", so the callers' failure paths can be exercised.
 #pragma once

@@ -12,12 +12,16 @@
 #include <string>
 #include <vector>
 #include <mutex>
+#include <shared_mutex>
 
 namespace kt_platform {
 
 namespace {
 
 std::atomic<ReproductorSonido*> instalado{nullptr};
+// Held shared while an installed player plays, exclusively while one is
+// installed: a player taken out is no longer in use once that returns.
+std::shared_mutex uso_instalado;
 
 // ALSA's messages: none. ALSA prints a dozen lines to stderr for every
 // device it cannot open (a machine without a sound card); a failed sound is
@@ -59,20 +63,29 @@ void Con_Audio(F&& tocar) {
 
 ReproductorSonido::~ReproductorSonido() = default;
 
-ReproductorSonido* Instala_Reproductor(ReproductorSonido* reproductor) { return instalado.exchange(reproductor); }
+ReproductorSonido* Instala_Reproductor(ReproductorSonido* reproductor) {
+  std::unique_lock<std::shared_mutex> guarda(uso_instalado);
+  return instalado.exchange(reproductor);
+}
 
 void Reproduce_Wav(const char* fichero) {
-  if (ReproductorSonido* r = instalado.load()) {
-    r->Reproduce(fichero);
-    return;
+  {
+    std::shared_lock<std::shared_mutex> guarda(uso_instalado);
+    if (ReproductorSonido* r = instalado.load()) {
+      r->Reproduce(fichero);
+      return;
+    }
   }
   Reproduce_Wav_Sistema(fichero);
 }
 
 void Pitido_Aviso() {
-  if (ReproductorSonido* r = instalado.load()) {
-    r->Pitido();
-    return;
+  {
+    std::shared_lock<std::shared_mutex> guarda(uso_instalado);
+    if (ReproductorSonido* r = instalado.load()) {
+      r->Pitido();
+      return;
+    }
   }
   Pitido_Sistema();
 }

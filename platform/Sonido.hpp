@@ -28,7 +28,9 @@ public:
 };
 
 // Installs a player (null: the system one); answers the one installed
-// before. The player is not owned and must outlive its installation.
+// before, which no thread uses any more once this returns (it waits for
+// the plays in progress). The player is not owned and must outlive its
+// installation.
 KT_API ReproductorSonido* Instala_Reproductor(ReproductorSonido* reproductor);
 
 // Plays through the installed player; `fichero` is a system path.

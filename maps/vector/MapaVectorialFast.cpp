@@ -136,6 +136,10 @@ TMapaVectorialFast::~TMapaVectorialFast() {
 
 bool TMapaVectorialFast::Lee_Mapa(const TStringNomFitx& fichero_, DString& error,
                                   TMonitorProc* monitor, void*, bool solo_cabecera) {
+  // No cell may still be decoded ahead from the file about to close.
+  if (redes)
+    for (TRedMapa* red : {redes->detallada, redes->gruesa})
+      if (red) red->Para_Anticipo();
   fichero.Cierra();
   nombre = fichero_;
   if (!fichero.Abre(fichero_, FQ_READ | FQ_BINARY | FQ_HANDLE)) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/MonitorProc.hpp"
+#include "maps/vector/AnticipoCeldas.hpp"
 #include "base/Zlibce.hpp"
 #include "maps/vector/FicheroThreaded.hpp"
 #include "maps/vector/RedMapaInternal.hpp"
@@ -103,6 +104,9 @@ void TCeldaNodos::Limpia_Marcas() {
 
 void TRedMapa::Vacia() {
   TCriticalSectionQOREntra entra(bloqueo_);
+  Para_Anticipo();
+  anticipa_ = false;
+  anticipadas_ = 0;
   celdas.Vacia(true);
   generacion++;
   num_nodos = 0;
@@ -119,6 +123,8 @@ void TRedMapa::Vacia() {
 
 bool TRedMapa::Lee(TFicheroThreaded& f, bool perezoso, int datum_, TMonitorProc* monitor) {
   TCriticalSectionQOREntra entra(bloqueo_);
+  // Before the file's lock: a worker still decoding ahead waits for it.
+  Para_Anticipo();
   TCriticalSectionQOREntra entra_fichero(f.Bloqueo());
   datum = datum_;
   char fmt = 0;
@@ -183,11 +189,15 @@ bool TRedMapa::Lee(TFicheroThreaded& f, bool perezoso, int datum_, TMonitorProc*
                                           Presupuesto_Celdas());
   fichero = &f;
   f.Posicionate64(f.PosActual64() + suma);
+  // Read at once, the cells load here under the file's lock, which a
+  // worker decoding ahead would wait for.
+  anticipa_ = perezoso;
   if (perezoso) return true;
   for (int i = 0; i < num_celdas; i++) {
     Carga_Celda(i);
     if (monitor) monitor->Incre(1);
   }
+  Para_Anticipo();
   fichero = nullptr;
   return true;
 }
@@ -201,28 +211,70 @@ bool TRedMapa::Carga_Celda(int indice) {
   }
   c.Descarga();
   if (!fichero) return false;
-  const TCeldaNodos::Registro& r = c.registro;
-  std::unique_ptr<uint8_t[]> comprimido(new (std::nothrow) uint8_t[r.tam_comprimido]);
-  c.bloque.reset(new (std::nothrow) uint8_t[r.tam_bloque > 0 ? r.tam_bloque : 1]);
-  if (!comprimido || !c.bloque ||
-      !fichero->Lee_En(r.pos_bloque, comprimido.get(), r.tam_comprimido)) {
+  const bool anticipada = anticipo_ && anticipo_->Toma(indice, c);
+  if (!anticipada && !Lee_Celda(*fichero, formato7, c)) {
     c.Descarga();
     return false;
   }
-  unsigned long tam = static_cast<unsigned long>(r.tam_bloque);
-  const int res = Zlib_Uncompress(c.bloque.get(), &tam, comprimido.get(),
-                                  static_cast<unsigned long>(r.tam_comprimido));
-  if (res != 0 || tam != static_cast<unsigned long>(r.tam_bloque) || !Indexa_Celda(c)) {
-    c.Descarga();
-    return false;
-  }
+  if (anticipada) anticipadas_++;
   c.sello = ++contador_uso;
   c.cargas++;
   celdas_cargadas++;
+  Anticipa_Vecinas(indice);
   return true;
 }
 
-bool TRedMapa::Indexa_Celda(TCeldaNodos& c) {
+bool TRedMapa::Lee_Celda(TFicheroThreaded& f, bool formato7, TCeldaNodos& c) {
+  const TCeldaNodos::Registro& r = c.registro;
+  std::unique_ptr<uint8_t[]> comprimido(new (std::nothrow) uint8_t[r.tam_comprimido]);
+  c.bloque.reset(new (std::nothrow) uint8_t[r.tam_bloque > 0 ? r.tam_bloque : 1]);
+  if (!comprimido || !c.bloque || !f.Lee_En(r.pos_bloque, comprimido.get(), r.tam_comprimido))
+    return false;
+  unsigned long tam = static_cast<unsigned long>(r.tam_bloque);
+  const int res = Zlib_Uncompress(c.bloque.get(), &tam, comprimido.get(),
+                                  static_cast<unsigned long>(r.tam_comprimido));
+  return res == 0 && tam == static_cast<unsigned long>(r.tam_bloque) && Indexa_Celda(formato7, c);
+}
+
+void TRedMapa::Anticipa_Vecinas(int i) {
+  if (!anticipa_ || !fichero || celdas.Numero() < 2) return;
+  if (!anticipo_) {
+    // Room for a few cells a worker: never more than a quarter of the
+    // cells the network keeps.
+    const int hilos = TAnticipoCeldas::Hilos_Maquina();
+    if (hilos == 0) return;
+    anticipo_ = std::make_unique<TAnticipoCeldas>(hilos, std::max(1, std::min(3 * hilos, max_celdas_cargadas / 4)));
+  }
+  // The cells whose box touches cell i's (grown by a tenth of its size).
+  const TCeldaNodos::Registro& r = celdas[i].registro;
+  const float mx = (r.max_x - r.min_x) * 0.1f, my = (r.max_y - r.min_y) * 0.1f;
+  std::vector<std::pair<int, TCeldaNodos::Registro>> vecinas;
+  for (int j = 0; j < celdas.Numero(); j++) {
+    const TCeldaNodos& v = celdas[j];
+    if (j == i || v.Cargada()) continue;
+    const TCeldaNodos::Registro& q = v.registro;
+    if (q.max_x < r.min_x - mx || q.min_x > r.max_x + mx || q.max_y < r.min_y - my ||
+        q.min_y > r.max_y + my)
+      continue;
+    vecinas.emplace_back(j, q);
+  }
+  if (vecinas.empty()) return;
+  TFicheroThreaded* f = fichero;
+  const bool f7 = formato7;
+  anticipo_->Pide(vecinas, [f, f7](TCeldaNodos& celda) { return Lee_Celda(*f, f7, celda); });
+}
+
+void TRedMapa::Para_Anticipo() {
+  TCriticalSectionQOREntra entra(bloqueo_);
+  if (anticipo_) anticipo_->Para();
+}
+
+int TRedMapa::Celdas_Anticipadas() const {
+  TCriticalSectionQOREntra entra(bloqueo_);
+  return anticipadas_;
+}
+
+bool TRedMapa::Indexa_Celda(bool formato7, TCeldaNodos& c) {
   const TCeldaNodos::Registro& r = c.registro;
   const int n = c.Num_Nodos();
   c.nodos.reset(new (std::nothrow) const uint8_t*[n]);
@@ -293,6 +345,7 @@ void TRedMapa::Libera_Celda_Antigua() {
 
 void TRedMapa::Descarga_Celdas() {
   TCriticalSectionQOREntra entra(bloqueo_);
+  Para_Anticipo();
   // A network read at once has no file to load its cells again from: they
   // stay until it is destroyed (unloading them left a coarse network of
   // one cell without nodes after the first long request).

@@ -23,7 +23,9 @@
 //
 // Locking: one recursive lock per network (Bloqueo) over cell loads,
 // unloads, lookups and the temporary nodes. Cell loads also hold the lock of
-// the map's file while they seek and read. Users that keep record pointers
+// the map's file while they seek and read. A cell load queues the cells
+// around it to be decoded ahead on worker threads (AnticipoCeldas.hpp),
+// which read the file under its lock and never take the network's. Users that keep record pointers
 // across lookups (the path search, the snapping, the address index) hold the
 // network's lock for their whole operation.
 #pragma once
@@ -39,6 +41,7 @@
 #include "geodesy/PuntoCoord.hpp"
 #include "platform/Export.hpp"
 
+class TAnticipoCeldas;
 class TFicheroThreaded;
 class TMonitorProc;
 class TPolilineaCoords;
@@ -228,6 +231,11 @@ class KT_API TRedMapa : public TDataRed {
   // Cell loading (callers hold Bloqueo()).
   bool Carga_Celda(int indice);
   void Libera_Celda_Antigua();
+  // Stops the decoding ahead and drops what it decoded: before the map's
+  // file is closed. Loads after it start it again.
+  void Para_Anticipo();
+  // Cells loaded from blocks decoded ahead, since the network was read.
+  int Celdas_Anticipadas() const;
 
   // Temporary nodes. Pon_* copy a full record (header word with the arc
   // count, then 16 bytes an arc) into the storage; false when it has more
@@ -305,8 +313,12 @@ class KT_API TRedMapa : public TDataRed {
 
  private:
   struct TNodoTemporal;
-  bool Indexa_Celda(TCeldaNodos& c);
-  void Decodifica_Coordenadas(TCeldaNodos& c);
+  // Reads, inflates and indexes the block of c (its record set) from f.
+  static bool Lee_Celda(TFicheroThreaded& f, bool formato7, TCeldaNodos& c);
+  static bool Indexa_Celda(bool formato7, TCeldaNodos& c);
+  static void Decodifica_Coordenadas(TCeldaNodos& c);
+  // Queues the unloaded cells whose box touches cell i's to be decoded ahead.
+  void Anticipa_Vecinas(int i);
   const TNodoTemporal* Temporal(int id) const;
   uint8_t* Bytes_Cerrados_Arco(TCeldaNodos& c);
   uint8_t* Bits_Cerrados_Nodo(TCeldaNodos& c);
@@ -316,6 +328,9 @@ class KT_API TRedMapa : public TDataRed {
   int num_tipos_temporales_ = 0;
   std::unique_ptr<TPolilineaCoords[]> polilineas_;
   std::shared_ptr<TAsaRed> asa_;
+  std::unique_ptr<TAnticipoCeldas> anticipo_;  // made on the first cell load
+  bool anticipa_ = false;                      // a lazily read network decodes ahead
+  int anticipadas_ = 0;
   mutable TCriticalSectionQOR bloqueo_;
 };
 

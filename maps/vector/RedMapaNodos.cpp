@@ -5,6 +5,7 @@
 #include "data/routes/RutaOnRoad.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "data/routes/PolilineaCoords.hpp"
+#include "maps/vector/AnticipoCeldas.hpp"
 #include "maps/vector/RedMapa.hpp"
 #include "maps/vector/RedMapaInternal.hpp"
 

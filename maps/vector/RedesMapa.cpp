@@ -24,6 +24,9 @@ bool TRedesMapa::Lee(TFicheroThreaded& f, bool perezoso, int datum, TMonitorProc
   // Networks first, then the file: the order of every cell load.
   TCriticalSectionQOREntra entra_detallada(detallada ? &detallada->Bloqueo() : nullptr);
   TCriticalSectionQOREntra entra_gruesa(gruesa ? &gruesa->Bloqueo() : nullptr);
+  // Cells still decoded ahead need the file's lock: they end first.
+  if (detallada) detallada->Para_Anticipo();
+  if (gruesa) gruesa->Para_Anticipo();
   TCriticalSectionQOREntra entra(f.Bloqueo());
   num_redes = 0;
   if (detallada) detallada->Vacia();

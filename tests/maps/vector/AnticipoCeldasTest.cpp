@@ -1,0 +1,220 @@
+// Cells decoded ahead on worker threads: the queue itself with decoders of
+// the test's own, then a lazily read network whose lookups take cells that
+// workers decoded from the file.
+#include "maps/vector/AnticipoCeldas.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+#include "maps/vector/RedMapaSupport.hpp"
+
+using namespace kt_red_test;
+
+namespace {
+
+// Waits until the decoders were called n times (each then is in progress or
+// done, so Toma gives its cell).
+void Espera_Llamadas(const std::atomic<int>& llamadas, int n) {
+  while (llamadas.load() < n) std::this_thread::yield();
+}
+
+// A gate the test opens for a decoder that waits at it.
+class Puerta {
+ public:
+  void Espera() {
+    std::unique_lock<std::mutex> l(m_);
+    llegados_++;
+    cambio_.notify_all();
+    cambio_.wait(l, [&] { return abierta_; });
+  }
+  void Espera_Llegada() {
+    std::unique_lock<std::mutex> l(m_);
+    cambio_.wait(l, [&] { return llegados_ > 0; });
+  }
+  void Abre() {
+    std::lock_guard<std::mutex> l(m_);
+    abierta_ = true;
+    cambio_.notify_all();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cambio_;
+  bool abierta_ = false;
+  int llegados_ = 0;
+};
+
+std::vector<std::pair<int, TCeldaNodos::Registro>> Celdas(std::initializer_list<int> indices) {
+  std::vector<std::pair<int, TCeldaNodos::Registro>> v;
+  for (int i : indices) {
+    TCeldaNodos::Registro r{};
+    r.primer_nodo = i * 10;
+    r.ultimo_nodo = i * 10 + 9;
+    r.tam_bloque = 4;
+    v.emplace_back(i, r);
+  }
+  return v;
+}
+
+// A block of four bytes holding the cell's first node id.
+bool Decodifica(TCeldaNodos& c) {
+  c.bloque.reset(new uint8_t[4]);
+  std::memcpy(c.bloque.get(), &c.registro.primer_nodo, 4);
+  return true;
+}
+
+int Primer_Nodo(const TCeldaNodos& c) {
+  int v = 0;
+  std::memcpy(&v, c.bloque.get(), 4);
+  return v;
+}
+
+}  // namespace
+
+TEST(AnticipoCeldas, DecodedCellsAreTakenQueuedOnesLeaveTheQueue) {
+  TAnticipoCeldas a(1, 8);
+  Puerta puerta;
+  std::atomic<int> llamadas{0};
+  // One worker: cell 1 waits at the gate, 2 and 3 stay queued behind it.
+  a.Pide(Celdas({1, 2, 3}), [&](TCeldaNodos& c) {
+    llamadas++;
+    if (c.registro.primer_nodo == 10) puerta.Espera();
+    return Decodifica(c);
+  });
+  puerta.Espera_Llegada();
+  TCeldaNodos c2;
+  EXPECT_FALSE(a.Toma(2, c2)) << "a queued cell is the caller's to read";
+  EXPECT_FALSE(c2.Cargada());
+  // Cell 1 is in progress: Toma waits for it.
+  std::thread abre([&] { puerta.Abre(); });
+  TCeldaNodos c1;
+  ASSERT_TRUE(a.Toma(1, c1));
+  abre.join();
+  ASSERT_TRUE(c1.Cargada());
+  EXPECT_EQ(10, Primer_Nodo(c1));
+  TCeldaNodos c3;
+  // Cell 3 is decoded by now or soon: Toma gives it either way.
+  ASSERT_TRUE(a.Toma(3, c3));
+  EXPECT_EQ(30, Primer_Nodo(c3));
+  EXPECT_EQ(2, a.Tomadas());
+  EXPECT_EQ(2, llamadas.load()) << "cell 2 was never decoded here";
+  TCeldaNodos otra;
+  EXPECT_FALSE(a.Toma(1, otra)) << "a cell is taken once";
+}
+
+TEST(AnticipoCeldas, RoomFailuresStopAndNoWorkers) {
+  {
+    SCOPED_TRACE("room for two cells");
+    TAnticipoCeldas a(2, 2);
+    std::atomic<int> llamadas{0};
+    a.Pide(Celdas({1, 2, 3, 4, 5}), [&](TCeldaNodos& c) {
+      llamadas++;
+      return Decodifica(c);
+    });
+    Espera_Llamadas(llamadas, 2);
+    int tomadas = 0;
+    for (int i = 1; i <= 5; i++) {
+      TCeldaNodos c;
+      tomadas += a.Toma(i, c);
+    }
+    EXPECT_EQ(2, tomadas);
+    EXPECT_EQ(2, llamadas.load());
+  }
+  {
+    SCOPED_TRACE("a cell that fails to decode");
+    TAnticipoCeldas a(1, 4);
+    std::atomic<int> llamadas{0};
+    a.Pide(Celdas({7}), [&](TCeldaNodos& c) {
+      c.bloque.reset(new uint8_t[1]);
+      llamadas++;
+      return false;
+    });
+    Espera_Llamadas(llamadas, 1);
+    TCeldaNodos c;
+    EXPECT_FALSE(a.Toma(7, c));
+    EXPECT_FALSE(c.Cargada());
+  }
+  {
+    SCOPED_TRACE("stopped with a cell in progress and one queued");
+    TAnticipoCeldas a(1, 4);
+    Puerta puerta;
+    a.Pide(Celdas({1, 2}), [&](TCeldaNodos& c) {
+      if (c.registro.primer_nodo == 10) puerta.Espera();
+      return Decodifica(c);
+    });
+    puerta.Espera_Llegada();
+    std::thread abre([&] { puerta.Abre(); });
+    a.Para();
+    abre.join();
+    TCeldaNodos c1, c2;
+    EXPECT_FALSE(a.Toma(1, c1)) << "Para drops what was decoded";
+    EXPECT_FALSE(a.Toma(2, c2));
+    // Asked again after the stop, the cells are decoded again.
+    std::atomic<int> llamadas{0};
+    a.Pide(Celdas({1}), [&](TCeldaNodos& c) {
+      llamadas++;
+      return Decodifica(c);
+    });
+    Espera_Llamadas(llamadas, 1);
+    EXPECT_TRUE(a.Toma(1, c1));
+  }
+  {
+    SCOPED_TRACE("no workers");
+    TAnticipoCeldas a(0, 4);
+    a.Pide(Celdas({1}), Decodifica);
+    TCeldaNodos c;
+    EXPECT_FALSE(a.Toma(1, c));
+  }
+}
+
+// A lazily read network of 40 cells: walking its nodes in order, every
+// cell after the first few comes decoded ahead, and every record matches
+// the graph. Reading the section again while workers are busy ends them
+// first (they wait for the file's lock, which the reader holds).
+TEST(AnticipoCeldas, NetworkLookupsTakeCellsDecodedAhead) {
+  if (TAnticipoCeldas::Hilos_Maquina() == 0) GTEST_SKIP() << "one processor: nothing is decoded ahead";
+  std::vector<kt_mpvf::Red> entrada(2);
+  entrada[0].grafo = Grafo_Prueba(40 * 25, 9u);
+  entrada[0].opciones.nodos_por_celda = 25;
+  entrada[1].grafo = Grafo_Prueba(30, 10u);
+  const std::string bytes = kt_mpvf::Escribe_Seccion(entrada);
+  FicheroRed fichero(bytes);
+  Redes redes;
+  ASSERT_TRUE(redes.Lee(fichero));
+  TRedMapa& red = redes.detallada();
+  ASSERT_EQ(40, red.Num_Celdas());
+  const kt_mpvf::Grafo& g = entrada[0].grafo;
+  FicheroRed copias[2] = {FicheroRed(bytes, "1.bin"), FicheroRed(bytes, "2.bin")};
+  for (int vuelta = 0; vuelta < 2; vuelta++) {
+    SCOPED_TRACE(vuelta == 0 ? "first reading" : "read again while workers run");
+    int fallos = 0;
+    for (int id = 0; id < static_cast<int>(g.nodos.size()); id++) {
+      TCriticalSectionQOREntra entra(red.Bloqueo());
+      TCursorNodo c;
+      if (!c.Carga(red, id) || c.Num_Arcos() != static_cast<int>(g.nodos[id].arcos.size())) {
+        fallos++;
+        continue;
+      }
+      for (int k = 0; k < c.Num_Arcos(); k++)
+        if (c.Destino(k) != g.nodos[id].arcos[k].destino) fallos++;
+    }
+    EXPECT_EQ(0, fallos);
+    EXPECT_GT(red.Celdas_Anticipadas(), 0);
+    // The first cell's lookup sets workers on its neighbours; the section
+    // is read again at once.
+    red.Descarga_Celdas();
+    {
+      TCriticalSectionQOREntra entra(red.Bloqueo());
+      TCursorNodo c;
+      ASSERT_TRUE(c.Carga(red, 0));
+    }
+    // (From another copy of the file: the workers move the first one's
+    // position.)
+    ASSERT_TRUE(redes.Lee(copias[vuelta]));
+    EXPECT_EQ(0, red.Celdas_Anticipadas());
+  }
+}

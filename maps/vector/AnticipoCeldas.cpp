@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-TAnticipoCeldas::TAnticipoCeldas(int hilos, int max_celdas)
-    : max_hilos_(std::max(hilos, 0)), max_celdas_(std::max(max_celdas, 1)) {}
+TAnticipoCeldas::TAnticipoCeldas(int hilos, int max_cola)
+    : max_hilos_(std::max(hilos, 0)), max_cola_(std::max(max_cola, 1)) {}
 
 TAnticipoCeldas::~TAnticipoCeldas() { Para(); }
 
@@ -18,13 +18,16 @@ void TAnticipoCeldas::Pide(const std::vector<std::pair<int, TCeldaNodos::Registr
   std::lock_guard<std::mutex> l(m_);
   Recoge_Terminados();
   for (const auto& [indice, registro] : celdas) {
-    if (static_cast<int>(entradas_.size()) >= max_celdas_) break;
     if (entradas_.count(indice)) continue;
     Entrada& e = entradas_[indice];
     e.celda = std::make_unique<TCeldaNodos>();
     e.celda->registro = registro;
     e.decodifica = decodifica;
     cola_.push_back(indice);
+    if (static_cast<int>(cola_.size()) > max_cola_) {
+      entradas_.erase(cola_.front());
+      cola_.erase(cola_.begin());
+    }
   }
   while (trabajando_ < max_hilos_ && trabajando_ < static_cast<int>(cola_.size())) {
     hilos_.emplace_back(&TAnticipoCeldas::Trabaja, this);
@@ -35,8 +38,10 @@ void TAnticipoCeldas::Pide(const std::vector<std::pair<int, TCeldaNodos::Registr
 void TAnticipoCeldas::Trabaja() {
   std::unique_lock<std::mutex> l(m_);
   while (!cola_.empty()) {
-    const int indice = cola_.front();
-    cola_.erase(cola_.begin());
+    // The newest first: the cells around the last one read lie where the
+    // lookups go next.
+    const int indice = cola_.back();
+    cola_.pop_back();
     Entrada& e = entradas_[indice];
     e.estado = EEstado::kEnCurso;
     TCeldaNodos* celda = e.celda.get();
@@ -46,6 +51,11 @@ void TAnticipoCeldas::Trabaja() {
     l.lock();
     // Neither Toma nor Para drops an entry in progress.
     entradas_[indice].estado = ok ? EEstado::kLista : EEstado::kFallida;
+    listas_.push_back(indice);
+    if (static_cast<int>(listas_.size()) > 2 * max_cola_) {
+      entradas_.erase(listas_.front());
+      listas_.erase(listas_.begin());
+    }
     cambio_.notify_all();
   }
   trabajando_--;
@@ -88,6 +98,8 @@ bool TAnticipoCeldas::Toma(int indice, TCeldaNodos& destino) {
     tomadas_++;
   }
   entradas_.erase(it);
+  const auto lista = std::find(listas_.begin(), listas_.end(), indice);
+  if (lista != listas_.end()) listas_.erase(lista);
   return ok;
 }
 
@@ -99,6 +111,7 @@ void TAnticipoCeldas::Para() {
     cola_.clear();
     cambio_.wait(l, [&] { return trabajando_ == 0; });
     entradas_.clear();
+    listas_.clear();
     terminados_.clear();
     hilos.swap(hilos_);
   }

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <utility>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -29,9 +30,11 @@ class KT_API TAnticipoCeldas {
   // Decodes a cell whose record is set into the cell given; runs on a worker.
   using Decodificador = std::function<bool(TCeldaNodos& celda)>;
 
-  // Up to `hilos` workers (none: every Pide is ignored) and up to
-  // `max_celdas` cells queued, in progress or decoded at a time.
-  TAnticipoCeldas(int hilos, int max_celdas);
+  // Up to `hilos` workers (none: every Pide is ignored), up to `max_cola`
+  // cells queued (the newest asked are decoded first, the oldest leave the
+  // queue when it is full) and twice as many kept decoded (the oldest
+  // decoded is dropped for a newer one).
+  TAnticipoCeldas(int hilos, int max_cola);
   ~TAnticipoCeldas();
   TAnticipoCeldas(const TAnticipoCeldas&) = delete;
   TAnticipoCeldas& operator=(const TAnticipoCeldas&) = delete;
@@ -40,7 +43,7 @@ class KT_API TAnticipoCeldas {
   static int Hilos_Maquina();
 
   // Queues the cells (index, record) not queued, in progress or decoded
-  // already, while there is room, to be decoded by `decodifica`.
+  // already, to be decoded by `decodifica`.
   void Pide(const std::vector<std::pair<int, TCeldaNodos::Registro>>& celdas,
             const Decodificador& decodifica);
   // Moves the decoded block of cell `indice` into `destino` (a cell without
@@ -67,11 +70,12 @@ class KT_API TAnticipoCeldas {
   void Recoge_Terminados();
 
   const int max_hilos_;
-  const int max_celdas_;
+  const int max_cola_;
   mutable std::mutex m_;
   std::condition_variable cambio_;
   std::map<int, Entrada> entradas_;
-  std::vector<int> cola_;  // indices in the order asked
+  std::vector<int> cola_;    // indices in the order asked
+  std::vector<int> listas_;  // decoded indices, oldest first
   std::vector<std::thread> hilos_;
   std::vector<std::thread::id> terminados_;
   int trabajando_ = 0;

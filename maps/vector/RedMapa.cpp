@@ -2,6 +2,7 @@
 #include "maps/vector/RedMapa.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "base/MonitorProc.hpp"
@@ -239,25 +240,33 @@ bool TRedMapa::Lee_Celda(TFicheroThreaded& f, bool formato7, TCeldaNodos& c) {
 void TRedMapa::Anticipa_Vecinas(int i) {
   if (!anticipa_ || !fichero || celdas.Numero() < 2) return;
   if (!anticipo_) {
-    // Room for a few cells a worker: never more than a quarter of the
-    // cells the network keeps.
+    // Three cells queued a worker, and twice that kept decoded: never more
+    // than a quarter of the cells the network keeps.
     const int hilos = TAnticipoCeldas::Hilos_Maquina();
     if (hilos == 0) return;
-    anticipo_ = std::make_unique<TAnticipoCeldas>(hilos, std::max(1, std::min(3 * hilos, max_celdas_cargadas / 4)));
+    anticipo_ = std::make_unique<TAnticipoCeldas>(
+        hilos, std::max(1, std::min(3 * hilos, max_celdas_cargadas / 8)));
   }
-  // The cells whose box touches cell i's (grown by a tenth of its size).
+  // The unloaded cells nearest to cell i's box, whatever their shape (the
+  // squares around it, or the strips above and below).
   const TCeldaNodos::Registro& r = celdas[i].registro;
-  const float mx = (r.max_x - r.min_x) * 0.1f, my = (r.max_y - r.min_y) * 0.1f;
-  std::vector<std::pair<int, TCeldaNodos::Registro>> vecinas;
+  const double coseno = std::cos((r.min_y + r.max_y) * (M_PI / 360.0));
+  std::vector<std::pair<double, int>> cerca;
   for (int j = 0; j < celdas.Numero(); j++) {
     const TCeldaNodos& v = celdas[j];
     if (j == i || v.Cargada()) continue;
     const TCeldaNodos::Registro& q = v.registro;
-    if (q.max_x < r.min_x - mx || q.min_x > r.max_x + mx || q.max_y < r.min_y - my ||
-        q.min_y > r.max_y + my)
-      continue;
-    vecinas.emplace_back(j, q);
+    const double dx = std::max({0.0, static_cast<double>(q.min_x) - r.max_x,
+                                static_cast<double>(r.min_x) - q.max_x}) * coseno;
+    const double dy = std::max({0.0, static_cast<double>(q.min_y) - r.max_y,
+                                static_cast<double>(r.min_y) - q.max_y});
+    cerca.emplace_back(dx * dx + dy * dy, j);
   }
+  const size_t n = std::min<size_t>(cerca.size(), kVecinasAnticipadas);
+  std::partial_sort(cerca.begin(), cerca.begin() + static_cast<std::ptrdiff_t>(n), cerca.end());
+  std::vector<std::pair<int, TCeldaNodos::Registro>> vecinas;
+  // The farthest first: the queue decodes its newest entries first.
+  for (size_t k = n; k-- > 0;) vecinas.emplace_back(cerca[k].second, celdas[cerca[k].second].registro);
   if (vecinas.empty()) return;
   TFicheroThreaded* f = fichero;
   const bool f7 = formato7;

@@ -317,8 +317,9 @@ class KT_API TRedMapa : public TDataRed {
   static bool Lee_Celda(TFicheroThreaded& f, bool formato7, TCeldaNodos& c);
   static bool Indexa_Celda(bool formato7, TCeldaNodos& c);
   static void Decodifica_Coordenadas(TCeldaNodos& c);
-  // Queues the unloaded cells whose box touches cell i's to be decoded ahead.
+  // Queues the unloaded cells nearest to cell i to be decoded ahead.
   void Anticipa_Vecinas(int i);
+  static constexpr size_t kVecinasAnticipadas = 4;
   const TNodoTemporal* Temporal(int id) const;
   uint8_t* Bytes_Cerrados_Arco(TCeldaNodos& c);
   uint8_t* Bits_Cerrados_Nodo(TCeldaNodos& c);

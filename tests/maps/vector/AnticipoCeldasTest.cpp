@@ -79,36 +79,37 @@ TEST(AnticipoCeldas, DecodedCellsAreTakenQueuedOnesLeaveTheQueue) {
   TAnticipoCeldas a(1, 8);
   Puerta puerta;
   std::atomic<int> llamadas{0};
-  // One worker: cell 1 waits at the gate, 2 and 3 stay queued behind it.
+  // One worker, the newest asked first: cell 3 waits at the gate, 1 and 2
+  // stay queued behind it.
   a.Pide(Celdas({1, 2, 3}), [&](TCeldaNodos& c) {
     llamadas++;
-    if (c.registro.primer_nodo == 10) puerta.Espera();
+    if (c.registro.primer_nodo == 30) puerta.Espera();
     return Decodifica(c);
   });
   puerta.Espera_Llegada();
   TCeldaNodos c2;
   EXPECT_FALSE(a.Toma(2, c2)) << "a queued cell is the caller's to read";
   EXPECT_FALSE(c2.Cargada());
-  // Cell 1 is in progress: Toma waits for it.
+  // Cell 3 is in progress: Toma waits for it.
   std::thread abre([&] { puerta.Abre(); });
+  TCeldaNodos c3;
+  ASSERT_TRUE(a.Toma(3, c3));
+  abre.join();
+  ASSERT_TRUE(c3.Cargada());
+  EXPECT_EQ(30, Primer_Nodo(c3));
+  // The worker took cell 1 before it let go of cell 3: Toma gives it.
   TCeldaNodos c1;
   ASSERT_TRUE(a.Toma(1, c1));
-  abre.join();
-  ASSERT_TRUE(c1.Cargada());
   EXPECT_EQ(10, Primer_Nodo(c1));
-  TCeldaNodos c3;
-  // Cell 3 is decoded by now or soon: Toma gives it either way.
-  ASSERT_TRUE(a.Toma(3, c3));
-  EXPECT_EQ(30, Primer_Nodo(c3));
   EXPECT_EQ(2, a.Tomadas());
   EXPECT_EQ(2, llamadas.load()) << "cell 2 was never decoded here";
   TCeldaNodos otra;
-  EXPECT_FALSE(a.Toma(1, otra)) << "a cell is taken once";
+  EXPECT_FALSE(a.Toma(3, otra)) << "a cell is taken once";
 }
 
 TEST(AnticipoCeldas, RoomFailuresStopAndNoWorkers) {
   {
-    SCOPED_TRACE("room for two cells");
+    SCOPED_TRACE("a queue of two cells keeps the newest");
     TAnticipoCeldas a(2, 2);
     std::atomic<int> llamadas{0};
     a.Pide(Celdas({1, 2, 3, 4, 5}), [&](TCeldaNodos& c) {
@@ -116,13 +117,35 @@ TEST(AnticipoCeldas, RoomFailuresStopAndNoWorkers) {
       return Decodifica(c);
     });
     Espera_Llamadas(llamadas, 2);
-    int tomadas = 0;
+    std::vector<int> tomadas;
     for (int i = 1; i <= 5; i++) {
       TCeldaNodos c;
-      tomadas += a.Toma(i, c);
+      if (a.Toma(i, c)) tomadas.push_back(i);
     }
-    EXPECT_EQ(2, tomadas);
+    EXPECT_EQ((std::vector<int>{4, 5}), tomadas);
     EXPECT_EQ(2, llamadas.load());
+  }
+  {
+    SCOPED_TRACE("the oldest decoded cells are dropped for newer ones");
+    TAnticipoCeldas a(1, 1);
+    std::atomic<int> llamadas{0};
+    auto cuenta = [&](TCeldaNodos& c) {
+      llamadas++;
+      return Decodifica(c);
+    };
+    // Room for two decoded: asked one at a time, cells 1 to 4 are all
+    // decoded, 1 and 2 dropped.
+    for (int i = 1; i <= 4; i++) {
+      a.Pide(Celdas({i}), cuenta);
+      Espera_Llamadas(llamadas, i);
+    }
+    // Cell 4 first: Toma waits for it, and its end drops cell 2.
+    std::vector<int> tomadas;
+    for (int i : {4, 1, 2, 3}) {
+      TCeldaNodos c;
+      if (a.Toma(i, c)) tomadas.push_back(i);
+    }
+    EXPECT_EQ((std::vector<int>{4, 3}), tomadas);
   }
   {
     SCOPED_TRACE("a cell that fails to decode");
@@ -180,6 +203,12 @@ TEST(AnticipoCeldas, NetworkLookupsTakeCellsDecodedAhead) {
   std::vector<kt_mpvf::Red> entrada(2);
   entrada[0].grafo = Grafo_Prueba(40 * 25, 9u);
   entrada[0].opciones.nodos_por_celda = 25;
+  // Cells in strips a degree wide with gaps between them, as a writer
+  // cutting a grid's rows makes them: no two boxes touch.
+  for (size_t k = 0; k < entrada[0].grafo.nodos.size(); k++) {
+    entrada[0].grafo.nodos[k].x = 7.0 + static_cast<double>(k % 25) / 24.0;
+    entrada[0].grafo.nodos[k].y = 45.0 + 0.01 * static_cast<double>(k / 25) + 0.0001 * static_cast<double>(k % 7);
+  }
   entrada[1].grafo = Grafo_Prueba(30, 10u);
   const std::string bytes = kt_mpvf::Escribe_Seccion(entrada);
   FicheroRed fichero(bytes);

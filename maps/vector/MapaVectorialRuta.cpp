@@ -48,7 +48,11 @@ bool TMapaVectorialBase::Calcula_Ruta(TDadesCamiCurt& datos, TMapaVectorialBase*
     bool sin_referencia = false;
     const bool ok =
         Calcula_Ruta_Red(*redes->gruesa, datos, kLimiteGruesa, nullptr, 2, &sin_referencia);
-    redes->gruesa->Descarga_Celdas();
+    // Its cells are unloaded unless the network keeps them all in the
+    // memory available: then the next request (a re-route while driving)
+    // finds them decoded.
+    if (redes->gruesa->max_celdas_cargadas < redes->gruesa->Num_Celdas())
+      redes->gruesa->Descarga_Celdas();
     datos.ruta = propia;
     hijo.reset();
     datos.monitor = monitor;

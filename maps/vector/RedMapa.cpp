@@ -117,6 +117,7 @@ void TRedMapa::Vacia() {
   formato = 0;
   contador_uso = 1;
   celdas_cargadas = 0;
+  lecturas_celdas = 0;
   max_celdas_cargadas = kMinCeldasCargadas;
   ultima_usada = -1;
   ultima_encontrada = -1;
@@ -221,6 +222,7 @@ bool TRedMapa::Carga_Celda(int indice) {
   c.sello = ++contador_uso;
   c.cargas++;
   celdas_cargadas++;
+  lecturas_celdas++;
   Anticipa_Vecinas(indice);
   return true;
 }

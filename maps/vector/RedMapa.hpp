@@ -297,6 +297,7 @@ class KT_API TRedMapa : public TDataRed {
   TFicheroThreaded* fichero = nullptr;  // not owned; null when all is loaded
   uint32_t contador_uso = 1;
   int32_t celdas_cargadas = 0;
+  int64_t lecturas_celdas = 0;  // cells loaded (read or taken decoded) since the network was read
   // Loaded cells kept before the least recently touched one is freed: 31
   // on the handheld, here as many as a quarter of the memory available
   // holds (every cell when they all fit), set when the network is read.

@@ -723,6 +723,58 @@ TEST_F(PeticionGruesa, CoarseNetworkOnlyForLongTrips) {
   }
 }
 
+// A coarse network whose cells all fit in the memory kept for it stays
+// decoded after the coarse search, so that the next request reads nothing;
+// one the cache cannot hold whole is unloaded after each search.
+TEST_F(PeticionGruesa, CoarseCellsStayWhenTheyAllFit) {
+  for (const bool caben : {true, false}) {
+    SCOPED_TRACE(caben ? "every cell fits" : "fewer kept than the network has");
+    // The crossing's roads again as the coarse network, in cells of three
+    // nodes: two whose boxes hold the request's ends, two more of nodes
+    // without roads to the north-east. Read lazily.
+    kt_mpvf::Grafo gruesa;
+    for (auto [x, y] : {std::pair{7.005, 45.005}, {7.015, 45.015}, {7.005, 45.015},
+                        {7.015, 45.005}, {7.025, 45.005}, {7.025, 45.012},
+                        {7.030, 45.030}, {7.032, 45.031}, {7.034, 45.032},
+                        {7.036, 45.033}, {7.038, 45.034}, {7.040, 45.035}}) {
+      kt_mpvf::Nodo n;
+      n.x = x;
+      n.y = y;
+      gruesa.nodos.push_back(n);
+    }
+    Une(gruesa, 0, 3, 1);
+    Une(gruesa, 3, 4, 2);
+    Une(gruesa, 3, 1, 3);
+    Une(gruesa, 1, 2, 4);
+    ASSERT_TRUE(Abre(Mapa(Vias_Cruce(), Grafo_Cruce(true), {}, &gruesa, {}, 3)));
+    TRedMapa& red = *mapa_->Redes()->gruesa;
+    ASSERT_EQ(4, red.Num_Celdas());
+    ASSERT_TRUE(red.Perezosa());
+    // The two cells of the roads fit either way.
+    if (!caben) red.max_celdas_cargadas = 3;
+    int64_t lecturas = 0;
+    for (int vuelta = 0; vuelta < 2; vuelta++) {
+      TRuta ruta;
+      TDadesCamiCurt d;
+      d.inicio = TPuntoCoord(7.0062, 45.0052);
+      d.destino = TPuntoCoord(7.0249, 45.0051);
+      d.ruta = &ruta;
+      ASSERT_TRUE(mapa_->Calcula_Ruta(d, mapa_.get())) << d.error.c_str();
+      if (vuelta == 0) {
+        lecturas = red.lecturas_celdas;
+        ASSERT_GE(lecturas, 2) << "both ends' cells were read";
+      }
+      if (caben) {
+        EXPECT_EQ(2, red.celdas_cargadas);
+        EXPECT_EQ(lecturas, red.lecturas_celdas) << "the second request read no coarse cell again";
+      } else {
+        EXPECT_EQ(0, red.celdas_cargadas);
+        if (vuelta == 1) EXPECT_EQ(2 * lecturas, red.lecturas_celdas) << "unloaded, the cells were read again";
+      }
+    }
+  }
+}
+
 namespace {
 
 // A town of 24 x 24 streets (0.0012 degrees of longitude and 0.0008 of

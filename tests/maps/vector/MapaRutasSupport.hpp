@@ -114,7 +114,8 @@ inline std::vector<kt_mpvf::Tesela> Teselas(
 // The map's bytes: version 12 (float tile points), one level, one network.
 inline std::string Mapa(const std::vector<Via>& vias, const kt_mpvf::Grafo& grafo,
                         const std::vector<std::pair<std::pair<int, int>, kt_mpvf::Rasgo>>& extra = {},
-                        const kt_mpvf::Grafo* gruesa = nullptr, const std::vector<int>& categorias = {}) {
+                        const kt_mpvf::Grafo* gruesa = nullptr, const std::vector<int>& categorias = {},
+                        int nodos_por_celda_gruesa = 0) {
   kt_mpvf::Mapa m;
   m.version = 12;
   m.esquina_a[0] = kX0;
@@ -134,6 +135,7 @@ inline std::string Mapa(const std::vector<Via>& vias, const kt_mpvf::Grafo& graf
   if (gruesa) {
     kt_mpvf::Red r;
     r.grafo = *gruesa;
+    if (nodos_por_celda_gruesa > 0) r.opciones.nodos_por_celda = nodos_por_celda_gruesa;
     m.redes.push_back(r);
   }
   m.almacenamiento = 1;

@@ -7,7 +7,6 @@
 #include "geodesy/Proyeccion.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/PuntoCoordE.hpp"
-#include "geodesy/PuntoGrados.hpp"
 
 namespace {
 

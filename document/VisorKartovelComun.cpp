@@ -214,6 +214,10 @@ void TVisor_Kartovel_Comun::Pon_Area_Dibujo(int ancho, int alto) {
   dc.usa_rect_fijo = true;
   dc.rect_fijo = nueva;
   if (!centrada) return;
+  // Before the first paint a start-up fit (the map or the data named on
+  // the command line) is made again for the new area; any other view keeps
+  // its centre, scaled down so that what the window showed still shows.
+  if (!pintado_una_vez && dc.Reajusta()) return;
   if (!pintado_una_vez && antes.Width() > 0 && antes.Height() > 0)
     escala *= std::min(static_cast<double>(ancho) / antes.Width(), static_cast<double>(alto) / antes.Height());
   dc.Centra_En(centro, escala);

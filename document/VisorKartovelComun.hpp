@@ -110,8 +110,9 @@ class KT_API TVisor_Kartovel_Comun {
   bool GetCoordCentral(TPuntoCoord& out) const;
   void CentraCoord(const TPuntoCoord& c);
   // The drawing area becomes ancho x alto pixels (the map gadget's), its
-  // centre and scale kept; before the first paint, what the area showed is
-  // kept instead (a fit made before the gadget was laid out still fits).
+  // centre and scale kept; before the first paint, a fit the view still
+  // shows is made again for the new area, and otherwise what the area
+  // showed is kept.
   void Pon_Area_Dibujo(int ancho, int alto);
   // escala <= 1e-5: fits the element with 100 m margins; else centres it at
   // 1 / escala [pixels per metre].

@@ -6,7 +6,7 @@
 
 #include "geodesy/Proyeccion.hpp"
 #include "geodesy/PuntoCoord.hpp"
-#include "geodesy/PuntoGrados.hpp"
+#include "geodesy/PuntoCoordE.hpp"
 
 namespace {
 
@@ -15,6 +15,15 @@ constexpr double kErrorAjuste = 0.01;
 constexpr int kPasosAjuste = 10;
 // Flat-view corrections tried when the perspective steps do not settle.
 constexpr int kPasadasPlanas = 2;
+// Stretches of each edge of a rectangle measured on the view's plane.
+constexpr int kTramosContorno = 16;
+
+bool Misma_Matriz(const TMatriz3& a, const TMatriz3& b) {
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++)
+      if (a.m[i][j] != b.m[i][j]) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -127,37 +136,97 @@ void IDC_Kartovel::Zoom_A_Rect(const TRectCoord& r, bool margin) {
   TPuntoCoord c;
   if (!r.Centro(c)) return;
   double w = 0.0, h = 0.0;
+  bool ancho = false, alto = false;
   if (entrada_proyectada) {
     w = std::fabs(r.p2.Get_x() - r.p1.Get_x());
     h = std::fabs(r.p2.Get_y() - r.p1.Get_y());
+    ancho = w >= 1.0;
+    alto = h >= 1.0;
   } else {
+    // Sides under 1 m [ground metres] do not count; those that do are
+    // measured on the view's plane, whose units are not ground metres on
+    // every projection.
     w = r.Ancho();
     h = r.Alto();
-    // A Mercator plane holds 1 / cos(latitude) of its units per ground
-    // metre: measured in metres the rectangle would overflow the view.
-    const TProyeccion* p = Proyeccion();
-    TPuntoGrados g;
-    if (p && p->GetTipo() == PROY_MERCATOR && c.A_Grados(g, -1) && std::fabs(g.y) < 89.0) {
-      const double k = 1.0 / std::cos(g.y * std::numbers::pi / 180.0);
-      w *= k;
-      h *= k;
-    }
+    ancho = w >= 1.0;
+    alto = h >= 1.0;
+    Extension_En_Plano(r, c, w, h);
   }
   Calcula_Rect_Vista();
   const double W = rect_vista.Width(), H = rect_vista.Height();
   double s = 0.0;
-  if (w >= 1.0 && h >= 1.0) {
+  if (ancho && alto) {
     s = std::min(W / w, H / h);
-  } else if (w >= 1.0) {
+  } else if (ancho) {
     s = W / w;
-  } else if (h >= 1.0) {
+  } else if (alto) {
     s = H / h;
   } else {
     return;
   }
+  if (!std::isfinite(s) || s <= 0.0) return;
   if (margin) s *= 0.9;
   Centra_En(c, s);
   Pide_Repintar(nullptr);
+  ajuste = {r, margin, matriz, true};
+}
+
+bool IDC_Kartovel::Reajusta() {
+  if (!ajuste.hecho || !Misma_Matriz(ajuste.matriz, matriz)) return false;
+  const Ajuste a = ajuste;
+  Zoom_A_Rect(a.rect, a.margen);
+  return true;
+}
+
+// r's outline drawn on the view's plane: the size of the box that holds it
+// [plane units] and the position of that box's centre. A lat/long plane
+// counted in metres holds 1 / cos(latitude) of its units per ground metre
+// east-west, a Mercator plane as many both ways, and the edges of a
+// lat/long rectangle bend on a transverse Mercator plane. Nothing changes
+// when the view has no projection or the outline does not convert.
+void IDC_Kartovel::Extension_En_Plano(const TRectCoord& r, TPuntoCoord& centro, double& w, double& h) const {
+  const TProyeccion* p = Proyeccion();
+  if (!p) return;
+  // The corners in their own kind when they share it (a UTM box stays a
+  // box of eastings and northings), else as geographic positions.
+  TPuntoCoordE a(r.p1), b(r.p2);
+  const bool mismo_tipo =
+      a.tipo == b.tipo && (a.tipo != PROY_UTM || a.zona.numero == b.zona.numero);
+  if (!mismo_tipo) {
+    a = r.p1.A_PuntoCoord();
+    b = r.p2.A_PuntoCoord();
+  }
+  const double x1 = a.Get_x(), x2 = b.Get_x();
+  const double y1 = a.Norte_Signado(), y2 = b.Norte_Signado();
+  double minx = HUGE_VAL, maxx = -HUGE_VAL, miny = HUGE_VAL, maxy = -HUGE_VAL;
+  int convertidos = 0;
+  TPuntoCoordE e(a);
+  auto toma = [&](double u, double v) {
+    e.ref->x = x1 + u * (x2 - x1);
+    e.Set_Norte_Signado(y1 + v * (y2 - y1));
+    TPuntoCoord g;
+    vector2D q;
+    if (!e.A_PuntoCoord(g) || !p->Coords_a_Proyeccion2D(g, q, -1) || !std::isfinite(q.x) || !std::isfinite(q.y))
+      return;
+    minx = std::min(minx, q.x);
+    maxx = std::max(maxx, q.x);
+    miny = std::min(miny, q.y);
+    maxy = std::max(maxy, q.y);
+    convertidos++;
+  };
+  for (int i = 0; i < kTramosContorno; i++) {
+    const double t = static_cast<double>(i) / kTramosContorno;
+    toma(t, 0.0);
+    toma(1.0, t);
+    toma(1.0 - t, 1.0);
+    toma(0.0, 1.0 - t);
+  }
+  if (convertidos < 4 * kTramosContorno) return;
+  TPuntoCoord medio;
+  if (!p->Proyeccion_a_Coords2D(vector2D((minx + maxx) * 0.5, (miny + maxy) * 0.5), medio, -1)) return;
+  centro = medio;
+  w = maxx - minx;
+  h = maxy - miny;
 }
 
 // One correction: the error of c's pixel against the target, removed.

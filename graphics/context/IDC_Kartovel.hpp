@@ -68,9 +68,14 @@ class KT_API IDC_Kartovel : public IDCcoord, public TZoomScrolls {
   // Centres the view on c at `scale` [pixels per metre] (under
   // perspective only the place changes).
   void Centra_En(const TPuntoCoord& c, double scale);
-  // Fits r into the view (at 90 % with margin). Nothing for a rectangle
-  // without a centre or below 1 m a side.
+  // Fits r into the view (at 90 % with margin): the box that holds r on
+  // the view's plane, centred, fills the view's width or its height.
+  // Nothing for a rectangle without a centre or below 1 m a side.
   void Zoom_A_Rect(const TRectCoord& r, bool margin);
+  // Fits the rectangle of the last Zoom_A_Rect again, into the view's
+  // drawing area as it is now, when the view has not moved since; false
+  // (nothing done) otherwise.
+  bool Reajusta();
   // Moves the view until c falls on the target pixel (to 0.01 pixel).
   void Ajusta_Punto_A_Pixel(const TPuntoCoord& c, const TPointIG& target, const TTipoInvalidate* request);
   // The position at the view's centre and the scale; false, scale 0, c
@@ -104,7 +109,18 @@ class KT_API IDC_Kartovel : public IDCcoord, public TZoomScrolls {
   double escala_reportada = 1.0;
 
  private:
+  // The last fit, and the view transform it left.
+  struct Ajuste {
+    TRectCoord rect;
+    bool margen = false;
+    TMatriz3 matriz;
+    bool hecho = false;
+  };
+
+  void Extension_En_Plano(const TRectCoord& r, TPuntoCoord& centro, double& w, double& h) const;
   void Corrige(const vector2D& d);
   bool Paso_Ajuste(const TPuntoCoord& c, const TPointIG& target, vector2D& p);
   void Marca_Movido();
+
+  Ajuste ajuste;
 };

@@ -161,8 +161,11 @@ TEST_F(VisorComun, ASingleWaypointIsFittedWithHundredMetreMargins) {
   b.radio = 0;  // a point extent
   ASSERT_TRUE(m->Pixel_a_Coords(vector2D(300, 200), b.pos));
   ASSERT_TRUE(visor.Zoom_To_it(&b, -1.0, 0.0));
-  // 200 m fitted into 480 pixels at 90 %.
-  EXPECT_NEAR(dc.escala, 480.0 / 200.0 * 0.9, 0.01);
+  // 100 m on every side of (41.382933 N, 2.169988 E), as degrees on a
+  // 6 300 km sphere: on the UTM 31 N plane its outline takes a box 154.02 m
+  // wide and 203.39 m tall (cs2cs EPSG:4326 EPSG:32631, 16 points an edge;
+  // the grid's convergence turns it), fitted into 480 pixels at 90 %.
+  EXPECT_NEAR(dc.escala, 480.0 * 0.9 / 203.38946, 1e-5);
   TPuntoCoord centro;
   ASSERT_TRUE(visor.GetCoordCentral(centro));
   EXPECT_LT(centro.Distancia(b.pos, DIST_UTM), 1.0);

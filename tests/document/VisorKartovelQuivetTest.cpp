@@ -515,16 +515,25 @@ TEST_F(VisorQuivet, TheOverviewPictureShowsTheWholeAreaAndTheViewKeepsItsPlace) 
 }
 
 // The map gadget's area: after the first paint the centre and the scale
-// stay; before it, what the window showed (a start-up fit) still shows.
+// stay; before it, a start-up fit is made again for the area, and a view
+// moved since keeps what the window showed.
 TEST_F(VisorQuivet, TheDrawingAreaTakesTheGadgetsSize) {
   const std::string plt = kt_platform::FromSystemPath(kt_test::DataPath("ozi/blue_hills_gpsbabel-1.plt"));
   TMonitorProc monitor;
   ASSERT_NE(visor.Anyadir_Vuelo_GPS(plt.c_str(), &monitor), nullptr);
-  for (bool pintada : {false, true}) {
-    SCOPED_TRACE(pintada);
+  enum class Antes { pintada, ajustada, movida };
+  const struct {
+    const char* legend;
+    Antes antes;
+  } casos[] = {{"painted once", Antes::pintada},
+               {"fitted, not painted", Antes::ajustada},
+               {"zoomed after the fit, not painted", Antes::movida}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
     visor.dc_propio.usa_rect_fijo = false;
     visor.VerTodo();
-    visor.pintado_una_vez = pintada;
+    if (c.antes == Antes::movida) visor.dc_propio.Zoom_Escala(1.5, nullptr);
+    visor.pintado_una_vez = c.antes == Antes::pintada;
     TPuntoCoord antes, despues;
     double escala_antes = 0.0, escala_despues = 0.0;
     ASSERT_TRUE(visor.dc_propio.Obten_Centro(antes, escala_antes));
@@ -532,7 +541,24 @@ TEST_F(VisorQuivet, TheDrawingAreaTakesTheGadgetsSize) {
     EXPECT_EQ(visor.dc_propio.GetClientRect(), TRectIG(0, 0, 240, 200));
     ASSERT_TRUE(visor.dc_propio.Obten_Centro(despues, escala_despues));
     EXPECT_LT(antes.Distancia(despues, DIST_ESFERA), 0.5) << "metres";
-    EXPECT_NEAR(escala_despues, pintada ? escala_antes : escala_antes * 200.0 / 320.0, 1e-9 * escala_antes);
+    switch (c.antes) {
+      case Antes::pintada:
+        EXPECT_NEAR(escala_despues, escala_antes, 1e-9 * escala_antes);
+        break;
+      case Antes::movida:
+        EXPECT_NEAR(escala_despues, escala_antes * 200.0 / 320.0, 1e-9 * escala_antes);
+        break;
+      case Antes::ajustada: {
+        // The same as fitting the whole track into the 240 x 200 area.
+        TPuntoCoord ajustado;
+        double escala_ajustada = 0.0;
+        visor.VerTodo();
+        ASSERT_TRUE(visor.dc_propio.Obten_Centro(ajustado, escala_ajustada));
+        EXPECT_NEAR(escala_despues, escala_ajustada, 1e-9 * escala_ajustada);
+        EXPECT_NE(escala_despues, escala_antes * 200.0 / 320.0) << "fitted again, not scaled down";
+        break;
+      }
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "DatumsTest.hpp"
@@ -255,19 +256,44 @@ TEST_F(IDC_KartovelTest, PerspectiveScaleGrowsDownTheScreen) {
   EXPECT_FALSE(v.cvar_matrix(plano, q));
 }
 
+// The pixel box that holds r's outline, sampled 64 times an edge.
+struct Caja {
+  double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL;
+};
+
+Caja Caja_En_Pantalla(const Vista& v, const TRectCoord& r) {
+  const TPuntoCoord a = r.p1.A_PuntoCoord(), b = r.p2.A_PuntoCoord();
+  Caja k;
+  for (int i = 0; i <= 64; i++) {
+    const double t = i / 64.0;
+    const TPuntoCoord borde[4] = {TPuntoCoord(a.x + t * (b.x - a.x), a.y), TPuntoCoord(a.x + t * (b.x - a.x), b.y),
+                                  TPuntoCoord(a.x, a.y + t * (b.y - a.y)), TPuntoCoord(b.x, a.y + t * (b.y - a.y))};
+    for (const TPuntoCoord& c : borde) {
+      const vector2D q = v.Pixel(c);
+      k.x1 = std::min(k.x1, q.x);
+      k.x2 = std::max(k.x2, q.x);
+      k.y1 = std::min(k.y1, q.y);
+      k.y2 = std::max(k.y2, q.y);
+    }
+  }
+  return k;
+}
+
 TEST_F(IDC_KartovelTest, FittingARectangle) {
+  // Eastings of the corners in UTM zone 31 N (cs2cs EPSG:4326 EPSG:32631):
+  // (41.37 N, 2.15 E) 428914.6202 m, the westmost; (41.40 N, 2.19 E)
+  // 432290.9743 m, the eastmost. The box of that width holds the rectangle
+  // on the plane and sets the scale over 240 pixels (to 1e-5).
   const TRectCoord r(TPuntoCoord(2.15, 41.37), TPuntoCoord(2.19, 41.40));
   Vista justo, margen;
   justo.Zoom_A_Rect(r, false);
   margen.Zoom_A_Rect(r, true);
   EXPECT_NEAR(margen.escala, 0.9 * justo.escala, 1e-12);
-  // 0.04 degree of longitude (3.34 km) over 240 pixels sets the scale.
-  EXPECT_NEAR(justo.escala, 240.0 / r.Ancho(), 1e-9);
-  TPuntoCoord c;
-  r.Centro(c);
-  const vector2D p = justo.Pixel(c);
-  EXPECT_NEAR(p.x, 120.0, 1e-6);
-  EXPECT_NEAR(p.y, 160.0, 1e-6);
+  const double escala = 240.0 / (432290.9743 - 428914.6202);
+  EXPECT_NEAR(justo.escala, escala, 1e-5 * escala);
+  const Caja k = Caja_En_Pantalla(justo, r);
+  EXPECT_NEAR((k.x1 + k.x2) / 2, 120.0, 0.01) << "centred";
+  EXPECT_NEAR((k.y1 + k.y2) / 2, 160.0, 0.01) << "centred";
 
   Vista diminuto;
   const double antes = diminuto.escala;
@@ -277,18 +303,80 @@ TEST_F(IDC_KartovelTest, FittingARectangle) {
   EXPECT_DOUBLE_EQ(diminuto.escala, antes) << "under 1 m a side changes nothing";
 }
 
-TEST_F(IDC_KartovelTest, FittingARectangleOnAMercatorPlane) {
-  // At 60 N a Mercator plane holds two of its units per ground metre: the
-  // rectangle still fits the view, its longer side from edge to edge.
-  Vista v;
-  TProyeccion mercator;
-  mercator.SetTipo(PROY_MERCATOR);
-  v.Set_Proyeccion(mercator);
-  const TRectCoord r(TPuntoCoord(10.0, 60.0), TPuntoCoord(10.1, 60.03));
+// A map fitted to the view shows whole: the pixel box of its outline lies
+// inside the 240 x 320 view, centred, and fills the view's width or its
+// height (90 % of it with margin), near the equator, at 41 N and at 60 N,
+// on the planes the view takes from lat/long maps (counted in metres along
+// the equator: 1 / cos(latitude) of them a ground metre east-west), UTM
+// maps (12 E lies 3 degrees off zone 33's central meridian, where the
+// rectangle turns on the plane) and Mercator planes.
+TEST_F(IDC_KartovelTest, AFittedMapShowsWholeAtAnyLatitudeOnEveryPlane) {
+  enum class Plano { latlon, utm, mercator };
+  const struct {
+    const char* legend;
+    Plano plano;
+  } planos[] = {{"lat/long", Plano::latlon}, {"UTM 33 N", Plano::utm}, {"Mercator", Plano::mercator}};
+  const struct {
+    const char* legend;
+    double sur, ancho, alto;  // [degrees]
+  } mapas[] = {
+      {"near the equator, wide", 0.1, 0.03, 0.017},
+      {"near the equator, tall", 0.1, 0.01, 0.03},
+      {"41 N, wide", 41.0, 0.03, 0.017},
+      {"41 N, tall", 41.0, 0.01, 0.03},
+      {"60 N, wide", 60.0, 0.03, 0.017},
+      {"60 N, tall", 60.0, 0.01, 0.03},
+      {"41 to 44 N, 3 degrees wide", 41.0, 3.0, 3.0},
+      {"57 to 62 N, 2 degrees wide", 57.0, 2.0, 5.0},
+  };
+  for (const auto& p : planos) {
+    for (const auto& m : mapas) {
+      for (bool margen : {false, true}) {
+        SCOPED_TRACE(std::string(p.legend) + ", " + m.legend + (margen ? ", margin" : ""));
+        Vista v;
+        TProyeccion proyeccion;
+        if (p.plano == Plano::utm)
+          proyeccion.SetProyeccion(new TProyeccionUTM(33, true));
+        else
+          proyeccion.SetTipo(p.plano == Plano::latlon ? PROY_LATLON : PROY_MERCATOR);
+        v.Set_Proyeccion(proyeccion);
+        const TRectCoord r(TPuntoCoord(12.0, m.sur), TPuntoCoord(12.0 + m.ancho, m.sur + m.alto));
+        v.Zoom_A_Rect(r, margen);
+        const Caja k = Caja_En_Pantalla(v, r);
+        const double ancho = k.x2 - k.x1, alto = k.y2 - k.y1;
+        EXPECT_NEAR(std::max(ancho / 240.0, alto / 320.0), margen ? 0.9 : 1.0, 1e-4)
+            << ancho << " x " << alto << " pixels";
+        EXPECT_GE(k.x1, -0.01);
+        EXPECT_LE(k.x2, 240.01);
+        EXPECT_GE(k.y1, -0.01);
+        EXPECT_LE(k.y2, 320.01);
+        EXPECT_NEAR((k.x1 + k.x2) / 2, 120.0, 0.01) << "centred";
+        EXPECT_NEAR((k.y1 + k.y2) / 2, 160.0, 0.01) << "centred";
+      }
+    }
+  }
+}
+
+// The drawing area changes after a fit: the same rectangle is fitted
+// again into the new area, unless the view moved since.
+TEST_F(IDC_KartovelTest, RefittingTheLastRectangle) {
+  const TRectCoord r(TPuntoCoord(2.15, 41.37), TPuntoCoord(2.19, 41.40));
+  Vista v, esperada;
+  EXPECT_FALSE(v.Reajusta()) << "nothing fitted yet";
+  v.Zoom_A_Rect(r, true);
+  v.usa_rect_fijo = esperada.usa_rect_fijo = true;
+  v.rect_fijo = esperada.rect_fijo = TRectIG(0, 0, 240, 242);
+  ASSERT_TRUE(v.Reajusta());
+  esperada.Zoom_A_Rect(r, true);
+  EXPECT_DOUBLE_EQ(v.escala, esperada.escala);
+  const Caja k = Caja_En_Pantalla(v, r);
+  EXPECT_NEAR(std::max((k.x2 - k.x1) / 240, (k.y2 - k.y1) / 242), 0.9, 1e-4) << "fitted to the new area";
+
+  v.Zoom_Escala(2.0, nullptr);
+  EXPECT_FALSE(v.Reajusta()) << "zoomed since";
   v.Zoom_A_Rect(r, false);
-  const vector2D a = v.Pixel(r.p1.A_PuntoCoord()), b = v.Pixel(r.p2.A_PuntoCoord());
-  const double ancho = std::fabs(b.x - a.x), alto = std::fabs(b.y - a.y);
-  EXPECT_NEAR(std::max(ancho / 240.0, alto / 320.0), 1.0, 0.01) << ancho << " x " << alto << " pixels";
+  v.Centra_En(kBarcelona, v.escala);
+  EXPECT_FALSE(v.Reajusta()) << "moved since";
 }
 
 TEST_F(IDC_KartovelTest, PinsAPositionToAPixel) {

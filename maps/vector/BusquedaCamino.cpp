@@ -1780,9 +1780,11 @@ bool Calcula_Camino(TRedMapa& red, TDadesCamiCurt& datos, int inicio,
           auto* tramo = new TPolilineaCoords();
           Tramo_Forma(forma, l_inicio, ref_inicio.punto, de == a ? 0.0 : forma.Numero_Puntos() - 1.0,
                       datos.inicio_ajustado, *tramo);
-          tramo->puntos.Inserta(new TPuntoCoord(datos.inicio_red), 0);
-          tramo->Calcula_Extremos();
-          tramo->Calcula_Longitud();
+          if (datos.inicio_red.Distancia(tramo->puntos[0], DIST_ESFERA) > 1.0) {
+            tramo->puntos.Inserta(new TPuntoCoord(datos.inicio_red), 0);
+            tramo->Calcula_Extremos();
+            tramo->Calcula_Longitud();
+          }
           ruta.Pon_Polilinea_Tramo(tramo, 0);
         }
         return true;

@@ -118,8 +118,10 @@ class Pueblo : public MapaAbierto {
     ASSERT_TRUE(Abre(kt_mpvf::Escribe_Mapa(m)));
   }
   // A route on the map from (x1, y1) to (x2, y2): its length [m] and the
-  // names of its points, or -1 when none was made.
-  double Ruta(double x1, double y1, double x2, double y2, std::vector<std::string>& nombres) {
+  // names of its points (and the points of its first leg's line, when
+  // asked), or -1 when none was made.
+  double Ruta(double x1, double y1, double x2, double y2, std::vector<std::string>& nombres,
+              int* puntos_primer_tramo = nullptr) {
     TRuta ruta;
     TDadesCamiCurt d;
     d.inicio = TPuntoCoord(x1, y1);
@@ -131,6 +133,9 @@ class Pueblo : public MapaAbierto {
     }
     nombres.clear();
     for (int i = 0; i < ruta.Numero_Balizas(); i++) nombres.push_back(ruta.Punto(i).nom.c_str());
+    if (puntos_primer_tramo && ruta.Numero_Balizas() > 0)
+      if (auto* tramo = dynamic_cast<TPolilineaCoords*>(ruta.Punto(0).polilinea))
+        *puntos_primer_tramo = tramo->Numero_Puntos();
     return ruta.Longitud();
   }
   kt_mpvf::FuenteMapa fuente_;
@@ -228,24 +233,31 @@ TEST_F(Pueblo, BothEndsOnTheOneWayStreet) {
     double x1, y1, x2, y2;
     double minimo, maximo;  // [m]
     std::vector<std::string> nombres;
+    int puntos_primer_tramo;  // its line's points (-1: none, a straight leg; 0: not looked at)
   };
   const Caso casos[] = {
-      {"east, both inside segments", 7.0121, 45.0085, 7.0239, 45.0085, 915, 945, {"Start", "End"}},
-      {"east, within one segment", 7.0125, 45.0085, 7.0175, 45.0085, 380, 410, {"Start", "End"}},
+      // The piece of the street across the tile border at 7.02 (a point
+      // of each tile's line there).
+      {"east, both inside segments", 7.0121, 45.0085, 7.0239, 45.0085, 915, 945, {"Start", "End"}, 4},
+      {"east, within one segment", 7.0125, 45.0085, 7.0175, 45.0085, 380, 410, {"Start", "End"}, -1},
       // 8 m east to node 4, then round: one manoeuvre, into Via Corta.
-      {"west, both inside segments", 7.0239, 45.0085, 7.0121, 45.0085, 2450, 2750, {"Start", "Via Corta", "End"}},
+      {"west, both inside segments", 7.0239, 45.0085, 7.0121, 45.0085, 2450, 2750, {"Start", "Via Corta", "End"},
+       0},
       // 510 m east to node 4 first (beyond the 40 m of an end off the
-      // route: a leg of its own), then round.
+      // route: a leg of its own, along the street across the tile
+      // border), then round.
       {"west, within one segment", 7.0175, 45.0085, 7.0125, 45.0085, 3000, 3300,
-       {"Start", "OnRoadStart", "Via Corta", "End"}},
+       {"Start", "OnRoadStart", "Via Corta", "End"}, 4},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
     std::vector<std::string> nombres;
-    const double largo = Ruta(c.x1, c.y1, c.x2, c.y2, nombres);
+    int puntos = -1;
+    const double largo = Ruta(c.x1, c.y1, c.x2, c.y2, nombres, &puntos);
     EXPECT_GT(largo, c.minimo);
     EXPECT_LT(largo, c.maximo);
     EXPECT_EQ(nombres, c.nombres);
+    if (c.puntos_primer_tramo != 0) EXPECT_EQ(puntos, c.puntos_primer_tramo);
   }
 }
 

@@ -170,8 +170,9 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, TValCampo& v, DString&) {
     case 707:
       // A text without a number (emptied, or the unknown altitude's "--"
       // left as it was shown) leaves no altitude, not 0 m.
-      pos.altura = Tiene_Numero(text) ? static_cast<float>(Unidades().Convierte_a_Metrico(numero, MAG_ALTURA))
-                                      : WPT_SIN_ALTURA;
+      pos.altura = Tiene_Numero(text)
+                       ? static_cast<float>(Unidades().Convierte_a_Metrico(numero, MAG_ALTURA))
+                       : WPT_SIN_ALTURA;
       break;
     case 708: color = static_cast<uint32_t>(static_cast<long long>(numero)); break;
     case 709:

@@ -1717,7 +1717,8 @@ double Lugar_En(const TPolilineaCoords& poli, const TPuntoCoord& p) {
   for (int i = 0; i + 1 < poli.Numero_Puntos(); i++) {
     const TPuntoCoord &a = poli.puntos[i], &b = poli.puntos[i + 1];
     const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-    const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+    const double t =
+        l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
     const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y, d2 = ex * ex + ey * ey;
     if (mejor < 0 || d2 < mejor) {
       mejor = d2;
@@ -1735,7 +1736,8 @@ void Tramo_Forma(const TPolilineaCoords& forma, double l1, const TPuntoCoord& p1
   if (invertido) std::swap(l1, l2);
   poli.Vacia_Puntos();
   *poli.puntos.Nuevo() = invertido ? p2 : p1;
-  for (int i = static_cast<int>(l1) + 1; i <= static_cast<int>(l2) && i < forma.Numero_Puntos(); i++)
+  for (int i = static_cast<int>(l1) + 1; i <= static_cast<int>(l2) && i < forma.Numero_Puntos();
+       i++)
     if (i > l1 && i < l2) *poli.puntos.Nuevo() = forma.puntos[i];
   *poli.puntos.Nuevo() = invertido ? p1 : p2;
   if (invertido) poli.Invierte();
@@ -1759,10 +1761,13 @@ bool Calcula_Camino(TRedMapa& red, TDadesCamiCurt& datos, int inicio,
       const TPuntoCoord pa = red.Punto_Nodo(a);
       TPolilineaCoords forma;
       int clave_forma = ref_inicio.clave;
-      const bool con_forma = red.Obten_Geometria_Arco(clave_forma, -1.0f, pa, red.Punto_Nodo(b), forma) &&
-                             forma.Numero_Puntos() >= 2;
-      const double l_inicio = con_forma ? Lugar_En(forma, ref_inicio.punto) : pa.Distancia(ref_inicio.punto, DIST_ESFERA);
-      const double l_destino = con_forma ? Lugar_En(forma, ref_destino.punto) : pa.Distancia(ref_destino.punto, DIST_ESFERA);
+      const bool con_forma =
+          red.Obten_Geometria_Arco(clave_forma, -1.0f, pa, red.Punto_Nodo(b), forma) &&
+          forma.Numero_Puntos() >= 2;
+      const double l_inicio = con_forma ? Lugar_En(forma, ref_inicio.punto)
+                                        : pa.Distancia(ref_inicio.punto, DIST_ESFERA);
+      const double l_destino = con_forma ? Lugar_En(forma, ref_destino.punto)
+                                         : pa.Distancia(ref_destino.punto, DIST_ESFERA);
       const int de = l_destino > l_inicio ? a : b, hacia = de == a ? b : a;
       if (!Permitido_Entre(red, de, hacia) && Permitido_Entre(red, hacia, de)) {
         // A one-way road, the destination behind the start: the route
@@ -1771,15 +1776,17 @@ bool Calcula_Camino(TRedMapa& red, TDadesCamiCurt& datos, int inicio,
         datos.inicio_ajustado = red.Punto_Nodo(de);
         int nodo_inicio = de, nodo_destino = -1;
         Borra_Temporales borra{red};
-        red.Crea_Nodos_Temporales(nodo_inicio, TReferenciaRed(), datos.rumbo, nodo_destino, ref_destino);
-        if (!Calcula_y_Construye(red, datos, nodo_inicio, nodo_destino, corredor, modo)) return false;
+        red.Crea_Nodos_Temporales(nodo_inicio, TReferenciaRed(), datos.rumbo, nodo_destino,
+                                  ref_destino);
+        if (!Calcula_y_Construye(red, datos, nodo_inicio, nodo_destino, corredor, modo))
+          return false;
         TRuta& ruta = *datos.ruta;
         if (con_forma && ruta.puntos_onroad && ruta.Numero_Balizas() >= 2 &&
             ruta.puntos_onroad->Numero() > 0 && (*ruta.puntos_onroad)[0].nodo == -1) {
           // The leg of a start off the route (to node `de`) along the road.
           auto* tramo = new TPolilineaCoords();
-          Tramo_Forma(forma, l_inicio, ref_inicio.punto, de == a ? 0.0 : forma.Numero_Puntos() - 1.0,
-                      datos.inicio_ajustado, *tramo);
+          Tramo_Forma(forma, l_inicio, ref_inicio.punto,
+                      de == a ? 0.0 : forma.Numero_Puntos() - 1.0, datos.inicio_ajustado, *tramo);
           if (datos.inicio_red.Distancia(tramo->puntos[0], DIST_ESFERA) > 1.0) {
             tramo->puntos.Inserta(new TPuntoCoord(datos.inicio_red), 0);
             tramo->Calcula_Extremos();

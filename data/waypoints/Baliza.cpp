@@ -109,7 +109,7 @@ void TBaliza::Nom__Elemento(DString& text) { text = nom; }
 void TBaliza::Hint_Elemento(DString& text, int) {
   text.Vacia();
   if (!(flags_presentacion & WPT_VER_NOMBRE)) text << nom << "  ";
-  if (pos.altura > 1.0f || pos.altura < -1.0f) {
+  if (Altura_Conocida(pos.altura) && (pos.altura > 1.0f || pos.altura < -1.0f)) {
     DString h;
     Obten_String_Altura(h);
     text << h << "  ";

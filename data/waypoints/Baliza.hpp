@@ -51,6 +51,12 @@ enum : int {
 
 // Altitude of a waypoint whose altitude is unknown [m].
 constexpr float WPT_SIN_ALTURA = -9999.0f;
+// Whether an altitude [m] is one: in memory any altitude of -1000 m or
+// below means none (files carry -9999).
+constexpr bool Altura_Conocida(float altura) { return altura > -1000.0f; }
+// What a waypoint's list, properties and field values show for an unknown
+// altitude, as the instruments show a value they lack.
+constexpr char WPT_TEXTO_SIN_ALTURA[] = "--";
 
 class KT_API TBaliza : public TElementoGPS {
 public:

@@ -25,6 +25,14 @@ bool Formatea(TEnumCampo c) {
   }
 }
 
+// Whether the text begins, after blanks, with a number.
+bool Tiene_Numero(const char* text) {
+  while (*text == ' ' || *text == '\t') text++;
+  if (*text == '+' || *text == '-') text++;
+  if (*text == '.') text++;
+  return *text >= '0' && *text <= '9';
+}
+
 int Bit_De_Campo(TEnumCampo c) {
   switch (c) {
     case 718: return 0;
@@ -71,7 +79,13 @@ bool TBaliza::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool metr
         }
         v.numero = visibilidad * 0.01;
         break;
-      case 707: v.numero = pos.altura; break;
+      case 707:
+        v.numero = pos.altura;
+        if (!Altura_Conocida(pos.altura)) {
+          v.texto = WPT_TEXTO_SIN_ALTURA;
+          formatea = false;
+        }
+        break;
       case 708: v.numero = color; break;
       case 709:
         if (texto_transp) {
@@ -153,7 +167,13 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, TValCampo& v, DString&) {
       if (v.registro) pos = *static_cast<const TPuntoCoord*>(v.registro);
       break;
     case 706: visibilidad = static_cast<float>(numero * 100.0); break;
-    case 707: pos.altura = static_cast<float>(Unidades().Convierte_a_Metrico(numero, MAG_ALTURA)); break;
+    case 707:
+      // A text without a number (emptied, or the unknown altitude's "--"
+      // left as it was shown) leaves no altitude, not 0 m.
+      pos.altura = Tiene_Numero(text)
+                       ? static_cast<float>(Unidades().Convierte_a_Metrico(numero, MAG_ALTURA))
+                       : WPT_SIN_ALTURA;
+      break;
     case 708: color = static_cast<uint32_t>(static_cast<long long>(numero)); break;
     case 709:
       if (DString(Idioma_GPS[54]) == text) {

@@ -29,6 +29,19 @@ constexpr double kGradosMetro = 8.993216059187306e-6;
 
 thread_local TEstadisticaBusqueda estadistica;
 
+// Whether the routing options (`Params_Shortest_Route`) let a route take
+// arc j of the node: its class, its kind, its open flag (counted only with
+// option 64) and no barrier.
+inline bool Arco_Permitido(const TCursorNodo& c, int j, int opciones) {
+  const int clase = c.Clase(j), tipo = c.Tipo(j);
+  const bool abierto = (opciones & 64) != 0 ? c.Abierto(j) : true;
+  return !(clase == 0 && !(opciones & 32)) && !(!abierto && (opciones & 64)) &&
+         !((tipo == 2 && !(opciones & 2)) || (tipo == 4 && !(opciones & 4)) ||
+           (tipo == 5 && !(opciones & 8)) || (tipo == 7 && !(opciones & 16)) ||
+           (tipo == 6 && !(opciones & 1))) &&
+         c.Barrera(j) == 0;
+}
+
 // One arc of a node a search has reached, read once (see NodoLeido): what
 // the road rules and the turn table allow, and the best key value it was
 // put in the open list with. Sixteen bytes, so that the arcs of a node
@@ -503,20 +516,12 @@ class TBusquedaCamino {
       l->primero = static_cast<int32_t>(base);
       if (cargado) {
         l->num = static_cast<uint8_t>(num);
-        // The open flag counts only with option 64.
-        const bool con_abierto = (opciones & 64) != 0;
         for (int j = 0; j < l->num; j++) {
           ArcoBusqueda a{};
           a.destino = c.Destino(j);
           a.longitud = c.Longitud(j);
-          const int clase = c.Clase(j), tipo = c.Tipo(j);
-          const bool abierto = con_abierto ? c.Abierto(j) : true;
-          if (!(clase == 0 && !(opciones & 32)) && !(!abierto && (opciones & 64)) &&
-              !((tipo == 2 && !(opciones & 2)) || (tipo == 4 && !(opciones & 4)) ||
-                (tipo == 5 && !(opciones & 8)) || (tipo == 7 && !(opciones & 16)) ||
-                (tipo == 6 && !(opciones & 1))) &&
-              c.Barrera(j) == 0)
-            a.banderas |= kPermitido;
+          const int clase = c.Clase(j);
+          if (Arco_Permitido(c, j, opciones)) a.banderas |= kPermitido;
           if (corredor ? c.Principal(j) : true) a.banderas |= kPrincipal;
           if (!c.Compacto()) {
             // Two bits per incoming arc from bit 8 of the attribute word.
@@ -1691,6 +1696,57 @@ bool Calcula_y_Construye(TRedMapa& red, TDadesCamiCurt& datos, int inicio, int d
   return true;
 }
 
+namespace {
+
+// Whether the routing options let a route go from node `de` straight to
+// node `a` along one of its arcs.
+bool Permitido_Entre(TRedMapa& red, int de, int a) {
+  TCursorNodo c;
+  if (!c.Carga(red, de)) return false;
+  const int opciones = config_global.Params_Shortest_Route;
+  for (int j = 0; j < c.Num_Arcos(); j++)
+    if (c.Destino(j) == a && Arco_Permitido(c, j, opciones)) return true;
+  return false;
+}
+
+// Where p lies along the polyline: the index of the segment whose points
+// are nearest it plus the fraction of that segment before its foot
+// (plane geometry in degrees, enough to order points of one arc).
+double Lugar_En(const TPolilineaCoords& poli, const TPuntoCoord& p) {
+  double mejor = -1.0, lugar = 0.0;
+  for (int i = 0; i + 1 < poli.Numero_Puntos(); i++) {
+    const TPuntoCoord &a = poli.puntos[i], &b = poli.puntos[i + 1];
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double t =
+        l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+    const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y, d2 = ex * ex + ey * ey;
+    if (mejor < 0 || d2 < mejor) {
+      mejor = d2;
+      lugar = i + t;
+    }
+  }
+  return lugar;
+}
+
+// The piece of `forma` (an arc's shape) from the point at l1 to the point
+// at l2 (places of Lugar_En), from p1 to p2.
+void Tramo_Forma(const TPolilineaCoords& forma, double l1, const TPuntoCoord& p1, double l2,
+                 const TPuntoCoord& p2, TPolilineaCoords& poli) {
+  const bool invertido = l2 < l1;
+  if (invertido) std::swap(l1, l2);
+  poli.Vacia_Puntos();
+  *poli.puntos.Nuevo() = invertido ? p2 : p1;
+  for (int i = static_cast<int>(l1) + 1; i <= static_cast<int>(l2) && i < forma.Numero_Puntos();
+       i++)
+    if (i > l1 && i < l2) *poli.puntos.Nuevo() = forma.puntos[i];
+  *poli.puntos.Nuevo() = invertido ? p1 : p2;
+  if (invertido) poli.Invierte();
+  poli.Calcula_Extremos();
+  poli.Calcula_Longitud();
+}
+
+}  // namespace
+
 bool Calcula_Camino(TRedMapa& red, TDadesCamiCurt& datos, int inicio,
                     const TReferenciaRed& ref_inicio, int destino,
                     const TReferenciaRed& ref_destino, TCorredorRuta* corredor, int modo) {
@@ -1699,6 +1755,47 @@ bool Calcula_Camino(TRedMapa& red, TDadesCamiCurt& datos, int inicio,
     if (inicio == -1 && destino == -1 && ref_inicio.clave == ref_destino.clave &&
         ((ref_inicio.desde == ref_destino.desde && ref_inicio.hasta == ref_destino.hasta) ||
          (ref_inicio.desde == ref_destino.hasta && ref_inicio.hasta == ref_destino.desde))) {
+      // Both ends on one arc A - B. Which way the destination lies: along
+      // the arc's shape from A, else by the straight distances from A.
+      const int a = ref_inicio.desde, b = ref_inicio.hasta;
+      const TPuntoCoord pa = red.Punto_Nodo(a);
+      TPolilineaCoords forma;
+      int clave_forma = ref_inicio.clave;
+      const bool con_forma =
+          red.Obten_Geometria_Arco(clave_forma, -1.0f, pa, red.Punto_Nodo(b), forma) &&
+          forma.Numero_Puntos() >= 2;
+      const double l_inicio = con_forma ? Lugar_En(forma, ref_inicio.punto)
+                                        : pa.Distancia(ref_inicio.punto, DIST_ESFERA);
+      const double l_destino = con_forma ? Lugar_En(forma, ref_destino.punto)
+                                         : pa.Distancia(ref_destino.punto, DIST_ESFERA);
+      const int de = l_destino > l_inicio ? a : b, hacia = de == a ? b : a;
+      if (!Permitido_Entre(red, de, hacia) && Permitido_Entre(red, hacia, de)) {
+        // A one-way road, the destination behind the start: the route
+        // leaves from the arc's end ahead of the start (node `de`, which
+        // the vehicle reaches first) and comes round to the destination.
+        datos.inicio_ajustado = red.Punto_Nodo(de);
+        int nodo_inicio = de, nodo_destino = -1;
+        Borra_Temporales borra{red};
+        red.Crea_Nodos_Temporales(nodo_inicio, TReferenciaRed(), datos.rumbo, nodo_destino,
+                                  ref_destino);
+        if (!Calcula_y_Construye(red, datos, nodo_inicio, nodo_destino, corredor, modo))
+          return false;
+        TRuta& ruta = *datos.ruta;
+        if (con_forma && ruta.puntos_onroad && ruta.Numero_Balizas() >= 2 &&
+            ruta.puntos_onroad->Numero() > 0 && (*ruta.puntos_onroad)[0].nodo == -1) {
+          // The leg of a start off the route (to node `de`) along the road.
+          auto* tramo = new TPolilineaCoords();
+          Tramo_Forma(forma, l_inicio, ref_inicio.punto,
+                      de == a ? 0.0 : forma.Numero_Puntos() - 1.0, datos.inicio_ajustado, *tramo);
+          if (datos.inicio_red.Distancia(tramo->puntos[0], DIST_ESFERA) > 1.0) {
+            tramo->puntos.Inserta(new TPuntoCoord(datos.inicio_red), 0);
+            tramo->Calcula_Extremos();
+            tramo->Calcula_Longitud();
+          }
+          ruta.Pon_Polilinea_Tramo(tramo, 0);
+        }
+        return true;
+      }
       if (std::fabs(ref_inicio.posicion - ref_destino.posicion) < 0.9) {
         // Both ends at one place of the arc: the straight route.
         Crea_Ruta_Directa(datos.inicio_red, datos.destino_red, *datos.ruta);
@@ -1710,6 +1807,13 @@ bool Calcula_Camino(TRedMapa& red, TDadesCamiCurt& datos, int inicio,
       if (red.Obten_Geometria_Arco(clave, ref_inicio.posicion, ref_inicio.punto,
                                    ref_destino.punto, poli) &&
           poli.Numero_Puntos() >= 2) {
+        Ruta_De_Polilinea(poli, *datos.ruta);
+        return true;
+      }
+      // Both ends inside segments of the shape: the piece between them
+      // (the search below cannot split one arc twice).
+      if (con_forma) {
+        Tramo_Forma(forma, l_inicio, ref_inicio.punto, l_destino, ref_destino.punto, poli);
         Ruta_De_Polilinea(poli, *datos.ruta);
         return true;
       }

@@ -374,9 +374,10 @@ bool TRedMapa::Punto_Cercano_Polilinea(const TPolilineaCoords& poli, int i1, int
     if (p.x < std::fmin(a.x, b.x) - r || p.x > std::fmax(a.x, b.x) + r ||
         p.y < std::fmin(a.y, b.y) - r || p.y > std::fmax(a.y, b.y) + r)
       continue;
-    vector2D pie(0, 0);
+    // A point on the segment itself (d = 0) is the nearest one too, and
+    // then the distance leaves the foot unwritten: the foot is the point.
+    vector2D pie = p;
     const double d = Distancia_Punto_Segmento(p, a, b, &pie);
-    // A point on the segment itself (d = 0) is the nearest one too.
     if (d >= 0 && d < r) {
       r = d;
       cercano = TPuntoCoord(pie.x, pie.y);

@@ -64,11 +64,16 @@ std::string Grados(double v, bool lat) {
   return s;
 }
 
-// RMC and GGA of a fix at second t after 12:00:00.
+// The fixes' date (RMC ddmmyy): that of the sample map's roads, exported
+// from OpenStreetMap on 2016-12-27 (tools/mpvf/muestras/README.md). A fixed date, never
+// the computer's: the drive is the same whenever it runs.
+constexpr char kFecha[] = "271216";
+
+// RMC and GGA of a fix at second t after 12:00:00 of kFecha.
 void Fijo(FILE* f, int t, Punto p, double rumbo, double nudos) {
   char hora[16], resto[64];
   std::snprintf(hora, sizeof hora, "%02d%02d%02d", 12 + t / 3600, t / 60 % 60, t % 60);
-  std::snprintf(resto, sizeof resto, "%.1f,%.1f,161226,,,A", nudos, rumbo);
+  std::snprintf(resto, sizeof resto, "%.1f,%.1f,%s,,,A", nudos, rumbo, kFecha);
   const std::string pos = Grados(p.y, true) + "," + Grados(p.x, false);
   std::fprintf(f, "%s\n", Sentencia(std::string("GPRMC,") + hora + ",A," + pos + "," + resto).c_str());
   std::fprintf(f, "%s\n", Sentencia(std::string("GPGGA,") + hora + "," + pos + ",1,08,1.0,10.0,M,0.0,M,,").c_str());

@@ -173,15 +173,20 @@ cat > "$WORK/destino.gpx" <<FIN
 <wpt lat="57.7033265" lon="11.9706233"><name>Avenyn</name></wpt>
 </gpx>
 FIN
+# abre_gpx FILE BEFORE SUFFIX: the File menu of the tool bar shown in the
+# picture BEFORE, "Open...", the path $WORK/FILE typed.
+abre_gpx() {
+  toca 14 292
+  espera_cambio "archivo$3.png" "$WORK/$2" 768
+  toca 40 150
+  espera_cambio "selector$3.png" "$WORK/archivo$3.png" 768
+  toca 120 97
+  xdotool type --window "$W" --delay 20 "$WORK/$1"
+  xdotool key --window "$W" Return
+}
 toca 204 12
 espera_cambio barra.png "$WORK/sin_popup.png" 768
-toca 14 292
-espera_cambio archivo.png "$WORK/barra.png" 768
-toca 40 150
-espera_cambio selector.png "$WORK/archivo.png" 768
-toca 120 97
-xdotool type --window "$W" --delay 20 "$WORK/destino.gpx"
-xdotool key --window "$W" Return
+abre_gpx destino.gpx barra.png ""
 # "N X Y": how many red pixels of the map area of the picture $1 the
 # picture $2 lacks, and the leftmost of them (the edge of the symbol).
 rojos_nuevos() {
@@ -189,27 +194,35 @@ rojos_nuevos() {
     -fx '(u.r > 0.8 && u.g < 0.25 && u.b < 0.25 && !(v.r > 0.8 && v.g < 0.25 && v.b < 0.25)) ? 1 : 0' txt:- |
     awk -F'[,: ]+' '/#FFFFFF|white/ { n++; if (x == "" || $1 < x) { x = $1; y = $2 + 28 } } END { print n + 0, x, y }'
 }
+# _con_baliza NAME BEFORE: a new waypoint's symbol in the picture NAME
+# that BEFORE lacks, at BX, BY.
 _con_baliza() {
-  captura "$1" && set -- $(rojos_nuevos "$1" barra.png) && [ "$1" -gt 40 ] && BX=$2 BY=$3 ||
-    { DETALLE="see $WORK/baliza.png"; false; }
+  captura "$1" && set -- "$1" $(rojos_nuevos "$1" "$2") && [ "$2" -gt 40 ] && BX=$3 BY=$4 ||
+    { DETALLE="see $WORK/$1"; false; }
 }
-espera "the waypoint on the map" _con_baliza baliza.png
+espera "the waypoint on the map" _con_baliza baliza.png barra.png
 espera_quieta baliza.png
-_con_baliza baliza.png || falla "the waypoint gone from $WORK/baliza.png"
+_con_baliza baliza.png barra.png || falla "the waypoint gone from $WORK/baliza.png"
 [ "$BX" -gt 160 ] && [ "$BY" -gt 80 ] && [ "$BY" -lt 160 ] ||
   falla "the waypoint at $BX, $BY, not east of the vehicle (see $WORK/baliza.png)"
 
 # "Pop-up on next tap" and a tap on the waypoint's symbol: the waypoint's
 # pop-up (a reviewed picture of its corner); "Go to this waypoint": the
 # route to it drawn, not the one to the address.
-toca 226 12
-espera_cambio menu_baliza.png "$WORK/baliza.png" 768
-toca 196 62
-espera_cambio vista_baliza.png "$WORK/menu_baliza.png" 768
-toca 83 220
-espera_cambio sin_menu_baliza.png "$WORK/vista_baliza.png" 768
-toca $((BX + 4)) "$BY"
-espera_cambio popup_baliza.png "$WORK/sin_menu_baliza.png"
+# popup_en NAME: "Pop-up on next tap" over the picture NAME.png, and a tap
+# on the waypoint's symbol (BX, BY): its pop-up, popup_NAME.png (the map
+# before it: sin_menu_NAME.png).
+popup_en() {
+  toca 226 12
+  espera_cambio "menu_$1.png" "$WORK/$1.png" 768
+  toca 196 62
+  espera_cambio "vista_$1.png" "$WORK/menu_$1.png" 768
+  toca 83 220
+  espera_cambio "sin_menu_$1.png" "$WORK/vista_$1.png" 768
+  toca $((BX + 4)) "$BY"
+  espera_cambio "popup_$1.png" "$WORK/sin_menu_$1.png"
+}
+popup_en baliza
 convert "$WORK/popup_baliza.png" -crop 136x140+104+180 +repage "$WORK/esquina_baliza.png"
 if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then cp "$WORK/esquina_baliza.png" "$DORADAS/popup_baliza.png"; fi
 como esquina_baliza.png "$DORADAS/popup_baliza.png" 300 ||
@@ -225,6 +238,41 @@ naranja_junto() {
 [ "$(naranja_junto sin_menu_baliza.png)" -lt 5 ] || falla "orange at the waypoint before, see $WORK/sin_menu_baliza.png"
 [ "$(naranja_junto a_baliza.png)" -gt 20 ] || falla "no route to the waypoint, see $WORK/a_baliza.png"
 echo "route to the waypoint: $NARANJA orange pixels"
+
+# A second waypoint file, the same way (the tool bar still shown): its
+# waypoint on a point of the shape of Östra Hamngatan's northbound
+# carriageway (one way), 170 m north-east of the vehicle; its "Go to this
+# waypoint": a road route, where a point on a road's shape once got the
+# straight line.
+printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
+  '<gpx version="1.1" creator="pathmira_destinos_x11" xmlns="http://www.topografix.com/GPX/1/1">' \
+  '<wpt lat="57.7045318" lon="11.9693318"><name>Hamngatan</name></wpt>' '</gpx>' > "$WORK/hamngatan.gpx"
+abre_gpx hamngatan.gpx a_baliza.png _2
+espera "the second waypoint on the map" _con_baliza hamngatan.png a_baliza.png
+espera_quieta hamngatan.png
+_con_baliza hamngatan.png a_baliza.png || falla "the second waypoint gone from $WORK/hamngatan.png"
+popup_en hamngatan
+toca 180 304
+otra_ruta a_hamngatan.png popup_hamngatan.png 100
+echo "route to the second waypoint: $NARANJA orange pixels"
+# en_recta AFTER BEFORE X1 Y1 X2 Y2: how many of five points from 25 % to
+# 75 % of the way from (X1, Y1) to (X2, Y2) have, within 4 pixels, route
+# orange of the picture AFTER that BEFORE lacks.
+en_recta() {
+  convert "$WORK/$1" "$WORK/$2" -fx '(abs(u.r - 1) < 0.05 && abs(u.g - 0.647) < 0.05 && u.b < 0.05 &&
+    !(abs(v.r - 1) < 0.05 && abs(v.g - 0.647) < 0.05 && v.b < 0.05)) ? 1 : 0' "$WORK/nuevo_$1"
+  N=0
+  for f in 2 3 4 5 6; do
+    x=$(( $3 + ($5 - $3) * f / 8 - 4 )) y=$(( $4 + ($6 - $4) * f / 8 - 4 ))
+    [ "$(convert "$WORK/nuevo_$1" -crop 9x9+$x+$y +repage -format '%[fx:int(mean*w*h+0.5)]' info:)" -gt 0 ] &&
+      N=$((N + 1))
+  done
+  echo "$N"
+}
+# On the roads, not the straight line: the new route leaves the way from
+# the vehicle (centred on the map, at 120, 115) to the waypoint's symbol.
+[ "$(en_recta a_hamngatan.png sin_menu_hamngatan.png 120 115 $((BX + 4)) $((BY + 2)))" -le 1 ] ||
+  falla "a straight line to the waypoint, see $WORK/a_hamngatan.png"
 
 pide_cierre
 xdotool key --window "$W" Down Return

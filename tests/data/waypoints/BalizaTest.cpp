@@ -109,6 +109,70 @@ TEST_F(Baliza, FieldGetSetTable) {
   EXPECT_DOUBLE_EQ(w.pos.x, 2.25) << "no point: the position stays";
 }
 
+// The altitude as the lists and the properties show it (field 707, in the
+// user's unit): "--" for an unknown one (-9999 m in files, any altitude of
+// -1000 m or below in memory), never the -9999 that stands for it.
+TEST_F(Baliza, AltitudeTextShowsAnUnknownAltitudeAsDashes) {
+  struct Caso {
+    const char* legend;
+    float altura;
+    bool con_unidad;
+    const char* texto;
+  } casos[] = {
+      {"unknown, as files carry it", WPT_SIN_ALTURA, false, "--"},
+      {"unknown, with the unit asked for", WPT_SIN_ALTURA, true, "--"},
+      {"-1000 m, none in memory", -1000.0f, false, "--"},
+      {"-999 m, an altitude", -999.0f, false, "-999"},
+      {"below sea level", -12.0f, true, "-12 m"},
+      {"sea level", 0.0f, false, "0"},
+      {"a summit", 1234.0f, true, "1234 m"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TBaliza w;
+    w.pos = TPuntoCoord(2, 41, c.altura);
+    TValCampo r;
+    EXPECT_TRUE(w.Retorna_Val_Campo_Global(707, r, false, c.con_unidad));
+    EXPECT_STREQ(r.texto.c_str(), c.texto);
+    EXPECT_FLOAT_EQ(static_cast<float>(r.numero), c.altura);
+  }
+}
+
+// What the properties page gives back for the altitude: the text it showed
+// (unchanged, emptied or a number typed over it). A text without a number
+// leaves no altitude, which the GPX writer then leaves out, not 0 m.
+TEST_F(Baliza, AnAltitudeWithoutNumberStaysUnknown) {
+  struct Caso {
+    const char* legend;
+    float antes;
+    const char* escrito;  // nullptr: the text the field showed
+    float despues;
+  } casos[] = {
+      {"unknown, its text given back", WPT_SIN_ALTURA, nullptr, WPT_SIN_ALTURA},
+      {"unknown, emptied", WPT_SIN_ALTURA, "", WPT_SIN_ALTURA},
+      {"unknown, blanks", WPT_SIN_ALTURA, "  ", WPT_SIN_ALTURA},
+      {"unknown, a number typed", WPT_SIN_ALTURA, "12", 12.0f},
+      {"known, its text given back", 250.0f, nullptr, 250.0f},
+      {"known, emptied", 250.0f, "", WPT_SIN_ALTURA},
+      {"known, below sea level typed", 250.0f, "-3.5", -3.5f},
+      {"known, a fraction without its 0", 250.0f, ".5", 0.5f},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TBaliza w;
+    w.pos = TPuntoCoord(2, 41, c.antes);
+    TValCampo v;
+    if (c.escrito) {
+      v.texto = c.escrito;
+    } else {
+      w.Retorna_Val_Campo_Global(707, v, false, true);
+    }
+    DString error;
+    EXPECT_TRUE(w.Modifica_Campo_Global2(707, v, error));
+    EXPECT_FLOAT_EQ(w.pos.altura, c.despues);
+  }
+}
+
 TEST_F(Baliza, FieldAnswersWithoutValue) {
   TBaliza w;
   TValCampo r;
@@ -209,6 +273,17 @@ TEST_F(Baliza, HintLeavesOutWhatTheMapShows) {
   DString h;
   w.Hint_Elemento(h, 0);
   EXPECT_EQ(std::string(h.c_str()).find("Hut"), std::string::npos);
+  // An unknown altitude is left out as one of 0.5 m is; a real one shows.
+  for (float altura : {WPT_SIN_ALTURA, -1000.0f}) {
+    w.pos.altura = altura;
+    w.Hint_Elemento(h, 0);
+    EXPECT_EQ(std::string(h.c_str()).find("99"), std::string::npos) << h.c_str();
+    EXPECT_EQ(std::string(h.c_str()).find("1000"), std::string::npos) << h.c_str();
+  }
+  w.pos.altura = 1234.0f;
+  w.Hint_Elemento(h, 0);
+  EXPECT_EQ(std::string(h.c_str()).rfind("1234  ", 0), 0u) << h.c_str();
+  w.pos.altura = 0.5f;
   w.flags_presentacion = 0;
   w.descripcion = "wooden";
   w.Hint_Elemento(h, 0);

@@ -118,8 +118,10 @@ class Pueblo : public MapaAbierto {
     ASSERT_TRUE(Abre(kt_mpvf::Escribe_Mapa(m)));
   }
   // A route on the map from (x1, y1) to (x2, y2): its length [m] and the
-  // names of its points, or -1 when none was made.
-  double Ruta(double x1, double y1, double x2, double y2, std::vector<std::string>& nombres) {
+  // names of its points (and the points of its first leg's line, when
+  // asked), or -1 when none was made.
+  double Ruta(double x1, double y1, double x2, double y2, std::vector<std::string>& nombres,
+              int* puntos_primer_tramo = nullptr) {
     TRuta ruta;
     TDadesCamiCurt d;
     d.inicio = TPuntoCoord(x1, y1);
@@ -131,6 +133,9 @@ class Pueblo : public MapaAbierto {
     }
     nombres.clear();
     for (int i = 0; i < ruta.Numero_Balizas(); i++) nombres.push_back(ruta.Punto(i).nom.c_str());
+    if (puntos_primer_tramo && ruta.Numero_Balizas() > 0)
+      if (auto* tramo = dynamic_cast<TPolilineaCoords*>(ruta.Punto(0).polilinea))
+        *puntos_primer_tramo = tramo->Numero_Puntos();
     return ruta.Longitud();
   }
   kt_mpvf::FuenteMapa fuente_;
@@ -215,6 +220,47 @@ TEST_F(Pueblo, RoutesKeepToTheRoadsAndTheOneWayStreet) {
   EXPECT_EQ(nombres.back(), "End");
 }
 
+// Both ends on Via Unica (one way east, node 3 to node 4, a tile border
+// at 7.02): the way east is the piece of the street between them; the way
+// west goes on east to node 4 and round by Via Ritorno, Via Lunga and Via
+// Corta (about 2.6 km) instead of against the one-way street, once a
+// search that found no way (one arc is not split twice) or the straight
+// line.
+TEST_F(Pueblo, BothEndsOnTheOneWayStreet) {
+  Opciones_Ruta o;
+  struct Caso {
+    const char* legend;
+    double x1, y1, x2, y2;
+    double minimo, maximo;  // [m]
+    std::vector<std::string> nombres;
+    int puntos_primer_tramo;  // its line's points (-1: none, a straight leg; 0: not looked at)
+  };
+  const Caso casos[] = {
+      // The piece of the street across the tile border at 7.02 (a point
+      // of each tile's line there).
+      {"east, both inside segments", 7.0121, 45.0085, 7.0239, 45.0085, 915, 945, {"Start", "End"}, 4},
+      {"east, within one segment", 7.0125, 45.0085, 7.0175, 45.0085, 380, 410, {"Start", "End"}, -1},
+      // 8 m east to node 4, then round: one manoeuvre, into Via Corta.
+      {"west, both inside segments", 7.0239, 45.0085, 7.0121, 45.0085, 2450, 2750, {"Start", "Via Corta", "End"},
+       0},
+      // 510 m east to node 4 first (beyond the 40 m of an end off the
+      // route: a leg of its own, along the street across the tile
+      // border), then round.
+      {"west, within one segment", 7.0175, 45.0085, 7.0125, 45.0085, 3000, 3300,
+       {"Start", "OnRoadStart", "Via Corta", "End"}, 4},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    std::vector<std::string> nombres;
+    int puntos = -1;
+    const double largo = Ruta(c.x1, c.y1, c.x2, c.y2, nombres, &puntos);
+    EXPECT_GT(largo, c.minimo);
+    EXPECT_LT(largo, c.maximo);
+    EXPECT_EQ(nombres, c.nombres);
+    if (c.puntos_primer_tramo != 0) EXPECT_EQ(puntos, c.puntos_primer_tramo);
+  }
+}
+
 class MapaMuestra : public kt_test::ConDatums {};
 
 TEST_F(MapaMuestra, TheShippedMapOpensSearchesAndRoutes) {
@@ -253,6 +299,53 @@ TEST_F(MapaMuestra, TheShippedMapOpensSearchesAndRoutes) {
   EXPECT_GT(ruta.Longitud(), recta);
   EXPECT_LT(ruta.Longitud(), 2.5 * recta);
   EXPECT_GE(ruta.Numero_Balizas(), 3);
+}
+
+
+// Every point of the shape of Östra Hamngatan (both one-way carriageways,
+// points of the map source text), as a destination from where the road
+// tests' drive stops, off the road south-west of it: a route on the roads
+// that ends at the point. A point on a vertex of the road's shape once got
+// a reference without its place (0, 0), and then the straight line.
+TEST_F(MapaMuestra, ThePointsOfAOneWayStreetAreReachedOnTheRoads) {
+  TMapaVectorialFast mapa(nullptr);
+  DString error;
+  ASSERT_TRUE(mapa.Lee_Mapa(TStringNomFitx(kt_platform::FromSystemPath(KT_MAPA_MUESTRA).c_str()), error, nullptr,
+                            nullptr, false))
+      << error.c_str();
+  Opciones_Ruta o;
+  const TPuntoCoord parado(11.967638, 57.703053);
+  struct Caso {
+    const char* legend;
+    double x, y;
+  };
+  const Caso casos[] = {
+      {"southbound, node 836", 11.9662727, 57.7097607},  {"southbound, node 837", 11.966439, 57.7094731},
+      {"southbound, node 838", 11.9666802, 57.7089866},  {"southbound, node 841", 11.9672064, 57.7081062},
+      {"southbound, node 795", 11.9680957, 57.7064291},  {"southbound, node 1150", 11.9684172, 57.7058367},
+      {"southbound, node 1154", 11.9693208, 57.7041714}, {"northbound, node 8", 11.9695582, 57.7042796},
+      {"northbound, node 1155", 11.9693318, 57.7045318}, {"northbound, node 1156", 11.969159, 57.7048434},
+      {"northbound, node 1160", 11.9683212, 57.7064672}, {"northbound, node 842", 11.9680455, 57.7069738},
+      {"northbound, node 843", 11.9677482, 57.7075587},  {"northbound, node 844", 11.9676414, 57.7077634},
+      {"northbound, node 2955", 11.9674955, 57.7080587}, {"northbound, node 845", 11.9669615, 57.7090266},
+      {"northbound, node 2970", 11.9665673, 57.7098082},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    const TPuntoCoord destino(c.x, c.y);
+    TRuta ruta;
+    TDadesCamiCurt d;
+    d.inicio = parado;
+    d.destino = destino;
+    d.ruta = &ruta;
+    ASSERT_TRUE(mapa.Calcula_Ruta(d, &mapa)) << d.error.c_str();
+    EXPECT_EQ(d.en_carretera, 1);
+    EXPECT_GE(ruta.Numero_Balizas(), 3);
+    EXPECT_GT(ruta.Longitud(), kt_mpvf::Longitud_Metros(parado.x, parado.y, c.x, c.y));
+    ASSERT_GT(ruta.Numero_Balizas(), 0);
+    const TPuntoCoord& fin = ruta.Punto(ruta.Numero_Balizas() - 1).pos;
+    EXPECT_LT(kt_mpvf::Longitud_Metros(fin.x, fin.y, c.x, c.y), 2.0) << fin.x << " " << fin.y;
+  }
 }
 
 }  // namespace

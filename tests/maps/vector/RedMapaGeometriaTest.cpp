@@ -166,6 +166,10 @@ TEST_F(GeometriaRed, NearestPointOfAnArc) {
       {"else the foot on a segment", {7.0203, 45.0052}, 1e-7, true, 7.0203, 45.005, 3.5f},
       {"nothing nearer than the best", {7.0203, 45.0052}, 3.9e-8, false, 0, 0, 0},
       {"a point on the road itself", {7.0174, 45.005}, 1e-6, true, 7.0174, 45.005, 1.5f},
+      // Within 1e-5 of a segment's end the distance is 0 and has no foot:
+      // the point itself is the nearest one.
+      {"a point at a segment's end, no vertex nearer than the best", {7.019995, 45.005}, 1e-11, true, 7.019995,
+       45.005, 1.5f},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);

@@ -74,21 +74,27 @@ void Copia(char* destino, size_t tam, const std::string& texto) {
   destino[n] = '\0';
 }
 
-// The program's window answers on its class socket.
+// The program's window answers on its class socket. The program serves
+// the socket from its message loop: while it is busy (a paint, a file
+// opened, a loaded machine) the answer comes late, and the client waits
+// for it as long as for a reply rather than take a busy program for none.
 bool Existe_Ventana() {
   kt_platform::PeticionClase p;
   p.tipo = kt_platform::PeticionClase::Find;
   std::string respuesta;
-  return kt_platform::EnviaPeticionClase(kClaseVentana, p, respuesta) && respuesta == "ok";
+  return kt_platform::EnviaPeticionClase(kClaseVentana, p, respuesta, kEsperaRespuestaMs) && respuesta == "ok";
 }
 
+// A post the program took late is still carried out: a client that gave
+// up on it would write its next request over this one before the program
+// read it.
 bool Posta_Ventana(uintptr_t wparam) {
   kt_platform::PeticionClase p;
   p.tipo = kt_platform::PeticionClase::Post;
   p.mensaje = kMensajeAPI;
   p.wParam = wparam;
   std::string respuesta;
-  return kt_platform::EnviaPeticionClase(kClaseVentana, p, respuesta) && respuesta == "ok";
+  return kt_platform::EnviaPeticionClase(kClaseVentana, p, respuesta, kEsperaRespuestaMs) && respuesta == "ok";
 }
 
 std::string Fichero(const char* nombre) { return kt_platform::ToSystemPath(carpeta + "\\" + nombre); }
@@ -106,7 +112,13 @@ int Envia_Paquete(char letra, const std::string& argumentos, size_t maximo, std:
   if (!peticion.Escribe(linea)) return 6;
   if (!evento) evento = std::make_unique<kt_platform::TEventoUsuario>("EventVantoAPI");
   evento->Resetea();
-  if (!Posta_Ventana(15) || !evento->Espera(kEsperaRespuestaMs)) return 7;
+  // The reply is waited for kEsperaRespuestaMs from the post, the post's
+  // own wait included.
+  const auto inicio = std::chrono::steady_clock::now();
+  if (!Posta_Ventana(15)) return 7;
+  const auto pasado =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
+  if (!evento->Espera(std::max(0, kEsperaRespuestaMs - static_cast<int>(pasado)))) return 7;
   if (kt_platform::LeeFicheroPropio(Fichero("PACKETRX.DAT"), respuesta, maximo, true) !=
       kt_platform::TLecturaPropia::Leido)
     return 8;

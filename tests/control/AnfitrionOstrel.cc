@@ -9,7 +9,9 @@
 //
 // Script "guion.txt" beside it: lines "<request line>\t<reply>"; the reply
 // "SILENCIO" sends nothing; "ECO" answers "G|" and the text after the
-// request's last comma, 300 ms later. Without a line: "F|0" answers
+// request's last comma, 300 ms later; "OCUPADO" answers "A|", then holds
+// the message loop 1500 ms (a program busy after it, its class socket
+// unanswered meanwhile). Without a line: "F|0" answers
 // "G|hello world!", any other request "A|". The program writes its pid to
 // "pid" and ends on SIGTERM or after 120 s (a timer checks).
 #include <signal.h>
@@ -69,8 +71,13 @@ void Atiende(const std::string& carpeta, kt_platform::TEventoUsuario& evento) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     respuesta = "G|" + peticion.substr(peticion.find_last_of(',') + 1);
   }
-  kt_platform::TFicheroPeticion f;
-  if (f.Abre(carpeta + "/PACKETRX.DAT") && f.Escribe(respuesta)) evento.Pon();
+  const bool ocupado = respuesta == "OCUPADO";
+  if (ocupado) respuesta = "A|";
+  {
+    kt_platform::TFicheroPeticion f;
+    if (f.Abre(carpeta + "/PACKETRX.DAT") && f.Escribe(respuesta)) evento.Pon();
+  }
+  if (ocupado) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 }
 
 std::string carpeta;

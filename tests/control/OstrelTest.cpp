@@ -197,6 +197,20 @@ TEST_F(Ostrel, ExchangesWithTheProgram) {
   EXPECT_EQ(dos, (std::vector<std::string>{"0", "0|2"}));
 }
 
+// A program busy for a while after a request (its message loop, which
+// answers the class socket, held 1.5 s): the next requests wait for it
+// within the reply's 3 s and are each carried out once, in turn; none is
+// given up early and written over by the next before the program read it.
+TEST_F(Ostrel, WaitsForABusyProgram) {
+  ASSERT_TRUE(kt_platform::RegistryWrite("HKLM\\SOFTWARE\\Kartovel\\General", "Path_EXE",
+                                         kt_platform::FromSystemPath(anfitrion())));
+  ASSERT_EQ(Cliente({"init"}), std::vector<std::string>{"0"});
+  kt_test::WriteFile(prog() + "/guion.txt", "I|1\tOCUPADO\n");
+  EXPECT_EQ(Cliente({"init", "exec", "1", "exec", "2", "exec", "3"}),
+            (std::vector<std::string>{"0", "0", "0", "0"}));
+  EXPECT_EQ(Log(), "F|0\nF|0\nI|1\nI|2\nI|3\n");
+}
+
 // The library against the engine itself: a headless host of the document
 // and view, started by the library through "Path_EXE".
 TEST_F(Ostrel, DrivesTheEngine) {

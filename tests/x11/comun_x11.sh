@@ -13,8 +13,12 @@ PAGINAS=$AQUI/../data/uiengine/pages
 # inicia_control ETIQUETA N PLAZO PROGRAMA CLIENTE [DATOS]: the start of a
 # test that drives the program and its external-control client: the
 # arguments into PROGRAMA, CLIENTE and DATOS, the deadline (PLAZO seconds
-# unless KARTOVEL_X11_PLAZO says otherwise), `prepara N`, and event and
-# queue names of the test's own (ETIQUETA and the process number).
+# unless KARTOVEL_X11_PLAZO says otherwise), `prepara N`, event and queue
+# names of the test's own (ETIQUETA and the process number), and the
+# program run from a folder of the test's own (programa_propio): the client
+# and the program exchange requests and replies through files of the
+# program's folder, and a request that the program read late (the
+# client's wait ran out) was found overwritten by another test's client.
 inicia_control() {
   KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-$3}
   PROGRAMA=$4
@@ -22,6 +26,7 @@ inicia_control() {
   DATOS=${6:-}
   prepara "$2"
   export KARTOVEL_IPC_ETIQUETA=$1$$
+  programa_propio
 }
 prepara() {
   WORK=$(mktemp -d)
@@ -159,11 +164,16 @@ arranca_xvfb() {
 # PROGRAMA run from a folder of the test's own ($WORK/programa): the
 # program copied (its own folder is where it finds its resources and keeps
 # Home and the recent destinations), each other entry of its folder linked
-# but for those two files, which it starts without.
+# but for the files the program writes there, which it starts without:
+# those two, its log, and the external-control exchange files
+# (PACKETTX.DAT, PACKETRX.DAT).
 programa_propio() {
   mkdir "$WORK/programa"
   for f in "$(dirname "$PROGRAMA")"/*; do
-    case ${f##*/} in Home.wpt* | historics.wpt* | "${PROGRAMA##*/}") ;; *) ln -s "$f" "$WORK/programa/" ;; esac
+    case ${f##*/} in
+      Home.wpt* | historics.wpt* | kartovel_log.txt | PACKET[RT]X.DAT | "${PROGRAMA##*/}") ;;
+      *) ln -s "$f" "$WORK/programa/" ;;
+    esac
   done
   cp "$PROGRAMA" "$WORK/programa/" || falla "no copy of the program"
   PROGRAMA=$WORK/programa/${PROGRAMA##*/}

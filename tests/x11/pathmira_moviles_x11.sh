@@ -19,9 +19,23 @@ mapa_arena uno
 arranca "$WORK/uno.map"
 acepta
 espera_arena mapa.png
-cliente() { R=$(timeout "$(resto)" "$CLIENTE" init "$@" 2>&1) || falla "control $*: $R"; }
-cliente punto 2.49 41.49 120 Boat note 1.5 3 punto 2.51 41.51 130 Ship w 1 4
-espera_cambio moviles.png "$WORK/mapa.png" 200
+# One run of the control client: the greeting, then the requests given.
+# Each answer is 0, or 7 when the program took the request after the
+# client's wait ran out (a busy machine): the request stays in the
+# program's folder and is carried out all the same, so each request is
+# followed by a wait for the picture that shows it, before the next one
+# would take its place. Any other answer fails.
+cliente() {
+  R=$(timeout "$(resto)" "$CLIENTE" init "$@" 2>&1) || falla "control $*: $R"
+  echo "$* => $(echo $R)" >> "$WORK/control"
+  for r in $R; do
+    case $r in 0 | 7) ;; *) falla "control $*: $(echo $R)" ;; esac
+  done
+}
+cliente punto 2.49 41.49 120 Boat note 1.5 3
+espera_cambio boat0.png "$WORK/mapa.png" 200
+cliente punto 2.51 41.51 130 Ship w 1 4
+espera_cambio moviles.png "$WORK/boat0.png" 200
 
 # Yellow pixels of the picture $1 (the highlighted label) in all and in the
 # box below the map's centre (the map area's centre is 120, 146).

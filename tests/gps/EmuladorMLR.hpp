@@ -159,19 +159,27 @@ class EmuladorMLR {
     if (r == kRates.end()) return;
     nmea_ = false;
     baudios_ = r->second;
-    // A receiver needs a moment to change its rate (and the driver to
-    // purge the port it has just reopened).
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A receiver needs a moment to change its rate, and the driver to
+    // purge the port it reopens at that rate: the packets come 300 ms after
+    // the port is at the rate (a purge after them would lose them, and the
+    // driver would wait for its start packet for ever).
+    const auto t0 = std::chrono::steady_clock::now();
+    while (Baudios_Pty(master_) != baudios_ && !fin_ &&
+           std::chrono::steady_clock::now() - t0 < std::chrono::seconds(30))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Habla(modo[1] == '1' ? paquetes_track : paquetes_balizas);
     baudios_ = 4800;
   }
 
-  // Waits (up to 3 s) for the port to be at the receiver's rate, then
-  // writes; nothing is written when it never is.
+  // Waits (up to 30 s: a loaded machine can take seconds to reopen the
+  // port, and a driver waiting for a start packet waits for ever) for the
+  // port to be at the receiver's rate, then writes; nothing is written when
+  // it never is.
   void Habla(const std::string& bytes) {
     const auto t0 = std::chrono::steady_clock::now();
     while (Baudios_Pty(master_) != baudios_) {
-      if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(3) || fin_) return;
+      if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(30) || fin_) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(30));

@@ -85,8 +85,13 @@ bool TAnticipoCeldas::Toma(int indice, TCeldaNodos& destino) {
     entradas_.erase(it);
     return false;
   }
-  cambio_.wait(l, [&] { return entradas_[indice].estado != EEstado::kEnCurso; });
+  // Once decoded, the entry may be dropped for newer ones before this wakes.
+  cambio_.wait(l, [&] {
+    const auto e = entradas_.find(indice);
+    return e == entradas_.end() || e->second.estado != EEstado::kEnCurso;
+  });
   it = entradas_.find(indice);
+  if (it == entradas_.end()) return false;
   const bool ok = it->second.estado == EEstado::kLista;
   if (ok) {
     TCeldaNodos& c = *it->second.celda;

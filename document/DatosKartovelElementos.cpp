@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CriticalSectionQOR.hpp"
 #include "base/RelojTierra.hpp"
 #include "base/StringNomFitx.hpp"
 #include "base/Temps.hpp"
@@ -381,6 +382,9 @@ bool TDatos_Kartovel::Localiza_Ruta(const TPuntoCoord& c, double& distancia, int
     for (int i = 0; i < rutas.rutas.Numero() && distancia != 0.0; ++i) {
       TRuta& r = rutas.rutas[i];
       if (!Visible(r)) continue;
+      // The legs project their points for the view (the navigation step
+      // projects them for the mobile, on the port thread).
+      TCriticalSectionQOREntra bloqueo(r.Bloqueo_Puntos());
       for (int k = 0; k + 1 < r.Numero_Balizas(); ++k) {
         if (TPolilineaCoords* guia = r.Polilinea_Tramo(k)) {
           int primero = -1, p = -1, seg = -1;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/CriticalSectionQOR.hpp"
 #include "data/routes/Ruta.hpp"
 #include "services/Config.hpp"
 #include "geodesy/RectCoord.hpp"
@@ -33,6 +34,9 @@ void TRuta::Pinta_Elemento(IDCcoord& dc, int resalte, int otro, TParamsSubTDib*)
 
 void TRuta::Pinta(IDCcoord& dc, int resalte, int otro, int primero, int ultimo, bool con_puntos) {
   TThreadBlockElem uso(this, false);
+  // The legs project their points for the view here, and the navigation
+  // step projects them for the mobile on the port thread: one at a time.
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   const int n = Numero_Balizas();
   if (!Visible() || n == 0) return;
   const int m = dc.multiplicador;

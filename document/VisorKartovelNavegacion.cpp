@@ -38,6 +38,9 @@ void TVisor_Kartovel_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza) {
   TControlFlota& flota = datos->control_flota;
   TDatosMovilMovingMap* movil = flota.MovilSeleccionado();
   if (!movil) return;
+  // A new route being computed in the background leads to the old
+  // destination.
+  if (thread_routing) thread_routing->Olvida();
   if (En_Carretera() && Carga_Mapa_Vectorial_Routing()) {
     TRuta* ruta = movil->ruta_navegada;
     if (!(ruta && datos->Verifica_Objeto(ruta) && ruta->nombre == kRutaNavegacion))
@@ -170,6 +173,9 @@ void TVisor_Kartovel_Comun::Actu_Thread_Routing(TDatosMovilMovingMap& movil) {
     }
   }
   if (thread_routing) {
+    // A result for a route the mobile no longer follows (navigation
+    // cancelled or moved to another route) is dropped.
+    if (thread_routing->Ruta_Pedida() != movil.ruta_navegada) thread_routing->Olvida();
     if (TRuta* ruta = thread_routing->Recoge_Ruta()) {
       movil.tiempo_fuera_ruta.Set_Ahora();
       flota.Ini_Navegacion(nullptr, 0, true);

@@ -18,10 +18,15 @@
 struct TThreadRouting::Compartido {
   std::atomic<bool> iniciado{false}, parar{false}, terminado{false};
   std::atomic<bool> calculando{false}, listo{false};
-  std::atomic<TRuta*> actual{nullptr};  // the followed route; not owned
+  std::atomic<TRuta*> actual{nullptr};  // the followed route; not owned, never read by the worker
+  std::atomic<bool> olvidada{false};    // the request's result is dropped when ready
   std::unique_ptr<TRuta> nueva;         // the worker's until `listo`
   TPuntoCoord pos;
   double rumbo = -1.0;
+  // What the worker needs of the route, taken when the request is made.
+  TPuntoCoord destino;
+  uint32_t color = 0;
+  int32_t ancho_linea = 1;
   TEventQOR evento;
   mutable std::mutex bloqueo_error;
   DString error;
@@ -49,23 +54,17 @@ class TThreadRouting::Cuerpo : public TThreadQOR {
 
   void Calcula() {
     Compartido& e = *e_;
-    TRuta* actual = e.actual.load();
-    if (!actual) return;
+    if (!e.actual.load()) return;
     auto nueva = std::make_unique<TRuta>();
-    TPuntoCoord destino;
-    {
-      TCriticalSectionQOREntra bloqueo(actual->Bloqueo_Puntos());
-      nueva->color = actual->color;
-      nueva->ancho_linea = actual->ancho_linea;
-      if (actual->Numero_Balizas() > 0) destino = actual->Punto(actual->Numero_Balizas() - 1).pos;
-    }
+    nueva->color = e.color;
+    nueva->ancho_linea = e.ancho_linea;
     e.listo = false;
     e.calculando = true;
     TDadesCamiCurt d;
     d.inicio = e.pos;
     d.rumbo = e.rumbo;
     d.limite_inicio = d.limite_destino = 0.0;
-    d.destino = destino;
+    d.destino = e.destino;
     d.umbral_fuera = 40.0;
     d.limite_instrucciones = 20;
     d.monitor = &e.monitor;
@@ -74,7 +73,7 @@ class TThreadRouting::Cuerpo : public TThreadQOR {
     // A calculation that throws is a failed one: the thread goes on
     // waiting for requests.
     try {
-      ok = actual->Numero_Balizas() > 0 && e.calculo(d);
+      ok = e.calculo(d);
     } catch (...) {
       ok = false;
       d.error = "Undef exception TThreadRouting::Calcula";
@@ -161,6 +160,14 @@ TThreadRouting::~TThreadRouting() {
 bool TThreadRouting::Pide_Calculo(TRuta* ruta, const TPuntoCoord& pos, double rumbo) {
   Compartido& e = *estado_;
   if (!ruta || e.calculando || e.listo || e.actual.load()) return false;
+  {
+    TCriticalSectionQOREntra bloqueo(ruta->Bloqueo_Puntos());
+    if (ruta->Numero_Balizas() == 0) return false;
+    e.destino = ruta->Punto(ruta->Numero_Balizas() - 1).pos;
+    e.color = ruta->color;
+    e.ancho_linea = ruta->ancho_linea;
+  }
+  e.olvidada = false;
   e.pos = pos;
   e.rumbo = rumbo;
   e.calculando = true;
@@ -177,9 +184,22 @@ bool TThreadRouting::Pide_Calculo(TRuta* ruta, const TPuntoCoord& pos, double ru
   return true;
 }
 
+void TThreadRouting::Olvida() {
+  Compartido& e = *estado_;
+  if (e.actual.load()) e.olvidada = true;
+}
+
+TRuta* TThreadRouting::Ruta_Pedida() const { return estado_->actual.load(); }
+
 TRuta* TThreadRouting::Recoge_Ruta() {
   Compartido& e = *estado_;
   if (!e.listo) return nullptr;
+  if (e.olvidada.exchange(false)) {
+    e.nueva.reset();
+    e.listo = false;
+    e.actual = nullptr;
+    return nullptr;
+  }
   e.listo = false;
   TRuta* actual = e.actual.load();
   const uint32_t color = actual->color;

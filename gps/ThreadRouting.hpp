@@ -43,8 +43,15 @@ class KT_API TThreadRouting {
   bool Pide_Calculo(TRuta* ruta, const TPuntoCoord& pos, double rumbo);
   // The route passed in, now holding the new points and guidance table
   // (its colour and line width kept), once a calculation succeeded; null
-  // otherwise.
+  // otherwise, and null for a calculation forgotten (Olvida).
   TRuta* Recoge_Ruta();
+  // The request under way, or its result, no longer fits the route passed
+  // in (a new destination written into it, navigation cancelled, the route
+  // deleted): its result is dropped when ready, and the route is not
+  // touched again. The worker reads only what the request took.
+  void Olvida();
+  // The route of the request under way or ready; null when idle.
+  TRuta* Ruta_Pedida() const;
 
   // The reason of the last failed calculation ("" after a good one).
   DString Error() const;

@@ -36,6 +36,8 @@ class VisorRutas : public TVisor_KartovelQuivet {
   std::unique_ptr<TThreadRouting> Crea_Thread_Routing() override {
     creados++;
     return std::make_unique<TThreadRouting>([this](TDadesCamiCurt& d) {
+      // Held while the test acts on the view (at most 30 s).
+      for (int i = 0; i < 30000 && retenido; i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       const bool ok = mapa->Calcula_Ruta(d, mapa);
       rumbo_pedido = d.rumbo;
       calculos++;
@@ -46,6 +48,7 @@ class VisorRutas : public TVisor_KartovelQuivet {
   int creados = 0;
   std::atomic<int> calculos{0};
   std::atomic<double> rumbo_pedido{0.0};
+  std::atomic<bool> retenido{false};
 };
 
 class VisorRouting : public kt_test::FlotaPrueba {
@@ -211,6 +214,67 @@ TEST_F(VisorRouting, StraightOrOffRoadNavigationIsLeftAlone) {
     Fija(7.010, 45.006);
     EXPECT_EQ(visor.Thread_Routing(), nullptr);
   }
+}
+
+// A new route computed in the background leads to the destination of its
+// request. A new destination given meanwhile (written into the same
+// route), or navigation cancelled, drops it when it is ready: before, it
+// replaced the route to the new destination, or started the cancelled
+// navigation again.
+TEST_F(VisorRouting, ABackgroundRouteToAnOldDestinationIsDropped) {
+  auto* m = new TMapa(&doc_->charts);
+  DString error;
+  ASSERT_TRUE(m->Lee(TStringNomFitx(dir_.file("rutas.mpvf").c_str()), error, nullptr)) << error.c_str();
+  unsigned char falta = 0;
+  ASSERT_TRUE(doc_->charts.Anyade_Mapa(m, 0, error, falta, nullptr)) << error.c_str();
+  const int modo = config_global.OffRoadOnRoadMode;
+  config_global.OffRoadOnRoadMode = 1;
+  TBaliza nuevo;
+  nuevo.pos = TPuntoCoord(7.0203, 45.0052);  // back on Carrer B
+  nuevo.nom = "B";
+  const struct {
+    const char* caso;
+    bool nuevo_destino;
+  } casos[] = {{"a new destination", true}, {"navigation cancelled", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    Flota().Cancela_Navegacion();
+    TRuta* ruta = Navega(20);
+    const TPuntoCoord viejo = ruta->Punto(ruta->Numero_Balizas() - 1).pos;
+    visor.retenido = true;
+    const int antes = visor.calculos;
+    // On Carrer A, off the route for 5 s: a request, held.
+    Fija(7.010, 45.006, 60.0);
+    Fuera_Desde(5.0);
+    Fija(7.0102, 45.0062);
+    ASSERT_NE(visor.Thread_Routing(), nullptr);
+    ASSERT_EQ(visor.Thread_Routing()->Ruta_Pedida(), ruta);
+    if (c.nuevo_destino) {
+      visor.Moving_Map_Goto_Waypoint(&nuevo);
+      ASSERT_EQ(movil->ruta_navegada, ruta) << "the same route, rewritten";
+    } else {
+      Flota().Cancela_Navegacion();
+    }
+    visor.retenido = false;
+    for (int i = 0; i < 6000 && (visor.calculos == antes || visor.Thread_Routing()->Calculando()); i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(visor.calculos, antes + 1);
+    for (int i = 0; i < 3; i++) {
+      movil->cuenta_fuera_ruta = 0;
+      visor.Actualiza_Navegacion_Carretera(*movil);
+    }
+    EXPECT_EQ(visor.Thread_Routing()->Ruta_Pedida(), nullptr) << "idle again";
+    if (c.nuevo_destino) {
+      ASSERT_EQ(movil->ruta_navegada, ruta);
+      ASSERT_GT(ruta->Numero_Balizas(), 1);
+      const TPuntoCoord fin = ruta->Punto(ruta->Numero_Balizas() - 1).pos;
+      EXPECT_LT(fin.Distancia(nuevo.pos, 1), 50.0) << "the route still leads to the new destination";
+      EXPECT_GT(fin.Distancia(viejo, 1), 500.0);
+    } else {
+      EXPECT_EQ(movil->ruta_navegada, nullptr) << "navigation stays cancelled";
+    }
+  }
+  config_global.OffRoadOnRoadMode = modo;
 }
 
 }  // namespace

@@ -48,7 +48,20 @@ fin() {
   for p in $PIDS; do kill "$p" 2>/dev/null; done
   if [ -n "$FALLO" ] || [ -n "${KARTOVEL_KEEP:-}" ]; then echo "work folder kept: $WORK"; else rm -rf "$WORK"; fi
 }
-falla() { FALLO=1; echo "FAIL: $*"; echo "--- log"; tail -40 "$WORK/log" 2>/dev/null; exit 1; }
+# A sanitizer's report closes the output with its first stack (the
+# access and the frames up to the event loop), which a tail of the log
+# leaves out.
+falla() {
+  FALLO=1
+  echo "FAIL: $*"
+  echo "--- log"
+  tail -40 "$WORK/log" 2>/dev/null
+  if grep -q '^==[0-9]*==ERROR: ' "$WORK/log" 2>/dev/null; then
+    echo "--- sanitizer report"
+    sed -n '/^==[0-9]*==ERROR: /,/^$/p' "$WORK/log" | head -60
+  fi
+  exit 1
+}
 
 # espera WHAT COMMAND...: runs COMMAND until it succeeds; past the deadline
 # the test fails with "no WHAT" (and DETALLE, when the command left one).

@@ -90,10 +90,26 @@ for i in 1 2 3 4 5 6; do
 done
 espera_quieta lejos6.png 100
 cp "$WORK/lejos6.png" "$WORK/a_direccion.png"
-# otra_ruta NAME BEFORE PIXELS: the picture NAME settled, unlike BEFORE,
-# with a route of more than PIXELS orange pixels.
+# The route (orange) pixels of the map area of the picture $1 as a mask,
+# into ruta_$1.
+mascara_ruta() {
+  convert "$WORK/$1" -crop 240x210+0+28 +repage -fuzz 5% -fill black +opaque 'rgb(255,165,0)' \
+    -fill white -opaque 'rgb(255,165,0)' "$WORK/ruta_$1"
+}
+# otra_ruta NAME BEFORE PIXELS: the picture NAME settled, with a route of
+# more than PIXELS orange pixels, and unlike BEFORE: the picture changed,
+# or the route did (more than 100 of its pixels). The route alone: a tap
+# on a tile of the menu can close the menu and draw the new route before
+# the first picture is taken, and a new route that starts along the old
+# one changes less than the picture's noise allows.
+_otra_ruta() {
+  captura "$1" && colores_mapa "$1" && [ "${NARANJA:-0}" -gt "$3" ] || return 1
+  ! como "$1" "$WORK/$2" 768 && return 0
+  mascara_ruta "$1" && difieren "$WORK/ruta_$1" "$WORK/ruta_$2" && [ "$DIF" -gt 100 ]
+}
 otra_ruta() {
-  espera_cambio "$1" "$WORK/$2" 768
+  mascara_ruta "$2"
+  espera "a new route (see $WORK/$1)" _otra_ruta "$@"
   espera_quieta "$1" 100
   colores_mapa "$1"
   [ "$NARANJA" -gt "$3" ] || falla "no route in $WORK/$1: $NARANJA orange pixels"

@@ -95,13 +95,25 @@ empieza "$GPX"
 espera_area linea.png "$GPX_VISTO" "the GPX shown fitted with its waypoints"
 balizas | grep -q '|46$' || falla "waypoints in the document: $(balizas)"
 # The overview window (command 109 through external control) over the map:
-# its picture holds the track and the waypoints (their green symbols).
+# its title bar, and in its picture the track and the waypoints (their
+# green symbols). Sent once the program answers the greeting (a busy
+# program answers late, code 7), and each answer checked. The command
+# again closes it.
+_saluda() { [ "$(timeout 20 "$CLIENTE" init 2>/dev/null)" = 0 ]; }
+espera "the program answering external control" _saluda
 R=$(timeout "$(resto)" "$CLIENTE" init exec 109 2>&1)
-_vista_total() {
-  captura "$1" && convert "$WORK/$1" -crop 98x66+101+125 +repage "$WORK/area.png" && [ "$(pixeles "#298D39")" -gt 100 ]
+[ "$R" = "$(printf "0\n0")" ] || falla "init and command 109: $R"
+_titulo_vista_total() {
+  convert "$WORK/$1" -crop 98x24+101+100 +repage "$WORK/area.png" && [ "$(pixeles "#003C8B")" -gt 1500 ]
 }
-espera "overview picture (command 109: $R; see $WORK/vista_total.png)" _vista_total vista_total.png
+_vista_total() {
+  captura "$1" && _titulo_vista_total "$1" &&
+    convert "$WORK/$1" -crop 98x66+101+125 +repage "$WORK/area.png" && [ "$(pixeles "#298D39")" -gt 100 ]
+}
+espera "overview window (see $WORK/vista_total.png)" _vista_total vista_total.png
 R=$(timeout "$(resto)" "$CLIENTE" init exec 109 2>&1)
-espera_cambio sin_vista_total.png "$WORK/vista_total.png" 500
+[ "$R" = "$(printf "0\n0")" ] || falla "init and command 109 again: $R"
+_sin_vista_total() { captura "$1" && ! _titulo_vista_total "$1"; }
+espera "the overview window closed (see $WORK/sin_vista_total.png)" _sin_vista_total sin_vista_total.png
 termina
 echo "ok"

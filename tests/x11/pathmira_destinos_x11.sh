@@ -81,8 +81,8 @@ espera_quieta ruta.png 100
 echo "route: $NARANJA orange pixels"
 
 # From where the vehicle stands, the other ways to a destination, each
-# route seen whole: the view zoomed out six steps (the map no longer drawn
-# at that scale, the routes are); a new destination changes the route.
+# route seen on a wider view: the view zoomed out six steps (to a scale
+# bar of 100 m); a new destination changes the route drawn.
 for i in 1 2 3 4 5 6; do
   foto "cerca$i.png"
   toca 38 12

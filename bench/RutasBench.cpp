@@ -111,7 +111,8 @@ struct Rejilla {
   const double x1_, y1_;
   std::vector<std::pair<double, double>> nodos;
   std::vector<Enlace> enlaces;
-  std::vector<std::pair<int, int>> pares;
+  std::vector<std::pair<int, int>> pares;  // grid node indexes
+  std::vector<int> id_red;                 // the detailed network's id of each grid node
   std::vector<std::vector<std::pair<int, float>>> vecinos;
   std::string dir;
   std::string ruta_mapa;
@@ -188,12 +189,29 @@ struct Rejilla {
     std::filesystem::remove_all(dir);
   }
 
-  kt_mpvf::Grafo Grafo(bool grueso, std::vector<int>& ids) const {
+  // The network of the grid's nodes (the coarse one: the main roads'),
+  // numbered cell after cell as the map writer numbers a map's
+  // (kt_mpvf::Celdas_Por_Cortes), with those cells.
+  kt_mpvf::Grafo Grafo(bool grueso, std::vector<int>& ids, std::vector<kt_mpvf::CeldaDada>& celdas) const {
     kt_mpvf::Grafo g;
     ids.assign(nodos.size(), -1);
+    std::vector<size_t> elegidos;
+    std::vector<std::pair<double, double>> puntos;
+    double caja[4] = {1e9, 1e9, -1e9, -1e9};
     for (size_t k = 0; k < nodos.size(); k++) {
       const int r = static_cast<int>(k) / lado_, c = static_cast<int>(k) % lado_;
       if (grueso && r % 10 != 0 && c % 10 != 0) continue;
+      elegidos.push_back(k);
+      puntos.push_back(nodos[k]);
+      caja[0] = std::min(caja[0], nodos[k].first), caja[1] = std::min(caja[1], nodos[k].second);
+      caja[2] = std::max(caja[2], nodos[k].first), caja[3] = std::max(caja[3], nodos[k].second);
+    }
+    const double margen = 0.001;
+    const double caja_celdas[4] = {caja[0] - margen, caja[1] - margen, caja[2] + margen, caja[3] + margen};
+    std::vector<int> orden;
+    celdas = kt_mpvf::Celdas_Por_Cortes(puntos, caja_celdas, kt_mpvf::OpcionesRed().nodos_por_celda, orden);
+    for (const int i : orden) {
+      const size_t k = elegidos[static_cast<size_t>(i)];
       ids[k] = static_cast<int>(g.nodos.size());
       kt_mpvf::Nodo n;
       n.x = nodos[k].first;
@@ -241,8 +259,8 @@ struct Rejilla {
     delete[] b;
     std::vector<int> ids;
     kt_mpvf::Red detallada, gruesa;
-    detallada.grafo = Grafo(false, ids);
-    gruesa.grafo = Grafo(true, ids);
+    gruesa.grafo = Grafo(true, ids, gruesa.opciones.celdas);
+    detallada.grafo = Grafo(false, id_red, detallada.opciones.celdas);
     m.redes = {detallada, gruesa};
     m.almacenamiento = 1;
     // Each link cut at the tile borders it crosses.
@@ -376,10 +394,11 @@ void BM_BuscaCamino(benchmark::State& state) {
       // Cells warm: the same search once before it is timed (it also
       // leaves the arcs it read in this thread's search tables, as the
       // plain Dijkstra below has its lists of neighbours ready).
-      Busca_Camino(red, a, b, -1.0, ruta, coste, nullptr, nullptr, error, 1.05);
+      const int ia = g.id_red[static_cast<size_t>(a)], ib = g.id_red[static_cast<size_t>(b)];
+      Busca_Camino(red, ia, ib, -1.0, ruta, coste, nullptr, nullptr, error, 1.05);
       const double c0 = Ms_Cpu();
       const auto t0 = Reloj::now();
-      const bool ok = Busca_Camino(red, a, b, -1.0, ruta, coste, nullptr, nullptr, error, 1.05);
+      const bool ok = Busca_Camino(red, ia, ib, -1.0, ruta, coste, nullptr, nullptr, error, 1.05);
       const auto t1 = Reloj::now();
       const double c1 = Ms_Cpu();
       int sacadas = 0;
@@ -528,7 +547,8 @@ void BM_GeneraInstrucciones(benchmark::State& state) {
     d.ruta = &ruta;
     double coste = 0;
     DString error;
-    Busca_Camino(red, a, b, -1.0, ruta, coste, nullptr, nullptr, error, 1.05);
+    Busca_Camino(red, g.id_red[static_cast<size_t>(a)], g.id_red[static_cast<size_t>(b)], -1.0, ruta, coste, nullptr,
+                 nullptr, error, 1.05);
     Crea_Puntos_Ruta(red, d);
     int limite = std::min(20, ruta.Numero_Balizas() - 1);
     const int v0 = red.visitas_teselas, c0 = Cache_Celdas_MPVF().Cargas();

@@ -152,28 +152,30 @@ std::vector<int> Parte_Mayor(const FuenteMapa& f, const std::vector<Tramo>& tram
   return r;
 }
 
-// The network over the arcs `ids`: nodes numbered in bands of latitude,
-// west to east, so that a cell of nodes covers a compact area. `id_nodo`
-// receives the network id of each source node (-1: not in it).
+// The network over the arcs `ids`, its nodes numbered cell after cell
+// (Celdas_Por_Cortes over the box `caja`), so that a cell of nodes covers
+// a compact area; `celdas` receives the cells. `id_nodo` receives the
+// network id of each source node (-1: not in it).
 Grafo Red_De(const FuenteMapa& f, const std::vector<Tramo>& tramos, const std::vector<int>& ids,
-             bool giros, std::vector<int>& id_nodo) {
+             bool giros, const double caja[4], int por_celda, std::vector<CeldaDada>& celdas,
+             std::vector<int>& id_nodo) {
   std::vector<int> nodos;
   id_nodo.assign(f.nodos.size(), -1);
   for (int i : ids)
     for (int k : {tramos[i].nodos.front(), tramos[i].nodos.back()})
       if (id_nodo[k] < 0) id_nodo[k] = 0, nodos.push_back(k);
-  std::sort(nodos.begin(), nodos.end(), [&](int a, int b) {
-    const auto& p = f.nodos[a];
-    const auto& q = f.nodos[b];
-    const long ba = std::lround(std::floor(p.second / 0.005)), bb = std::lround(std::floor(q.second / 0.005));
-    return ba != bb ? ba < bb : p.first < q.first;
-  });
+  std::vector<std::pair<double, double>> puntos;
+  puntos.reserve(nodos.size());
+  for (int k : nodos) puntos.push_back(f.nodos[static_cast<size_t>(k)]);
+  std::vector<int> orden;
+  celdas = Celdas_Por_Cortes(puntos, caja, por_celda, orden);
   Grafo g;
-  for (size_t i = 0; i < nodos.size(); i++) {
-    id_nodo[nodos[i]] = static_cast<int>(i);
+  for (size_t i = 0; i < orden.size(); i++) {
+    const int k = nodos[static_cast<size_t>(orden[i])];
+    id_nodo[k] = static_cast<int>(i);
     Nodo n;
-    n.x = f.nodos[nodos[i]].first;
-    n.y = f.nodos[nodos[i]].second;
+    n.x = f.nodos[k].first;
+    n.y = f.nodos[k].second;
     g.nodos.push_back(n);
   }
   for (int i : ids) {
@@ -206,35 +208,6 @@ Grafo Red_De(const FuenteMapa& f, const std::vector<Tramo>& tramos, const std::v
         for (size_t j = 0; j < n.arcos.size(); j++)
           n.arcos[j].giros = static_cast<uint16_t>(0xffffu & ~(3u << (2 * j)));
   return g;
-}
-
-// Cells of the network that cover the box `caja` (min x, min y, max x,
-// max y), widened by `margen`: bands of latitude, each ending at a band of
-// Red_De's numbering, of up to `por_celda` nodes where the bands allow.
-std::vector<CeldaDada> Celdas_De(const Grafo& g, const double caja[4], double margen, int por_celda) {
-  std::vector<CeldaDada> celdas;
-  const int n = static_cast<int>(g.nodos.size());
-  auto banda = [&](int k) { return std::lround(std::floor(g.nodos[static_cast<size_t>(k)].y / 0.005)); };
-  int desde = 0;
-  while (desde < n) {
-    int hasta = desde + 1, corte = -1;
-    for (; hasta < n; hasta++) {
-      if (banda(hasta) != banda(hasta - 1)) {
-        if (hasta - desde > por_celda && corte > 0) break;
-        corte = hasta;
-      }
-    }
-    if (hasta < n && corte > desde) hasta = corte;
-    CeldaDada c;
-    c.desde = desde;
-    c.min_x = caja[0] - margen;
-    c.max_x = caja[2] + margen;
-    c.min_y = celdas.empty() ? caja[1] - margen : celdas.back().max_y;
-    c.max_y = hasta < n ? static_cast<double>(banda(hasta)) * 0.005 : caja[3] + margen;
-    celdas.push_back(c);
-    desde = hasta;
-  }
-  return celdas;
 }
 
 // The grid of a level over the map's extent.
@@ -415,13 +388,6 @@ Mapa Construye_Mapa(const FuenteMapa& f, const std::string& capas, const std::st
     if (!tramos[i].en_red) principales[i] = 0;
   }
   const std::vector<int> gruesa = Parte_Mayor(f, tramos, principales);
-  std::vector<int> id_nodo, id_grueso;
-  Red red;
-  red.grafo = Red_De(f, tramos, detallada, true, id_nodo);
-  red.opciones.bajos = true;
-  informe.nodos = static_cast<int>(red.grafo.nodos.size());
-  for (const Nodo& n : red.grafo.nodos) informe.arcos += static_cast<int>(n.arcos.size());
-  informe.fuera_de_red = informe.tramos - static_cast<int>(detallada.size());
   if (detallada.empty()) throw std::invalid_argument("the source has no road network");
 
   // The extent: the nodes and points, on a grid of whole tiles.
@@ -433,6 +399,19 @@ Mapa Construye_Mapa(const FuenteMapa& f, const std::string& capas, const std::st
   for (const Tramo& t : tramos)
     for (int k : t.nodos) incluye(f.nodos[k].first, f.nodos[k].second);
   for (const PuntoFuente& p : f.puntos) incluye(p.x, p.y);
+  // The cells cover the map's area and a tile around it, so that every
+  // position on the map finds the nodes near it.
+  const double margen = f.tesela_x;
+  const double caja_celdas[4] = {caja[0] - margen, caja[1] - margen, caja[2] + margen, caja[3] + margen};
+
+  std::vector<int> id_nodo, id_grueso;
+  Red red;
+  red.grafo = Red_De(f, tramos, detallada, true, caja_celdas, red.opciones.nodos_por_celda, red.opciones.celdas,
+                     id_nodo);
+  red.opciones.bajos = true;
+  informe.nodos = static_cast<int>(red.grafo.nodos.size());
+  for (const Nodo& n : red.grafo.nodos) informe.arcos += static_cast<int>(n.arcos.size());
+  informe.fuera_de_red = informe.tramos - static_cast<int>(detallada.size());
   Rejilla fina;
   fina.lx = f.tesela_x;
   fina.ly = f.tesela_y;
@@ -471,14 +450,10 @@ Mapa Construye_Mapa(const FuenteMapa& f, const std::string& capas, const std::st
   m.resolucion = fina.lx / 512;
   m.atributos = 1;
   m.capas = capas;
-  // The cells cover the map's area and a tile around it, so that every
-  // position on the map finds the nodes near it.
-  red.opciones.celdas = Celdas_De(red.grafo, caja, fina.lx, red.opciones.nodos_por_celda);
   m.redes.push_back(red);
   if (gruesa.size() >= 2) {
     Red r;
-    r.grafo = Red_De(f, tramos, gruesa, false, id_grueso);
-    r.opciones.celdas = Celdas_De(r.grafo, caja, fina.lx, r.opciones.nodos_por_celda);
+    r.grafo = Red_De(f, tramos, gruesa, false, caja_celdas, r.opciones.nodos_por_celda, r.opciones.celdas, id_grueso);
     informe.nodos_gruesa = static_cast<int>(r.grafo.nodos.size());
     m.redes.push_back(r);
   }

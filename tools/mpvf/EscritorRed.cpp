@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <numeric>
 #include <sstream>
 #include <stdexcept>
 
@@ -345,6 +346,70 @@ bool Lee_Grafo_Texto(std::istream& in, Grafo& grafo, std::string& error) {
     }
   }
   return true;
+}
+
+namespace {
+
+struct Corte {
+  const std::vector<std::pair<double, double>>& puntos;
+  int por_celda;
+  std::vector<int>& orden;
+  std::vector<CeldaDada>& celdas;
+
+  static long Banda(double y) { return std::lround(std::floor(y / 0.005)); }
+
+  // The positions orden[lo, hi) in the box b.
+  void Parte(int lo, int hi, const double b[4]) {
+    const int n = hi - lo;
+    if (n > por_celda) {
+      const double medio = (b[1] + b[3]) / 2.0;
+      const double ancho = (b[2] - b[0]) * std::cos(medio * M_PI / 180.0), alto = b[3] - b[1];
+      // The longer side first; the other when every position shares the
+      // median value along it.
+      for (const int eje : {ancho >= alto ? 0 : 1, ancho >= alto ? 1 : 0}) {
+        auto valor = [&](int i) {
+          const auto& p = puntos[static_cast<size_t>(i)];
+          return eje == 0 ? p.first : p.second;
+        };
+        auto* inicio = orden.data() + lo;
+        std::nth_element(inicio, inicio + n / 2, inicio + n,
+                         [&](int a, int c) { return valor(a) < valor(c); });
+        const double corte = valor(orden[static_cast<size_t>(lo + n / 2)]);
+        const int m = static_cast<int>(
+            std::partition(inicio, inicio + n, [&](int i) { return valor(i) < corte; }) - orden.data());
+        if (m == lo || m == hi) continue;
+        double izquierda[4] = {b[0], b[1], b[2], b[3]}, derecha[4] = {b[0], b[1], b[2], b[3]};
+        izquierda[eje + 2] = corte;
+        derecha[eje] = corte;
+        Parte(lo, m, izquierda);
+        Parte(m, hi, derecha);
+        return;
+      }
+    }
+    std::sort(orden.begin() + lo, orden.begin() + hi, [&](int a, int c) {
+      const auto& p = puntos[static_cast<size_t>(a)];
+      const auto& q = puntos[static_cast<size_t>(c)];
+      const long ba = Banda(p.second), bc = Banda(q.second);
+      return ba != bc ? ba < bc : p.first != q.first ? p.first < q.first : a < c;
+    });
+    CeldaDada c;
+    c.desde = lo;
+    c.min_x = b[0], c.min_y = b[1], c.max_x = b[2], c.max_y = b[3];
+    celdas.push_back(c);
+  }
+};
+
+}  // namespace
+
+std::vector<CeldaDada> Celdas_Por_Cortes(const std::vector<std::pair<double, double>>& puntos,
+                                         const double caja[4], int por_celda, std::vector<int>& orden) {
+  std::vector<CeldaDada> celdas;
+  orden.resize(puntos.size());
+  std::iota(orden.begin(), orden.end(), 0);
+  if (puntos.empty()) return celdas;
+  Corte c{puntos, std::max(1, por_celda), orden, celdas};
+  c.Parte(0, static_cast<int>(puntos.size()), caja);
+  return celdas;
 }
 
 }  // namespace kt_mpvf

@@ -61,6 +61,19 @@ struct Red {
   OpcionesRed opciones;
 };
 
+// Cells for the positions `puntos` (longitude, latitude) in the box `caja`
+// (min x, min y, max x, max y), which holds them: the box cut in two at
+// the median position along its longer side (in metres), and each half
+// again, until a part holds at most `por_celda` positions. The parts tile
+// the box, so that every position in it lies in one cell. `orden` receives
+// the positions' indexes cell after cell, within a cell by bands of 0.005
+// degrees of latitude, west to east: numbering the nodes in that order
+// makes each cell a range of ids. A cell of a network in row strips holds
+// a thin band across the whole map, and a route from south to north reads
+// every strip it crosses; these cells are as square as the nodes allow.
+std::vector<CeldaDada> Celdas_Por_Cortes(const std::vector<std::pair<double, double>>& puntos,
+                                         const double caja[4], int por_celda, std::vector<int>& orden);
+
 // The section as bytes; `posicion_base` is the file position of its first
 // byte (block positions are absolute). Throws std::invalid_argument for a
 // graph the format cannot hold (more than 7 arcs, a bad format, no nodes).

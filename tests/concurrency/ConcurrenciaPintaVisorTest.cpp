@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -145,17 +146,26 @@ TEST_F(ConcurrenciaPintaVisor, TheIndexRebuiltWhileTheViewUsesIt) {
   SelectorFiltra selector;
   constexpr int kConstrucciones = 4;
   kt_test::EncuentroHilos encuentro(1);
+  // Passes of the view that found the index free and selected an entry.
+  std::atomic<int> libres{0};
   std::thread constructor([&] {
     for (int i = 0; i < kConstrucciones; ++i) {
       encuentro.AntesDelFijo(i, kConstrucciones);
       ix->Crea_Indice(nullptr, true);
       // A hand change between the builds, as the view makes.
       ix->Anyade_Chart_Lista_Marcos(TStringNomFitx(kt_platform::FromSystemPath(mapas + "/m1.imp").c_str()));
+      // After the first build, the next waits until the view has found the
+      // index free once (on a loaded machine every pass could otherwise
+      // start during a build), at most the meeting's deadline.
+      if (i == 0) {
+        const auto limite = std::chrono::steady_clock::now() + kt_test::EncuentroHilos::kPlazoPorDefecto;
+        while (libres == 0 && std::chrono::steady_clock::now() < limite)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
     }
     encuentro.PuertoTerminado();
   });
   TDibIG imagen;
-  int libres = 0;
   while (encuentro.OtraVuelta()) {
     {
       TUsoIndiceMapas uso(ix);
@@ -177,7 +187,7 @@ TEST_F(ConcurrenciaPintaVisor, TheIndexRebuiltWhileTheViewUsesIt) {
   }
   constructor.join();
   config_global.Pintar_RecuadrosMapas = recuadros;
-  EXPECT_GT(libres, 0);
+  EXPECT_GT(libres.load(), 0);
   EXPECT_GE(selector.filtrados.load(), 2 * 2);
   // After the last build the index holds the six maps again, and a kept
   // selection of an entry of an earlier build is dropped at the next paint.

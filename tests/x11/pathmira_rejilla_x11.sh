@@ -43,6 +43,15 @@ else
   xdotool key --window "$W" Down Return
   espera_cambio main.png "$WORK/license.png" 768
 fi
+# The waypoint file named on the command line is read behind a progress
+# dialog (light grey over most of the window), which a loaded machine
+# shows long enough to be taken for the main page: the main page is the
+# picture once the dialog has gone.
+_cargado() {
+  captura main.png && [ "$(cuenta_color main.png '#EEEEF6' 2)" -lt "$(identify -format '%[fx:w*h/2]' "$WORK/main.png")" ]
+}
+espera "the waypoint file read (see $WORK/main.png)" _cargado
+espera_quieta main.png
 
 # The grid, each heading's page and back by Escape.
 toca $MENU

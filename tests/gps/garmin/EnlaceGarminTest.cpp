@@ -128,12 +128,15 @@ protected:
     if (dispositivo.joinable()) dispositivo.join();
   }
 
-  // The device writes the pieces 30 ms apart, starting at once.
+  // The device writes the pieces 30 ms apart: the first before the read
+  // begins (a thread started on a loaded machine wrote it after the read's
+  // 300 ms had passed), the others while it waits.
   void Escribe_En_Trozos(const std::vector<Bytes>& trozos) {
+    if (!trozos.empty()) ptys.Escribe(0, Str(trozos.front()));
     dispositivo = std::thread([this, trozos] {
-      for (const Bytes& t : trozos) {
-        ptys.Escribe(0, Str(t));
+      for (size_t i = 1; i < trozos.size(); i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ptys.Escribe(0, Str(trozos[i]));
       }
     });
   }

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "maps/vector/RedMapaSupport.hpp"
 
@@ -222,6 +224,9 @@ TEST(AnticipoCeldas, NetworkLookupsTakeCellsDecodedAhead) {
     SCOPED_TRACE(vuelta == 0 ? "first reading" : "read again while workers run");
     int fallos = 0;
     for (int id = 0; id < static_cast<int>(g.nodos.size()); id++) {
+      // A pause at each cell's first node: on a loaded machine the walk
+      // could otherwise reach every cell before a worker ran once.
+      if (id % 25 == 0 && id > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       TCriticalSectionQOREntra entra(red.Bloqueo());
       TCursorNodo c;
       if (!c.Carga(red, id) || c.Num_Arcos() != static_cast<int>(g.nodos[id].arcos.size())) {

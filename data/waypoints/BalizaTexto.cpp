@@ -59,7 +59,7 @@ void TBaliza::Grava_Linea_WPT(DString& text, EProyeccion kind, int datum) const 
   if (datum != -1) p.Convierte_Datum(-1, datum);
   DString coords;
   p.Graba_Str(coords, " ", kind);
-  const double altura = pos.altura > -1000.0f ? pos.altura : -9999.0;
+  const double altura = Altura_Conocida(pos.altura) ? pos.altura : WPT_SIN_ALTURA;
   text.Vacia();
   text.Dsprintf("W  %s %s 27-MAR-62 00:00:00 %lf %s\r\n", Nombre_Escrito(nom).c_str(),
                 coords.c_str(), altura, Una_Linea_Propia(descripcion).c_str());

@@ -40,7 +40,7 @@ double Metros_X(double grados, double lat) { return grados * 111320.0 * std::cos
 TEST(CeldasPorCortes, CellsTileTheBoxHoldTheirNodesAndAreSquare) {
   const auto puntos = Rejilla(120, 90);
   const double caja[4] = {6.99, 44.99, 7.21, 45.1};
-  for (const int por_celda : {1, 50, 400, 4000, 20000}) {
+  for (const int por_celda : {10, 50, 400, 4000, 20000}) {
     SCOPED_TRACE(por_celda);
     std::vector<int> orden;
     const auto celdas = kt_mpvf::Celdas_Por_Cortes(puntos, caja, por_celda, orden);

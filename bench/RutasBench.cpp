@@ -30,7 +30,9 @@
 //     Then the first pair as whole processes from exec, five runs each
 //     alternated, medians (process_first_ms, routino_process_ms): our
 //     program's start, the map opened and one request (bench/lector,
-//     kt_lector ruta) against routino-router's run.
+//     kt_lector ruta) against routino-router's run, and beside them a
+//     program that does nothing (/bin/true, empty_process_ms): the cost of
+//     any process from exec on this machine.
 //   - GeneraInstrucciones: the guidance of a 20-point window of a built
 //     route: time, tile lookups and tile cache hits.
 #include <benchmark/benchmark.h>
@@ -515,6 +517,11 @@ void BM_CalculaRuta(benchmark::State& state) {
     state.counters["routino_process_ms"] = suya.segundos * 1000.0;
     state.counters["process_first_cpu_ms"] = nuestra.cpu_s * 1000.0;
     state.counters["routino_process_cpu_ms"] = suya.cpu_s * 1000.0;
+    // What any process costs here from exec to its end, measured the same
+    // way: a program that does nothing.
+    std::vector<kt_bench::Medida> vacias;
+    for (int k = 0; k < 5; k++) vacias.push_back(kt_bench::Ejecuta({"/bin/true"}));
+    state.counters["empty_process_ms"] = kt_bench::Mediana(vacias).segundos * 1000.0;
   }
   const double m = Mediana(t_nuestro), r = Mediana(t_routino);
   state.counters["median_ms"] = m;

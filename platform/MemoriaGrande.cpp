@@ -17,4 +17,14 @@ void Aconseja_Paginas_Grandes(void* p, size_t bytes) {
   madvise(reinterpret_cast<void*>(inicio), fin - inicio, MADV_HUGEPAGE);
 }
 
+void* Pide_Ceros(size_t bytes) {
+  if (bytes == 0) return nullptr;
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+void Devuelve_Ceros(void* p, size_t bytes) {
+  if (p && bytes > 0) munmap(p, bytes);
+}
+
 }  // namespace kt_platform

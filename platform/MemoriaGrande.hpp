@@ -1,5 +1,6 @@
 // Large blocks of records (a track's points, a line's coordinates) that are
-// written whole as soon as they are allocated. The system is asked to back
+// written whole as soon as they are allocated, and large tables of zeros
+// that are touched here and there. The system is asked to back
 // them with large pages, so that the first write of a block of 20 MB costs
 // a handful of page faults instead of five thousand (each one dear on a
 // virtual machine). Only a hint: where the system does not take it nothing
@@ -18,5 +19,17 @@ constexpr size_t kBytesMemoriaGrande = size_t{4} << 20;
 // Asks for large pages over the whole pages of [p, p + bytes) when bytes is
 // at least kBytesMemoriaGrande; call it before the block is first written.
 KT_API void Aconseja_Paginas_Grandes(void* p, size_t bytes);
+
+// Tables of zeros taken straight from the system at least this large [bytes].
+constexpr size_t kBytesCerosSistema = size_t{1} << 20;
+
+// A table of `bytes` zero bytes, page aligned, straight from the system:
+// a page becomes memory when it is first touched and the whole goes back
+// to the system with Devuelve_Ceros. A block of the heap that served
+// before would have to be cleared whole first, every page of it touched
+// (a table of a million nodes' searches is 90 MB). nullptr when refused.
+KT_API void* Pide_Ceros(size_t bytes);
+// Gives back a table of Pide_Ceros, with the size it was asked with.
+KT_API void Devuelve_Ceros(void* p, size_t bytes);
 
 }  // namespace kt_platform

@@ -16,6 +16,7 @@
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
 #include "platform/Dispositivo.hpp"
+#include "platform/MemoriaGrande.hpp"
 #include "services/Config.hpp"
 
 namespace {
@@ -139,10 +140,12 @@ inline int Indice_Ultimo(const Candidato* candidatos, int num) {
 
 // A table on cache lines (the four arc slots of a node of the table, see
 // MemoriaBusqueda::por_nodo, share one line) whose new elements are zero
-// bytes without being written: its room comes from calloc, which for a
-// large table hands out pages of zeros that only become memory as a search
-// touches them. A search of a country's network touches few of its nodes:
-// the tables of a million nodes (96 MB) cost no more than what is used.
+// bytes without being written: a large table's room is pages of zeros
+// straight from the system (kt_platform::Pide_Ceros), which only become
+// memory as a search touches them, a small one's comes from calloc. A
+// search of a country's network touches few of its nodes: the tables of a
+// million nodes (96 MB) cost no more than what is used, on the network's
+// first search as after another network's.
 // Only types for which zero bytes are a fresh element live in it.
 template <class T>
 struct EnCeros {
@@ -154,13 +157,22 @@ struct EnCeros {
   // The line-aligned place, with the block calloc gave just before it.
   T* allocate(size_t n) {
     if (n > (SIZE_MAX - 2 * kLinea) / sizeof(T)) throw std::bad_alloc();
+    if (n * sizeof(T) >= kt_platform::kBytesCerosSistema) {
+      void* ceros = kt_platform::Pide_Ceros(n * sizeof(T));
+      if (!ceros) throw std::bad_alloc();
+      return static_cast<T*>(ceros);
+    }
     void* bloque = std::calloc(n * sizeof(T) + 2 * kLinea, 1);
     if (!bloque) throw std::bad_alloc();
     const uintptr_t p = (reinterpret_cast<uintptr_t>(bloque) + kLinea) & ~uintptr_t{kLinea - 1};
     std::memcpy(reinterpret_cast<void*>(p - sizeof(void*)), &bloque, sizeof(void*));
     return reinterpret_cast<T*>(p);
   }
-  void deallocate(T* p, size_t) {
+  void deallocate(T* p, size_t n) {
+    if (n * sizeof(T) >= kt_platform::kBytesCerosSistema) {
+      kt_platform::Devuelve_Ceros(p, n * sizeof(T));
+      return;
+    }
     void* bloque;
     std::memcpy(&bloque, reinterpret_cast<char*>(p) - sizeof(void*), sizeof(void*));
     std::free(bloque);
@@ -198,7 +210,11 @@ struct MemoriaBusqueda {
   // wait at slot k * kArcosPorNodo, so that a step can fetch them by the
   // node alone; the other nodes' arcs follow the table.
   bool por_nodo = false;
+  size_t plazas = 0;  // the arc slots of the table's nodes, when por_nodo
   uint32_t sello = 0;
+  // Entries stamped below it were touched before the tables last served
+  // another network or other settings: they count as never touched.
+  uint32_t sello_base = 1;
   std::vector<std::unique_ptr<TNodoBusqueda[]>> bloques;
   std::vector<uint32_t> libres;
   TListaAbierta abiertos;
@@ -282,6 +298,10 @@ class TBusquedaCamino {
     m.rapida.Pon_Limite(limite_registros);
     p_inicio = red.Punto_Nodo_Tomado(inicio);
     p_destino = red.Punto_Nodo_Tomado(destino);
+    // The cells decoded ahead while it runs are those nearest its start
+    // (a search within a search hands the outer one's start back).
+    hay_centro_fuera = red.Centro_Busqueda(centro_fuera);
+    red.Pon_Centro_Busqueda(&p_inicio);
     D = p_inicio.Distancia(p_destino, DIST_ESFERA2);
     R = D;
     lejos = 2 * D;
@@ -324,16 +344,40 @@ class TBusquedaCamino {
                        m.algoritmo == algoritmo && m.con_corredor == (corredor != nullptr) &&
                        m.primer_id == primero && m.num_ids == siguiente - primero &&
                        m.sello + 1 != 0;
-    if (!misma) {
+    // Tables made for as many nodes or more serve another network or
+    // other settings (a whole request searches the coarse network and the
+    // detailed one by turns): every entry an earlier search touched counts
+    // as never touched from this search on (Estrena), and a node's arc
+    // slots are written again when it is read. Fresh tables would cost a
+    // page fault for every page the search touches, and a block of the
+    // heap that served before would be cleared whole.
+    const size_t ids = contiguas ? static_cast<size_t>(siguiente - primero) : 0;
+    const bool por_nodo = (ids + 2) * kArcosPorNodo <= Max_Arcos_Guardados() / 2;
+    const bool mismas_tablas = !misma && contiguas && m.num_ids >= 0 && m.sello + 1 != 0 &&
+                               leidos.size() >= ids + 2 &&
+                               (m.por_nodo ? por_nodo && m.plazas >= (ids + 2) * kArcosPorNodo : !por_nodo);
+    if (mismas_tablas) {
+      m.sello_base = m.sello + 1;
+      if (m.por_nodo) {
+        // The slots of the table, without the arcs of nodes outside it.
+        arcos.resize(m.plazas);
+        claves.resize(m.plazas);
+      } else {
+        arcos.clear();
+        claves.clear();
+      }
+    } else if (!misma) {
       // Nothing read before serves: another network or other settings.
       arcos.clear();
       claves.clear();
       m.asa.reset();
       m.num_ids = -1;
       m.sello = 0;
+      m.sello_base = 1;
       m.por_nodo = false;
     }
     sello = ++m.sello;
+    sello_base = m.sello_base;
     if (!contiguas) return;
     primer_id = primero;
     num_ids = siguiente - primero;
@@ -341,11 +385,22 @@ class TBusquedaCamino {
     llenos.assign(static_cast<size_t>(num_ids) / 64 + 1, 0);
     marcas_propias = true;
     // The nodes read, by id, then the temporary start and destination.
-    if (!misma) {
+    if (!misma && !mismas_tablas) {
       // Fresh tables of zeros (see EnCeros): a node's entry is made on its
       // first touch (Estrena), an arc slot when its node is read.
       TablaLeidos().swap(leidos);
-      leidos.resize(static_cast<size_t>(num_ids) + 2);
+      leidos.resize(ids + 2);
+      m.por_nodo = por_nodo;
+      m.plazas = 0;
+      if (m.por_nodo) {
+        m.plazas = (ids + 2) * kArcosPorNodo;
+        TablaArcos().swap(arcos);
+        TablaClaves().swap(claves);
+        arcos.resize(m.plazas);
+        claves.resize(m.plazas);
+      }
+    }
+    if (!misma) {
       m.asa = red.Asa();
       m.generacion = red.generacion;
       m.opciones = opciones;
@@ -353,17 +408,10 @@ class TBusquedaCamino {
       m.con_corredor = corredor != nullptr;
       m.primer_id = primer_id;
       m.num_ids = num_ids;
-      const size_t plazas = (static_cast<size_t>(num_ids) + 2) * kArcosPorNodo;
-      m.por_nodo = plazas <= Max_Arcos_Guardados() / 2;
-      if (m.por_nodo) {
-        TablaArcos().swap(arcos);
-        TablaClaves().swap(claves);
-        arcos.resize(plazas);
-        claves.resize(plazas);
-      }
     }
   }
   ~TBusquedaCamino() {
+    red.Pon_Centro_Busqueda(hay_centro_fuera ? &centro_fuera : nullptr);
     if (!marcas_propias || leidos.size() > Max_Leidos_Guardados() ||
         arcos.size() > Max_Arcos_Guardados()) {
       // Not kept: the next search reads afresh.
@@ -481,8 +529,9 @@ class TBusquedaCamino {
   // one is now in its place.
   // Without `copias` (the lean search), no copy of a node stands in now.
   void Estrena(NodoLeido* l, int nodo, bool copias = true) {
-    // An entry no search touched yet is zero bytes (see EnCeros).
-    if (l->sello == 0) *l = NodoLeido();
+    // An entry no search touched yet is zero bytes (see EnCeros); one that
+    // only searches before the tables last served anew touched, stale.
+    if (l->sello < sello_base) *l = NodoLeido();
     l->sello = sello;
     l->cerrados = 0;
     if (l->primero < 0) return;
@@ -1132,6 +1181,8 @@ class TBusquedaCamino {
   TCorredorRuta* corredor;
   TPuntoCoord p_inicio, p_destino;
   double D, R, lejos, elipse;
+  bool hay_centro_fuera = false;
+  TPuntoCoord centro_fuera;
   bool largo, cerca = false;
   bool con_resto = true;
   int algoritmo, opciones;
@@ -1152,6 +1203,7 @@ class TBusquedaCamino {
   bool marcas_propias = false;
   bool negativos = false;  // an arc of a negative (or undefined) cost was read
   uint32_t sello = 0;      // this search's stamp
+  uint32_t sello_base = 1;  // entries stamped below it are stale (MemoriaBusqueda)
   int repuestos = 0;       // entries put in for an arc already in
   bool gastadas = false;   // spent entries are left out (see Gastado)
   bool rapida = false;     // see Expande_Rapido

@@ -229,14 +229,59 @@ bool TRedMapa::Carga_Celda(int indice) {
 
 bool TRedMapa::Lee_Celda(TFicheroThreaded& f, bool formato7, TCeldaNodos& c) {
   const TCeldaNodos::Registro& r = c.registro;
-  std::unique_ptr<uint8_t[]> comprimido(new (std::nothrow) uint8_t[r.tam_comprimido]);
+  // The zlib block is read into this thread's buffer, kept from cell to
+  // cell (up to 1 MiB): its pages are made once, not for every cell read.
+  thread_local std::unique_ptr<uint8_t[]> guardado;
+  thread_local size_t tam_guardado = 0;
+  if (r.tam_comprimido < 0) return false;
+  const size_t bytes = static_cast<size_t>(r.tam_comprimido);
+  std::unique_ptr<uint8_t[]> propio;
+  uint8_t* comprimido = guardado.get();
+  if (bytes > tam_guardado || !guardado) {
+    propio.reset(new (std::nothrow) uint8_t[bytes > 0 ? bytes : 1]);
+    if (!propio) return false;
+    comprimido = propio.get();
+    if (bytes <= (size_t{1} << 20)) {
+      guardado = std::move(propio);
+      tam_guardado = bytes;
+    }
+  }
   c.bloque.reset(new (std::nothrow) uint8_t[r.tam_bloque > 0 ? r.tam_bloque : 1]);
-  if (!comprimido || !c.bloque || !f.Lee_En(r.pos_bloque, comprimido.get(), r.tam_comprimido))
-    return false;
+  if (!c.bloque || !f.Lee_En(r.pos_bloque, comprimido, r.tam_comprimido)) return false;
   unsigned long tam = static_cast<unsigned long>(r.tam_bloque);
-  const int res = Zlib_Uncompress(c.bloque.get(), &tam, comprimido.get(),
+  const int res = Zlib_Uncompress(c.bloque.get(), &tam, comprimido,
                                   static_cast<unsigned long>(r.tam_comprimido));
   return res == 0 && tam == static_cast<unsigned long>(r.tam_bloque) && Indexa_Celda(formato7, c);
+}
+
+std::vector<int> TRedMapa::Celdas_A_Anticipar(int i) const {
+  // The unloaded cells nearest to cell i's box, whatever their shape (the
+  // squares around it, or the strips above and below); while a search
+  // runs, those nearest to its start instead: it settles nodes by their
+  // distance from there, so it enters the cells about in that order, and
+  // the cells beyond the one it entered last wait until it comes near.
+  const TCeldaNodos::Registro& r = celdas[i].registro;
+  double caja[4] = {r.min_x, r.min_y, r.max_x, r.max_y};
+  if (hay_centro_) {
+    caja[0] = caja[2] = centro_.x;
+    caja[1] = caja[3] = centro_.y;
+  }
+  const double coseno = std::cos((caja[1] + caja[3]) * (M_PI / 360.0));
+  std::vector<std::pair<double, int>> cerca;
+  for (int j = 0; j < celdas.Numero(); j++) {
+    const TCeldaNodos& v = celdas[j];
+    if (j == i || v.Cargada()) continue;
+    const TCeldaNodos::Registro& q = v.registro;
+    const double dx =
+        std::max({0.0, static_cast<double>(q.min_x) - caja[2], caja[0] - q.max_x}) * coseno;
+    const double dy = std::max({0.0, static_cast<double>(q.min_y) - caja[3], caja[1] - q.max_y});
+    cerca.emplace_back(dx * dx + dy * dy, j);
+  }
+  const size_t n = std::min<size_t>(cerca.size(), kVecinasAnticipadas);
+  std::partial_sort(cerca.begin(), cerca.begin() + static_cast<std::ptrdiff_t>(n), cerca.end());
+  std::vector<int> celdas_cerca;
+  for (size_t k = 0; k < n; k++) celdas_cerca.push_back(cerca[k].second);
+  return celdas_cerca;
 }
 
 void TRedMapa::Anticipa_Vecinas(int i) {
@@ -249,26 +294,10 @@ void TRedMapa::Anticipa_Vecinas(int i) {
     anticipo_ = std::make_unique<TAnticipoCeldas>(
         hilos, std::max(1, std::min(3 * hilos, max_celdas_cargadas / 8)));
   }
-  // The unloaded cells nearest to cell i's box, whatever their shape (the
-  // squares around it, or the strips above and below).
-  const TCeldaNodos::Registro& r = celdas[i].registro;
-  const double coseno = std::cos((r.min_y + r.max_y) * (M_PI / 360.0));
-  std::vector<std::pair<double, int>> cerca;
-  for (int j = 0; j < celdas.Numero(); j++) {
-    const TCeldaNodos& v = celdas[j];
-    if (j == i || v.Cargada()) continue;
-    const TCeldaNodos::Registro& q = v.registro;
-    const double dx = std::max({0.0, static_cast<double>(q.min_x) - r.max_x,
-                                static_cast<double>(r.min_x) - q.max_x}) * coseno;
-    const double dy = std::max({0.0, static_cast<double>(q.min_y) - r.max_y,
-                                static_cast<double>(r.min_y) - q.max_y});
-    cerca.emplace_back(dx * dx + dy * dy, j);
-  }
-  const size_t n = std::min<size_t>(cerca.size(), kVecinasAnticipadas);
-  std::partial_sort(cerca.begin(), cerca.begin() + static_cast<std::ptrdiff_t>(n), cerca.end());
   std::vector<std::pair<int, TCeldaNodos::Registro>> vecinas;
   // The farthest first: the queue decodes its newest entries first.
-  for (size_t k = n; k-- > 0;) vecinas.emplace_back(cerca[k].second, celdas[cerca[k].second].registro);
+  const std::vector<int> cerca = Celdas_A_Anticipar(i);
+  for (auto k = cerca.rbegin(); k != cerca.rend(); ++k) vecinas.emplace_back(*k, celdas[*k].registro);
   if (vecinas.empty()) return;
   TFicheroThreaded* f = fichero;
   const bool f7 = formato7;
@@ -278,6 +307,18 @@ void TRedMapa::Anticipa_Vecinas(int i) {
 void TRedMapa::Para_Anticipo() {
   TCriticalSectionQOREntra entra(bloqueo_);
   if (anticipo_) anticipo_->Para();
+}
+
+void TRedMapa::Pon_Centro_Busqueda(const TPuntoCoord* centro) {
+  TCriticalSectionQOREntra entra(bloqueo_);
+  hay_centro_ = centro != nullptr;
+  if (centro) centro_ = *centro;
+}
+
+bool TRedMapa::Centro_Busqueda(TPuntoCoord& centro) const {
+  TCriticalSectionQOREntra entra(bloqueo_);
+  if (hay_centro_) centro = centro_;
+  return hay_centro_;
 }
 
 int TRedMapa::Celdas_Anticipadas() const {

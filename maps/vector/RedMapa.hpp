@@ -236,6 +236,16 @@ class KT_API TRedMapa : public TDataRed {
   void Para_Anticipo();
   // Cells loaded from blocks decoded ahead, since the network was read.
   int Celdas_Anticipadas() const;
+  // The cells decoded ahead when cell i is loaded (caller holds
+  // Bloqueo()), nearest first: the unloaded ones nearest to it or, while a
+  // search runs, to the search's start.
+  std::vector<int> Celdas_A_Anticipar(int i) const;
+  // The point a path search grows from while it runs (caller holds
+  // Bloqueo(); null when it ends): the cells decoded ahead are then the
+  // unloaded ones nearest to it, those the search reaches next.
+  void Pon_Centro_Busqueda(const TPuntoCoord* centro);
+  // The point set, false when none is.
+  bool Centro_Busqueda(TPuntoCoord& centro) const;
 
   // Temporary nodes. Pon_* copy a full record (header word with the arc
   // count, then 16 bytes an arc) into the storage; false when it has more
@@ -332,6 +342,8 @@ class KT_API TRedMapa : public TDataRed {
   std::shared_ptr<TAsaRed> asa_;
   std::unique_ptr<TAnticipoCeldas> anticipo_;  // made on the first cell load
   bool anticipa_ = false;                      // a lazily read network decodes ahead
+  bool hay_centro_ = false;                    // a search runs, from centro_
+  TPuntoCoord centro_;
   int anticipadas_ = 0;
   mutable TCriticalSectionQOR bloqueo_;
 };

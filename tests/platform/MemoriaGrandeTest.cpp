@@ -55,3 +55,39 @@ TEST(MemoriaGrande, LargeBlocksAreAdvisedAndSmallOnesLeftAlone) {
   EXPECT_EQ(std::string::npos, Flags_De(p.get() + pequenyo / 2).find(" hg")) << Flags_De(p.get() + pequenyo / 2);
   kt_platform::Aconseja_Paginas_Grandes(nullptr, grande);  // nothing
 }
+
+namespace {
+
+// This process's resident memory [KiB] (/proc/self/status VmRSS).
+long Residente_KiB() {
+  std::ifstream status("/proc/self/status");
+  std::string linea;
+  while (std::getline(status, linea))
+    if (linea.rfind("VmRSS:", 0) == 0) return std::stol(linea.substr(6));
+  return -1;
+}
+
+}  // namespace
+
+// A table of zeros from the system costs the pages touched, also when it
+// follows one that was written all over and given back.
+TEST(MemoriaGrande, TablesOfZerosBecomeMemoryWhereTouched) {
+  const size_t bytes = size_t{64} << 20;
+  for (int vuelta = 0; vuelta < 2; vuelta++) {
+    SCOPED_TRACE(vuelta == 0 ? "first table" : "after one written whole");
+    const long antes = Residente_KiB();
+    auto* p = static_cast<unsigned char*>(kt_platform::Pide_Ceros(bytes));
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % 4096);
+    // One byte in each MiB: each must read zero.
+    int distintos = 0;
+    for (size_t k = 0; k < bytes; k += size_t{1} << 20) distintos += p[k + 777] != 0;
+    EXPECT_EQ(0, distintos);
+    p[bytes - 1] = 1;
+    EXPECT_LT(Residente_KiB() - antes, 16 * 1024) << "64 pages touched, not the table";
+    if (vuelta == 0) std::memset(p, 0xAB, bytes);
+    kt_platform::Devuelve_Ceros(p, bytes);
+  }
+  EXPECT_EQ(nullptr, kt_platform::Pide_Ceros(0));
+  kt_platform::Devuelve_Ceros(nullptr, bytes);  // nothing
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +13,9 @@
 #include <mutex>
 #include <thread>
 
+#include "base/DString.hpp"
+#include "data/routes/Ruta.hpp"
+#include "maps/vector/BusquedaCamino.hpp"
 #include "maps/vector/RedMapaSupport.hpp"
 
 using namespace kt_red_test;
@@ -251,4 +255,56 @@ TEST(AnticipoCeldas, NetworkLookupsTakeCellsDecodedAhead) {
     ASSERT_TRUE(redes.Lee(copias[vuelta]));
     EXPECT_EQ(0, red.Celdas_Anticipadas());
   }
+}
+
+// Which cells are decoded ahead: those nearest to the cell read or, while a
+// search runs, to the search's start; a search hands back the start it
+// found set.
+TEST(AnticipoCeldas, CellsDecodedAheadAreThoseTheSearchReachesNext) {
+  std::vector<kt_mpvf::Red> entrada(2);
+  entrada[0].grafo = Grafo_Prueba(40 * 25, 9u);
+  entrada[0].opciones.nodos_por_celda = 25;
+  entrada[1].grafo = Grafo_Prueba(30, 10u);  // a coarse one: the detailed is read lazily
+  // Forty strips from south to north, one cell each.
+  for (size_t k = 0; k < entrada[0].grafo.nodos.size(); k++) {
+    entrada[0].grafo.nodos[k].x = 7.0 + static_cast<double>(k % 25) / 240.0;
+    entrada[0].grafo.nodos[k].y = 45.0 + 0.01 * static_cast<double>(k / 25);
+  }
+  FicheroRed fichero(kt_mpvf::Escribe_Seccion(entrada));
+  Redes redes;
+  ASSERT_TRUE(redes.Lee(fichero));
+  TRedMapa& red = redes.detallada();
+  ASSERT_EQ(40, red.Num_Celdas());
+  auto como_conjunto = [](std::vector<int> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  TCriticalSectionQOREntra entra(red.Bloqueo());
+  TPuntoCoord centro;
+  EXPECT_FALSE(red.Centro_Busqueda(centro));
+  EXPECT_EQ((std::vector<int>{28, 29, 31, 32}), como_conjunto(red.Celdas_A_Anticipar(30)));
+  // A search from the south strip: the cells next to its start, the loaded
+  // ones left out.
+  const TPuntoCoord sur(7.05, 45.0);
+  red.Pon_Centro_Busqueda(&sur);
+  ASSERT_TRUE(red.Carga_Celda(0) && red.Carga_Celda(2));
+  const std::vector<int> cerca = red.Celdas_A_Anticipar(30);
+  EXPECT_EQ((std::vector<int>{1, 3, 4, 5}), cerca) << "nearest first";
+  red.Pon_Centro_Busqueda(nullptr);
+  EXPECT_EQ((std::vector<int>{28, 29, 31, 32}), como_conjunto(red.Celdas_A_Anticipar(30)));
+
+  // A search sets its start while it runs and hands back what it found.
+  for (const bool fuera : {false, true}) {
+    SCOPED_TRACE(fuera ? "within an outer search's start" : "alone");
+    const TPuntoCoord otro(7.02, 45.2);
+    red.Pon_Centro_Busqueda(fuera ? &otro : nullptr);
+    TRuta ruta;
+    double coste = 0;
+    DString error;
+    // Found or not: the test graph's arcs are drawn at random.
+    Busca_Camino(red, 5, 900, -1.0, ruta, coste, nullptr, nullptr, error, 1.05);
+    EXPECT_EQ(fuera, red.Centro_Busqueda(centro));
+    if (fuera) EXPECT_EQ(45.2, centro.y);
+  }
+  red.Pon_Centro_Busqueda(nullptr);
 }

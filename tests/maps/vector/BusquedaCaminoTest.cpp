@@ -379,6 +379,24 @@ TEST_F(Busqueda, ASearchAfterOthersAnswersAsAFreshOne) {
       {"kind 6 allowed again", 15, 0, 3, 250, {0, 4, 3}},
   };
   for (const Caso& c : opciones) busca(c);
+  {
+    // A larger network searched in between (as a request searches the
+    // coarse and the detailed network by turns): its tables serve this
+    // network after it, and what its searches read of nodes 0 to 4 (links
+    // of 10 m there) is not taken for this network's arcs.
+    kt_mpvf::Grafo g = Dos_Caminos(10);
+    const kt_mpvf::Grafo mas = Nodos(40);
+    for (size_t k = g.nodos.size(); k < mas.nodos.size(); k++) g.nodos.push_back(mas.nodos[k]);
+    g.nodos[39].arcos.push_back(Arco(3, 20));
+    RedEscrita mayor(g);
+    config_global.Params_Shortest_Route = 15;
+    TRuta ruta;
+    double coste = 0;
+    DString error;
+    ASSERT_TRUE(Busca_Camino(mayor.red(), 0, 3, -1.0, ruta, coste, nullptr, nullptr, error, 1.05));
+    EXPECT_EQ(Nodos_Ruta(ruta), (std::vector<int>{0, 1, 2, 3}));
+    for (const Caso& c : opciones) busca(c);
+  }
   // The same network read again from another file: 50 m links.
   FicheroRed otro([] {
     kt_mpvf::Red rr;

@@ -50,18 +50,24 @@ void TVisor_Kartovel_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza) {
     const double rumbo = movil->velocidad < kVelocidadSinRumbo ? -1.0 : movil->rumbo;
     const bool nueva = ruta == nullptr;
     if (nueva) ruta = new TRuta(&datos->rutas);
-    if (Crea_Ruta_Routing(movil->Ultimo(), rumbo, baliza->pos, *ruta)) {
+    // The waypoint may be a point of the navigation route itself, which
+    // the new route replaces: its place and name are taken first, and a
+    // failed route leaves nothing to navigate to.
+    const bool de_la_ruta = !nueva && ruta->Indice_Elemento(baliza) >= 0;
+    const TPuntoCoord destino = baliza->pos;
+    DString nombre(baliza->nom.c_str());
+    if (Crea_Ruta_Routing(movil->Ultimo(), rumbo, destino, *ruta)) {
       ruta->nombre = kRutaNavegacion;
       ruta->TeGuarde();
       if (nueva) datos->rutas.Inserta(ruta, -1);
       if (!flota.EsActivo()) StartMovingMap_Silent();
       flota.Ini_Navegacion(ruta, 1, true);
-      DString nombre(baliza->nom.c_str());
-      flota.CreaNuevoWptHistorico(baliza->pos, nombre);
+      flota.CreaNuevoWptHistorico(destino, nombre);
       Modificado_Objetos(false, ruta);
       return;
     }
     if (nueva) delete ruta;
+    if (de_la_ruta) return;
   }
   if (!flota.EsActivo()) StartMovingMap_Silent();
   flota.Ini_Navegacion(baliza);

@@ -47,11 +47,12 @@ bool Tarea_Ruta(void* datos, DString& error, TMonitorProc* monitor) {
 
 bool TVisor_Kartovel_Comun::Crea_Ruta_Routing(const TPuntoCoord& inicio, double valor, const TPuntoCoord& destino,
                                               TRuta& ruta) {
+  // Copies first: the ends may be points of the route emptied here.
+  TPuntoCoord desde = inicio, hasta = destino;
   ruta.Vacia();
   ruta.color = TColorIG(0xFF, 0xA5, 0x00).Word();
   ruta.ancho_linea = kAnchoRuta;
   ruta.valor_tramo = kValorTramoRuta;
-  TPuntoCoord desde = inicio, hasta = destino;
   TPeticionRuta peticion;
   peticion.desde = &desde;
   peticion.valor = valor;

@@ -277,6 +277,34 @@ TEST_F(VisorRouting, ABackgroundRouteToAnOldDestinationIsDropped) {
   config_global.OffRoadOnRoadMode = modo;
 }
 
+// "Go to" a point of the navigation route itself: the new route takes the
+// place of the route that holds the point. The point's place was read after
+// the route was emptied, from freed memory.
+TEST_F(VisorRouting, GoingToAPointOfTheNavigationRouteItself) {
+  auto* m = new TMapa(&doc_->charts);
+  DString error;
+  ASSERT_TRUE(m->Lee(TStringNomFitx(dir_.file("rutas.mpvf").c_str()), error, nullptr)) << error.c_str();
+  unsigned char falta = 0;
+  ASSERT_TRUE(doc_->charts.Anyade_Mapa(m, 0, error, falta, nullptr)) << error.c_str();
+  const int modo = config_global.OffRoadOnRoadMode;
+  config_global.OffRoadOnRoadMode = 1;
+  TBaliza d;
+  d.pos = TPuntoCoord(7.0102, 45.0149);  // the end of Carrer D
+  d.nom = "D";
+  visor.Moving_Map_Goto_Waypoint(&d);
+  TRuta* ruta = movil->ruta_navegada;
+  ASSERT_NE(ruta, nullptr);
+  ASSERT_GT(ruta->Numero_Balizas(), 2);
+  TBaliza* medio = &ruta->Punto(ruta->Numero_Balizas() / 2);
+  const TPuntoCoord p = medio->pos;
+  visor.Moving_Map_Goto_Waypoint(medio);
+  ASSERT_EQ(movil->ruta_navegada, ruta) << "the same route, rewritten";
+  ASSERT_GT(ruta->Numero_Balizas(), 1);
+  EXPECT_LT(ruta->Punto(ruta->Numero_Balizas() - 1).pos.Distancia(p, 1), 50.0);
+  EXPECT_GT(ruta->Punto(ruta->Numero_Balizas() - 1).pos.Distancia(d.pos, 1), 100.0);
+  config_global.OffRoadOnRoadMode = modo;
+}
+
 }  // namespace
 
 // With no router registered the view asks the document's map set, which

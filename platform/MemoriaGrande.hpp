@@ -1,10 +1,14 @@
-// Large blocks of records (a track's points, a line's coordinates) that are
-// written whole as soon as they are allocated, and large tables of zeros
-// that are touched here and there. The system is asked to back
+// Large blocks of memory, each page of which costs a page fault when it is
+// first touched (dear on a virtual machine). Any thread.
+//
+// Blocks of records (a track's points, a line's coordinates) that are
+// written whole as soon as they are allocated: the system is asked to back
 // them with large pages, so that the first write of a block of 20 MB costs
-// a handful of page faults instead of five thousand (each one dear on a
-// virtual machine). Only a hint: where the system does not take it nothing
-// changes. Any thread.
+// a handful of page faults instead of five thousand. Only a hint: where the
+// system does not take it nothing changes.
+//
+// Tables of zeros touched here and there (a path search's tables by node):
+// straight from the system, they cost only the pages touched.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +31,7 @@ constexpr size_t kBytesCerosSistema = size_t{1} << 20;
 // a page becomes memory when it is first touched and the whole goes back
 // to the system with Devuelve_Ceros. A block of the heap that served
 // before would have to be cleared whole first, every page of it touched
-// (a table of a million nodes' searches is 90 MB). nullptr when refused.
+// (a search's tables of a million nodes are 96 MB). nullptr when refused.
 KT_API void* Pide_Ceros(size_t bytes);
 // Gives back a table of Pide_Ceros, with the size it was asked with.
 KT_API void Devuelve_Ceros(void* p, size_t bytes);

@@ -127,3 +127,8 @@ int TAnticipoCeldas::Tomadas() const {
   std::lock_guard<std::mutex> l(m_);
   return tomadas_;
 }
+
+bool TAnticipoCeldas::Pedida(int indice) const {
+  std::lock_guard<std::mutex> l(m_);
+  return entradas_.count(indice) != 0;
+}

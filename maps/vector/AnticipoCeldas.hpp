@@ -56,6 +56,8 @@ class KT_API TAnticipoCeldas {
 
   // Cells decoded here and taken by Toma, since the start.
   int Tomadas() const;
+  // Whether cell `indice` is queued, in progress or decoded, not taken yet.
+  bool Pedida(int indice) const;
 
  private:
   enum class EEstado { kEnCola, kEnCurso, kLista, kFallida };

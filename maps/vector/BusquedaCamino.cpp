@@ -154,7 +154,8 @@ struct EnCeros {
   EnCeros() = default;
   template <class U>
   EnCeros(const EnCeros<U>&) {}
-  // The line-aligned place, with the block calloc gave just before it.
+  // A large table's pages; else the line-aligned place, with the block
+  // calloc gave just before it.
   T* allocate(size_t n) {
     if (n > (SIZE_MAX - 2 * kLinea) / sizeof(T)) throw std::bad_alloc();
     if (n * sizeof(T) >= kt_platform::kBytesCerosSistema) {
@@ -297,11 +298,12 @@ class TBusquedaCamino {
     abiertos.Pon_Limite(limite_registros);
     m.rapida.Pon_Limite(limite_registros);
     p_inicio = red.Punto_Nodo_Tomado(inicio);
-    p_destino = red.Punto_Nodo_Tomado(destino);
-    // The cells decoded ahead while it runs are those nearest its start
-    // (a search within a search hands the outer one's start back).
+    // The cells decoded ahead while it runs, from the destination's on,
+    // are those nearest its start (a search within a search hands the
+    // outer one's start back).
     hay_centro_fuera = red.Centro_Busqueda(centro_fuera);
     red.Pon_Centro_Busqueda(&p_inicio);
+    p_destino = red.Punto_Nodo_Tomado(destino);
     D = p_inicio.Distancia(p_destino, DIST_ESFERA2);
     R = D;
     lejos = 2 * D;

@@ -321,6 +321,11 @@ bool TRedMapa::Centro_Busqueda(TPuntoCoord& centro) const {
   return hay_centro_;
 }
 
+bool TRedMapa::Celda_Pedida(int i) const {
+  TCriticalSectionQOREntra entra(bloqueo_);
+  return anticipo_ && anticipo_->Pedida(i);
+}
+
 int TRedMapa::Celdas_Anticipadas() const {
   TCriticalSectionQOREntra entra(bloqueo_);
   return anticipadas_;

@@ -246,6 +246,8 @@ class KT_API TRedMapa : public TDataRed {
   void Pon_Centro_Busqueda(const TPuntoCoord* centro);
   // The point set, false when none is.
   bool Centro_Busqueda(TPuntoCoord& centro) const;
+  // Whether cell i is being decoded ahead or waits decoded, not loaded yet.
+  bool Celda_Pedida(int i) const;
 
   // Temporary nodes. Pon_* copy a full record (header word with the arc
   // count, then 16 bytes an arc) into the storage; false when it has more

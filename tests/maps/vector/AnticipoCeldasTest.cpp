@@ -17,6 +17,7 @@
 #include "data/routes/Ruta.hpp"
 #include "maps/vector/BusquedaCamino.hpp"
 #include "maps/vector/RedMapaSupport.hpp"
+#include "services/Config.hpp"
 
 using namespace kt_red_test;
 
@@ -293,7 +294,7 @@ TEST(AnticipoCeldas, CellsDecodedAheadAreThoseTheSearchReachesNext) {
   red.Pon_Centro_Busqueda(nullptr);
   EXPECT_EQ((std::vector<int>{28, 29, 31, 32}), como_conjunto(red.Celdas_A_Anticipar(30)));
 
-  // A search sets its start while it runs and hands back what it found.
+  // A search hands back the start it found set: none, or an outer one's.
   for (const bool fuera : {false, true}) {
     SCOPED_TRACE(fuera ? "within an outer search's start" : "alone");
     const TPuntoCoord otro(7.02, 45.2);
@@ -307,4 +308,54 @@ TEST(AnticipoCeldas, CellsDecodedAheadAreThoseTheSearchReachesNext) {
     if (fuera) EXPECT_EQ(45.2, centro.y);
   }
   red.Pon_Centro_Busqueda(nullptr);
+}
+
+// A search from the south strip to the north one over a bridge of 1 m:
+// reading the destination's cell sets the cells next to the start to be
+// decoded ahead (which the search would reach next), not those next to
+// the destination.
+TEST(AnticipoCeldas, ASearchDecodesAheadTheCellsNearItsStart) {
+  if (TAnticipoCeldas::Hilos_Maquina() == 0) GTEST_SKIP() << "one processor: nothing is decoded ahead";
+  std::vector<kt_mpvf::Red> entrada(2);
+  kt_mpvf::Grafo& g = entrada[0].grafo;
+  g.nodos.resize(40 * 25);
+  uint32_t clave = 1;
+  auto une = [&](int a, int b, float longitud) {
+    kt_mpvf::Arco x;
+    x.destino = b;
+    x.longitud = longitud;
+    x.clase = 5;
+    x.clave = clave++;
+    g.nodos[a].arcos.push_back(x);
+    x.destino = a;
+    g.nodos[b].arcos.push_back(x);
+  };
+  for (int k = 0; k < 40 * 25; k++) {
+    g.nodos[k].x = 7.0 + static_cast<double>(k % 25) / 240.0;
+    g.nodos[k].y = 45.0 + 0.01 * static_cast<double>(k / 25);
+    if (k % 25 != 24) une(k, k + 1, 1000);
+    if (k + 25 < 40 * 25) une(k, k + 25, 1000);
+  }
+  const int inicio = 5, destino = 39 * 25 + 5;
+  une(inicio, destino, 1);
+  entrada[0].opciones.nodos_por_celda = 25;
+  entrada[1].grafo = Grafo_Prueba(30, 10u);
+  FicheroRed fichero(kt_mpvf::Escribe_Seccion(entrada));
+  Redes redes;
+  ASSERT_TRUE(redes.Lee(fichero));
+  TRedMapa& red = redes.detallada();
+  ASSERT_EQ(40, red.Num_Celdas());
+  const int params = config_global.Params_Shortest_Route;
+  config_global.Params_Shortest_Route = 15;
+  TRuta ruta;
+  double coste = 0;
+  DString error;
+  const bool hallado = Busca_Camino(red, inicio, destino, -1.0, ruta, coste, nullptr, nullptr, error, 1.05);
+  config_global.Params_Shortest_Route = params;
+  ASSERT_TRUE(hallado) << error.c_str();
+  EXPECT_LT(coste, 100.0) << "over the bridge";
+  TCriticalSectionQOREntra entra(red.Bloqueo());
+  ASSERT_TRUE(red.Celda(0).Cargada() && red.Celda(39).Cargada());
+  EXPECT_TRUE(red.Celda_Pedida(1) || red.Celda(1).Cargada());
+  for (int i = 35; i <= 38; i++) EXPECT_FALSE(red.Celda_Pedida(i)) << "cell " << i << " beside the destination";
 }

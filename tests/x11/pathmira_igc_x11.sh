@@ -26,6 +26,12 @@ dibujado() {
 VACIO='[ "$(dibujado)" = "1 1" ]'
 # A track fitted to the view: most of its width or of its height drawn.
 AJUSTADO='[ "$(dibujado | cut -d" " -f1)" -ge 150 ] || [ "$(dibujado | cut -d" " -f2)" -ge 150 ]'
+# No progress dialog (light grey over most of the window) in the picture
+# $1: a loaded machine shows the one of the file's reading long enough to
+# be taken for the fitted track.
+_sin_dialogo() {
+  [ "$(cuenta_color "$1" '#EEEEF6' 2)" -lt "$(identify -format '%[fx:w*h/2]' "$WORK/$1")" ]
+}
 # The map area $1 as a mask: what is drawn (any colour) black on white.
 mascara() {
   convert "$WORK/$1" -crop 240x200+0+28 +repage -fuzz 30% -fill white -opaque black -fuzz 12% -fill white \
@@ -39,7 +45,7 @@ abre() {
   acepta main.png
   espera_area vacio.png "$VACIO" "an empty view"
   abre_con_selector "$1" "$WORK/vacio.png"
-  espera_area "$2" "$AJUSTADO" "the track of $1 shown fitted"
+  espera_area "$2" "$AJUSTADO"' && _sin_dialogo "$1"' "the track of $1 shown fitted"
   espera_quieta "$2"
   pide_cierre
   xdotool key --window "$W" Down Return

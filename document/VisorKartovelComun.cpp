@@ -30,11 +30,19 @@ constexpr double kRatioAlto = 1.001, kRatioBajo = 0.995;
 }  // namespace
 
 TVisor_Kartovel_Comun::TVisor_Kartovel_Comun(IDC_Kartovel& dc_)
-    : dc(dc_), cursor(new TCursorFlechas) {}
+    : dc(dc_), cursor(new TCursorFlechas) {
+  Registra_Observador_Fin(&vigia_fin);
+}
 
 TVisor_Kartovel_Comun::~TVisor_Kartovel_Comun() {
+  Anula_Observador_Fin(&vigia_fin);
   thread_routing.reset();
   delete cursor;
+}
+
+void TVisor_Kartovel_Comun::VigiaFin::Fin_Elemento(const TElementoGPS* e) {
+  visor.apuntado.Suelta(e);
+  visor.seleccionado.Suelta(e);
 }
 
 TElementoGPS* TVisor_Kartovel_Comun::Busca_Objeto_en(const TPointIG&, int& indice) {

@@ -19,6 +19,7 @@
 #include "base/Temps.hpp"
 #include "base/VectorI.hpp"
 // The owning track list deletes its tracks: the track type is complete here.
+#include "data/elements/FinElemento.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "graphics/context/GeometriaIG.hpp"
 #include "platform/Export.hpp"
@@ -464,8 +465,9 @@ class KT_API TVisor_Kartovel_Comun {
   // The replay fields, driven by the handheld view's replay.
   int32_t timer_play = 0;  // 1 while the view timer runs
   bool pausa_play = false, rebobinado_play = false, avance_rapido_play = false;
-  TElementoGPS* apuntado = nullptr;
-  TElementoGPS* seleccionado = nullptr;
+  // Dropped by whatever frees the element (Fin_Elemento), on any thread.
+  TPunteroElemento apuntado;
+  TPunteroElemento seleccionado;
   int32_t punto_apuntado = -1, punto_seleccionado = -1;
   TPointIG ultimo_click;   // the last pen selection
   TPointIG punto_popup;    // where the last map popup opened
@@ -507,4 +509,12 @@ class KT_API TVisor_Kartovel_Comun {
   // ahead of it (VisorKartovelNavegacion.cpp).
   void Actu_Thread_Routing(TDatosMovilMovingMap& movil);
   std::unique_ptr<TThreadRouting> thread_routing;
+  // Drops the selection and the pointed element when what they point at
+  // ends (a route emptied or computed again, the map index rebuilt), on the
+  // freeing thread; registered for the view's life.
+  struct VigiaFin final : TObservadorFinElementos {
+    explicit VigiaFin(TVisor_Kartovel_Comun& v) : visor(v) {}
+    void Fin_Elemento(const TElementoGPS* e) override;
+    TVisor_Kartovel_Comun& visor;
+  } vigia_fin{*this};
 };

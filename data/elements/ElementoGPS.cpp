@@ -1,7 +1,13 @@
 #include "data/elements/ElementoGPS.hpp"
 
+#include <algorithm>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
 #include "base/DString.hpp"
 #include "data/elements/ExtremosElemento.hpp"
+#include "data/elements/FinElemento.hpp"
 #include "base/ValCampo.hpp"
 
 const char* const Texto_Lee_No_Implementado = "Load: Command not implemented";
@@ -55,7 +61,45 @@ TElementoGPS& TElementoGPS::operator=(const TElementoGPS& other) {
   return *this;  // bloqueo_puntos_ stays this element's own
 }
 
-TElementoGPS::~TElementoGPS() = default;
+namespace {
+
+// The observers of the end of elements. Never destroyed: elements of static
+// objects end after every other static.
+struct ObservadoresFin {
+  std::shared_mutex bloqueo;
+  std::vector<TObservadorFinElementos*> lista;
+  std::atomic<int> numero{0};
+};
+
+ObservadoresFin& Observadores_Fin() {
+  static ObservadoresFin* const registro = new ObservadoresFin;
+  return *registro;
+}
+
+}  // namespace
+
+void Registra_Observador_Fin(TObservadorFinElementos* observador) {
+  if (!observador) return;
+  ObservadoresFin& r = Observadores_Fin();
+  std::unique_lock<std::shared_mutex> g(r.bloqueo);
+  r.lista.push_back(observador);
+  r.numero = static_cast<int>(r.lista.size());
+}
+
+void Anula_Observador_Fin(TObservadorFinElementos* observador) {
+  ObservadoresFin& r = Observadores_Fin();
+  std::unique_lock<std::shared_mutex> g(r.bloqueo);
+  r.lista.erase(std::remove(r.lista.begin(), r.lista.end(), observador), r.lista.end());
+  r.numero = static_cast<int>(r.lista.size());
+}
+
+TElementoGPS::~TElementoGPS() {
+  ObservadoresFin& r = Observadores_Fin();
+  // Nobody holds a pointer to elements before the first observer comes.
+  if (r.numero.load() == 0) return;
+  std::shared_lock<std::shared_mutex> g(r.bloqueo);
+  for (TObservadorFinElementos* o : r.lista) o->Fin_Elemento(this);
+}
 
 void TElementoGPS::Pinta_Elemento(IDCcoord&, int, int, TParamsSubTDib*) {}
 void TElementoGPS::Hint_Elemento(DString& text, int) { text.Vacia(); }

@@ -29,9 +29,11 @@ void IDC_QuivetGPS::Pide_Repintar(const TTipoInvalidate* request) {
   TTempsUTC ahora;
   ahora.Set_Ahora();
   const double t = (ahora - ultimo_repintado_inmediato).segundos;
-  if (t > 2.0) {
+  if (t > 1.0) {
+    // Not painted now, to keep the rate of immediate repaints, but never
+    // dropped: the next paint shows the newest data.
     ventana_->InvalidateRect(nullptr, false);
-  } else if (t <= 1.0) {
+  } else {
     ventana_->InvalidateRect(nullptr, false);
     ventana_->UpdateWindow();
     ultimo_repintado_inmediato = ahora;

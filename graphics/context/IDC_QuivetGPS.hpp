@@ -24,8 +24,8 @@ class KT_API IDC_QuivetGPS : public IDC_Kartovel {
   // The window's client size; 100 x 100 without a window.
   void Obten_Tamany_View(int& w, int& h) const override;
   // Without the immediate flag: invalidate the window. With it, by the
-  // time since the last immediate repaint: over 2 s invalidate only, over
-  // 1 s nothing, else invalidate and paint now.
+  // time since the last immediate repaint: over 1 s invalidate only (the
+  // next paint shows it), else invalidate and paint now.
   void Pide_Repintar(const TTipoInvalidate* request) override;
   void Pide_Repintar2(const TTipoInvalidate* request) override { Pide_Repintar(request); }
   // Posts the message to the window (lParam 0) and returns at once.

@@ -152,6 +152,41 @@ TEST(SoundThread, StateSoundByLanguageAndMissingFile) {
   TStringNomFitx::Set_Path_Exe(antes_exe.c_str());
 }
 
+// Two changes of state while a sound plays ("connected", then "position"
+// a moment later): both are heard after it, in order; a later request of
+// another kind still replaces what waits.
+TEST(SoundThread, StateSoundsWaitingForTheBodyAreAllHeardInOrder) {
+  kt_test::TempDir exe;
+  const std::string carpeta = exe.path() + "/symbols/sounds";
+  std::filesystem::create_directories(carpeta);
+  for (const char* n : {"posokgps", "conngps", "discgps"}) std::ofstream(carpeta + "/" + n + "_uk.wav") << "RIFF";
+  const DString antes_exe = TStringNomFitx::Ret_Path_Exe();
+  TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(exe.path()) + "\\prog").c_str());
+  const int idioma = config_global.num_idioma;
+  config_global.num_idioma = 0;
+
+  ReproductorFalso falso(100ms);
+  TThreadPitidos pitidos;
+  pitidos.Anyade_Sonido("a.wav", false);
+  ASSERT_TRUE(falso.Espera(1));
+  pitidos.Pitido_Estado_GPS(SONIDO_GPS_CONECTADO);
+  pitidos.Pitido_Estado_GPS(SONIDO_GPS_POSICION);
+  ASSERT_TRUE(falso.Espera(3));
+  EXPECT_EQ((std::vector<std::string>{"a.wav", "conngps_uk.wav", "posokgps_uk.wav"}), falso.Nombres());
+
+  pitidos.Anyade_Sonido("b.wav", false);
+  ASSERT_TRUE(falso.Espera(4));
+  pitidos.Pitido_Estado_GPS(SONIDO_GPS_DESCONECTADO);
+  pitidos.Anyade_Sonido("c.wav", false);
+  ASSERT_TRUE(falso.Espera(5));
+  std::this_thread::sleep_for(250ms);
+  EXPECT_EQ((std::vector<std::string>{"a.wav", "conngps_uk.wav", "posokgps_uk.wav", "b.wav", "c.wav"}),
+            falso.Nombres());
+
+  config_global.num_idioma = idioma;
+  TStringNomFitx::Set_Path_Exe(antes_exe.c_str());
+}
+
 TEST(SoundThread, StoppingNeverStartedAndPlaying) {
   const auto t0 = std::chrono::steady_clock::now();
   { TThreadPitidos nunca; }

@@ -14,6 +14,7 @@
 
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
+#include "document/EstadoBoton.hpp"
 #include "services/Config.hpp"
 #include "document/VisorKartovelQuivet.hpp"
 #include "geodesy/GeoCode.hpp"
@@ -302,6 +303,62 @@ TEST_F(VisorRouting, GoingToAPointOfTheNavigationRouteItself) {
   ASSERT_GT(ruta->Numero_Balizas(), 1);
   EXPECT_LT(ruta->Punto(ruta->Numero_Balizas() - 1).pos.Distancia(p, 1), 50.0);
   EXPECT_GT(ruta->Punto(ruta->Numero_Balizas() - 1).pos.Distancia(d.pos, 1), 100.0);
+  config_global.OffRoadOnRoadMode = modo;
+}
+
+// A point of the navigation route selected and pointed at in the view,
+// then the route computed again: by "Go to" that very point (the route
+// emptied and filled on the spot) and by a new route from the background
+// (its points swapped in on a fix, the old ones freed). The view drops
+// both with the point: the command states read the selection before the
+// next paint checks it.
+TEST_F(VisorRouting, ASelectedPointOfTheNavigationRouteIsDroppedWhenTheRouteIsComputedAgain) {
+  auto* m = new TMapa(&doc_->charts);
+  DString error;
+  ASSERT_TRUE(m->Lee(TStringNomFitx(dir_.file("rutas.mpvf").c_str()), error, nullptr)) << error.c_str();
+  unsigned char falta = 0;
+  ASSERT_TRUE(doc_->charts.Anyade_Mapa(m, 0, error, falta, nullptr)) << error.c_str();
+  const int modo = config_global.OffRoadOnRoadMode;
+  config_global.OffRoadOnRoadMode = 1;
+  enum Camino { IR_AL_PUNTO, EN_SEGUNDO_PLANO };
+  const struct {
+    const char* caso;
+    Camino camino;
+  } casos[] = {{"Go to this waypoint on the point", IR_AL_PUNTO}, {"a new route from the background", EN_SEGUNDO_PLANO}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    Flota().Cancela_Navegacion();
+    TRuta* ruta = Navega(20);
+    ASSERT_GT(ruta->Numero_Balizas(), 2);
+    TBaliza* medio = &ruta->Punto(ruta->Numero_Balizas() / 2);
+    visor.seleccionado = medio;
+    visor.punto_seleccionado = -1;
+    visor.apuntado = medio;
+    if (c.camino == IR_AL_PUNTO) {
+      visor.Moving_Map_Goto_Waypoint(medio);
+      ASSERT_EQ(movil->ruta_navegada, ruta);
+    } else {
+      const int antes = visor.calculos;
+      Fija(7.010, 45.006, 60.0);
+      Fuera_Desde(5.0);
+      Fija(7.0102, 45.0062);
+      ASSERT_NE(visor.Thread_Routing(), nullptr);
+      for (int i = 0; i < 6000 && (visor.calculos == antes || visor.Thread_Routing()->Ruta_Pedida()); i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        movil->cuenta_fuera_ruta = 0;
+        visor.Actualiza_Navegacion_Carretera(*movil);
+      }
+      ASSERT_EQ(visor.Thread_Routing()->Ruta_Pedida(), nullptr) << "the new route collected";
+    }
+    ASSERT_GT(ruta->Numero_Balizas(), 1) << "computed again";
+    EXPECT_EQ(visor.Elemento_Seleccionado(), nullptr);
+    EXPECT_EQ(visor.Get_Objeto_Senyalado(), nullptr);
+    // The main page's command refresh, as after every command.
+    int tipo = 0;
+    bool marcado = false, visible = false, activo = true;
+    Obten_Estado_Boton(TComandasKartovel(1906), tipo, marcado, visible, activo, &visor, doc_.get(), nullptr);
+    EXPECT_FALSE(activo) << "nothing selected";
+  }
   config_global.OffRoadOnRoadMode = modo;
 }
 

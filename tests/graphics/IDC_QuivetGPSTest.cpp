@@ -109,8 +109,10 @@ TEST_F(VistaPrincipal, ImmediateRequestsAreThrottled) {
 
   Hora(2500);  // 1.5 s after the last immediate repaint
   Pide(true);
-  EXPECT_EQ(pintados, 2);
-  EXPECT_FALSE(win.Invalidada()) << "between one and two seconds: nothing";
+  EXPECT_EQ(pintados, 2) << "between one and two seconds: not painted now";
+  EXPECT_TRUE(win.Invalidada()) << "but the request is kept for the next paint";
+  win.ValidateRect();
+  EXPECT_EQ(dc.ultimo_repintado_inmediato, ultimo);
 
   Hora(4000);  // 3 s after
   Pide(true);

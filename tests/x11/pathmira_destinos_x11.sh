@@ -31,16 +31,22 @@ prepara 300
 mapa_de_rutas
 tail -2 "$WORK/fuera.nmea" > "$WORK/parado.nmea"
 
-# Orange (the route) pixels in the map area of the picture $1 into NARANJA.
+# Orange (the route) and red (the own arrow) pixels in the map area of the
+# picture $1 into NARANJA and ROJO.
 colores_mapa() {
   convert "$WORK/$1" -crop 240x210+0+28 +repage "$WORK/mapa_$1"
   NARANJA=$(cuenta_color "mapa_$1" 'rgb(255,165,0)' 5)
+  ROJO=$(cuenta_color "mapa_$1" 'rgb(230,0,0)' 5)
 }
 _con_ruta() {
   captura "$1" && colores_mapa "$1" && [ "${NARANJA:-0}" -gt 300 ] ||
     { DETALLE="${NARANJA:-?} orange pixels, see $WORK/$1"; false; }
 }
-_sin_ruta() { captura "$1" && colores_mapa "$1" && [ "${NARANJA:-0}" -lt 50 ]; }
+# The own arrow (its red) on the map, and no route yet.
+_posicion() {
+  captura "$1" && colores_mapa "$1" && [ "${ROJO:-0}" -gt 20 ] && [ "${NARANJA:-0}" -lt 50 ] ||
+    { DETALLE="${ROJO:-?} red and ${NARANJA:-?} orange pixels, see $WORK/$1"; false; }
+}
 # Menu, "Navigation": the list settled in the picture navegacion_$1.png.
 navegacion() {
   foto "antes_$1.png"
@@ -54,8 +60,9 @@ arranca_xvfb
 arranca
 acepta main.png
 alimenta "$WORK/parado.nmea" 0.3
-espera "the own position" _sin_ruta posicion.png
+espera "the own position" _posicion posicion.png
 espera_quieta posicion.png 50
+_posicion posicion.png || falla "the own position gone, $DETALLE"
 
 # The address: Menu, "Navigation", the address search (the first tile);
 # "G": the town alone, chosen from the list; "D", "R": the streets,

@@ -46,7 +46,11 @@ _con_ruta() {
   captura "$1" && colores_mapa "$1" && [ "${NARANJA:-0}" -gt 300 ] && [ "${ROJO:-0}" -gt 20 ] ||
     { DETALLE="${NARANJA:-?} orange and ${ROJO:-?} red pixels, see $WORK/$1"; false; }
 }
-_sin_ruta() { captura "$1" && colores_mapa "$1" && [ "${NARANJA:-0}" -lt 50 ]; }
+# The own arrow (its red) on the map, and no route yet.
+_posicion() {
+  captura "$1" && colores_mapa "$1" && [ "${ROJO:-0}" -gt 20 ] && [ "${NARANJA:-0}" -lt 50 ] ||
+    { DETALLE="${ROJO:-?} red and ${NARANJA:-?} orange pixels, see $WORK/$1"; false; }
+}
 # The instruction row's icon and street names (not its distance).
 _instruccion() {
   captura "$1" && convert "$WORK/$1" -crop 180x50+0+242 +repage "$WORK/fila_$1" &&
@@ -67,8 +71,9 @@ arranca_xvfb
 arranca
 acepta main.png
 alimenta "$WORK/salida.nmea" 0.3
-espera "the own position" _sin_ruta posicion.png
+espera "the own position" _posicion posicion.png
 espera_quieta posicion.png 50
+_posicion posicion.png || falla "the own position gone, $DETALLE"
 # The map's roads round the own position: the secondary roads' fill and
 # the streets' outline, where the reviewed picture has them.
 colores_mapa posicion.png

@@ -32,7 +32,7 @@ cliente() {
     case $r in 0 | 7) ;; *) falla "control $*: $(echo $R)" ;; esac
   done
 }
-cliente punto 2.49 41.49 120 Boat note 1.5 3
+cliente punto 2.497 41.497 120 Boat note 1.5 3
 espera_cambio boat0.png "$WORK/mapa.png" 200
 cliente punto 2.51 41.51 130 Ship w 1 4
 espera_cambio moviles.png "$WORK/boat0.png" 200
@@ -64,9 +64,25 @@ toca 205 58
 espera_seleccion seleccion.png
 espera_quieta seleccion.png
 
-# Boat moves: the picture changes, Ship stays selected and followed.
-cliente punto 2.495 41.505 120 Boat note 1.5 3
-espera_cambio boat.png "$WORK/seleccion.png" 20
+# Boat moves 370 m north-north-east, one fix (the selection above took
+# more than the 0.75 s under which the fix filter would hold it as a jump):
+# its arrow (red) stands at its new place and has left the old one; Ship
+# stays selected and followed.
+# Red of the arrows in the box $2 (WxH+X+Y) of the picture $1.
+rojo_en() {
+  convert "$WORK/$1" -crop "$2" +repage "$WORK/caja-$1" && cuenta_color "caja-$1" 'rgb(230,0,0)' 5
+}
+_boat_movido() {
+  captura "$1" && NUEVO=$(rojo_en "$1" "$BOAT_NUEVO") && VIEJO=$(rojo_en "$1" "$BOAT_VIEJO") &&
+    [ "$NUEVO" -gt 30 ] && [ "$VIEJO" -lt 10 ] ||
+    { DETALLE="red ${NUEVO:-?} at the new place, ${VIEJO:-?} at the old; see $WORK/$1"; false; }
+}
+BOAT_VIEJO=24x24+43+213 BOAT_NUEVO=24x24+53+193
+[ "$(rojo_en seleccion.png "$BOAT_VIEJO")" -gt 30 ] && [ "$(rojo_en seleccion.png "$BOAT_NUEVO")" -lt 10 ] ||
+  falla "Boat's arrow not where it was put (see $WORK/seleccion.png)"
+cliente punto 2.499 41.5 120 Boat note 1.5 3
+espera "Boat's arrow at its new place" _boat_movido boat.png
+espera_quieta boat.png
 espera_seleccion boat.png
 # The zoom-in button: another scale, the same selection.
 toca 12 12

@@ -84,8 +84,8 @@ TElementoGPS* TVisor_KartovelQuivet::Busca_Objeto_en_C(const TPointIG& punto, in
       return &datos->vuelos.vuelos[track];
     }
     // An index entry is found only while no build runs; the caller uses it
-    // at once on this thread, and a selection kept past that is checked
-    // again under the lock, by identity, before it is painted (Pinta).
+    // at once on this thread, and a build that frees it later drops a
+    // selection or pointed element kept past that (the view's Fin_Elemento).
     int marco = -1;
     TUsoIndiceMapas uso(datos->indice_mapas);
     if (uso.Libre() && datos->Localiza_Extremo_Chart_Proximo(punto, d, marco, dc_propio) && d >= 0.0 &&

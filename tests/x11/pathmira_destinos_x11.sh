@@ -261,6 +261,22 @@ naranja_junto() {
 [ "$(naranja_junto sin_menu_baliza.png)" -lt 5 ] || falla "orange at the waypoint before, see $WORK/sin_menu_baliza.png"
 [ "$(naranja_junto a_baliza.png)" -gt 20 ] || falla "no route to the waypoint, see $WORK/a_baliza.png"
 echo "route to the waypoint: $NARANJA orange pixels"
+# The waypoint's place is now also the navigation route's last point, which
+# a tap finds first (its pop-up offers its sound, "Open Arrive.wav"): "Go to
+# this waypoint" on that point of the route itself, selected in the view.
+# The route is emptied and computed again while the command states are
+# refreshed; the pop-up closes and the route leads to the waypoint again.
+popup_en a_baliza
+convert "$WORK/popup_a_baliza.png" -crop 136x140+104+180 +repage "$WORK/esquina_a_baliza.png"
+toca 180 304
+_de_nuevo() {
+  captura "$1" && convert "$WORK/$1" -crop 136x140+104+180 +repage "$WORK/esquina_$1" &&
+    ! como "esquina_$1" "$WORK/esquina_a_baliza.png" 768 && [ "$(naranja_junto "$1")" -gt 20 ] ||
+    { DETALLE="see $WORK/$1"; false; }
+}
+espera "the pop-up closed and the route to the waypoint again" _de_nuevo de_nuevo.png
+espera_quieta de_nuevo.png 100
+_de_nuevo de_nuevo.png || falla "no route to the waypoint after going to the route's point, see $WORK/de_nuevo.png"
 
 # A second waypoint file, the same way (the tool bar still shown): its
 # waypoint on a point of the shape of Östra Hamngatan's northbound
@@ -270,10 +286,10 @@ echo "route to the waypoint: $NARANJA orange pixels"
 printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
   '<gpx version="1.1" creator="pathmira_destinos_x11" xmlns="http://www.topografix.com/GPX/1/1">' \
   '<wpt lat="57.7045318" lon="11.9693318"><name>Hamngatan</name></wpt>' '</gpx>' > "$WORK/hamngatan.gpx"
-abre_gpx hamngatan.gpx a_baliza.png _2
-espera "the second waypoint on the map" _con_baliza hamngatan.png a_baliza.png
+abre_gpx hamngatan.gpx de_nuevo.png _2
+espera "the second waypoint on the map" _con_baliza hamngatan.png de_nuevo.png
 espera_quieta hamngatan.png
-_con_baliza hamngatan.png a_baliza.png || falla "the second waypoint gone from $WORK/hamngatan.png"
+_con_baliza hamngatan.png de_nuevo.png || falla "the second waypoint gone from $WORK/hamngatan.png"
 popup_en hamngatan
 toca 180 304
 otra_ruta a_hamngatan.png popup_hamngatan.png 100

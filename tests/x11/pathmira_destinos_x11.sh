@@ -13,7 +13,8 @@
 #  - "Pop-up on next tap" (143) and a tap give the map's pop-up;
 #  - a waypoint file opened from the File menu: its waypoint drawn on the
 #    map, the pop-up of a tap on it, its "Go to this waypoint" (453) and
-#    the route to it drawn;
+#    the route to it drawn; the same on the navigation route's last point,
+#    which lies there and which the tap then selects: the route again;
 #  - the window's close box, confirmed, ends the program with 0.
 # Usage: pathmira_destinos_x11.sh <pathmira> <kt_ruta_nmea> <maps folder> <tests/data>
 set -u

@@ -154,9 +154,10 @@ oido() {
 oye() { python3 "$AQUI/oido.py" "$WORK/oido.raw" "$@"; }
 
 # The lines of the file $1 written into the port, one each $2 seconds
-# (0.02), over and over until the test ends (F: the writer).
+# (0.02), over and over until the test ends or the file is gone (F: the
+# writer).
 alimenta() {
-  ( while :; do
+  ( while [ -r "$1" ]; do
       while IFS= read -r l; do printf '%s\r\n' "$l"; sleep "${2:-0.02}"; done < "$1"
     done ) > "$WORK/feed" &
   F=$!

@@ -268,6 +268,28 @@ TEST_F(VolGPSGPX, UnknownAltitudesTakeNoPartInTheSums) {
   }
 }
 
+// A track point whose time is out of range (hour 99) keeps no time, and
+// the file written from the track carries none for it.
+TEST_F(VolGPSGPX, TimeOutOfRangeIsNotKept) {
+  TVolGPS t(nullptr);
+  DString error;
+  ASSERT_TRUE(Lee_Texto(t,
+                        "<gpx><trk><trkseg>"
+                        "<trkpt lat=\"41.5\" lon=\"2.25\"><time>2024-06-01T99:99:99Z</time></trkpt>"
+                        "<trkpt lat=\"41.6\" lon=\"2.26\"><time>2024-06-01T10:00:05Z</time></trkpt>"
+                        "</trkseg></trk></gpx>",
+                        error))
+      << error.c_str();
+  ASSERT_EQ(2, t.puntos.Numero());
+  EXPECT_TRUE(t.puntos[0].tiempo.Es_NULL());
+  EXPECT_EQ(TTempsUTC(2024, 6, 1, 10, 0, 5), t.puntos[1].tiempo);
+  t.nombre = Nombre("escrito.gpx");
+  ASSERT_TRUE(t.Guarda_GPX_Trk_Archivo(error)) << error.c_str();
+  const std::string bytes = kt_test::ReadFile(Ruta("escrito.gpx"));
+  EXPECT_EQ(std::string::npos, bytes.find("99:99")) << bytes;
+  EXPECT_NE(std::string::npos, bytes.find("2024-06-01T10:00:05Z"));
+}
+
 // Numbers in every form read as the general number reader reads them.
 TEST_F(VolGPSGPX, NumbersReadAsTheGeneralReader) {
   const char* textos[] = {"41.5",     "-0.000001", "-0",      "0.1",        "179.999999999999", "89.1234567890123",

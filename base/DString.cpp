@@ -104,9 +104,12 @@ DString::DString(const DString& other) : CDString() {
   if (other.str) Asigna(other.str, other.strlen());
 }
 
+// A moved storage is the new string's own: like a copy, it formats floats
+// with the first precision, not the source's.
 DString::DString(DString&& other) noexcept : CDString() {
   str = other.str;
   other.str = nullptr;
+  if (str) Cab(str)->precision = 1;
 }
 
 DString::DString(const CDString& other) : CDString() {
@@ -135,6 +138,7 @@ DString& DString::operator=(DString&& other) noexcept {
   if (str || this == &other) return *this = other.c_str();
   str = other.str;
   other.str = nullptr;
+  if (str) Cab(str)->precision = 1;
   return *this;
 }
 

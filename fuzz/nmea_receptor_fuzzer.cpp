@@ -5,7 +5,7 @@
 // stations are read too, once with the checksum check on and once off.
 // Seeds (fuzz/corpus/nmea_receptor): gpsd's captures garmin48, hp58534a
 // (no checksums) and humminbird-M37, and ours with DBT, GSV/GSA runs, GLL,
-// GGAM, WPL and instrument sentences.
+// GGAM, WPL and instrument sentences, and a u-blox mix of UBX frames and RMC.
 #include <cstdint>
 #include <string>
 

@@ -179,14 +179,14 @@ int TProtocolo_Terminal::Lee_Linea_Canal(TRscombase& canal, DString& buffer, int
   // starts the next line, left in the buffer for the next read.
   const size_t dolar = bytes.find('$');
   const size_t otro = dolar < fin ? bytes.find('$', dolar + 1) : std::string::npos;
-  if (otro < fin) {
-    Pon_Texto(linea, bytes.substr(0, otro));
-    Pon_Bytes(buffer, num, bytes.substr(otro));
-    return int(otro);
-  }
-  Pon_Texto(linea, bytes.substr(0, fin + 1));
-  Pon_Bytes(buffer, num, bytes.substr(fin + 1));
-  return int(fin);
+  const size_t corte = otro < fin ? otro : fin + 1;
+  // A receiver that mixes a binary protocol with NMEA on one port (u-blox)
+  // can put a NUL before the "$": the line is a text that ends at its first
+  // NUL, so those bytes are left out of it and the sentence starts it.
+  const size_t inicio = dolar < corte && std::memchr(bytes.data(), 0, dolar) ? dolar : 0;
+  Pon_Texto(linea, bytes.substr(inicio, corte - inicio));
+  Pon_Bytes(buffer, num, bytes.substr(corte));
+  return int(otro < fin ? otro : fin) - int(inicio);
 }
 
 int TProtocolo_Terminal::Lee_Trozo(TPuertoCom& puerto, DString& texto, bool falla, int max_vacias,

@@ -6,7 +6,6 @@
 // Threads: Calcula_Navegacion runs on the port thread inside the per-fix
 // update, under the fleet lock; the user-interface operations here run
 // under it too. The navigated route is walked under its points lock.
-#include <algorithm>
 #include <cmath>
 
 #include "base/ErrorQOR.hpp"
@@ -41,20 +40,6 @@ int Codigo_Maniobra(const TBaliza& b) {
 bool Con_Guia(const TRuta& r) { return r.puntos_onroad != nullptr; }
 
 int Trunca(double v) { return static_cast<int>(std::trunc(v)); }
-
-// The point of the straight leg a-b nearest to p, on a local plane at a
-// (degrees scaled by the cosine of a's latitude: legs are short).
-TPuntoCoord Proyeccion_Tramo(const TPuntoCoord& a, const TPuntoCoord& b, const TPuntoCoord& p) {
-  const double k = std::cos(a.y * M_PI / 180.0);
-  const double bx = (b.x - a.x) * k, by = b.y - a.y;
-  const double px = (p.x - a.x) * k, py = p.y - a.y;
-  const double l2 = bx * bx + by * by;
-  const double t = l2 > 0 ? std::clamp((px * bx + py * by) / l2, 0.0, 1.0) : 0.0;
-  TPuntoCoord q = a;
-  q.x = a.x + t * (b.x - a.x);
-  q.y = a.y + t * (b.y - a.y);
-  return q;
-}
 
 }  // namespace
 
@@ -139,16 +124,6 @@ void TDatosMovilMovingMap::Calcula_Navegacion() {
     const bool pasada =
         r.Calcula_Navegacion_Ruta(indice_tramo_ruta, distancia_en_ruta, u, en_camino, cercano, &proyeccion);
     Pon_Valor_Navegacion(distancia_en_ruta);
-    // A straight leg is its own path: the mobile's projection on it is the
-    // path point (otherwise every fix on a straight route would count as
-    // off the route).
-    {
-      const int t = Trunca(indice_tramo_ruta);
-      if (!en_camino && t >= 0 && r.Existe(t) && r.Existe(t + 1) && !r.Polilinea_Tramo(t)) {
-        cercano = Proyeccion_Tramo(r.Punto(t).pos, r.Punto(t + 1).pos, u);
-        en_camino = true;
-      }
-    }
     restante = r.Distancia_Desde(Trunca(indice_tramo_ruta + 1));
     i = Trunca(indice_tramo_ruta);
     const int k = r.Numero_Balizas();

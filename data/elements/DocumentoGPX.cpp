@@ -128,7 +128,11 @@ bool Texto_Vacio_GPX(const DString& texto) {
 }
 
 bool Lee_Fecha_GPX(const DString& texto, TTemps& tiempo) {
+  // Read into a copy: a refused text leaves the time as it was.
+  TTemps leido = tiempo;
   bool ok = false;
-  if (Lee_Fecha_Canonica(texto.c_str(), tiempo, ok)) return ok;
-  return tiempo.Lee_Fecha_aaaa_mm_dd_hora(texto.c_str(), "TZ:-") && Hora_Del_Dia(tiempo);
+  if (!Lee_Fecha_Canonica(texto.c_str(), leido, ok))
+    ok = leido.Lee_Fecha_aaaa_mm_dd_hora(texto.c_str(), "TZ:-") && Hora_Del_Dia(leido);
+  if (ok) tiempo = leido;
+  return ok;
 }

@@ -9,6 +9,7 @@
 //   then per route point its waypoint lines (W, w, t, a) and one
 //   p  position altitude   line per point of its leg polyline;
 //   an empty line pair ends the file.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -274,6 +275,18 @@ void TRuta::Guarda_Tarea_IGC(DString& out, const TTemps& fecha_vuelo) const {
   }
 }
 
+namespace {
+
+// A C record's position "DDMMmmmNDDDMMmmmE" names a point only with its
+// hemisphere letters in place and within +-90 / +-180 degrees: a task
+// declaration header is digits there.
+bool Posicion_IGC_Valida(const DString& linea, const TPuntoCoord& p) {
+  const char ns = linea[8], ew = linea[17];
+  return (ns == 'N' || ns == 'S') && (ew == 'E' || ew == 'W') && std::fabs(p.y) <= 90.0 && std::fabs(p.x) <= 180.0;
+}
+
+}  // namespace
+
 void TRuta::Lee_Linea_C_IGC(const DString& linea, bool primera) {
   if (primera) {
     Vacia();
@@ -283,8 +296,8 @@ void TRuta::Lee_Linea_C_IGC(const DString& linea, bool primera) {
     nombre = linea.strlen() > 25 ? Sin_Fin_Linea(linea.SubString(25, linea.strlen())).c_str() : "";
   } else {
     TPuntoCoord p(0, 0, 0);
-    if (linea.strlen() > 1 && Lee_Coord_IGC(p, linea.c_str() + 1) && (p.x > 1e-9 || p.x < -1e-9) &&
-        (p.y > 1e-9 || p.y < -1e-9)) {
+    if (linea.strlen() > 1 && Lee_Coord_IGC(p, linea.c_str() + 1) && Posicion_IGC_Valida(linea, p) &&
+        (p.x > 1e-9 || p.x < -1e-9) && (p.y > 1e-9 || p.y < -1e-9)) {
       auto* b = new TBaliza(this);
       b->nom = linea.strlen() > 18 ? Sin_Fin_Linea(linea.SubString(18, linea.strlen())) : DString();
       p.Convierte_Datum(0, -1);

@@ -14,6 +14,7 @@
 #include "geodesy/Unidades.hpp"
 
 using volgps::Alt;
+using volgps::Altitud_Conocida;
 using volgps::Cum;
 using volgps::Segs;
 
@@ -155,7 +156,9 @@ double Pendiente_Entre(VectorQ<TPuntVol>& puntos, int i, int j, int k) {
   const double ci = Cum(puntos, i);
   const double d = (ci - Cum(puntos, j)) + (Cum(puntos, k) - ci);
   if (d < 0.001) return 0;
-  return std::clamp((Alt(puntos, k) - Alt(puntos, j)) / d, -2.0, 2.0);
+  const double ak = Alt(puntos, k), aj = Alt(puntos, j);
+  if (!Altitud_Conocida(ak) || !Altitud_Conocida(aj)) return 0;
+  return std::clamp((ak - aj) / d, -2.0, 2.0);
 }
 
 bool Distancias_Crecientes(VectorQ<TPuntVol>& puntos) {
@@ -203,6 +206,7 @@ double volgps::TPendientes::Siguiente(int i) {
 double TVolGPS::Potencia(int i, int j) {
   TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   if (!puntos.Existe(i) || !puntos.Existe(j)) return 0;
+  if (!Altitud_Conocida(Alt(puntos, i)) || !Altitud_Conocida(Alt(puntos, j))) return 0;
   const double energia_j = (Alt(puntos, j) - Alt(puntos, i)) * masa * 9.81;
   const double dt = Segs(puntos[j].tiempo, puntos[i].tiempo);
   return dt < 0.5 ? 0 : energia_j / dt;
@@ -334,11 +338,17 @@ double TVolGPS::Desnivel_Acumulado(int primero, int ultimo, bool subida) {
   primero = std::max(primero, 0);
   if (ultimo < 0 || ultimo > n - 1) ultimo = n - 1;
   if (!puntos.Existe(primero)) return 0;
+  // Points without altitude are skipped: the walk runs from the first
+  // point with one to the last point with one.
+  auto con_altitud = [&](int k) { return puntos.Existe(k) && Altitud_Conocida(Alt(puntos, k)); };
+  int ref = primero;
+  while (ref < ultimo && !con_altitud(ref)) ++ref;
+  while (ultimo > ref && !con_altitud(ultimo)) --ultimo;
+  if (!con_altitud(ref) || !con_altitud(ultimo)) return 0;
   const double umbral = config_global.Minumum_Altitude_Acumulation;
   double total = 0, tramo = 0, vuelta = 0;
-  int ref = primero;
-  for (int k = primero + 1; k <= ultimo; ++k) {
-    if (!puntos.Existe(k)) continue;
+  for (int k = ref + 1; k <= ultimo; ++k) {
+    if (!con_altitud(k)) continue;
     if (k != ultimo && Segs(puntos[k].tiempo, puntos[ref].tiempo) <= 10.0 &&
         Cum(puntos, k) - Cum(puntos, ref) <= 50.0) {
       continue;

@@ -11,6 +11,7 @@
 #include "base/ValCampo.hpp"
 #include "data/tracks/TareaIGC.hpp"
 #include "data/tracks/VolGPS.hpp"
+#include "data/tracks/VolGPSInternal.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "graphics/context/IDC.hpp"
 
@@ -102,6 +103,13 @@ bool TVolGPS::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool metr
     const TTempsLocal final_(Tiempo_Final(), Dif_Horaria());
     const double duracion = (final_ - inicio).segundos;
     auto alt = [&](int i) { return static_cast<int>(puntos[i].Altitud_Preferida()); };
+    // The first (paso 1) or last (paso -1) point with an altitude, for the
+    // differences: a point without one (-9999) takes no part.
+    auto alt_extremo = [&](int paso) {
+      for (int i = paso > 0 ? 0 : n - 1; i >= 0 && i < n; i += paso)
+        if (puntos.Existe(i) && volgps::Altitud_Conocida(puntos[i].Altitud_Preferida())) return alt(i);
+      return 0;
+    };
     const int alt_max = altura_max_usuario > 0 ? altura_max_usuario : static_cast<int>(altura_max);
     const int alt_min = altura_min_usuario > 0 ? altura_min_usuario : static_cast<int>(altura_min);
     const bool con_alturas = Tiene_Alturas();
@@ -181,7 +189,7 @@ bool TVolGPS::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool metr
           s = falta;  // a number would overwrite it
           return true;
         }
-        v.SetDouble(alt(n - 1) - alt(0));
+        v.SetDouble(alt_extremo(-1) - alt_extremo(1));
         Texto_Entero(v.numero, s);
         break;
       case 123:
@@ -202,7 +210,7 @@ bool TVolGPS::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool metr
         } else if (!con_alturas) {
           s = "0";
         } else {
-          v.SetDouble(campo == 125 ? alt_max - alt(0) : alt(campo == 137 ? 0 : n - 1));
+          v.SetDouble(campo == 125 ? alt_max - alt_extremo(1) : alt(campo == 137 ? 0 : n - 1));
           Texto_Entero(v.numero, s);
         }
         break;

@@ -144,6 +144,7 @@ struct TLecturaIGC {
   bool con_fecha = false;
   TCampos registrados;
   bool primera_c = true;
+  bool tarea_cerrada = false;  // a second declaration header was read
   bool primera_linea = true;
   bool visto_g = false;
   int64_t largo_firmado = 0;
@@ -452,6 +453,10 @@ bool TVolGPS::Lee_IGC(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
         }
         break;
       case 'C':
+        // A file that declares its task again (a header, date and time in
+        // digits, after the first) holds the same task twice: the task ends.
+        if (!l.primera_c && linea.strlen() >= 13 && Digitos(linea.c_str() + 1, 12)) l.tarea_cerrada = true;
+        if (l.tarea_cerrada) break;
         if (!tarea) tarea = Crea_Tarea_IGC(*this);
         tarea->Lee_Linea_C_IGC(linea, l.primera_c);
         l.primera_c = false;

@@ -165,7 +165,11 @@ bool TVolGPS::Guarda_IGC_2(TFicheroQOR& f, DString& error) {
     paso = 8;
     TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
     const int n = puntos.Numero();
-    out << "LXQK POINTSCOUNT:" << n << "\r\n";
+    // The B records written: a point without a time has none.
+    int con_tiempo = 0;
+    for (int i = 0; i < n; i++)
+      if (puntos.Existe(i) && puntos[i].tiempo.Es_Valido()) ++con_tiempo;
+    out << "LXQK POINTSCOUNT:" << con_tiempo << "\r\n";
     // A track without points has no extent: a box would give it one.
     TRectCoord r;
     if (Incre_Extremos(r) && r.rellenado) {

@@ -22,6 +22,10 @@ inline double Cum(VectorQ<TPuntVol>& puntos, int i) {
 // The preferred altitude of point i [m].
 inline double Alt(VectorQ<TPuntVol>& puntos, int i) { return puntos[i].Altitud_Preferida(); }
 
+// An altitude below -1000 m means "none" (-9999 for a point read without
+// one): it takes no part in sums, differences or rates.
+inline bool Altitud_Conocida(double a) { return a >= -1000.0; }
+
 // Great-circle distance between two points [m] (the usual method).
 inline double Distancia(const TPuntVol& a, const TPuntVol& b) { return a.coord.Distancia(b.coord, DIST_ESFERA); }
 

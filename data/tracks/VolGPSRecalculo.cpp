@@ -19,6 +19,8 @@ using volgps::Segs;
 
 namespace {
 
+constexpr double kSinAltitud = -9999.0;  // [m] "none"
+
 // Distance of one step [m]; a failure of the computation counts as 0.
 double Distancia_Paso(const TPuntVol& a, const TPuntVol& b) {
   try {
@@ -124,6 +126,9 @@ void Pasada_Principal(TVolGPS& t, TRectCoord& rect, int& pasos, double& suma_int
   const int n = puntos.Numero();
   TSegsCache segs(puntos);
   double total = 0, total_3d = 0;
+  // The altitude the 3-D steps climb from: the last one known on the line
+  // (points without altitude climb nothing).
+  double alt_ref = kSinAltitud;
   for (int i = 0; i < n; ++i) {
     if (!t.Existe_Punto(i)) continue;
     TPuntVol& p = puntos[i];
@@ -134,12 +139,15 @@ void Pasada_Principal(TVolGPS& t, TRectCoord& rect, int& pasos, double& suma_int
       corta = true;
     }
     double paso = 0;
+    const double alt = p.Altitud_Preferida();
+    if (!hay_anterior || !p.continua) alt_ref = kSinAltitud;
     if (hay_anterior && p.continua) {
       const TPuntVol& q = puntos[i - 1];
       const double d = Distancia_Paso(q, p);
       if (d < 100000) paso = d;
       total += paso;
-      const double dz = p.Altitud_Preferida() - q.Altitud_Preferida();
+      const bool con_dz = volgps::Altitud_Conocida(alt) && volgps::Altitud_Conocida(alt_ref);
+      const double dz = con_dz ? alt - alt_ref : 0.0;
       total_3d += std::sqrt(dz * dz + d * d);
       suma_intervalos += dt;
       ++pasos;
@@ -154,6 +162,7 @@ void Pasada_Principal(TVolGPS& t, TRectCoord& rect, int& pasos, double& suma_int
     }
     if (p.altura_gps > 0) t.tiene_alt_gps = 1;
     if (p.altura_baro > 0) t.tiene_alt_baro = 1;
+    if (volgps::Altitud_Conocida(alt)) alt_ref = alt;
     rect.Incre_Punto(p.coord, 0.0, true);
     const float a = p.Altitud_Preferida();
     if (a >= 0) {

@@ -65,6 +65,27 @@ DString Sin_Guiones_Finales(const char* texto) {
   return t.Mid(0, n);
 }
 
+// NMEA 0183: a sentence holds at most 82 characters, "$" to CR LF;
+// receivers drop longer ones.
+constexpr int kLargoMaximoSentencia = 82;
+
+// The length of the sentence being composed in m, as Compone_Mensaje_NMEA
+// writes it: "$", the fields and their commas, "*hh", CR LF.
+int Largo_Sentencia(const TMensajeNMEA& m) {
+  int n = 1 + 3 + 2;
+  for (int i = 0; i < m.Campos.Numero(); ++i) n += (i ? 1 : 0) + m.Campos[i].strlen();
+  return n;
+}
+
+// Appends the field made safe for a sentence (Texto_Campo_NMEA), cut so
+// that the sentence fits with `despues` more characters after it.
+void Anyade_Campo_Acotado(TMensajeNMEA& m, const char* texto, int despues) {
+  DString campo = Texto_Campo_NMEA(texto);
+  const int sitio = kLargoMaximoSentencia - Largo_Sentencia(m) - 1 - despues;
+  if (campo.strlen() > sitio) campo = campo.Mid(0, sitio > 0 ? sitio : 0);
+  m.Anyade_Campo(campo);
+}
+
 }  // namespace
 
 void Nombre_Segun_Modo(const TBaliza& baliza, DString& texto) {
@@ -80,7 +101,7 @@ void Nombre_Segun_Modo(const TBaliza& baliza, DString& texto) {
 
 void Compone_WPL(TMensajeNMEA& m, const TBaliza& baliza) {
   Anyade_Posicion(m, baliza.pos, -1);
-  m.Anyade_Campo(Texto_Campo_NMEA(baliza.nom_curt_GPS(0).c_str()));
+  Anyade_Campo_Acotado(m, baliza.nom_curt_GPS(0).c_str(), 0);
 }
 
 void Compone_WPL_Magellan(TMensajeNMEA& m, const TBaliza& baliza) {
@@ -89,9 +110,11 @@ void Compone_WPL_Magellan(TMensajeNMEA& m, const TBaliza& baliza) {
   t.Dsprintf("%d", baliza.pos.altura < -200 ? 0 : Entero_Acotado(baliza.pos.altura));
   m.Anyade_Campo(t);
   m.Anyade_Campo("M");
-  m.Anyade_Campo(Texto_Campo_NMEA(baliza.nom_curt_GPS(0).c_str()));
-  m.Anyade_Campo(Texto_Campo_NMEA(baliza.descripcion.c_str()));
-  m.Anyade_Campo(Texto_Campo_NMEA(Codigo_Corto_Icono_Garmin(baliza.icono.c_str())));
+  // The name first, the comment in the room it leaves.
+  const DString codigo = Texto_Campo_NMEA(Codigo_Corto_Icono_Garmin(baliza.icono.c_str()));
+  Anyade_Campo_Acotado(m, baliza.nom_curt_GPS(0).c_str(), 2 + codigo.strlen());
+  Anyade_Campo_Acotado(m, baliza.descripcion.c_str(), 1 + codigo.strlen());
+  m.Anyade_Campo(codigo);
 }
 
 void Compone_WPR(TMensajeNMEA& m, const TBaliza& baliza) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -101,6 +103,49 @@ TEST(DString, PrecisionTravelsWithStorageButNotWithCopies) {
   s = copia;  // assigning a text does not take the source's precision
   s << 0.5;
   EXPECT_STREQ("2.00.500", s.c_str());
+}
+
+// A string moved into a new one, or into one without storage, takes the
+// source's characters but not its precision, as a copy does; one with
+// storage keeps its own.
+TEST(DString, MovedStringsDoNotTakeThePrecision) {
+  struct Caso {
+    const char* legend;
+    std::string (*mueve)(DString&);  // the text after "<< 2.0"
+    const char* esperado;
+  } casos[] = {
+      {"move construction",
+       [](DString& s) {
+         DString d(std::move(s));
+         d << 2.0;
+         return std::string(d.c_str());
+       },
+       "t=2.0"},
+      {"move assignment into a string without storage",
+       [](DString& s) {
+         DString d;
+         d = std::move(s);
+         d << 2.0;
+         return std::string(d.c_str());
+       },
+       "t=2.0"},
+      {"move assignment into a string with storage of precision 3",
+       [](DString& s) {
+         DString d("x");
+         d.SetPrecision_Floats(3);
+         d = std::move(s);
+         d << 2.0;
+         return std::string(d.c_str());
+       },
+       "t=2.000"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    DString s;
+    s.SetPrecision_Floats(5);
+    s << "t=";
+    EXPECT_EQ(c.esperado, c.mueve(s));
+  }
 }
 
 TEST(DString, StreamOutput) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -266,6 +267,52 @@ TEST_F(BalizaNMEA, MagellanWaypointsWrittenByGpsBabel) {
     ++leidas;
   }
   EXPECT_EQ(16u, leidas);
+}
+
+// Long names and comments are cut so that the sentence fits NMEA 0183's
+// 82 characters; GPSBabel reads each sentence back with the cut name.
+TEST_F(BalizaNMEA, LongTextsAreCutToTheSentenceLength) {
+  if (std::system("gpsbabel -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  const std::string largo(300, 'n');
+  const std::string nombre_cortado =
+      std::string(82 - std::string("$GPWPL,4024.000,N,00342.000,W,*hh\r\n").size(), 'N');
+  const std::string mag = "$PMGNWPL,4024.000,N,00342.000,W,12,M,";
+  ModoNombres modo(1);
+  const struct {
+    const char* legend;
+    std::string linea;
+    const char* formato;  // GPSBabel's input format
+    std::string nombre;   // as GPSBabel reads it
+  } casos[] = {
+      {"WPL, a 300-character name", Linea("WPL", "GP", Compone_WPL, Baliza(largo.c_str(), "", -3.7, 40.4, 12, "")),
+       "nmea", nombre_cortado},
+      {"WPL, a short name stays", Linea("WPL", "GP", Compone_WPL, Baliza("Casa", "", -3.7, 40.4, 12, "")), "nmea",
+       "CASA"},
+      {"Magellan, a 300-character name",
+       Linea("PMGNWPL", "", Compone_WPL_Magellan, Baliza(largo.c_str(), "Hut", -3.7, 40.4, 12, "Restaurant")),
+       "magellan", std::string(82 - (mag + ",,ac*hh\r\n").size(), 'N')},
+      {"Magellan, a 300-character comment after a whole name",
+       Linea("PMGNWPL", "", Compone_WPL_Magellan, Baliza("Casa", largo.c_str(), -3.7, 40.4, 12, "Restaurant")),
+       "magellan", "CASA"},
+  };
+  kt_test::TempDir dir;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    EXPECT_LE(c.linea.size(), 82u) << c.linea;
+    kt_test::WriteFile(dir.file("wpt.txt"), c.linea);
+    const std::string orden = std::string("gpsbabel -w -i ") + c.formato + " -f '" + dir.file("wpt.txt") +
+                              "' -o unicsv -F '" + dir.file("wpt.csv") + "' 2>&1";
+    ASSERT_EQ(0, std::system(orden.c_str())) << orden;
+    const std::vector<std::string> csv = Lineas_No_Vacias(kt_test::ReadFile(dir.file("wpt.csv")));
+    ASSERT_EQ(2u, csv.size());
+    double lat = 0, lon = 0;
+    int no = 0;
+    char nombre[100] = {};
+    ASSERT_EQ(4, std::sscanf(csv[1].c_str(), "%d,%lf,%lf,\"%99[^\"]", &no, &lat, &lon, nombre)) << csv[1];
+    EXPECT_NEAR(40.4, lat, 1e-6);
+    EXPECT_NEAR(-3.7, lon, 1e-6);
+    EXPECT_EQ(c.nombre, nombre);
+  }
 }
 
 // A device whose download gives a fixed list.

@@ -115,6 +115,14 @@ TEST_F(CasosNMEA, Reproducers) {
            Sentencia("GPRMC,120004,A,4807.038,N,01131.000,E,,,321310,,") +
            Sentencia("GPRMC,120005,A,4807.038,N,01131.000,E,,,250910,,"),
        {"2010-09-25T12:00:00 valid", "2010-09-25T12:00:05 valid"}},
+      {"binary bytes with a NUL before an RMC: the RMC is read",
+       std::string("\xb5\x62\x05\x01\x02\x00\x06\x01\x0f\x38", 10) +
+           Sentencia("GPRMC,120000,A,4807.038,N,01131.000,E,,,250910,,") + std::string("\x01\x00\x02", 3) +
+           Sentencia("GPRMC,120001,A,4807.038,N,01131.000,E,,,250910,,"),
+       {"2010-09-25T12:00:00 valid", "2010-09-25T12:00:01 valid"}},
+      {"a NUL and no \"$\" on a line: no sentence, the next line is read",
+       std::string("\xb5\x62\x05\x00\r\n", 6) + Sentencia("GPRMC,120002,A,4807.038,N,01131.000,E,,,250910,,"),
+       {"2010-09-25T12:00:02 valid"}},
       {"an empty date field keeps the date before",
        Sentencia("GPRMC,120000,A,4807.038,N,01131.000,E,,,250910,,") +
            Sentencia("GPRMC,120001,A,4807.038,N,01131.000,E,,,,,"),
@@ -150,4 +158,16 @@ TEST_F(CasosNMEA, RealLogs) {
     EXPECT_EQ(c.validos, validos);
     EXPECT_EQ(c.invalidos, invalidos);
   }
+}
+
+// A u-blox port mixing UBX frames with NMEA: every fix gpsdecode reports
+// (tests/data/nmea/mezcla-ubx.json) is read, with the first sentence's fix,
+// which gpsdecode only opens its first cycle with.
+TEST_F(CasosNMEA, BinaryFramesBetweenTheSentences) {
+  std::vector<std::string> esperado = {"2024-05-06T08:18:36 valid"};
+  const std::string json = kt_test::ReadFile(kt_test::DataPath("nmea/mezcla-ubx.json"));
+  for (size_t i = json.find("\"time\":\""); i != std::string::npos; i = json.find("\"time\":\"", i + 1))
+    esperado.push_back(json.substr(i + 8, 19) + " valid");
+  ASSERT_EQ(3u, esperado.size());
+  EXPECT_EQ(esperado, Registros(kt_test::ReadFile(kt_test::DataPath("nmea/mezcla-ubx.log"))));
 }

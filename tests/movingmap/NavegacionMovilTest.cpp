@@ -16,6 +16,7 @@
 
 #include "FlotaPrueba.hpp"
 #include "data/elements/Contenedor.hpp"
+#include "data/routes/PolilineaCoords.hpp"
 #include "data/routes/Ruta.hpp"
 #include "data/routes/RutaOnRoad.hpp"
 #include "data/waypoints/Baliza.hpp"
@@ -63,6 +64,19 @@ void Ruta_Norte(TRuta& r, int n) {
     TPuntoCoord p;
     TPuntoCoord(2.0, 41.0).Punto_a_Rumbo_Distancia(p, 0.0, 200.0 * i);
     r.Anyade_Punto_Nombre(p, DString(("P" + std::to_string(i)).c_str()));
+  }
+}
+
+// Gives every leg of r a road path along the leg itself (its start, its
+// middle, its end), as a route computed on roads carries: the mobile is on
+// the route while it is near that path.
+void Caminos_Por_Los_Tramos(TRuta& r) {
+  for (int i = 0; i + 1 < r.Numero_Balizas(); i++) {
+    const TPuntoCoord a = r.Punto(i).pos, b = r.Punto(i + 1).pos;
+    auto* tramo = new TPolilineaCoords();
+    *tramo->puntos.Nuevo() = TPuntoCoord((a.x + b.x) / 2, (a.y + b.y) / 2);
+    *tramo->puntos.Nuevo() = b;
+    r.Pon_Polilinea_Tramo(tramo, i);
   }
 }
 
@@ -211,7 +225,7 @@ TEST_F(NavegacionMovil, PassingARoutePointSoundsItAndTheNearNextOne) {
     m.Anyade(true, Fix_En(p, i));
   }
   EXPECT_GE(m.indice_tramo_ruta, 0.0);
-  EXPECT_EQ(0, m.cuenta_fuera_ruta);  // on the straight leg
+  EXPECT_GT(m.cuenta_fuera_ruta, 0);  // a straight leg has no path to be on
   const std::vector<std::string> oidos = oido.Espera(3);
   ASSERT_EQ(3u, oidos.size());
   EXPECT_EQ("uno.wav", oidos[0]);
@@ -236,6 +250,7 @@ TEST_F(NavegacionMovil, ApproachingAGuidedTurnAnnouncesItAtEachDistance) {
     ruta.Anyade_Punto_Nombre(p, DString("P"));
   }
   ruta.puntos_onroad = new TVectorOnRoad;
+  Caminos_Por_Los_Tramos(ruta);
   TBaliza& giro = ruta.Punto(1);
   giro.simbolo = MANIOBRA_DERECHA;
   TListaSonidos aviso(4, 4);
@@ -262,6 +277,42 @@ TEST_F(NavegacionMovil, ApproachingAGuidedTurnAnnouncesItAtEachDistance) {
                                               "after.wav", "200.wav", "meters.wav", "TurnRight.wav",
                                               "TurnRight.wav"};
   EXPECT_EQ(esperados, oido.Espera(esperados.size()));
+}
+
+// A straight leg (no path): the target is the next route point itself, and
+// every fix counts as off route. P0 at 1000 m, P1 2000 m north at 900 m;
+// the mobile flies north at 1100 m and is 1000 m short of P1 at the end:
+// altitude over the target 200 m, glide ratio to it 1000 / 200 = 5.
+TEST_F(NavegacionMovil, AStraightLegTargetsTheNextPointItself) {
+  TRuta ruta(nullptr);
+  Ruta_Norte(ruta, 2);
+  ruta.Punto(0).pos.altura = 1000.0f;
+  TPuntoCoord p1;
+  ruta.Punto(0).pos.Punto_a_Rumbo_Distancia(p1, 0.0, 2000.0);
+  ruta.Punto(1).pos = TPuntoCoord(p1.x, p1.y, 900.0f);
+  TDatosMovilMovingMap m(nullptr, nullptr);
+  m.Activate(0, nullptr);
+  m.Ini_Navegacion(&ruta, 1);
+  const int fijos = 6;
+  for (int i = 0; i < fijos; i++) {
+    TPuntoCoord p;
+    ruta.Punto(0).pos.Punto_a_Rumbo_Distancia(p, 0.0, 500.0 + 100.0 * i);
+    TDatosGPSActual d = Fix_En(p, 10.0 * i);
+    d.Punto.altura = 1100.0f;
+    m.Anyade(true, d);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(&ruta.Punto(1), m.baliza_objetivo);
+    EXPECT_EQ(i + 1, m.cuenta_fuera_ruta);
+  }
+  TPuntoCoord ultimo;
+  ruta.Punto(0).pos.Punto_a_Rumbo_Distancia(ultimo, 0.0, 500.0 + 100.0 * (fijos - 1));
+  EXPECT_NEAR(ultimo.Distancia(ruta.Punto(1).pos, 1), m.distancia_objetivo, 1e-6);
+  EXPECT_NEAR(1000.0, m.distancia_objetivo, 2.0);
+  TValCampo v;
+  ASSERT_TRUE(m.Retorna_Val_Campo_Global(312, v, true, false));
+  EXPECT_NEAR(200.0, v.numero, 1e-3);
+  ASSERT_TRUE(m.Retorna_Val_Campo_Global(315, v, true, false));
+  EXPECT_NEAR(5.0, v.numero, 0.01);
 }
 
 TEST_F(NavegacionMovil, HomeAtTheFirstFixAndTheFleetsStarts) {

@@ -217,6 +217,27 @@ TEST_F(PintaMovil, IconoQueFalta) {
   EXPECT_GT(vista_.Cuenta(C(TColoresIG::F_LtRed()), TRectIG(100, 50, 140, 90)), 50);
 }
 
+// Along a straight route the navigation step aims at the next route point
+// and counts the mobile off route: the line to that point, 500 m east, is
+// drawn light red over its yellow.
+TEST_F(PintaMovil, StraightRouteLineToTheNextPoint) {
+  TRuta ruta(nullptr);
+  ruta.Anyade_Punto_Nombre(En(-1000, 0), "A");
+  ruta.Anyade_Punto_Nombre(En(500, 0), "B");
+  Movil(-20, 0, "", 5);
+  Flota()[0].Ini_Navegacion(&ruta, 1);
+  TDatosMovilMovingMap& m = Movil(0, 0);
+  ASSERT_EQ(&ruta.Punto(1), m.baliza_objetivo);
+  EXPECT_GT(m.cuenta_fuera_ruta, 0);
+  Vista();
+  vista_.Dibuja([&](IDC_QuivetGPS& dc) { m.Pinta(dc, false, false); });
+  TPointIG medio;
+  vista_.dc.cvar(En(350, 0), medio);
+  EXPECT_GT(vista_.Cuenta(C(TColoresIG::F_LtRed()), TRectIG(medio.x - 10, medio.y - 3, medio.x + 10, medio.y + 3)), 30);
+  EXPECT_GT(vista_.Cuenta(C(TColoresIG::F_Yellow()), TRectIG(medio.x - 10, medio.y - 3, medio.x + 10, medio.y + 3)), 10);
+  m.Reset_Navegacion();
+}
+
 namespace {
 
 // A w x h icon file of one colour (its bottom-right pixel magenta, the

@@ -269,6 +269,68 @@ TEST_F(RutaFicheros, IgcTaskRecordsRead) {
   EXPECT_FALSE(r.Modificado());
 }
 
+// C records that name no point: the header of a second declaration, wrong
+// hemisphere letters, positions beyond 90 or 180 degrees.
+TEST_F(RutaFicheros, IgcTaskRecordsThatAreNoPoint) {
+  struct Caso {
+    const char* legend;
+    const char* registro;
+    int puntos;
+  } casos[] = {
+      {"a declaration header", "C150701213841160701000102 500K Tri", 0},
+      {"no hemisphere letters", "C5111359000101899WLasham", 0},
+      {"latitude letter E", "C5111359E00101899WLasham", 0},
+      {"longitude letter N", "C5111359N00101899NLasham", 0},
+      {"latitude 95", "C9500000N00101899WFar north", 0},
+      {"longitude 181", "C5111359N18100000WFar west", 0},
+      {"latitude 90", "C9000000N00000100EPole", 1},
+      {"longitude 180", "C5111359S18000000WDate line", 1},
+      {"a point of the sample task", "C5209092N00255227WSarnesfield, TP1", 1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TRuta r;
+    r.Lee_Linea_C_IGC(DString("C150701213841160701000102 500K Tri"), true);
+    r.Lee_Linea_C_IGC(DString(c.registro), false);
+    EXPECT_EQ(c.puntos, r.Numero_Balizas());
+  }
+}
+
+// A flight record that declares its task twice (as the IGC specification's
+// sample flight does) holds the first declaration's points: GPSBabel reads
+// one route per declaration (tests/data/igc/tarea-doble.csv), the same six.
+TEST_F(RutaFicheros, TaskDeclaredTwice) {
+  TVolGPS t(nullptr);
+  DString error;
+  const TStringNomFitx f(kt_platform::FromSystemPath(kt_test::DataPath("igc/tarea-doble.igc")).c_str());
+  ASSERT_TRUE(t.Lee_IGC_Fichero(f, error, nullptr, false)) << error.c_str();
+  auto* tarea = dynamic_cast<TTareaRuta*>(t.tarea);
+  ASSERT_NE(nullptr, tarea);
+  EXPECT_STREQ(" 500K Tri", tarea->ruta.nombre.c_str());  // from character 25 on
+  std::istringstream in(kt_test::ReadFile(kt_test::DataPath("igc/tarea-doble.csv")));
+  std::vector<std::vector<std::string>> filas;
+  for (std::string l; std::getline(in, l);) {
+    std::vector<std::string> campos;
+    std::istringstream cs(l.substr(0, l.find_last_not_of("\r") + 1));
+    for (std::string x; std::getline(cs, x, ',');) campos.push_back(x);
+    filas.push_back(campos);
+  }
+  ASSERT_EQ(13u, filas.size());  // the header and two routes of six
+  ASSERT_EQ(6, tarea->ruta.Numero_Balizas());
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<std::string>& g = filas[size_t(i) + 1];
+    const TBaliza& b = tarea->ruta.Punto(i);
+    EXPECT_NEAR(std::stod(g[1]), b.pos.y, 1e-6);
+    EXPECT_NEAR(std::stod(g[2]), b.pos.x, 1e-6);
+    // GPSBabel's description is the record's text (a comma in it splits
+    // the field here: its first part).
+    std::string texto = g[4];
+    std::erase(texto, '"');
+    EXPECT_TRUE(std::string(b.nom.c_str()).starts_with(texto)) << b.nom.c_str();
+  }
+}
+
 // The C records of real flight records, fed line by line.
 TEST_F(RutaFicheros, RecordersTasks) {
   struct Caso {

@@ -5,11 +5,17 @@
 
 #include <algorithm>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "FicherosTrackPrueba.hpp"
+#include "VolGPSPrueba.hpp"
+#include "base/ValCampo.hpp"
+#include "services/Config.hpp"
 #include "base/DocumentoXML.hpp"
 #include "base/ItemXML.hpp"
 #include "platform/FileHandle.hpp"
@@ -167,6 +173,121 @@ TEST_F(VolGPSGPX, ReaderEdgeCases) {
   ASSERT_TRUE(Lee_Texto(u, "<gpx><trk><trkseg><trkpt lat=\"2\" lon=\"2\"/></trkseg></trk></gpx>", error));
   ASSERT_EQ(2, u.puntos.Numero());
   EXPECT_EQ(std::vector<int>{1}, Inicios_Tramo(u));
+}
+
+// Points without <ele> (altitude "none") take no part in the track's
+// climbs, 3-D distance, slopes and altitude differences. The track runs
+// north at 2500 m in 1 s steps of 0.0005 degrees (55.6 m); GPSBabel 1.8
+// reads the same file: its altitude column is empty exactly where ours is
+// none, and its speeds (m/s over 1 s steps) give the 2-D step lengths that
+// our 3-D distance must be built from.
+TEST_F(VolGPSGPX, UnknownAltitudesTakeNoPartInTheSums) {
+  if (std::system("gpsbabel -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  kt_test::AjusteFloat umbral(config_global.Minumum_Altitude_Acumulation, 5);
+  constexpr double kNo = -1;  // no <ele>
+  struct Caso {
+    const char* legend;
+    std::vector<double> ele;
+    double subida, bajada, diferencia;  // [m]: fields 124, 186 and 122
+  } casos[] = {
+      {"none at the start", {kNo, 2500, 2500, 2500, 2500}, 0, 0, 0},
+      {"none in the middle", {2500, 2500, kNo, 2500, 2500}, 0, 0, 0},
+      {"none at the end", {2500, 2500, 2500, 2500, kNo}, 0, 0, 0},
+      {"none at the start, the middle and the end", {kNo, 2500, kNo, 2500, kNo}, 0, 0, 0},
+      {"a climb across points without altitude", {2500, kNo, 2520, kNo, 2540}, 40, 0, 40},
+      {"a descent from a point after none", {kNo, 2540, 2520, 2500, kNo}, 0, 40, -40},
+      {"no altitude at all", {kNo, kNo, kNo, kNo, kNo}, 0, 0, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    std::string gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+                      "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>\n";
+    for (size_t i = 0; i < c.ele.size(); ++i) {
+      char linea[200];
+      std::snprintf(linea, sizeof linea, "<trkpt lat=\"%.6f\" lon=\"7.000000\">", 46.0 + 0.0005 * i);
+      gpx += linea;
+      if (c.ele[i] != kNo) gpx += "<ele>" + std::to_string(static_cast<int>(c.ele[i])) + "</ele>";
+      gpx += "<time>2024-06-01T10:00:0" + std::to_string(i) + "Z</time></trkpt>\n";
+    }
+    gpx += "</trkseg></trk></gpx>\n";
+    TVolGPS t(nullptr);
+    DString error;
+    ASSERT_TRUE(Lee_Texto(t, gpx, error)) << error.c_str();
+    ASSERT_EQ(static_cast<int>(c.ele.size()), t.puntos.Numero());
+
+    const std::string csv = Ruta("leido.csv");
+    const std::string orden =
+        "gpsbabel -t -i gpx -f '" + Ruta("leido.gpx") + "' -x track,speed -o unicsv -F '" + csv + "' 2>&1";
+    ASSERT_EQ(0, std::system(orden.c_str())) << orden;
+    // Its columns by name: no Altitude column when no point has one.
+    std::vector<std::vector<std::string>> filas;
+    std::istringstream lineas(kt_test::ReadFile(csv));
+    for (std::string fila; std::getline(lineas, fila);) {
+      std::vector<std::string> campos;
+      std::istringstream cs(fila.substr(0, fila.find_last_not_of("\r\n") + 1));
+      for (std::string x; std::getline(cs, x, ',');) campos.push_back(x);
+      filas.push_back(campos);
+    }
+    ASSERT_EQ(c.ele.size() + 1, filas.size());
+    const std::vector<std::string> cabecera = filas.front();
+    filas.erase(filas.begin());
+    auto columna = [&](const std::vector<std::string>& f, const char* nombre) {
+      const auto k = std::find(cabecera.begin(), cabecera.end(), nombre);
+      return k == cabecera.end() ? std::string() : f.at(size_t(k - cabecera.begin()));
+    };
+    // The 3-D distance from the 2-D steps and the known altitudes, each
+    // step climbing from the last altitude known before it.
+    double plano = 0, tres_d = 0, ultima = kNo;
+    for (size_t i = 0; i < filas.size(); ++i) {
+      EXPECT_EQ(c.ele[i] == kNo, columna(filas[i], "Altitude").empty()) << "point " << i;
+      EXPECT_EQ(c.ele[i] == kNo, t.puntos[i].Altitud_Preferida() < -1000.0f) << "point " << i;
+      const double dz = c.ele[i] != kNo && ultima != kNo ? c.ele[i] - ultima : 0;
+      if (i > 0) {
+        plano += std::stod(columna(filas[i], "Speed"));  // [m/s] over 1 s
+        const double d = static_cast<double>(t.puntos[i].distancia) - t.puntos[i - 1].distancia;
+        tres_d += std::sqrt(d * d + dz * dz);
+      }
+      if (c.ele[i] != kNo) ultima = c.ele[i];
+    }
+    // GPSBabel's sphere has the equatorial radius (6378137 m), ours the mean
+    // one: 0.11 % apart; its speeds are rounded to 0.01 m/s.
+    EXPECT_NEAR(plano, t.Distancia_Total(), 0.0015 * plano);
+    EXPECT_NEAR(tres_d, t.Distancia_Total_3D(), 1e-3);
+    EXPECT_NEAR(c.subida, t.Desnivel_Acumulado(0, -1, true), 1e-3);
+    EXPECT_NEAR(c.bajada, t.Desnivel_Acumulado(0, -1, false), 1e-3);
+    for (int i = 1; i < t.puntos.Numero(); ++i) EXPECT_LE(std::fabs(t.Pendiente(i)), 0.2) << "point " << i;
+    EXPECT_LE(t.pendiente_max, 0.2);
+    EXPECT_GE(t.pendiente_min, -0.2);
+    TValCampo v;
+    t.Retorna_Val_Campo_Global(124, v, true, false);
+    EXPECT_EQ(c.subida, v.numero);
+    t.Retorna_Val_Campo_Global(186, v, true, false);
+    EXPECT_EQ(c.bajada, v.numero);
+    t.Retorna_Val_Campo_Global(122, v, true, false);
+    EXPECT_EQ(c.diferencia, v.numero);
+  }
+}
+
+// A track point whose time is out of range (hour 99) keeps no time, and
+// the file written from the track carries none for it.
+TEST_F(VolGPSGPX, TimeOutOfRangeIsNotKept) {
+  TVolGPS t(nullptr);
+  DString error;
+  ASSERT_TRUE(Lee_Texto(t,
+                        "<gpx><trk><trkseg>"
+                        "<trkpt lat=\"41.5\" lon=\"2.25\"><time>2024-06-01T99:99:99Z</time></trkpt>"
+                        "<trkpt lat=\"41.6\" lon=\"2.26\"><time>2024-06-01T10:00:05Z</time></trkpt>"
+                        "</trkseg></trk></gpx>",
+                        error))
+      << error.c_str();
+  ASSERT_EQ(2, t.puntos.Numero());
+  EXPECT_TRUE(t.puntos[0].tiempo.Es_NULL());
+  EXPECT_EQ(TTempsUTC(2024, 6, 1, 10, 0, 5), t.puntos[1].tiempo);
+  t.nombre = Nombre("escrito.gpx");
+  ASSERT_TRUE(t.Guarda_GPX_Trk_Archivo(error)) << error.c_str();
+  const std::string bytes = kt_test::ReadFile(Ruta("escrito.gpx"));
+  EXPECT_EQ(std::string::npos, bytes.find("99:99")) << bytes;
+  EXPECT_NE(std::string::npos, bytes.find("2024-06-01T10:00:05Z"));
 }
 
 // Numbers in every form read as the general number reader reads them.

@@ -592,6 +592,27 @@ TEST_F(VolGPSIGC, WriterRules) {
   EXPECT_NEAR(41.385, y1, 1e-6);
 }
 
+// A point without a time writes no B record, and the count of points in
+// the header counts only the records written.
+TEST_F(VolGPSIGC, PointWithoutTimeIsNotCounted) {
+  TVolGPS t(nullptr);
+  Punto(t, 2.17, 41.385, 100, 0);
+  Punto(t, 2.18, 41.386, 110, 10);
+  Punto(t, 2.19, 41.387, 120, 20);
+  t.puntos[1].tiempo = TTempsUTC();
+  t.nombre = Nombre("sin_hora.IGC");
+  DString error;
+  ASSERT_TRUE(t.Guarda_IGC_Fichero(error, false, nullptr)) << error.c_str();
+  const std::string bytes = Lee("sin_hora.IGC");
+  EXPECT_NE(std::string::npos, bytes.find("LXQK POINTSCOUNT:2\r\n"));
+  size_t registros_b = 0;
+  for (size_t i = bytes.find("\nB"); i != std::string::npos; i = bytes.find("\nB", i + 1)) ++registros_b;
+  EXPECT_EQ(2u, registros_b);
+  TVolGPS r(nullptr);
+  ASSERT_TRUE(r.Lee_IGC_Fichero(Nombre("sin_hora.IGC"), error, nullptr, false)) << error.c_str();
+  EXPECT_EQ(2, r.Numero_Puntos());
+}
+
 TEST_F(VolGPSIGC, TrackWithoutPointsWritesNoExtent) {
   TVolGPS t(nullptr);
   t.nombre = Nombre("vacio.IGC");

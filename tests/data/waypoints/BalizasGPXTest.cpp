@@ -87,7 +87,10 @@ TEST_F(BalizasGPX, DateTimeTextWrittenAndRead) {
     SCOPED_TRACE(c.legend);
     TTemps leido;
     EXPECT_EQ(c.ok, Lee_Fecha_GPX(DString(c.texto), leido));
-    if (!c.ok) continue;
+    if (!c.ok) {
+      EXPECT_EQ(TTemps(), leido) << "a refused time is left as it was";
+      continue;
+    }
     EXPECT_EQ(c.esperado, leido);
     if (c.con_zona) continue;
     // The general parser the fast form stands in for gives the same time.

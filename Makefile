@@ -1,8 +1,9 @@
-# The project's commands: `make test`, `make run`, `make bench`, `make tsan`, `make fuzz`.
+# The project's commands: `make test`, `make run`, `make bench`, `make tsan`, `make opt`, `make fuzz`.
 BUILD        ?= build
 BUILD_REL    ?= build-release
 BUILD_BENCH  ?= build-bench
 BUILD_TSAN   ?= build-tsan
+BUILD_OPT    ?= build-opt
 BUILD_FUZZ   ?= build-fuzz
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 300
@@ -13,7 +14,7 @@ FUZZERS      ?=
 # ccache: a Make-time test would run before install-deps on a fresh machine.
 LAUNCHER = $$(command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache")
 
-.PHONY: test run bench tsan fuzz deps clean
+.PHONY: test run bench tsan opt fuzz deps clean
 
 deps:
 	@tools/install-deps
@@ -22,7 +23,7 @@ deps:
 # time goes on waiting (a receiver's time-out, a window, a pseudo-terminal).
 TEST_JOBS    ?= $(shell expr 2 \* $(JOBS))
 
-.PHONY: build tsan-build
+.PHONY: build tsan-build opt-build
 
 # `make build` builds what `make test` runs, `make tsan-build` what `make
 # tsan` runs, without running it (.ci/run builds the second beside the
@@ -57,6 +58,17 @@ tsan-build: deps
 tsan: tsan-build
 	cd $(BUILD_TSAN) && ctest --output-on-failure -j $(JOBS) --timeout 300 -L '^concurrency$$'
 
+# The unit tests (every test_<folder> program, not the X server ones) once
+# more in an optimised build without sanitizers, in a build folder of their
+# own: a read past a text's end or a pointer compared after a free shows
+# there, where AddressSanitizer's fill bytes and quarantine hide it.
+opt-build: deps
+	cmake -S . -B $(BUILD_OPT) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DKARTOVEL_SANITIZE=OFF
+	cmake --build $(BUILD_OPT) -j $(JOBS) --target kt_unit_tests
+
+opt: opt-build
+	cd $(BUILD_OPT) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 300 -R '^test_'
+
 # Fuzzes every target (or FUZZERS="name ...") for FUZZ_SECONDS each, FUZZ_JOBS
 # at a time, with clang, libFuzzer, ASan and UBSan; findings land in
 # $(BUILD_FUZZ)/fuzz-runs/<name>/crashes/.
@@ -67,4 +79,4 @@ fuzz: deps
 	fuzz/run-fuzzers $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZERS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_REL) $(BUILD_BENCH) $(BUILD_TSAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_REL) $(BUILD_BENCH) $(BUILD_TSAN) $(BUILD_OPT) $(BUILD_FUZZ)

@@ -199,7 +199,10 @@ TColorIG ParseColor(const DString& text) {
   DString t(text);
   t.Sustituye('#', ' ');
   t.Saca_EspaciosTabs_AntesDespues();
-  return TColorIG(ByteHex(t[0], t[1]), ByteHex(t[2], t[3]), ByteHex(t[4], t[5]));
+  // Read through the constant text: a position past its end is then 0 (the
+  // writable index grows the buffer and hands back what lay there).
+  const DString& c = t;
+  return TColorIG(ByteHex(c[0], c[1]), ByteHex(c[2], c[3]), ByteHex(c[4], c[5]));
 }
 
 void ParseAlign(const DString& text, TPDAUIEngineAlign& value) {

@@ -389,11 +389,25 @@ void TCacheCeldas_GENERAL::Marca_Filtros(TVisorKartovelFormat_BASE* visor) {
 void TCacheCeldas_GENERAL::Vecinos(TCeldaRaster_BASE* celda, const TDibIG* vecinos[4], bool& incompleto,
                                    TBlockerCelda guardas[4]) {
   const int df[4] = {-1, 1, 0, 0}, dc[4] = {0, 0, -1, 1};
+  // A viewer without loading threads loads a neighbour here and now, and
+  // the neighbour is coloured as it loads: it takes no neighbours of its
+  // own (it would ask for this cell, not yet in the cache, and so on over
+  // the whole level until the stack ran out) and is coloured again, whole,
+  // when it is drawn.
+  static thread_local bool dentro = false;
+  for (int i = 0; i < 4; ++i) vecinos[i] = nullptr;
+  if (dentro) {
+    incompleto = true;
+    return;
+  }
+  dentro = true;
+  struct Sale {
+    ~Sale() { dentro = false; }
+  } sale;
   incompleto = false;
   TParamsSubTDib p;
   p.multithread = true;
   for (int i = 0; i < 4; ++i) {
-    vecinos[i] = nullptr;
     if (!celda->capa) continue;
     auto* v = static_cast<TCeldaRaster_GENERAL*>(
         Busca_o_Crea(celda->capa, celda->fila + df[i], celda->columna + dc[i], &p, guardas[i]));

@@ -144,8 +144,31 @@ TEST(PDAUIEngineXml, AttributeReadersAndVariants) {
   EXPECT_EQ(GetColorAttribute(&t, "fg2", TColorIG(1)).color, TColorIG(0x00, 0xFF, 0x80).color);
   EXPECT_EQ(GetColorAttribute(&t, "missing", TColorIG(1)).color, 1u);
   EXPECT_EQ(ParseColor("").color, TColoresIG::F_clBtnFace().color);
-  EXPECT_EQ(ParseColor("#12").color, TColorIG(0x12, 0, 0).color) << "short texts read what they have";
   EXPECT_EQ(GetColorAttribute(&t, "bad", TColorIG(1)).color, TColorIG(0, 0, 0).color);
+}
+
+TEST(PDAUIEngineXml, ShortColourTextsReadOnlyWhatTheyHold) {
+  struct Caso {
+    const char* legend;
+    const char* texto;
+    TColorIG esperado;
+  };
+  const Caso casos[] = {
+      {"a lone sign", "#", TColorIG(0, 0, 0)},
+      {"one digit", "#1", TColorIG(0x1, 0, 0)},
+      {"red only", "#12", TColorIG(0x12, 0, 0)},
+      {"red and half of green", "#123", TColorIG(0x12, 0x3, 0)},
+      {"red and green", "#1234", TColorIG(0x12, 0x34, 0)},
+      {"half of blue", "#12345", TColorIG(0x12, 0x34, 0x5)},
+      {"whole", "#123456", TColorIG(0x12, 0x34, 0x56)},
+      {"spaces around a short text", "  #AB  ", TColorIG(0xAB, 0, 0)},
+      {"no sign", "F0", TColorIG(0xF0, 0, 0)},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    // Several times: what lies past the text's end differs between calls.
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(ParseColor(c.texto).color, c.esperado.color) << c.texto;
+  }
 }
 
 TEST(PDAUIEngineXml, FactoryKnowsLowerCaseTagsOnly) {

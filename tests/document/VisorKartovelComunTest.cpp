@@ -279,16 +279,20 @@ TEST_F(VisorComun, TheBlankMapIsRemadeOverChangedData) {
   ASSERT_TRUE(doc.Incre_Extremos(r, false));
   visor.Modificado_Objetos(r, true, user);
   ASSERT_EQ(doc.charts.Numero_Abiertos(), 1);
-  const TMapa* primero = doc.charts.Mapa_Primario();
   auto* b = new TBaliza;
   b->pos = TPuntoCoord(2.37, 41.385);  // about 17 km east
+  EXPECT_FALSE(doc.charts.Mapa_Primario()->Contiene_Punto(b->pos, 0)) << "the first blank map is around a";
   user->Anyade(*b, -1, false);
   r.Vacia();
   ASSERT_TRUE(doc.Incre_Extremos(r, false));
   visor.Modificado_Objetos(r, true, user);
   ASSERT_EQ(doc.charts.Numero_Abiertos(), 1);
-  EXPECT_TRUE(doc.charts.Mapa_Primario()->Esta_Vacio());
-  EXPECT_NE(doc.charts.Mapa_Primario(), primero) << "made anew over the new extent";
+  // The map is told by what it covers: the first one is freed, and its
+  // address may well hold the new one.
+  TMapa* blanco = doc.charts.Mapa_Primario();
+  EXPECT_TRUE(blanco->Esta_Vacio());
+  EXPECT_TRUE(blanco->Contiene_Punto(a->pos, 0) && blanco->Contiene_Punto(b->pos, 0))
+      << "made anew over the new extent";
   // Both waypoints at the height of the centre, either side of it.
   TPointIG pa, pb;
   ASSERT_TRUE(dc.cvar(a->pos, pa));

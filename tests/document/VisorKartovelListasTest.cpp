@@ -12,6 +12,7 @@
 #include "../maps/raster/AjusteConfig.hpp"
 #include "../maps/raster/MapaPrueba.hpp"
 #include "DatumsTest.hpp"
+#include "DialogosMotorGuion.hpp"
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
@@ -24,6 +25,7 @@
 #include "services/IdiomaGPS.hpp"
 #include "services/VectorComandas.hpp"
 #include "document/VisorKartovelQuivet.hpp"
+#include "geodesy/ListaDatums.hpp"
 #include "maps/raster/CjtoCharts.hpp"
 #include "maps/raster/Dem.hpp"
 #include "maps/raster/IndiceMapas.hpp"
@@ -384,6 +386,72 @@ TEST_F(Listas, TheMapOrderMovesByTheStep) {
   ASSERT_GE(lista.Numero(), 2);
   EXPECT_EQ(&lista[0], static_cast<TElementoGPS*>(&doc.charts.mostrados[0]));
   EXPECT_EQ(&lista[1], static_cast<TElementoGPS*>(primero));
+}
+
+// The options dialog as a user leaves it with another datum chosen.
+class OpcionesConDatum : public kt_test::DialogosMotorGuion {
+ public:
+  explicit OpcionesConDatum(int datum) : datum_(datum) {}
+  void Dialog_Opciones(TDatos_Kartovel&, int) override {
+    ++veces;
+    config_global.Datum = datum_;
+  }
+  int veces = 0;
+
+ private:
+  int datum_;
+};
+
+// File > Options with a new datum: the open track's and route's points,
+// and the open map, are given in the new datum.
+TEST_F(Listas, ANewDatumInTheOptionsConvertsTheOpenTracksRoutesAndMaps) {
+  const int wgs84 = Lista_Datums().Obten_Datum_Str("WGS 84");
+  const int ed50 = Lista_Datums().Obten_Datum_Str("European 1950");
+  ASSERT_GE(wgs84, 0);
+  ASSERT_GE(ed50, 0);
+  kt_test::AjusteConfig<TintConfig, int> datum(config_global.Datum, wgs84);
+  TMapa* mapa = Abre_Mapa("mapa");
+  ASSERT_NE(mapa, nullptr);
+  TPuntoCoord esquina_antes;
+  ASSERT_TRUE(mapa->Pixel_a_Coords(vector2D(0, 0), esquina_antes));
+  const TPuntoCoord a(2.17, 41.38, 10.0f), b(2.18, 41.39, 20.0f);
+  auto* track = new TVolGPS(nullptr);
+  for (const TPuntoCoord& p : {a, b}) {
+    auto* q = new TPuntVol;
+    q->coord = p;
+    track->Anyade_Punto(q, -1, false);
+  }
+  doc.vuelos.vuelos.Inserta_En_VectorP(track, -1);
+  auto* ruta = new TRuta(nullptr);
+  ruta->Anyade_Punto_Nombre(a, DString("A"));
+  ruta->Anyade_Punto_Nombre(b, DString("B"));
+  doc.rutas.rutas.Inserta_En_VectorP(ruta, -1);
+
+  OpcionesConDatum opciones(ed50);
+  ASSERT_TRUE(visor.Ejecuta_Comanda(501, false, nullptr));
+  ASSERT_EQ(opciones.veces, 1);
+  ASSERT_EQ(int(config_global.Datum), ed50);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    TPuntoCoord esperado = i ? b : a;
+    esperado.Convierte_Datum(wgs84, ed50);
+    // WGS 84 to ED 50 moves a point in Barcelona by about 100 m.
+    ASSERT_GT(esperado.Distancia(i ? b : a, DIST_ESFERA), 50.0);
+    EXPECT_NEAR(track->puntos[i].coord.x, esperado.x, 1e-9);
+    EXPECT_NEAR(track->puntos[i].coord.y, esperado.y, 1e-9);
+    EXPECT_NEAR(ruta->Punto(i).pos.x, esperado.x, 1e-9);
+    EXPECT_NEAR(ruta->Punto(i).pos.y, esperado.y, 1e-9);
+  }
+  TPuntoCoord esquina;
+  ASSERT_TRUE(mapa->Pixel_a_Coords(vector2D(0, 0), esquina));
+  EXPECT_GT(esquina.Distancia(esquina_antes, DIST_ESFERA), 50.0) << "the map's corner in the new datum";
+  // Options left with the same datum convert nothing.
+  OpcionesConDatum igual(ed50);
+  ASSERT_TRUE(visor.Ejecuta_Comanda(501, false, nullptr));
+  TPuntoCoord esperado = a;
+  esperado.Convierte_Datum(wgs84, ed50);
+  EXPECT_NEAR(track->puntos[0].coord.x, esperado.x, 1e-9);
+  EXPECT_EQ(igual.veces, 1);
 }
 
 }  // namespace

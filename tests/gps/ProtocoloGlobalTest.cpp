@@ -1,27 +1,39 @@
 // Auto-detection over a pseudo-terminal: the candidate lists, the order in
 // which candidates are asked (the remembered one twice), the setting that
 // carries the winner, a pass that finds nothing, cancelling, and a
-// remembered index beyond the list in use.
+// remembered index beyond the list in use; then every device operation
+// passed to the receiver the search found.
 #include "gps/ProtocoloGlobal.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DatumsTest.hpp"
 #include "EmuladorGarmin.hpp"
+#include "EmuladorMagellan.hpp"
 #include "IdiomaMotor.hpp"
 #include "NMEAPty.hpp"
 #include "PuertosPty.hpp"
 #include "SinkRegistro.hpp"
+#include "base/Temps.hpp"
+#include "data/routes/Ruta.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "data/waypoints/Baliza.hpp"
+#include "data/waypoints/Balizas.hpp"
+#include "gps/TracksDisp.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
+#include "gps/ProtocoloGalileo.hpp"
 #include "gps/PuertoCom.hpp"
+#include "gps/garmin/ProtocoloGarmin.hpp"
 
 namespace {
 
@@ -241,6 +253,188 @@ TEST_F(Autodeteccion, RealTimeFindsTheReceiversOfItsList) {
     puerto.Purga_Com(false);
     puerto.buffer_recepcion = "";
     puerto.num_recibidos = 0;
+  }
+}
+
+// --- the operations of the receiver found ---
+
+// The text of the "operation not supported" exception a call throws; ""
+// when none.
+template <class F>
+DString Texto_Excepcion(F&& f) {
+  try {
+    f();
+  } catch (const TExcepcionTexto& e) {
+    return e.Texto;
+  }
+  return DString("");
+}
+
+TBaliza* Baliza(const char* nombre, double lat, double lon) {
+  auto* b = new TBaliza();
+  b->nom = nombre;
+  b->pos.y = lat;
+  b->pos.x = lon;
+  return b;
+}
+
+// A Garmin receiver found by a transfer's search (the first candidate of
+// that list): every operation then goes to it, as the device shows.
+TEST_F(Autodeteccion, AGarminFoundForATransferAnswersEveryOperation) {
+  config_global.Last_Autodetect_Protocol = 0;
+  kt_test::EscalaPausas rapido(0.1);
+  kt_test::EmuladorGarmin emu(ptys[0].master);
+  emu.protocolos = kt_test::EmuladorGarmin::Protocolos_D100();
+  const kt_test::WptG casa{"CASA", 46.5201, 6.6341, "home", 18, 1.0e25f};
+  const kt_test::WptG cima{"CIMA", 45.8326, 6.8652, "", 18, 1.0e25f};
+  emu.balizas = {kt_test::D100(casa), kt_test::D100(cima)};
+  emu.rutas = {kt_test::D201(7, "LAKE LOOP"), kt_test::D100(casa, 30), kt_test::D100(cima, 30)};
+  for (int i = 0; i < 3; ++i) {
+    kt_test::TrkPtG t;
+    t.lat = 46.0 + 0.001 * i;
+    t.lon = 8.0;
+    t.segs1970 = 1765000000u + 60u * uint32_t(i);
+    t.nuevo = i == 0;
+    emu.tracks.push_back(kt_test::D300(t));
+  }
+  emu.posiciones = {kt_test::D700(46.2, 6.1)};
+  emu.Arranca();
+  ASSERT_TRUE(Conecta(2, true)) << error.Texto.c_str();
+  ASSERT_FALSE(identidad.is_null());
+  EXPECT_STREQ("GAR", global.Nombre_Corto_Actual().c_str());
+  EXPECT_STREQ("Garmin", global.Nombre_Largo(puerto).c_str());
+  EXPECT_STREQ("GAR", global.Nombre_Corto(puerto).c_str());
+
+  TBalizas balizas;
+  global.Bajar_Balizas(sink, balizas, puerto, &cancela);
+  ASSERT_EQ(2, balizas.Numero());
+  EXPECT_STREQ("CIMA", balizas[1].nom.c_str());
+
+  VectorP<TRuta> rutas(4, 4, true);
+  global.Bajar_Ruta(sink, rutas, puerto, &cancela);
+  ASSERT_EQ(1, rutas.Numero());
+  EXPECT_STREQ("LAKE LOOP", rutas[0].nombre.c_str());
+  EXPECT_EQ(2, rutas[0].Numero_Balizas());
+
+  // Without track headers (D300) the points fill the last track given.
+  VectorP<TVolGPS> tracks(4, 4, true);
+  tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
+  global.Bajar_Track(sink, tracks, puerto, &cancela, false, nullptr);
+  ASSERT_EQ(1, tracks.Numero());
+  EXPECT_EQ(3, tracks[0].Numero_Puntos());
+
+  TVecDatosGPSActual datos;
+  TErrorPr e;
+  ASSERT_TRUE(global.Pregunta_Datos_Actual(datos, puerto, nullptr, false, e, &sink)) << e.Texto.c_str();
+  EXPECT_NEAR(46.2, datos.Ultimo().Punto.y, 1e-6);
+  EXPECT_NEAR(6.1, datos.Ultimo().Punto.x, 1e-6);
+
+  // Uploads: what the device received between a count and its end.
+  TBalizas subir;
+  subir.Anyade(*Baliza("NORD", 47.0, 7.0), -1, true);
+  global.Enviar_Balizas(sink, subir, puerto, &cancela);
+  auto sub = emu.Subida();
+  ASSERT_EQ(1u, sub.size());
+  EXPECT_EQ("NORD", kt_test::Lee_D100(sub[0]).ident);
+
+  TRuta ruta;
+  ruta.numero_ruta = 3;
+  ruta.Anyade(*Baliza("A", 46.0, 7.0), -1, true);
+  ruta.Anyade(*Baliza("B", 46.1, 7.1), -1, true);
+  global.Enviar_Ruta(sink, ruta, puerto, &cancela);
+  EXPECT_EQ(1, emu.Cuenta_Pid(29)) << "the route's header";
+  EXPECT_EQ(2, emu.Cuenta_Pid(30)) << "its points";
+
+  VectorP<TVolGPS> envio(1, 1, true);
+  envio.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
+  for (int i = 0; i < 2; ++i) {
+    auto* q = new TPuntVol();
+    q->coord = TPuntoCoord(8.0, 46.0 + 0.001 * i);
+    q->tiempo.SetSegs1970(1765000000.0 + 60 * i);
+    envio[0].Anyade_Punto(q, -1, false);
+  }
+  global.Envia_Vuelos(sink, envio, puerto, &cancela);
+  EXPECT_EQ(2, emu.Cuenta_Pid(34)) << "the track's points";
+
+  global.Enviar_Fecha(puerto, TTempsUTC(2026, 12, 14, 19, 5, 30));
+  EXPECT_EQ(1, emu.Cuenta_Pid(14)) << "the clock";
+
+  // What the Garmin driver keeps from its base: nothing is sent, and no
+  // almanac.
+  const size_t antes = emu.Recibidos().size();
+  global.Set_Nombre_Usuario("pilot", puerto);
+  global.Borra_Track(puerto);
+  global.Set_Track_Interval(puerto, 5);
+  TVectorTracksDisp lista;
+  global.Lista_Tracks_Disp(puerto, lista);
+  EXPECT_EQ(0, lista.Numero());
+  EXPECT_EQ(antes, emu.Recibidos().size());
+  // No driver reads an almanac: the record is never defined, only passed.
+  alignas(8) unsigned char hueco[8] = {};
+  TAlmanac& almanac = *reinterpret_cast<TAlmanac*>(hueco);
+  EXPECT_STREQ("NOP", Texto_Excepcion([&] { global.Bajar_Almanac(sink, puerto, almanac, false); }).c_str());
+  EXPECT_STREQ("NOP", Texto_Excepcion([&] { global.Enviar_Almanac(sink, puerto, almanac, false); }).c_str());
+
+  TProtocoloGarmin garmin;
+  TConfigPuerto registro(config_global);
+  EXPECT_EQ(garmin.Baudios_Defecto(puerto, 2, registro), global.Baudios_Defecto(puerto, 2, registro));
+  EXPECT_TRUE(global.Admite_Bajar_Waypoints(puerto));
+  EXPECT_TRUE(global.Admite_Apagar(puerto));
+  DString aviso;
+  EXPECT_FALSE(global.Aviso_Operacion(puerto, 2, aviso));
+
+  global.Apagar_GPS(puerto);
+  for (int i = 0; i < 100 && !emu.apagado_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(emu.apagado_);
+}
+
+// A Magellan receiver (third on the transfer list, remembered): asked its
+// version through the search, told to delete its track.
+TEST_F(Autodeteccion, AMagellanFoundForATransferDeletesItsTrack) {
+  config_global.Last_Autodetect_Protocol = 2;
+  kt_test::EmuladorMagellan emu(ptys[0].master);
+  emu.versiones = {kt_test::Sentencia("PMGNVER,33,3.21,MERIDIAN")};
+  emu.Arranca();
+  ASSERT_TRUE(Conecta(5, true)) << error.Texto.c_str();
+  EXPECT_STREQ("3.21 MERIDIAN", identidad.c_str());
+  EXPECT_STREQ("Magellan", global.Nombre_Largo(puerto).c_str());
+  DString version;
+  int entero = 0;
+  DString a, b, c;
+  global.Pregunta_Version(sink, version, puerto, entero, &cancela, true, a, b, c, 5);
+  EXPECT_STREQ("3.21 MERIDIAN", version.c_str());
+  global.Borra_Track(puerto);
+  for (int i = 0; i < 100 && emu.Recibidas("PMGNCMD,DELETE").empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto borra = emu.Recibidas("PMGNCMD,DELETE");
+  ASSERT_EQ(1u, borra.size());
+  EXPECT_EQ("$PMGNCMD,DELETE,TRACK", borra[0].substr(0, borra[0].find('*')));
+}
+
+// The list's own answers where the candidate gives none of its own: the
+// baud list's note, the NMEA options, the notice before an operation
+// (given by the Brauniger candidate).
+TEST_F(Autodeteccion, FixedAnswersAndTheSelectedCandidatesNotice) {
+  Vector<int> baudios(4, 4);
+  int defecto = 1234;
+  DString nota;
+  global.Lista_Baudios(baudios, defecto, nota);
+  EXPECT_EQ(0, baudios.Numero());
+  EXPECT_EQ(1234, defecto);
+  EXPECT_STREQ(Idioma_Comm[13], nota.c_str());
+  bool uno = true, dos = false;
+  global.Caracteristicas_Nmea(uno, dos);
+  EXPECT_FALSE(uno);
+  EXPECT_TRUE(dos);
+  TProtocoloGlobal::Crea_Candidatos(puerto, 2);
+  puerto.Candidato = 3;
+  TProtocoloGalileo galileo;
+  for (int operacion : {2, 5, 8}) {
+    SCOPED_TRACE(operacion);
+    DString suyo, pasado;
+    const bool r = galileo.Aviso_Operacion(puerto, operacion, suyo);
+    EXPECT_EQ(r, global.Aviso_Operacion(puerto, operacion, pasado));
+    EXPECT_STREQ(suyo.c_str(), pasado.c_str());
   }
 }
 

@@ -507,3 +507,36 @@ TEST_F(IndiceMapas, AUseOfTheListsIsRefusedWhileABuildRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Removing a map from the index by its file name: the last entry of that
+// name goes, the file is written again and reads back without it; a name
+// the index does not hold changes nothing.
+TEST_F(IndiceMapas, RemovingAMapRewritesTheFile) {
+  Mapa("a.imp", 2);
+  Mapa("b.imp", 5);
+  Mapa("c.imp", 10);
+  TIndiceMapas ix;
+  Construye(ix);
+  ASSERT_EQ(ix.mapas.Numero(), 3);
+  const std::string completo = kt_test::ReadFile(Indice());
+  ix.Elimina_Chart(Interno("mapas/nada.imp"));
+  EXPECT_EQ(ix.mapas.Numero(), 3);
+  EXPECT_EQ(kt_test::ReadFile(Indice()), completo) << "nothing removed, nothing written";
+  ix.Elimina_Chart(Interno("mapas/b.imp"));
+  ASSERT_EQ(ix.mapas.Numero(), 2);
+  EXPECT_EQ(Nombre(ix.mapas[0]), "a.imp");
+  EXPECT_EQ(Nombre(ix.mapas[1]), "c.imp");
+  config_global.Scan_forMaps_NextTime = false;
+  config_global.Scan_forMaps_Interval = TDifTemps(86400.0);
+  TTempsLocal ahora;
+  ahora.Set_Ahora();
+  config_global.LastTime_Scan_forMaps = ahora;
+  TIndiceMapas leido;
+  Construye(leido, false);
+  ASSERT_EQ(leido.mapas.Numero(), 2) << "read from the file written again";
+  EXPECT_EQ(Nombre(leido.mapas[1]), "c.imp");
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "geodesy/RectCoord.hpp"
 #include "base/MonitorProc.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
+#include "data/tracks/VolGPS.hpp"
 #include "maps/raster/Mapa.hpp"
 #include "maps/raster/VisorKartovelFormat.hpp"
 #include "maps/vector/MapaVectorialBase.hpp"
@@ -465,6 +467,45 @@ TEST_F(MapaAbre, HipermapLayers) {
   // images, so its corner lies a few metres outside the first layer's.
   EXPECT_NEAR(esquina.x, esperado.x, 3e-4);
   EXPECT_NEAR(esquina.y, esperado.y, 3e-4);
+}
+
+// A hipermap's children: its map layers change places by a step (the
+// drawing order), and a track layer is taken out without being deleted.
+TEST_F(MapaAbre, HipermapLayersMoveAndATrackLayerIsTakenOut) {
+  std::filesystem::create_directory(dir.file("h.Hmap"));
+  std::filesystem::copy_file(kt_test::DataPath("ozimap/utm.bmp"), dir.file("h.Hmap/utm.bmp"));
+  std::filesystem::copy_file(kt_test::DataPath("ozi/gpsbabel-track.plt"), dir.file("h.Hmap/t.plt"));
+  kt_test::WriteFile(dir.file("h.Hmap/a.imp"), Texto_IMP_En("utm.bmp", 0));
+  kt_test::WriteFile(dir.file("h.Hmap/b.imp"), Texto_IMP_En("utm.bmp", 3));
+  kt_test::WriteFile(dir.file("h.Hmap/mainfile.imp"),
+                     Texto_Hipermapa("<HLayer><File>a.imp</File></HLayer>\r\n<HLayer><File>b.imp</File></HLayer>\r\n"
+                                     "<HLayer><File>t.plt</File></HLayer>\r\n"));
+  TMapa m(nullptr);
+  DString error;
+  ASSERT_TRUE(m.Lee(Nombre(dir.file("h.Hmap")), error, nullptr)) << error.c_str();
+  ASSERT_NE(m.capas, nullptr);
+  ASSERT_EQ(m.capas->mapas.Numero(), 2);
+  ASSERT_EQ(m.capas->elementos.Numero(), 1);
+  TMapa* a = &m.capas->mapas[0];
+  TMapa* b = &m.capas->mapas[1];
+  EXPECT_TRUE(m.Desplaza_Orden_hijo(a, 0)) << "step 0: whether there is an order to change";
+  EXPECT_FALSE(m.Desplaza_Orden_hijo(a, -1)) << "already first";
+  EXPECT_FALSE(m.Desplaza_Orden_hijo(b, 1)) << "already last";
+  TMapa ajeno(nullptr);
+  EXPECT_FALSE(m.Desplaza_Orden_hijo(&ajeno, 1));
+  EXPECT_TRUE(m.Desplaza_Orden_hijo(b, -1));
+  EXPECT_EQ(&m.capas->mapas[0], b);
+  EXPECT_EQ(&m.capas->mapas[1], a);
+  EXPECT_EQ(m.capas->mapas.Numero(), 2);
+
+  TElementoGPS* track = &m.capas->elementos[0];
+  EXPECT_FALSE(m.Saca_Hijo(ajeno)) << "not a layer";
+  EXPECT_FALSE(m.Saca_Hijo(*a)) << "map layers are not taken out this way";
+  ASSERT_TRUE(m.Saca_Hijo(*track));
+  EXPECT_EQ(m.capas->elementos.Numero(), 0);
+  EXPECT_FALSE(m.Saca_Hijo(*track));
+  std::unique_ptr<TElementoGPS> suelto(track);  // taken out, not deleted: ours now
+  EXPECT_GT(static_cast<TVolGPS*>(track)->Numero_Puntos(), 0);
 }
 
 TEST_F(MapaAbre, HipermapLayerErrors) {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "AjusteConfig.hpp"
 #include "NombreFichero.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
@@ -23,8 +24,10 @@
 #include "graphics/bitmaps/ParamsSubTDib.hpp"
 #include "maps/raster/CacheCeldasGeneral.hpp"
 #include "maps/raster/CeldaRasterGeneral.hpp"
+#include "maps/raster/FiltroDibDem.hpp"
 #include "maps/raster/VisorKartovelFormat.hpp"
 #include "maps/raster/VisorKartovelFormatCache.hpp"
+#include "services/Config.hpp"
 #include "services/MensajesMotor.hpp"
 #include "platform/Pausa.hpp"
 #include "platform/Paths.hpp"
@@ -451,6 +454,81 @@ TEST(VisorKartovelFormatCache, CellsDestroyedTooEarlyAreReported) {
                                                       : "Error in ~TCeldaRaster_GENERALblocked_use=1 flag_thread_ahora=0");
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An inner viewer of 16-bit terrain heights (least significant byte
+// first): (37 x + 23 y) mod 3000 metres at pixel (x, y) of the full image.
+class Alturas : public TVisorGrandesBitmaps {
+public:
+  Alturas(int w, int h) {
+    ancho = w;
+    alto = h;
+  }
+  bool Abre(const TStringNomFitx&, DString&, TMonitorProc*) override { return true; }
+  bool Cabe_Entero() const override { return false; }
+  int Bits_Per_Pixel() const override { return 16; }
+  bool Genera_SubTdib(const TRectIG& o, const TRectIG& d, TParamsSubTDib& p) override {
+    const int w = d.right - d.left, h = d.bottom - d.top;
+    if (w < 1 || h < 1 || !p.dib->Crea(w, -h, 16)) return false;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        // The source's last pixel is included, as for the own format.
+        const int fx = o.left + x * (o.right - o.left + 1) / w, fy = o.top + y * (o.bottom - o.top + 1) / h;
+        const int v = (37 * fx + 23 * fy) % 3000;
+        p.dib->Fila(y)[2 * x] = static_cast<uint8_t>(v & 0xFF);
+        p.dib->Fila(y)[2 * x + 1] = static_cast<uint8_t>(v >> 8);
+      }
+    return true;
+  }
+};
+
+// An elevation model behind the cell cache of a viewer without loading
+// threads, drawn with contour lines: a cell loads its neighbours then and
+// there, and each of those is coloured without asking for neighbours of its
+// own (it asked for the first cell, not yet in the cache, and so on along
+// the level until the stack ran out). The zone is drawn, with contour
+// lines, and drawn again after a new contour step.
+TEST(VisorKartovelFormatCache, ElevationCellsOfAViewerWithoutThreadsTakeTheirNeighbours) {
+  kt_test::AjusteConfig<TboolConfig, bool> sombreado(config_global.Sombreado_Todo_DEM, false);
+  kt_test::AjusteConfig<TboolConfig, bool> curvas(config_global.Pintar_Curvas_Nivel_DEM, true);
+  kt_test::AjusteConfig<TfloatConfig, double> salto(config_global.Salto_Color_Todo_DEM, 100.0);
+  TCacheCeldas_GENERAL cache;
+  TVisorKartovelFormat_Cache v(new Alturas(2048, 64), 16, 16, false, 0.75, true, false, false, 0);
+  v.cache = &cache;
+  DString error;
+  ASSERT_TRUE(v.Abre(TStringNomFitx("m.rmap"), error, nullptr)) << error.c_str();
+  ASSERT_FALSE(v.entero);
+  TFiltroDibDem filtro(true, 500, -9999);
+  ASSERT_TRUE(filtro.Quiere_Vecinos());
+  v.Aplica_Filtro(&filtro);
+  const TRectIG zona(0, 0, 48, 48);
+  // The contour pixels (black) of the zone drawn; -1 when it is not drawn.
+  const auto curvas_en = [&](TDibIG& vista) {
+    TParamsSubTDib p;
+    p.dib = &vista;
+    p.multithread = false;
+    if (!v.Genera_SubTdib(zona, zona, p)) return -1;
+    int n = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) n += vista.GetPixel(x, y).Col16bits() == 0;
+    return n;
+  };
+  TDibIG antes, despues;
+  EXPECT_GT(curvas_en(antes), 100);
+  EXPECT_GT(cache.Numero(), 9) << "the zone's 9 cells and neighbours of theirs";
+  config_global.Salto_Color_Todo_DEM = 250.0;
+  v.Actualiza_Filtro();
+  EXPECT_GT(curvas_en(despues), 20);
+  int distintos = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) distintos += antes.GetPixel(x, y).color != despues.GetPixel(x, y).color;
+  EXPECT_GT(distintos, 100) << "coloured again with the new step";
+  v.Aplica_Filtro(nullptr);
+  v.Cierra();
 }
 
 }  // namespace

@@ -113,13 +113,18 @@ void Despacha(kp::MSG& m) {
 uint8_t TPDAUIEngineWinCE::ShowModal(TPDAUIEngineElementPage* page) {
   pages.Inserta_En_VectorP(page, -1);
   try {
-    page->LoadFromXml(this, nullptr, nullptr, nullptr);
+    return MuestraModal(page);
   } catch (const std::bad_alloc&) {
     // The page (often the caller's own object) leaves the stack before the
-    // caller sees the failure.
-    pages.Extrae(pages.Numero() - 1);
+    // caller sees the failure: nothing paints it once it is gone.
+    const int i = pages.Numero() - 1;
+    if (i >= 0 && &pages[i] == page) pages.Extrae(i);
     throw;
   }
+}
+
+uint8_t TPDAUIEngineWinCE::MuestraModal(TPDAUIEngineElementPage* page) {
+  page->LoadFromXml(this, nullptr, nullptr, nullptr);
   const int sw = UIEngineScreenWidth, sh = UIEngineScreenHeight;
   const int w = std::min(page->maximumWidth, sw), h = std::min(page->maximumHeight, sh);
   const int x = page->maximumWidth < sw ? sw / 2 - page->maximumWidth / 2 : 0;

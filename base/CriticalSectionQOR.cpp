@@ -2,15 +2,26 @@
 
 #include "platform/Threads.hpp"
 
-TCriticalSectionQOR::TCriticalSectionQOR() : mutex_(new kt_platform::MutexRecursivo) {}
+TCriticalSectionQOR::TCriticalSectionQOR() = default;
 
-TCriticalSectionQOR::~TCriticalSectionQOR() { delete mutex_; }
+TCriticalSectionQOR::~TCriticalSectionQOR() { delete mutex_.load(); }
 
-void TCriticalSectionQOR::Entra() const { mutex_->Bloquea(); }
+// Two threads entering a new section at once both make a mutex: the first
+// stored is the one, the other is deleted unused.
+kt_platform::MutexRecursivo& TCriticalSectionQOR::Mutex() const {
+  kt_platform::MutexRecursivo* m = mutex_.load(std::memory_order_acquire);
+  if (m) return *m;
+  auto* nuevo = new kt_platform::MutexRecursivo;
+  if (mutex_.compare_exchange_strong(m, nuevo, std::memory_order_acq_rel)) return *nuevo;
+  delete nuevo;
+  return *m;
+}
 
-bool TCriticalSectionQOR::Intenta() const { return mutex_->Intenta(); }
+void TCriticalSectionQOR::Entra() const { Mutex().Bloquea(); }
 
-void TCriticalSectionQOR::Sale() const { mutex_->Libera(); }
+bool TCriticalSectionQOR::Intenta() const { return Mutex().Intenta(); }
+
+void TCriticalSectionQOR::Sale() const { Mutex().Libera(); }
 
 TCriticalSectionQOREntra::TCriticalSectionQOREntra(const TCriticalSectionQOR& section,
                                                    bool entra_ya)

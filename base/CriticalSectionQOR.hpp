@@ -1,6 +1,8 @@
 // Locks: a recursive critical section and its scoped guard.
 #pragma once
 
+#include <atomic>
+
 #include "platform/Export.hpp"
 
 namespace kt_platform {
@@ -8,7 +10,9 @@ class MutexRecursivo;
 }
 
 // A recursive lock: the owning thread may enter again; each Entra is
-// matched by one Sale. Not copied.
+// matched by one Sale. Not copied. The system's mutex is made the first
+// time the section is entered: every element of the data tree has a
+// section, and most (the waypoints of a large file) are never locked.
 class KT_API TCriticalSectionQOR {
 public:
   TCriticalSectionQOR();
@@ -24,7 +28,8 @@ public:
   void Sale() const;
 
 private:
-  kt_platform::MutexRecursivo* mutex_;
+  kt_platform::MutexRecursivo& Mutex() const;
+  mutable std::atomic<kt_platform::MutexRecursivo*> mutex_{nullptr};
 };
 
 // Scoped guard: enters at construction (when asked), leaves at Sale or at

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seeds of fuzz/corpus/ that no other program writes: packet
-files (.hmap) and runs of binary tokens, built from the formats' own
+files (.hmap), runs of binary tokens, XML documents whose marks cross the
+XML reader's 16 KiB block edge (base/DocumentoXML.cpp reads the file in
+blocks of 16384 bytes) built from the formats' own
 descriptions (base/ArchivoMultipleRead.hpp, base/FicheroQOR.hpp), around
 real files of the shared corpus. Run from the repository root:
     python3 fuzz/make-seeds.py
@@ -63,6 +65,35 @@ def main():
     datums = (ROOT / "build/bin/datumsb.dat")
     if datums.exists():
         (out / "datumsb-inicio").write_bytes(b"\x01" + datums.read_bytes()[:600])
+
+    # XML marks across the reader's block edge: each document puts one mark
+    # astride byte 16384, after a name text of "a" runs; the shifted ones lay
+    # GPSBabel's waypoints over the edge at several phases.
+    out = CORPUS / "xml_fichero"
+    bloque = 16384
+    cabecera = b'<?xml version="1.0" encoding="UTF-8"?>\n<gpx version="1.1" creator="seed">\n'
+    marcas = {
+        "entidad": (b"&amp;", b"</name>"),
+        "referencia": (b"&#xE9;", b"</name>"),
+        "utf8": ("\u00e9\u20ac".encode("utf-8"), b"</name>"),
+        "cdata": (b"<![CDATA[x<y]]>", b"</name>"),
+        "comentario": (b"<!-- c -->", b"</name>"),
+        "cierre": (b"</name>", b""),
+        "etiqueta": (b'</name><sym lat="41.5">', b"</sym>"),
+    }
+    for nombre, (marca, cola) in marcas.items():
+        inicio = cabecera + b'<wpt lat="1" lon="2"><name>'
+        relleno = bloque - len(marca) // 2 - len(inicio)
+        texto = b"".join(b"a" * min(79, relleno - k) + b" " for k in range(0, relleno, 80))[:relleno]
+        doc = inicio + texto + marca + cola + b"</wpt>\n</gpx>\n"
+        assert doc.index(marca) < bloque < doc.index(marca) + len(marca)
+        (out / ("borde-bloque-" + nombre + ".gpx")).write_bytes(doc)
+    wpts = (ROOT / "tests/data/gpx/wpts_gpsbabel.gpx").read_bytes()
+    a, b = wpts.index(b"<wpt"), wpts.rindex(b"</wpt>") + len(b"</wpt>")
+    for desplazamiento in (1, 7, 13, 29):
+        cuerpo = wpts[a:b] + b"\n"
+        doc = wpts[:a] + b" " * desplazamiento + cuerpo * (2 * bloque // len(cuerpo) + 1) + wpts[b:]
+        (out / ("borde-bloque-desplazado-%d.gpx" % desplazamiento)).write_bytes(doc)
 
 
 if __name__ == "__main__":

@@ -78,6 +78,23 @@ void SalidaErrorJpeg(j_common_ptr cinfo) {
 
 void SinAvisoJpeg(j_common_ptr, int) {}
 
+// A progressive file may repeat its scans without end, each one a pass over
+// the whole image: the library reads every scan of the file before the
+// first row comes out and sets no limit of its own. Real files have about
+// ten; past kMaxScansJpeg the decoding fails with its own message.
+constexpr int kMaxScansJpeg = 100;
+
+// libjpeg's progress monitor: called at least once per row of blocks of
+// every scan while the file is read.
+void CuentaScansJpeg(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  const int scan = reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number;
+  if (scan <= kMaxScansJpeg) return;
+  ErrorJpeg* e = reinterpret_cast<ErrorJpeg*>(cinfo->err);
+  std::snprintf(e->mensaje, sizeof e->mensaje, "JPEG image of more than %d scans", kMaxScansJpeg);
+  std::longjmp(e->salto, 1);
+}
+
 // The decoding proper, between setjmp and the library's cleanup. Holds no
 // object with a destructor, so that the jump skips none.
 bool DecodificaJpegC(jpeg_decompress_struct& cinfo, const uint8_t* datos, size_t n,
@@ -113,6 +130,9 @@ bool DecodificaJpeg(const uint8_t* datos, size_t n, ImagenDecodificada& imagen, 
   err.mgr.emit_message = SinAvisoJpeg;
   err.mensaje[0] = 0;
   jpeg_create_decompress(&cinfo);
+  jpeg_progress_mgr progreso{};
+  progreso.progress_monitor = CuentaScansJpeg;
+  cinfo.progress = &progreso;
   bool ok = false;
   if (setjmp(err.salto) == 0) {
     ok = DecodificaJpegC(cinfo, datos, n, imagen, max_pixeles, error);

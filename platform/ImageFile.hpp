@@ -11,8 +11,10 @@
 // pixels than the caller's bound. The shell's loader serves screen images
 // (skins, icons, pictures, tiles): its bound, kMaxPixelesImagenPantalla, is
 // more than any screen shows, so a small file that inflates to a huge image
-// costs nothing. Map images, which the view pans over, ask for the byte
-// limit alone (kSinLimitePixeles).
+// costs nothing; the PNG image plug-in, which serves map images, keeps the
+// same bound. kSinLimitePixeles asks for the byte limit alone. A
+// progressive JPEG of more than 100 scans is refused ("JPEG image of more
+// than 100 scans"): each scan is a pass over the whole image.
 #pragma once
 
 #include <cstddef>

@@ -265,13 +265,9 @@ NCSError Proceso_SetIOCallbacks(NCSAbreCallback abre, NCSCierraCallback cierra, 
   return r;
 }
 
-NCSError Proceso_OpenFileView(const char* nombre, NCSFileView** vista, void*) {
-  if (!nombre || !vista) return kNCSParametroErroneo;
-  *vista = nullptr;
-  if (std::strncmp(nombre, "ecwp://", 7) == 0) return kNCSNoSoportado;
-  if (std::strlen(nombre) > kt_ecw::kMaxNombreECW) return kNCSErrorAbrir;
-  auto v = std::make_unique<NCSFileView>();
-  if (!Lanza(*v)) return kNCSErrorAbrir;
+// The opening conversation with the view's decoder: the request, the
+// decoder's file callbacks served, its answer and the image's information.
+NCSError Abre(std::unique_ptr<NCSFileView> v, const char* nombre, NCSFileView** vista) {
   int64_t cache;
   {
     std::lock_guard<std::mutex> l(g_mutex);
@@ -284,6 +280,16 @@ NCSError Proceso_OpenFileView(const char* nombre, NCSFileView** vista, void*) {
   }
   *vista = v.release();
   return kNCSExito;
+}
+
+NCSError Proceso_OpenFileView(const char* nombre, NCSFileView** vista, void*) {
+  if (!nombre || !vista) return kNCSParametroErroneo;
+  *vista = nullptr;
+  if (std::strncmp(nombre, "ecwp://", 7) == 0) return kNCSNoSoportado;
+  if (std::strlen(nombre) > kt_ecw::kMaxNombreECW) return kNCSErrorAbrir;
+  auto v = std::make_unique<NCSFileView>();
+  if (!Lanza(*v)) return kNCSErrorAbrir;
+  return Abre(std::move(v), nombre, vista);
 }
 
 NCSError Proceso_GetViewFileInfo(NCSFileView* vista, NCSFileViewFileInfo** info) {
@@ -393,6 +399,14 @@ NCSError Proceso_GetConfig(int item, int64_t* valor) {
 }
 
 }  // namespace
+
+NCSError kt_ecw::Abre_Vista_Socket(int fd, const char* nombre, NCSFileView** vista) {
+  if (!nombre || !vista) return kNCSParametroErroneo;
+  *vista = nullptr;
+  auto v = std::make_unique<NCSFileView>();
+  v->fd = fd;
+  return Abre(std::move(v), nombre, vista);
+}
 
 extern "C" KT_API const TablaECW* kt_tabla_ecw() {
   static const TablaECW tabla{Proceso_SetIOCallbacks,  Proceso_OpenFileView,    Proceso_GetViewFileInfo,

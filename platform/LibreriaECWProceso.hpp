@@ -69,6 +69,12 @@ bool LeeTexto(int fd, std::string& t);
 // ends the process. Called in the forked process only; never returns.
 [[noreturn]] void Sirve_Decodificador(int fd);
 
+// A view over a socket already joined to a decoder (no process of its own:
+// closing the view closes the socket), opened as Proceso_OpenFileView opens
+// one after forking the decoder. The decoder's replies are outside input:
+// the fuzz target of those replies talks to the program's half this way.
+NCSError Abre_Vista_Socket(int fd, const char* nombre, NCSFileView** vista);
+
 // GDAL's registration and the program's file callbacks in the virtual-file
 // handler (LibreriaECWGdal.cc): done once in the program, before any fork.
 void Inicia_Gdal();

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -203,7 +204,17 @@ bool Ejecuta(TFuncProcesoLento funcion, void* datos, const std::shared_ptr<void>
     mostrar = !tarea->Hecho();
   }
   bool cancelado = false;
-  if (mostrar && !Muestra(dialogo, cb, *slot->monitor, titulo, texto, cancelado) && !cancelado) {
+  bool mostrado = false;
+  if (mostrar) {
+    try {
+      mostrado = Muestra(dialogo, cb, *slot->monitor, titulo, texto, cancelado);
+    } catch (const std::bad_alloc&) {
+      // No memory for the display (a task of this slot may hold it all):
+      // the runner waits by itself, and the task ends with its own error.
+      mostrado = cancelado = false;
+    }
+  }
+  if (mostrar && !mostrado && !cancelado) {
     TRelojTierra reloj;
     while (!tarea->Hecho()) Duerme();
   }

@@ -1,10 +1,12 @@
 #include "app/uiengine/PDAUIEngineWinCE.hpp"
 
 #include <algorithm>
+#include <new>
 
 #include "app/uiengine/PDAUIEngineElementBox.hpp"
 #include "app/uiengine/PDAUIEngineElementPage.hpp"
 #include "base/Mensaje.hpp"
+#include "base/Registra.hpp"
 #include "base/RelojTierra.hpp"
 #include "gps/ThreadPitidos.hpp"
 #include "platform/DeviceContext.hpp"
@@ -87,10 +89,41 @@ TPDAUIEngineElementPage* TPDAUIEngineWinCE::TopPage() {
   return n > 0 ? &pages[n - 1] : nullptr;
 }
 
+namespace {
+
+// A message whose handling runs out of memory (a repaint while a slow task
+// on another thread holds nearly all of it) is dropped: the page's loop goes
+// on, and the page with it, so that the task ends with its own error and
+// the data already open stays. Nothing else is caught here.
+void Despacha(kp::MSG& m) {
+  try {
+    kp::DispatchMessage(m);
+  } catch (const std::bad_alloc&) {
+    try {
+      Registra_Log_Global("out of memory: a window message was dropped");
+    } catch (const std::bad_alloc&) {
+    }
+  }
+}
+
+}  // namespace
+
 // Page stack.
 
 uint8_t TPDAUIEngineWinCE::ShowModal(TPDAUIEngineElementPage* page) {
   pages.Inserta_En_VectorP(page, -1);
+  try {
+    return MuestraModal(page);
+  } catch (const std::bad_alloc&) {
+    // The page (often the caller's own object) leaves the stack before the
+    // caller sees the failure: nothing paints it once it is gone.
+    const int i = pages.Numero() - 1;
+    if (i >= 0 && &pages[i] == page) pages.Extrae(i);
+    throw;
+  }
+}
+
+uint8_t TPDAUIEngineWinCE::MuestraModal(TPDAUIEngineElementPage* page) {
   page->LoadFromXml(this, nullptr, nullptr, nullptr);
   const int sw = UIEngineScreenWidth, sh = UIEngineScreenHeight;
   const int w = std::min(page->maximumWidth, sw), h = std::min(page->maximumHeight, sh);
@@ -106,7 +139,7 @@ uint8_t TPDAUIEngineWinCE::ShowModal(TPDAUIEngineElementPage* page) {
   kp::MSG m;
   while (kp::GetMessage(m) && !page->closed) {
     kp::TranslateMessage(m);
-    kp::DispatchMessage(m);
+    Despacha(m);
   }
   page->Unload();
   pages.Extrae(pages.Numero() - 1);

@@ -78,6 +78,8 @@ class TPDAUIEngineWinCE : public TPDAUIEngine {
   bool inputPanelUp = false;  // what ShowInputPanel / HideInputPanel asked last
 
  private:
+  // ShowModal once the page is on the stack.
+  uint8_t MuestraModal(TPDAUIEngineElementPage* page);
   void OnSize();
   void OnPaint();
   void OnKey(bool down, int key);

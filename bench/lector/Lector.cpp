@@ -4,6 +4,9 @@
 //   kt_lector gpx FILE N    opens a GPX track (TVolGPS::Lee_GPX_Trk_Archivo,
 //                           the recalculation included)
 //   kt_lector igc FILE N    opens an IGC flight record (TVolGPS::Lee_IGC_Fichero)
+//   kt_lector wpt FILE N    opens a GPX file as the program opens one
+//                           (Lee_KML: its waypoints, routes and tracks); N
+//                           counts the waypoints of its waypoint file
 //   kt_lector nmea FILE N   reads an NMEA 0183 log: each line read as a
 //                           sentence and handed to the parser of its
 //                           identifier, into one fix record with a port in
@@ -33,7 +36,9 @@
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
 #include "base/MonitorProc.hpp"
+#include "data/exchange/LeeKML.hpp"
 #include "data/routes/Ruta.hpp"
+#include "data/waypoints/Balizas.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "geodesy/ListaDatums.hpp"
 #include "gps/DatosGPSActual.hpp"
@@ -60,6 +65,22 @@ int Track(const char* formato, const char* ruta, long n) {
     return 1;
   }
   return t->Numero_Puntos() == n ? 0 : 2;
+}
+
+int Mixto(const char* ruta, long n) {
+  VectorP<TElementoGPS> elementos(10, 10, false);
+  DString error;
+  const bool ok = Lee_KML(TStringNomFitx(kt_platform::FromSystemPath(ruta).c_str()), elementos, error);
+  long balizas = 0;
+  for (int i = 0; i < elementos.Numero(); ++i) {
+    if (auto* b = dynamic_cast<TBalizas*>(&elementos[i]); b && elementos[i].tipo == TIPO_BALIZAS) balizas += b->Numero();
+    delete &elementos[i];
+  }
+  if (!ok) {
+    std::fprintf(stderr, "kt_lector: %s\n", error.c_str());
+    return 1;
+  }
+  return balizas == n ? 0 : 2;
 }
 
 // Lines of the file, read in blocks: each line with its line end, as a
@@ -135,11 +156,12 @@ int main(int argc, char** argv) {
   TListaDatums::Pon_Indice_Configurado(0);
   if (argc == 7 && std::strcmp(argv[1], "ruta") == 0) return Ruta(argv + 2);
   if (argc != 4) {
-    std::fprintf(stderr, "usage: kt_lector gpx|igc|nmea FILE N | kt_lector ruta MAP X1 Y1 X2 Y2\n");
+    std::fprintf(stderr, "usage: kt_lector gpx|igc|wpt|nmea FILE N | kt_lector ruta MAP X1 Y1 X2 Y2\n");
     return 3;
   }
   const long n = std::strtol(argv[3], nullptr, 10);
   if (std::strcmp(argv[1], "gpx") == 0 || std::strcmp(argv[1], "igc") == 0) return Track(argv[1], argv[2], n);
+  if (std::strcmp(argv[1], "wpt") == 0) return Mixto(argv[2], n);
   if (std::strcmp(argv[1], "nmea") == 0) return Nmea(argv[2], n);
   std::fprintf(stderr, "kt_lector: unknown format %s\n", argv[1]);
   return 3;

@@ -114,56 +114,76 @@ TItemXML* Primer_Hijo(TItemXML& item, const char* nombre) {
   return nullptr;
 }
 
-// Whether a point element has both "lat" and "lon".
-bool Con_Posicion(const TItemXML& punto) {
-  bool lat = false, lon = false;
-  for (int i = 0; i < Numero_Items(punto); i++) {
-    if (!Existe_Hijo_XML(punto, i)) continue;
-    const DString& n = Hijo_XML(punto, i)->nombre;
-    lat = lat || n == "lat";
-    lon = lon || n == "lon";
-  }
-  return lat && lon;
-}
-
-// Prunes a GPX document as it is read, keeping only what the readers below
-// take: track points go into their tracks as they are read (TLectorTracksGPX)
-// and, of the rest, only the top-level "wpt", "trk" and "rte" elements stay,
-// with the "rtept" that have a position. A file of points without one
-// costs no memory.
-class TPodaGPX : public TOyenteXML {
+// Reads a GPX document as it streams in: track points go into their tracks
+// (TLectorTracksGPX), each top-level "wpt" into the waypoint file and each
+// "rtept" of a top-level "rte" into the route of that "rte" as soon as it is
+// read whole, and all of them leave the item tree at once. Of the rest only
+// the top-level "trk" and "rte" elements stay, with what is left of their
+// children (names, descriptions), for the readers below. The tree never
+// holds more than one point.
+class TLectorGPX : public TOyenteXML {
 public:
-  explicit TPodaGPX(TLectorTracksGPX& puntos) : puntos_(puntos) {}
+  explicit TLectorGPX(TLectorTracksGPX& puntos)
+      : puntos_(puntos), balizas_(std::make_unique<TBalizas>(nullptr, BALIZAS_NORMAL)) {}
 
   bool Item_Completo_XML(TItemXML* const* camino, int nivel) override {
     if (puntos_.Item_Completo_XML(camino, nivel)) return true;
     const TItemXML& item = *camino[nivel];
-    if (nivel == 1) return !Es(&item, "wpt") && !Es(&item, "trk") && !Es(&item, "rte");
-    if (nivel == 2 && Es(camino[1], "rte") && Es(&item, "rtept")) return !Con_Posicion(item);
+    if (nivel == 1) {
+      if (Es(&item, "wpt")) balizas_->Lee_Wpt_GPX(item);
+      return !Es(&item, "trk") && !Es(&item, "rte");
+    }
+    if (nivel == 2 && Es(camino[1], "rte") && Es(&item, "rtept")) {
+      // A route is made by its first point that has a position.
+      std::unique_ptr<TRuta>& r = rutas_[camino[1]];
+      if (!r) r = std::make_unique<TRuta>(nullptr);
+      if (!r->Lee_Wpt_GPX(item) && r->Numero() == 0) rutas_.erase(camino[1]);
+      return true;
+    }
     return false;
+  }
+
+  // The waypoint file of the "wpt" elements read (possibly empty).
+  std::unique_ptr<TBalizas> Toma_Balizas() { return std::move(balizas_); }
+  // The route of the points of the "rte" item `rte` (null when none were
+  // read), before its name (TRuta::Lee_GPX of the item gives it).
+  std::unique_ptr<TRuta> Toma_Ruta(const TItemXML& rte) {
+    auto i = rutas_.find(&rte);
+    if (i == rutas_.end()) return nullptr;
+    std::unique_ptr<TRuta> r = std::move(i->second);
+    rutas_.erase(i);
+    return r;
   }
 
 private:
   TLectorTracksGPX& puntos_;
+  std::unique_ptr<TBalizas> balizas_;
+  std::map<const TItemXML*, std::unique_ptr<TRuta>> rutas_;
 };
 
 // GPX 1.1: the "wpt" elements into one waypoint file, then a track of every
-// "trk" and a route of every "rte" element that has children, in document
-// order; a reader that fails ends the reading (what was made stays in out).
-bool Lee_Elementos_GPX(TItemXML& raiz, TLectorTracksGPX& puntos, VectorP<TElementoGPS>& out, DString& error) {
-  auto lista = std::make_unique<TBalizas>(nullptr, BALIZAS_NORMAL);
+// "trk" and a route of every "rte" element that has points or children, in
+// document order; a reader that fails ends the reading (what was made stays
+// in out).
+bool Lee_Elementos_GPX(TItemXML& raiz, TLectorTracksGPX& puntos, TLectorGPX& lector, VectorP<TElementoGPS>& out,
+                       DString& error) {
+  std::unique_ptr<TBalizas> lista = lector.Toma_Balizas();
+  // No "wpt" is left in the tree: this computes the extent of those read.
   if (lista->Lee_GPX(raiz, "wpt", error) && lista->Numero() > 0) out.Inserta_En_VectorP(lista.release(), -1);
   for (int i = 0; i < Numero_Items(raiz); i++) {
     TItemXML* h = Hijo(raiz, i);
-    if (!h || Numero_Items(*h) == 0) continue;
+    if (!h) continue;
     if (Es(h, "trk")) {
+      if (Numero_Items(*h) == 0) continue;
       // The points came as the file was read; the item gives the rest.
       std::unique_ptr<TVolGPS> t(puntos.Toma_Track(*h));
       if (!t) t = std::make_unique<TVolGPS>(nullptr);
       if (!t->Lee_GPX_Trk(*h)) return false;
       out.Inserta_En_VectorP(t.release(), -1);
     } else if (Es(h, "rte")) {
-      auto r = std::make_unique<TRuta>(nullptr);
+      std::unique_ptr<TRuta> r = lector.Toma_Ruta(*h);
+      if (!r && Numero_Items(*h) == 0) continue;
+      if (!r) r = std::make_unique<TRuta>(nullptr);
       if (!r->Lee_GPX(*h, error)) return false;
       out.Inserta_En_VectorP(r.release(), -1);
     }
@@ -404,17 +424,17 @@ bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& er
   TItemXML raiz("");
   TDocumentoXML doc;
   TLectorTracksGPX puntos(name.Tamanyo_Archivo_b());
-  TPodaGPX poda(puntos);
+  TLectorGPX lector_gpx(puntos);
   TLectorKML lector_kml;
   const bool kml = name.es_extension("KML");
-  doc.oyente = kml ? static_cast<TOyenteXML*>(&lector_kml) : &poda;
+  doc.oyente = kml ? static_cast<TOyenteXML*>(&lector_kml) : &lector_gpx;
   if (!doc.Lee_Documento_XML(name, raiz, error, nullptr)) return false;
   if (kml) {
     // A Document that gives nothing (styles alone, placemarks without a
     // position) is told as a file without one.
     TContenedorLeido* documento = lector_kml.Documento();
     if (documento && !Vuelca_Contenedor(*documento, out, DString(name.c_str()), error)) return false;
-  } else if (!Lee_Elementos_GPX(raiz, puntos, out, error)) {
+  } else if (!Lee_Elementos_GPX(raiz, puntos, lector_gpx, out, error)) {
     return false;
   }
   if (out.Numero() > antes) return true;

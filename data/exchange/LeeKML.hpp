@@ -9,8 +9,9 @@
 // A placemark's LineStyle colour (aabbggrr) is used without its alpha byte.
 // GPX: the "wpt" elements make one waypoint file, every "trk" a track and
 // every "rte" a route, read by their own GPX readers. Compressed KML ("kmz")
-// is not read here. Both are read as they stream in: a KML placemark is
-// read once whole and dropped, so the item tree holds one at a time.
+// is not read here. Both are read as they stream in: a KML placemark, a
+// GPX waypoint, route point or track point is read once whole and dropped,
+// so the item tree holds one at a time.
 //
 // Positions are read in datum 0 and converted to the working datum.
 #pragma once

@@ -19,10 +19,9 @@ TBaliza::TBaliza(TElementoGPS* padre_)
     : TElementoGPS(TIPO_BALIZA, padre_),
       color_fondo(static_cast<uint32_t>(static_cast<int>(config_global.Color_Fondo))),
       color(static_cast<uint32_t>(static_cast<int>(config_global.Color))),
-      texto_transp(config_global.Texto_Transp),
-      radio(static_cast<float>(static_cast<double>(config_global.Radio_Default_Balizas_Ruta))) {
+      radio(static_cast<float>(static_cast<double>(config_global.Radio_Default_Balizas_Ruta))),
+      texto_transp(config_global.Texto_Transp) {
   pos.altura = 0;
-  utm.altura = -9999;
   icono = config_global.Simbolo.Copia();
   const int modo = config_global.PresentationMode;
   flags_presentacion = static_cast<uint8_t>(modo >= 0 ? modo : WPT_VER_DEFECTO);

@@ -18,7 +18,6 @@
 #include "data/elements/ElementoGPS.hpp"
 #include "geodesy/EProyeccion.hpp"
 #include "geodesy/PuntoCoord.hpp"
-#include "geodesy/PuntoUTM.hpp"
 #include "platform/Export.hpp"
 
 class TDibIGyMask;
@@ -169,29 +168,29 @@ public:
   // The proximity circle through UTM, when it is wider than 4 pixels.
   void Pinta_Radio(IDCcoord& dc);
 
-  // Waypoint data.
+  // Waypoint data. Laid out by size (no padding between the small fields):
+  // a large waypoint file holds a million of these.
   DString nom;                    // the name (the element's base name is not used)
   DString descripcion;
   TPuntoCoord pos;                // working datum; altitude [m], -9999 unknown
-  TPuntoUTM utm;                  // not copied by assignment
   TTemps fecha;                   // not copied by assignment
-  int32_t simbolo = 18;           // Garmin symbol number
   DString icono;                  // icon image name, no folder or extension
   TDibIGyMask* dib = nullptr;     // of the image cache, not owned
-  bool icono_fallido = false;
+  DString link;
+  TElementoGPS* polilinea = nullptr;  // owned
+  TContenedor* contenedor = nullptr;  // owned linked files
+  TLogFont* fuente = nullptr;     // own label font, owned; null: the setting
+  int32_t simbolo = 18;           // Garmin symbol number
   int32_t pos_texto = 0;          // WPT_TEXTO_*
   float visibilidad = -1.0f;      // [m per 100 pixels]; <= 0 always shown
   uint32_t color_fondo;           // label background (0x00BBGGRR)
   uint32_t color;                 // label text and symbol pen
-  bool texto_transp;
-  uint8_t flags_presentacion;     // WPT_VER_* bits
-  DString link;
-  TElementoGPS* polilinea = nullptr;  // owned
   float radio;                    // proximity radius [m]
-  TContenedor* contenedor = nullptr;  // owned linked files
-  TLogFont* fuente = nullptr;     // own label font, owned; null: the setting
   float dist_proximidad = 0.0f;   // [m] to the last reference position
   float velocidad = -1.0f;        // field 1306
+  bool icono_fallido = false;
+  bool texto_transp;
+  uint8_t flags_presentacion;     // WPT_VER_* bits
 
 private:
   void Asigna(const TBaliza& other);

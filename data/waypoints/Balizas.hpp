@@ -147,6 +147,10 @@ public:
   // "lon" required, others skipped silently), appended; then the extent is
   // recomputed. True.
   bool Lee_GPX(TItemXML& xml, const char* elemento, DString& error);
+  // One "wpt" (or "rtept") element read as a waypoint and appended, the
+  // extent left to the caller; false, nothing appended, without "lat" and
+  // "lon". The streaming readers call it as each element is read whole.
+  bool Lee_Wpt_GPX(const TItemXML& wpt);
   bool Leido_De_Ozi() const { return leido_ozi; }
 
   ETipoBalizas tipo_balizas;

@@ -135,21 +135,6 @@ bool TBalizas::Guarda_GPX(const TStringNomFitx& name, DString& error, TMonitorPr
 
 namespace {
 
-// A "wpt" element read as a waypoint ("lat" and "lon" required) appended
-// to the list; an element without them is skipped.
-void Anyade_Wpt_GPX(TBalizas& lista, TItemXML& wpt) {
-  auto* w = new TBaliza(&lista);
-  // No "ele" (or an empty one): no altitude, as the other readers give it.
-  TPuntoCoord p(0, 0, WPT_SIN_ALTURA);
-  if (!Lee_Wpt(wpt, *w, p)) {
-    delete w;
-    return;
-  }
-  p.Convierte_Datum(0, -1);
-  w->pos = p;
-  lista.Anyade(*w, -1, false);
-}
-
 // The streaming reader of a GPX waypoint file: each top-level "wpt" is
 // taken into the list as soon as it is read whole, and every element is
 // dropped from the item tree once read (children of a "wpt" live until
@@ -161,7 +146,7 @@ public:
 
   bool Item_Completo_XML(TItemXML* const* camino, int nivel) override {
     if (nivel > 1) return !(camino[1]->nombre == "wpt");
-    if (camino[1]->nombre == "wpt") Anyade_Wpt_GPX(b_, *camino[1]);
+    if (camino[1]->nombre == "wpt") b_.Lee_Wpt_GPX(*camino[1]);
     return true;
   }
 
@@ -171,10 +156,24 @@ private:
 
 }  // namespace
 
+bool TBalizas::Lee_Wpt_GPX(const TItemXML& wpt) {
+  auto* w = new TBaliza(this);
+  // No "ele" (or an empty one): no altitude, as the other readers give it.
+  TPuntoCoord p(0, 0, WPT_SIN_ALTURA);
+  if (!Lee_Wpt(wpt, *w, p)) {
+    delete w;
+    return false;
+  }
+  p.Convierte_Datum(0, -1);
+  w->pos = p;
+  Anyade(*w, -1, false);
+  return true;
+}
+
 bool TBalizas::Lee_GPX(TItemXML& xml, const char* elemento, DString&) {
   for (int i = 0; i < Numero_Items(xml); ++i) {
     if (!Existe_Hijo_XML(xml, i) || !(Hijo_XML(xml, i)->nombre == elemento)) continue;
-    Anyade_Wpt_GPX(*this, *Hijo_XML(xml, i));
+    Lee_Wpt_GPX(*Hijo_XML(xml, i));
   }
   extremos.Vacia();
   Incre_Extremos(extremos);

@@ -2,7 +2,9 @@
 // plug-in rasters (maps/plugins/VantoPlugIn.h).
 //
 // An image is decoded whole when it is opened (platform/ImageDecode.cpp,
-// libpng and libjpeg) and kept as 24-bit rows; each zone is drawn into the
+// libpng and libjpeg), under the pixel bound of the engine's own image
+// reader (kMaxPixelesImagenPantalla: a small file that inflates to a huge
+// image is refused from its header), and kept as 24-bit rows; each zone is drawn into the
 // bitmap the engine creates, sampled nearest-neighbour to the size asked.
 // Only files are read: the engine's memory names ("rmap:...") are refused.
 //
@@ -111,7 +113,7 @@ VANTOPLUGIN_EXPORT int VantoPlugIn_Abre_Raster(const char* path, TDatosDibPlugIn
   kt_platform::ImagenDecodificada decodificada;
   if (!Lee_Fichero(path, datos, motivo) ||
       !kt_platform::DecodificaImagen(datos.data(), datos.size(), decodificada, motivo,
-                                     kt_platform::kSinLimitePixeles)) {
+                                     kt_platform::kMaxPixelesImagenPantalla)) {
     Texto(error, motivo.c_str());
     return 0;
   }

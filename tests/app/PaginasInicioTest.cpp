@@ -3,11 +3,13 @@
 // the test's own), a stepped clock, and a recording message box.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -379,6 +381,48 @@ TEST(PaginasInicio, TheEnginesSlowTaskRunsUnderTheLoadingPage) {
   EXPECT_TRUE(p.cajas.cajas.empty());
   EXPECT_EQ(p.app.uiEngine->pages.Numero(), 0);
   EXPECT_FALSE(kt_test::ReadFile(p.dir.file("lenta.png")).empty()) << "no page ran while the task worked";
+}
+
+// A loading page whose first look at its task runs out of memory, as a
+// repaint does while a task on another thread holds nearly all of it.
+std::atomic<bool> sin_memoria_lanzado{false};
+class PaginaSinMemoria : public TPageLoading {
+ public:
+  using TPageLoading::TPageLoading;
+  void OnTimer() override {
+    if (!sin_memoria_lanzado.exchange(true)) throw std::bad_alloc();
+    TPageLoading::OnTimer();
+  }
+};
+
+TWayrixApp* app_sin_memoria = nullptr;
+bool MuestraSinMemoria(TMonitorProc& monitor, const char* title, const char* message, bool& cancelled) {
+  PaginaSinMemoria page(app_sin_memoria, monitor, message, title, cancelled);
+  return app_sin_memoria->uiEngine->ShowModal(&page) != 0;
+}
+
+// A read that takes all the memory and fails once the page has run out too.
+bool TareaSinMemoria(void*, DString& error, TMonitorProc*) {
+  while (!sin_memoria_lanzado) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  error = "Exception TTareaProcesosLentos::Execute std::bad_alloc";
+  return false;
+}
+
+// An allocation that fails on the interface thread while a slow task runs
+// ends neither the program nor the page: the message is dropped, the page
+// follows the task to its end, and the task's failure comes back.
+TEST(PaginasInicio, OutOfMemoryOnTheInterfaceThreadLeavesTheTaskItsError) {
+  Programa p(kt_test::ResourcePath("symbols/skins"), "", false);
+  app_sin_memoria = &p.app;
+  sin_memoria_lanzado = false;
+  SetCallbackProcesosLentos(&MuestraSinMemoria);
+  DString error;
+  EXPECT_FALSE(Ejecuta_Proceso_Lento(&TareaSinMemoria, nullptr, error, "Opening", "big.gpx", true, nullptr, false));
+  SetCallbackProcesosLentos(nullptr);
+  EXPECT_TRUE(sin_memoria_lanzado);
+  EXPECT_STREQ(error.c_str(), "Exception TTareaProcesosLentos::Execute std::bad_alloc");
+  EXPECT_EQ(p.app.uiEngine->pages.Numero(), 0);
+  EXPECT_FALSE(Hay_Proceso_Lento());
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ std::string Png_Negro(int ancho, int alto) {
 
 // The shell's loader serves screen images: one with more pixels than any
 // screen shows is refused from its header, before pixel memory is taken;
-// map images (the PNG plug-in) ask for no bound on pixels.
+// the PNG plug-in keeps that bound; kSinLimitePixeles asks for none.
 TEST(ImageFile, ImagesLargerThanAScreenAreRefusedFromTheirHeader) {
   struct Caso {
     const char* legend;
@@ -131,6 +131,70 @@ TEST(ImageFile, ImagesLargerThanAScreenAreRefusedFromTheirHeader) {
   EXPECT_FALSE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(png.data()), png.size(), im, error,
                                              kt_platform::kSinLimitePixeles));
   EXPECT_EQ("image too large: 10000 x 10000 pixels", error);
+}
+
+// A progressive JPEG with `copias` more copies of its first AC scan (a
+// scan of spectral selection from coefficient 1, no refinement) before its
+// end: each copy costs a pass over the image.
+std::string Jpeg_Con_Scans(const std::string& jpg, int copias) {
+  std::string scan;
+  size_t i = 2;
+  while (i + 4 <= jpg.size() && static_cast<uint8_t>(jpg[i + 1]) != 0xD9) {
+    const uint8_t marca = static_cast<uint8_t>(jpg[i + 1]);
+    const size_t largo = static_cast<uint8_t>(jpg[i + 2]) * 256u + static_cast<uint8_t>(jpg[i + 3]);
+    size_t fin = i + 2 + largo;
+    if (marca == 0xDA) {  // the entropy-coded data runs to the next marker
+      while (fin + 1 < jpg.size() && !(static_cast<uint8_t>(jpg[fin]) == 0xFF && jpg[fin + 1] != 0 &&
+                                       (static_cast<uint8_t>(jpg[fin + 1]) & 0xF8) != 0xD0))
+        ++fin;
+      const size_t componentes = static_cast<uint8_t>(jpg[i + 4]);
+      const size_t ss = i + 5 + 2 * componentes;
+      if (scan.empty() && jpg[ss] != 0 && (static_cast<uint8_t>(jpg[ss + 2]) >> 4) == 0) scan = jpg.substr(i, fin - i);
+    }
+    i = fin;
+  }
+  std::string r = jpg.substr(0, i);
+  for (int k = 0; k < copias; ++k) r += scan;
+  return r + jpg.substr(i);
+}
+
+// libjpeg reads every scan of a progressive file before the first row comes
+// out: a file that repeats one scan thousands of times fails after a
+// bounded number of them instead of holding its caller for minutes. The
+// fixture is ImageMagick's progressive JPEG of 10 scans.
+TEST(ImageFile, ProgressiveJpegScansAreBounded) {
+  const std::string jpg = kt_test::ReadFile(kt_test::DataPath("bmp/im-progressive.jpg"));
+  ImagenDecodificada referencia;
+  std::string error;
+  ASSERT_TRUE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(jpg.data()), jpg.size(), referencia,
+                                            error))
+      << error;
+  struct Caso {
+    const char* legend;
+    int copias;
+    bool admitida;
+  } casos[] = {
+      {"the file as written: 10 scans", 0, true},
+      {"100 scans", 90, true},
+      {"101 scans", 91, false},
+      {"10,000 scans", 9990, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    const std::string bytes = Jpeg_Con_Scans(jpg, c.copias);
+    ASSERT_GT(bytes.size(), c.copias > 0 ? jpg.size() : 0);
+    ImagenDecodificada im;
+    EXPECT_EQ(c.admitida, kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                        im, error));
+    if (c.admitida) {
+      // (A first scan repeated after its refinements changes low bits.)
+      EXPECT_EQ(referencia.pixeles.size(), im.pixeles.size());
+      EXPECT_EQ(referencia.ancho, im.ancho);
+    } else {
+      EXPECT_EQ("JPEG image of more than 100 scans", error);
+      EXPECT_TRUE(im.pixeles.empty());
+    }
+  }
 }
 
 TEST(ImageFile, BadInputIsRefused) {

@@ -270,44 +270,61 @@ double Piezas(const FuenteMapa& f, const std::vector<Tramo>& tramos, const Rejil
   return n;
 }
 
+// A piece of an arc in one tile, before the tile is written: its arc, not
+// its road's name, which a road crossing many tiles would otherwise hold
+// once for every piece.
+struct Pieza {
+  int tramo = 0;
+  std::vector<Punto> puntos;
+};
+
 Nivel Nivel_De(const FuenteMapa& f, const std::vector<Tramo>& tramos, const Rejilla& g, double umbral,
                bool con_puntos) {
-  std::vector<Tesela> t(static_cast<size_t>(g.columnas * g.filas));
-  for (int r = 0; r < g.filas; r++)
-    for (int c = 0; c < g.columnas; c++) {
-      Tesela& x = t[static_cast<size_t>(r * g.columnas + c)];
-      x.min_x = g.x0 + c * g.lx;
-      x.max_x = g.x0 + (c + 1) * g.lx;
-      x.min_y = g.y0 + r * g.ly;
-      x.max_y = g.y0 + (r + 1) * g.ly;
-    }
-  for (const Tramo& tr : tramos) {
-    const ViaFuente& v = f.vias[tr.via];
+  std::vector<std::vector<Pieza>> piezas(static_cast<size_t>(g.columnas * g.filas));
+  for (size_t i = 0; i < tramos.size(); i++) {
     std::vector<Punto> linea;
-    for (int k : tr.nodos) linea.push_back(f.nodos[k]);
-    for (auto& [celda, puntos] : Recorta(g, linea)) {
-      Rasgo rasgo;
-      rasgo.capa = v.capa;
-      rasgo.id = tr.clave;
-      rasgo.nombre = v.nombre;
-      rasgo.puntos = std::move(puntos);
-      t[static_cast<size_t>(celda)].rasgos.push_back(std::move(rasgo));
-    }
+    for (int k : tramos[i].nodos) linea.push_back(f.nodos[k]);
+    for (auto& [celda, puntos] : Recorta(g, linea))
+      piezas[static_cast<size_t>(celda)].push_back({static_cast<int>(i), std::move(puntos)});
   }
+  std::vector<std::vector<const PuntoFuente*>> pdis(con_puntos ? piezas.size() : 0);
   if (con_puntos)
-    for (const PuntoFuente& p : f.puntos) {
-      Rasgo rasgo;
-      rasgo.capa = p.capa;
-      rasgo.id = -1;  // never a road
-      rasgo.nombre = p.nombre;
-      rasgo.puntos = {{p.x, p.y}};
-      t[static_cast<size_t>(g.Indice(p.x, p.y))].rasgos.push_back(std::move(rasgo));
-    }
+    for (const PuntoFuente& p : f.puntos) pdis[static_cast<size_t>(g.Indice(p.x, p.y))].push_back(&p);
   Nivel n;
   n.columnas = g.columnas;
   n.filas = g.filas;
   n.umbral = umbral;
-  for (const Tesela& x : t) n.teselas.push_back(Escribe_Tesela(x, 9, true, true, x.rasgos.empty()));
+  // Each tile takes its features (and its roads' names) only while it is
+  // written.
+  for (int r = 0; r < g.filas; r++)
+    for (int c = 0; c < g.columnas; c++) {
+      const size_t i = static_cast<size_t>(r * g.columnas + c);
+      Tesela x;
+      x.min_x = g.x0 + c * g.lx;
+      x.max_x = g.x0 + (c + 1) * g.lx;
+      x.min_y = g.y0 + r * g.ly;
+      x.max_y = g.y0 + (r + 1) * g.ly;
+      for (Pieza& pieza : piezas[i]) {
+        const Tramo& tr = tramos[static_cast<size_t>(pieza.tramo)];
+        Rasgo rasgo;
+        rasgo.capa = f.vias[tr.via].capa;
+        rasgo.id = tr.clave;
+        rasgo.nombre = f.vias[tr.via].nombre;
+        rasgo.puntos = std::move(pieza.puntos);
+        x.rasgos.push_back(std::move(rasgo));
+      }
+      std::vector<Pieza>().swap(piezas[i]);
+      if (con_puntos)
+        for (const PuntoFuente* p : pdis[i]) {
+          Rasgo rasgo;
+          rasgo.capa = p->capa;
+          rasgo.id = -1;  // never a road
+          rasgo.nombre = p->nombre;
+          rasgo.puntos = {{p->x, p->y}};
+          x.rasgos.push_back(std::move(rasgo));
+        }
+      n.teselas.push_back(Escribe_Tesela(x, 9, true, true, x.rasgos.empty()));
+    }
   return n;
 }
 

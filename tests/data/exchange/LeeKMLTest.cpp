@@ -710,6 +710,119 @@ TEST_F(LeeKML, StreamedReadingGivesWhatTheWholeTreeGives) {
   }
 }
 
+// GPX waypoints and route points go into their waypoint file and route as
+// the file is read, and leave the item tree at once: what comes out is what
+// the readers of the whole tree make (the waypoint file, then the tracks and
+// routes in document order), a route's name after its points included, and
+// a damaged file gives nothing.
+TEST_F(LeeKML, StreamedGpxWaypointsAndRoutesGiveWhatTheWholeTreeGives) {
+  const std::string rutas = R"(<?xml version="1.0"?>
+<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">
+  <rte><rtept lat="41.0" lon="2.0"><name>p1</name><sym>Flag</sym></rtept><rtept lat="41.1" lon="2.1"/><name>after</name></rte>
+  <wpt lat="41.5" lon="2.5"><ele>12.5</ele><name>A</name><cmt>first</cmt><link href="http://a/"/></wpt>
+  <rte><rtept lat="42.0" lon="3.0"/></rte>
+  <rte><name>only a name</name></rte>
+  <rte><rtept/></rte>
+  <trk><name>T</name><trkseg><trkpt lat="41.0" lon="2.0"/></trkseg></trk>
+  <wpt lon="2.6"><name>no latitude</name></wpt>
+  <wpt lat="41.7" lon="2.7"/>
+</gpx>
+)";
+  auto Describe = [](VectorP<TElementoGPS>& v) {
+    std::vector<std::string> r;
+    auto puntos = [](TBalizas& b) {
+      std::string d;
+      char linea[200];
+      for (int k = 0; k < b.Numero(); k++) {
+        std::snprintf(linea, sizeof linea, " %s|%s|%s|%s@%.9f,%.9f,%.3f", b[k].nom.c_str(), b[k].descripcion.c_str(),
+                      b[k].icono.c_str(), b[k].link.c_str(), b[k].pos.x, b[k].pos.y, b[k].pos.altura);
+        d += linea;
+      }
+      double l[4] = {0, 0, 0, 0};
+      if (b.extremos.rellenado) b.extremos.Obten_Limites(l);
+      char extension[160];
+      std::snprintf(extension, sizeof extension, " extent %d %.9f %.9f %.9f %.9f", b.extremos.rellenado ? 1 : 0, l[0],
+                    l[1], l[2], l[3]);
+      return d + extension;
+    };
+    for (int i = 0; i < v.Numero(); i++) {
+      if (auto* t = dynamic_cast<TVolGPS*>(&v[i]))
+        r.push_back(std::string("track ") + t->nombre.c_str() + " " + std::to_string(t->Numero_Puntos()));
+      else if (auto* ruta = dynamic_cast<TRuta*>(&v[i]))
+        r.push_back(std::string("route ") + ruta->nombre.c_str() + puntos(*ruta));
+      else if (auto* b = dynamic_cast<TBalizas*>(&v[i]))
+        r.push_back("waypoints" + puntos(*b));
+    }
+    return r;
+  };
+  const struct {
+    const char* legend;
+    TStringNomFitx nombre;
+  } casos[] = {
+      {"routes and waypoints in any order", Escribe("rutas.gpx", rutas)},
+      {"ExpertGPS's blue hills", Dato("gpx/blue_hills.gpx")},
+      {"OpenCPN's route", Dato("gpx/opencpn.gpx")},
+      {"GPSBabel's waypoints", Dato("gpx/wpts_gpsbabel.gpx")},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    ASSERT_TRUE(Lee(c.nombre)) << Error();
+    const std::vector<std::string> leido = Describe(out_);
+    // The whole tree, read by the readers of one element each.
+    TItemXML raiz("");
+    TDocumentoXML doc;
+    DString e;
+    ASSERT_TRUE(doc.Lee_Documento_XML(c.nombre, raiz, e, nullptr)) << e.c_str();
+    VectorP<TElementoGPS> arbol{10, 10, true};
+    auto* lista = new TBalizas(nullptr, BALIZAS_NORMAL);
+    lista->Lee_GPX(raiz, "wpt", e);
+    if (lista->Numero() > 0)
+      arbol.Inserta_En_VectorP(lista, -1);
+    else
+      delete lista;
+    for (int i = 0; i < Numero_Items(raiz); i++) {
+      TItemXML* h = Existe_Hijo_XML(raiz, i) ? Hijo_XML(raiz, i) : nullptr;
+      if (!h || !(h->nombre == "rte")) continue;
+      bool con_algo = false;
+      for (int k = 0; k < Numero_Items(*h); k++) {
+        const TItemXML* x = Hijo_XML(*h, k);
+        bool lat = false, lon = false;
+        for (int j = 0; j < Numero_Items(*x); j++) {
+          lat = lat || Hijo_XML(*x, j)->nombre == "lat";
+          lon = lon || Hijo_XML(*x, j)->nombre == "lon";
+        }
+        con_algo = con_algo || !(x->nombre == "rtept") || (lat && lon);
+      }
+      if (!con_algo) continue;  // no point with a position, nothing else
+      auto* r = new TRuta(nullptr);
+      ASSERT_TRUE(r->Lee_GPX(*h, e));
+      arbol.Inserta_En_VectorP(r, -1);
+    }
+    std::vector<std::string> esperado = Describe(arbol);
+    // The tracks stand between the routes in document order.
+    std::vector<std::string> sin_tracks;
+    for (const std::string& l : leido)
+      if (l.rfind("track ", 0) != 0) sin_tracks.push_back(l);
+    EXPECT_EQ(sin_tracks, esperado);
+  }
+  // The first file in detail.
+  ASSERT_TRUE(Lee(Escribe("rutas.gpx", rutas))) << Error();
+  const std::vector<std::string> r = Describe(out_);
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[0].rfind("waypoints A|first|", 0), 0u) << r[0];
+  EXPECT_EQ(r[1].rfind("route after p1|", 0), 0u) << r[1];
+  EXPECT_EQ(r[2].rfind("route  ", 0), 0u) << r[2];
+  EXPECT_EQ(r[3], "route only a name extent 0 0.000000000 0.000000000 0.000000000 0.000000000");
+  EXPECT_EQ(r[4], "track T 1");
+  EXPECT_EQ(dynamic_cast<TBalizas*>(&out_[0])->Numero(), 2);
+
+  // Cut in the middle of the waypoints: the reader's error, nothing out.
+  const std::string cortado = rutas.substr(0, rutas.find("<wpt lat=\"41.7\""));
+  EXPECT_FALSE(Lee(Escribe("cortado.gpx", cortado)));
+  EXPECT_EQ(Error(), "EOF");
+  EXPECT_EQ(out_.Numero(), 0);
+}
+
 TEST(LeeCoordenadasKML, TuplesSplitAtBlanksAndCommas) {
   Vector<TPuntoGrados> p(10, 10);
   DString error;

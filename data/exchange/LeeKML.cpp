@@ -397,7 +397,7 @@ bool Lee_Contenedor_KML(TItemXML& contenedor, VectorP<TElementoGPS>& out, const 
 bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& error) {
   if (name.es_extension("KMZ")) {
     error = kSinKMZ;
-    error += name.c_str();
+    error += Nombre_Mostrado(name.c_str());
     return false;
   }
   const int antes = out.Numero();
@@ -419,6 +419,6 @@ bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& er
   }
   if (out.Numero() > antes) return true;
   error = kSinDatos;
-  error += name.c_str();
+  error += Nombre_Mostrado(name.c_str());
   return false;
 }

@@ -22,6 +22,8 @@ FORMA=$3
 AQUI=$(dirname "$0")
 DORADAS=$DATOS/uiengine/pages
 . "$AQUI/comun_x11.sh"
+# A long walk: a deadline of its own.
+KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-420}
 prepara 300
 export KARTOVEL_SCREEN=$FORMA
 programa_propio

@@ -30,9 +30,11 @@ programa_propio
 LOG_PROGRAMA=$WORK/programa/kartovel_log.txt
 
 # The KMZ file at a fixed path, so that the message's picture is always the
-# same (one folder per window shape: the two tests may run side by side).
+# same (one folder per window shape: the two tests may run side by side; a
+# run that was killed may have left it).
 KMZ_DIR=/tmp/kartovel-x11-kmz-$FORMA
-mkdir "$KMZ_DIR" 2>/dev/null || falla "$KMZ_DIR is in use (another run of this test?)"
+rm -rf "$KMZ_DIR"
+mkdir "$KMZ_DIR" || falla "no folder $KMZ_DIR"
 trap 'rm -rf "$KMZ_DIR"; fin' EXIT
 cp "$DATOS/kml/styles.kml" "$KMZ_DIR/sample.kmz"
 

@@ -82,6 +82,7 @@ bool Credenciales_Sesion(const TPreguntaHttp& pregunta, int& generacion, std::st
     r.preguntando = true;
     TPreguntaHttp p = pregunta;
     p.rechazado = generacion > 0;
+    if (p.rechazado) p.usuario = r.usuario;
     std::string u, c;
     const bool ok = Pregunta_Usuario(guarda, p, u, c, abandono);
     r.preguntando = false;

@@ -24,6 +24,7 @@ struct TPreguntaHttp {
   std::string servidor;   // "http://host:port" of the server; "proxy" for the proxy
   std::string dominio;    // the realm the challenge names ("" when none)
   bool rechazado = false; // the previous answer for it was refused
+  std::string usuario;    // the refused answer's user name, offered again
 };
 
 // Implemented by the user interface, which registers it at start-up.

@@ -298,3 +298,10 @@ DString Nombre_Mostrado(const char* nombre) {
     if (n[i] == '\\') n.pchar(0)[i] = '/';
   return n;
 }
+
+DString Nombre_Desde_Mostrado(const char* texto) {
+  DString n(texto ? texto : "");
+  for (int i = 0; i < n.strlen(); i++)
+    if (n[i] == '/') n.pchar(0)[i] = '\\';
+  return n;
+}

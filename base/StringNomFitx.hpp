@@ -91,3 +91,6 @@ private:
 // A file name as the user reads it in a message on Linux: "/" between the
 // folders where the engine's form has "\".
 KT_API DString Nombre_Mostrado(const char* nombre);
+// The engine's form of a name the user typed or read in that form: "\"
+// where it has "/" (no Linux name holds "/" within a folder's name).
+KT_API DString Nombre_Desde_Mostrado(const char* texto);

@@ -144,7 +144,10 @@ bool Ejecuta_Dlg_Credenciales(const TPreguntaHttp& pregunta, std::string& usuari
     if (m == kWmInitDialog) {
       Inicia_Dialogo(d);
       d.SetDlgItemText(kIdTexto, Texto_Pregunta_Credenciales(pregunta));
-      d.SetFoco(kIdUsuario);
+      // Asked again after a refusal: the user name typed is kept, and the
+      // password is to be typed again.
+      d.SetDlgItemText(kIdUsuario, pregunta.usuario);
+      d.SetFoco(pregunta.usuario.empty() ? kIdUsuario : kIdPassword);
       if (abandono) d.Ventana()->SetTimer(kTimerAbandono, kMsMiraAbandono);
       return 0;
     }

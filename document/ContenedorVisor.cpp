@@ -58,7 +58,7 @@ void TVisor_Kartovel_Comun::Ejecuta_Archivo_Externo(const char* archivo) {
   const TStringNomFitx fichero(texto.c_str());
   if (Es_Ejecutable(fichero)) {
     DString aviso("Not opened (a program or script): ");
-    aviso << fichero.c_str();
+    aviso << Nombre_Mostrado(fichero.c_str());
     Registra_Log_Global(aviso.c_str());
     return;
   }

@@ -118,6 +118,13 @@ void TPDAUIEngineElementButton::Paint(IDC& dc, int x, int y) {
   // A label wider than the button is wrapped at its blanks, so that it
   // does not run over its neighbours.
   const bool ancha = engine && engine->MeasureText(font, label, -1).cx > r.Width();
+  // A plain button centres its label's lines in its height (the text
+  // drawing centres one line only); a button with an image keeps the label
+  // at its top, where the skin's images leave a band for it.
+  if (!image && pack == TPDAUIEngineAlign::Center && engine) {
+    const int alto = engine->MeasureText(font, label, ancha ? r.Width() : -1).cy;
+    t.top = r.top + std::max(0, (r.Height() - alto) / 2);
+  }
   dc.DrawTextW(label.c_str(), -1, t, TextFlags(*this) | (ancha ? kPartirPalabras : 0));
 }
 

@@ -417,7 +417,7 @@ bool Lee_Contenedor_KML(TItemXML& contenedor, VectorP<TElementoGPS>& out, const 
 bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& error) {
   if (name.es_extension("KMZ")) {
     error = kSinKMZ;
-    error += name.c_str();
+    error += Nombre_Mostrado(name.c_str());
     return false;
   }
   const int antes = out.Numero();
@@ -439,6 +439,6 @@ bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& er
   }
   if (out.Numero() > antes) return true;
   error = kSinDatos;
-  error += name.c_str();
+  error += Nombre_Mostrado(name.c_str());
   return false;
 }

@@ -142,13 +142,13 @@ bool Anyade_IGC(TVolGPS& t, const DString& bloque, DString& error) {
   if (!registro_g.empty()) {
     if (!Tiene_Firma_Track(registro_g.c_str())) {
       error = kErrorFirmaAjena;
-      error << t.nombre;
+      error << Nombre_Mostrado(t.nombre.c_str());
       return false;
     }
     firmar = Verifica_Firma_Track(datos.data(), static_cast<int>(datos.size()), registro_g.c_str());
     if (!firmar) {
       DString aviso(kFirmaNoValida);
-      aviso << t.nombre;
+      aviso << Nombre_Mostrado(t.nombre.c_str());
       Registra_Log_Global(aviso.c_str());
     }
   }
@@ -197,7 +197,7 @@ bool Anyade_IGC_Conocido(TVolGPS& t, TEstadoAnyadido e, const DString& bloque, D
     const bool repuesto = kt_platform::TruncateFile(ruta, e.cuerpo) && Escribe_Al_Final(t.nombre, e.linea_g);
     if (!repuesto) {
       DString aviso("The track file could not be put back after a failed write: ");
-      aviso << t.nombre;
+      aviso << Nombre_Mostrado(t.nombre.c_str());
       Registra_Log_Global(aviso.c_str());
     }
     ficheros_track::Texto_Error_Fichero(51, t.nombre, error);
@@ -280,7 +280,7 @@ bool Anyade_Texto(TVolGPS& t, const DString& bloque, int sistema, DString& error
   }
   if (!kt_platform::TruncateFile(ruta, tam)) {
     DString aviso("The track file could not be cut back after a failed write: ");
-    aviso << t.nombre;
+    aviso << Nombre_Mostrado(t.nombre.c_str());
     Registra_Log_Global(aviso.c_str());
   }
   ficheros_track::Texto_Error_Fichero(51, t.nombre, error);

@@ -49,7 +49,7 @@ bool Copia_Fichero(const TStringNomFitx& origen, const TStringNomFitx& destino, 
       !kt_platform::ReplaceFileOrFail(temporal.c_str(), destino.c_str())) {
     DeleteFile_Dstr(temporal.c_str());
     error = kErrorCopia;
-    error << destino;
+    error << Nombre_Mostrado(destino.c_str());
     Registra_Log_Global(error.c_str());
     return false;
   }

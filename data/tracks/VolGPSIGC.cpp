@@ -369,7 +369,7 @@ void Comprueba_Firma(TLecturaIGC& l) {
     return;
   }
   DString aviso(kModificado);
-  aviso << t.nombre << " " << t.registro_g;
+  aviso << Nombre_Mostrado(t.nombre.c_str()) << " " << t.registro_g;
   Registra_Log_Global(aviso.c_str());
   t.tiene_g = 0;
   t.firma_propia = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/DString.hpp"
+#include "base/StringNomFitx.hpp"
 #include "dialogs/TextosDialogo.hpp"
 #include "dialogs/files/SelectorCarpetas.hpp"
 #include "dialogs/options/SecuenciaOpciones.hpp"
@@ -42,7 +43,7 @@ void Rellena_Lista(kd::TDialogo& d, int seleccion) {
   if (!lista) return;
   lista->Vacia();
   TConfigDirMapas& dirs = config_global.Dir_Mapas;
-  for (int i = 0; i < dirs.Numero(); i++) kd::AnadeTexto(*lista, dirs[i].c_str());
+  for (int i = 0; i < dirs.Numero(); i++) kd::AnadeTexto(*lista, Nombre_Mostrado(dirs[i].c_str()).c_str());
   lista->Selecciona(seleccion);
 }
 
@@ -60,7 +61,7 @@ bool Tarea_Indice(void* datos, DString&, TMonitorProc* monitor) {
 }
 
 void Guarda_Carpeta_Datos(kd::TDialogo& d) {
-  Pon_Carpeta_Datos(kd::LeeTexto(d, 1078, kMaxCarpetaDatos).c_str());
+  Pon_Carpeta_Datos(Nombre_Desde_Mostrado(kd::LeeTexto(d, 1078, kMaxCarpetaDatos).c_str()).c_str());
   if (!carpetas_cambiadas) return;
   carpetas_cambiadas = false;
   DString error;
@@ -92,7 +93,7 @@ void Cambia_Carpeta_Mapas(kd::TDialogo& d) {
 intptr_t Dlg_Opciones_Carpetas(kd::TDialogo& d, uint32_t m, uintptr_t w, intptr_t l) {
   if (m == kd::kWmInitDialog) {
     kd::Inicia_Dialogo(d, true);
-    d.SetDlgItemText(1078, config_global.Vuelos.c_str());
+    d.SetDlgItemText(1078, Nombre_Mostrado(config_global.Vuelos.c_str()).c_str());
     Rellena_Lista(d, -1);
     d.SetDlgItemText(1089, kd::SinAmpersand(Idioma_Opciones[11]));
     d.SetDlgItemText(1079, kd::SinAmpersand(Idioma_Opciones[99]));
@@ -121,7 +122,7 @@ intptr_t Dlg_Opciones_Carpetas(kd::TDialogo& d, uint32_t m, uintptr_t w, intptr_
       VentanaActual actual(d);
       if (kd::Ejecuta_Select_Dir(Idioma_Opciones[99], carpeta)) {
         Pon_Carpeta_Datos(carpeta.c_str());
-        d.SetDlgItemText(1078, carpeta.c_str());
+        d.SetDlgItemText(1078, Nombre_Mostrado(carpeta.c_str()).c_str());
       }
       break;
     }

@@ -63,6 +63,7 @@ class TPestanasHoja : public TControlPropio {
     if (i == activa) return true;
     if (activa >= 0) NotificaPagina(activa, kPsnKillActive);
     activa = i;
+    ver_activa_ = true;
     Coloca();
     if (!iniciadas_[i]) {
       iniciadas_[i] = true;
@@ -113,8 +114,22 @@ class TPestanasHoja : public TControlPropio {
     std::vector<TRectIG> r(Cuenta(), TRectIG(0, 0, 0, 0));
     int x = rect.left;
     const int fin = rect.right - (flechas ? 2 * h : 0);
+    // A page just shown has its tab among those shown.
+    if (ver_activa_ && activa >= 0) {
+      ver_activa_ = false;
+      if (activa < primera_) primera_ = activa;
+      auto hasta_activa = [&] {
+        int w = 0;
+        for (int i = primera_; i <= activa; i++) w += anchos[i];
+        return w;
+      };
+      while (activa > primera_ && rect.left + hasta_activa() > fin) primera_++;
+    }
+    // Only whole tabs are shown (the arrows bring the others): a tab cut
+    // at the arrows would show part of its name. A first tab wider than
+    // the whole strip is the one shown cut.
     for (int i = primera_; i < Cuenta(); i++) {
-      if (x >= fin) break;
+      if (x >= fin || (i > primera_ && x + anchos[i] > fin)) break;
       r[i] = TRectIG(x, FondoPaginas(), std::min(x + anchos[i], fin), rect.bottom);
       x += anchos[i];
     }
@@ -229,6 +244,7 @@ class TPestanasHoja : public TControlPropio {
   std::vector<int> anchos_;
   int dpi_;
   int primera_ = 0;  // first tab shown
+  bool ver_activa_ = false;  // the strip is to show the active page's tab
   bool en_pagina_ = false;
 };
 

@@ -105,19 +105,25 @@ void TFrame_Visor_Campo::Pon_Colores(bool en_alarma) {
 void TFrame_Visor_Campo::Pinta(IDC& dc, const TRectIG& r, bool con_titulo, bool muchos) {
   rect = r;
   const int s = dc.multiplicador;
+  // The title's band and the unit's line are as tall as their fonts' lines
+  // (never less than 10 and 9 pixels), so that neither is cut.
+  int alto_titulo = 10 * s;
   if (con_titulo) {
-    const TRectIG franja(r.left, r.top, r.right, r.top + 10 * s);
+    dc.SetFont("Arial", 12 * s, 0, 0, 0, 700);
+    alto_titulo = std::max(alto_titulo, static_cast<int>(dc.GetTextExtent("Ag").cy));
+    const TRectIG franja(r.left, r.top, r.right, r.top + alto_titulo);
     dc.SetPen(kGrisTitulo, 1, 0);
     dc.SetBrush(kGrisTitulo);
     dc.Rectangle(franja);
     dc.SetTextColor(TColoresIG::F_Black());
     dc.SetBkColor(kGrisTitulo);
-    dc.SetFont("Arial", 12 * s, 0, 0, 0, 700);
     TRectIG caja = franja;
     caja.left = r.left + 1 + Medio_Libre(franja.Width(), dc.GetTextExtent(titulo.c_str()).cx);
-    dc.DrawTextW(titulo.c_str(), -1, caja, kFormatoAbajo);
+    dc.DrawTextW(titulo.c_str(), -1, caja, kFormatoArriba);
   }
-  TRectIG datos_r(r.left, r.top + 10 * s, r.right, r.bottom);
+  dc.SetFont("Arial", 11 * s, 0, 0, 0, 400);
+  const int alto_unidad = std::max(9 * s, static_cast<int>(dc.GetTextExtent("Ag").cy));
+  TRectIG datos_r(r.left, r.top + alto_titulo, r.right, r.bottom);
   dc.SetPen(fondo, 1, 0);
   dc.SetBrush(fondo);
   dc.Rectangle(datos_r);
@@ -125,8 +131,8 @@ void TFrame_Visor_Campo::Pinta(IDC& dc, const TRectIG& r, bool con_titulo, bool 
   dc.SetTextColor(texto);
   datos_r.left += 1;
   datos_r.right -= 1;
-  const TRectIG area_valor(datos_r.left, datos_r.top, datos_r.right, datos_r.bottom - 9 * s);
-  const TRectIG franja_unidad(datos_r.left, datos_r.bottom - 9 * s, datos_r.right, datos_r.bottom);
+  const TRectIG area_valor(datos_r.left, datos_r.top, datos_r.right, datos_r.bottom - alto_unidad);
+  const TRectIG franja_unidad(datos_r.left, datos_r.bottom - alto_unidad, datos_r.right, datos_r.bottom);
   switch (campo) {
     case kCampoBrujula:
     case kCampoBarraNav:
@@ -148,7 +154,7 @@ void TFrame_Visor_Campo::Pinta(IDC& dc, const TRectIG& r, bool con_titulo, bool 
       dc.SetFont("Arial", 11 * s, 0, 0, 0, 400);
       TRectIG caja = franja_unidad;
       caja.left += Medio_Libre(franja_unidad.Width(), dc.GetTextExtent(nombre_unidad.c_str()).cx);
-      dc.DrawTextW(nombre_unidad.c_str(), -1, caja, kFormatoAbajo);
+      dc.DrawTextW(nombre_unidad.c_str(), -1, caja, kFormatoArriba);
       break;
     }
   }

@@ -1,6 +1,7 @@
 #include "plugins/wms/ServicioWMS.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/NumerosC.hpp"
 
@@ -45,6 +46,24 @@ TPunto Punto(const TDescripcionWMS& d, int x, int y) {
   const double Y = (static_cast<double>(d.alto) - y) * d.escala + d.Y1;
   if (d.coords != 1) return {X, Y};
   return {X * kMetrosARadianes * kRadianesAGrados, Y * kMetrosARadianes * kRadianesAGrados};
+}
+
+namespace {
+
+// The far edge `fin` cut at `limite`, and the picture's side `lado` for
+// the zone from `inicio` cut in proportion (at least 1 pixel).
+void Recorta(int inicio, int& fin, int limite, int& lado) {
+  if (fin <= limite || inicio >= limite || fin <= inicio) return;
+  const double parte = static_cast<double>(limite - inicio) / (fin - inicio);
+  lado = std::max(1, static_cast<int>(std::lround(lado * parte)));
+  fin = limite;
+}
+
+}  // namespace
+
+void Recorta_Zona(const TDescripcionWMS& d, int x1, int& x2, int y1, int& y2, int& ancho, int& alto) {
+  Recorta(x1, x2, d.ancho, ancho);
+  Recorta(y1, y2, d.alto, alto);
 }
 
 std::string URL_GetMap(const TDescripcionWMS& d, int x1, int x2, int y1, int y2, int ancho, int alto) {

@@ -32,6 +32,13 @@ struct TPunto {
 };
 TPunto Punto(const TDescripcionWMS& d, int x, int y);
 
+// A zone that runs past the image's east or south edge (the engine's cells
+// at those edges are whole cells) is cut at the edge, and the picture size
+// asked (ancho x alto for the whole zone) is cut in proportion: the engine
+// draws an edge cell's picture over the part of the cell inside the image,
+// so the picture holds that part only, at the cell's scale.
+void Recorta_Zona(const TDescripcionWMS& d, int x1, int& x2, int y1, int& y2, int& ancho, int& alto);
+
 // The GetMap URL of the zone from column x1 to x2 and row y1 to y2, asked
 // as a picture of ancho x alto pixels.
 std::string URL_GetMap(const TDescripcionWMS& d, int x1, int x2, int y1, int y2, int ancho, int alto);

@@ -49,6 +49,7 @@ int Abre_Zona(TDatosDibPlugIn* raster, int x1, int x2, int y1, int y2, int ancho
     Pon_Texto(error, fallo);
     return 0;
   }
+  kt_wms::Recorta_Zona(*d, x1, x2, y1, y2, ancho, alto);
   const std::string url = kt_wms::URL_GetMap(*d, x1, x2, y1, y2, ancho, alto);
   // A failed download is reported: its file is not a picture of the zone.
   if (!kt_plugin::Descarga_Fichero_PlugIn(d->http, url, fichero, fallo, monitor, nullptr, nullptr)) {

@@ -172,6 +172,9 @@ TEST_F(Credenciales, WrongLoginIsAskedAgainThenTheRightOneIsSentAndKept) {
   }
   EXPECT_FALSE(p[0].rechazado);
   EXPECT_TRUE(p[1].rechazado);
+  // Asked again, the refused user name is offered (the password is not).
+  EXPECT_EQ("", p[0].usuario);
+  EXPECT_EQ("ana", p[1].usuario);
   // The wrong login went to the server, then the right one.
   bool mala = false, buena = false;
   for (const std::string& r : s.server.requests()) {

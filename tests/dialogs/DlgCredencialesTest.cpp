@@ -101,10 +101,15 @@ TEST_F(DlgCredenciales, WrongLoginAskedAgainThenTheRightOneServesTheDownload) {
   Paso([this] { b->Key(static_cast<int>(kp::kVkTab)); });
   Paso([this] { b->Text("mala"); });
   Paso([this] { b->Key(static_cast<int>(kp::kVkReturn)); });
-  // Asked again, saying why.
-  Paso([] { EXPECT_EQ(Dlg().GetDlgItemText(kIdTexto).find("The user name or password was not accepted."), 0u); });
-  Escribe(kIdUsuario, "ana");
-  Escribe(kIdPassword, "clave-buena");
+  // Asked again, saying why, with the user name kept and the password to
+  // type again (where the focus is).
+  Paso([] {
+    EXPECT_EQ(Dlg().GetDlgItemText(kIdTexto).find("The user name or password was not accepted."), 0u);
+    EXPECT_EQ(Dlg().GetDlgItemText(kIdUsuario), "ana");
+    EXPECT_EQ(Dlg().GetDlgItemText(kIdPassword), "");
+    EXPECT_EQ(Dlg().Foco(), kIdPassword);
+  });
+  Paso([this] { b->Text("clave-buena"); });
   TocaOkTitulo();
   std::string texto, error;
   EXPECT_TRUE(Descarga_En_Hilo(Url("/mt?x=1"), texto, error)) << error;

@@ -126,19 +126,19 @@ class HojaOpciones : public kt_test::PantallaDialogos {
   void Pestana(int i) {
     Paso([i] { ASSERT_TRUE(hoja_actual->Activa(i)); });
   }
-  // Taps tab i as a user would: the strip's right arrow until the tab is
-  // wholly in sight (the next one shows too), then the tab.
+  // Taps tab i as a user would: the right arrow at the strip's right end
+  // until the tab is in sight (the strip shows whole tabs only), then the
+  // tab.
   void TocaPestana(int i) {
     for (int n = 0; n < 8; n++)
       Paso([this, i] {
-        const int siguiente = std::min(i + 1, hoja_actual->Paginas() - 1);
-        if (hoja_actual->RectPestana(siguiente).right != 0) return;
-        kp::Rect ultima{};
+        if (hoja_actual->RectPestana(i).right != 0) return;
+        kp::Rect vista{};
         for (int k = 0; k < hoja_actual->Paginas(); k++)
-          if (hoja_actual->RectPestana(k).right > ultima.right) ultima = hoja_actual->RectPestana(k);
-        const int h = ultima.bottom - ultima.top;
+          if (hoja_actual->RectPestana(k).right != 0) vista = hoja_actual->RectPestana(k);
+        const int h = vista.bottom - vista.top;
         const kp::Rect& p = hoja_actual->Dialogo().posicion;
-        b->Tap(p.left + ultima.right + h + h / 2, p.top + (ultima.top + ultima.bottom) / 2);
+        b->Tap(p.left + hoja_actual->Dialogo().Ancho() - h / 2, p.top + (vista.top + vista.bottom) / 2);
       });
     Paso([this, i] {
       const kp::Rect r = hoja_actual->RectPestana(i);
@@ -450,7 +450,8 @@ TEST_F(HojaOpciones, FoldersPageWritesListAtOnceAndIndexWhenLeft) {
   ASSERT_TRUE(kd::Pagina_Recurso(148, Dlg_Opciones_Mapas, 0, mapas));
   Paso([this] {
     EXPECT_TRUE(b->EntradaTextoActiva());  // the input panel is up on this page
-    EXPECT_EQ(Dlg().GetDlgItemText(1078), "\\old");
+    // The folder is shown with "/"; the settings keep the engine's form.
+    EXPECT_EQ(Dlg().GetDlgItemText(1078), "/old");
     EXPECT_EQ(Dlg().Lista(1008)->Seleccionado(), -1);
   });
   // One folder: "Del" does nothing.
@@ -461,10 +462,13 @@ TEST_F(HojaOpciones, FoldersPageWritesListAtOnceAndIndexWhenLeft) {
   EligeCarpeta("mapas2");
   Paso([this, &ix] {
     EXPECT_EQ(Guardado("Directorios", "Maps2"), raiz + "\\mapas1;" + raiz + "\\mapas2");
+    // The list shows them with "/".
+    EXPECT_EQ(kd::TextoEntrada(*Dlg().Lista(1008), 1), Nombre_Mostrado((raiz + "\\mapas2").c_str()).c_str());
     EXPECT_EQ(Dlg().Lista(1008)->Seleccionado(), -1);
     EXPECT_FALSE(Indexado(ix, "dos.imp"));  // not before the page is left
   });
-  Escribe(1078, "\\data");
+  // Typed as shown, with "/": kept in the engine's form.
+  Escribe(1078, "/data");
   Pestana(1);
   Paso([this, &ix] {
     EXPECT_FALSE(b->EntradaTextoActiva());
@@ -548,7 +552,7 @@ TEST_F(HojaOpciones, FoldersPageCardsDoubleTapAndDataFolderChooser) {
   Paso([&ix] { EXPECT_TRUE(Indexado(ix, "dos.imp")); });
   EligeCarpeta("iconos", "Data folder");
   Paso([this] {
-    EXPECT_EQ(Dlg().GetDlgItemText(1078), raiz + "\\iconos");
+    EXPECT_EQ(Dlg().GetDlgItemText(1078), Nombre_Mostrado((raiz + "\\iconos").c_str()).c_str());
     for (const char* clave : {"Vuelos", "Vuelos_moving_map", "Balizas", "Rutas", "Perfiles"})
       EXPECT_EQ(Guardado("Directorios", clave), raiz + "\\iconos") << clave;
   });

@@ -401,7 +401,9 @@ TEST_F(VisorObjetos, LinkedFilesGoToTheViewerTheSoundQueueOrTheOpenerAndPrograms
   TStringNomFitx::Set_Path_Exe((exe_antes + "\\x").c_str());
   const std::string texto = kt_test::ReadFile(dir.file("enlaces_log.txt"));
   for (const char* f : {"guion.sh", "lanzador.desktop", "sin_extension"})
-    EXPECT_NE(texto.find(std::string("Not opened (a program or script): ") + carpeta + "\\" + f), std::string::npos)
+    EXPECT_NE(texto.find(std::string("Not opened (a program or script): ") +
+                         Nombre_Mostrado((carpeta + "\\" + f).c_str()).c_str()),
+              std::string::npos)
         << f << "\n" << texto;
   EXPECT_EQ(texto.find("notas.txt"), std::string::npos);
 }

@@ -187,6 +187,15 @@ TEST_F(WMS, GetMapRequests) {
       {"projected units unchanged (COORDS=0)",
        "WEB=w?\nPARAMS=&P\nCOORDS=0\nLON1=100000\nLON2=200000\nLAT1=0\nLAT2=50000\nSCALE=100\n", 0, 1000, 250, 500,
        300, 150, "w?&width=300&height=150&P&bbox=100000.000000,0.000000,200000.000000,25000.000000"},
+      // Cells past the east and south edges are cut there, the picture in
+      // proportion: 123 of the cell's 256 columns lie inside the image
+      // (box and sizes as Python computes them from the same numbers).
+      {"a cell past the east edge", Descripcion("http://wms/?A=1"), 11008, 11264, 0, 256, 256, 256,
+       "http://wms/?A=1&width=123&height=256&LAYERS=rejilla&STYLES=&FORMAT=image/png&SRS=EPSG:4326"
+       "&bbox=2.988865,40.976918,2.999915,40.999915"},
+      {"a coarse cell past both edges (factor 64)", Descripcion("http://wms/?A=1"), 0, 16384, 0, 16384, 256, 256,
+       "http://wms/?A=1&width=174&height=174&LAYERS=rejilla&STYLES=&FORMAT=image/png&SRS=EPSG:4326"
+       "&bbox=2.000000,40.000000,2.999915,40.999915"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legenda);

@@ -2,8 +2,9 @@
 # A tiled web map whose loopback tile server wants a login, opened in the
 # program under a real X server (Xvfb): the tile loaders' requests are
 # refused (401), the credential dialog appears over the map, the user types
-# the user name, Tab and the password and presses Return; the tiles come
-# with the login and are drawn. The password is found neither in the
+# the user name, Tab and a wrong password: refused, the dialog asks again
+# with the user name kept and the focus on the password, which alone is
+# typed, and Return; the tiles come with the login and are drawn. The password is found neither in the
 # settings store, nor in the program's output or log, nor in any file the
 # program wrote. A second start: Cancel fails the loaders' downloads with
 # no other dialog and nothing drawn. A third, ended by SIGTERM (logout)
@@ -38,12 +39,19 @@ sed "s/@PUERTO@/$PT/g" "$DATOS/webmaps/mundo.wgom" > "$WORK/teselas/mundo.wgom"
 arranca "$WORK/teselas/mundo.wgom"
 acepta
 
-# Refused, the loaders ask: one dialog over the map.
+# Refused, the loaders ask: one dialog over the map. A wrong password
+# first: refused, the dialog asks again with the user name kept and the
+# focus on the password, so that only the password is typed again.
 espera "credential dialog (see $WORK/dialogo.png)" _dialogo dialogo.png
 grep -q '^401 ' "$WORK/teselas.log" || falla "no refused request: $(cat "$WORK/teselas.log")"
 grep -q '^login ' "$WORK/teselas.log" && falla "a request passed before the login was typed"
 xdotool type --window "$W" --delay 20 "$USUARIO"
 xdotool key --window "$W" Tab
+xdotool type --window "$W" --delay 20 "mala"
+espera_quieta tecleado_mal.png
+xdotool key --window "$W" Return
+espera_linea '^refused ' "$WORK/teselas.log"
+espera "credential dialog asked again (see $WORK/dialogo_2.png)" _dialogo dialogo_2.png
 xdotool type --window "$W" --delay 20 "$CLAVE"
 espera_quieta tecleado.png
 xdotool key --window "$W" Return

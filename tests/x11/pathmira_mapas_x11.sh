@@ -4,7 +4,9 @@
 #  - a tiled web map (.wgom) served by a loopback tile server shows its
 #    tile once it is downloaded;
 #  - a Web Map Service map (.vwms) served by MapServer's CGI program on
-#    loopback shows its picture (GetMap requests in the server's log);
+#    loopback shows its picture (GetMap requests in the server's log), the
+#    cells at its east and south edges cut there, not squeezed (reviewed
+#    picture);
 #  - a map named by a path that no longer holds it (through external
 #    control) loads from the map index's folder, and the frames of the indexed maps are drawn, hidden
 #    by command 329 through external control and drawn again by it.
@@ -66,6 +68,10 @@ abre "$WORK/wms/rejilla.vwms"
 # MapServer's picture of the grid: gradients and squares, hundreds of
 # colours where the loading picture has a few.
 espera_area wms.png '[ "$(colores)" -gt 200 ]' "WMS picture shown"
+# The whole map: the checkerboard's squares keep their size up to the
+# map's east and south edges.
+DORADAS=$DATOS/uiengine/pages
+compara x11_wms_240x320.png
 grep -q '^200 /cgi-bin/mapserv?.*REQUEST=GetMap&width=256&height=256&LAYERS=rejilla' "$WORK/wms.log" ||
   falla "no GetMap: $(cat "$WORK/wms.log")"
 cierra

@@ -4,12 +4,14 @@
 # file named on the command line and a Garmin receiver set on COM1 (one end
 # of a socat pty pair), so that the GPS list offers every receiver command:
 #  - the main page's menu button opens the grid; the headings Moving map,
-#    GPS and View open their pages, Escape goes back: every page's reviewed
-#    picture, the Moving map page at 240x320 also scrolled to its end (the
-#    Navigation page's labels are checked by the grid's unit test). Each label sits inside its tile's label band, on at most two
-#    lines; the disabled tiles (grey) keep a legible label; the GPS page
-#    names each command by what it does ("SEND TRACKS TO THE GPS", which
-#    once read "GPS POSITION");
+#    GPS, View and Navigation open their pages, Escape goes back: every
+#    page's reviewed picture, the Moving map page at 240x320 also scrolled
+#    to its end. Each label sits inside its tile's label band, on at most
+#    two lines; the disabled tiles (grey) keep a legible label; each tile's
+#    picture is its command's; the GPS page names each command by what it
+#    does ("SEND TRACKS TO THE GPS", which once read "GPS POSITION"); the
+#    Navigation page's two address tiles read "ADDRESS SEARCH" and "HOME
+#    FROM AN ADDRESS";
 #  - (240x320) the tool bar's Waypoints, "Waypoint list"; a row's pop-up,
 #    "Properties": the waypoint dialog over the list, the pop-up gone from
 #    behind it (reviewed picture); Escape, Cancel;
@@ -33,12 +35,12 @@ arranca_xvfb
 if [ "$FORMA" = 240x320 ]; then
   # The menu button; the headings' tiles, named.
   MENU="226 12"
-  CABECERAS="movingmap:40,62 gps:116,62 view:192,62"
+  CABECERAS="movingmap:40,62 gps:116,62 view:192,62 navigation:84,137"
   arranca "$WORK/w.gpx"
   acepta main.png
 else
   MENU="690 12"
-  CABECERAS="movingmap:245,60 gps:321,60 view:397,60"
+  CABECERAS="movingmap:245,60 gps:321,60 view:397,60 navigation:473,60"
   arranca_ancho "$WORK/w.gpx"
   xdotool key --window "$W" Down Return
   espera_cambio main.png "$WORK/license.png" 768

@@ -60,12 +60,12 @@ _sin_panel() {
 arranca_xvfb
 if [ "$FORMA" = 240x320 ]; then
   ANCHO=240 VISTA=203 VISTA5=203 PUNTO5=120,300
-  PANEL=240x36+0+234 CAMPOS="80x95+0+30 120x95+120+128"
+  PANEL=240x46+0+224 CAMPOS="80x95+0+30 120x95+120+128"
   arranca "$WORK/stripes.map"
   acepta main.png
 else
   ANCHO=800 VISTA=665 VISTA5=762 PUNTO5=750,200
-  PANEL=703x34+0+446 CAMPOS="265x150+0+27 400x150+400+178"
+  PANEL=703x44+0+436 CAMPOS="265x150+0+27 400x150+400+178"
   arranca_ancho "$WORK/stripes.map"
   xdotool key --window "$W" Down Return
   espera_cambio main.png "$WORK/license.png" 768

@@ -8,8 +8,9 @@ the tile's x and y, blue is always 0x80, and a dark frame marks each tile's
 edge. The chosen port is written to PORT_FILE (through a rename); every
 requested path is appended to LOG_FILE. Runs until killed.
 With USER:PASSWORD every request needs that login (HTTP Basic, realm
-"Tiles"): one without it gets 401 and is logged as "401 PATH", one with it
-as "login PATH"; the login itself is never logged.
+"Tiles"): one without it gets 401 and is logged as "401 PATH" ("refused
+PATH" when it came with another login), one with it as "login PATH"; the
+login itself is never logged.
 """
 import base64
 import http.server
@@ -56,7 +57,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             esperada = "Basic " + base64.b64encode(login.encode()).decode()
             if self.headers.get("Authorization") != esperada:
                 with open(log_file, "a", encoding="utf-8") as log:
-                    log.write("401 " + self.path + "\n")
+                    otro = self.headers.get("Authorization") is not None
+                    log.write(("refused " if otro else "401 ") + self.path + "\n")
                 self.send_response(401)
                 self.send_header("WWW-Authenticate", 'Basic realm="Tiles"')
                 self.send_header("Content-Type", "text/html")

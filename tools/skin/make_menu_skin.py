@@ -43,7 +43,7 @@ GROUPS = {  # tile colours (normal, pressed) by command family
 
 
 def family(cid):
-    if 200 <= cid < 300:
+    if 200 <= cid < 300 or 2500 <= cid < 2600:
         return "map"
     if 1000 <= cid < 1100:
         return "gps"
@@ -183,15 +183,148 @@ def g_star(d, x, y, s, c):
     d.polygon(pts, fill=c)
 
 
+def g_rings(d, x, y, s, c, arrow):
+    cx, cy = x + s / 2, y + s / 2
+    for r in (s * 0.5, s * 0.32, s * 0.14):
+        d.ellipse((cx - r, cy - r, cx + r, cy + r), outline=c, width=2)
+    if arrow:  # rings whose radius follows the speed
+        d.line((cx, cy, x + s, y), fill=c, width=3)
+        d.polygon([(x + s, y), (x + s - 9, y + 2), (x + s - 2, y + 9)], fill=c)
+
+
+def g_target(d, x, y, s, c):
+    cx, cy = x + s / 2, y + s / 2
+    d.ellipse((x + 4, y + 4, x + s - 4, y + s - 4), outline=c, width=3)
+    for a, b in (((x, cy), (x + 9, cy)), ((x + s - 9, cy), (x + s, cy)), ((cx, y), (cx, y + 9)),
+                 ((cx, y + s - 9), (cx, y + s))):
+        d.line((a, b), fill=c, width=3)
+    d.ellipse((cx - 4, cy - 4, cx + 4, cy + 4), fill=c)
+
+
+def g_mark(d, x, y, s, c):
+    g_pin(d, x + s * 0.2, y, s * 0.8, c)
+    d.line((x, y + s * 0.25, x + s * 0.36, y + s * 0.25), fill=c, width=3)
+    d.line((x + s * 0.18, y + s * 0.07, x + s * 0.18, y + s * 0.43), fill=c, width=3)
+
+
+def g_record(d, x, y, s, c):
+    d.ellipse((x + 1, y + 1, x + s - 1, y + s - 1), outline=c, width=3)
+    d.ellipse((x + s * 0.27, y + s * 0.27, x + s * 0.73, y + s * 0.73), fill=(230, 40, 40))
+
+
+def g_bell(d, x, y, s, c):
+    d.chord((x + s * 0.18, y + s * 0.08, x + s * 0.82, y + s * 0.9), 180, 360, fill=c)
+    d.rectangle((x + s * 0.18, y + s * 0.48, x + s * 0.82, y + s * 0.74), fill=c)
+    d.polygon([(x + s * 0.18, y + s * 0.74), (x + s * 0.82, y + s * 0.74), (x + s, y + s * 0.86),
+               (x, y + s * 0.86)], fill=c)
+    d.ellipse((x + s * 0.4, y + s * 0.84, x + s * 0.6, y + s), fill=c)
+
+
+def g_autozoom(d, x, y, s, c):
+    g_magnifier(d, x, y, s, c, False)
+    r, cx, cy = s * 0.3, x + s * 0.4, y + s * 0.4
+    d.rectangle((cx - r * 0.6, cy - r * 0.6, cx + r * 0.6, cy + r * 0.6), fill=DARK)
+    d.polygon([(cx - r * 0.5, cy + r * 0.45), (cx, cy - r * 0.55), (cx + r * 0.5, cy + r * 0.45)], outline=c)
+    d.line((cx - r * 0.25, cy + r * 0.05, cx + r * 0.25, cy + r * 0.05), fill=c, width=2)
+
+
+def g_transfer(glyph, up):
+    """A receiver transfer: the element's glyph with an arrow down (from the
+    receiver) or up (to it) at its right."""
+    def draw(d, x, y, s, c):
+        glyph(d, x - 5, y + s * 0.25, s * 0.72, c)
+        ax, top, bottom = x + s * 0.86, y, y + s * 0.95
+        d.line((ax, top + (0 if up else 0), ax, bottom), fill=c, width=4)
+        tip, base = (top, top + 10) if up else (bottom, bottom - 10)
+        d.polygon([(ax - 8, base), (ax + 8, base), (ax, tip)], fill=c)
+    return draw
+
+
+def g_power(d, x, y, s, c):
+    d.arc((x + 2, y + 4, x + s - 2, y + s), -60, 240, fill=c, width=4)
+    d.line((x + s / 2, y, x + s / 2, y + s * 0.5), fill=c, width=4)
+
+
+def g_zoom_all(d, x, y, s, c):
+    for (px, py, dx, dy) in ((x, y, 1, 1), (x + s, y, -1, 1), (x, y + s, 1, -1), (x + s, y + s, -1, -1)):
+        d.line((px, py, px + dx * 10, py), fill=c, width=3)
+        d.line((px, py, px, py + dy * 10), fill=c, width=3)
+    d.rectangle((x + s * 0.3, y + s * 0.3, x + s * 0.7, y + s * 0.7), fill=c)
+
+
+def g_lattice(d, x, y, s, c):
+    for k in range(4):
+        t = k * (s - 2) / 3
+        d.line((x + t, y, x + t, y + s), fill=c, width=2)
+        d.line((x, y + t, x + s, y + t), fill=c, width=2)
+
+
+def g_full_screen(d, x, y, s, c):
+    d.rectangle((x + 6, y + 8, x + s - 6, y + s - 8), outline=c, width=2)
+    for (px, py, dx, dy) in ((x, y, 1, 1), (x + s, y, -1, 1), (x, y + s, 1, -1), (x + s, y + s, -1, -1)):
+        d.line((px, py, px + dx * 8, py + dy * 8), fill=c, width=3)
+        d.polygon([(px, py), (px + dx * 8, py), (px, py + dy * 8)], fill=c)
+
+
+def g_popup(d, x, y, s, c):
+    d.rectangle((x + s * 0.3, y, x + s, y + s * 0.62), fill=c)
+    for k in range(3):
+        ly = y + s * 0.12 + k * s * 0.16
+        d.line((x + s * 0.38, ly, x + s * 0.92, ly), fill=DARK, width=2)
+    d.polygon([(x, y + s * 0.45), (x, y + s), (x + s * 0.13, y + s * 0.86), (x + s * 0.24, y + s),
+               (x + s * 0.32, y + s * 0.95), (x + s * 0.22, y + s * 0.8), (x + s * 0.38, y + s * 0.8)], fill=c)
+
+
+def g_house(d, x, y, s, c):
+    d.polygon([(x, y + s * 0.45), (x + s / 2, y), (x + s, y + s * 0.45)], fill=c)
+    d.rectangle((x + s * 0.15, y + s * 0.42, x + s * 0.85, y + s), fill=c)
+    d.rectangle((x + s * 0.42, y + s * 0.65, x + s * 0.58, y + s), fill=DARK)
+
+
+def g_address(d, x, y, s, c):
+    g_house(d, x, y, s * 0.7, c)
+    r, cx, cy = s * 0.2, x + s * 0.68, y + s * 0.62
+    d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=DARK, outline=c, width=3)
+    d.line((cx + r * 0.7, cy + r * 0.7, x + s, y + s), fill=c, width=4)
+
+
+def g_home_from_address(d, x, y, s, c):
+    g_house(d, x + s * 0.3, y + s * 0.3, s * 0.7, c)
+    g_pin(d, x, y, s * 0.5, c)
+
+
+def g_destination(step):
+    def draw(d, x, y, s, c):
+        g_flag(d, x + s * 0.25, y, s * 0.75, c)
+        ay = y + s * 0.85
+        d.line((x + 2, ay, x + s - 2, ay), fill=c, width=3)
+        tip, base = (x + s, x + s - 10) if step > 0 else (x, x + 10)
+        d.polygon([(base, ay - 6), (base, ay + 6), (tip, ay)], fill=c)
+    return draw
+
+
+def g_off_road(d, x, y, s, c):
+    d.line((x + s * 0.1, y + s, x + s * 0.42, y), fill=c, width=3)
+    d.line((x + s * 0.9, y + s, x + s * 0.58, y), fill=c, width=3)
+    for k in range(3):
+        d.line((x + s / 2, y + k * s * 0.36, x + s / 2, y + k * s * 0.36 + s * 0.2), fill=c, width=3)
+
+
+# One picture per command of the grid, saying what it does.
 COMMAND_GLYPHS = {
     -1: g_grid, 10: g_line,
     101: lambda d, x, y, s, c: g_magnifier(d, x, y, s, c, True),
     102: lambda d, x, y, s, c: g_magnifier(d, x, y, s, c, False),
-    107: g_eye, 108: g_rotate, 109: g_compass, 116: g_layers,
-    201: g_play, 202: g_arrow, 203: g_compass, 205: g_rotate, 211: g_track, 212: g_pin, 213: g_flag,
-    221: g_eye, 270: g_layers,
-    1001: g_track, 1002: g_pin, 1003: g_flag, 1005: g_pin, 1006: g_flag, 1011: g_stop,
-    1014: g_track,
+    107: g_zoom_all, 108: g_lattice, 109: g_map, 116: g_full_screen, 143: g_popup,
+    201: g_play, 202: g_record, 203: g_target, 205: g_mark,
+    211: lambda d, x, y, s, c: g_rings(d, x, y, s, c, True),
+    212: lambda d, x, y, s, c: g_rings(d, x, y, s, c, False),
+    213: g_gear, 221: g_bell, 270: g_autozoom,
+    271: g_house, 272: g_address, 273: g_destination(1), 275: g_destination(-1), 276: g_off_road,
+    278: g_home_from_address, 2508: g_star,
+    1001: g_transfer(g_track, False), 1002: g_transfer(g_pin, False), 1003: g_transfer(g_flag, False),
+    1005: g_transfer(g_pin, True), 1006: g_transfer(g_flag, True), 1014: g_transfer(g_track, True),
+    1011: g_power,
 }
 
 ELEMENT_GLYPHS = {

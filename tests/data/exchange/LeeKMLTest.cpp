@@ -363,7 +363,7 @@ TEST_F(LeeKML, FailuresAnswerFalseWithTheirText) {
     EXPECT_EQ(out_.Numero(), 0);
     EXPECT_EQ(Error().substr(0, c.error.size()), c.error);
     if (c.error[0] == 'K' || c.error[0] == 'C') {
-      EXPECT_EQ(Error(), c.error + nombre.c_str());
+      EXPECT_EQ(Error(), c.error + Nombre_Mostrado(nombre.c_str()).c_str());
     }
   }
 }
@@ -411,7 +411,7 @@ TEST_F(LeeKML, WholeGpxFilesGiveWaypointsTracksAndRoutes) {
 
   const TStringNomFitx vacio = Escribe("vacio.gpx", "<gpx version=\"1.1\"><metadata/></gpx>");
   EXPECT_FALSE(Lee(vacio));
-  EXPECT_EQ(Error(), std::string("Kartovel could not read any usefull data from ") + vacio.c_str());
+  EXPECT_EQ(Error(), std::string("Kartovel could not read any usefull data from ") + Nombre_Mostrado(vacio.c_str()).c_str());
 }
 
 // Track points go into their tracks as the file is read: each "trk" keeps

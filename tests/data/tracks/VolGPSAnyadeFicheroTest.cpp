@@ -493,7 +493,8 @@ TEST_F(VolGPSAnyadeFichero, FailedCopyLeavesTheTrackOnItsOldFile) {
   kt_platform::FailNextReplaces(1);
   DString error;
   EXPECT_FALSE(t.GravateComo(Nombre("destino.TRK"), error, nullptr));
-  EXPECT_EQ(std::string("The track file cannot be copied to ") + Nombre("destino.TRK").c_str(), error.c_str());
+  EXPECT_EQ(std::string("The track file cannot be copied to ") + Nombre_Mostrado(Nombre("destino.TRK").c_str()).c_str(),
+            error.c_str());
   EXPECT_EQ("old\r\n", Lee("destino.TRK"));
   EXPECT_FALSE(std::filesystem::exists(Ruta("destino.TRK.tmp")));
   EXPECT_STREQ(Nombre("origen.TRK").c_str(), t.nombre.c_str());

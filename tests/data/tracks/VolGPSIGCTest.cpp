@@ -173,7 +173,8 @@ TEST_F(VolGPSIGC, OneChangedByteUnsignsAndLogsOnce) {
   EXPECT_EQ(0, t.tiene_g);
   EXPECT_TRUE(t.registro_g.is_null());
   EXPECT_EQ(3, t.Numero_Puntos());
-  EXPECT_EQ(1, Veces_En_Log(carpeta_log.path(), std::string("Detected modified Kartovel IGC file ") + Nombre("cambiado.IGC").c_str()));
+  EXPECT_EQ(1, Veces_En_Log(carpeta_log.path(), std::string("Detected modified Kartovel IGC file ") +
+                                                             Nombre_Mostrado(Nombre("cambiado.IGC").c_str()).c_str()));
 }
 
 TEST_F(VolGPSIGC, FailedRenameLeavesTheOldFileWhole) {

@@ -1,0 +1,183 @@
+#!/bin/sh
+# What a new user reads, under a real X server (Xvfb), in the window shape
+# given (240x320 or 800x480), each against its reviewed picture:
+#  - a KMZ file named on the command line: the message refusing it names
+#    the file with "/" between its folders;
+#  - the view button: the map with the menu bar; again: the data-field
+#    strip, its unit line whole above the receiver panel;
+#  - the menu bar's Moving map menu names the four centring modes; the
+#    Help menu lists "Help", which hands VantoHelp.html beside the program
+#    to the desktop's opener (a stand-in for xdg-open on the PATH);
+#  - Options, "Options": each tab of the sheet in turn, by the strip's
+#    right arrow and a tap on the first tab shown: the strip shows whole
+#    tabs only; the Folders page shows the settings' folders with "/"
+#    (reviewed picture), and the settings store keeps them with "\";
+#  - a second start with an own IGC file whose signed part was changed:
+#    the log line about it names the file with "/".
+# Usage: pathmira_rotulos_x11.sh <pathmira> <tests/data> <shape>
+set -u
+PROGRAMA=$1
+DATOS=$2
+FORMA=$3
+AQUI=$(dirname "$0")
+DORADAS=$DATOS/uiengine/pages
+. "$AQUI/comun_x11.sh"
+# A long walk: a deadline of its own.
+KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-420}
+prepara 300
+export KARTOVEL_SCREEN=$FORMA
+programa_propio
+LOG_PROGRAMA=$WORK/programa/kartovel_log.txt
+
+# The KMZ file at a fixed path, so that the message's picture is always the
+# same (one folder per window shape: the two tests may run side by side; a
+# run that was killed may have left it).
+KMZ_DIR=/tmp/kartovel-x11-kmz-$FORMA
+rm -rf "$KMZ_DIR"
+mkdir "$KMZ_DIR" || falla "no folder $KMZ_DIR"
+trap 'rm -rf "$KMZ_DIR"; fin' EXIT
+cp "$DATOS/kml/styles.kml" "$KMZ_DIR/sample.kmz"
+
+# Fixed folders in the settings store (nothing is made there: the data
+# folder exists, the map folder is only listed).
+cat > "$KARTOVEL_REGISTRY" <<'FIN'
+[HKLM\SOFTWARE\Kartovel\Directorios]
+"Maps2"="\\nowhere\\maps"
+"Vuelos"="\\var\\tmp"
+"Vuelos_moving_map"="\\var\\tmp"
+"Balizas"="\\var\\tmp"
+"Rutas"="\\var\\tmp"
+"Perfiles"="\\var\\tmp"
+FIN
+
+# The desktop's opener: writes what it was given.
+mkdir "$WORK/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/abierto.tmp" && mv "%s/abierto.tmp" "%s/abierto"\n' \
+  "$WORK" "$WORK" "$WORK" > "$WORK/bin/xdg-open"
+chmod +x "$WORK/bin/xdg-open"
+export PATH="$WORK/bin:$PATH"
+
+# Screenshots until the part $2 (WxH+X+Y) of one equals the reviewed
+# picture $1 (KARTOVEL_REGENERA_DORADAS writes it once the window has
+# settled); at most $3 pixels (40) differ.
+_parte_como() {
+  captura "todo-$1" && convert "$WORK/todo-$1" -crop "$2" +repage "png24:$WORK/$1" && como "$1" "$DORADAS/$1" "$3" ||
+    { DETALLE="${DIF:-?} pixels differ, see $WORK/$1"; false; }
+}
+compara_parte() {
+  if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then
+    espera_quieta "todo-$1"
+    convert "$WORK/todo-$1" -crop "$2" +repage "png24:$DORADAS/$1"
+  fi
+  espera "part $2 like $DORADAS/$1" _parte_como "$1" "$2" "${3:-40}"
+}
+
+# The program with the file $1 up to its agreement page, which is
+# accepted.
+inicia() {
+  if [ "$FORMA" = 240x320 ]; then arranca "$1"; else arranca_ancho "$1"; fi
+  xdotool key --window "$W" Down Return
+}
+
+arranca_xvfb
+if [ "$FORMA" = 240x320 ]; then
+  VISTA="204 12"; MOVIL="36 309"; AYUDA="141 309"; OPCIONES="98 309"
+else
+  VISTA="664 12"; MOVIL="260 467"; AYUDA="364 467"; OPCIONES="321 467"
+fi
+inicia "$KMZ_DIR/sample.kmz"
+
+# The KMZ refused, the file named with "/".
+compara "x11_kmz_$FORMA.png"
+xdotool key --window "$W" Return
+espera_cambio main.png "$DORADAS/x11_kmz_$FORMA.png" 768
+# (on a loaded machine the message may come over the agreement page,
+# which then is answered after it)
+if como main.png "$PAGINAS/license.png" 768 || { [ "$FORMA" = 800x480 ] && _acuerdo_ancho; }; then
+  cp "$WORK/main.png" "$WORK/license_2.png"
+  xdotool key --window "$W" Down Return
+  espera_cambio main.png "$WORK/license_2.png" 768
+fi
+
+# The map with the menu bar, then the data-field strip.
+toca $VISTA
+espera_cambio bar.png "$WORK/main.png"
+toca $VISTA
+compara "x11_strip_$FORMA.png"
+# The views go round (the data fields alone, the map alone, the map with
+# the menu bar): the button until the menu bar is back.
+cp "$WORK/x11_strip_$FORMA.png" "$WORK/vista_0.png"
+i=0
+until como "vista_$i.png" "$WORK/bar.png" 768; do
+  [ "$i" -lt 8 ] || falla "the view button did not bring the menu bar back"
+  # (at 800x480 a view without the receiver panel has its buttons at the
+  # window's right edge)
+  if [ "$FORMA" = 800x480 ] && [ "$(convert "$WORK/vista_$i.png" -format '%[fx:p{750,200}.b > 0.99]' info:)" = 1 ]; then
+    toca 761 12
+  else
+    toca $VISTA
+  fi
+  espera_cambio "vista_$((i + 1)).png" "$WORK/vista_$i.png"
+  i=$((i + 1))
+done
+
+# Moving map: the centring modes; Help: "Help", which opens the page.
+toca $MOVIL
+compara "x11_menubar_movingmap_$FORMA.png"
+xdotool key --window "$W" Escape
+espera_foto bar_3.png "$WORK/bar.png"
+toca $AYUDA
+compara "x11_menubar_help_$FORMA.png"
+if [ "$FORMA" = 240x320 ]; then toca 160 289; else toca 384 447; fi
+espera "the help page handed to the opener" test -s "$WORK/abierto"
+[ "$(cat "$WORK/abierto")" = "$WORK/programa/VantoHelp.html" ] || falla "opened: $(cat "$WORK/abierto")"
+espera_foto bar_4.png "$WORK/bar.png"
+
+# Options, "Options": the sheet; each tab in turn.
+toca $OPCIONES
+espera_cambio options_menu.png "$WORK/bar.png"
+if [ "$FORMA" = 240x320 ]; then
+  toca 115 220
+  FLECHA="203 281"; PRIMERA="45 281"; TIRA=186x22+27+270
+else
+  toca 338 378
+  FLECHA="482 361"; PRIMERA="325 361"; TIRA=186x22+307+350
+fi
+compara_parte "x11_tabs_${FORMA}_0.png" "$TIRA"
+foto pagina_0.png
+for k in 1 2 3 4 5 6 7; do
+  toca $FLECHA
+  espera_cambio "flecha_$k.png" "$WORK/pagina_$((k - 1)).png"
+  toca $PRIMERA
+  espera_cambio "pagina_$k.png" "$WORK/flecha_$k.png"
+  compara_parte "x11_tabs_${FORMA}_$k.png" "$TIRA"
+  if [ "$k" = 5 ]; then compara "x11_folders_$FORMA.png"; fi
+done
+xdotool key --window "$W" Escape
+espera_foto bar_5.png "$WORK/bar.png" 768
+grep -q '^"Maps2"="\\\\nowhere\\\\maps"' "$KARTOVEL_REGISTRY" || falla "the store's map folder changed"
+
+pide_cierre_o_cierra() {
+  foto before_exit.png
+  python3 "$AQUI/cierra_ventana.py" "$W" || falla "no close request"
+  espera_cambio exit.png "$WORK/before_exit.png" 768
+  xdotool key --window "$W" Down Return
+  espera_fin 150 0
+}
+pide_cierre_o_cierra
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+
+# An own IGC file changed after it was signed: the log names it with "/".
+sed 's/^B1000004123100N/B1000004123101N/' "$DATOS/igc/kartovel-track.igc" > "$WORK/changed.igc"
+rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+inicia "$WORK/changed.igc"
+espera_linea "Detected modified Kartovel IGC file" "$LOG_PROGRAMA"
+LINEA=$(grep "Detected modified Kartovel IGC file" "$LOG_PROGRAMA")
+case $LINEA in
+  *"$WORK/changed.igc"*) ;;
+  *) falla "log line: $LINEA" ;;
+esac
+kill "$P" 2>/dev/null
+wait "$P" 2>/dev/null
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+echo "ok"

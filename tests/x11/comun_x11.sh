@@ -113,6 +113,31 @@ _quieta() { cp "$WORK/$1" "$WORK/quieta-$1" && captura "$1" && como "$1" "$WORK/
 # differ in at most PIXELS (0).
 espera_quieta() { foto "$1"; espera "settled picture $1" _quieta "$1" "${2:-0}"; rm -f "$WORK/quieta-$1"; }
 
+# The main page at 240x320 with its menu bar in the picture $1: the
+# receiver panel raised over the bar (its light blue at the left edge, where
+# the map is white without the bar) and the bar's own light blue below it.
+_barra_menus() {
+  captura "$1" &&
+    [ "$(convert "$WORK/$1" -format '%[fx:p{3,250}.r < 0.9 && p{3,250}.b > 0.9 && p{3,300}.r > 0.8]' info:)" = 1 ]
+}
+# muestra_barra NAME: the view button until the menu bar is shown, settled,
+# in NAME. Each tap waits for its own change, so that a tap taken by a page
+# still in front (a file's loading page) is tapped again once it has gone,
+# and a view is never skipped.
+muestra_barra() {
+  VECES=0
+  foto "$1"
+  until _barra_menus "$1"; do
+    VECES=$((VECES + 1))
+    [ "$VECES" -le 8 ] || falla "no menu bar after 8 taps of the view button (see $WORK/$1)"
+    cp "$WORK/$1" "$WORK/antes-$1"
+    toca 204 12
+    espera_cambio "$1" "$WORK/antes-$1"
+  done
+  espera_quieta "$1"
+  rm -f "$WORK/antes-$1"
+}
+
 # A socat pty pair: the receiver's end ($WORK/gps) and the end the test
 # writes into ($WORK/feed).
 par_pty() {

@@ -22,8 +22,7 @@ arranca "$WORK/w.gpx"
 acepta main.png
 
 # Waypoints, "Waypoint list".
-toca 204 12
-espera_cambio bar.png "$WORK/main.png"
+muestra_barra bar.png
 toca 190 292
 espera_cambio waypoints.png "$WORK/bar.png"
 toca 170 199

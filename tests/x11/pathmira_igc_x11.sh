@@ -32,6 +32,21 @@ AJUSTADO='[ "$(dibujado | cut -d" " -f1)" -ge 150 ] || [ "$(dibujado | cut -d" "
 _sin_dialogo() {
   [ "$(cuenta_color "$1" '#EEEEF6' 2)" -lt "$(identify -format '%[fx:w*h/2]' "$WORK/$1")" ]
 }
+# The main page in the picture $1: its tool bar's zoom button (dark blue)
+# at the top left, where the chooser and the loading page are light.
+_principal() {
+  [ "$(convert "$WORK/$1" -format '%[fx:p{12,12}.r < 0.2 && p{12,12}.b < 0.4]' info:)" = 1 ]
+}
+# The fitted track on the main page, settled, in the picture $1: a check
+# that passed on a picture taken on the way (the chooser, a loading page
+# that then stays still) is made again on the settled picture.
+espera_ajustado() {
+  until
+    espera_area "$1" "$AJUSTADO"' && _sin_dialogo "$1" && _principal "$1"' "the track shown fitted"
+    espera_quieta "$1"
+    _area "$1" "$AJUSTADO"' && _sin_dialogo "$1" && _principal "$1"'
+  do :; done
+}
 # The map area $1 as a mask: what is drawn (any colour) black on white.
 mascara() {
   convert "$WORK/$1" -crop 240x200+0+28 +repage -fuzz 30% -fill white -opaque black -fuzz 12% -fill white \
@@ -45,8 +60,7 @@ abre() {
   acepta main.png
   espera_area vacio.png "$VACIO" "an empty view"
   abre_con_selector "$1" "$WORK/vacio.png"
-  espera_area "$2" "$AJUSTADO"' && _sin_dialogo "$1"' "the track of $1 shown fitted"
-  espera_quieta "$2"
+  espera_ajustado "$2"
   pide_cierre
   xdotool key --window "$W" Down Return
   espera_fin 150 0

@@ -24,7 +24,8 @@
 // them past it. The hand changes (Anyade_Chart_Lista_Marcos,
 // Anyade_Chart_Lista_DEMs, Elimina_Chart) and Cambia_Datums_Todo take the
 // lock alone themselves, waiting for readers and for a running build to
-// end; a thread that holds the lists as a reader does not call them. The
+// end; on a thread that holds the lists as a reader (or inside a build)
+// they change nothing, since the lock cannot be had alone there. The
 // searches and the other operations take no lock: their callers hold
 // TUsoIndiceMapas.
 #pragma once

@@ -272,7 +272,7 @@ TEST_F(BalizaNMEA, MagellanWaypointsWrittenByGpsBabel) {
 class Dispositivo : public TProtocolo {
  public:
   Dispositivo() : TProtocolo("Test", "T") {}
-  void Bajar_Balizas(TEventoGPS&, TBalizas& balizas, TPuertoCom&, bool*) override {
+  void Bajar_Balizas(TEventoGPS&, TBalizas& balizas, TPuertoCom&, std::atomic<bool>*) override {
     for (const TBaliza& b : guardadas) balizas.Anyade(*new TBaliza(b), -1, false);
   }
   int Baudios_Defecto(TPuertoCom&, int, const TConfigPuerto&) override { return -1; }

@@ -1,19 +1,6 @@
 #include "base/MonitorProc.hpp"
 
-#include <atomic>
-
 #include "base/CriticalSectionQOR.hpp"
-
-namespace {
-
-// A whole load or store of one of the monitor's single words (they stay
-// volatile words of the monitor's layout).
-template <class T>
-std::atomic_ref<T> Palabra(const volatile T& v) {
-  return std::atomic_ref<T>(const_cast<T&>(v));
-}
-
-}  // namespace
 
 TCriticalSectionQOR& TMonitorProc::Lock() {
   static TCriticalSectionQOR lock;
@@ -121,15 +108,25 @@ void TMonitorProc::DeleteStr() {
   texto_detalle.Deletea();
 }
 
-int TMonitorProc::Lee_Pos() const { return Palabra(pos).load(); }
-void TMonitorProc::Pon_Pos(int valor) { Palabra(pos).store(valor); }
-void TMonitorProc::Suma_Pos(int n) { Palabra(pos).fetch_add(n); }
-int TMonitorProc::Lee_Total() const { return Palabra(total).load(); }
-void TMonitorProc::Pon_Total(int valor) { Palabra(total).store(valor); }
-bool TMonitorProc::Lee_Stop() const { return Palabra(stop).load(); }
-void TMonitorProc::Pon_Stop(bool valor) { Palabra(stop).store(valor); }
-bool TMonitorProc::Lee_Finalizado() const { return Palabra(finalizado).load(); }
-void TMonitorProc::Pon_Finalizado(bool valor) { Palabra(finalizado).store(valor); }
+void TMonitorProc::Pon_Texto_Proceso(const char* texto) {
+  TCriticalSectionQOREntra guard(Lock(), true);
+  texto_proceso = texto;
+}
+
+void TMonitorProc::Pon_Texto_Detalle(const char* texto) {
+  TCriticalSectionQOREntra guard(Lock(), true);
+  texto_detalle = texto;
+}
+
+int TMonitorProc::Lee_Pos() const { return pos.load(); }
+void TMonitorProc::Pon_Pos(int valor) { pos.store(valor); }
+void TMonitorProc::Suma_Pos(int n) { pos.fetch_add(n); }
+int TMonitorProc::Lee_Total() const { return total.load(); }
+void TMonitorProc::Pon_Total(int valor) { total.store(valor); }
+bool TMonitorProc::Lee_Stop() const { return stop.load(); }
+void TMonitorProc::Pon_Stop(bool valor) { stop.store(valor); }
+bool TMonitorProc::Lee_Finalizado() const { return finalizado.load(); }
+void TMonitorProc::Pon_Finalizado(bool valor) { finalizado.store(valor); }
 
 TMonitorProcHijo::TMonitorProcHijo(TMonitorProc* parent, int range) {
   TCriticalSectionQOREntra guard(Lock(), true);

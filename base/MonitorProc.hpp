@@ -9,11 +9,13 @@
 //
 // Locking: one static lock for all monitors guards the parent/child links, the
 // cancel hook call, the texts and the reading of percentages and texts across
-// a chain. Position, total, the stop request and the finished flag are single
-// words written without the lock, but never plainly: a thread that shares a
-// monitor with another (the operation's thread and the interface's) reads
-// and writes them whole through Lee_* and Pon_* (atomic loads and stores).
+// a chain. Position, total, the stop request and the finished flag are
+// std::atomic words, read and written without the lock from any thread (the
+// operation's and the interface's); Lee_* and Pon_* name those loads and
+// stores, and the stop word is the cancel flag of the device operations.
 #pragma once
+
+#include <atomic>
 
 #include "base/DString.hpp"
 #include "platform/Export.hpp"
@@ -57,17 +59,23 @@ public:
   bool Lee_Finalizado() const;
   void Pon_Finalizado(bool valor);
 
+  // The two texts rewritten under Lock(), for an operation on another
+  // thread than the one that shows them.
+  void Pon_Texto_Proceso(const char* texto);
+  void Pon_Texto_Detalle(const char* texto);
+
   // The lock shared by every monitor.
   static TCriticalSectionQOR& Lock();
 
-  // Shared between threads: through the accessors above.
-  volatile int pos;              // steps done; -1: nothing to show yet
-  volatile int total;            // number of steps
-  volatile bool stop;            // a stop was requested
-  // Rewritten under Lock() while another thread may read them (the download).
+  // Shared between threads: atomic words.
+  std::atomic<int> pos;          // steps done; -1: nothing to show yet
+  std::atomic<int> total;        // number of steps
+  std::atomic<bool> stop;        // a stop was requested
+  // Rewritten under Lock() while another thread may read them (the download,
+  // the road search): through Pon_Texto_Proceso and Pon_Texto_Detalle.
   DString texto_proceso;         // what is being done
   DString texto_detalle;         // second line of information
-  volatile bool finalizado;      // set when a slow task has ended
+  std::atomic<bool> finalizado;  // set when a slow task has ended
   TMonitorProc* padre;
   TMonitorProc* hijo;
   int rango;                     // parent's steps a child covers; 0 otherwise

@@ -77,12 +77,18 @@ void Copia(char* destino, size_t tam, const std::string& texto) {
 // The program's window answers on its class socket. The program serves
 // the socket from its message loop: while it is busy (a paint, a file
 // opened, a loaded machine) the answer comes late, and the client waits
-// for it as long as for a reply rather than take a busy program for none.
-bool Existe_Ventana() {
+// for it as long as for a reply (at most `espera_ms`) rather than take a
+// busy program for none. A program that takes the connection owns the
+// class: its window is there even when it does not answer in time (the
+// request then finds no reply).
+bool Existe_Ventana(int espera_ms) {
   kt_platform::PeticionClase p;
   p.tipo = kt_platform::PeticionClase::Find;
   std::string respuesta;
-  return kt_platform::EnviaPeticionClase(kClaseVentana, p, respuesta, kEsperaRespuestaMs) && respuesta == "ok";
+  bool conectado = false;
+  const bool respondio =
+      kt_platform::EnviaPeticionClase(kClaseVentana, p, respuesta, std::max(espera_ms, 1), &conectado);
+  return respondio ? respuesta == "ok" : conectado;
 }
 
 // A post the program took late is still carried out: a client that gave
@@ -181,11 +187,18 @@ int KartovelPort_Init(void) {
   programa = ruta;
   const size_t barra = ruta.find_last_of('\\');
   carpeta = barra == std::string::npos ? std::string() : ruta.substr(0, barra);
-  ventana = Existe_Ventana();
+  // The window is looked for, and the program started and waited for, for
+  // at most kIntentosArranque x 100 ms in all.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIntentosArranque * 100);
+  auto resta_ms = [&] {
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now()).count());
+  };
+  ventana = Existe_Ventana(std::min(kEsperaRespuestaMs, resta_ms()));
   if (!ventana && kt_platform::Ejecuta_Programa(kt_platform::ToSystemPath(programa), "")) {
-    for (int i = 0; i < kIntentosArranque && !ventana; ++i) {
+    while (!ventana && resta_ms() > 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      ventana = Existe_Ventana();
+      ventana = Existe_Ventana(std::min(kEsperaRespuestaMs, resta_ms()));
     }
   }
   if (!ventana) return 1;

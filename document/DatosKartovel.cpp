@@ -116,9 +116,11 @@ TElementoGPS* TDatos_Kartovel::CreaElementoGPS(TTipoObjetoGPS tipo, TElementoGPS
 bool TDatos_Kartovel::Anyade_Objeto(TElementoGPS* e) {
   if (!e) return false;
   switch (e->tipo) {
-    case TIPO_VUELO:
+    case TIPO_VUELO: {
+      TBloqueoFlota guarda(control_flota);
       vuelos.Anyade(static_cast<TVolGPS*>(e), -1);
       return true;
+    }
     case TIPO_RUTA:
       e->padre = &rutas;
       rutas.Inserta(static_cast<TRuta*>(e), -1);
@@ -194,6 +196,7 @@ TBaliza* TDatos_Kartovel::Busca_Waypoint(TElementoGPS* e) {
 }
 
 TVolGPS* TDatos_Kartovel::Busca_Vuelo(TElementoGPS* e) {
+  TBloqueoFlota guarda(control_flota);
   for (int i = 0; i < vuelos.vuelos.Numero(); ++i)
     if (&vuelos.vuelos[i] == e) return &vuelos.vuelos[i];
   return nullptr;  // the fleet control holds no mobile
@@ -228,6 +231,9 @@ bool TDatos_Kartovel::Verifica_Objeto(TElementoGPS* e) {
     if (r == e || (r->Modelo() && r->Modelo() == e)) return true;
   }
   if (charts.Busca_Elemento_GPS(*e)) return true;
+  // A port thread adds a new mobile's track under the fleet lock (taken
+  // before the index lists').
+  TBloqueoFlota guarda(control_flota);
   for (int i = 0; i < vuelos.vuelos.Numero(); ++i)
     if (&vuelos.vuelos[i] == e || vuelos.vuelos[i].Busca_Elemento_GPS(*e)) return true;
   for (int i = 0; i < balizas.ficheros.Numero(); ++i)
@@ -238,7 +244,6 @@ bool TDatos_Kartovel::Verifica_Objeto(TElementoGPS* e) {
     if (uso.Libre() && indice_mapas->Busca_Elemento_GPS(*e)) return true;
   }
   if (Busca_Ruta(e) || Busca_Waypoint(e)) return true;
-  TBloqueoFlota guarda(control_flota);
   for (int i = 0; i < control_flota.Numero_Moviles(); ++i) {
     TDatosMovilMovingMap& m = control_flota[i];
     if (static_cast<TElementoGPS*>(&m) == e || (m.baliza_home && m.baliza_home == e)) return true;

@@ -129,6 +129,7 @@ void TVisor_Kartovel_Comun::Integra_Tracks_Descargados(bool ok, VectorP<TVolGPS>
   for (int i = 0; i < trabajo.Numero(); ++i) {
     TVolGPS* t = &trabajo[i];
     if (t->registro_g.strlen() == 0) t->Marca_Registro_G();
+    TBloqueoFlota flota(datos->control_flota);
     datos->vuelos.Anyade(t, -1);
   }
   trabajo.Vacia(false);

@@ -107,13 +107,19 @@ void TVisor_KartovelQuivet::BajarTrack() {
   track->Pon_Cabecera_Config();
   track->descargado = 1;
   track->color = TColoresIG::F_LtRed().Word();
-  datos->vuelos.Anyade(track, -1);  // shown while the download runs
+  {
+    TBloqueoFlota flota(datos->control_flota);
+    datos->vuelos.Anyade(track, -1);  // shown while the download runs
+  }
   const bool ok = Dispositivo().Bajar_Track(tracks);
   // Out of the document again: the integration decides what stays.
-  for (int i = datos->vuelos.vuelos.Numero() - 1; i >= 0; --i) {
-    if (datos->vuelos.vuelos.Ocupado(i) && &datos->vuelos.vuelos[i] == track) {
-      datos->vuelos.vuelos.Extrae(i);
-      break;
+  {
+    TBloqueoFlota flota(datos->control_flota);
+    for (int i = datos->vuelos.vuelos.Numero() - 1; i >= 0; --i) {
+      if (datos->vuelos.vuelos.Ocupado(i) && &datos->vuelos.vuelos[i] == track) {
+        datos->vuelos.vuelos.Extrae(i);
+        break;
+      }
     }
   }
   Integra_Tracks_Descargados(ok, tracks);

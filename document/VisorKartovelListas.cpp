@@ -211,12 +211,15 @@ void TVisor_KartovelQuivet::Get_Lista_Elems(int cual, VectorP<TElementoGPS>& lis
       }
       return;
     }
-    case kTracks:
+    case kTracks: {
+      // A port thread adds a new mobile's track under the fleet lock.
+      TBloqueoFlota flota(datos->control_flota);
       for (int i = 0; i < datos->vuelos.vuelos.Numero(); ++i) {
         Marca(datos->vuelos.vuelos[i], true);
         lista.Inserta_En_VectorP(&datos->vuelos.vuelos[i], -1);
       }
       return;
+    }
     case kWaypoints: {
       TBalizas* usuario = datos->BalizasUserN();
       for (int i = 0; usuario && i < usuario->Numero(); ++i) {

@@ -64,7 +64,11 @@ bool TVisor_Kartovel_Comun::Guarda_Perfil(const TStringNomFitx& fichero, DString
   auto anyade = [](VectorP<TStringNomFitx>& lista, TElementoGPS& e) {
     if (!e.Tiene_Flag(ELEM_SIN_FICHERO)) lista.Inserta_En_VectorP(new TStringNomFitx(e.nombre.c_str()), -1);
   };
-  for (int i = 0; i < datos->vuelos.vuelos.Numero(); ++i) anyade(perfil.vuelos, datos->vuelos.vuelos[i]);
+  {
+    // A port thread adds a new mobile's track under the fleet lock.
+    TBloqueoFlota flota(datos->control_flota);
+    for (int i = 0; i < datos->vuelos.vuelos.Numero(); ++i) anyade(perfil.vuelos, datos->vuelos.vuelos[i]);
+  }
   for (int i = 0; i < datos->balizas.ficheros.Numero(); ++i) anyade(perfil.balizas, datos->balizas.ficheros[i]);
   for (int i = 0; i < datos->relieves.Numero_Relieves(); ++i)
     if (datos->relieves.Obten_Relieve_Si_Existe(i)) anyade(perfil.relieves, *datos->relieves.Obten_Relieve(i));

@@ -77,11 +77,15 @@ TElementoGPS* TVisor_KartovelQuivet::Busca_Objeto_en_C(const TPointIG& punto, in
     if (movil >= 0) return &datos->control_flota[movil];
     if (estado != ESTADO_BUSCA_OBJETO)
       if (TElementoGPS* r = Ruta_Proxima(c, punto, indice, false)) return r;
-    int track = -1, k = -1;
-    Localiza_Punto_Track_Proximo(punto, d, track, k);
-    if (track >= 0 && d >= 0.0 && d < kCerca) {
-      indice = k;
-      return &datos->vuelos.vuelos[track];
+    {
+      // A port thread adds a new mobile's track under the fleet lock.
+      TBloqueoFlota flota(datos->control_flota);
+      int track = -1, k = -1;
+      Localiza_Punto_Track_Proximo(punto, d, track, k);
+      if (track >= 0 && d >= 0.0 && d < kCerca) {
+        indice = k;
+        return &datos->vuelos.vuelos[track];
+      }
     }
     // An index entry is found only while no build runs; the caller uses it
     // at once on this thread, and a build that frees it later drops a
@@ -112,6 +116,7 @@ void TVisor_Kartovel_Comun::Localiza_Punto_Track_Proximo(const TPointIG& punto, 
   distancia = -1.0;
   track = indice = -1;
   if (!datos) return;
+  TBloqueoFlota flota(datos->control_flota);
   VectorP<TVolGPS>& vuelos = datos->vuelos.vuelos;
   auto mejor = [&](double d, int t, int i) {
     if (d < 0.0 || (distancia >= 0.0 && d >= distancia)) return;

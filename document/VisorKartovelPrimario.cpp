@@ -129,7 +129,7 @@ bool TVisor_Kartovel_Comun::Cambio_de_Plano(const TPuntoCoord& posicion, int mod
   if (nombre) *nombre = fichero;
   if (Abrir_Chart(fichero.c_str(), modo_carga, false, nullptr)) return true;
   // Not offered again in this session; the index file is left as it is.
-  TUsoIndiceMapas uso(&indice);
+  TUsoIndiceMapas uso(&indice, true);
   for (int j = uso.Libre() ? indice.mapas.Numero() - 1 : -1; j >= 0; --j)
     if (indice.mapas[j].nombre == fichero) {
       indice.mapas.Quita(j);

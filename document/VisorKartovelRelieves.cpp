@@ -42,7 +42,7 @@ bool TVisor_Kartovel_Comun::Click_Command_Popup_Mapa3D_Buscar_Mejor(const TPunto
     return true;
   }
   // In memory only: it is not tried again.
-  TUsoIndiceMapas uso(indice);
+  TUsoIndiceMapas uso(indice, true);
   for (int i = uso.Libre() ? indice->dems.Numero() - 1 : -1; i >= 0; --i)
     if (indice->dems[i].Nombre_Fichero() == fichero) {
       indice->dems.Quita(i);

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       TProtocoloGraviter g;
       SinkNulo sink;
-      bool cancela = false;
+      std::atomic<bool> cancela{false};
       VectorP<TVolGPS> tracks(4, 4, true);
       if (data[0] % 2 == 0) {
         tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);

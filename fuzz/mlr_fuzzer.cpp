@@ -19,7 +19,7 @@ namespace {
 // silent receiver would be ended.
 class FuenteMemoria : public TFuenteBytesMLR {
  public:
-  FuenteMemoria(const std::string& d, bool* cancela) : d_(d), cancela_(cancela) {}
+  FuenteMemoria(const std::string& d, std::atomic<bool>* cancela) : d_(d), cancela_(cancela) {}
   std::string Recibe(int n) override {
     const size_t k = std::min(size_t(n < 0 ? 0 : n), d_.size() - pos_);
     const std::string r = d_.substr(pos_, k);
@@ -30,7 +30,7 @@ class FuenteMemoria : public TFuenteBytesMLR {
 
  private:
   const std::string& d_;
-  bool* cancela_;
+  std::atomic<bool>* cancela_;
   size_t pos_ = 0;
 };
 
@@ -43,7 +43,7 @@ void Decodifica(const std::string& registro) {
 }
 
 void Transferencia(const std::string& datos, char tipo) {
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   FuenteMemoria fuente(datos, &cancela);
   kt_fuzz::SinError([&] {
     try {

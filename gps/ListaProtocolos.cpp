@@ -123,7 +123,7 @@ bool TListaProtocolos::Conecta_S(int baudios, int puerto, TPuertoCom& com, int b
   return false;
 }
 
-bool TListaProtocolos::ConectaL(TEventoGPS* sink, DString& identidad, bool* cancela, int& entero, int operacion,
+bool TListaProtocolos::ConectaL(TEventoGPS* sink, DString& identidad, std::atomic<bool>* cancela, int& entero, int operacion,
                                 int num_registro, TPuertoCom& com, bool identifica, DString& id2, DString& id3,
                                 DString& id4, TErrorPr& error) {
   TEventoNulo nulo;

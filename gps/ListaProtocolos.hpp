@@ -62,7 +62,7 @@ class KT_API TListaProtocolos : public VectorP<TProtocolo> {
   // protocol's ConectaP. A search tries the serial ports in list order from
   // the last one found, posting WM_GPS_ESTADO for every port tried; the port
   // found is stored in the record. `sink` may be null (no status posted).
-  bool ConectaL(TEventoGPS* sink, DString& identidad, bool* cancela, int& entero, int operacion,
+  bool ConectaL(TEventoGPS* sink, DString& identidad, std::atomic<bool>* cancela, int& entero, int operacion,
                 int num_registro, TPuertoCom& com, bool identifica, DString& id2, DString& id3, DString& id4,
                 TErrorPr& error);
 

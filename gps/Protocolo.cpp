@@ -22,7 +22,7 @@ TProtocolo::TProtocolo(const char* largo, const char* corto)
 
 TProtocolo::~TProtocolo() = default;
 
-bool TProtocolo::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, bool* cancela, int& entero,
+bool TProtocolo::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, std::atomic<bool>* cancela, int& entero,
                           int operacion, DString& id2, DString& id3, DString& id4, bool espera,
                           TErrorPr& error) {
   int errores = 0;
@@ -47,17 +47,17 @@ bool TProtocolo::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identid
 
 void TProtocolo::Desconecta() {}
 
-void TProtocolo::Pregunta_Version(TEventoGPS&, DString& identidad, TPuertoCom&, int&, bool*, bool, DString&,
+void TProtocolo::Pregunta_Version(TEventoGPS&, DString& identidad, TPuertoCom&, int&, std::atomic<bool>*, bool, DString&,
                                   DString&, DString&, int) {
   identidad = "!!!!";
 }
 
-void TProtocolo::Bajar_Track(TEventoGPS&, VectorP<TVolGPS>&, TPuertoCom&, bool*, bool, TVectorTracksDisp*) {
+void TProtocolo::Bajar_Track(TEventoGPS&, VectorP<TVolGPS>&, TPuertoCom&, std::atomic<bool>*, bool, TVectorTracksDisp*) {
   Lanza_NOP();
 }
-void TProtocolo::Enviar_Balizas(TEventoGPS&, TBalizas&, TPuertoCom&, bool*) {}
+void TProtocolo::Enviar_Balizas(TEventoGPS&, TBalizas&, TPuertoCom&, std::atomic<bool>*) {}
 
-void TProtocolo::Verifica_Balizas_Enviadas(TEventoGPS& sink, TBalizas& enviadas, TPuertoCom& puerto, bool* cancela) {
+void TProtocolo::Verifica_Balizas_Enviadas(TEventoGPS& sink, TBalizas& enviadas, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   TBalizas recibidas;
   Bajar_Balizas(sink, recibidas, puerto, cancela);
   for (int i = 0; i < enviadas.Numero(); ++i) {
@@ -78,10 +78,10 @@ void TProtocolo::Verifica_Balizas_Enviadas(TEventoGPS& sink, TBalizas& enviadas,
     }
   }
 }
-void TProtocolo::Envia_Vuelos(TEventoGPS&, VectorP<TVolGPS>&, TPuertoCom&, bool*) {}
-void TProtocolo::Bajar_Balizas(TEventoGPS&, TBalizas&, TPuertoCom&, bool*) {}
-void TProtocolo::Enviar_Ruta(TEventoGPS&, TRuta&, TPuertoCom&, bool*) {}
-void TProtocolo::Bajar_Ruta(TEventoGPS&, VectorP<TRuta>&, TPuertoCom&, bool*) {}
+void TProtocolo::Envia_Vuelos(TEventoGPS&, VectorP<TVolGPS>&, TPuertoCom&, std::atomic<bool>*) {}
+void TProtocolo::Bajar_Balizas(TEventoGPS&, TBalizas&, TPuertoCom&, std::atomic<bool>*) {}
+void TProtocolo::Enviar_Ruta(TEventoGPS&, TRuta&, TPuertoCom&, std::atomic<bool>*) {}
+void TProtocolo::Bajar_Ruta(TEventoGPS&, VectorP<TRuta>&, TPuertoCom&, std::atomic<bool>*) {}
 bool TProtocolo::Pregunta_Datos_Actual(TVecDatosGPSActual&, TPuertoCom&, TMonitorProc*, bool, TErrorPr&,
                                        TEventoGPS*) {
   return false;
@@ -92,18 +92,18 @@ void TProtocolo::Borra_Track(TPuertoCom&) {}
 void TProtocolo::Borra_Waypoints(TPuertoCom&) {}
 void TProtocolo::Borra_Rutas(TPuertoCom&) {}
 void TProtocolo::Set_Track_Interval(TPuertoCom&, int) {}
-void TProtocolo::Enviar_MapaVectorial(TEventoGPS&, TPuertoCom&, TMapaVectorial*, bool*) { Lanza_NOP(); }
+void TProtocolo::Enviar_MapaVectorial(TEventoGPS&, TPuertoCom&, TMapaVectorial*, std::atomic<bool>*) { Lanza_NOP(); }
 void TProtocolo::Enviar_Almanac(TEventoGPS&, TPuertoCom&, TAlmanac&, bool) { Lanza_NOP(); }
 void TProtocolo::Bajar_Almanac(TEventoGPS&, TPuertoCom&, TAlmanac&, bool) { Lanza_NOP(); }
 void TProtocolo::Enviar_Fecha(TPuertoCom&, const TTempsUTC&) { Lanza_NOP(); }
 bool TProtocolo::Envia_Punto(TPuertoCom&, const TDatosGPSActual&, bool) { return false; }
-void TProtocolo::Lista_Tracks_Disp(TPuertoCom&, TVectorTracksDisp& lista) { lista.Vacia(true); }
+void TProtocolo::Lista_Tracks_Disp(TPuertoCom&, TVectorTracksDisp& lista, std::atomic<bool>*) { lista.Vacia(true); }
 void TProtocolo::Caracteristicas_Nmea(bool& opcion1, bool& opcion2) {
   opcion1 = false;
   opcion2 = false;
 }
-void TProtocolo::Panel_Control_Paso1(TPuertoCom&, int*, TEventoGPS&, bool*) {}
-void TProtocolo::Panel_Control_Paso2(TPuertoCom&, int*, TEventoGPS&, bool*) {}
+void TProtocolo::Panel_Control_Paso1(TPuertoCom&, int*, TEventoGPS&, std::atomic<bool>*) {}
+void TProtocolo::Panel_Control_Paso2(TPuertoCom&, int*, TEventoGPS&, std::atomic<bool>*) {}
 bool TProtocolo::Panel_Control_Sigue(int) { return false; }
 bool TProtocolo::Usa_Puerto() { return true; }
 bool TProtocolo::Es_Dispositivo() { return true; }

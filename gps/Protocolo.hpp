@@ -17,6 +17,8 @@
 // retried).
 #pragma once
 
+#include <atomic>
+
 #include "base/CriticalSectionQOR.hpp"
 #include "base/DString.hpp"
 #include "base/VectorI.hpp"
@@ -39,15 +41,14 @@ class TVecDatosGPSActual;
 class TVectorTracksDisp;
 class TVolGPS;
 
-// The cancel flag handed to every protocol operation (`bool* cancela`) is
-// set by another thread (the transfer dialog, the real-time thread's
-// owner) while the operation polls it: it is read and written only
-// through these two, whole words in both directions, never as `*cancela`.
+// The cancel flag handed to every protocol operation (`std::atomic<bool>*
+// cancela`) is set by another thread (the transfer dialog, the real-time
+// thread's owner) while the operation polls it; null: never set.
 //
 // Whether the cancel flag is set; null: never.
-inline bool Esta_Cancelado(const bool* cancela) { return cancela && __atomic_load_n(cancela, __ATOMIC_ACQUIRE); }
+inline bool Esta_Cancelado(const std::atomic<bool>* cancela) { return cancela && cancela->load(); }
 // Sets a cancel flag that a worker polls.
-inline void Pon_Cancelado(bool* cancela, bool valor) { __atomic_store_n(cancela, valor, __ATOMIC_RELEASE); }
+inline void Pon_Cancelado(std::atomic<bool>* cancela, bool valor) { cancela->store(valor); }
 
 // The text thrown by an operation that a protocol does not have ("NOP").
 struct KT_API TExcepcionTexto {
@@ -73,20 +74,20 @@ class KT_API TProtocolo {
   // Identifies the device: calls Pregunta_Version until the identity is
   // not empty, while `espera` is set and no cancel comes; five consecutive
   // errors, or one of code 0, end it with that error.
-  virtual bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, bool* cancela,
+  virtual bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, std::atomic<bool>* cancela,
                         int& entero, int operacion, DString& id2, DString& id3, DString& id4,
                         bool espera, TErrorPr& error);
   virtual void Desconecta();
   virtual void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero,
-                                bool* cancela, bool salta, DString& t2, DString& t3, DString& t4,
+                                std::atomic<bool>* cancela, bool salta, DString& t2, DString& t3, DString& t4,
                                 int operacion);
-  virtual void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela,
+  virtual void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela,
                            bool marca, TVectorTracksDisp* lista);
-  virtual void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela);
-  virtual void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela);
-  virtual void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela);
-  virtual void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool* cancela);
-  virtual void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela);
+  virtual void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela);
+  virtual void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela);
+  virtual void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela);
+  virtual void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, std::atomic<bool>* cancela);
+  virtual void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, std::atomic<bool>* cancela);
   // Reads fixes into the batch's last record; false with `error` filled.
   virtual bool Pregunta_Datos_Actual(TVecDatosGPSActual& datos, TPuertoCom& puerto, TMonitorProc* monitor,
                                      bool marca, TErrorPr& error, TEventoGPS* sink);
@@ -96,16 +97,16 @@ class KT_API TProtocolo {
   virtual void Borra_Waypoints(TPuertoCom& puerto);
   virtual void Borra_Rutas(TPuertoCom& puerto);
   virtual void Set_Track_Interval(TPuertoCom& puerto, int intervalo);
-  virtual void Enviar_MapaVectorial(TEventoGPS& sink, TPuertoCom& puerto, TMapaVectorial* mapa, bool* cancela);
+  virtual void Enviar_MapaVectorial(TEventoGPS& sink, TPuertoCom& puerto, TMapaVectorial* mapa, std::atomic<bool>* cancela);
   virtual void Enviar_Almanac(TEventoGPS& sink, TPuertoCom& puerto, TAlmanac& almanac, bool cancela);
   virtual void Bajar_Almanac(TEventoGPS& sink, TPuertoCom& puerto, TAlmanac& almanac, bool cancela);
   virtual void Enviar_Fecha(TPuertoCom& puerto, const TTempsUTC& hora);
   virtual bool Envia_Punto(TPuertoCom& puerto, const TDatosGPSActual& dato, bool marca);
-  virtual void Lista_Tracks_Disp(TPuertoCom& puerto, TVectorTracksDisp& lista);
+  virtual void Lista_Tracks_Disp(TPuertoCom& puerto, TVectorTracksDisp& lista, std::atomic<bool>* cancela);
   // Flags that show or hide option controls of the port options page.
   virtual void Caracteristicas_Nmea(bool& opcion1, bool& opcion2);
-  virtual void Panel_Control_Paso1(TPuertoCom& puerto, int* estado, TEventoGPS& sink, bool* cancela);
-  virtual void Panel_Control_Paso2(TPuertoCom& puerto, int* estado, TEventoGPS& sink, bool* cancela);
+  virtual void Panel_Control_Paso1(TPuertoCom& puerto, int* estado, TEventoGPS& sink, std::atomic<bool>* cancela);
+  virtual void Panel_Control_Paso2(TPuertoCom& puerto, int* estado, TEventoGPS& sink, std::atomic<bool>* cancela);
   virtual bool Panel_Control_Sigue(int resultado_paso1);
   // Rate of the operation [baud]; -1 = the port record's.
   virtual int Baudios_Defecto(TPuertoCom& puerto, int operacion, const TConfigPuerto& registro) = 0;
@@ -144,7 +145,7 @@ class KT_API TProtocolo {
   // Checks an upload: downloads the device's waypoints (Bajar_Balizas) and
   // throws (code 0) when a sent waypoint is missing from them or lies more
   // than 10 m from where it was sent.
-  void Verifica_Balizas_Enviadas(TEventoGPS& sink, TBalizas& enviadas, TPuertoCom& puerto, bool* cancela);
+  void Verifica_Balizas_Enviadas(TEventoGPS& sink, TBalizas& enviadas, TPuertoCom& puerto, std::atomic<bool>* cancela);
 
   // The newest received and unreadable lines (set by a reader thread, read
   // by the user interface): copies taken under the object's lock.

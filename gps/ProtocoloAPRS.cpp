@@ -170,7 +170,7 @@ bool Lee_Linea_APRS(const char* texto, TDatosGPSActual& d, const TConfigPuerto& 
 
 TProtocolo_APRS::TProtocolo_APRS() : TProtocolo_Terminal("APRS", 0, 500, nullptr) {}
 
-bool TProtocolo_APRS::ConectaP(TEventoGPS&, TPuertoCom& puerto, DString&, bool*, int&, int, DString&, DString&,
+bool TProtocolo_APRS::ConectaP(TEventoGPS&, TPuertoCom& puerto, DString&, std::atomic<bool>*, int&, int, DString&, DString&,
                                DString&, bool, TErrorPr&) {
   puerto.Pon_TimeOut_Intervalo(300);
   puerto.Escape_Com(5);  // DTR

@@ -36,7 +36,7 @@ class KT_API TProtocolo_APRS : public TProtocolo_Terminal {
   TProtocolo_APRS();
 
   // 300 ms between bytes, DTR and RTS raised; true at once.
-  bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, bool* cancela, int& entero,
+  bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, std::atomic<bool>* cancela, int& entero,
                 int operacion, DString& id2, DString& id3, DString& id4, bool espera,
                 TErrorPr& error) override;
   // Reads lines until one is a position report (into the batch's last

@@ -63,7 +63,7 @@ TProtocoloGalileo::TProtocoloGalileo(const char* largo) : TProtocolo_Terminal(la
 
 TProtocoloFlytech5030::TProtocoloFlytech5030() : TProtocoloGalileo("Flytech 5030") {}
 
-bool TProtocoloGalileo::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, bool* cancela,
+bool TProtocoloGalileo::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, std::atomic<bool>* cancela,
                                  int& entero, int operacion, DString& id2, DString& id3, DString& id4,
                                  bool espera, TErrorPr& error) {
   return TProtocolo::ConectaP(sink, puerto, identidad, cancela, entero, operacion, id2, id3, id4, espera, error);
@@ -99,7 +99,7 @@ void Lee_SNP_Galileo(TMensajeNMEA& m, DString& identidad, DString& t2, DString& 
 }
 
 void TProtocoloGalileo::Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int&,
-                                         bool* cancela, bool espera, DString& t2, DString& t3, DString&, int) {
+                                         std::atomic<bool>* cancela, bool espera, DString& t2, DString& t3, DString&, int) {
   TMensajeNMEA peticion("SNP", "PBR");
   peticion.Anyade_Campo("");
   Envia_Frase(puerto, peticion, false);
@@ -120,7 +120,7 @@ void TProtocoloGalileo::Pregunta_Version(TEventoGPS& sink, DString& identidad, T
 
 // --- flight record ---
 
-void TProtocoloGalileo::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela,
+void TProtocoloGalileo::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela,
                                     bool, TVectorTracksDisp*) {
   if (tracks.Numero() == 0) Lanza_Error_Vectores_Dispositivo(7);
   TVolGPS& track = tracks[0];
@@ -166,13 +166,13 @@ void TProtocoloGalileo::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, 
   track.Recalculate();
 }
 
-void TProtocoloGalileo::Envia_Vuelos(TEventoGPS&, VectorP<TVolGPS>&, TPuertoCom&, bool*) {
+void TProtocoloGalileo::Envia_Vuelos(TEventoGPS&, VectorP<TVolGPS>&, TPuertoCom&, std::atomic<bool>*) {
   Lanza_ErrorPr(ERROR_PR_REINTENTABLE, "It is not possible to send tracks to this GPS.", "");
 }
 
 // --- waypoints ---
 
-void TProtocoloGalileo::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool*) {
+void TProtocoloGalileo::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>*) {
   sink.Envia(WM_GPS_TOTAL, uintptr_t(balizas.Numero()), 0);
   for (int i = 0; i < balizas.Numero(); ++i) {
     if (!balizas.Existe(i)) continue;
@@ -183,7 +183,7 @@ void TProtocoloGalileo::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPue
   }
 }
 
-void TProtocoloGalileo::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloGalileo::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   sink.Envia(WM_GPS_TOTAL, uintptr_t(-1), 0);
   TMensajeNMEA peticion("WPS", "PBR");
   peticion.Anyade_Campo("");
@@ -211,7 +211,7 @@ void TProtocoloGalileo::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuer
 
 // --- routes ---
 
-void TProtocoloGalileo::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool*) {
+void TProtocoloGalileo::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, std::atomic<bool>*) {
   const int n = ruta.Numero_Balizas();
   sink.Envia(WM_GPS_TOTAL, uintptr_t(2 * n + 1), 0);
   for (int i = 0; i < n; ++i) {
@@ -263,7 +263,7 @@ void Lee_RTS_Galileo(TMensajeNMEA& m, const TBalizas& balizas, VectorP<TRuta>& r
   }
 }
 
-void TProtocoloGalileo::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloGalileo::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   TBalizas balizas;
   Bajar_Balizas(sink, balizas, puerto, cancela);
   sink.Envia(WM_GPS_TOTAL, 100, 0);

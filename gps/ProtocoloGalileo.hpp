@@ -24,27 +24,27 @@ class KT_API TProtocoloGalileo : public TProtocolo_Terminal {
   TProtocoloGalileo();
 
   // The base protocol's connect loop.
-  bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, bool* cancela, int& entero,
+  bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, std::atomic<bool>* cancela, int& entero,
                 int operacion, DString& id2, DString& id3, DString& id4, bool espera,
                 TErrorPr& error) override;
   // "SNP": identity "Brauniger Compeo ", "Flytech 5030 " or the model and a
   // blank, followed by the firmware; t2 the serial field, t3 the pilot
   // field. Fewer than 5 fields: code 1 "Error Galileo-2".
-  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, bool* cancela,
+  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, std::atomic<bool>* cancela,
                         bool espera, DString& t2, DString& t3, DString& t4, int operacion) override;
   // "IGC": the whole flight record into the first track; a copy of the text
   // goes to "galileo.igc" in the folder of the setting "Temporal".
-  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela, bool marca,
+  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela, bool marca,
                    TVectorTracksDisp* lista) override;
-  void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
+  void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   // Code 1 "It is not possible to send tracks to this GPS."
-  void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela) override;
+  void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   // Appends the waypoints the instrument sends; silence ends the list.
-  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
-  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool* cancela) override;
+  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
+  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   // Downloads the waypoints, then the routes, whose points are copies of
   // the waypoints of the same name; routes without points are dropped.
-  void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela) override;
+  void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   // Not offered (Admite_Apagar is false): "NOP".
   void Apagar_GPS(TPuertoCom& puerto) override;
   void Borra_Waypoints(TPuertoCom& puerto) override;

@@ -54,7 +54,7 @@ TProtocolo& TProtocoloGlobal::Candidato(TPuertoCom& puerto) {
   return lista[puerto.Candidato];
 }
 
-bool TProtocoloGlobal::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, bool* cancela,
+bool TProtocoloGlobal::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, std::atomic<bool>* cancela,
                                 int& entero, int operacion, DString& id2, DString& id3, DString& id4, bool espera,
                                 TErrorPr& error) {
   puerto.Candidato = config_global.Last_Autodetect_Protocol;
@@ -114,27 +114,27 @@ bool TProtocoloGlobal::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& i
 }
 
 void TProtocoloGlobal::Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero,
-                                        bool* cancela, bool salta, DString& t2, DString& t3, DString& t4,
+                                        std::atomic<bool>* cancela, bool salta, DString& t2, DString& t3, DString& t4,
                                         int operacion) {
   Candidato(puerto).Pregunta_Version(sink, identidad, puerto, entero, cancela, salta, t2, t3, t4, operacion);
 }
-void TProtocoloGlobal::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela,
+void TProtocoloGlobal::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela,
                                    bool marca, TVectorTracksDisp* lista) {
   Candidato(puerto).Bajar_Track(sink, tracks, puerto, cancela, marca, lista);
 }
-void TProtocoloGlobal::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloGlobal::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   Candidato(puerto).Enviar_Balizas(sink, balizas, puerto, cancela);
 }
-void TProtocoloGlobal::Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloGlobal::Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   Candidato(puerto).Envia_Vuelos(sink, tracks, puerto, cancela);
 }
-void TProtocoloGlobal::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloGlobal::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   Candidato(puerto).Bajar_Balizas(sink, balizas, puerto, cancela);
 }
-void TProtocoloGlobal::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloGlobal::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   Candidato(puerto).Enviar_Ruta(sink, ruta, puerto, cancela);
 }
-void TProtocoloGlobal::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloGlobal::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   Candidato(puerto).Bajar_Ruta(sink, rutas, puerto, cancela);
 }
 bool TProtocoloGlobal::Pregunta_Datos_Actual(TVecDatosGPSActual& datos, TPuertoCom& puerto, TMonitorProc* monitor,
@@ -158,8 +158,8 @@ void TProtocoloGlobal::Bajar_Almanac(TEventoGPS& sink, TPuertoCom& puerto, TAlma
 void TProtocoloGlobal::Enviar_Fecha(TPuertoCom& puerto, const TTempsUTC& hora) {
   Candidato(puerto).Enviar_Fecha(puerto, hora);
 }
-void TProtocoloGlobal::Lista_Tracks_Disp(TPuertoCom& puerto, TVectorTracksDisp& lista) {
-  Candidato(puerto).Lista_Tracks_Disp(puerto, lista);
+void TProtocoloGlobal::Lista_Tracks_Disp(TPuertoCom& puerto, TVectorTracksDisp& lista, std::atomic<bool>* cancela) {
+  Candidato(puerto).Lista_Tracks_Disp(puerto, lista, cancela);
 }
 int TProtocoloGlobal::Baudios_Defecto(TPuertoCom& puerto, int operacion, const TConfigPuerto& registro) {
   return Candidato(puerto).Baudios_Defecto(puerto, operacion, registro);

@@ -25,17 +25,17 @@ class KT_API TProtocoloGlobal : public TProtocolo {
   // the list first); the code-14 list of port 0 when it has none yet.
   static TProtocolo& Candidato(TPuertoCom& puerto);
 
-  bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, bool* cancela, int& entero,
+  bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, std::atomic<bool>* cancela, int& entero,
                 int operacion, DString& id2, DString& id3, DString& id4, bool espera, TErrorPr& error) override;
-  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, bool* cancela,
+  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, std::atomic<bool>* cancela,
                         bool salta, DString& t2, DString& t3, DString& t4, int operacion) override;
-  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela, bool marca,
+  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela, bool marca,
                    TVectorTracksDisp* lista) override;
-  void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
-  void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela) override;
-  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
-  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool* cancela) override;
-  void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela) override;
+  void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
+  void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
+  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
+  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
+  void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   bool Pregunta_Datos_Actual(TVecDatosGPSActual& datos, TPuertoCom& puerto, TMonitorProc* monitor, bool marca,
                              TErrorPr& error, TEventoGPS* sink) override;
   void Apagar_GPS(TPuertoCom& puerto) override;
@@ -45,7 +45,7 @@ class KT_API TProtocoloGlobal : public TProtocolo {
   void Enviar_Almanac(TEventoGPS& sink, TPuertoCom& puerto, TAlmanac& almanac, bool cancela) override;
   void Bajar_Almanac(TEventoGPS& sink, TPuertoCom& puerto, TAlmanac& almanac, bool cancela) override;
   void Enviar_Fecha(TPuertoCom& puerto, const TTempsUTC& hora) override;
-  void Lista_Tracks_Disp(TPuertoCom& puerto, TVectorTracksDisp& lista) override;
+  void Lista_Tracks_Disp(TPuertoCom& puerto, TVectorTracksDisp& lista, std::atomic<bool>* cancela) override;
   int Baudios_Defecto(TPuertoCom& puerto, int operacion, const TConfigPuerto& registro) override;
   bool Admite_Bajar_Waypoints(TPuertoCom& puerto) override;
   bool Admite_Apagar(TPuertoCom& puerto) override;

@@ -43,7 +43,7 @@ TProtocoloGraviter::TProtocoloGraviter() : TProtocolo_Terminal("Digifly", 0, 500
 
 TProtocoloGraviter::~TProtocoloGraviter() = default;
 
-bool TProtocoloGraviter::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, bool* cancela,
+bool TProtocoloGraviter::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, std::atomic<bool>* cancela,
                                   int& entero, int operacion, DString& id2, DString& id3, DString& id4,
                                   bool espera, TErrorPr& error) {
   return TProtocolo::ConectaP(sink, puerto, identidad, cancela, entero, operacion, id2, id3, id4, espera, error);
@@ -52,7 +52,7 @@ bool TProtocoloGraviter::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString&
 // --- identity ---
 
 void TProtocoloGraviter::Pregunta_Version(TEventoGPS&, DString& identidad, TPuertoCom& puerto, int&,
-                                          bool* cancela, bool espera, DString& t2, DString& t3, DString&,
+                                          std::atomic<bool>* cancela, bool espera, DString& t2, DString& t3, DString&,
                                           int) {
   std::string r;
   for (;;) {
@@ -78,14 +78,14 @@ void TProtocoloGraviter::Pregunta_Version(TEventoGPS&, DString& identidad, TPuer
 
 // --- track list and downloads ---
 
-void TProtocoloGraviter::Lista_Tracks_Disp(TPuertoCom&, TVectorTracksDisp& lista) {
+void TProtocoloGraviter::Lista_Tracks_Disp(TPuertoCom&, TVectorTracksDisp& lista, std::atomic<bool>*) {
   if (tipo_modelo_ != GRAVITER_OTRO) return;
   lista.Vacia(true);
   lista.Inserta_En_VectorP(new TTracksDisp(Idioma_Comm[22], 1), -1);
   lista.Inserta_En_VectorP(new TTracksDisp(Idioma_Comm[23], 0), -1);
 }
 
-void TProtocoloGraviter::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela,
+void TProtocoloGraviter::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela,
                                      bool marca, TVectorTracksDisp* lista) {
   if (tipo_modelo_ == GRAVITER_FLYER) return;
   if (lista && lista->Indice_Elegido == 0)
@@ -95,7 +95,7 @@ void TProtocoloGraviter::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks,
 }
 
 void TProtocoloGraviter::Bajar_Ultimo_Vuelo(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto,
-                                            bool* cancela) {
+                                            std::atomic<bool>* cancela) {
   puerto.Envia_Bytes("z", 1);
   DString llegados;
   const int n = puerto.Recibe_Bytes(tiempo_byte_, llegados, 1, true);
@@ -114,7 +114,7 @@ uint32_t TProtocoloGraviter::Lee_Tripleta(TPuertoCom& puerto, uint8_t& checksum)
 }
 
 void TProtocoloGraviter::Bajar_Memoria(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto,
-                                       bool* cancela, bool marca) {
+                                       std::atomic<bool>* cancela, bool marca) {
   puerto.Envia_Bytes("y", 1);
   DString eco;
   const int n_eco = puerto.Recibe_Bytes(tiempo_byte_, eco, 1, true);
@@ -157,7 +157,7 @@ void TProtocoloGraviter::Bajar_Memoria(TEventoGPS& sink, VectorP<TVolGPS>& track
   Lee_Memoria(sink, tracks, cancela, marca, inicio, datos.data(), largo);
 }
 
-void TProtocoloGraviter::Lee_Memoria(TEventoGPS& sink, VectorP<TVolGPS>& tracks, bool* cancela, bool marca,
+void TProtocoloGraviter::Lee_Memoria(TEventoGPS& sink, VectorP<TVolGPS>& tracks, std::atomic<bool>* cancela, bool marca,
                                      uint32_t inicio, uint8_t* imagen, int largo) {
   if (inicio < uint32_t(kDireccionBase) || inicio > uint32_t(largo + kDireccionBase)) {
     DString texto("Error Graviter 18 ");
@@ -215,10 +215,10 @@ void TProtocoloGraviter::Vuelca_Memoria(char comando, uint32_t puntero, const ui
 
 // --- what the instrument does not do ---
 
-void TProtocoloGraviter::Enviar_Balizas(TEventoGPS&, TBalizas&, TPuertoCom&, bool*) { Lanza_No_Ofrecido(); }
-void TProtocoloGraviter::Bajar_Balizas(TEventoGPS&, TBalizas&, TPuertoCom&, bool*) { Lanza_No_Ofrecido(); }
-void TProtocoloGraviter::Enviar_Ruta(TEventoGPS&, TRuta&, TPuertoCom&, bool*) { Lanza_No_Ofrecido(); }
-void TProtocoloGraviter::Bajar_Ruta(TEventoGPS&, VectorP<TRuta>&, TPuertoCom&, bool*) { Lanza_No_Ofrecido(); }
+void TProtocoloGraviter::Enviar_Balizas(TEventoGPS&, TBalizas&, TPuertoCom&, std::atomic<bool>*) { Lanza_No_Ofrecido(); }
+void TProtocoloGraviter::Bajar_Balizas(TEventoGPS&, TBalizas&, TPuertoCom&, std::atomic<bool>*) { Lanza_No_Ofrecido(); }
+void TProtocoloGraviter::Enviar_Ruta(TEventoGPS&, TRuta&, TPuertoCom&, std::atomic<bool>*) { Lanza_No_Ofrecido(); }
+void TProtocoloGraviter::Bajar_Ruta(TEventoGPS&, VectorP<TRuta>&, TPuertoCom&, std::atomic<bool>*) { Lanza_No_Ofrecido(); }
 void TProtocoloGraviter::Apagar_GPS(TPuertoCom&) { Lanza_No_Ofrecido(); }
 
 // --- port and capabilities ---

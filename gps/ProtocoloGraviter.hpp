@@ -58,27 +58,27 @@ class KT_API TProtocoloGraviter : public TProtocolo_Terminal {
   ~TProtocoloGraviter() override;
 
   // The base protocol's connect loop.
-  bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, bool* cancela, int& entero,
+  bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, std::atomic<bool>* cancela, int& entero,
                 int operacion, DString& id2, DString& id3, DString& id4, bool espera,
                 TErrorPr& error) override;
   // "V": identity (characters 0-24, or 0-25 when 25 is not blank), t2 the
   // characters 26-30, t3 the text from 32 on; sets the model.
-  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, bool* cancela,
+  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, std::atomic<bool>* cancela,
                         bool espera, DString& t2, DString& t3, DString& t4, int operacion) override;
   // Chosen index 0 (lista->Indice_Elegido): the whole memory; otherwise the
   // last flight. Nothing for "DIGIFLY FLYER" models. `marca`: each flight
   // of the memory into a track of its own (appended when missing).
-  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela, bool marca,
+  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela, bool marca,
                    TVectorTracksDisp* lista) override;
   // Not offered: TErrorPr code 0 "NOP".
-  void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
-  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
-  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool* cancela) override;
-  void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela) override;
+  void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
+  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
+  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
+  void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   void Apagar_GPS(TPuertoCom& puerto) override;
   // Models of kind 0 get the two choices (whole memory, last flight); the
   // list of others is left as it is.
-  void Lista_Tracks_Disp(TPuertoCom& puerto, TVectorTracksDisp& lista) override;
+  void Lista_Tracks_Disp(TPuertoCom& puerto, TVectorTracksDisp& lista, std::atomic<bool>* cancela) override;
   int Baudios_Defecto(TPuertoCom& puerto, int operacion, const TConfigPuerto& registro) override;
   void Lista_Baudios(Vector<int>& baudios, int& defecto, DString& nota) override;
   bool Bajar_Balizas_Con_Track() override;
@@ -106,7 +106,7 @@ class KT_API TProtocoloGraviter : public TProtocolo_Terminal {
   int Decodifica_Registro(TEstadoGraviter& estado, TVolGPS& track, TTempsUTC& tiempo);
   // One flight from the port (bloque null) or from `bloque`, taking at most
   // `presupuesto` bytes (shrunk by every byte taken).
-  void Lee_Vuelo(TEventoGPS& sink, TVolGPS& track, TPuertoCom* puerto, bool* cancela, int& presupuesto,
+  void Lee_Vuelo(TEventoGPS& sink, TVolGPS& track, TPuertoCom* puerto, std::atomic<bool>* cancela, int& presupuesto,
                  const uint8_t* bloque);
   // The points before the first one with a position take that position
   // (keeping their altitudes).
@@ -119,12 +119,12 @@ class KT_API TProtocoloGraviter : public TProtocolo_Terminal {
   // room for L more (the unrolled start); P the start address. Code 1
   // "Error Graviter 18 " for a start outside 1700..L + 1700, "Error
   // Graviter 15" for a link that goes back or leaves the image.
-  void Lee_Memoria(TEventoGPS& sink, VectorP<TVolGPS>& tracks, bool* cancela, bool marca, uint32_t inicio,
+  void Lee_Memoria(TEventoGPS& sink, VectorP<TVolGPS>& tracks, std::atomic<bool>* cancela, bool marca, uint32_t inicio,
                    uint8_t* imagen, int largo);
 
  private:
-  void Bajar_Ultimo_Vuelo(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela);
-  void Bajar_Memoria(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela,
+  void Bajar_Ultimo_Vuelo(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela);
+  void Bajar_Memoria(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela,
                      bool marca);
   void Anyade_Punto(const TEstadoGraviter& e, float latitud, float longitud, int32_t segundos, TVolGPS& track,
                     TTempsUTC& tiempo);

@@ -37,7 +37,7 @@ void Envia_Frase(TPuertoCom& puerto, const TMensajeNMEA& m) {
 
 [[noreturn]] void Lanza_Cancelado() { Lanza_ErrorPr(ERROR_PR_REINTENTABLE, Idioma_Comm[8], ""); }
 
-void Comprueba_Cancelado(const bool* cancela) {
+void Comprueba_Cancelado(const std::atomic<bool>* cancela) {
   if (Esta_Cancelado(cancela)) Lanza_Cancelado();
 }
 
@@ -82,7 +82,7 @@ void TProtocoloMagellan::Lee_Frase(TPuertoCom& puerto, TMensajeNMEA& m, DString&
 }
 
 bool TProtocoloMagellan::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad,
-                                  bool* cancela, int& entero, int operacion, DString& id2,
+                                  std::atomic<bool>* cancela, int& entero, int operacion, DString& id2,
                                   DString& id3, DString& id4, bool espera, TErrorPr& error) {
   if (puerto.Num_Puerto == PUERTO_USB) {
     // The user would otherwise see a failure without any text.
@@ -96,7 +96,7 @@ bool TProtocoloMagellan::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString&
 }
 
 void TProtocoloMagellan::Pregunta_Version(TEventoGPS&, DString& identidad, TPuertoCom& puerto, int&,
-                                          bool* cancela, bool espera, DString&, DString&, DString&,
+                                          std::atomic<bool>* cancela, bool espera, DString&, DString&, DString&,
                                           int) {
   auto cancelado = [cancela] { return Esta_Cancelado(cancela); };
   do {
@@ -122,7 +122,7 @@ void TProtocoloMagellan::Pregunta_Version(TEventoGPS&, DString& identidad, TPuer
 }
 
 void TProtocoloMagellan::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto,
-                                     bool* cancela, bool, TVectorTracksDisp*) {
+                                     std::atomic<bool>* cancela, bool, TVectorTracksDisp*) {
   TVolGPS& track = tracks[0];
   sink.Envia(WM_GPS_TOTAL, uintptr_t(-1), 0);
   {
@@ -168,7 +168,7 @@ void TProtocoloMagellan::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks,
 }
 
 void TProtocoloMagellan::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto,
-                                       bool* cancela) {
+                                       std::atomic<bool>* cancela) {
   sink.Envia(WM_GPS_TOTAL, 100, 0);
   Envia_Comando(puerto, "WAYPOINT");
   int otras = 0;
@@ -204,7 +204,7 @@ void TProtocoloMagellan::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPue
 }
 
 void TProtocoloMagellan::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto,
-                                    bool* cancela) {
+                                    std::atomic<bool>* cancela) {
   TBalizas balizas;
   Bajar_Balizas(sink, balizas, puerto, cancela);
   Envia_Comando(puerto, "ROUTE");
@@ -244,7 +244,7 @@ void TProtocoloMagellan::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPu
 }
 
 void TProtocoloMagellan::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto,
-                                        bool* cancela) {
+                                        std::atomic<bool>* cancela) {
   sink.Envia(WM_GPS_TOTAL, uintptr_t(balizas.Numero()), 0);
   for (int i = 0; i < balizas.Numero(); ++i) {
     if (!balizas.Existe(i)) continue;
@@ -255,7 +255,7 @@ void TProtocoloMagellan::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPu
 }
 
 void TProtocoloMagellan::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto,
-                                     bool* cancela) {
+                                     std::atomic<bool>* cancela) {
   Enviar_Balizas(sink, ruta, puerto, cancela);
   TMensajeNMEA m("RTE", "PMGN");
   Compone_RTE_Magellan(m, ruta, 1, 1);
@@ -264,7 +264,7 @@ void TProtocoloMagellan::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& 
 }
 
 void TProtocoloMagellan::Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks,
-                                      TPuertoCom& puerto, bool*) {
+                                      TPuertoCom& puerto, std::atomic<bool>*) {
   for (int t = 0; t < tracks.Numero(); ++t) {
     if (!tracks.Ocupado(t)) continue;
     TVolGPS& track = tracks[t];

@@ -28,28 +28,28 @@ class KT_API TProtocoloMagellan : public TProtocolo_Terminal {
   void Envia_Baliza(TPuertoCom& puerto, const TBaliza& baliza);
 
   // The USB pseudo-port fails (code 0); else the base loop, then DTR on.
-  bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, bool* cancela,
+  bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, std::atomic<bool>* cancela,
                 int& entero, int operacion, DString& id2, DString& id3, DString& id4, bool espera,
                 TErrorPr& error) override;
   void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero,
-                        bool* cancela, bool espera, DString& t2, DString& t3, DString& t4,
+                        std::atomic<bool>* cancela, bool espera, DString& t2, DString& t3, DString& t4,
                         int operacion) override;
   // Into the first track of the vector; a gap above 600 s starts a segment.
-  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela,
+  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela,
                    bool marca, TVectorTracksDisp* lista) override;
   void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto,
-                      bool* cancela) override;
+                      std::atomic<bool>* cancela) override;
   // Every point of every track as "PMGNTRK", 100 ms apart; not cancellable.
   void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto,
-                    bool* cancela) override;
+                    std::atomic<bool>* cancela) override;
   void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto,
-                     bool* cancela) override;
+                     std::atomic<bool>* cancela) override;
   // The route's waypoints, then one "PMGNRTE" naming them all.
-  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool* cancela) override;
+  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   // The receiver's waypoints first (the route sentences name them), then
   // the routes.
   void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto,
-                  bool* cancela) override;
+                  std::atomic<bool>* cancela) override;
   void Borra_Track(TPuertoCom& puerto) override;
   void Borra_Waypoints(TPuertoCom& puerto) override;
   void Borra_Rutas(TPuertoCom& puerto) override;

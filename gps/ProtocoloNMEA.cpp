@@ -37,7 +37,7 @@ DString Linea_GGA(const TDatosGPSActual& dato, bool ggam) {
 
 TProtocoloNMEA::TProtocoloNMEA() : TProtocolo_Terminal("NMEA", '$', 500, "NMEA") {}
 
-void TProtocoloNMEA::Pregunta_Version(TEventoGPS&, DString& identidad, TPuertoCom& puerto, int&, bool* cancela,
+void TProtocoloNMEA::Pregunta_Version(TEventoGPS&, DString& identidad, TPuertoCom& puerto, int&, std::atomic<bool>* cancela,
                                       bool salta, DString&, DString&, DString&, int) {
   if (salta) {
     Registra("Not Trying NMEA protocol... ");
@@ -74,7 +74,7 @@ void TProtocoloNMEA::Pregunta_Version(TEventoGPS&, DString& identidad, TPuertoCo
   }
 }
 
-void TProtocoloNMEA::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloNMEA::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   sink.Envia(WM_GPS_TOTAL, uintptr_t(balizas.Numero()), 0);
   for (int i = 0; i < balizas.Numero(); ++i) {
     TMensajeNMEA m("WPL");
@@ -88,7 +88,7 @@ void TProtocoloNMEA::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuerto
   }
 }
 
-void TProtocoloNMEA::Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloNMEA::Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   for (int t = 0; t < tracks.Numero(); ++t) {
     if (!tracks.Ocupado(t)) continue;
     TVolGPS& track = tracks[t];
@@ -115,7 +115,7 @@ void TProtocoloNMEA::Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TP
   }
 }
 
-void TProtocoloNMEA::Enviar_Ruta(TEventoGPS&, TRuta&, TPuertoCom&, bool*) {
+void TProtocoloNMEA::Enviar_Ruta(TEventoGPS&, TRuta&, TPuertoCom&, std::atomic<bool>*) {
   Lanza_ErrorPr(ERROR_PR_FINAL, "NOP", "");
 }
 

@@ -11,12 +11,12 @@ class KT_API TProtocoloNMEA : public TProtocolo_Terminal {
  public:
   TProtocoloNMEA();
 
-  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, bool* cancela,
+  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, std::atomic<bool>* cancela,
                         bool salta, DString& t2, DString& t3, DString& t4, int operacion) override;
   // One WPL sentence per waypoint, 500 ms apart.
-  void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
-  void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela) override;
-  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool* cancela) override;
+  void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
+  void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
+  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   bool Envia_Punto(TPuertoCom& puerto, const TDatosGPSActual& dato, bool marca) override;
   void Caracteristicas_Nmea(bool& opcion1, bool& opcion2) override;
   int Baudios_Defecto(TPuertoCom& puerto, int operacion, const TConfigPuerto& registro) override;

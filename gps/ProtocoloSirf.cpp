@@ -199,7 +199,7 @@ bool Lee_Seguimiento_Sirf(const TMensajeSirf& t, TDatosGPSActual& d) {
 
 TProtocolo_Sirf::TProtocolo_Sirf() : TProtocolo("Sirf", "Sirf") {}
 
-bool TProtocolo_Sirf::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, bool* cancela, int&,
+bool TProtocolo_Sirf::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, std::atomic<bool>* cancela, int&,
                                int, DString&, DString&, DString&, bool espera, TErrorPr& error) {
   auto cancelado = [cancela] { return Esta_Cancelado(cancela); };
   bool trama_leida = false;
@@ -225,7 +225,7 @@ bool TProtocolo_Sirf::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& id
   return true;
 }
 
-void TProtocolo_Sirf::Pregunta_Version(TEventoGPS&, DString& identidad, TPuertoCom& puerto, int&, bool*, bool salta,
+void TProtocolo_Sirf::Pregunta_Version(TEventoGPS&, DString& identidad, TPuertoCom& puerto, int&, std::atomic<bool>*, bool salta,
                                        DString&, DString&, DString&, int) {
   if (salta) {
     identidad = "Sirf";

@@ -66,12 +66,12 @@ class KT_API TProtocolo_Sirf : public TProtocolo {
   TProtocolo_Sirf();
 
   // Reads frames until one comes (while `espera` is set and no cancel).
-  bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, bool* cancela, int& entero,
+  bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, std::atomic<bool>* cancela, int& entero,
                 int operacion, DString& id2, DString& id3, DString& id4, bool espera,
                 TErrorPr& error) override;
   // "Sirf" once a frame was read (at most 4 tries; the last error is
   // thrown).
-  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, bool* cancela,
+  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, std::atomic<bool>* cancela,
                         bool salta, DString& t2, DString& t3, DString& t4, int operacion) override;
   // Reads up to 50 frames until a navigation message fills the batch's last
   // record; tracking messages fill its satellite sentence on the way.

@@ -58,7 +58,7 @@ int TProtocoloTOP::Lee_Pieza(TPuertoCom& puerto, std::string& pieza, bool& con_f
 }
 
 std::string TProtocoloTOP::Envia_Espera(TEventoGPS& sink, TPuertoCom& puerto,
-                                        const std::string& mensaje, bool* cancela) {
+                                        const std::string& mensaje, std::atomic<bool>* cancela) {
   for (int intento = 1;; ++intento) {
     DString respuesta;
     const int n = puerto.Envia_Recibe_Bytes(mensaje.data(), respuesta, 1000, int(mensaje.size()),
@@ -69,7 +69,7 @@ std::string TProtocoloTOP::Envia_Espera(TEventoGPS& sink, TPuertoCom& puerto,
   }
 }
 
-bool TProtocoloTOP::Recibe_Baliza(TEventoGPS&, TPuertoCom& puerto, TBaliza& baliza, bool* cancela,
+bool TProtocoloTOP::Recibe_Baliza(TEventoGPS&, TPuertoCom& puerto, TBaliza& baliza, std::atomic<bool>* cancela,
                                   bool& fin) {
   std::string datos, pieza;
   bool con_fin = false;
@@ -118,7 +118,7 @@ bool TProtocoloTOP::Recibe_Baliza(TEventoGPS&, TPuertoCom& puerto, TBaliza& bali
 }
 
 void TProtocoloTOP::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto,
-                                   bool* cancela) {
+                                   std::atomic<bool>* cancela) {
   sink.Envia(WM_GPS_TOTAL, uintptr_t(balizas.Numero()), 0);
   for (int i = 0; i < balizas.Numero(); ++i) {
     if (!balizas.Existe(i)) continue;
@@ -135,7 +135,7 @@ void TProtocoloTOP::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoC
   }
 }
 
-void TProtocoloTOP::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloTOP::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   const std::string respuesta =
       Envia_Espera(sink, puerto, Compone_Cabecera_Ruta_TOP(ruta.Numero_Balizas()), cancela);
   if (respuesta.compare(0, 4, "@@OK") != 0)
@@ -145,7 +145,7 @@ void TProtocoloTOP::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puert
 }
 
 void TProtocoloTOP::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto,
-                                  bool* cancela) {
+                                  std::atomic<bool>* cancela) {
   bool fin = false;
   for (;;) {
     auto b = std::make_unique<TBaliza>();
@@ -163,7 +163,7 @@ void TProtocoloTOP::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCo
 }
 
 void TProtocoloTOP::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto,
-                               bool* cancela) {
+                               std::atomic<bool>* cancela) {
   std::string linea;
   bool con_fin = false;
   for (;;) {
@@ -223,7 +223,7 @@ void TProtocoloTOP::Anyade_Punto(TVolGPS& track, TPuntVol* p, int datum) {
 }
 
 void TProtocoloTOP::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto,
-                                bool* cancela, bool, TVectorTracksDisp*) {
+                                std::atomic<bool>* cancela, bool, TVectorTracksDisp*) {
   TVolGPS& track = tracks[0];
   // The thread's priority stays as it is: this system gives the receiving
   // thread no higher one.
@@ -313,11 +313,11 @@ void TProtocoloTOP::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPue
   }
 }
 
-void TProtocoloTOP::Envia_Vuelos(TEventoGPS&, VectorP<TVolGPS>&, TPuertoCom&, bool*) {
+void TProtocoloTOP::Envia_Vuelos(TEventoGPS&, VectorP<TVolGPS>&, TPuertoCom&, std::atomic<bool>*) {
   Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[30], "");
 }
 
-void TProtocoloTOP::Pregunta_Version(TEventoGPS&, DString&, TPuertoCom&, int&, bool*, bool,
+void TProtocoloTOP::Pregunta_Version(TEventoGPS&, DString&, TPuertoCom&, int&, std::atomic<bool>*, bool,
                                      DString&, DString&, DString&, int) {
   Lanza_ErrorPr(ERROR_PR_FINAL, "NOP", "");
 }
@@ -364,7 +364,7 @@ bool TProtocoloTOP::Admite_Bajar_Rutas(TPuertoCom&) { return true; }
 TProtocoloTOP_Rapido::TProtocoloTOP_Rapido() { nombre_largo = "Aircotec Top Navigator PWC"; }
 
 void TProtocoloTOP_Rapido::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks,
-                                       TPuertoCom& puerto, bool* cancela, bool,
+                                       TPuertoCom& puerto, std::atomic<bool>* cancela, bool,
                                        TVectorTracksDisp*) {
   TVolGPS& track = tracks[0];
   std::string linea;

@@ -24,21 +24,21 @@ class KT_API TProtocoloTOP : public TProtocolo_Terminal {
   TProtocoloTOP();
 
   // TNCOM download into the first track of the vector.
-  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela,
+  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela,
                    bool marca, TVectorTracksDisp* lista) override;
   void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto,
-                      bool* cancela) override;
+                      std::atomic<bool>* cancela) override;
   // Until the instrument stops sending (or the user cancels, which fails
   // only when nothing came).
   void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto,
-                     bool* cancela) override;
-  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool* cancela) override;
+                     std::atomic<bool>* cancela) override;
+  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto,
-                  bool* cancela) override;
+                  std::atomic<bool>* cancela) override;
   void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto,
-                    bool* cancela) override;
+                    std::atomic<bool>* cancela) override;
   void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero,
-                        bool* cancela, bool espera, DString& t2, DString& t3, DString& t4,
+                        std::atomic<bool>* cancela, bool espera, DString& t2, DString& t3, DString& t4,
                         int operacion) override;
   void Apagar_GPS(TPuertoCom& puerto) override;
   // -1 (the port record's rate) for the track downloads 2, 8 and 20, else
@@ -72,9 +72,9 @@ class KT_API TProtocoloTOP : public TProtocolo_Terminal {
   // One send of `mensaje` until something comes back (5 unanswered tries
   // post F39 once; a cancel between tries fails): the reply.
   std::string Envia_Espera(TEventoGPS& sink, TPuertoCom& puerto, const std::string& mensaje,
-                           bool* cancela);
+                           std::atomic<bool>* cancela);
   // Receives one waypoint message into `baliza`: true when received.
-  bool Recibe_Baliza(TEventoGPS& sink, TPuertoCom& puerto, TBaliza& baliza, bool* cancela,
+  bool Recibe_Baliza(TEventoGPS& sink, TPuertoCom& puerto, TBaliza& baliza, std::atomic<bool>* cancela,
                      bool& fin);
 };
 
@@ -84,7 +84,7 @@ class KT_API TProtocoloTOP_Rapido : public TProtocoloTOP {
 
   // Fast download: a header announcing the points, then one line each; the
   // last ten may be missing.
-  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela,
+  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela,
                    bool marca, TVectorTracksDisp* lista) override;
   void Lista_Baudios(Vector<int>& baudios, int& defecto, DString& nota) override;
   bool Aviso_Operacion(TPuertoCom& puerto, int operacion, DString& texto) override;

@@ -67,7 +67,7 @@ TProtocolo_Terminal::TProtocolo_Terminal(const char* largo, char inicio, int tie
 
 // --- waiting for a talking device ---
 
-bool TProtocolo_Terminal::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString&, bool* cancela, int&,
+bool TProtocolo_Terminal::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString&, std::atomic<bool>* cancela, int&,
                                    int operacion, DString&, DString&, DString&, bool espera, TErrorPr& error) {
   int paso = 1;
   auto cancelado = [cancela] { return Esta_Cancelado(cancela); };

@@ -21,7 +21,7 @@ class KT_API TProtocolo_Terminal : public TProtocolo {
   // `tiempo_lectura`: read time-out of the piece reader [ms].
   TProtocolo_Terminal(const char* largo, char inicio, int tiempo_lectura, const char* corto);
 
-  bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, bool* cancela, int& entero,
+  bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, std::atomic<bool>* cancela, int& entero,
                 int operacion, DString& id2, DString& id3, DString& id4, bool espera,
                 TErrorPr& error) override;
   bool Pregunta_Datos_Actual(TVecDatosGPSActual& datos, TPuertoCom& puerto, TMonitorProc* monitor, bool marca,

@@ -154,7 +154,7 @@ void TProtocoloGraviter::Anyade_Punto(const TEstadoGraviter& e, float latitud, f
   track.Anyade_Punto(p, -1, false);
 }
 
-void TProtocoloGraviter::Lee_Vuelo(TEventoGPS& sink, TVolGPS& track, TPuertoCom* puerto, bool* cancela,
+void TProtocoloGraviter::Lee_Vuelo(TEventoGPS& sink, TVolGPS& track, TPuertoCom* puerto, std::atomic<bool>* cancela,
                                    int& presupuesto, const uint8_t* bloque) {
   int tomados = 0;  // from the block
   bool agotado = false;  // the port gave nothing, or the budget is used

@@ -184,7 +184,8 @@ void TThreadComm::Run() {
 
 void TThreadComm::Elige_Track(TProtocolo& protocolo, TVectorTracksDisp& lista) {
   Envia_Texto(sink_, WM_GPS_ESTADO, Idioma_Comm[kLineaListaTracks]);
-  protocolo.Lista_Tracks_Disp(*puerto_, lista);
+  protocolo.Lista_Tracks_Disp(*puerto_, lista, Cancela());
+  if (Esta_Cancelado(Cancela())) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[kLineaCancelado], "");
   if (lista.Numero() == 0) {
     lista.Indice_Elegido = -1;
     return;
@@ -300,7 +301,7 @@ void TThreadComm::Autodetecta(TDeteccionGPS& d) {
 }
 
 void TThreadComm::Opera(TProtocolo& p, const DString& version, bool& ok, DString& resultado) {
-  bool* cancela = Cancela();
+  std::atomic<bool>* cancela = Cancela();
   switch (codigo_) {
     case COMM_ENVIAR_BALIZAS:
       p.Enviar_Balizas(sink_, *static_cast<TBalizas*>(datos_), *puerto_, cancela);

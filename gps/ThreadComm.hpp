@@ -83,9 +83,8 @@ class KT_API TThreadComm : public TThreadQOR {
   void Run() override;
 
   // The cancel flag handed to every protocol operation: the monitor's stop
-  // word, which the dialog sets from its own thread (Pon_Stop); read and
-  // written through Esta_Cancelado and Pon_Cancelado (gps/Protocolo.hpp).
-  bool* Cancela() { return const_cast<bool*>(&monitor_->stop); }
+  // word, which the dialog sets from its own thread (Pon_Stop).
+  std::atomic<bool>* Cancela() { return &monitor_->stop; }
   TMonitorProc& Monitor() { return *monitor_; }
   TPuertoCom& Puerto() { return *puerto_; }
   int Codigo() const { return codigo_; }

@@ -23,14 +23,14 @@ constexpr int kIntentosInternet = 200;    // of a live-tracking protocol, 2 s ap
 constexpr int kPausaInternet = 2000;      // [ms]
 constexpr int kPausaNoPrioritario = 300;  // [ms] after every batch on old systems
 
-bool Lee(const bool& b) { return Esta_Cancelado(&b); }
-void Pon(bool& b, bool v) { Pon_Cancelado(&b, v); }
+bool Lee(const std::atomic<bool>& b) { return b.load(); }
+void Pon(std::atomic<bool>& b, bool v) { b.store(v); }
 
 }  // namespace
 
 TThreadTiempoReal::TThreadTiempoReal(int num_puerto, TFlotaTiempoReal* flota)
     : TThreadQOR("TThreadTiempoReal"), num_puerto_(num_puerto), flota_(flota) {
-  Monitor.stop = false;
+  Monitor.Pon_Stop(false);
 }
 
 TThreadTiempoReal::~TThreadTiempoReal() {
@@ -266,8 +266,8 @@ bool TThreadTiempoReal::Lee_Puntos_GPS(TVecDatosGPSActual& lote) {
 void TThreadTiempoReal::Procesa_Puntos_GPS(TVecDatosGPSActual& lote) {
   Marca_Ultimos_Moviles(lote);
   actividad_ = 1;
-  Monitor.pos = 0;
-  Monitor.total = lote.Numero();
+  Monitor.Pon_Pos(0);
+  Monitor.Pon_Total(lote.Numero());
   bool cambio = false;
   for (int i = 0; i < lote.Numero(); ++i) {
     const TDatosGPSActual& d = lote[i];
@@ -276,7 +276,7 @@ void TThreadTiempoReal::Procesa_Puntos_GPS(TVecDatosGPSActual& lote) {
       actividad_ = 0;
       return;
     }
-    Monitor.pos = Monitor.pos + 1;
+    Monitor.Suma_Pos(1);
   }
   const TDatosGPSActual anterior = Copia_Dato_Actual();
   actividad_ = 0;

@@ -80,7 +80,7 @@ class KT_API TThreadTiempoReal : public TThreadQOR {
   const int num_puerto_;
   TFlotaTiempoReal* flota_;
   TEventoGPS* sink_ = nullptr;
-  bool parar_ = false;  // the cancel flag handed to the protocol
+  std::atomic<bool> parar_{false};  // the cancel flag handed to the protocol
   std::atomic<bool> terminado_{false};
   std::atomic<bool> iniciado_{false};
   std::atomic<bool> sin_arranque_{false};

@@ -85,11 +85,19 @@ TModelosLeidos& Modelos() {
   return m;
 }
 
-// The document's index; none while a build refills its lists.
-TIndiceMapas* Indice(TDatos_Kartovel* doc) {
-  if (!doc || TIndiceMapas::Construyendo()) return nullptr;
-  return doc->indice_mapas;
-}
+// The document's index lists, read for this scope; none while a build
+// refills them.
+class TIndiceLeido {
+public:
+  explicit TIndiceLeido(TDatos_Kartovel* doc) : uso_(doc ? doc->indice_mapas : nullptr) {
+    if (uso_.Libre()) indice_ = doc->indice_mapas;
+  }
+  TIndiceMapas* Indice() const { return indice_; }
+
+private:
+  TUsoIndiceMapas uso_;
+  TIndiceMapas* indice_ = nullptr;
+};
 
 // The document's reliefs at p: the ground altitude of the relief that
 // covers p, kSinDato where none does (user-interface thread).
@@ -103,7 +111,8 @@ double Altura_Relieves(TDatos_Kartovel* doc, const TPuntoCoord& p) {
 double Altura_Suelo_Modelos(TDatos_Kartovel* doc, const TPuntoCoord& p, double ninguna) {
   const double r = Altura_Relieves(doc, p);
   if (r > kSinDato) return r;
-  TIndiceMapas* ix = Indice(doc);
+  const TIndiceLeido leido(doc);
+  TIndiceMapas* ix = leido.Indice();
   if (!ix) return ninguna;
   TModelosLeidos& m = Modelos();
   std::lock_guard<std::mutex> l(m.cerrojo);
@@ -114,7 +123,8 @@ double Altura_Suelo_Modelos(TDatos_Kartovel* doc, const TPuntoCoord& p, double n
 void Corte_Terreno_Modelos(TDatos_Kartovel* doc, const TPuntoCoord& desde, const TPuntoCoord& hasta,
                            TPolilineaCoords& corte, double paso) {
   if (!doc || !(paso > 0)) return;
-  TIndiceMapas* ix = Indice(doc);
+  const TIndiceLeido leido(doc);
+  TIndiceMapas* ix = leido.Indice();
   // Along the straight line of the UTM plane of `desde`, the plane in which
   // the moving map lays its lines out (Punto_a_Rumbo_Distancia).
   TPuntoUTM u0, u1;

@@ -9,9 +9,9 @@
 // changed).
 //
 // Threads: the reliefs are read on the user-interface thread only (with no
-// relief open, any thread); index look-ups are serialised. The index lists are read
-// as they stand: they are changed only by an index build, and while one
-// runs no model answers.
+// relief open, any thread); index look-ups are serialised, each under the
+// index lists' shared lock (taken before the look-ups' own), so a build
+// waits for them to end; while a build runs no model answers.
 #pragma once
 
 #include "platform/Export.hpp"

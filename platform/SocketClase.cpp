@@ -153,13 +153,16 @@ bool RutaSocketClase(const std::string& clase, std::string& ruta, std::string& e
   return true;
 }
 
-bool EnviaPeticionClase(const std::string& clase, const PeticionClase& p, std::string& respuesta, int timeout_ms) {
+bool EnviaPeticionClase(const std::string& clase, const PeticionClase& p, std::string& respuesta, int timeout_ms,
+                        bool* conectado) {
+  if (conectado) *conectado = false;
   std::string ruta, error;
   if (!RutaSocketClase(clase, ruta, error)) return false;
   const int fd = Conecta(ruta);
   if (fd < 0) return false;
-  const bool ok = PeerEsDeEsteUsuario(fd) && EscribeTodo(fd, TextoPeticionClase(p) + "\n") &&
-                  LeeLinea(fd, respuesta, timeout_ms);
+  const bool propio = PeerEsDeEsteUsuario(fd);
+  if (conectado) *conectado = propio;
+  const bool ok = propio && EscribeTodo(fd, TextoPeticionClase(p) + "\n") && LeeLinea(fd, respuesta, timeout_ms);
   close(fd);
   return ok;
 }

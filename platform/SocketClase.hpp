@@ -45,8 +45,10 @@ KT_API bool RutaSocketClase(const std::string& clase, std::string& ruta, std::st
 
 // Sends one request to the owner of the class and reads its answer line
 // (at most timeout_ms for each); false when no process of this user answers.
+// `conectado`, when given, tells whether a process of this user took the
+// connection (it owns the class), whether or not it answered in time.
 KT_API bool EnviaPeticionClase(const std::string& clase, const PeticionClase& p, std::string& respuesta,
-                               int timeout_ms = 1000);
+                               int timeout_ms = 1000, bool* conectado = nullptr);
 
 class KT_API ServidorClase {
  public:

@@ -80,7 +80,11 @@ TForm_Lista_Tracks::TForm_Lista_Tracks(TVisor_KartovelQuivet* visor_) : TForm_Li
 }
 
 void TForm_Lista_Tracks::Rellena_Lista() {
-  if (TDatos_Kartovel* d = Datos()) Filas(*this, d->vuelos.vuelos);
+  if (TDatos_Kartovel* d = Datos()) {
+    // A port thread adds a new mobile's track under the fleet lock.
+    TBloqueoFlota flota(d->control_flota);
+    Filas(*this, d->vuelos.vuelos);
+  }
 }
 
 void TForm_Lista_Tracks::Comandas_Popup(TVectorComandas& c) {
@@ -283,14 +287,21 @@ void TForm_Lista_Mapas::Rellena_Lista() {
 void TForm_Lista_Mapas::Comandas_Popup(TVectorComandas& c) { Comandas(c, {301, 353, 354, 123, 355, kSep, 340}); }
 
 TForm_Lista_Mapas_Disp::TForm_Lista_Mapas_Disp(TVisor_KartovelQuivet* visor_, const TPuntoCoord& punto)
-    : TForm_Lista(visor_), mapas(10, 10, false) {
+    : TForm_Lista(visor_), mapas(10, 10, true) {
   titulo = Idioma_Menu[kTituloMapasDisp];
   Campos(campos, {802, 805, 826});
   boton_ok = true;
   doble_toque_ok = true;
   if (TDatos_Kartovel* d = Datos(); d && d->indice_mapas) {
-    uso_indice = std::make_unique<TUsoIndiceMapas>(d->indice_mapas);
-    if (uso_indice->Libre()) d->indice_mapas->Busca_Lista_Mapas_En(punto, mapas, false, nullptr, false);
+    TUsoIndiceMapas uso(d->indice_mapas);
+    VectorP<TMapa> encontrados(10, 10, false);
+    if (uso.Libre()) d->indice_mapas->Busca_Lista_Mapas_En(punto, encontrados, false, nullptr, false);
+    for (int i = 0; i < encontrados.Numero(); i++) {
+      auto* fila = new TChartIndex();
+      fila->nombre = encontrados[i].nombre;
+      mapas.Inserta_En_VectorP(fila, -1);
+      escalas.push_back(encontrados[i].Escala_MPix());
+    }
   }
   Rellena_Lista();
 }
@@ -298,6 +309,16 @@ TForm_Lista_Mapas_Disp::TForm_Lista_Mapas_Disp(TVisor_KartovelQuivet* visor_, co
 TForm_Lista_Mapas_Disp::~TForm_Lista_Mapas_Disp() = default;
 
 void TForm_Lista_Mapas_Disp::Rellena_Lista() { Filas(*this, mapas); }
+
+bool TForm_Lista_Mapas_Disp::Valor_Columna(int fila, TEnumCampo campo, TValCampo& valor, bool metrico,
+                                           bool con_unidad) {
+  if (static_cast<int>(campo) != 805 || fila < 0 || fila >= static_cast<int>(escalas.size()))
+    return TForm_Lista::Valor_Columna(fila, campo, valor, metrico, con_unidad);
+  valor.texto.Vacia();
+  valor.numero = escalas[static_cast<size_t>(fila)];
+  Texto_Valor_Campo(campo, valor, metrico, con_unidad);
+  return true;
+}
 
 TForm_Maps_Manager::TForm_Maps_Manager(TVisor_KartovelQuivet* visor_) : TForm_Lista(visor_) {
   titulo = Idioma_Menu[kTituloManager];

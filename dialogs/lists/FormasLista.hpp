@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "base/StringNomFitx.hpp"
 #include "base/VectorI.hpp"
@@ -20,7 +21,6 @@ class TBaliza;
 class TBalizas;
 class TPuntoCoord;
 class TRuta;
-class TUsoIndiceMapas;
 
 class KT_API TForm_Lista_Tracks : public TForm_Lista {
  public:
@@ -101,16 +101,19 @@ class KT_API TForm_Lista_Mapas : public TForm_Lista {
 
 class KT_API TForm_Lista_Mapas_Disp : public TForm_Lista {
  public:
-  // The maps of the map index that contain the point, found once.
+  // The maps of the map index that contain the point, found once. The rows
+  // are the form's own: each entry's file and scale are copied while the
+  // index lists are held, and the form keeps nothing of the index, so a
+  // build on another thread never waits for the dialog. While a build runs
+  // the list is empty.
   TForm_Lista_Mapas_Disp(TVisor_KartovelQuivet* visor, const TPuntoCoord& punto);
   ~TForm_Lista_Mapas_Disp() override;
   void Rellena_Lista() override;
+  // 805 (metres per pixel) as copied; the file's fields from the row.
+  bool Valor_Columna(int fila, TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override;
 
-  // The index lists held for the dialog's life, since the rows point into
-  // them (a build on another thread waits meanwhile); null or not free
-  // while a build runs, and the list is then empty.
-  std::unique_ptr<TUsoIndiceMapas> uso_indice;
-  VectorP<TMapa> mapas;  // owned by the map index
+  VectorP<TMapa> mapas;         // owned rows: the files
+  std::vector<double> escalas;  // [metres per pixel] of each row's map
 };
 
 class KT_API TForm_Maps_Manager : public TForm_Lista {

@@ -88,7 +88,7 @@ void Registra(const char* texto) {
 
 [[noreturn]] void Lanza_Cancelado() { Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[kLineaCancelado], ""); }
 
-void Comprueba_Cancelado(const bool* cancela) {
+void Comprueba_Cancelado(const std::atomic<bool>* cancela) {
   if (Esta_Cancelado(cancela)) Lanza_Cancelado();
 }
 
@@ -204,7 +204,7 @@ TProtocoloGarmin::TProtocoloGarmin() : TProtocolo("Garmin", "GAR") { Caps.Inicia
 // --- identification ---
 
 void TProtocoloGarmin::Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero,
-                                        bool* cancela, bool salta, DString& t2, DString&, DString& t4, int) {
+                                        std::atomic<bool>* cancela, bool salta, DString& t2, DString&, DString& t4, int) {
   PVT_Iniciado = false;
   identidad.Vacia();
   const TPaqueteRx peticion = Crea_Paquete(kPidPeticionProducto, 1, 0x20);
@@ -281,7 +281,7 @@ void TProtocoloGarmin::Pide_Numero_Serie(TPuertoCom& puerto, DString& serie) {
 
 // --- waypoints ---
 
-void TProtocoloGarmin::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloGarmin::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   Envia_Con_ACK(puerto, Comando(kCmdBalizas), true);
   bool fin = false;
   while (!fin) {
@@ -328,7 +328,7 @@ bool TProtocoloGarmin::Lee_Baliza(TEventoGPS& sink, TPuertoCom& puerto, TBaliza&
   return true;
 }
 
-void TProtocoloGarmin::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloGarmin::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   const int16_t n = int16_t(balizas.Numero());
   Total(sink, n);
   Envia_Con_ACK(puerto, Crea_Paquete(kPidRegistros, 2, uint8_t(n & 0xFF), uint8_t((n >> 8) & 0xFF)), false);
@@ -365,7 +365,7 @@ void TProtocoloGarmin::Envia_Baliza(TPuertoCom& puerto, const TBaliza& baliza, b
 
 // --- routes ---
 
-void TProtocoloGarmin::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloGarmin::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   Envia_Con_ACK(puerto, Comando(kCmdRutas), true);
   TRuta* actual = nullptr;
   uint32_t pid_anterior = 0;
@@ -436,7 +436,7 @@ void TProtocoloGarmin::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuer
   }
 }
 
-void TProtocoloGarmin::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloGarmin::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   const int puntos = ruta.Numero_Balizas();
   const int16_t n = int16_t(puntos + 1);
   Total(sink, n);
@@ -462,7 +462,7 @@ void TProtocoloGarmin::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& pu
 
 // --- tracks ---
 
-void TProtocoloGarmin::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela,
+void TProtocoloGarmin::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela,
                                    bool marca, TVectorTracksDisp*) {
   const uint32_t inicio = kt_platform::Milisegundos_Tick();
   Envia_Con_ACK(puerto, Comando(kCmdTracks), true);
@@ -611,7 +611,7 @@ bool TProtocoloGarmin::Lee_Record_Track(TEventoGPS& sink, VectorP<TVolGPS>& trac
 // the other downloads: a receiver resends a packet that is not, and the
 // laps after the first would never come.
 void TProtocoloGarmin::Descarga_Vueltas(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto,
-                                        bool* cancela) {
+                                        std::atomic<bool>* cancela) {
   Envia_Con_ACK(puerto, Comando(kCmdVueltas), true);
   while (!Esta_Cancelado(cancela)) {
     TPaqueteRx p;
@@ -641,7 +641,7 @@ void TProtocoloGarmin::Descarga_Vueltas(TEventoGPS& sink, VectorP<TVolGPS>& trac
   }
 }
 
-void TProtocoloGarmin::Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloGarmin::Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   DString nombre;
   if (Modo_Envio_Track(sink, tracks, nombre) == 0) Lanza_Cancelado();
   for (int k = 0; k < tracks.Numero(); ++k) {

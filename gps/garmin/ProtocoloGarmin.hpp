@@ -53,23 +53,23 @@ class KT_API TProtocoloGarmin : public TProtocolo {
   // product id, t4 gets the further strings, the extended product data and
   // the protocol line, t2 the serial number ("NA" when refused). A device
   // that echoes the request fails with line 19 of "Comunicaciones".
-  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, bool* cancela,
+  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, std::atomic<bool>* cancela,
                         bool salta, DString& t2, DString& t3, DString& t4, int operacion) override;
   // Appends the device's tracks: into the list's last track, or with
   // `marca` one new track per track header. Laps of an A906 device split
   // the tracks at their start times and add their calories.
-  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela, bool marca,
+  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela, bool marca,
                    TVectorTracksDisp* lista) override;
-  void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
+  void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   // Throws the cancel error when the user cancelled the mode question or
   // no dialog took it.
-  void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela) override;
-  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
+  void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
+  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   // Header, points and (A201) a link after every point.
-  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool* cancela) override;
+  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   // Appends one route per header; a NAK repeats the acknowledgement of the
   // packet before it, a point before any header is a device error (code 1).
-  void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela) override;
+  void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   // Fills the batch's last record; failures are thrown, except five PVT
   // receptions without a fix (a silent receiver), which answer false with
   // the reception's error and Posicion_Valida false.
@@ -134,5 +134,5 @@ class KT_API TProtocoloGarmin : public TProtocolo {
   std::atomic<bool> PVT_Iniciado{false};
 
  private:
-  void Descarga_Vueltas(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela);
+  void Descarga_Vueltas(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela);
 };

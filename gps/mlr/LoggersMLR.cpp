@@ -1,5 +1,6 @@
 #include "gps/mlr/LoggersMLR.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,10 @@
 #include "platform/Pausa.hpp"
 
 namespace {
+
+// Tracks a listing asks for at most: the request carries the number in
+// four digits.
+constexpr int kMaxTracksLista = 9999;
 
 // Reads one sentence: true when it is a "PMLR" answer. With `silencio`
 // a device that says nothing gives false instead of the read's error.
@@ -46,7 +51,7 @@ bool Inicio_Track(const char* campo, DString& texto) {
 
 TProtocolo_Log_It::TProtocolo_Log_It() { nombre_largo = "Log_It"; }
 
-void TProtocolo_Log_It::Bajar_Balizas(TEventoGPS&, TBalizas&, TPuertoCom&, bool*) {
+void TProtocolo_Log_It::Bajar_Balizas(TEventoGPS&, TBalizas&, TPuertoCom&, std::atomic<bool>*) {
   Lanza_ErrorPr(ERROR_PR_FINAL, "NOP", "");
 }
 
@@ -113,7 +118,7 @@ TProtocolo_MuzzyLogger::TProtocolo_MuzzyLogger() {
   Es_Logger = true;
 }
 
-void TProtocolo_MuzzyLogger::Lista_Tracks_Disp(TPuertoCom& puerto, TVectorTracksDisp& lista) {
+void TProtocolo_MuzzyLogger::Lista_Tracks_Disp(TPuertoCom& puerto, TVectorTracksDisp& lista, std::atomic<bool>* cancela) {
   DString comando("$PMLR,58,01,0000,");
   Anyade_Checksum_MLR(comando);
   puerto.Envia_Bytes(comando.c_str(), -1);
@@ -124,7 +129,10 @@ void TProtocolo_MuzzyLogger::Lista_Tracks_Disp(TPuertoCom& puerto, TVectorTracks
       tracks = DString(m.Campo(2)).atoi();
   }
   if (tracks < 2) return;
-  for (int i = 1; i <= tracks; ++i) {
+  // A track is asked by a four-digit number: a larger count is not the
+  // device's. Each track is one exchange, so a stop is heeded between them.
+  tracks = std::min(tracks, kMaxTracksLista);
+  for (int i = 1; i <= tracks && !Esta_Cancelado(cancela); ++i) {
     char cuerpo[32];
     std::snprintf(cuerpo, sizeof cuerpo, "$PMLR,58,02,%04d,", i);
     DString pregunta(cuerpo);
@@ -156,7 +164,7 @@ TProtocolo_Renschler::TProtocolo_Renschler() {
   Barometrico = true;
 }
 
-void TProtocolo_Renschler::Bajar_Balizas(TEventoGPS&, TBalizas&, TPuertoCom&, bool*) {
+void TProtocolo_Renschler::Bajar_Balizas(TEventoGPS&, TBalizas&, TPuertoCom&, std::atomic<bool>*) {
   Lanza_ErrorPr(ERROR_PR_FINAL, "NOP", "");
 }
 

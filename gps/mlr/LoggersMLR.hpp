@@ -10,7 +10,7 @@ class KT_API TProtocolo_Log_It : public TProtocoloMLR {
  public:
   TProtocolo_Log_It();
 
-  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
+  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   // "$PMLR,IDGPS,01,<name, 9 characters>,-------,*00"; no answer is read.
   void Set_Nombre_Usuario(const char* nombre, TPuertoCom& puerto) override;
   // "$PMLR,99,00,02B5"; no answer is read.
@@ -37,8 +37,10 @@ class KT_API TProtocolo_MuzzyLogger : public TProtocolo_Log_It {
  public:
   TProtocolo_MuzzyLogger();
   // Entries 1..N named by their start time ("?????" when the device does
-  // not say); empty for fewer than 2 tracks.
-  void Lista_Tracks_Disp(TPuertoCom& puerto, TVectorTracksDisp& lista) override;
+  // not say); empty for fewer than 2 tracks. N is at most 9999 (the
+  // request's four digits); a set cancel flag ends the listing between
+  // tracks with the entries made so far.
+  void Lista_Tracks_Disp(TPuertoCom& puerto, TVectorTracksDisp& lista, std::atomic<bool>* cancela) override;
 };
 
 class KT_API TProtocolo_Tracklogger : public TProtocolo_Log_It {
@@ -50,7 +52,7 @@ class KT_API TProtocolo_Renschler : public TProtocoloMLR {
  public:
   TProtocolo_Renschler();
 
-  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
+  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   void Caracteristicas_Nmea(bool& opcion1, bool& opcion2) override;
   bool Admite_Tiempo_Real(TPuertoCom& puerto) override;
   bool Admite_Enviar_Waypoints(TPuertoCom& puerto) override;

@@ -90,7 +90,7 @@ void Lee_Baliza_MLR(const std::string& r, TBaliza& baliza) {
   baliza.pos.altura = float(Altitud_MLR(Byte(r, 18), Byte(r, 19), Byte(r, 20)));
 }
 
-void TPaqueteMLR::Lee(TFuenteBytesMLR& canal, bool* cancela, bool resincroniza) {
+void TPaqueteMLR::Lee(TFuenteBytesMLR& canal, std::atomic<bool>* cancela, bool resincroniza) {
   std::string h;
   for (;;) {
     h = canal.Recibe(6);
@@ -136,7 +136,7 @@ void TPaqueteMLR::Lee_Datos(TFuenteBytesMLR& canal, int n) {
   for (int i = 0; i < n; ++i) Datos.Inserta_En_VectorP(new TDatoMLR{bytes.substr(size_t(i * tam), size_t(tam))}, -1);
 }
 
-void TPaqueteMLR::Espera_Inicio(TFuenteBytesMLR& canal, bool* cancela, char tipo) {
+void TPaqueteMLR::Espera_Inicio(TFuenteBytesMLR& canal, std::atomic<bool>* cancela, char tipo) {
   bool primero = true;
   do {
     Lee(canal, cancela, primero);

@@ -65,10 +65,10 @@ class KT_API TPaqueteMLR {
   // start at 0x8B is realigned on the first 0x8B among its bytes;
   // without it such a header is "Error MLR-1". Headers of an unknown kind
   // and short reads are read again until the cancel flag is set.
-  void Lee(TFuenteBytesMLR& canal, bool* cancela, bool resincroniza);
+  void Lee(TFuenteBytesMLR& canal, std::atomic<bool>* cancela, bool resincroniza);
   // Reads packets (the first realigned) until a start packet of kind
   // `tipo`, then its trailing bytes (4; 12 for 'R').
-  void Espera_Inicio(TFuenteBytesMLR& canal, bool* cancela, char tipo);
+  void Espera_Inicio(TFuenteBytesMLR& canal, std::atomic<bool>* cancela, char tipo);
   // Reads `n` records of the packet's kind and the 4 bytes after them.
   void Lee_Datos(TFuenteBytesMLR& canal, int n);
   // "npaq=<n> TX=<kind> tipoMsg=<type> numdatos=<records>"

@@ -117,7 +117,7 @@ void TProtocolo_MLR_Nmea::Sale_Modo_Transferencia(TPuertoCom& puerto) {
 }
 
 void TProtocolo_MLR_Nmea::Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int&,
-                                           bool* cancela, bool espera, DString& t2, DString& t3, DString&, int) {
+                                           std::atomic<bool>* cancela, bool espera, DString& t2, DString& t3, DString&, int) {
   puerto.Escape_Com(kSubirDTR);
   Sale_Modo_Transferencia(puerto);
   puerto.Envia_Bytes(kComandoIdentidad_MLR, -1);
@@ -190,7 +190,7 @@ int TProtocolo_MLR_Nmea::Num_Puntos_Track(TPuertoCom* puerto, int indice) {
 }
 
 void TProtocolo_MLR_Nmea::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto,
-                                      bool* cancela, bool, TVectorTracksDisp*) {
+                                      std::atomic<bool>* cancela, bool, TVectorTracksDisp*) {
   Sale_Modo_Transferencia(puerto);
   if (tracks.Numero() < 1 || !tracks.Ocupado(0)) Lanza_Error_Vectores_Dispositivo(7);
   TVolGPS& track = tracks[0];
@@ -243,7 +243,7 @@ void TProtocolo_MLR_Nmea::Envia_WPL(TPuertoCom& puerto, const TBaliza& baliza) {
   kt_platform::Pausa(500);
 }
 
-void TProtocolo_MLR_Nmea::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
+void TProtocolo_MLR_Nmea::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   sink.Envia(WM_GPS_TOTAL, uintptr_t(balizas.Numero()), 0);
   for (int i = 0; i < balizas.Numero(); ++i) {
     if (!balizas.Existe(i)) continue;
@@ -253,9 +253,9 @@ void TProtocolo_MLR_Nmea::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TP
   }
 }
 
-void TProtocolo_MLR_Nmea::Envia_Vuelos(TEventoGPS&, VectorP<TVolGPS>&, TPuertoCom&, bool*) {}
+void TProtocolo_MLR_Nmea::Envia_Vuelos(TEventoGPS&, VectorP<TVolGPS>&, TPuertoCom&, std::atomic<bool>*) {}
 
-void TProtocolo_MLR_Nmea::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
+void TProtocolo_MLR_Nmea::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   balizas.Vacia();
   sink.Envia(WM_GPS_TOTAL, 1000, 0);
   while (!Esta_Cancelado(cancela)) {
@@ -274,7 +274,7 @@ void TProtocolo_MLR_Nmea::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPu
   Lanza_Cancelado(ERROR_PR_FINAL);
 }
 
-void TProtocolo_MLR_Nmea::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool*) {
+void TProtocolo_MLR_Nmea::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, std::atomic<bool>*) {
   const int n = ruta.Numero_Balizas();
   const int k = n > 0 ? (n - 1) / 5 + 1 : 0;
   sink.Envia(WM_GPS_TOTAL, uintptr_t(n + k), 0);
@@ -291,10 +291,10 @@ void TProtocolo_MLR_Nmea::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom&
   }
 }
 
-void TProtocolo_MLR_Nmea::Bajar_Ruta(TEventoGPS&, VectorP<TRuta>&, TPuertoCom&, bool*) {}
+void TProtocolo_MLR_Nmea::Bajar_Ruta(TEventoGPS&, VectorP<TRuta>&, TPuertoCom&, std::atomic<bool>*) {}
 
 void TProtocolo_MLR_Nmea::Enviar_MapaVectorial(TEventoGPS& sink, TPuertoCom& puerto, TMapaVectorial* mapa,
-                                               bool* cancela) {
+                                               std::atomic<bool>* cancela) {
   if (!mapa) Lanza_NOP();
   std::vector<std::vector<TPuntoCoord>> lineas;
   mapa->Lineas(lineas);
@@ -302,7 +302,7 @@ void TProtocolo_MLR_Nmea::Enviar_MapaVectorial(TEventoGPS& sink, TPuertoCom& pue
 }
 
 void TProtocolo_MLR_Nmea::Envia_Lineas_MLR(TEventoGPS& sink, TPuertoCom& puerto,
-                                           const std::vector<std::vector<TPuntoCoord>>& lineas, bool* cancela) {
+                                           const std::vector<std::vector<TPuntoCoord>>& lineas, std::atomic<bool>* cancela) {
   sink.Envia(WM_GPS_TOTAL, 333, 0);
   for (const auto& linea : lineas) {
     for (size_t i = 0; i < linea.size(); ++i) {
@@ -399,7 +399,7 @@ int TProtocoloMLR::Entra_Modo_Paquetes(TEventoGPS& sink, TPuertoCom& puerto, cha
   return ms;
 }
 
-void TProtocoloMLR::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela,
+void TProtocoloMLR::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela,
                                 bool, TVectorTracksDisp* lista) {
   if (tracks.Numero() < 1 || !tracks.Ocupado(0)) Lanza_Error_Vectores_Dispositivo(7);
   // The device's number of the entry the user chose; -1 (none): the whole
@@ -416,7 +416,7 @@ void TProtocoloMLR::Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPue
   }
 }
 
-void TProtocoloMLR::Descarga_Track(TEventoGPS& sink, TVolGPS& track, TPuertoCom& puerto, bool* cancela,
+void TProtocoloMLR::Descarga_Track(TEventoGPS& sink, TVolGPS& track, TPuertoCom& puerto, std::atomic<bool>* cancela,
                                    int indice) {
   Sale_Modo_Transferencia(puerto);
   kt_platform::Pausa(200);
@@ -458,12 +458,12 @@ void TProtocoloMLR::Descarga_Track(TEventoGPS& sink, TVolGPS& track, TPuertoCom&
   track.Recalculate();
 }
 
-void TProtocoloMLR::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloMLR::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   TProtocolo_MLR_Nmea::Enviar_Balizas(sink, balizas, puerto, cancela);
   Verifica_Balizas_Enviadas(sink, balizas, puerto, cancela);
 }
 
-void TProtocoloMLR::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloMLR::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   try {
     Descarga_Balizas(sink, balizas, puerto, cancela);
   } catch (const TErrorQOR&) {
@@ -474,7 +474,7 @@ void TProtocoloMLR::Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCo
   }
 }
 
-void TProtocoloMLR::Descarga_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloMLR::Descarga_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   Sale_Modo_Transferencia(puerto);
   sink.Envia(WM_GPS_TOTAL, 10, 0);
   int inicio = 0;
@@ -505,7 +505,7 @@ void TProtocoloMLR::Descarga_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuert
   Sale_Modo_Transferencia(puerto);
 }
 
-void TProtocoloMLR::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela) {
+void TProtocoloMLR::Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, std::atomic<bool>* cancela) {
   TBalizas recibidas;
   sink.Envia(WM_GPS_TOTAL, 1000, 0);
   sink.Envia(WM_GPS_MLR, 0, 0);

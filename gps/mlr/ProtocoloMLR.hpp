@@ -38,20 +38,20 @@ class KT_API TProtocolo_MLR_Nmea : public TProtocoloNMEA {
  public:
   TProtocolo_MLR_Nmea();
 
-  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, bool* cancela,
+  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, std::atomic<bool>* cancela,
                         bool espera, DString& t2, DString& t3, DString& t4, int operacion) override;
   // Track points streamed as GPWPL "TR0000", "TR0001"... into the first
   // track of the vector.
-  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela, bool marca,
+  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela, bool marca,
                    TVectorTracksDisp* lista) override;
   // One GPWPL per waypoint, 500 ms apart.
-  void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
-  void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela) override;
+  void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
+  void Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   // The receiver's waypoint stream until a name comes again.
-  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
+  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   // The route points as GPWPL, then GPRTE sentences of 5 points.
-  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, bool* cancela) override;
-  void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela) override;
+  void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
+  void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   void Caracteristicas_Nmea(bool& opcion1, bool& opcion2) override;
   int Baudios_Defecto(TPuertoCom& puerto, int operacion, const TConfigPuerto& registro) override;
   bool Admite_Bajar_Track(TPuertoCom& puerto) override;
@@ -64,12 +64,12 @@ class KT_API TProtocolo_MLR_Nmea : public TProtocoloNMEA {
   bool Aviso_Operacion2(TPuertoCom& puerto, int operacion, DString& texto) override;
   // The map's lines (TMapaVectorialBase::Lineas) by Envia_Lineas_MLR; no
   // map is refused as the base refuses the operation ("NOP").
-  void Enviar_MapaVectorial(TEventoGPS& sink, TPuertoCom& puerto, TMapaVectorial* mapa, bool* cancela) override;
+  void Enviar_MapaVectorial(TEventoGPS& sink, TPuertoCom& puerto, TMapaVectorial* mapa, std::atomic<bool>* cancela) override;
 
   // Map lines as GPWPL commands (the first point of a line flagged), each
   // followed by 500 ms.
   void Envia_Lineas_MLR(TEventoGPS& sink, TPuertoCom& puerto, const std::vector<std::vector<TPuntoCoord>>& lineas,
-                        bool* cancela);
+                        std::atomic<bool>* cancela);
   // Points the device holds for track `indice` (below 1: its whole log).
   // Without the logger flag 8000; without a port 32000.
   virtual int Num_Puntos_Track(TPuertoCom* puerto, int indice);
@@ -89,14 +89,14 @@ class KT_API TProtocoloMLR : public TProtocolo_MLR_Nmea {
   TProtocoloMLR();
 
   // Track points in packet mode at the validated rate.
-  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela, bool marca,
+  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela, bool marca,
                    TVectorTracksDisp* lista) override;
   // Then checks the upload against a download of the device's waypoints.
-  void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
+  void Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   // Waypoints in packet mode.
-  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela) override;
+  void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   // Waypoints and routes from the NMEA stream.
-  void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, bool* cancela) override;
+  void Bajar_Ruta(TEventoGPS& sink, VectorP<TRuta>& rutas, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   void Apagar_GPS(TPuertoCom& puerto) override;
   bool Admite_Preguntar_Version(TPuertoCom& puerto) override;
   bool Admite_Bajar_Waypoints(TPuertoCom& puerto) override;
@@ -116,7 +116,7 @@ class KT_API TProtocoloMLR : public TProtocolo_MLR_Nmea {
   // Sends the switch, moves the port to the rate: the milliseconds the
   // port took.
   int Entra_Modo_Paquetes(TEventoGPS& sink, TPuertoCom& puerto, char tipo, int& inicio_ms);
-  void Descarga_Track(TEventoGPS& sink, TVolGPS& track, TPuertoCom& puerto, bool* cancela, int indice);
-  void Descarga_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, bool* cancela);
+  void Descarga_Track(TEventoGPS& sink, TVolGPS& track, TPuertoCom& puerto, std::atomic<bool>* cancela, int indice);
+  void Descarga_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto, std::atomic<bool>* cancela);
   void Vuelve_A_NMEA(TPuertoCom& puerto);
 };

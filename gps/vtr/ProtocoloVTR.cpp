@@ -200,7 +200,7 @@ bool TProtocolo_VTR::Login(TMonitorProc* monitor, DString& error) {
   return true;
 }
 
-bool TProtocolo_VTR::ConectaP(TEventoGPS&, TPuertoCom&, DString& identidad, bool*, int&, int, DString&, DString&,
+bool TProtocolo_VTR::ConectaP(TEventoGPS&, TPuertoCom&, DString& identidad, std::atomic<bool>*, int&, int, DString&, DString&,
                               DString&, bool, TErrorPr& error) {
   estado_.hora_servidor = 0;
   DString sesion;
@@ -407,7 +407,7 @@ bool TProtocolo_VTR::Envia_Punto(TPuertoCom&, const TDatosGPSActual&, bool) {
   Lanza_ErrorPr(ERROR_PR_FINAL, " TProtocolo_VTR::Envia_Punto no debug!", "");
 }
 
-void TProtocolo_VTR::Bajar_Track(TEventoGPS&, VectorP<TVolGPS>&, TPuertoCom&, bool*, bool, TVectorTracksDisp*) {}
+void TProtocolo_VTR::Bajar_Track(TEventoGPS&, VectorP<TVolGPS>&, TPuertoCom&, std::atomic<bool>*, bool, TVectorTracksDisp*) {}
 int TProtocolo_VTR::Baudios_Defecto(TPuertoCom&, int, const TConfigPuerto&) { return -1; }
 bool TProtocolo_VTR::Admite_Tiempo_Real(TPuertoCom&) { return true; }
 bool TProtocolo_VTR::Requiere_Activar_Puerto() { return false; }

@@ -34,7 +34,7 @@ class KT_API TProtocolo_VTR : public TProtocolo {
   ~TProtocolo_VTR() override;
 
   // Logs in (a session younger than 60 s is reused): identity "Kartovel VTR".
-  bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, bool* cancela, int& entero,
+  bool ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& identidad, std::atomic<bool>* cancela, int& entero,
                 int operacion, DString& id2, DString& id3, DString& id4, bool espera,
                 TErrorPr& error) override;
   // One poll: waits the poll interval, asks the server for the state (first
@@ -44,7 +44,7 @@ class KT_API TProtocolo_VTR : public TProtocolo {
                              TErrorPr& error, TEventoGPS* sink) override;
   // Throws code 0: nothing is sent to the service.
   bool Envia_Punto(TPuertoCom& puerto, const TDatosGPSActual& dato, bool marca) override;
-  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, bool* cancela, bool marca,
+  void Bajar_Track(TEventoGPS& sink, VectorP<TVolGPS>& tracks, TPuertoCom& puerto, std::atomic<bool>* cancela, bool marca,
                    TVectorTracksDisp* lista) override;
   int Baudios_Defecto(TPuertoCom& puerto, int operacion, const TConfigPuerto& registro) override;
   bool Admite_Tiempo_Real(TPuertoCom& puerto) override;

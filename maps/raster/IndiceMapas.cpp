@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -236,12 +237,82 @@ void TIndiceMapas::Guarda_Fichero_Indice() {
 
 bool TIndiceMapas::Construyendo() { return construyendo.load(); }
 
-TUsoIndiceMapas::TUsoIndiceMapas(TIndiceMapas* indice) {
-  if (indice && indice->bloqueo_listas.try_lock()) indice_ = indice;
+namespace {
+
+// The index lists a thread holds, and how.
+struct TTenencia {
+  const TIndiceMapas* indice;
+  bool sola;       // alone (a change or a build), else shared
+  bool construye;  // by a build
+  int usos;        // nested holdings
+};
+thread_local std::vector<TTenencia> tenencias;
+
+TTenencia* Tenencia(const TIndiceMapas* indice) {
+  for (TTenencia& t : tenencias)
+    if (t.indice == indice) return &t;
+  return nullptr;
+}
+
+}  // namespace
+
+bool TIndiceMapas::Toma_Listas(TModoListas modo) {
+  if (TTenencia* t = Tenencia(this)) {
+    // Within a build nothing is free; a change needs the lists alone.
+    const bool libre = !t->construye && (modo == TModoListas::Leer || t->sola);
+    if (libre) ++t->usos;
+    return libre;
+  }
+  switch (modo) {
+    case TModoListas::Leer:
+      // A waiting change goes first; a build is never waited for.
+      for (;;) {
+        if (construyendo) return false;
+        if (cambios_pendientes == 0 && bloqueo_listas.try_lock_shared()) break;
+        std::this_thread::yield();
+      }
+      break;
+    case TModoListas::Cambiar:
+      ++cambios_pendientes;
+      for (;;) {
+        if (construyendo) {
+          --cambios_pendientes;
+          return false;
+        }
+        if (bloqueo_listas.try_lock()) break;
+        std::this_thread::yield();
+      }
+      break;
+    case TModoListas::Cambiar_Tras_Construccion:
+    case TModoListas::Construir:
+      ++cambios_pendientes;
+      bloqueo_listas.lock();
+      break;
+  }
+  tenencias.push_back({this, modo != TModoListas::Leer, modo == TModoListas::Construir, 1});
+  return true;
+}
+
+void TIndiceMapas::Suelta_Listas() {
+  TTenencia* t = Tenencia(this);
+  if (!t || --t->usos > 0) return;
+  const bool sola = t->sola;
+  tenencias.erase(tenencias.begin() + (t - tenencias.data()));
+  if (sola) {
+    bloqueo_listas.unlock();
+    --cambios_pendientes;
+  } else {
+    bloqueo_listas.unlock_shared();
+  }
+}
+
+TUsoIndiceMapas::TUsoIndiceMapas(TIndiceMapas* indice, bool cambia) {
+  if (indice && indice->Toma_Listas(cambia ? TIndiceMapas::TModoListas::Cambiar : TIndiceMapas::TModoListas::Leer))
+    indice_ = indice;
 }
 
 TUsoIndiceMapas::~TUsoIndiceMapas() {
-  if (indice_) indice_->bloqueo_listas.unlock();
+  if (indice_) indice_->Suelta_Listas();
 }
 
 void TIndiceMapas::Crea_Indice(TMonitorProc* monitor, bool forzar) {
@@ -249,7 +320,8 @@ void TIndiceMapas::Crea_Indice(TMonitorProc* monitor, bool forzar) {
   struct Libera {
     ~Libera() { construyendo = false; }
   } libera;
-  std::lock_guard<std::recursive_mutex> listas(bloqueo_listas);
+  TTomaListas listas(*this, TModoListas::Construir);
+  if (!listas.Tomada()) return;
   const DString relieves = config_global.Relieves.Copia();
   nombre_indice = TStringNomFitx("indexmap.dat");
   nombre_indice.Set_Path_Exe();
@@ -496,7 +568,11 @@ void TIndiceMapas::Anyade_Chart_Lista_Marcos(const TStringNomFitx& nombre) {
     return;
   }
   // Read first, then the lists under their lock.
-  std::lock_guard<std::recursive_mutex> listas(bloqueo_listas);
+  TTomaListas listas(*this, TModoListas::Cambiar_Tras_Construccion);
+  if (!listas.Tomada()) {
+    delete m;
+    return;
+  }
   for (int i = mapas.Numero() - 1; i >= 0; --i)
     if (mapas[i].nombre == nombre) {
       mapas.Quita(i);
@@ -506,8 +582,8 @@ void TIndiceMapas::Anyade_Chart_Lista_Marcos(const TStringNomFitx& nombre) {
 }
 
 void TIndiceMapas::Elimina_Chart(const TStringNomFitx& nombre) {
-  std::lock_guard<std::recursive_mutex> listas(bloqueo_listas);
-  for (int i = mapas.Numero() - 1; i >= 0; --i)
+  TTomaListas listas(*this, TModoListas::Cambiar_Tras_Construccion);
+  for (int i = listas.Tomada() ? mapas.Numero() - 1 : -1; i >= 0; --i)
     if (mapas[i].nombre == nombre) {
       mapas.Quita(i);
       Guarda_Fichero_Indice();
@@ -685,7 +761,8 @@ unsigned TIndiceMapas::Memoria_Total_Lista_Mapas() {
 }
 
 void TIndiceMapas::Cambia_Datums_Todo(int de, int a) {
-  std::lock_guard<std::recursive_mutex> listas(bloqueo_listas);
+  TTomaListas listas(*this, TModoListas::Cambiar_Tras_Construccion);
+  if (!listas.Tomada()) return;
   for (int i = 0; i < mapas.Numero(); ++i) mapas[i].Cambia_Datums_Todo(de, a);
   for (int i = 0; i < dems.Numero(); ++i) dems[i].Cambia_Datums_Todo(de, a);
 }

@@ -12,18 +12,27 @@
 //   record (Tdem::Graba_Indice), file date; object count, per object: name,
 //   kind, west, south, east, north [degrees], file date.
 //
-// One build at a time (a process-wide busy flag). A build holds the lists'
-// lock throughout; code on other threads (the user interface while a build
-// runs on the slow-task thread) walks the lists only under TUsoIndiceMapas,
-// which never waits for a build, and keeps no pointer into them past it.
-// The hand changes (Anyade_Chart_Lista_Marcos, Anyade_Chart_Lista_DEMs,
-// Elimina_Chart) and Cambia_Datums_Todo take the lock themselves, waiting
-// for a running build to end; every other operation expects its caller to
-// hold TUsoIndiceMapas.
+// Threads: one build at a time (a process-wide busy flag). The lists have
+// one lock that readers share and a change holds alone. A build holds it
+// alone throughout, and a reader that finds a build running (on another
+// thread, or the build's own thread nesting a use) is not let in: it
+// answers as empty, the rule of every operation while a build runs. A
+// reader never waits for a build and is never turned away by another
+// reader; it waits only for a hand change to end. Code outside this class
+// walks the lists only under TUsoIndiceMapas (readers), or removes an entry
+// in memory under TUsoIndiceMapas(indice, true), and keeps no pointer into
+// them past it. The hand changes (Anyade_Chart_Lista_Marcos,
+// Anyade_Chart_Lista_DEMs, Elimina_Chart) and Cambia_Datums_Todo take the
+// lock alone themselves, waiting for readers and for a running build to
+// end; on a thread that holds the lists as a reader (or inside a build)
+// they change nothing, since the lock cannot be had alone there. The
+// searches and the other operations take no lock: their callers hold
+// TUsoIndiceMapas.
 #pragma once
 
 #include <cstdint>
-#include <mutex>
+#include <atomic>
+#include <shared_mutex>
 
 #include "base/StringNomFitx.hpp"
 #include "base/Temps.hpp"
@@ -128,7 +137,32 @@ public:
 
 private:
   friend class TUsoIndiceMapas;
-  std::recursive_mutex bloqueo_listas;  // held by a build throughout
+  // How a thread takes the lists: to read (shared), to change them in
+  // memory (alone, never waiting for a build), for a hand change (alone,
+  // after a running build) or for a build.
+  enum class TModoListas { Leer, Cambiar, Cambiar_Tras_Construccion, Construir };
+  // False when the lists are not to be used (see the threads above); a
+  // thread that holds them already nests.
+  bool Toma_Listas(TModoListas modo);
+  void Suelta_Listas();
+  class TTomaListas {
+  public:
+    TTomaListas(TIndiceMapas& indice, TModoListas modo) : indice_(indice), tomada_(indice.Toma_Listas(modo)) {}
+    ~TTomaListas() {
+      if (tomada_) indice_.Suelta_Listas();
+    }
+    TTomaListas(const TTomaListas&) = delete;
+    TTomaListas& operator=(const TTomaListas&) = delete;
+    bool Tomada() const { return tomada_; }
+
+  private:
+    TIndiceMapas& indice_;
+    const bool tomada_;
+  };
+  std::shared_mutex bloqueo_listas;
+  // Changes (builds included) waiting for the lists or holding them: new
+  // readers let them in first.
+  std::atomic<int> cambios_pendientes{0};
 
   bool Abre_Fichero_Indice();
   void Guarda_Fichero_Indice();
@@ -164,12 +198,14 @@ private:
   static void Inserta_Por_Escala(VectorP<TMapa>& resultado, TMapa& m);
 };
 
-// The index lists held against a rebuild for this scope. While a build on
-// another thread refills them nothing is held and Libre() is false: the
-// caller then leaves the lists alone.
+// The index lists held against a rebuild for this scope: shared with
+// other readers, or alone with `cambia` (for a removal in memory). While a
+// build runs nothing is held and Libre() is false: the caller then leaves
+// the lists alone. A use nested on one thread shares the outer one; a
+// change nested in a read is not free.
 class KT_API TUsoIndiceMapas {
 public:
-  explicit TUsoIndiceMapas(TIndiceMapas* indice);
+  explicit TUsoIndiceMapas(TIndiceMapas* indice, bool cambia = false);
   ~TUsoIndiceMapas();
   TUsoIndiceMapas(const TUsoIndiceMapas&) = delete;
   TUsoIndiceMapas& operator=(const TUsoIndiceMapas&) = delete;

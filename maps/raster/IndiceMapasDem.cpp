@@ -103,7 +103,11 @@ void TIndiceMapas::Anyade_Chart_Lista_DEMs(const TStringNomFitx& nombre) {
     return;
   }
   // Read first, then the lists under their lock.
-  std::lock_guard<std::recursive_mutex> listas(bloqueo_listas);
+  TTomaListas listas(*this, TModoListas::Cambiar_Tras_Construccion);
+  if (!listas.Tomada()) {
+    delete d;
+    return;
+  }
   for (int i = dems.Numero() - 1; i >= 0; --i) {
     if (dems[i].nombre == nombre) {
       dems.Quita(i);

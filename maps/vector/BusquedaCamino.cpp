@@ -1660,7 +1660,7 @@ bool Busca(TRedMapa& red, int inicio, int destino, double rumbo, TRuta& ruta, do
         monitor->Pon_Pos(std::max(0, static_cast<int>(b.D - b.R)));
         DString t;
         t << static_cast<int>(b.R * 0.001) << "Km " << b.vivos;
-        monitor->texto_detalle = t;
+        monitor->Pon_Texto_Detalle(t.c_str());
         if (monitor->HayStop()) {
           estadistica.pasos = pasos;
           red.Limpia_Marcas();
@@ -1745,7 +1745,7 @@ bool Calcula_y_Construye(TRedMapa& red, TDadesCamiCurt& datos, int inicio, int d
                       datos.error, 2.0))
       return false;
   }
-  if (datos.monitor) datos.monitor->texto_proceso = "Making the route...";
+  if (datos.monitor) datos.monitor->Pon_Texto_Proceso("Making the route...");
   Construye_Ruta(red, datos, modo);
   return true;
 }
@@ -1979,7 +1979,7 @@ bool Calcula_Ruta_Red(TRedMapa& red, TDadesCamiCurt& datos, double limite, TRuta
                       int modo, bool* sin_referencia) {
   if (sin_referencia) *sin_referencia = false;
   if (datos.monitor) {
-    datos.monitor->texto_proceso = "Searching...";
+    datos.monitor->Pon_Texto_Proceso("Searching...");
     datos.monitor->Pon_Pos(0);
   }
   TCriticalSectionQOREntra entra(red.Bloqueo());
@@ -2010,7 +2010,7 @@ bool Calcula_Ruta_Red(TRedMapa& red, TDadesCamiCurt& datos, double limite, TRuta
     datos.en_carretera = 0;
     return true;
   }
-  if (datos.monitor) datos.monitor->texto_proceso = "Calculating the route...";
+  if (datos.monitor) datos.monitor->Pon_Texto_Proceso("Calculating the route...");
   return Calcula_Camino(red, datos, nodo_inicio, ref_inicio, nodo_destino, ref_destino,
                         corredor.get(), modo);
 }

@@ -332,6 +332,10 @@ TFrameGraficasInferior_Track& TFrameGraficasInferior_Track::operator=(const TFra
 TFrameGraficasInferior_Track::~TFrameGraficasInferior_Track() = default;
 
 bool TFrameGraficasInferior_Track::Recalcula_Ruta() {
+  // The mobile and the document's track list (a port thread adds a new
+  // mobile's track) under the fleet lock.
+  std::optional<TBloqueoFlota> flota;
+  if (datos) flota.emplace(datos->control_flota);
   TVolGPS* track = nullptr;
   TDatosMovilMovingMap* m = Movil();
   if (m && m->vuelo) {

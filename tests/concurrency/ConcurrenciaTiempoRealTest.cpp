@@ -94,7 +94,7 @@ class ProtocoloGuion : public TProtocolo {
  public:
   ProtocoloGuion(const char* nombre, bool usa_puerto, std::vector<Paso> guion, Paso resto)
       : TProtocolo(nombre, "GUI"), usa_puerto_(usa_puerto), guion_(std::move(guion)), resto_(resto) {}
-  bool ConectaP(TEventoGPS&, TPuertoCom&, DString& identidad, bool*, int&, int, DString&, DString&, DString&,
+  bool ConectaP(TEventoGPS&, TPuertoCom&, DString& identidad, std::atomic<bool>*, int&, int, DString&, DString&, DString&,
                 bool, TErrorPr&) override {
     identidad = "GUION";
     return true;

@@ -11,10 +11,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -209,6 +212,37 @@ TEST_F(Ostrel, WaitsForABusyProgram) {
   EXPECT_EQ(Cliente({"init", "exec", "1", "exec", "2", "exec", "3"}),
             (std::vector<std::string>{"0", "0", "0", "0"}));
   EXPECT_EQ(Log(), "F|0\nF|0\nI|1\nI|2\nI|3\n");
+}
+
+// A program hung with its class socket open: connections are taken and
+// never answered. The start looks for the window for at most the start's
+// 10 s, takes the program that holds the class for there (no second
+// program is started) and answers 7: no reply.
+TEST_F(Ostrel, AProgramThatNeverAnswersGivesNoReplyWithinTheStartTime) {
+  const std::string arranques = prog() + "/arranques";
+  const std::string programa = prog() + "/colgado";
+  kt_test::WriteFile(programa, "#!/bin/sh\necho x >> '" + arranques + "'\n");
+  fs::permissions(programa, fs::perms::owner_all, fs::perm_options::replace);
+  ASSERT_TRUE(kt_platform::RegistryWrite("HKLM\\SOFTWARE\\Kartovel\\General", "Path_EXE",
+                                         kt_platform::FromSystemPath(programa)));
+  std::string ruta, error;
+  ASSERT_TRUE(kt_platform::RutaSocketClase("VANTOQUIVETMAINW", ruta, error)) << error;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, ruta.c_str(), sizeof a.sun_path - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << ruta;
+  ASSERT_EQ(listen(fd, 16), 0);
+  const auto t0 = std::chrono::steady_clock::now();
+  const std::vector<std::string> salida = Cliente({"init"});
+  const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - t0);
+  close(fd);
+  unlink(ruta.c_str());
+  EXPECT_EQ(salida, std::vector<std::string>{"7"});
+  // The start's 10 s and the reply's 3 s.
+  EXPECT_LE(segundos.count(), 13);
+  EXPECT_FALSE(fs::exists(arranques)) << "a second program was started";
 }
 
 // The library against the engine itself: a headless host of the document

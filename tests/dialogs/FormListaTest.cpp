@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <functional>
 #include <memory>
 #include <string>
@@ -643,6 +645,37 @@ TEST_F(Listas, NoMapAtThePointGivesAnEmptyTableAndNoAnswer) {
   EXPECT_TRUE(Execute_Mapas_Disponibles(&visor, dentro, fichero));
   EXPECT_EQ(nombres.size(), 2u);
   EXPECT_NE(fichero, "untouched");
+}
+
+// The rows are the form's own: an index build on another thread runs to
+// its end while the dialog is open, and the rows still name the maps and
+// their scales, and answer a file.
+TEST_F(Listas, TheMapsAtAPointLetTheIndexBeRebuiltWhileTheDialogIsOpen) {
+  Mapas();
+  TPuntoCoord dentro;
+  ASSERT_TRUE(kt_test::Utm31().Proyeccion_a_Coords2D(vector2D(kEsquina.x + 500, kEsquina.y - 500), dentro, -1));
+  VectorP<DString> carpetas(1, 1, true);
+  carpetas.Inserta_En_VectorP(new DString(kp::FromSystemPath(dir.path()).c_str()), -1);
+  doc.indice_mapas->carpetas_prueba = &carpetas;
+  std::future<void> construccion;
+  bool construida = false;
+  std::vector<std::string> nombres, escalas;
+  Paso([&] {
+    construccion = std::async(std::launch::async, [this] { doc.indice_mapas->Crea_Indice(nullptr, true); });
+    construida = construccion.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    nombres = Columna(0);
+    escalas = Columna(1);
+  });
+  TocaFila(0, true);
+  TStringNomFitx fichero;
+  EXPECT_TRUE(Execute_Mapas_Disponibles(&visor, dentro, fichero));
+  construccion.get();
+  doc.indice_mapas->carpetas_prueba = nullptr;
+  EXPECT_TRUE(construida) << "the build waited for the dialog";
+  EXPECT_EQ(nombres, (std::vector<std::string>{"m40.imp", "m80.imp"}));
+  ASSERT_EQ(escalas.size(), 2u);
+  EXPECT_NE(escalas[0], escalas[1]);
+  EXPECT_NE(DString(fichero.c_str()).strstr("m40.imp"), -1) << fichero.c_str();
 }
 
 // --- the pictures ---

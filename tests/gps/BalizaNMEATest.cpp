@@ -319,7 +319,7 @@ TEST_F(BalizaNMEA, LongTextsAreCutToTheSentenceLength) {
 class Dispositivo : public TProtocolo {
  public:
   Dispositivo() : TProtocolo("Test", "T") {}
-  void Bajar_Balizas(TEventoGPS&, TBalizas& balizas, TPuertoCom&, bool*) override {
+  void Bajar_Balizas(TEventoGPS&, TBalizas& balizas, TPuertoCom&, std::atomic<bool>*) override {
     for (const TBaliza& b : guardadas) balizas.Anyade(*new TBaliza(b), -1, false);
   }
   int Baudios_Defecto(TPuertoCom&, int, const TConfigPuerto&) override { return -1; }

@@ -166,7 +166,7 @@ TEST_F(Catalogo, UsbRefusedBeforeAnyPortOpens) {
   kt_test::SinkRegistro sink;
   DString id, a, b, c;
   int entero = 0;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   TErrorPr error;
   EXPECT_FALSE(LProtocolos.ConectaL(&sink, id, &cancela, entero, 14, 0, com, true, a, b, c, error));
   EXPECT_EQ(ERROR_PR_FINAL, error.Codigo);
@@ -220,7 +220,7 @@ TEST_F(Catalogo, PortSearchFindsTheReceiver) {
   kt_test::SinkRegistro sink;
   DString id, a, b, c;
   int entero = 0;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   TErrorPr error;
   const bool ok = LProtocolos.ConectaL(&sink, id, &cancela, entero, 14, 0, com, false, a, b, c, error);
   ASSERT_TRUE(ok) << error.Texto.c_str();
@@ -244,7 +244,7 @@ TEST_F(Catalogo, SearchOverSilentPortsFails) {
   TPuertoCom com;
   DString id, a, b, c;
   int entero = 0;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   TErrorPr error;
   EXPECT_FALSE(LProtocolos.ConectaL(nullptr, id, &cancela, entero, 14, 0, com, false, a, b, c, error));
   EXPECT_EQ(ERROR_PR_FINAL, error.Codigo);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "services/IdiomaGPS.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
+#include "gps/Protocolo.hpp"
 #include "gps/PuertoCom.hpp"
 #include "gps/TracksDisp.hpp"
 
@@ -58,7 +63,7 @@ class LoggersMLR : public kt_test::ConDatums {
   kt_test::EscalaPausas escala{0.2};
   TPuertoCom puerto;
   SinkNulo sink;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
 };
 
 TEST_F(LoggersMLR, TrackDownloadRatesTable) {
@@ -156,7 +161,7 @@ TEST_F(LoggersMLR, MuzzyTrackListTable) {
     emu.info_tracks[3] = Comando_MLR("$PMLR,TRACKINFO,0003,80,991231235959,");
     TProtocolo_MuzzyLogger muzzy;
     TVectorTracksDisp lista;
-    muzzy.Lista_Tracks_Disp(puerto, lista);
+    muzzy.Lista_Tracks_Disp(puerto, lista, nullptr);
     ASSERT_EQ(int(c.nombres.size()), lista.Numero());
     for (int i = 0; i < lista.Numero(); ++i) {
       EXPECT_EQ(c.nombres[size_t(i)], lista[i].Nombre.c_str());
@@ -170,11 +175,37 @@ TEST_F(LoggersMLR, MuzzyTrackListTable) {
   TProtocolo_MuzzyLogger muzzy;
   TVectorTracksDisp lista;
   try {
-    muzzy.Lista_Tracks_Disp(puerto, lista);
+    muzzy.Lista_Tracks_Disp(puerto, lista, nullptr);
     ADD_FAILURE() << "listed without an answer";
   } catch (const TErrorPr& e) {
     EXPECT_EQ(ERROR_PR_REINTENTABLE, e.Codigo);
   }
+}
+
+// A device that counts a million tracks: the listing asks track after
+// track (each one exchange over the port) until the operation is
+// cancelled, then ends with the entries made so far.
+TEST_F(LoggersMLR, MuzzyTrackListingEndsWhenCancelled) {
+  Abre(57600);
+  EmuladorMLR emu(ptys[0].master);
+  emu.num_tracks = 1000000;
+  for (int i = 1; i <= 3; ++i)
+    emu.info_tracks[i] = Comando_MLR("$PMLR,TRACKINFO,000" + std::to_string(i) + ",120,241007101530,");
+  TProtocolo_MuzzyLogger muzzy;
+  TVectorTracksDisp lista;
+  auto listado = std::async(std::launch::async, [&] { muzzy.Lista_Tracks_Disp(puerto, lista, &cancela); });
+  const std::string tercero = Comando_MLR("$PMLR,58,02,0003,").substr(0, 21);
+  EXPECT_EQ(tercero, emu.Ultimo_Comando(tercero, 60000));
+  Pon_Cancelado(&cancela, true);
+  if (listado.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    // The listing would go on for days: the process cannot wait for it.
+    std::fprintf(stderr, "the cancelled listing of a million tracks went on\n");
+    std::_Exit(1);
+  }
+  listado.get();
+  EXPECT_GE(lista.Numero(), 3);
+  EXPECT_LE(lista.Numero(), 5);
+  EXPECT_STREQ("2024-10-07 10:15:30", lista[0].Nombre.c_str());
 }
 
 TEST_F(LoggersMLR, ChosenTrackIsAskedByNumber) {

@@ -112,7 +112,7 @@ class Testigo : public TEventoGPS, public TFlotaTiempoReal {
 class ProtocoloSinRed : public TProtocolo {
  public:
   ProtocoloSinRed() : TProtocolo("Sin red", "SRD") {}
-  bool ConectaP(TEventoGPS&, TPuertoCom&, DString& identidad, bool*, int&, int, DString&, DString&, DString&, bool,
+  bool ConectaP(TEventoGPS&, TPuertoCom&, DString& identidad, std::atomic<bool>*, int&, int, DString&, DString&, DString&, bool,
                 TErrorPr&) override {
     identidad = "SRD";
     return true;

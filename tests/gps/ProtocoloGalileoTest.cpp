@@ -90,11 +90,11 @@ class Galileo : public kt_test::ConDatums {
   }
   int master() { return ptys[0].master; }
   // The flight record the driver downloads, with the galileo.igc copy.
-  Fallo Baja(const GuionBrauniger& guion, TVolGPS*& track, bool* cancela = nullptr) {
+  Fallo Baja(const GuionBrauniger& guion, TVolGPS*& track, std::atomic<bool>* cancela = nullptr) {
     kt_test::EmuladorBrauniger emu(master(), guion);
     tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
     track = &tracks[0];
-    bool propio = false;
+    std::atomic<bool> propio{false};
     return Error_De([&] { p.Bajar_Track(sink, tracks, puerto, cancela ? cancela : &propio, false, nullptr); });
   }
   std::string Copia_IGC() { return kt_test::ReadFile(temporal_.file("galileo.igc")); }
@@ -153,7 +153,7 @@ TEST_F(Galileo, IdentityTable) {
     kt_test::EmuladorBrauniger emu(master(), g);
     DString identidad, t2, t3, t4;
     int entero = 0;
-    bool cancela = false;
+    std::atomic<bool> cancela{false};
     sink.mensajes.clear();
     const Fallo f =
         Error_De([&] { p.Pregunta_Version(sink, identidad, puerto, entero, &cancela, false, t2, t3, t4, 4); });
@@ -177,7 +177,7 @@ TEST_F(Galileo, TheConnectLoopDoesNotTakeAFailedAnswerAsAnIdentity) {
   kt_test::EmuladorBrauniger emu(master(), g);
   DString identidad, t2, t3, t4;
   int entero = 0;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   TErrorPr error;
   EXPECT_FALSE(p.ConectaP(sink, puerto, identidad, &cancela, entero, 4, t2, t3, t4, true, error));
   EXPECT_STREQ("Error Galileo-2", error.Texto.c_str());
@@ -229,7 +229,7 @@ TEST_F(Galileo, FlightRecordTable) {
 TEST_F(Galileo, WithoutAnswerTheRequestRepeatsUntilTheCancel) {
   GuionBrauniger g;  // never answers
   kt_test::EmuladorBrauniger emu(master(), g);
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   std::thread usuario([&] {
     const auto t0 = kt_test::Clock::now();
     while (emu.Pedidos_IGC() < 3 && kt_test::ElapsedMs(t0) < 10000)
@@ -255,7 +255,7 @@ TEST_F(Galileo, ACancelAfter6000CharactersKeepsAndReadsThem) {
   g.igc = igc;
   g.igc_hasta = corte;
   kt_test::EmuladorBrauniger emu(master(), g);
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   std::thread usuario([&] {
     while (!emu.IGC_Enviado()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -283,7 +283,7 @@ TEST_F(Galileo, WaypointsUpOneSentenceEach) {
     g.xoff_ms = xoff;
     kt_test::EmuladorBrauniger emu(master(), g);
     sink.mensajes.clear();
-    bool cancela = false;
+    std::atomic<bool> cancela{false};
     const auto t0 = kt_test::Clock::now();
     p.Enviar_Balizas(sink, balizas, puerto, &cancela);
     const long ms = kt_test::ElapsedMs(t0);
@@ -333,7 +333,7 @@ TEST_F(Galileo, WaypointsDownTable) {
     g.wps = c.lineas;
     kt_test::EmuladorBrauniger emu(master(), g);
     TBalizas balizas;
-    bool cancela = false;
+    std::atomic<bool> cancela{false};
     const Fallo f = Error_De([&] { p.Bajar_Balizas(sink, balizas, puerto, &cancela); });
     EXPECT_EQ(c.error, f.texto);
     ASSERT_EQ(int(c.nombres.size()), balizas.Numero());
@@ -358,7 +358,7 @@ TEST_F(Galileo, ARouteOfThreePointsGoesInSevenSteps) {
   AjusteEntero modo(config_global.Mode_Sending_Names, 1);
   GuionBrauniger g;
   kt_test::EmuladorBrauniger emu(master(), g);
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   p.Enviar_Ruta(sink, ruta, puerto, &cancela);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const auto frases = emu.Frases();
@@ -402,7 +402,7 @@ TEST_F(Galileo, RoutesDownTable) {
     g.rts = c.rts;
     kt_test::EmuladorBrauniger emu(master(), g);
     VectorP<TRuta> rutas(4, 4, true);
-    bool cancela = false;
+    std::atomic<bool> cancela{false};
     const Fallo f = Error_De([&] { p.Bajar_Ruta(sink, rutas, puerto, &cancela); });
     EXPECT_EQ(c.error, f.texto);
     if (*c.error) continue;
@@ -476,7 +476,7 @@ TEST_F(Galileo, NamesCapabilitiesAndNotices) {
   }
   EXPECT_STRNE("", Idioma_Comm[10]);
   EXPECT_STRNE("", Idioma_Comm[11]);
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   EXPECT_EQ("It is not possible to send tracks to this GPS.",
             Error_De([&] { p.Envia_Vuelos(sink, tracks, puerto, &cancela); }).texto);
   bool nop = false;

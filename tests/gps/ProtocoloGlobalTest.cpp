@@ -78,7 +78,7 @@ class Autodeteccion : public kt_test::ConDatums {
   TProtocoloGlobal global;
   kt_test::SinkRegistro sink;
   DString identidad;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   TErrorPr error;
 };
 

@@ -70,7 +70,7 @@ class Graviter : public kt_test::ConDatums {
   // A flight decoded from memory into `track`.
   void Decodifica(const std::string& vuelo, TVolGPS& track) {
     int presupuesto = int(vuelo.size());
-    bool cancela = false;
+    std::atomic<bool> cancela{false};
     g.Lee_Vuelo(sink, track, nullptr, &cancela, presupuesto,
                 reinterpret_cast<const uint8_t*>(vuelo.data()));
   }
@@ -95,7 +95,7 @@ class GraviterPty : public Graviter {
   // Identifies the instrument (wait flag clear).
   std::string Identifica(DString& identidad, DString& t2, DString& t3, bool espera = false) {
     int entero = 0;
-    bool cancela = false;
+    std::atomic<bool> cancela{false};
     DString t4;
     return Texto_Error_De([&] { g.Pregunta_Version(sink, identidad, puerto, entero, &cancela, espera, t2, t3, t4, 2); });
   }
@@ -307,7 +307,7 @@ TEST_F(Graviter, MemoryWalkTable) {
     std::vector<uint8_t> buffer(2 * size_t(L) + 10);
     std::copy(c.imagen.begin(), c.imagen.end(), buffer.begin());
     VectorP<TVolGPS> tracks(4, 4, true);
-    bool cancela = false;
+    std::atomic<bool> cancela{false};
     const std::string e =
         Texto_Error_De([&] { g.Lee_Memoria(sink, tracks, &cancela, true, c.inicio, buffer.data(), L); });
     EXPECT_EQ(0u, e.find(c.error)) << e;
@@ -367,7 +367,7 @@ TEST_F(GraviterPty, ModelsDecideTheChoicesAndTheDownload) {
   {
     SCOPED_TRACE("before any identity: two choices");
     TVectorTracksDisp lista;
-    g.Lista_Tracks_Disp(puerto, lista);
+    g.Lista_Tracks_Disp(puerto, lista, nullptr);
     ASSERT_EQ(2, lista.Numero());
     EXPECT_STREQ(Idioma_Comm[22], lista[0].Nombre.c_str());
     EXPECT_EQ(1, lista[0].Numero);
@@ -382,11 +382,11 @@ TEST_F(GraviterPty, ModelsDecideTheChoicesAndTheDownload) {
     DString identidad, t2, t3;
     ASSERT_EQ("", Identifica(identidad, t2, t3));
     TVectorTracksDisp lista;
-    g.Lista_Tracks_Disp(puerto, lista);
+    g.Lista_Tracks_Disp(puerto, lista, nullptr);
     EXPECT_EQ(0, lista.Numero());
     VectorP<TVolGPS> tracks(2, 2, true);
     tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
-    bool cancela = false;
+    std::atomic<bool> cancela{false};
     g.Bajar_Track(sink, tracks, puerto, &cancela, false, &lista);
     EXPECT_EQ(0, tracks[0].Numero_Puntos());
     EXPECT_EQ(0, emu.Pedidos_z() + emu.Pedidos_y());
@@ -397,11 +397,11 @@ TEST_F(GraviterPty, ModelsDecideTheChoicesAndTheDownload) {
     DString identidad, t2, t3;
     ASSERT_EQ("", Identifica(identidad, t2, t3));
     TVectorTracksDisp lista;
-    g.Lista_Tracks_Disp(puerto, lista);
+    g.Lista_Tracks_Disp(puerto, lista, nullptr);
     EXPECT_EQ(0, lista.Numero());
     VectorP<TVolGPS> tracks(2, 2, true);
     tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
-    bool cancela = false;
+    std::atomic<bool> cancela{false};
     g.Bajar_Track(sink, tracks, puerto, &cancela, false, &lista);
     EXPECT_EQ(1, emu.Pedidos_z());
     ASSERT_EQ(2, tracks[0].Numero_Puntos());
@@ -415,12 +415,12 @@ TEST_F(GraviterPty, ModelsDecideTheChoicesAndTheDownload) {
     DString identidad, t2, t3;
     ASSERT_EQ("", Identifica(identidad, t2, t3));
     TVectorTracksDisp lista;
-    g.Lista_Tracks_Disp(puerto, lista);
+    g.Lista_Tracks_Disp(puerto, lista, nullptr);
     ASSERT_EQ(2, lista.Numero());
     lista.Indice_Elegido = 0;
     VectorP<TVolGPS> tracks(2, 2, true);
     tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
-    bool cancela = false;
+    std::atomic<bool> cancela{false};
     g.Bajar_Track(sink, tracks, puerto, &cancela, true, &lista);
     EXPECT_EQ(1, emu.Pedidos_y());
     EXPECT_EQ(0, emu.Pedidos_z());
@@ -454,11 +454,11 @@ TEST_F(GraviterPty, CircularMemoryWithThreeFlights) {
     DString identidad, t2, t3;
     ASSERT_EQ("", Identifica(identidad, t2, t3));
     TVectorTracksDisp lista;
-    g.Lista_Tracks_Disp(puerto, lista);
+    g.Lista_Tracks_Disp(puerto, lista, nullptr);
     lista.Indice_Elegido = 0;
     VectorP<TVolGPS> tracks(4, 4, true);
     tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
-    bool cancela = false;
+    std::atomic<bool> cancela{false};
     g.Bajar_Track(sink, tracks, puerto, &cancela, marca, &lista);
     ASSERT_EQ(marca ? 3 : 1, tracks.Numero());
     if (marca) {
@@ -515,7 +515,7 @@ TEST_F(GraviterPty, MemoryDownloadErrorTable) {
     lista.Indice_Elegido = 0;
     VectorP<TVolGPS> tracks(2, 2, true);
     tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
-    bool cancela = false;
+    std::atomic<bool> cancela{false};
     const std::string e = Texto_Error_De([&] { g.Bajar_Track(sink, tracks, puerto, &cancela, true, &lista); });
     EXPECT_EQ(0u, e.find(c.error)) << e;
     EXPECT_EQ(0, tracks[0].Numero_Puntos());
@@ -536,7 +536,7 @@ TEST_F(GraviterPty, ADumpThatCannotBeWrittenDoesNotStopTheDownload) {
   lista.Indice_Elegido = 0;
   VectorP<TVolGPS> tracks(2, 2, true);
   tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   EXPECT_EQ("", Texto_Error_De([&] { g.Bajar_Track(sink, tracks, puerto, &cancela, true, &lista); }));
   EXPECT_EQ(1, tracks[0].Numero_Puntos());
 }
@@ -573,7 +573,7 @@ TEST_F(GraviterPty, ARealFlightComesBackPointForPoint) {
   ASSERT_EQ("", Identifica(identidad, t2, t3));
   VectorP<TVolGPS> tracks(2, 2, true);
   tracks.Inserta_En_VectorP(new TVolGPS(nullptr), -1);
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   g.Bajar_Track(sink, tracks, puerto, &cancela, false, nullptr);
   const TVolGPS& t = tracks[0];
   ASSERT_EQ(n, t.puntos.Numero());
@@ -609,7 +609,7 @@ TEST_F(GraviterPty, CapabilitiesAndRefusedOperations) {
   EXPECT_EQ(32000, g.Num_Puntos_Track());
   EXPECT_STREQ("Digifly", g.Nombre_Largo().c_str());
   EXPECT_STREQ("DGR", g.Nombre_Corto().c_str());
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   TBalizas balizas;
   EXPECT_EQ("NOP", Texto_Error_De([&] { g.Bajar_Balizas(sink, balizas, puerto, &cancela); }));
   EXPECT_EQ("NOP", Texto_Error_De([&] { g.Enviar_Balizas(sink, balizas, puerto, &cancela); }));

@@ -99,7 +99,7 @@ class MLR : public kt_test::ConDatums {
   kt_test::EscalaPausas escala{0.2};
   TPuertoCom puerto;
   SinkMLR sink;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
 };
 
 class RegistrosMLR : public kt_test::ConDatums {};

@@ -90,7 +90,7 @@ class Magellan : public kt_test::ConDatums {
   TPuertoCom puerto;
   TProtocoloMagellan mag;
   TEventoGPSWin sink{nullptr};
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
 };
 
 // Identity: a two-field "PMGNVER" (followed by enough other sentences to end

@@ -54,9 +54,10 @@ class NMEA : public ::testing::Test {
   }
   int master() { return ptys[0].master; }
   // Pregunta_Version without skipping: the identity.
-  DString Detecta(TProtocoloNMEA& p, bool cancela = false) {
+  DString Detecta(TProtocoloNMEA& p, bool cancelado = false) {
     DString identidad, t2, t3, t4;
     int entero = 0;
+    std::atomic<bool> cancela{cancelado};
     p.Pregunta_Version(sink, identidad, puerto, entero, &cancela, false, t2, t3, t4, 14);
     return identidad;
   }
@@ -111,7 +112,7 @@ TEST_F(NMEA, DetectionTable) {
 TEST_F(NMEA, SkippingAnswersAtOnceAndCancelStopsTheSearch) {
   DString identidad, t2, t3, t4;
   int entero = 0;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   nmea.Pregunta_Version(sink, identidad, puerto, entero, &cancela, true, t2, t3, t4, 14);
   EXPECT_STREQ("NMEA", identidad.c_str());
 
@@ -196,7 +197,7 @@ TEST_F(NMEA, OperationsTable) {
   alignas(std::max_align_t) unsigned char almacen[16] = {};
   TRuta& ruta = *reinterpret_cast<TRuta*>(almacen);
   try {
-    bool cancela = false;
+    std::atomic<bool> cancela{false};
     nmea.Enviar_Ruta(sink, ruta, puerto, &cancela);
     FAIL() << "no error";
   } catch (const TErrorPr& e) {
@@ -223,7 +224,7 @@ class SinkProgreso : public TEventoGPS {
   int total = -1;
   std::vector<int> indices;
   int corte = -1;
-  bool* cancela = nullptr;
+  std::atomic<bool>* cancela = nullptr;
 };
 
 // A track of n points 10 s apart, from 10:00:00 UTC, going north-east.
@@ -245,7 +246,7 @@ TEST_F(NMEA, ATrackIsReplayedAsLivePositions) {
   Llena_Track(*track, 30);
   tracks.Inserta_En_VectorP(track, -1);
   SinkProgreso progreso;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   const auto t0 = kt_test::Clock::now();
   nmea.Envia_Vuelos(progreso, tracks, puerto, &cancela);
   EXPECT_GE(kt_test::ElapsedMs(t0), 30 * 10);
@@ -284,7 +285,7 @@ TEST_F(NMEA, AReplayCanBeCancelledBetweenTwoPoints) {
   Llena_Track(*track, 30);
   tracks.Inserta_En_VectorP(track, -1);
   SinkProgreso progreso;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   progreso.cancela = &cancela;
   progreso.corte = 10;
   nmea.Envia_Vuelos(progreso, tracks, puerto, &cancela);
@@ -326,7 +327,7 @@ TEST_F(NMEA, WaypointsAreSentAsWplSentencesThatGpsBabelReads) {
   TBalizas balizas;
   Llena_Balizas(balizas);
   SinkProgreso progreso;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   nmea.Enviar_Balizas(progreso, balizas, puerto, &cancela);
   EXPECT_EQ(3, progreso.total);
   EXPECT_EQ((std::vector<int>{-1, -1, -1}), progreso.indices);
@@ -365,7 +366,7 @@ TEST_F(NMEA, SendingWaypointsCanBeCancelled) {
   TBalizas balizas;
   Llena_Balizas(balizas);
   SinkProgreso progreso;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   progreso.cancela = &cancela;
   progreso.corte = 1;
   try {

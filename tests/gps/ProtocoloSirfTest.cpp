@@ -274,7 +274,7 @@ TEST_F(Sirf, ConnectsOnTheFirstFrameAndRefusesOtherData) {
   SinkCuenta sink;
   DString identidad, a, b, c;
   int entero = 0;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   {
     Emisor e(master(), Trama(kNavSuiza));
     TErrorPr error;
@@ -420,7 +420,7 @@ TEST_F(Sirf, LogsReplayedGiveTheFixesGpsdecodeComputes) {
       SinkCuenta sink;
       DString identidad, a, b, c;
       int entero = 0;
-      bool cancela = false;
+      std::atomic<bool> cancela{false};
       TErrorPr error;
       ASSERT_TRUE(sirf.ConectaP(sink, puerto, identidad, &cancela, entero, 14, a, b, c, true, error));
       ASSERT_EQ(0u, bytes.find(std::string("\xA0\xA2\x00\x29\x02", 5)));  // the first frame is a fix

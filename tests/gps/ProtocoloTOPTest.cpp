@@ -119,7 +119,7 @@ class Sink : public TEventoGPS {
   int total = -1;
   int progresos = 0;
   int corte = -1;
-  bool* cancela = nullptr;
+  std::atomic<bool>* cancela = nullptr;
 };
 
 class TOP : public kt_test::ConDatums {
@@ -173,7 +173,7 @@ class TOP : public kt_test::ConDatums {
   TProtocoloTOP_Rapido rapido;
   TProtocoloAircotec_XC_MXP xc;
   Sink sink;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
 
  private:
   int top_antes_ = -1;
@@ -315,7 +315,7 @@ TEST_F(TOP, WaypointDownloadTable) {
     EmuladorTOP emu(pty[0].master);
     emu.envio = c.envio;
     emu.Arranca();
-    bool cancelar = false;
+    std::atomic<bool> cancelar{false};
     Sink s;
     s.corte = c.corte;
     s.cancela = &cancelar;
@@ -388,7 +388,7 @@ TEST_F(TOP, RouteDownloadTable) {
     emu.envio = c.envio;
     emu.Arranca();
     VectorP<TRuta> rutas(1, 1, true);
-    bool cancelar = false;
+    std::atomic<bool> cancelar{false};
     EXPECT_EQ(c.error, Error([&] { tncom.Bajar_Ruta(sink, rutas, p, &cancelar); }));
     if (c.puntos < 0) {
       EXPECT_EQ(0, rutas.Numero());

@@ -202,7 +202,7 @@ TEST_F(Terminal, ConnectWaitTable) {
     Emisor e(master(), caso.bytes, 0, 4096, 0);
     DString identidad, t2, t3, t4;
     int entero = 0;
-    bool cancela = false;
+    std::atomic<bool> cancela{false};
     TErrorPr error;
     error.Codigo = 77;
     TEventoGPSWin sink(nullptr);
@@ -237,7 +237,7 @@ TEST_F(Terminal, WaitingTellsTheRealTimeThread) {
   puerto.Estado_Espera = &estado;
   DString identidad, t2, t3, t4;
   int entero = 0;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   TErrorPr error;
   EXPECT_TRUE(nmea.ConectaP(sink, puerto, identidad, &cancela, entero, 14, t2, t3, t4, true, error));
   EXPECT_EQ(0, estado);
@@ -251,7 +251,7 @@ TEST_F(Terminal, AReadFailureWhileWaitingGivesTheReadText) {
   TEventoGPSWin sink(nullptr);
   DString identidad, t2, t3, t4;
   int entero = 0;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   TErrorPr error;
   EXPECT_FALSE(nmea.ConectaP(sink, puerto, identidad, &cancela, entero, 14, t2, t3, t4, true, error));
   EXPECT_STREQ(Idioma_Comm[64], error.Texto.c_str());
@@ -271,7 +271,7 @@ TEST_F(Terminal, SendingOperationsDoNotWait) {
   TEventoGPSWin sink(nullptr);
   DString identidad, t2, t3, t4;
   int entero = 0;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   TErrorPr error;
   for (int op : {1, 3, 6, 15}) {
     const auto t0 = kt_test::Clock::now();
@@ -284,7 +284,7 @@ TEST_F(Terminal, ACancelledWaitFailsWithTheCancelText) {
   TEventoGPSWin sink(nullptr);
   DString identidad, t2, t3, t4;
   int entero = 0;
-  bool cancela = true;
+  std::atomic<bool> cancela{true};
   TErrorPr error;
   EXPECT_FALSE(nmea.ConectaP(sink, puerto, identidad, &cancela, entero, 14, t2, t3, t4, true, error));
   EXPECT_STREQ(Idioma_Comm[8], error.Texto.c_str());

@@ -28,7 +28,7 @@ class ProtocoloGuion : public TProtocolo {
   explicit ProtocoloGuion(std::deque<Paso> pasos, bool base = false)
       : TProtocolo("Guion", nullptr), pasos_(std::move(pasos)), base_(base) {}
 
-  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, bool* cancela,
+  void Pregunta_Version(TEventoGPS& sink, DString& identidad, TPuertoCom& puerto, int& entero, std::atomic<bool>* cancela,
                         bool salta, DString& t2, DString& t3, DString& t4, int operacion) override {
     ++llamadas;
     if (base_) {
@@ -70,7 +70,7 @@ struct Conexion {
   TPuertoCom puerto;
   DString identidad, id2, id3, id4;
   int entero = 0;
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   TErrorPr error;
   bool Conecta(TProtocolo& p, bool espera) {
     return p.ConectaP(sink, puerto, identidad, &cancela, entero, 14, id2, id3, id4, espera, error);
@@ -168,7 +168,7 @@ TEST_F(ProtocoloBase, DefaultsOfTheBase) {
   EXPECT_FALSE(p.Pregunta_Datos_Actual(datos, puerto, nullptr, false, error, nullptr));
 
   // The operations a protocol does not have throw the text "NOP".
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   VectorP<TVolGPS> tracks(1, 1, true);
   TTempsUTC hora;
   auto nop = [](auto&& f) {
@@ -185,7 +185,7 @@ TEST_F(ProtocoloBase, DefaultsOfTheBase) {
 
   TVectorTracksDisp lista;
   lista.Inserta_En_VectorP(new TTracksDisp, -1);
-  p.Lista_Tracks_Disp(puerto, lista);
+  p.Lista_Tracks_Disp(puerto, lista, nullptr);
   EXPECT_EQ(0, lista.Numero());
 }
 

@@ -56,7 +56,7 @@ class SinkRegistro : public TEventoGPS {
   }
 
   std::vector<Mensaje> mensajes;
-  bool* cancela = nullptr;
+  std::atomic<bool>* cancela = nullptr;
   std::function<bool(const Mensaje&)> corta;
 
  private:

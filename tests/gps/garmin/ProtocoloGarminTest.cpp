@@ -411,7 +411,7 @@ TEST_F(Garmin, AnEchoingLineFailsWithoutTheWaitFlag) {
 TEST_F(Garmin, WithTheWaitFlagTheRequestRepeatsUntilCancelled) {
   emu.eco = true;
   emu.Arranca();
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   int32_t estado = 5;
   puerto.Estado_Espera = &estado;
   sink.al_recibir = [&](unsigned m, uintptr_t, intptr_t) {
@@ -633,7 +633,7 @@ TEST_F(GarminTracks, MissingPositionsAreFilledAndOldTimesFlagged) {
 
 TEST_F(GarminTracks, ACancelledDownloadKeepsWhatCameAndThrows) {
   Carga_Tracks(false);
-  bool cancela = false;
+  std::atomic<bool> cancela{false};
   int enviados = 0;
   emu.antes_de_enviar = [&](const PaqueteG&) {
     if (++enviados == 4) cancela = true;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -503,6 +504,41 @@ TEST_F(IndiceMapas, AUseOfTheListsIsRefusedWhileABuildRuns) {
   TUsoIndiceMapas uso(&ix);
   ASSERT_TRUE(uso.Libre());
   EXPECT_TRUE(TUsoIndiceMapas(&ix).Libre()) << "nested on one thread";
+  EXPECT_EQ(ix.mapas.Numero(), 1);
+}
+
+// Readers on several threads hold the lists at once; a build waits for the
+// readers that hold them, and a reader that comes meanwhile answers as
+// empty (it never waits for the build). A change in memory waits for the
+// readers and is refused inside a read of its own thread.
+TEST_F(IndiceMapas, ReadersShareTheListsAndABuildWaitsForThem) {
+  Mapa("a.imp", 2);
+  TIndiceMapas ix;
+  ix.carpetas_prueba = &carpetas;
+  ix.Crea_Indice(nullptr, true);
+  auto otro_hilo = [&](bool cambia) {
+    return std::async(std::launch::async, [&ix, cambia] { return TUsoIndiceMapas(&ix, cambia).Libre(); });
+  };
+  auto uso = std::make_unique<TUsoIndiceMapas>(&ix);
+  ASSERT_TRUE(uso->Libre());
+  EXPECT_TRUE(otro_hilo(false).get()) << "a second reader on another thread";
+  EXPECT_FALSE(TUsoIndiceMapas(&ix, true).Libre()) << "a change inside a read of its own thread";
+  auto cambio = otro_hilo(true);
+  EXPECT_EQ(cambio.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+      << "a change waits for the reader";
+  uso.reset();
+  EXPECT_TRUE(cambio.get());
+  uso = std::make_unique<TUsoIndiceMapas>(&ix);
+  std::thread constructor([&] { ix.Crea_Indice(nullptr, true); });
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!TIndiceMapas::Construyendo() && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+  ASSERT_TRUE(TIndiceMapas::Construyendo());
+  EXPECT_FALSE(otro_hilo(false).get()) << "a reader while a build waits";
+  EXPECT_EQ(ix.mapas.Numero(), 1) << "the build has not touched the held lists";
+  uso.reset();
+  constructor.join();
+  TUsoIndiceMapas despues(&ix);
+  ASSERT_TRUE(despues.Libre());
   EXPECT_EQ(ix.mapas.Numero(), 1);
 }
 

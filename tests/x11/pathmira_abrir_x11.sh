@@ -126,6 +126,8 @@ mkdir -p "$WORK/day;2"
 cp "$GPX" "$WORK/day;2/track.gpx"
 printf 'VOID\r\n1\r\n%s\r\n0\r\n' "$(printf '%s' "$WORK/day;2/track.gpx" | tr / '\\')" >"$WORK/perfil.cjt"
 empieza "$WORK/perfil.cjt"
-espera_area perfil.png '[ "$(pixeles "#737500")" -gt 300 ] && eval "$AJUSTADO"' "the profile's track shown fitted"
+# The track's segments in the default track colours (cyan, red), fitted.
+espera_area perfil.png '[ "$(pixeles "#00FFFF")" -gt 400 ] && [ "$(pixeles "#FF0000")" -gt 300 ] && eval "$AJUSTADO"' \
+  "the profile's track shown fitted"
 termina
 echo "ok"

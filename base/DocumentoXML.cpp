@@ -549,6 +549,8 @@ bool TLectorXML::Lee_Atributo(TItemXML& item, std::string& texto) {
     fallo = Separa_Atributo_XML(texto, nombre, valor);
     if (fallo) return Falla(fallo == 7 ? "Err7" : "Err8");
   }
+  // A name that starts with a byte 0 is none.
+  if (nombre.c_str()[0] == 0) return Falla("Err7");
   TItemXML* atributo = Nuevo_Item();
   atributo->nombre = nombre.c_str();
   Anyade_Hijo(item, atributo);
@@ -562,8 +564,10 @@ bool TLectorXML::Lee_Etiqueta_XML(TItemXML& item, bool& cerrada, const Token* no
   if (nombre) {
     item.declaracion = false;
     if (!nombre->Es(TipoToken::kTexto) || nombre->texto == "\"") return Falla("Err1");
-    // (up to a byte 0, as the text's c_str() would give it)
+    // (up to a byte 0, as the text's c_str() would give it; nothing before
+    // it is no name, which the writer could not write back)
     item.nombre.strncpy(nombre->texto.data(), static_cast<int>(nombre->texto.size()));
+    if (item.nombre.IsEmpty()) return Falla("Err1");
     return Lee_Atributos_XML(item, cerrada);
   }
   if (!Lee_Token_XML(t, false)) return false;
@@ -578,6 +582,7 @@ bool TLectorXML::Lee_Etiqueta_XML(TItemXML& item, bool& cerrada, const Token* no
   if (!Lee_Token_XML(t, true)) return false;
   if (!t.Es(TipoToken::kTexto) || t.texto == "\"") return Falla("Err1");
   item.nombre = t.texto.c_str();
+  if (item.nombre.IsEmpty() && !item.declaracion) return Falla("Err1");
   if (item.declaracion) {
     // Declarations and processing instructions are not kept: their content
     // need not be attributes ("<?pi any text?>").

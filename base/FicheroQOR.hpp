@@ -188,6 +188,10 @@ public:
   // removed, "VOID" read as empty; at most max-1 characters kept (max < 1:
   // 19999). Returns the number of line ends before the end of the line.
   int get_linea(DString& line, int max = 0);
+  // get_linea for files of names the program writes itself (profiles,
+  // calibrations): a ";" starts a comment only where a line starts, and
+  // elsewhere is a character of the line ("day;2\track.gpx").
+  int get_linea_nombres(DString& line, int max = 0);
   // Next physical line (any two line-end characters in a row end one line;
   // NUL characters are dropped).
   void get_linea_CR(DString& line);
@@ -211,6 +215,8 @@ protected:
   // Reads one character for the line readers; false at the end (for a
   // handle, once the last byte has been read, so that byte still counts).
   bool LeeCar(char& c, bool binario);
+  // get_linea's reading; `comentario`: a ";" anywhere starts a comment.
+  int Linea_Texto(DString& line, int max, bool comentario);
   // get_linea_CR over the C stream, nothing pushed back as text
   // (kt_platform::Lee_Linea_Stream): the character after a lone line end
   // goes back to the stream.

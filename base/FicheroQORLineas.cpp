@@ -14,7 +14,9 @@ bool EsBlanco(char c) { return c == '\t' || c == '\n' || c == ' ' || c == '\r'; 
 
 // Byte 0xFF is the character y diaeresis of the code page: the end of the
 // file is known from the read itself (LeeCar), never from a byte value.
-bool TerminaContenido(char c) { return c == '\n' || c == ';' || c == 0 || c == '\r'; }
+bool TerminaContenido(char c, bool comentario) {
+  return c == '\n' || (comentario && c == ';') || c == 0 || c == '\r';
+}
 
 bool EnConjunto(const char* set, char c) { return c != 0 && set && std::strchr(set, c); }
 
@@ -72,7 +74,11 @@ void TFicheroQOR::CuentaFinLinea(char c) {
   car_anterior_ = c;
 }
 
-int TFicheroQOR::get_linea(DString& line, int max) {
+int TFicheroQOR::get_linea(DString& line, int max) { return Linea_Texto(line, max, true); }
+
+int TFicheroQOR::get_linea_nombres(DString& line, int max) { return Linea_Texto(line, max, false); }
+
+int TFicheroQOR::Linea_Texto(DString& line, int max, bool comentario) {
   if (!unget_str.IsEmpty()) {
     line = unget_str;
     unget_str = "";
@@ -91,7 +97,8 @@ int TFicheroQOR::get_linea(DString& line, int max) {
     buf.clear();
     siguiente();
     while (!fin && EsBlanco(c)) siguiente();
-    while (!fin && !TerminaContenido(c)) {
+    // After the first character a ';' of a name is a character.
+    while (!fin && !TerminaContenido(c, comentario || buf.empty())) {
       if (buf.size() < limite) buf += c;
       siguiente();
     }

@@ -83,6 +83,23 @@ void Anyade_Referencia(std::string& out, const std::string& nombre) {
   else out += ' ';
 }
 
+// A C0 control character other than tab, LF and CR: XML 1.0 has no form for
+// it, so the writer could not give it back.
+bool Control_Sin_Forma(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+
+// The value with each such character as '?', as it will be written: what
+// is read shows what a save keeps.
+void Sin_Controles(DString& valor) {
+  const char* s = valor.c_str();
+  const char* p = s;
+  while (*p && !Control_Sin_Forma(static_cast<unsigned char>(*p))) ++p;
+  if (!*p) return;
+  std::string t(s);
+  for (size_t i = static_cast<size_t>(p - s); i < t.size(); ++i)
+    if (Control_Sin_Forma(static_cast<unsigned char>(t[i]))) t[i] = '?';
+  valor = t.c_str();
+}
+
 }  // namespace
 
 void Pon_Valor_Texto_XML(TItemXML& item, const char* texto) {
@@ -91,6 +108,7 @@ void Pon_Valor_Texto_XML(TItemXML& item, const char* texto) {
   while (*q > 0 && *q != '&') ++q;
   if (!*q) {
     item.valor = texto;
+    Sin_Controles(item.valor);
     return;
   }
   std::string utf8;
@@ -105,6 +123,7 @@ void Pon_Valor_Texto_XML(TItemXML& item, const char* texto) {
     p += n + (fin ? 1 : 0);
   }
   De_UTF8(utf8.c_str(), item.valor);
+  Sin_Controles(item.valor);
 }
 
 void Anyade_Valor_Texto_XML(TItemXML& item, const char* texto) {
@@ -120,6 +139,7 @@ void Anyade_Valor_Texto_XML(TItemXML& item, const char* texto) {
 void Anyade_Valor_CData_XML(TItemXML& item, const char* texto) {
   DString pieza;
   De_UTF8(texto, pieza);
+  Sin_Controles(pieza);
   item.valor += pieza;
 }
 
@@ -155,7 +175,7 @@ void Valor_Escapado_XML(const char* valor, DString& out) {
         break;
       default:
         // XML 1.0 has no form at all for the other C0 control characters.
-        e += (c < 0x20 && c != '\t' && c != '\n' && c != '\r') ? '?' : *p;
+        e += Control_Sin_Forma(c) ? '?' : *p;
     }
   }
   A_UTF8(e.c_str(), out);

@@ -59,14 +59,16 @@ KT_API TItemXML* Hijo_XML(const TItemXML& item, int i);
 // decoded ("lt" "gt" "amp" "apos" "quot"; numeric references "#233" and
 // "#xE9" as their character; any other reference gives one space; a
 // reference runs to the first ";" or to the end of the text), then UTF-8 to
-// CP1252.
+// CP1252. A control character XML cannot carry (C0 but tab, LF and CR) is
+// '?', as Valor_Escapado_XML would write it.
 KT_API void Pon_Valor_Texto_XML(TItemXML& item, const char* texto);
 // Appends one more piece of an element's text, decoded as above: text that a
 // comment, a processing instruction or a child element interrupts, or that
 // mixes CDATA sections and plain text, is one value.
 KT_API void Anyade_Valor_Texto_XML(TItemXML& item, const char* texto);
 // Appends the text of a CDATA section as it stands (no reference is
-// decoded: "Tom &amp; Jerry" stays so), UTF-8 to CP1252.
+// decoded: "Tom &amp; Jerry" stays so), UTF-8 to CP1252, control characters
+// as above.
 KT_API void Anyade_Valor_CData_XML(TItemXML& item, const char* texto);
 // A value as written in a document: the five special characters as entity
 // references, tabs, line feeds and carriage returns as character references

@@ -104,10 +104,11 @@ void TStringNomFitx::Separa_Path_Fitx(DString& folder, DString& file) const {
   file = f;
 }
 
+// On Linux a name starts at the root or is relative: a ':' is an ordinary
+// character of a name ("Trip 10:30.trk"), not a drive.
 bool TStringNomFitx::Path_Absoluto() const {
-  if (strlen() < 2) return false;
-  const char* s = c_str();
-  return s[1] == ':' || s[0] == '\\' || std::strchr(s, ':') != nullptr;
+  const char c = c_str()[0];
+  return c == '\\' || c == '/';
 }
 
 // --- building ------------------------------------------------------------------

@@ -45,6 +45,8 @@ public:
   DString npath() const;
   TStringNomFitx Obten_Carpeta() const;
   void Separa_Path_Fitx(DString& folder, DString& file) const;
+  // Whether the name starts at the root: a leading '\' (or '/' as a Linux
+  // path is typed); a ':' anywhere is an ordinary character.
   bool Path_Absoluto() const;
 
   // Building names.

@@ -28,13 +28,13 @@ std::string Hasta_LF(const DString& s) {
 
 // The next line; false at the end of the file (nothing more to read).
 bool Linea(TFicheroQOR& f, DString& linea) {
-  f.get_linea(linea);
+  f.get_linea_nombres(linea);
   return !(linea.IsEmpty() && f.eof());
 }
 
 int Cuenta(TFicheroQOR& f) {
   DString linea;
-  f.get_linea(linea);
+  f.get_linea_nombres(linea);
   return std::atoi(linea.c_str());
 }
 
@@ -52,9 +52,9 @@ void Lee_Lista(TFicheroQOR& f, VectorP<TStringNomFitx>& lista, bool salta_vacios
 
 bool Lee_Esquina(TFicheroQOR& f, TPuntoCoord& out) {
   DString x, y, zona, error;
-  f.get_linea(x);
-  f.get_linea(y);
-  f.get_linea(zona);
+  f.get_linea_nombres(x);
+  f.get_linea_nombres(y);
+  f.get_linea_nombres(zona);
   TPuntoUTM u;
   if (!u.Lee_Str_Verificado(x.c_str(), y.c_str(), zona.c_str(), error)) return false;
   TPuntoCoordE e;
@@ -116,11 +116,11 @@ bool Lee_Fichero_Perfil(TPerfil& perfil, const TStringNomFitx& nombre, DString& 
     return false;
   }
   DString linea;
-  f.get_linea(linea);
+  f.get_linea_nombres(linea);
   if (!linea.IsEmpty()) perfil.mapas.Inserta_En_VectorP(new TFitxPerfil(Hasta_LF(linea).c_str()), -1);
   Lee_Lista(f, perfil.vuelos, false);
   Lee_Lista(f, perfil.relieves, false);
-  f.get_linea(linea);
+  f.get_linea_nombres(linea);
   if (linea.IsEmpty()) return true;
   const int version = std::atoi(linea.c_str());
   if (version > kVersion) {
@@ -145,24 +145,24 @@ bool Lee_Fichero_Perfil(TPerfil& perfil, const TStringNomFitx& nombre, DString& 
     }
   }
   if (version >= 4) {
-    f.get_linea(linea);
+    f.get_linea_nombres(linea);
     if (!linea.IsEmpty()) perfil.reservado1 = Hasta_LF(linea).c_str();
-    f.get_linea(linea);
+    f.get_linea_nombres(linea);
     if (!linea.IsEmpty()) perfil.reservado2 = Hasta_LF(linea).c_str();
   }
   if (version >= 4 && version <= 6) {
-    f.get_linea(linea);
+    f.get_linea_nombres(linea);
     if (!linea.IsEmpty()) perfil.balizas.Inserta_En_VectorP(new TStringNomFitx(linea.c_str()), -1);
   } else if (version >= 7) {
     Lee_Lista(f, perfil.balizas, true);
   }
   if (version >= 5) {
-    f.get_linea(linea);
+    f.get_linea_nombres(linea);
     perfil.reservado3 = linea;
   }
   if (version >= 6) Lee_Lista(f, perfil.extras, true);
   if (version >= 8) {
-    f.get_linea(linea);
+    f.get_linea_nombres(linea);
     perfil.reservado4 = linea;
   }
   return true;

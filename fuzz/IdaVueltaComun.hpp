@@ -39,8 +39,12 @@ struct Precision {
 
 // The own waypoint lines (W): a name in one line (a ';', which would start a
 // comment, written as ','), blanks and tabs written as "_" and every "_"
-// read as a blank, trimmed; a description in one line (';' as ',') whose words (split
-// at blanks and tabs) come back one blank apart.
+// read as a blank, trimmed; a description in one line (';' as ','), the
+// line's trailing blanks and tabs dropped. The reader splits the line at
+// blanks and tabs into at most 20 words, the last running to the line's end
+// as it stands: eight words come before the description, so its first 11
+// words come back one blank apart, and from its 12th on it stands as
+// written, after the one separator that ended the 11th.
 inline DString Nombre_WPT(const DString& n) {
   DString t = Una_Linea_Propia(n);
   t.Sustituye('\t', ' ');
@@ -50,14 +54,23 @@ inline DString Nombre_WPT(const DString& n) {
 }
 
 inline DString Descripcion_WPT(const DString& d) {
-  const std::string t = Una_Linea_Propia(d).c_str();
+  constexpr int kPalabrasSueltas = 11;  // 20 words of a line, 8 before the description, the last one whole
+  auto blanco = [](char c) { return c == ' ' || c == '\t'; };
+  std::string t = Una_Linea_Propia(d).c_str();
+  while (!t.empty() && blanco(t.back())) t.pop_back();
   std::string r;
+  int palabras = 0;
   size_t i = 0;
   while (i < t.size()) {
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    while (i < t.size() && blanco(t[i])) ++i;
     size_t j = i;
-    while (j < t.size() && t[j] != ' ' && t[j] != '\t') ++j;
-    if (j > i) r += (r.empty() ? "" : " ") + t.substr(i, j - i);
+    while (j < t.size() && !blanco(t[j])) ++j;
+    if (j == i) break;
+    r += (r.empty() ? "" : " ") + t.substr(i, j - i);
+    if (++palabras == kPalabrasSueltas) {
+      if (j + 1 < t.size()) r += " " + t.substr(j + 1);
+      break;
+    }
     i = j;
   }
   return DString(r.c_str());

@@ -250,7 +250,10 @@ void TContenedor::Localiza(TFitxCont& f) const {
   if (f.nombre.Verifica_Existencia_Archivo()) return;
   const TElementoGPS* r = Referencia();
   if (!r || !r->nombre.Path_Absoluto()) return;
-  TStringNomFitx candidato(f.nombre.Path_Absoluto() ? f.nombre.nom_fitx_ext() : f.nombre.c_str());
+  // A Windows path of another program's file ("C:\Users\me\photo.jpg")
+  // names a drive of another system: its file name is looked for here.
+  const bool con_unidad = f.nombre.strlen() >= 2 && f.nombre.c_str()[1] == ':';
+  TStringNomFitx candidato(f.nombre.Path_Absoluto() || con_unidad ? f.nombre.nom_fitx_ext() : f.nombre.c_str());
   candidato.Set_Path_del_Fitx(r->nombre);
   if (candidato.Verifica_Existencia_Archivo()) f.nombre = candidato;
 }

@@ -220,9 +220,11 @@ bool TRuta::Graba_RTE(TFicheroQOR& f, DString&) {
   Incre_Extremos(r);
   double lim[4] = {0, 0, 0, 0};
   if (r.rellenado) r.Obten_Limites_Grados(lim[0], lim[1], lim[2], lim[3]);
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "z  %.6f,%.6f,%.6f,%.6f\r\n", lim[0], lim[1], lim[2], lim[3]);
-  linea << buf;
+  // Formatted at its own length: a line cut short would lose its line end
+  // and glue the next record to it.
+  DString caja;
+  caja.Dsprintf("z  %.6f,%.6f,%.6f,%.6f\r\n", lim[0], lim[1], lim[2], lim[3]);
+  linea << caja;
   f.PonTokenBin(linea.c_str(), linea.strlen());
   for (int i = 0; i < puntos->Numero(); ++i) {
     if (!puntos->Existe(i)) continue;
@@ -233,8 +235,9 @@ bool TRuta::Graba_RTE(TFicheroQOR& f, DString&) {
       const TPuntoCoord& p = tramo->puntos[k];
       linea = "p  ";
       p.Graba_Str(linea, " ", kind);
-      std::snprintf(buf, sizeof buf, " %.1f\r\n", static_cast<double>(p.altura));
-      linea << buf;
+      DString altura;
+      altura.Dsprintf(" %.1f\r\n", static_cast<double>(p.altura));
+      linea << altura;
       f.PonTokenBin(linea.c_str(), linea.strlen());
     }
   }

@@ -36,8 +36,10 @@ enum : int {
 };
 
 const TEnumUnidades kUnidadGrados = 40;
-// Byte positions of the I record have two digits.
+// Byte positions of the I record have two digits; extensions follow the
+// B record's 35 fixed bytes.
 const int kUltimoByteIGC = 99;
+const int kPrimerByteExtension = 36;
 const int kLargoGrupoI = 7;
 
 float Altura_Campo(float a) { return a < -1000.0f ? -1000.0f : a; }
@@ -48,8 +50,11 @@ TEnumUnidades Unidad_Punto(int kind) {
   return kind == MAG_ANGULO ? kUnidadGrados : Unidades().Unidad_Internacional(kind);
 }
 
+// Most digits an extension value may have: a long long holds 18 whole.
+const int kMaxCifrasExtension = 18;
+
 // The extension bytes as a number: optional blanks, an optional sign, then
-// digits (a decimal point allowed). False for anything else.
+// up to 18 digits (a decimal point allowed). False for anything else.
 bool Numero_Extension(const char* s, int n, double& v) {
   char buf[128];
   if (n <= 0 || n >= static_cast<int>(sizeof buf)) return false;
@@ -73,7 +78,7 @@ bool Numero_Extension(const char* s, int n, double& v) {
       return false;
     }
   }
-  if (!digito) return false;
+  if (!digito || cifras > kMaxCifrasExtension) return false;
   // Digits alone, up to 15 of them: the integer is exact in a double, as
   // strtod gives it ("-0" too: the sign kept).
   if (!punto && cifras <= 15) {
@@ -85,8 +90,15 @@ bool Numero_Extension(const char* s, int n, double& v) {
 }
 
 // Truncation toward zero that forgives the float error of a converted
-// value (49.9999996 km/h, written from 13.888889 m/s, is 50).
-long long Trunca(double v) { return static_cast<long long>(v + (v >= 0 ? 1e-4 : -1e-4)); }
+// value (49.9999996 km/h, written from 13.888889 m/s, is 50). Beyond the
+// 18 digits a field can hold, the nearest end of them (NaN is 0).
+long long Trunca(double v) {
+  constexpr double kMax = 999999999999999999.0;
+  if (!(v == v)) return 0;
+  if (v >= kMax) return 999999999999999999LL;
+  if (v <= -kMax) return -999999999999999999LL;
+  return static_cast<long long>(v + (v >= 0 ? 1e-4 : -1e-4));
+}
 
 long long Limita(long long v, int digitos) {
   long long max = 1;
@@ -280,11 +292,18 @@ void Anyade_Campo_IGC(TLayoutIGC& layout, TEnumCampo campo, int largo) {
     if (layout[i].campo == campo) return;
   TCampoPuntVol e;
   e.campo = campo;
-  e.primero = layout.Numero() == 0 ? 36 : layout[layout.Numero() - 1].ultimo + 1;
+  e.primero = layout.Numero() == 0 ? kPrimerByteExtension : layout[layout.Numero() - 1].ultimo + 1;
   e.ultimo = e.primero + largo - 1;
   // The I record writes byte positions with two digits.
   if (e.ultimo > kUltimoByteIGC) return;
   layout.Inserta(&e);
+}
+
+// Whether the bytes of e overlap those of a field of the layout.
+static bool Solapa(const TLayoutIGC& layout, const TCampoPuntVol& e) {
+  for (int i = 0; i < layout.Numero(); i++)
+    if (e.primero <= layout[i].ultimo && layout[i].primero <= e.ultimo) return true;
+  return false;
 }
 
 static bool Dos_Digitos(const char* s, int& v) {
@@ -304,6 +323,9 @@ void Lee_Registro_I_IGC(TLayoutIGC& layout, const DString& linea, TCampos* regis
     if (a + kLargoGrupoI > largo) break;
     TCampoPuntVol e;
     if (!Dos_Digitos(s + a, e.primero) || !Dos_Digitos(s + a + 2, e.ultimo)) continue;
+    // Only bytes after the fixed part, each field its own: the writer puts
+    // every field at its bytes, over whatever an overlapping one holds.
+    if (e.primero < kPrimerByteExtension || e.ultimo < e.primero || Solapa(layout, e)) continue;
     char codigo[4] = {s[a + 4], s[a + 5], s[a + 6], 0};
     int n;
     if (codigo[0] == '>' && Dos_Digitos(codigo + 1, n)) {

@@ -6,6 +6,7 @@
 //   1 'B', 2-7 hhmmss UTC, 8-15 DDMMmmmN, 16-24 DDDMMmmmE, 25 validity
 //   letter, 26-30 pressure altitude [m], 31-35 GNSS altitude [m], then the
 //   extensions of the I record from byte 36.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,8 +75,12 @@ bool TPuntVol::Guarda_IGC(DString& out, const TLayoutIGC& layout, TTempsUTC& ant
     // midnight. Where the day changes, or 12 h have passed (which our own
     // reader would not take for a wrap), an own L record, which they skip,
     // gives our reader the date.
+    // Any other date than the last one written needs the record (a fix
+    // dated back to the same day of another month or year too), and so
+    // does a step of 12 h either way.
     paso = 2;
-    if (anterior.Es_Valido() && ((tiempo - anterior).segundos >= kDoceHoras || tiempo.dia != anterior.dia)) {
+    const bool otra_fecha = tiempo.dia != anterior.dia || tiempo.mes != anterior.mes || tiempo.anyo != anterior.anyo;
+    if (anterior.Es_Valido() && (otra_fecha || std::fabs((tiempo - anterior).segundos) >= kDoceHoras)) {
       DString h;
       h.Dsprintf("%s%02d%02d%02d\r\n", ficheros_track::kClaveFechaIGC, tiempo.dia, tiempo.mes,
                  tiempo.anyo % 100);
@@ -162,21 +167,22 @@ bool TPuntVol::Lee_Registro_B_IGC(const DString& linea, TTempsUTC& anterior, con
   DString error;
   if (!Transforma_Grados_Datum(g, 0, -1, error)) return false;
 
+  // A fix without a valid time (hour 30, or the date of an impossible
+  // HFDTE) is refused as a short record is: the writer could not write it.
+  TTempsUTC t(anterior);
+  t.hora = Entero(s, 1, 2);
+  t.minuto = Entero(s, 3, 2);
+  t.segundos = static_cast<float>(Entero(s, 5, 2));
+  if (!t.Es_Valido()) return false;
+  // A fix more than 23 h before the previous one is past midnight.
+  if (anterior.Es_Valido() && (anterior - t).segundos > kCasiUnDia) t += TDifTemps(kUnDia);
+
   coord.x = g.x;
   coord.y = g.y;
   altura_baro = static_cast<float>(Entero(s, 25, 5));
   altura_gps = static_cast<float>(Entero(s, 30, 5));
   coord.altura = Altitud_Preferida();
-
-  TTempsUTC t(anterior);
-  t.hora = Entero(s, 1, 2);
-  t.minuto = Entero(s, 3, 2);
-  t.segundos = static_cast<float>(Entero(s, 5, 2));
-  if (t.Es_Valido()) {
-    // A fix more than 23 h before the previous one is past midnight.
-    if (anterior.Es_Valido() && (anterior - t).segundos > kCasiUnDia) t += TDifTemps(kUnDia);
-    anterior = t;
-  }
+  anterior = t;
   tiempo = t;
 
   validez = s[24];

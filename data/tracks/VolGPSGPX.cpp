@@ -150,7 +150,8 @@ private:
       nuevo_ = t_.puntos.Numero() > 0;
     }
     TValoresTrkpt v;
-    if (!Lee_Trkpt(trkpt, v)) return;
+    // A position off the globe is refused, as the other track readers do.
+    if (!Lee_Trkpt(trkpt, v) || !TPuntVol::Posicion_Leible(v.lon, v.lat)) return;
     TCriticalSectionQOREntra bloqueo(t_.Bloqueo_Puntos());
     // The points go into one block of records: one allocated per point
     // costs more than reading it.

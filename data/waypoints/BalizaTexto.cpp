@@ -19,6 +19,9 @@ namespace {
 
 const char* const kErrorWPT = "Error in WPT file";
 
+// The largest waypoint radius read [m]: half the earth's circumference.
+constexpr double kRadioMaximo = 20037508.0;
+
 // The flags that count for the default presentation (bits 6 and 7 do not).
 constexpr uint8_t kMascaraFlags = 0x3F;
 
@@ -137,7 +140,12 @@ void TBaliza::Lee_Linea_WPT_Ext(const char* linea) {
     link = c[7];
     link.Saca_Espacios_AntesDespues();
   }
-  if (n > 8) radio = static_cast<float>(Datof(c[8].c_str()));
+  if (n > 8) {
+    // A radius beyond half the earth's circumference means nothing (and
+    // widens the route's box past any degree): not taken.
+    const double r = Datof(c[8].c_str());
+    if (r >= 0 && r <= kRadioMaximo) radio = static_cast<float>(r);
+  }
   if (flags_presentacion == 0) {
     const int modo = config_global.PresentationMode;
     flags_presentacion = static_cast<uint8_t>(modo >= 0 ? modo : WPT_VER_DEFECTO);

@@ -36,12 +36,13 @@ enum TSeccion { SEC_NINGUNA, SEC_HEADER, SEC_MAP, SEC_CALIBRATION, SEC_POLI_PIXE
 
 void Linea(TFicheroQOR& f, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 void Linea(TFicheroQOR& f, const char* fmt, ...) {
-  char buf[1024];
+  // At its own length: a long file name is written whole.
+  DString linea;
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  linea.Dvsprintf(fmt, ap);
   va_end(ap);
-  f.PonTexto(buf);
+  f.PonTexto(linea.c_str());
   f.PonTexto("\r\n");
 }
 
@@ -72,19 +73,18 @@ void Texto_No_Abre(const DString& nombre, DString& error) {
 
 void TMapa::Texto_Punto_IMP(int i, bool geografico, DString& out) const {
   const TPuntoUnion& p = puntos[i];
-  char buf[256];
+  // At its own length: a pixel far off the image is written whole too.
   if (!geografico) {
     TPuntoUTM u;
     p.coord.A_UTM(u, datum);
     DString zona;
     u.zona.A_Str(zona);
-    std::snprintf(buf, sizeof buf, "%.8f,%.8f,%s,%.8f,%.8f", p.pixel.x, p.pixel.y, zona.c_str(), u.x, u.y);
+    out.Dsprintf("%.8f,%.8f,%s,%.8f,%.8f", p.pixel.x, p.pixel.y, zona.c_str(), u.x, u.y);
   } else {
     TPuntoGrados g;
     p.coord.A_Grados(g, datum);
-    std::snprintf(buf, sizeof buf, "%.8f,%.8f,A,%.8f,%.8f", p.pixel.x, p.pixel.y, g.x, g.y);
+    out.Dsprintf("%.8f,%.8f,A,%.8f,%.8f", p.pixel.x, p.pixel.y, g.x, g.y);
   }
-  out = buf;
 }
 
 bool TMapa::Graba_IMP(TFicheroQOR& f, DString&) {
@@ -272,7 +272,8 @@ bool TMapa::Lee_IMP2(const TStringNomFitx& fichero, TFicheroQOR& f, DString& err
   DString linea;
   for (;;) {
     linea.Vacia();
-    f.get_linea(linea);
+    // Names the writer put here ("Bitmap=red;1.png") hold any ';'.
+    f.get_linea_nombres(linea);
     if (linea.IsEmpty()) break;
     const int cr = linea.strchr('\r');
     if (cr >= 0) linea = linea.SubString(0, cr);
@@ -451,7 +452,9 @@ bool TMapa::Lee_IMP_Antiguo(const TStringNomFitx& fichero, TFicheroQOR& f, DStri
     f.get_linea(l);
     return l;
   };
-  if (Siguiente().IsEmpty()) {
+  // The image's name, whole ("red;1.bmp").
+  f.get_linea_nombres(l);
+  if (l.IsEmpty()) {
     error = "Map does not specify a image file name.";
     return false;
   }
@@ -530,7 +533,8 @@ bool TMapa::Lee_Capas_Hipermapa(const TStringNomFitx& fichero, TFicheroQOR& f, D
   DString linea;
   for (;;) {
     linea.Vacia();
-    f.get_linea(linea);
+    // An entity reference ("&amp;") holds a ';'.
+    f.get_linea_nombres(linea);
     if (linea.IsEmpty()) break;
     texto << linea << "\r\n";
     DString limpia = linea;

@@ -189,15 +189,18 @@ bool TMapa::Lee_OZI(const TStringNomFitx& fichero, DString& error) {
   linea.Vacia();
   f.get_linea_CR(linea);
   TStringNomFitx imagen_nom(linea.c_str());
-  if (imagen_nom.Path_Absoluto()) {
-    const bool otra_unidad = imagen_nom.c_str()[0] != fichero.c_str()[0];
+  // OziExplorer writes the image's Windows path ("C:\Maps\x.bmp"): a
+  // drive of another system, so its file is looked for beside the .map.
+  const bool con_unidad = imagen_nom.strlen() >= 2 && imagen_nom.c_str()[1] == ':';
+  if (imagen_nom.Path_Absoluto() || con_unidad) {
+    const bool otra_unidad = con_unidad || imagen_nom.c_str()[0] != fichero.c_str()[0];
     if (otra_unidad || !imagen_nom.Verifica_Existencia_Archivo()) {
       TStringNomFitx aqui(imagen_nom.nom_fitx_ext());
       aqui.Set_Path_del_Fitx(fichero);
       if (aqui.Verifica_Existencia_Archivo()) imagen_nom = aqui;
     }
   }
-  if (!imagen_nom.Path_Absoluto()) imagen_nom.Set_Path_del_Fitx(fichero);
+  if (!imagen_nom.Path_Absoluto() && !con_unidad) imagen_nom.Set_Path_del_Fitx(fichero);
   nombre_imagen = imagen_nom;
   linea.Vacia();
   f.get_linea_CR(linea);

@@ -132,10 +132,14 @@ TEST_F(XML, ReaderCases) {
 TEST_F(XML, ReaderErrors) {
   struct Caso {
     const char* legend;
-    const char* xml;
+    std::string xml;
     const char* error;
   } casos[] = {
       {"closing tag of another element", "<a></b>", "Err4"},
+      // A name that a byte 0 ends at once is none: "<>" would be written.
+      {"root name of bytes 0", std::string("<\0\0/>", 5), "Err1"},
+      {"element name of a byte 0", std::string("<a><\0/></a>", 11), "Err1"},
+      {"attribute name of a byte 0", std::string("<a \0=\"1\"/>", 9), "Err7"},
       {"end of file inside an element", "<a><b>text</b>", "EOF"},
       {"comment never closed", "<a><!-- note ]]> still a comment </a>", "EOF"},
       {"no name after <", "</a>", "Err1"},

@@ -35,13 +35,15 @@ std::string EscribeTexto(const std::string& path, int mode, void (*fill)(TFicher
   return kt_test::ReadFile(path);
 }
 
-std::vector<std::string> Lineas(const std::string& path, int mode) {
+// The lines get_linea gives (get_linea_nombres with `nombres`).
+std::vector<std::string> Lineas(const std::string& path, int mode, bool nombres = false) {
   std::vector<std::string> out;
   TFicheroQOR f;
   EXPECT_TRUE(f.Abre(Interna(path), mode));
   for (int guard = 0; guard < 100; ++guard) {
     DString line;
-    f.get_linea(line);
+    if (nombres) f.get_linea_nombres(line);
+    else f.get_linea(line);
     if (line.IsEmpty() && f.eof()) break;
     out.push_back(line.c_str());
   }
@@ -208,6 +210,30 @@ TEST(FicheroQOR, LineReader) {
     SCOPED_TRACE(c.legend);
     kt_test::WriteFile(dir.file("l.txt"), c.content);
     EXPECT_EQ(c.expected, Lineas(dir.file("l.txt"), c.mode));
+  }
+}
+
+// Lines of names the program writes (profiles, calibrations): a ';' after
+// a line's first character is a character of it; every other rule is
+// get_linea's.
+TEST(FicheroQOR, NameLineReader) {
+  struct Case {
+    const char* legend;
+    std::string content;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"a folder with ';'", "\\home\\day;2\\track.gpx\r\nnext\r\n", {"\\home\\day;2\\track.gpx", "next"}},
+      {"a name ending in ';'", "red;\r\n", {"red;"}},
+      {"comment at a line's start skipped", "; note\r\n  ;indented note\nabc\n", {"abc"}},
+      {"blanks, VOID and empty lines as get_linea", "\r\n  a;b  \t\r\nVOID\r\n\r\nlast", {"a;b", "", "last"}},
+      {"NUL and CR still end the line", std::string("a;\0b\rc", 7), {"a;", "b", "c"}},
+  };
+  kt_test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.legend);
+    kt_test::WriteFile(dir.file("l.txt"), c.content);
+    EXPECT_EQ(c.expected, Lineas(dir.file("l.txt"), 9, true));
   }
 }
 

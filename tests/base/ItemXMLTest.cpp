@@ -40,6 +40,9 @@ TEST(ItemXML, ValueCoding) {
       {"reference without semicolon runs to the end", "AT&T x", "AT "},
       {"bad numeric references", "&#;&#x;&#-1;&#99999999;", "    "},
       {"UTF-8", "\xC3\xB1\xE2\x82\xAC", "\xF1\x80"},
+      // XML has no form for them: read as the writer would write them.
+      {"control characters as '?'", "a\x01" "b\x19" "c\td\r\n", "a?b?c\td\r\n"},
+      {"control characters beside a reference", "&amp;\x1F", "&?"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -47,6 +50,9 @@ TEST(ItemXML, ValueCoding) {
     Pon_Valor_Texto_XML(i, c.texto);
     EXPECT_STREQ(c.valor, i.valor.c_str());
   }
+  TItemXML cdata("x");
+  Anyade_Valor_CData_XML(cdata, "BREEZE\x19ILL");
+  EXPECT_STREQ("BREEZE?ILL", cdata.valor.c_str());
   DString out;
   Valor_Escapado_XML("<a href=\"x\">Tom & Jerry's \xE9\x02</a>", out);
   EXPECT_STREQ("&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&apos;s \xC3\xA9?&lt;/a&gt;", out.c_str());

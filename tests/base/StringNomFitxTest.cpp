@@ -93,10 +93,19 @@ TEST(StringNomFitx, FoldersAndComparisons) {
   EXPECT_TRUE(TStringNomFitx("\\a\\").Es_Archivo_Hijo("\\A\\b", length));
   EXPECT_EQ(length, 2);
 
-  EXPECT_TRUE(TStringNomFitx("\\x").Path_Absoluto());
-  EXPECT_TRUE(TStringNomFitx("x:").Path_Absoluto());
-  EXPECT_FALSE(TStringNomFitx("x").Path_Absoluto());
-  EXPECT_FALSE(TStringNomFitx("ab\\c").Path_Absoluto());
+  // Absolute only from the root: a ':' is a character of a Linux name.
+  struct Caso {
+    const char* nombre;
+    bool absoluto;
+  } casos[] = {{"\\x", true},         {"\\", true},          {"/home/a.trk", true},
+               {"x", false},          {"ab\\c", false},       {"", false},
+               {"x:", false},         {"C:\\maps\\a", false}, {"Trip 10:30.trk", false},
+               {"d\\10:30.trk", false}};
+  for (const Caso& c : casos) EXPECT_EQ(TStringNomFitx(c.nombre).Path_Absoluto(), c.absoluto) << c.nombre;
+  // A relative name with ':' joins the folder it is given.
+  TStringNomFitx viaje("Trip 10:30.trk");
+  viaje.Set_Path_del_Fitx(TStringNomFitx("\\tracks\\x.trk"));
+  EXPECT_STREQ(viaje.c_str(), "\\tracks\\Trip 10:30.trk");
 
   EXPECT_TRUE(TStringNomFitx("\\A\\B.MAP") == "\\a\\b.map");
   EXPECT_TRUE(TStringNomFitx("a") != TStringNomFitx("ab"));

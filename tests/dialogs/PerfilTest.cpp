@@ -1,6 +1,7 @@
 // Profile files: round trips in both extensions, the reading rules for
 // old versions and odd files (map name on line 1, files ending early, ";"
-// comments, a huge count), the errors, and the purge of missing files.
+// comment lines and names holding ';', a huge count), the errors, and the
+// purge of missing files.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -58,7 +59,8 @@ TEST_F(Perfil, RoundTripsInBothExtensionsKeepListsAndViewRectangle) {
   for (const char* ext : {"cjt", "PRF"}) {
     SCOPED_TRACE(ext);
     TPerfil p;
-    const std::string mapa = Existe("m.map"), track = Existe("t.plt"), wpt = Existe("w.wpt"),
+    // A ';' in a name is no comment in the program's own file.
+    const std::string mapa = Existe("m;1.map"), track = Existe("day;2 coast.plt"), wpt = Existe("w.wpt"),
                       dem = Existe("r.dem"), ruta = Existe("r.rte");
     p.mapas.Inserta_En_VectorP(new TFitxPerfil(mapa.c_str()), -1);
     p.mapas.Inserta_En_VectorP(new TFitxPerfil("http://tiles.example/a.ecw"), -1);
@@ -112,7 +114,8 @@ TEST_F(Perfil, OldVersionsAndOddFilesReadAsTheRulesSay) {
       {"version 7: a counted list",
        "VOID\r\n0\r\n0\r\n7\r\n" + esquinas + "0\r\n0\r\nVOID\r\nVOID\r\n2\r\nw1.wpt\r\nw2.wpt\r\nVOID\r\n0\r\n", "",
        "", "", "w1.wpt|w2.wpt|", true},
-      {"a ';' cuts the name", "VOID\r\n1\r\nt;1.plt\r\n0\r\n", "", "t|", "", "", false},
+      {"a ';' is a character of the name", "VOID\r\n1\r\nt;1.plt\r\n0\r\n", "", "t;1.plt|", "", "", false},
+      {"a comment line is skipped", "VOID\r\n1\r\n; note\r\nt.plt\r\n0\r\n", "", "t.plt|", "", "", false},
       {"a bad corner", "VOID\r\n0\r\n0\r\n2\r\nx\r\ny\r\nz\r\n430000\r\n4582000\r\n31T\r\n1\r\nr.rte\r\n", "", "",
        "r.rte|", "", false},
       {"a huge count stops at the end", "VOID\r\n2000000000\r\nt.plt\r\n", "", "t.plt|", "", "", false},

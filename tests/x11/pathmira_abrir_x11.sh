@@ -12,7 +12,10 @@
 #    fitted to the still empty view;
 #  - the GPX file named on the command line: drawn and fitted likewise
 #    (the view takes the map gadget's size); the overview window, opened
-#    through external control, shows the whole track and its waypoints.
+#    through external control, shows the whole track and its waypoints;
+#  - a profile named on the command line whose track lies in a folder
+#    "day;2" (a ';' of a name is no comment in the program's own file):
+#    the track is opened and drawn, and no error box comes.
 # Usage: pathmira_abrir_x11.sh <pathmira> <control client> <tests/data>
 set -u
 AQUI=$(dirname "$0")
@@ -115,5 +118,16 @@ R=$(timeout "$(resto)" "$CLIENTE" init exec 109 2>&1)
 [ "$R" = "$(printf "0\n0")" ] || falla "init and command 109 again: $R"
 _sin_vista_total() { captura "$1" && ! _titulo_vista_total "$1"; }
 espera "the overview window closed (see $WORK/sin_vista_total.png)" _sin_vista_total sin_vista_total.png
+termina
+
+# 4. A profile on the command line naming a track in a folder "day;2" (the
+# profile's lists end after the tracks: no view of its own).
+mkdir -p "$WORK/day;2"
+cp "$GPX" "$WORK/day;2/track.gpx"
+printf 'VOID\r\n1\r\n%s\r\n0\r\n' "$(printf '%s' "$WORK/day;2/track.gpx" | tr / '\\')" >"$WORK/perfil.cjt"
+empieza "$WORK/perfil.cjt"
+# The track's segments in the default track colours (cyan, red), fitted.
+espera_area perfil.png '[ "$(pixeles "#00FFFF")" -gt 400 ] && [ "$(pixeles "#FF0000")" -gt 300 ] && eval "$AJUSTADO"' \
+  "the profile's track shown fitted"
 termina
 echo "ok"

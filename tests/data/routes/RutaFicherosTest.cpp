@@ -4,6 +4,7 @@
 // records, real recorders' C records, the task a track reads).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,6 +113,38 @@ TEST_F(RutaFicheros, LineBreaksAndSemicolonsInPointTextsKeepEveryPoint) {
   EXPECT_STREQ("End", leida.Punto(3).nom.c_str());
   EXPECT_NEAR(2.3, leida.Punto(3).pos.x, 1e-9);
   EXPECT_NEAR(41.6, leida.Punto(3).pos.y, 1e-9);
+}
+
+// A waypoint radius beyond half the earth's circumference is not read; one
+// set anyway (a waypoint field) widens the box past any fixed line buffer,
+// and the box line is still written whole, its line end and the next record
+// in place.
+TEST_F(RutaFicheros, AbsurdRadiusNotReadAndTheBoxLineWrittenWhole) {
+  TRuta leida;
+  DString error;
+  ASSERT_TRUE(Lee_Texto(leida,
+                        "W  Start A 41.4\xBAN 2.1\xBA" "E 27-MAR-62 00:00:00 120\r\n"
+                        "w ,0,0,0,0,0,0,,2444444444444444,\r\n"
+                        "W  Mid A 41.5\xBAN 2.2\xBA" "E 27-MAR-62 00:00:00 120\r\n"
+                        "w ,0,0,0,0,0,0,,1500.5,\r\n",
+                        error))
+      << error.c_str();
+  ASSERT_EQ(2, leida.Numero_Balizas());
+  EXPECT_LT(leida.Punto(0).radio, 2e7f) << "the absurd radius not taken";
+  EXPECT_FLOAT_EQ(1500.5f, leida.Punto(1).radio);
+
+  TRuta r;
+  Punto(r, "Start", 2.1, 41.4, 120)->radio = 1e15f;
+  Punto(r, "End", 2.3, 41.6, 140);
+  ASSERT_TRUE(r.GravateComo(Nombre("Wide.rte"), error, nullptr)) << error.c_str();
+  const std::vector<std::string> l = Lineas(kt_test::ReadFile(dir_.file("Wide.rte")));
+  ASSERT_GE(l.size(), 5u);
+  EXPECT_EQ("z  ", l[3].substr(0, 3));
+  EXPECT_EQ(3u, std::count(l[3].begin(), l[3].end(), ',')) << l[3];
+  EXPECT_EQ('W', l[4][0]) << l[4];
+  TRuta otra;
+  ASSERT_TRUE(otra.LeeEx(Nombre("Wide.rte"), error, nullptr, false)) << error.c_str();
+  EXPECT_EQ(2, otra.Numero_Balizas());
 }
 
 // Coordinate kind 0 (UTM) writes no U record and reads back with kind 0.

@@ -110,6 +110,30 @@ TEST_F(PuntVolIGC, BRecordTable) {
   }
 }
 
+// A fix whose time is none (hour 30, minute 60, the date of an impossible
+// HFDTE) is refused as a short record is: the writer could not write it,
+// and a save would drop it.
+TEST_F(PuntVolIGC, FixWithoutAValidTimeIsRefused) {
+  struct Caso {
+    const char* legend;
+    TTempsUTC anterior;
+    const char* linea;
+  } casos[] = {
+      {"hour 30", TTempsUTC(2024, 7, 1, 10, 0, 0), "B3000155130042N00007476WA0025000250"},
+      {"minute 60", TTempsUTC(2024, 7, 1, 10, 0, 0), "B1060005130042N00007476WA0025000250"},
+      {"month 33 of the date record", TTempsUTC(2024, 33, 1, 0, 0, 0), "B1000005130042N00007476WA0025000250"},
+  };
+  TLayoutIGC vacio(10, 10);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TPuntVol p;
+    TTempsUTC anterior = c.anterior;
+    EXPECT_FALSE(p.Lee_Registro_B_IGC(DString(c.linea), anterior, vacio));
+    EXPECT_EQ(anterior, c.anterior);
+    EXPECT_EQ(p.validez, 0);
+  }
+}
+
 TEST_F(PuntVolIGC, MidnightRollover) {
   TLayoutIGC vacio(10, 10);
   TTempsUTC anterior(2016, 11, 8, 0, 0, 0);
@@ -186,6 +210,12 @@ TEST_F(PuntVolIGC, IRecordTable) {
       {"non-digit count", "Ix23638FXA", 0},
       {"too short", "I0", 0},
       {"non-digit bytes skip the group", "I023a38FXA3940SIU", 1},
+      // The writer puts each field at its bytes: one over the fixed part or
+      // over another field would be written over them.
+      {"a field over the altitudes skipped", "I012627FXA", 0},
+      {"a field ending in the fixed part skipped", "I023036FXA3638SIU", 1},
+      {"a field ending before its start skipped", "I013836FXA", 0},
+      {"a field over the one before skipped", "I033638FXA3840SIU4142GSP", 2},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -246,6 +276,19 @@ TEST_F(PuntVolIGC, VarioExtensionText) {
     TPuntVol::Graba_Extension_IGC(TCampoPuntVol{10, 36, 39}, c.valor, linea);
     EXPECT_STREQ(linea.c_str() + 35, c.texto);
     EXPECT_EQ(linea.strlen(), 39);
+  }
+  // Values beyond the field's digits give its largest; NaN gives 0.
+  struct Extremo {
+    const char* legend;
+    double valor;  // [m/s]
+    const char* texto;
+  } extremos[] = {{"1e30", 1e30, "99999"}, {"-1e30", -1e30, "-9999"}, {"infinite", HUGE_VAL, "99999"},
+                  {"NaN", std::nan(""), "00000"}};
+  for (const Extremo& e : extremos) {
+    SCOPED_TRACE(e.legend);
+    DString linea("B1200004431317S16958728EA0136701347");
+    TPuntVol::Graba_Extension_IGC(TCampoPuntVol{3, 36, 40}, e.valor, linea);  // GSP [km/h]
+    EXPECT_STREQ(linea.c_str() + 35, e.texto);
   }
   // A line shorter than the field's start is padded.
   DString corta("B12");
@@ -388,6 +431,11 @@ TEST_F(PuntVolIGC, DateRecordAmongTheFixesIsAnOwnLRecord) {
       {"same day", TTempsUTC(2016, 11, 8, 9, 0, 0), TTempsUTC(2016, 11, 8, 10, 0, 0), false},
       {"next day", TTempsUTC(2016, 11, 8, 23, 59, 59), TTempsUTC(2016, 11, 9, 0, 0, 1), true},
       {"twelve hours later, same day", TTempsUTC(2016, 11, 8, 0, 0, 0), TTempsUTC(2016, 11, 8, 12, 0, 0), true},
+      {"four years back, same day of the month", TTempsUTC(2024, 10, 7, 10, 35, 33),
+       TTempsUTC(2020, 10, 7, 13, 50, 19), true},
+      {"a month on, same day", TTempsUTC(2016, 11, 8, 9, 0, 0), TTempsUTC(2016, 12, 8, 9, 0, 0), true},
+      {"23.5 h back, same day", TTempsUTC(2016, 11, 8, 23, 30, 0), TTempsUTC(2016, 11, 8, 0, 0, 0), true},
+      {"an hour back, same day", TTempsUTC(2016, 11, 8, 10, 0, 0), TTempsUTC(2016, 11, 8, 9, 0, 0), false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);
@@ -559,7 +607,12 @@ TEST_F(PuntVolIGC, ExtensionNumbersAreTheGeneralReadersValues) {
       {"negative zero", "-0000", true},
       {"fifteen digits", "123456789012345", true},
       {"sixteen digits", "1234567890123456", true},
-      {"twenty digits", "98765432109876543210", true},
+      {"eighteen digits", "123456789012345678", true},
+      // More than a long long holds whole: not a value (the writer could
+      // not give it back).
+      {"nineteen digits", "1234567890123456789", false},
+      {"thirty digits", "987654321098765432109876543210", false},
+      {"thirty digits with a point", "98765432109876543210.987654321", false},
       {"decimal point", "012.5", true},
       {"point first", ".0625", true},
       {"point last", "0042.", true},

@@ -290,12 +290,37 @@ TEST_F(VolGPSGPX, TimeOutOfRangeIsNotKept) {
   EXPECT_NE(std::string::npos, bytes.find("2024-06-01T10:00:05Z"));
 }
 
+// A position off the globe is refused, as the TRK, PLT and IGC readers
+// refuse it (saved as TRK it would read back as an aberrant point).
+TEST_F(VolGPSGPX, PositionsOffTheGlobeAreRefused) {
+  struct Caso {
+    const char* legend;
+    const char* lat;
+    const char* lon;
+    bool tomado;
+  } casos[] = {
+      {"longitude -7109", "41.0", "-7109.0496", false}, {"longitude 180.5", "41.0", "180.5", false},
+      {"latitude 90.25", "90.25", "2.0", false},         {"latitude -91", "-91", "2.0", false},
+      {"longitude NaN", "41.0", "nan", false},           {"the antimeridian", "-90", "-180", true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TVolGPS t(nullptr);
+    DString error;
+    const std::string gpx = std::string("<gpx><trk><trkseg><trkpt lat=\"41.0\" lon=\"2.0\"/><trkpt lat=\"") + c.lat +
+                            "\" lon=\"" + c.lon + "\"/></trkseg></trk></gpx>";
+    ASSERT_TRUE(Lee_Texto(t, gpx, error)) << error.c_str();
+    EXPECT_EQ(c.tomado ? 2 : 1, t.puntos.Numero());
+  }
+}
+
 // Numbers in every form read as the general number reader reads them.
 TEST_F(VolGPSGPX, NumbersReadAsTheGeneralReader) {
   const char* textos[] = {"41.5",     "-0.000001", "-0",      "0.1",        "179.999999999999", "89.1234567890123",
                           "12.34567890123456789", "+3.5", " 4.25", "1e1", "7.", ".5", "45", "-33.8571428571"};
   std::string gpx = "<gpx><trk><trkseg>";
-  for (const char* t : textos) gpx += std::string("<trkpt lat=\"") + t + "\" lon=\"1\"><ele>" + t + "</ele></trkpt>";
+  // As longitudes: every text is one on the globe (179.99... is no latitude).
+  for (const char* t : textos) gpx += std::string("<trkpt lat=\"1\" lon=\"") + t + "\"><ele>" + t + "</ele></trkpt>";
   gpx += "</trkseg></trk></gpx>";
   TVolGPS t(nullptr);
   DString error;
@@ -303,7 +328,7 @@ TEST_F(VolGPSGPX, NumbersReadAsTheGeneralReader) {
   ASSERT_EQ(static_cast<int>(std::size(textos)), t.puntos.Numero());
   for (int i = 0; i < t.puntos.Numero(); ++i) {
     SCOPED_TRACE(textos[i]);
-    EXPECT_EQ(Datof(textos[i]), t.puntos[i].coord.y);  // bit for bit
+    EXPECT_EQ(Datof(textos[i]), t.puntos[i].coord.x);  // bit for bit
     EXPECT_EQ(static_cast<float>(Datof(textos[i])), t.puntos[i].altura_gps);
   }
 }

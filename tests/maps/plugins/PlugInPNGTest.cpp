@@ -213,16 +213,17 @@ TEST_F(PlugInPNG, MapsOpenTheirImagesThroughThePlugIn) {
 }
 
 TEST_F(PlugInPNG, AMapNamingAMemoryImageFails) {
-  // The name holds ":", so it stands as an absolute name that no file has:
-  // map opening stops at its presence test and no plug-in is asked.
+  // The name is a relative file name (a ':' is a character of a Linux
+  // name) that no file beside the calibration has: the plug-in is given
+  // that path, no memory name, and the map fails with its format text.
   kt_test::WriteFile(dir.file("memoria.imp"), Texto_IMP("rmap:140000000000,5000.jpg", 256, 256));
   TMapa m(nullptr);
   DString error;
   ASSERT_TRUE(m.Lee(Nombre(dir.file("memoria.imp")), error, nullptr)) << error.c_str();
   unsigned char falta = 0;
   EXPECT_FALSE(m.Carga(0, error, falta, true, nullptr));
-  EXPECT_NE(std::string(error.c_str()).find("rmap:140000000000,5000.jpg"), std::string::npos) << error.c_str();
-  EXPECT_EQ(falta, 1);
+  EXPECT_STREQ(error.c_str(), "This image format cannot be loaded as a map.");
+  EXPECT_EQ(falta, 0);
   EXPECT_FALSE(m.Tiene_Imagen());
   // The bare memory name is refused by the plug-in without a read.
   TDatosDibPlugIn raster{};

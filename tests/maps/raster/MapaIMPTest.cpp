@@ -82,6 +82,23 @@ TEST_F(MapaIMP, WriteThenReadKeepsPointsAndPolygon) {
   EXPECT_STREQ(r.nombre_imagen.c_str(), "C:\\maps\\g.bmp");
 }
 
+// Names the writer puts in the file come back whole: a ';' in them, and a
+// name longer than any line buffer.
+TEST_F(MapaIMP, ImageNamesReadBackWhole) {
+  for (const std::string& nombre : {std::string("\\maps\\red;1.png"), "\\maps\\" + std::string(3000, 'x') + ";2.png"}) {
+    SCOPED_TRACE(nombre.substr(0, 20));
+    TMapa m(nullptr);
+    Geografico(m);
+    m.nombre_imagen = nombre.c_str();
+    Escribe(m);
+    TMapa r(nullptr);
+    DString error;
+    ASSERT_TRUE(r.Lee_IMP(Nombre(dir.file("w.imp")), error)) << error.c_str();
+    EXPECT_STREQ(r.nombre_imagen.c_str(), nombre.c_str());
+    EXPECT_EQ(r.puntos.Numero(), 3);
+  }
+}
+
 TEST_F(MapaIMP, MixedPointsAreWrittenInTheFormOfPointZero) {
   TMapa m(nullptr);
   Geografico(m);
@@ -114,7 +131,8 @@ TEST_F(MapaIMP, SavingReplacesTheOldFileWhole) {
 
 TEST_F(MapaIMP, ReadingRules) {
   const std::string p = "<Calibration>\r\nP7=0,0,A,2,42\r\nP3=100,0,A,3,42\r\n</Calibration>\r\n";
-  const std::string map = "<Map>\r\nBitmap=a.bmp;comment\r\n</Map>\r\n";
+  // A ';' starts a comment only at a line's start: the writer's names hold it.
+  const std::string map = "<Map>\r\n; the image\r\nBitmap=a;1.bmp\r\n</Map>\r\n";
   struct Caso {
     const char* nombre;
     std::string texto;
@@ -122,18 +140,18 @@ TEST_F(MapaIMP, ReadingRules) {
     std::string error;
     const char* imagen;
   } casos[] = {
-      {"blanks around the first line", "   Kartovel MAP File  \r\n<Header>\r\nProjection=1\r\nDatum=WGS 84\r\n</Header>\r\n" + map + p, true, "", "a.bmp"},
+      {"blanks around the first line", "   Kartovel MAP File  \r\n<Header>\r\nProjection=1\r\nDatum=WGS 84\r\n</Header>\r\n" + map + p, true, "", "a;1.bmp"},
       {"empty Bitmap changes nothing", std::string(kCabecera) + "<Map>\r\nBitmap=\r\n</Map>\r\n" + p, false,
        "Map does not specify a image file name.", ""},
       {"datum with blanks", "Kartovel MAP File\r\n<Header>\r\nProjection=1\r\nDatum = WGS 84\r\n</Header>\r\n" + map + p,
-       false, std::string(Idioma_GPS[56]) + " WGS 84", "a.bmp"},
-      {"ReqVersion 2.52", std::string(kCabecera) + "<Header>\r\nReqVersion=2.52\r\n</Header>\r\n" + map + p, true, "", "a.bmp"},
+       false, std::string(Idioma_GPS[56]) + " WGS 84", "a;1.bmp"},
+      {"ReqVersion 2.52", std::string(kCabecera) + "<Header>\r\nReqVersion=2.52\r\n</Header>\r\n" + map + p, true, "", "a;1.bmp"},
       {"ReqVersion 2.53", std::string(kCabecera) + "<Header>\r\nReqVersion=2.53\r\n</Header>\r\n" + map + p, false,
        std::string("m2 ") + Idioma_GPS[49], ""},
-      {"VOID ends the reading", std::string(kCabecera) + map + p + "VOID\r\n<Map>\r\nBitmap=b.bmp\r\n</Map>\r\n", true, "", "a.bmp"},
-      {"ContextMenu", std::string(kCabecera) + map + "<ContextMenu>\r\n" + p, false, "Err: <ContextMenu>", "a.bmp"},
+      {"VOID ends the reading", std::string(kCabecera) + map + p + "VOID\r\n<Map>\r\nBitmap=b.bmp\r\n</Map>\r\n", true, "", "a;1.bmp"},
+      {"ContextMenu", std::string(kCabecera) + map + "<ContextMenu>\r\n" + p, false, "Err: <ContextMenu>", "a;1.bmp"},
       {"short P line", std::string(kCabecera) + map + "<Calibration>\r\nP0=1,2,A,3\r\n</Calibration>\r\n", false,
-       "Error reading calibration point IMP2", "a.bmp"},
+       "Error reading calibration point IMP2", "a;1.bmp"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -176,7 +194,7 @@ TEST_F(MapaIMP, CoordinatesKindAndTypeApplyWhereTheyStand) {
 
 TEST_F(MapaIMP, LegacyForm) {
   const std::string base =
-      "img.bmp\r\n0\r\n0\r\n400000\r\n4600000\r\n1000\r\n800\r\n410000\r\n4592000\r\nx\r\n1000\r\n800\r\n31T\r\n0\r\n0\r\n31T\r\n";
+      "img;1.bmp\r\n0\r\n0\r\n400000\r\n4600000\r\n1000\r\n800\r\n410000\r\n4592000\r\nx\r\n1000\r\n800\r\n31T\r\n0\r\n0\r\n31T\r\n";
   {
     TMapa m(nullptr);
     DString error;
@@ -188,7 +206,7 @@ TEST_F(MapaIMP, LegacyForm) {
     EXPECT_EQ(m.bits_pixel, 24);
     EXPECT_EQ(m.ancho, 1000);
     EXPECT_DOUBLE_EQ(m.puntos[3].coord.Get_y(), 4592000);
-    EXPECT_STREQ(m.nombre_imagen.c_str(), kt_platform::FromSystemPath(dir.file("img.bmp")).c_str());
+    EXPECT_STREQ(m.nombre_imagen.c_str(), kt_platform::FromSystemPath(dir.file("img;1.bmp")).c_str());
   }
   {
     TMapa m(nullptr);

@@ -223,6 +223,7 @@ TEST_F(MapaOzi, ImageOnAnotherDriveIsFoundBesideTheMap) {
       {"D:\\charts\\img.bmp", true, "img.bmp"},
       {"D:\\charts\\img.bmp", false, "D:\\charts\\img.bmp"},
       {"img.bmp", false, "img.bmp"},
+      {"img 10:30.bmp", false, "img 10:30.bmp"},  // a ':' is no drive
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.linea3);

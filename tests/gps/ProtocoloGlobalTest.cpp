@@ -366,7 +366,7 @@ TEST_F(Autodeteccion, AGarminFoundForATransferAnswersEveryOperation) {
   global.Borra_Track(puerto);
   global.Set_Track_Interval(puerto, 5);
   TVectorTracksDisp lista;
-  global.Lista_Tracks_Disp(puerto, lista);
+  global.Lista_Tracks_Disp(puerto, lista, nullptr);
   EXPECT_EQ(0, lista.Numero());
   EXPECT_EQ(antes, emu.Recibidos().size());
   // No driver reads an almanac: the record is never defined, only passed.

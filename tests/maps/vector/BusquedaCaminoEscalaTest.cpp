@@ -11,6 +11,7 @@
 #include "MapaRutasSupport.hpp"
 #include "data/routes/Ruta.hpp"
 #include "maps/vector/BusquedaCamino.hpp"
+#include "maps/vector/ListaAbierta.hpp"
 #include "services/Config.hpp"
 
 using kt_red_test::FicheroRed;

@@ -11,6 +11,8 @@
 #include "data/routes/RutaOnRoad.hpp"
 #include "services/Config.hpp"
 #include "maps/vector/BusquedaCamino.hpp"
+#include "maps/vector/CorredorRuta.hpp"
+#include "maps/vector/ListaAbierta.hpp"
 
 using namespace kt_rutas_test;
 using kt_red_test::FicheroRed;

@@ -17,7 +17,7 @@ class KT_API TXErrorLimitesCaminoCorto : public std::runtime_error {
 };
 
 // The open list: smallest key value first, earlier insertion first among
-// equal values; at most `Limite()` entries (10000 unless the search sizes
+// equal values; at most its limit of entries (10000 unless the search sizes
 // it from its network, see Pon_Limite). An entry names an arc of the search
 // and the record it leaves from.
 //
@@ -75,11 +75,10 @@ class KT_API TListaAbierta {
     return true;
   }
   void Vacia();
-  int Numero() const { return numero_; }
+  // The most entries the list held at once since it was emptied.
   int Maximo() const { return maximo_; }
   // The number of entries the list may hold (never below kMaxEntradas).
   void Pon_Limite(int limite) { limite_ = limite > kMaxEntradas ? limite : kMaxEntradas; }
-  int Limite() const { return limite_; }
   // The entry k places after the next one to come out, when it is known
   // (null otherwise): what a step may fetch ahead. An entry put in before
   // then may come out first instead.
@@ -251,10 +250,8 @@ class KT_API TListaRapida {
   }
   // Empties the list for a new search; the width stays.
   void Vacia();
-  int Numero() const { return numero_; }
   int Maximo() const { return maximo_; }
   void Pon_Limite(int limite) { limite_ = limite > kMaxEntradas ? limite : kMaxEntradas; }
-  int Limite() const { return limite_; }
 
  private:
   static constexpr uint32_t kCubos = TListaAbierta::kCubos;

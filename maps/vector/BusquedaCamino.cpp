@@ -332,8 +332,9 @@ inline int TBusquedaCamino::Siguiente_Rapido() {
   return nodo;
 }
 
-// One step: the node settled, or -1 when nothing is open.
-inline int TBusquedaCamino::Siguiente_Nodo() {
+// One step: the node settled, or -1 when nothing is open. Inlined into its
+// one caller's loop (see the lean search's Paso_R).
+[[gnu::always_inline]] inline int TBusquedaCamino::Siguiente_Nodo() {
   // Leaving spent entries out counts on values that never go down: a
   // negative cost read since means the search must run again with them.
   if (negativos && hubo_gastadas) throw TReiniciaBusqueda();

@@ -140,8 +140,10 @@ inline bool TBusquedaCamino::Lleno_R(int nodo) const {
   return nodo != destino && (llenos_p[k >> 6] >> (k & 63) & 1u);
 }
 
-// One step (Siguiente_Rapido).
-inline int TBusquedaCamino::Paso_R() {
+// One step (Siguiente_Rapido). Inlined into its one caller's loop: a member
+// function the compiler sees from other files is not inlined as called
+// once, as it was while the search was one file.
+[[gnu::always_inline]] inline int TBusquedaCamino::Paso_R() {
   TListaRapida::Entrada e;
   if (!m.rapida.Extrae(e)) return -1;
   Adelante_R();

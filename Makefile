@@ -27,9 +27,9 @@ TEST_JOBS    ?= $(shell expr 2 \* $(JOBS))
 
 # `make build` builds what `make test` runs, `make tsan-build` what `make
 # tsan` runs, without running it (.ci/run builds the second beside the
-# first).
+# first). Both make every warning an error (KARTOVEL_WERROR).
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DKARTOVEL_SANITIZE=ON
+	cmake -S . -B $(BUILD) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DKARTOVEL_SANITIZE=ON -DKARTOVEL_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -52,7 +52,7 @@ bench:
 # The threaded tests (tests/concurrency, program test_concurrency) under
 # ThreadSanitizer, in a build folder of their own.
 tsan-build: deps
-	cmake -S . -B $(BUILD_TSAN) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DKARTOVEL_TSAN=ON
+	cmake -S . -B $(BUILD_TSAN) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DKARTOVEL_TSAN=ON -DKARTOVEL_WERROR=ON
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target test_concurrency
 
 tsan: tsan-build

@@ -9,6 +9,9 @@
 #include "ConstruyeMapa.hpp"
 #include "FuenteMapa.hpp"
 
+// The entry point libFuzzer (or fuzz/ReplayMain.cpp) calls.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   kt_mpvf::FuenteMapa fuente;

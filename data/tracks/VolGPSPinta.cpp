@@ -171,8 +171,9 @@ struct Recorrido {
     const TBloquesTrack::Bloque& k = bloques[b];
     if (k.no_finito) return false;
     if (k.vacio) return true;
-    double x0, x1, y0, y1;
-    vector2D a, c;
+    // Set whenever Caja answers true; zero only for the optimiser's sake.
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    vector2D a(0, 0), c(0, 0);
     if (!Caja(k, x0, x1, y0, y1, a, c)) return false;
     const bool fuera = x1 < -kMargen - kHolgura || x0 > derecha + kHolgura || y1 < -kMargen - kHolgura ||
                        y0 > abajo + kHolgura;
@@ -187,8 +188,9 @@ struct Recorrido {
     const TBloquesTrack::Bloque& k = bloques[b];
     const int indices = std::min(TBloquesTrack::Ultimo(b), n - 1) - TBloquesTrack::Primero(b) + 1;
     if (k.no_finito || k.vacio || k.continuan != indices) return false;
-    double x0, x1, y0, y1;
-    vector2D a, c;
+    // Set whenever Caja answers true; zero only for the optimiser's sake.
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    vector2D a(0, 0), c(0, 0);
     if (!Caja(k, x0, x1, y0, y1, a, c)) return false;
     return x0 > -kMargen + kHolgura && x1 < derecha - kHolgura && y0 > -kMargen + kHolgura &&
            y1 < abajo - kHolgura;

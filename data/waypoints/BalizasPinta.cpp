@@ -46,10 +46,17 @@ void TBalizas::Pinta(IDCcoord& dc, bool rapido, bool solo_con_nombre) {
     if (!dc.cvar(w.pos, p)) continue;
     const double escala = dc.EscalaPuntY(p.y);
     if (!w.VisibleNivZoom(escala)) continue;
-    // Shown when its point, or the proximity circle round it, reaches into
-    // the drawing area. A circle that must fit wholly inside the area hid
-    // a waypoint in the middle of the view whenever the circle was wider
-    // than the view: the default circle of 400 m at street scales.
+    // Kept when its position lies in the map rectangle round the drawing
+    // area's corners (above) and its screen point in the drawing area
+    // widened on every side by its proximity circle's radius in pixels (a
+    // radius under 3 pixels widens nothing). In an upright view that
+    // rectangle is the area itself, so the point must lie in the area; only
+    // in a turned or tilted view does the widening let in a point of the
+    // rectangle outside the area, when the square round its circle reaches
+    // into it. A waypoint whose point is off the view stays hidden even
+    // when its circle reaches in. Asking the whole circle to fit inside the
+    // area hid a waypoint in the middle of the view whenever the circle was
+    // wider than the view: the default circle of 400 m at street scales.
     const int r = static_cast<int>(w.CalculaRadioPintar() * escala);
     TRectIG alcance = area;
     if (r >= 3) alcance.Inflate(r, r);

@@ -65,7 +65,7 @@ class PaginaPrueba : public TPDAUIEngineElementPage {
     comandos.push_back({c.source, c.command.c_str(), c.wParam, c.lParam});
     if (alComando) alComando(c);
   }
-  TPDAUIEngineElement* Busca(const char* id) { return FindElementById(id); }
+  TPDAUIEngineElement* Busca(const char* clave) { return FindElementById(clave); }
   std::vector<std::string> Textos() const {
     std::vector<std::string> t;
     for (const auto& c : comandos) t.push_back(c.command);

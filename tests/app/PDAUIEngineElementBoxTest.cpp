@@ -251,7 +251,9 @@ TEST(PDAUIEngineElementBox, FlowInAScrollingBoxHoldsEveryRow) {
       const int pos = s.scrollBar->visible ? s.scrollBar->position : 0;
       EXPECT_EQ(a.pagina.HitTest(t.left + 36, t.top + 36 - pos), &t);
     }
-    if (s.scrollBar->visible) EXPECT_GE(s.scrollBar->contentSize, tiles.back()->top + 72);
+    if (s.scrollBar->visible) {
+      EXPECT_GE(s.scrollBar->contentSize, tiles.back()->top + 72);
+    }
   }
 }
 

@@ -278,7 +278,9 @@ TEST(PDAUIEngineWidgets, PreferredSizes) {
     if (c.imagen) e.image = &img;
     const int texto = m.motor->MeasureText(e.font, "Go", -1).cx;
     EXPECT_EQ(e.GetPreferredWidth(-1), c.w >= kTexto ? c.w - kTexto + texto : c.w);
-    if (c.h) EXPECT_EQ(e.GetPreferredHeight(1024), c.h);
+    if (c.h) {
+      EXPECT_EQ(e.GetPreferredHeight(1024), c.h);
+    }
     e.image = nullptr;
     m.Desapila();
   }

@@ -598,7 +598,9 @@ TEST(PaginaPrincipal, PhotoViewer) {
       EXPECT_EQ(Texto(&page.boxMainFotoView->children[0]), "Old bridge");
       EXPECT_TRUE(page.boxMainFotoView->children[0].font.bold);
     }
-    if (c.hijos > 0) EXPECT_NE(page.boxMainFotoView->children[c.hijos - 1].image, nullptr);
+    if (c.hijos > 0) {
+      EXPECT_NE(page.boxMainFotoView->children[c.hijos - 1].image, nullptr);
+    }
   }
   p.Desapila(page);
 }

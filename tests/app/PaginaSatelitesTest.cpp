@@ -106,7 +106,9 @@ TEST(PaginaSatelites, StatusTextsAndTheConnectButton) {
     const std::string esperado =
         c.estado == 6 ? c.texto : Cadena(p.app.uiEngine->TranslateText(c.texto));
     EXPECT_EQ(Etiqueta(s.page.lblStatusConnected), esperado);
-    if (c.estado != 6) EXPECT_NE(esperado, c.texto) << "the language has the line";
+    if (c.estado != 6) {
+      EXPECT_NE(esperado, c.texto) << "the language has the line";
+    }
     EXPECT_EQ(s.page.btnConnectGPS->pressed, c.pulsado);
     EXPECT_EQ(s.page.imgStatusSatellite->image,
               s.page.resourceCache.Find(

@@ -81,6 +81,8 @@ TEST_F(ConcurrenciaGrabacion, FixesArriveWhileTheFileIsAppendedToAndSaved) {
         break;
       }
     }
-    if (t.nombre.es_extension("IGC")) EXPECT_EQ(1, leido.Nivel_Proteccion());
+    if (t.nombre.es_extension("IGC")) {
+      EXPECT_EQ(1, leido.Nivel_Proteccion());
+    }
   }
 }

@@ -186,7 +186,9 @@ TEST_F(Dialogos, KeysEditAndEndTheDialog) {
     for (int k : c.teclas) Paso([this, k] { b->Key(k); });
     if (c.resultado == kd::kIdOk) Paso([this] { b->Key(static_cast<int>(kp::kVkReturn)); });
     EXPECT_EQ(kd::DialogoModal(v, d), c.resultado);
-    if (*c.texto) EXPECT_EQ(d.GetDlgItemText(120), "1234567");
+    if (*c.texto) {
+      EXPECT_EQ(d.GetDlgItemText(120), "1234567");
+    }
   }
 }
 
@@ -416,14 +418,14 @@ class DialogosDorados : public Dialogos, public ::testing::WithParamInterface<in
 };
 
 TEST_P(DialogosDorados, FixtureEqualsItsReference) {
-  const int dpi = GetParam();
-  Abre(240 * dpi / 96, 320 * dpi / 96);
+  const int ppp = GetParam();
+  Abre(240 * ppp / 96, 320 * ppp / 96);
   Registro r;
-  kd::TDialogo d(Fixture(), dpi, r.Procedimiento());
+  kd::TDialogo d(Fixture(), ppp, r.Procedimiento());
   Toca(101);
   Toca(120);
   Paso([this] { b->Text("15"); });
-  const std::string nombre = "fixture_" + std::to_string(dpi) + ".png";
+  const std::string nombre = "fixture_" + std::to_string(ppp) + ".png";
   Paso([&] {
     kt_test::ComparaPNG565(v->FrameBuffer(), nombre, kt_test::DataPath("dialogos/" + nombre), 40);
     b->Key(static_cast<int>(kp::kVkEscape));

@@ -181,7 +181,9 @@ TEST_F(DlgBaliza, RadiusPage) {
     Pestana(2);
     Paso([c] {
       EXPECT_EQ(Dlg().GetDlgItemText(1046).substr(0, std::string(c.mostrado).size()), c.mostrado);
-      if (!*c.mostrado) EXPECT_EQ(Dlg().GetDlgItemText(1046), "");
+      if (!*c.mostrado) {
+        EXPECT_EQ(Dlg().GetDlgItemText(1046), "");
+      }
     });
     Escape();
     EXPECT_FALSE(Ejecuta());

@@ -188,7 +188,9 @@ TEST_F(DlgComunicacion, TrackChoiceGoesThroughThePickList) {
     TDlgComunicacion d(nullptr, COMM_CONECTA, nullptr, 0, false);
     d.Procesa(WM_GPS_ELIGE_TRACK, reinterpret_cast<uintptr_t>(&lista.Indice_Elegido), reinterpret_cast<intptr_t>(&lista));
     EXPECT_EQ(c.esperado, lista.Indice_Elegido);
-    if (dialogos) EXPECT_EQ((std::vector<std::string>{"Whole memory", "Last flight"}), dialogos->vistos_lista);
+    if (dialogos) {
+      EXPECT_EQ((std::vector<std::string>{"Whole memory", "Last flight"}), dialogos->vistos_lista);
+    }
   }
 }
 

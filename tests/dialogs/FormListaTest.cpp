@@ -114,10 +114,10 @@ class Listas : public kt_test::VentanaPrueba {
       const char* nombre;
       double lon, lat, alt;
     } balizas[] = {{"CAMP", 2.15, 41.39, 12}, {"PEAK", 2.16, 41.40, 512}, {"LAKE", 2.17, 41.38, 98}};
-    for (const auto& b : balizas) {
+    for (const auto& dato : balizas) {
       auto* w = new TBaliza(usuario);
-      w->nom = b.nombre;
-      w->pos = TPuntoCoord(b.lon, b.lat, static_cast<float>(b.alt));
+      w->nom = dato.nombre;
+      w->pos = TPuntoCoord(dato.lon, dato.lat, static_cast<float>(dato.alt));
       usuario->Anyade(*w, -1, false);
     }
     ruta = new TRuta(&doc.rutas);
@@ -451,9 +451,9 @@ TEST_F(Listas, EachKindTakesItsRowsColumnsAndCommandsInOrder) {
     std::vector<int> columnas, comandas;
     for (int j = 0; j < f->campos.Numero(); j++) columnas.push_back(f->campos[j].codigo);
     EXPECT_EQ(columnas, c.columnas);
-    TVectorComandas v;
-    f->Comandas_Popup(v);
-    for (int i = 0; i < v.Numero(); i++) comandas.push_back(v[i].id);
+    TVectorComandas popup;
+    f->Comandas_Popup(popup);
+    for (int i = 0; i < popup.Numero(); i++) comandas.push_back(popup[i].id);
     EXPECT_EQ(comandas, c.comandas);
   }
 }
@@ -755,19 +755,19 @@ TEST_F(Listas, TheEngineAsksThroughTheRegisteredDialogs) {
   };
   for (const auto& l : listas) {
     SCOPED_TRACE(l.legend);
-    std::string visto;
-    Paso([&] { visto = kd::DialogoSuperior()->Titulo(); });
+    std::string titulo_visto;
+    Paso([&] { titulo_visto = kd::DialogoSuperior()->Titulo(); });
     Cancela();
     l.orden();
-    EXPECT_EQ(visto.substr(0, l.titulo.size()), l.titulo);
+    EXPECT_EQ(titulo_visto.substr(0, l.titulo.size()), l.titulo);
   }
   // The route editor and the user's waypoint picker.
   Cancela();
   Execute_Dialog_Edit_Ruta(*ruta);
   TocaFila(1, true);
-  TBaliza* b = Pregunta_Balizas_Usuario();
-  ASSERT_NE(b, nullptr);
-  EXPECT_STREQ(b->nom.c_str(), "PEAK");
+  TBaliza* elegida = Pregunta_Balizas_Usuario();
+  ASSERT_NE(elegida, nullptr);
+  EXPECT_STREQ(elegida->nom.c_str(), "PEAK");
   EXPECT_TRUE(pasos.empty());
 }
 

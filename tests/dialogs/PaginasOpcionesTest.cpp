@@ -60,7 +60,7 @@ class PaginasOpciones : public kt_test::PantallaDialogos {
     }
     // Every setting the pages write, put back afterwards.
     TConfig& c = config_global;
-    for (TvarConfig* v : std::initializer_list<TvarConfig*>{
+    for (TvarConfig* var : std::initializer_list<TvarConfig*>{
              &c.Num_Max_Mapas, &c.Pintar_RecuadrosMapas, &c.Cargar_Ultimos_Objetos, &c.Centrar_Tracks,
              &c.Centrar_Waypoints, &c.Centrar_Mapas, &c.Map_Scale_Roler, &c.Continuous_Zoom,
              &c.Pintar_Grid_Todo__DEM, &c.Sombreado_Todo_DEM, &c.Salto_Color_Todo_DEM, &c.Pintar_Curvas_Nivel_DEM,
@@ -68,8 +68,8 @@ class PaginasOpciones : public kt_test::PantallaDialogos {
              &c.Unidad_Aceleracion, &c.Unidad_Anillo, &c.Unidad_Area, &c.Sistema, &c.Modo_Grados_Min_Seg, &c.Datum,
              &c.Use_GPS_bearing, &c.Puertos.ActivateMovingMap_at_Start}) {
       DString valor;
-      v->GetValorStr(valor);
-      guardados_.emplace_back(v, valor);
+      var->GetValorStr(valor);
+      guardados_.emplace_back(var, valor);
     }
     if (c.Puertos.Existe(0)) {
       registro_ = std::make_unique<TConfigPuerto>(c);
@@ -83,7 +83,7 @@ class PaginasOpciones : public kt_test::PantallaDialogos {
   void TearDown() override {
     for (int i = 0; i < 32; i++) Pon_Dispositivo_Com(i, "");
     kp::Pon_Raiz_Dispositivo("/");
-    for (auto& [v, valor] : guardados_) v->SetValorStr(valor.c_str());
+    for (auto& [var, valor] : guardados_) var->SetValorStr(valor.c_str());
     if (registro_) config_global.Puertos.Solo_1_Puerto(*registro_);
     if (idiomas_anyadidos_) Idioma_Def_GPS->idiomas.lineas.Borra_Todo(true);
     PantallaDialogos::TearDown();
@@ -472,20 +472,20 @@ TEST_F(PaginasOpciones, ATypedDevicePathGetsAPortOfItsOwn) {
   kt_test::Pty pty;
   ASSERT_FALSE(pty.path.empty());
   Pon_Registro0(0, PROTOCOLO_NMEA, 4800, "");
-  struct Caso {
+  struct CasoRuta {
     const char* legend;
     std::string ruta;
     int puerto;            // of the record afterwards
     std::string aviso;     // the line under the list
   };
-  const Caso casos[] = {
+  const CasoRuta casos[] = {
       {"a pseudo-terminal", pty.path, 9, ""},
       {"the same again", pty.path, 9, ""},
       {"no such device", "/dev/ttyNone7", 10, "Cannot open the port COM11 (/dev/ttyNone7: No such file or directory)"},
       {"a file that is no tty", "/dev/null", 11, "Cannot open the port COM12 (/dev/null: not a serial device)"},
       {"a relative path", "ttyUSB0", 11, "Not a device path: ttyUSB0"},
   };
-  for (const Caso& c : casos) {
+  for (const CasoRuta& c : casos) {
     Paso([&c] {
       SCOPED_TRACE(c.legend);
       Dlg().SetDlgItemText(1203, c.ruta.c_str());
@@ -495,8 +495,9 @@ TEST_F(PaginasOpciones, ATypedDevicePathGetsAPortOfItsOwn) {
       SCOPED_TRACE(c.legend);
       EXPECT_EQ(Registro0().puerto, c.puerto);
       EXPECT_EQ(Texto(1205), c.aviso);
-      if (c.aviso.rfind("Not", 0) != 0)
+      if (c.aviso.rfind("Not", 0) != 0) {
         EXPECT_EQ(Texto(1017), "COM" + std::to_string(c.puerto + 1) + ": " + c.ruta);
+      }
     });
   }
   Escape();

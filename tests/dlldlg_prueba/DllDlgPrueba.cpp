@@ -28,6 +28,17 @@ std::string Lee_Fichero() {
 }
 }  // namespace
 
+// The entry points the engine finds by name, and those the tests read.
+extern "C" {
+__attribute__((visibility("default"))) int Func_Edit_Waypoint(void*, void*, char* texto);
+__attribute__((visibility("default"))) int Func_Del_Waypoint(char* texto);
+__attribute__((visibility("default"))) int Prueba_Ediciones();
+__attribute__((visibility("default"))) int Prueba_Eliminaciones();
+__attribute__((visibility("default"))) const char* Prueba_Eliminado();
+__attribute__((visibility("default"))) const char* Prueba_Recibido();
+__attribute__((visibility("default"))) const char* Prueba_Fichero_Al_Editar();
+}
+
 extern "C" {
 
 __attribute__((visibility("default"))) int Func_Edit_Waypoint(void*, void*, char* texto) {

@@ -222,7 +222,9 @@ TEST_F(EstadoBoton, TheCentringModesAreARadioGroup) {
       Obten_Estado_Boton(static_cast<TComandasKartovel>(id), tipo, marcado, visible, activo, nullptr, nullptr,
                          nullptr);
       marcados += marcado;
-      if (marcado) EXPECT_EQ(219 - valor, id);
+      if (marcado) {
+        EXPECT_EQ(219 - valor, id);
+      }
     }
     EXPECT_EQ(valor >= 0 && valor <= 3 ? 1 : 0, marcados);
   }

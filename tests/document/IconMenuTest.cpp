@@ -127,7 +127,7 @@ TEST_F(IconMenu, HighDensityLayoutAndHitTest) {
 }
 
 TEST_F(IconMenu, ArrowsWrapAroundThePages) {
-  kp::VentanaHeadless& win = Prepara(240, 320, 96);
+  Prepara(240, 320, 96);
   EXPECT_FALSE(Toca(5, 10));  // left arrow on page 0
   EXPECT_EQ(2, menu.pagina);
   EXPECT_EQ(0, menu.celdas_visibles);  // separators only
@@ -143,7 +143,7 @@ TEST_F(IconMenu, ArrowsWrapAroundThePages) {
 }
 
 TEST_F(IconMenu, SlidingOffAButtonChoosesNothing) {
-  kp::VentanaHeadless& win = Prepara(240, 320, 96);
+  Prepara(240, 320, 96);
   bool cerrar = true;
   menu.MouseDown(TPointIG(10, 50));  // button 0
   EXPECT_EQ(0, menu.pulsado);
@@ -165,7 +165,7 @@ TEST_F(IconMenu, SlidingOffAButtonChoosesNothing) {
 }
 
 TEST_F(IconMenu, KeysMoveTheHighlight) {
-  kp::VentanaHeadless& win = Prepara(240, 320, 96);
+  Prepara(240, 320, 96);
   struct Paso {
     int tecla;
     int resaltado;
@@ -209,7 +209,7 @@ TEST_F(IconMenu, CommandStatesHideButtons) {
   menu.visor = &visor;
   menu.datos = &doc;
   visor.vacio = false;  // 101 enabled; 152 never visible; 302 disabled without maps
-  kp::VentanaHeadless& win = Prepara(240, 320, 96);
+  Prepara(240, 320, 96);
   EXPECT_EQ(2, menu.celdas_visibles);
   EXPECT_EQ(101, menu.comandas_celdas[0]);
   EXPECT_EQ(223, menu.comandas_celdas[1]);

@@ -405,14 +405,16 @@ TEST_F(Despacho, TheCommonViewAloneAnswersItsOwnTables) {
     comun.ejecutadas.clear();
     const auto it = kComunSinElemento.find(id);
     EXPECT_EQ(comun.Ejecuta_Comanda(id, false, nullptr), it != kComunSinElemento.end());
-    if (it != kComunSinElemento.end())
+    if (it != kComunSinElemento.end()) {
       EXPECT_EQ(comun.ejecutadas, (std::vector<Ejecutada>{{id, it->second}}));
+    }
     // On a waypoint the document does not hold.
     comun.ejecutadas.clear();
     const auto jt = con_elemento.find(id);
     EXPECT_EQ(comun.Ejecuta_Comanda_Obj(id, w, false, nullptr), jt != con_elemento.end());
-    if (jt != con_elemento.end())
+    if (jt != con_elemento.end()) {
       EXPECT_EQ(comun.ejecutadas, (std::vector<Ejecutada>{{id, jt->second}}));
+    }
   }
   // Without an element an object command goes to the element-less table,
   // where 353 is not listed.

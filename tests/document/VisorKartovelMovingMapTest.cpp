@@ -71,10 +71,11 @@ class Dialogos : public TDialogosMotor {
   ~Dialogos() override { Set_Dialogos_Motor(nullptr); }
   void Ejecuta_Dlg_Satelites(void*, void**) override {}
   int Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) override { return 0; }
-  int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta, const char*, int inicial) override {
+  int Ejecuta_Dlg_Broadcast(const DString* nombres, int n, const char* pregunta_, const char*,
+                            int inicial_) override {
     ++veces;
-    this->pregunta = pregunta;
-    this->inicial = inicial;
+    pregunta = pregunta_;
+    inicial = inicial_;
     for (int i = 0; i < n; ++i) vistos.push_back(nombres[i].c_str());
     return eleccion;
   }

@@ -212,7 +212,9 @@ TEST_F(VisorNavegacion, SelectingAMobileKeepsItSelectedAndCentresTheViewOnIt) {
   for (const Caso& c : {Caso{"followed", false, true}, Caso{"no-follow flag set", true, false}}) {
     SCOPED_TRACE(c.leyenda);
     Flota().Cambia_Seleccionado(0);
-    if (Flota().Numero_Moviles() < 2) ASSERT_TRUE(Flota().AnyadePuntos(1, Fix(2.30, 41.50)));
+    if (Flota().Numero_Moviles() < 2) {
+      ASSERT_TRUE(Flota().AnyadePuntos(1, Fix(2.30, 41.50)));
+    }
     ASSERT_EQ(Flota().Numero_Moviles(), 2);
     TRectCoord r;
     r.Incre_Punto(TPuntoCoord(2.0, 41.0), 0.0, false);

@@ -43,9 +43,9 @@ class DialogoEntrada : public TDialogosMotor {
   ~DialogoEntrada() override { Set_Dialogos_Motor(nullptr); }
   void Ejecuta_Dlg_Satelites(void*, void**) override {}
   int Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) override { return 0; }
-  bool Execute_Dialog_Input(const char* pregunta, const char* titulo, DString& texto) override {
-    this->pregunta = pregunta;
-    this->titulo = titulo;
+  bool Execute_Dialog_Input(const char* pregunta_, const char* titulo_, DString& texto) override {
+    pregunta = pregunta_;
+    titulo = titulo_;
     inicial = texto.c_str();
     if (!respuesta) return false;
     texto = respuesta;

@@ -233,7 +233,9 @@ TEST_F(BalizaNMEA, ParsersOfDeviceSentences) {
     EXPECT_EQ(c.error, error);
     if (*c.error) continue;
     EXPECT_STREQ(c.nombre, b.nom.c_str());
-    if (c.lector != 2) EXPECT_NEAR(c.altura, b.pos.altura, 0.01);
+    if (c.lector != 2) {
+      EXPECT_NEAR(c.altura, b.pos.altura, 0.01);
+    }
     EXPECT_NEAR(40.4, b.pos.y, 1e-9);
   }
   TBaliza b;
@@ -354,7 +356,9 @@ TEST_F(BalizaNMEA, AnUploadIsCheckedAgainstTheDownload) {
     } catch (const TErrorPr& e) {
       EXPECT_EQ(ERROR_PR_FINAL, e.Codigo);
       EXPECT_EQ(0u, std::string(e.Texto.c_str()).find(c.error)) << e.Texto.c_str();
-      if (!c.falta) EXPECT_NE(std::string::npos, std::string(e.Texto.c_str()).find("\r\n(Faro:err=11.1"));
+      if (!c.falta) {
+        EXPECT_NE(std::string::npos, std::string(e.Texto.c_str()).find("\r\n(Faro:err=11.1"));
+      }
     }
   }
 }

@@ -143,8 +143,11 @@ TEST_F(Catalogo, CapabilitiesOfEveryEntry) {
     TPuertoCom com;
     TConfigPuerto registro(config_global);
     EXPECT_EQ(e.baudios, p.Baudios_Defecto(com, 0, registro));
-    if (std::string(e.nombre).find("Aircotec") == 0)  // track downloads at the record's rate
-      for (int op : {2, 8, 20}) EXPECT_EQ(-1, p.Baudios_Defecto(com, op, registro)) << op;
+    if (std::string(e.nombre).find("Aircotec") == 0) {  // track downloads at the record's rate
+      for (int op : {2, 8, 20}) {
+        EXPECT_EQ(-1, p.Baudios_Defecto(com, op, registro)) << op;
+      }
+    }
     EXPECT_EQ(e.letras, Letras(p, com));
     EXPECT_EQ(e.puerto_chooser_activa, p.Usa_Puerto());
     EXPECT_EQ(e.puerto_chooser_activa, p.Es_Dispositivo());

@@ -105,7 +105,9 @@ TEST_F(NMEAReales, PositionsAndTimesEqualGpsBabel) {
         hora = hora || std::fabs(n.segundos - s.segundos) < 0.0005;
       }
       EXPECT_TRUE(posicion) << "GPSBabel's point at " << s.lat << ", " << s.lon << " is not ours";
-      if (c.horas) EXPECT_TRUE(hora) << "no fix of ours at " << s.segundos << " s of the day";
+      if (c.horas) {
+        EXPECT_TRUE(hora) << "no fix of ours at " << s.segundos << " s of the day";
+      }
     }
   }
 }

@@ -164,7 +164,9 @@ class VTR : public kt_test::ConDatums {
     DString identidad, a, b, c;
     int entero = 0;
     const bool ok = p.ConectaP(sink_, puerto_, identidad, nullptr, entero, 14, a, b, c, true, error);
-    if (ok) EXPECT_STREQ("Kartovel VTR", identidad.c_str());
+    if (ok) {
+      EXPECT_STREQ("Kartovel VTR", identidad.c_str());
+    }
     return ok;
   }
   bool Consulta(TProtocolo_VTR& p, TErrorPr& error) {

@@ -404,7 +404,9 @@ TEST_F(ThreadComm, TrackChoiceReachesTheDownload) {
     TThreadComm t(sink, COMM_BAJAR_TRACK, &tracks, 0);
     ASSERT_TRUE(Ejecuta(t, 60000));
     EXPECT_EQ(c.respuesta == -1 ? 0 : 1, preguntas);
-    if (preguntas) EXPECT_EQ(2, numero_lista);
+    if (preguntas) {
+      EXPECT_EQ(2, numero_lista);
+    }
     const auto* estado = sink.Primero(WM_GPS_ESTADO);
     bool linea68 = false;
     for (const auto& m : sink.mensajes) linea68 |= m.numero == WM_GPS_ESTADO && m.texto == Idioma_Comm[68];
@@ -412,7 +414,9 @@ TEST_F(ThreadComm, TrackChoiceReachesTheDownload) {
     ASSERT_EQ(1, sink.Cuenta(WM_GPS_FIN_OPERACION));
     const auto* fin = sink.Primero(WM_GPS_FIN_OPERACION);
     EXPECT_EQ(uintptr_t(c.w), fin->w) << fin->texto;
-    if (c.w == 0) EXPECT_EQ(std::string(Idioma_Comm[8]), fin->texto);
+    if (c.w == 0) {
+      EXPECT_EQ(std::string(Idioma_Comm[8]), fin->texto);
+    }
     EXPECT_EQ(c.pedidos_y, emu.Pedidos_y());
     EXPECT_EQ(c.pedidos_z, emu.Pedidos_z());
     if (c.w == 1) {

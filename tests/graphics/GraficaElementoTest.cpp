@@ -518,7 +518,9 @@ TEST(GraficaElemento, SamplesColouredByTheRampOfTheElement) {
     TColorVariableParams referencia;
     referencia.SetDegreadadoVario();
     referencia.SetExtremos(-5.0, 5.0);
-    const auto En565 = [](const TColorIG& c) { return kt_platform::ColorDe565(kt_platform::Color565(c.color)); };
+    const auto En565 = [](const TColorIG& color) {
+      return kt_platform::ColorDe565(kt_platform::Color565(color.color));
+    };
     const kt_platform::ColorRef azul = En565(referencia.ColorParam(-5.0, TColorIG()));
     const kt_platform::ColorRef rojo = En565(referencia.ColorParam(5.0, TColorIG()));
     ASSERT_NE(azul, rojo) << "the ramp's two ends";

@@ -310,7 +310,9 @@ TEST(IDC, ScratchBuffersGrowByTenAndNeverShrink) {
     SCOPED_TRACE(p.pedido);
     TPointIG* b = dc.SetBufferPoints(p.pedido);
     EXPECT_EQ(dc.Capacidad_Points(), p.capacidad);
-    if (p.mismo) EXPECT_EQ(b, anterior);
+    if (p.mismo) {
+      EXPECT_EQ(b, anterior);
+    }
     for (int i = 0; i < p.capacidad; i++) b[i] = TPointIG(i, i);  // the whole capacity is usable
     anterior = b;
   }

@@ -92,7 +92,7 @@ private:
 class CacheFalsa : public VisorFalso {
 public:
   CacheFalsa(TVisorGrandesBitmaps* interior, const TParamsCacheVisor& p)
-      : VisorFalso(0, 0, "cache"), interior_(interior), params(p) {}
+      : VisorFalso(0, 0, "cache"), params(p), interior_(interior) {}
   ~CacheFalsa() override { delete interior_; }
   bool Abre(const TStringNomFitx& nombre, DString& error, TMonitorProc* m) override {
     if (!interior_->Abre(nombre, error, m)) return false;

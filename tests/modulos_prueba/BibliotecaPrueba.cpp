@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+extern "C" __attribute__((visibility("default"))) void Apunta(const char* parametro);
+
 extern "C" __attribute__((visibility("default"))) void Apunta(const char* parametro) {
   const char* salida = std::getenv("KT_PRUEBA_DLL_SALIDA");
   if (!salida) return;

@@ -208,7 +208,9 @@ TEST(CalculoViento, CirculoDaElViento) {
     c.Calcula(std::hypot(gx, gy), std::atan2(gy, gx), vel, dir, t);
     t.SetSegs1970(t.Segs1970() + 2);
     sectores = c.Numero_Registros();
-    if (sectores < 13) EXPECT_DOUBLE_EQ(vel, -1) << k;
+    if (sectores < 13) {
+      EXPECT_DOUBLE_EQ(vel, -1) << k;
+    }
   }
   EXPECT_GE(sectores, 13);
   EXPECT_NEAR(vel, wv, 0.1);

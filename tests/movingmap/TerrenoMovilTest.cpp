@@ -191,7 +191,9 @@ TEST_F(TerrenoMovil, CutsOnRepaint) {
     TRuta* antes = m.corte.ruta;
     m.Recalcula_Corte_DEM_Sical(p);
     EXPECT_EQ(s.corta, m.corte.ruta != antes);
-    if (s.corta) EXPECT_NEAR(s.rumbo * grado, m.corte.rumbo, 1e-12);
+    if (s.corta) {
+      EXPECT_NEAR(s.rumbo * grado, m.corte.rumbo, 1e-12);
+    }
   }
 }
 

@@ -131,7 +131,9 @@ TEST(SerialPort, AnInterruptionEndsAPause) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.legend);
     TSerialPort port;
-    if (c.abierto) ASSERT_TRUE(port.Open(pty.path));
+    if (c.abierto) {
+      ASSERT_TRUE(port.Open(pty.path));
+    }
     auto t0 = Clock::now();
     EXPECT_TRUE(port.Pause(100));
     EXPECT_GE(ElapsedMs(t0), 95);

@@ -180,8 +180,12 @@ TEST_F(Texto, DrawTextSubset) {
     const int alto = kp::DrawText(dc_, c.texto, r, c.flags);
     EXPECT_EQ(r.left, c.esperado.left);
     EXPECT_EQ(r.top, c.esperado.top);
-    if (c.esperado.right >= 0) EXPECT_EQ(r.right, c.esperado.right);
-    if (c.esperado.bottom >= 0) EXPECT_EQ(r.bottom, c.esperado.bottom);
+    if (c.esperado.right >= 0) {
+      EXPECT_EQ(r.right, c.esperado.right);
+    }
+    if (c.esperado.bottom >= 0) {
+      EXPECT_EQ(r.bottom, c.esperado.bottom);
+    }
     EXPECT_EQ(alto, r.bottom - r.top);
     EXPECT_EQ(Cuenta(kNegro, kp::Rect{0, 0, 200, 100}), 0);  // measuring draws nothing
   }

@@ -242,8 +242,12 @@ TEST_F(Texto, DrawTextClipsToItsRectangleUnlessAskedNot) {
     // The context's clip is what it was before.
     kp::Region ahora;
     EXPECT_EQ(dc_.GetClipRgn(ahora), c.recorte_previo ? 1 : 0);
-    if (c.recorte_previo) EXPECT_TRUE(ahora == mitad);
-    if (!(c.flags & kp::kDtNoClip) && !c.recorte_previo) EXPECT_EQ(t.right, celda.right);
+    if (c.recorte_previo) {
+      EXPECT_TRUE(ahora == mitad);
+    }
+    if (!(c.flags & kp::kDtNoClip) && !c.recorte_previo) {
+      EXPECT_EQ(t.right, celda.right);
+    }
     dc_.SelectClipRgn(nullptr);
   }
 }

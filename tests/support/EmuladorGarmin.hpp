@@ -85,7 +85,7 @@ constexpr uint32_t kEpocaGarmin1970 = 631065600u;
 struct WptG {
   std::string ident;
   double lat = 0, lon = 0;  // [degrees]
-  std::string comentario;
+  std::string comentario{};
   int simbolo = 18;
   float alt = 1.0e25f;      // [m]; 1e25 = none
 };

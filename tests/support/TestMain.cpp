@@ -82,6 +82,7 @@ class CarpetaProgramaPorPrueba : public testing::EmptyTestEventListener {
 
 // SDL keeps what its audio subsystem allocates until the process ends; the
 // leak checker is told those blocks are not the program's.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions();
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
   return "leak:libSDL2\n";
 }

@@ -545,10 +545,10 @@ TEST_F(LeeKML, MissingElevationsStayUnknown) {
                                    .c_str()));
       std::istringstream in(kt_test::ReadFile(csv));
       auto campos = [](const std::string& fila) {
-        std::vector<std::string> c;
+        std::vector<std::string> celdas;
         std::stringstream f(fila + ",");
-        for (std::string x; std::getline(f, x, ',');) c.push_back(x);
-        return c;
+        for (std::string x; std::getline(f, x, ',');) celdas.push_back(x);
+        return celdas;
       };
       std::string fila;
       std::getline(in, fila);
@@ -558,12 +558,12 @@ TEST_F(LeeKML, MissingElevationsStayUnknown) {
       ASSERT_LT(columna, cabecera.size()) << fila;
       for (int i = 0; i < 3; i++) {
         ASSERT_TRUE(std::getline(in, fila));
-        const std::vector<std::string> c = campos(fila);
-        ASSERT_EQ(c.size(), cabecera.size()) << fila;
+        const std::vector<std::string> celdas = campos(fila);
+        ASSERT_EQ(celdas.size(), cabecera.size()) << fila;
         if (l.alturas[i] == kNo)
-          EXPECT_EQ(c[columna], "") << fila;
+          EXPECT_EQ(celdas[columna], "") << fila;
         else
-          EXPECT_NEAR(std::atof(c[columna].c_str()), l.alturas[i], 0.06) << fila;
+          EXPECT_NEAR(std::atof(celdas[columna].c_str()), l.alturas[i], 0.06) << fila;
       }
     }
   }
@@ -704,7 +704,9 @@ TEST_F(LeeKML, StreamedReadingGivesWhatTheWholeTreeGives) {
     ASSERT_NE(documento, nullptr);
     const bool ok_arbol = Lee_Contenedor_KML(*documento, arbol, DString(c.nombre.c_str()), e);
     EXPECT_EQ(ok, ok_arbol && arbol.Numero() > 0);
-    if (!ok_arbol) EXPECT_EQ(error, e.c_str());
+    if (!ok_arbol) {
+      EXPECT_EQ(error, e.c_str());
+    }
     EXPECT_EQ(leido, Describe(arbol));
     EXPECT_FALSE(leido.empty());
   }

@@ -173,7 +173,9 @@ TEST_F(VolGPSAnyadeFichero, ThreeNewPointsAppendThreeRecords) {
     const std::string antes = Lee(c.fichero);
     ASSERT_EQ(5, Lineas(antes, c.registro));
     EXPECT_EQ(c.igc, Firmado(antes));
-    if (!c.igc) EXPECT_EQ(0, antes.compare(0, 3, "G  ")) << "the whole file, with its header";
+    if (!c.igc) {
+      EXPECT_EQ(0, antes.compare(0, 3, "G  ")) << "the whole file, with its header";
+    }
 
     for (int i = 5; i < 8; i++) Punto_I(t, i);
     DString error;
@@ -322,7 +324,9 @@ TEST_F(VolGPSAnyadeFichero, FailedAppendLeavesTheFileAsItWasAndWritesThePointsOn
     EXPECT_EQ(2, t.Numero_Puntos());
     EXPECT_EQ(6, t.eliminados);
     const std::string despues = Lee(c.fichero);
-    if (t.nombre.es_extension("IGC")) EXPECT_TRUE(Firmado(despues));
+    if (t.nombre.es_extension("IGC")) {
+      EXPECT_TRUE(Firmado(despues));
+    }
     Comprueba_Puntos(c.fichero, 8);
   }
 }
@@ -372,7 +376,9 @@ TEST_F(VolGPSAnyadeFichero, LaterAppendsFailCleanlyAndNoticeAChangedFile) {
     EXPECT_EQ(0, t.eliminados);
     ASSERT_TRUE(t.GravateAppendReduciendo(error, 2)) << error.c_str();
     EXPECT_EQ(7, t.eliminados);
-    if (igc) EXPECT_TRUE(Firmado(Lee(c.fichero)));
+    if (igc) {
+      EXPECT_TRUE(Firmado(Lee(c.fichero)));
+    }
     Comprueba_Puntos(c.fichero, 9);
   }
 }
@@ -435,15 +441,21 @@ TEST_F(VolGPSAnyadeFichero, SaveAsAfterDropsWritesTheWholeTrack) {
     EXPECT_FALSE(t.Modificado());
     Comprueba_Puntos(c.viejo, 12);
     Comprueba_Puntos(c.tomado, 12);
-    if (c.copia) EXPECT_EQ(Lee(c.viejo), Lee(c.tomado));
+    if (c.copia) {
+      EXPECT_EQ(Lee(c.viejo), Lee(c.tomado));
+    }
     EXPECT_STREQ(Nombre(c.tomado).c_str(), t.nombre.c_str());
-    if (t.nombre.es_extension("IGC")) EXPECT_TRUE(Firmado(Lee(c.tomado)));
+    if (t.nombre.es_extension("IGC")) {
+      EXPECT_TRUE(Firmado(Lee(c.tomado)));
+    }
     // Recording goes on into the new file.
     Punto_I(t, 12);
     ASSERT_TRUE(t.GravateAppendReduciendo(error, 4)) << error.c_str();
     Comprueba_Puntos(c.tomado, 13);
     Comprueba_Puntos(c.viejo, 12);
-    if (t.nombre.es_extension("IGC")) EXPECT_TRUE(Firmado(Lee(c.tomado)));
+    if (t.nombre.es_extension("IGC")) {
+      EXPECT_TRUE(Firmado(Lee(c.tomado)));
+    }
   }
 }
 

@@ -76,7 +76,9 @@ TEST_F(VolGPSFicheros, TracksReadBackFromEveryWritableFormat) {
       EXPECT_EQ(0, r.necesita_recalculo) << "recalculated after reading";
       EXPECT_STREQ(Nombre(c.leido).c_str(), r.nombre.c_str());
       // GPX carries no pilot.
-      if (!r.nombre.es_extension("GPX")) EXPECT_STREQ("Ana", r.piloto.c_str());
+      if (!r.nombre.es_extension("GPX")) {
+        EXPECT_STREQ("Ana", r.piloto.c_str());
+      }
       ASSERT_EQ(5, r.Numero_Puntos());
       for (int i = 0; i < 5; i++) {
         EXPECT_NEAR(t.puntos[i].coord.x, r.puntos[i].coord.x, 1e-5);

@@ -101,7 +101,9 @@ TEST_F(VolGPSGPX, PointsOfAFileGoIntoOneBlockSizedByTheFile) {
     TVolGPS t(nullptr);
     DString error;
     ASSERT_TRUE(Lee_Datos(t, c.fichero, error)) << error.c_str();
-    if (c.puntos > 0) EXPECT_EQ(c.puntos, t.puntos.Numero());
+    if (c.puntos > 0) {
+      EXPECT_EQ(c.puntos, t.puntos.Numero());
+    }
     EXPECT_TRUE(t.puntos.Empaquetado());
     const uint64_t bytes =
         TStringNomFitx(kt_platform::FromSystemPath(kt_test::DataPath(c.fichero)).c_str()).Tamanyo_Archivo_b();

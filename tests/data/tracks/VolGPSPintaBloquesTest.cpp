@@ -236,7 +236,9 @@ TEST_F(PintaBloques, SamePixelsAndScreenPositionsAsWalkingEveryPoint) {
       Pon_Vista(v);
       const Resultado r = Compara(*t);
       EXPECT_FALSE(r.fuera) << "the view shows part of the track";
-      if (c.salta_de_cerca && v.escala >= 10.0) EXPECT_GT(r.saltados, 0);
+      if (c.salta_de_cerca && v.escala >= 10.0) {
+        EXPECT_GT(r.saltados, 0);
+      }
     }
     // Pan steps one after the other, as a drag gives them.
     Pon_Vista(kVistas[3]);

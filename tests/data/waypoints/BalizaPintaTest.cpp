@@ -148,7 +148,9 @@ TEST_F(BalizaPinta, LabelPlacementInTheBuffer) {
       }
     EXPECT_GT(dentro, 30) << "label drawn";
     EXPECT_EQ(fuera, 0) << "label outside " << esperado.left << "," << esperado.top;
-    if (c.flags & WPT_VER_ICONO) EXPECT_EQ(vista_.Cuenta(azul_, cruz), 13) << "cross";
+    if (c.flags & WPT_VER_ICONO) {
+      EXPECT_EQ(vista_.Cuenta(azul_, cruz), 13) << "cross";
+    }
   }
 }
 

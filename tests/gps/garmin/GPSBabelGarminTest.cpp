@@ -113,7 +113,7 @@ class GPSBabel : public kt_test::ConDatums {
   }
   // This driver against a played receiver: identified, then `f` runs.
   template <class F>
-  void Con_Driver(EmuladorGarmin& e, kt_test::PuertosPty& ptys, F f) {
+  void Con_Driver(EmuladorGarmin& e, F f) {
     TPuertoCom puerto;
     DString motivo;
     TConfigPuerto registro(config_global);
@@ -161,7 +161,7 @@ TEST_F(GPSBabel, DownloadsWhatTheReceiverHoldsAndWhatThisDriverDownloads) {
   kt_test::PuertosPty ptys{1};
   EmuladorGarmin e(ptys[0].master);
   carga(e);
-  Con_Driver(e, ptys, [&](TProtocoloGarmin& g, TPuertoCom& puerto) {
+  Con_Driver(e, [&](TProtocoloGarmin& g, TPuertoCom& puerto) {
     TBalizas balizas;
     g.Bajar_Balizas(sink, balizas, puerto, nullptr);
     ASSERT_EQ(3, balizas.Numero());
@@ -211,7 +211,7 @@ TEST_F(GPSBabel, UploadsTheSameRecordsAsThisDriver) {
   EmuladorGarmin e(ptys[0].master);
   e.protocolos.push_back({'A', 1006});  // no mode question: the track keeps no name
   std::vector<PaqueteG> nuestros;
-  Con_Driver(e, ptys, [&](TProtocoloGarmin& g, TPuertoCom& puerto) {
+  Con_Driver(e, [&](TProtocoloGarmin& g, TPuertoCom& puerto) {
     TBalizas balizas;
     for (const auto& w : gpx_wpts) {
       auto* b = new TBaliza();
@@ -304,7 +304,7 @@ TEST_F(GPSBabel, RoutesRoundTripThroughGPSBabelAndThisDriver) {
   kt_test::PuertosPty ptys{1};
   EmuladorGarmin e(ptys[0].master);
   carga(e);
-  Con_Driver(e, ptys, [&](TProtocoloGarmin& g, TPuertoCom& puerto) {
+  Con_Driver(e, [&](TProtocoloGarmin& g, TPuertoCom& puerto) {
     VectorP<TRuta> rutas(2, 2, true);
     g.Bajar_Ruta(sink, rutas, puerto, nullptr);
     ASSERT_EQ(1, rutas.Numero());

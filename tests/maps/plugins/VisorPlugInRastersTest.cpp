@@ -106,11 +106,11 @@ TEST_F(Visor, AdvancedDataWrapTheRasterInTheCellCache) {
     bool en_cache;
     // What the wrapper got: cell height, background loads, bias, per-cell
     // limit, valid rectangle.
-    int alto_celda;
-    bool segundo_plano;
-    double sesgo;
-    int limite;
-    bool rect_valido;
+    int alto_celda = 0;
+    bool segundo_plano = false;
+    double sesgo = 0.0;
+    int limite = 0;
+    bool rect_valido = false;
   } casos[] = {
       {"cache_it=1\r\ncache_dx=64\r\ncache_dy=64\r\ncache_quality=0.75", true, 64, false, 0.75, 0, false},
       {"cache_it=1\r\ncache_dx=64\r\ncache_dy=32\r\ncache_multithread=1\r\nconcurrent=2\r\ncutsburder=1", true, 32,

@@ -475,10 +475,10 @@ TEST_F(IndiceMapas, BestElevationModel) {
 // A monitor that holds a build at its start until released.
 class MonitorRetenido : public TMonitorProc {
  public:
-  void Start(int total) override {
+  void Start(int total_) override {
     empezado.set_value();
     seguir.get_future().wait();
-    TMonitorProc::Start(total);
+    TMonitorProc::Start(total_);
   }
   std::promise<void> empezado, seguir;
 };

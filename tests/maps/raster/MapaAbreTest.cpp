@@ -82,7 +82,9 @@ TEST_F(MapaAbre, ReaderByExtension) {
     DString error;
     const TStringNomFitx n = Nombre(dir.file(c.fichero));
     ASSERT_EQ(m.Lee(n, error, nullptr), c.ok) << error.c_str();
-    if (!c.ok) EXPECT_STREQ(error.c_str(), c.error.c_str());
+    if (!c.ok) {
+      EXPECT_STREQ(error.c_str(), c.error.c_str());
+    }
   }
   TMapa m(nullptr);
   DString error;
@@ -270,7 +272,9 @@ TEST_F(MapaAbre, LoadingTheImage) {
     } else {
       EXPECT_EQ(std::string(error.c_str()).rfind(c.error, 0), 0u) << error.c_str();
     }
-    if (c.monitor && c.ok) EXPECT_STREQ(monitor.texto_proceso.c_str(), "Loading utm.bmp");
+    if (c.monitor && c.ok) {
+      EXPECT_STREQ(monitor.texto_proceso.c_str(), "Loading utm.bmp");
+    }
   }
 }
 

@@ -176,7 +176,9 @@ TEST_F(MapaOzi, PolygonNeedsFourPointsAndSizeComesFromPointsWithoutIwh) {
     EXPECT_EQ(m.alto, 120);
     EXPECT_EQ(m.puntos[0].coord.GetTipo(), PROY_UTM);
     EXPECT_EQ(m.escalas_separadas, 0);
-    if (n == 4) EXPECT_NEAR(m.poligono_coords.puntos[1].x, 1.83, 1e-4) << "MMPLL holds longitude first";
+    if (n == 4) {
+      EXPECT_NEAR(m.poligono_coords.puntos[1].x, 1.83, 1e-4) << "MMPLL holds longitude first";
+    }
   }
 }
 
@@ -274,7 +276,9 @@ TEST_F(MapaOzi, Errors) {
     const std::string f = c.lineas ? Escribe("e.map", *c.lineas) : dir.file("none.map");
     EXPECT_FALSE(m.Lee_OZI(Nombre(f), error));
     EXPECT_STREQ(error.c_str(), c.error.c_str());
-    if (!c.lineas) EXPECT_TRUE(m.nombre_imagen.IsEmpty());
+    if (!c.lineas) {
+      EXPECT_TRUE(m.nombre_imagen.IsEmpty());
+    }
   }
   TMapa m(nullptr);
   DString error;

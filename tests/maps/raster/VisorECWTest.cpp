@@ -87,7 +87,7 @@ public:
     kt_test::WriteFile(dir.file("grande.pgm"), grande);
     const std::string georef = " -a_srs EPSG:32631 -a_ullr 430000 4600000 433000 4598000 ";
     const std::string jp2 = " -of JP2OpenJPEG -co REVERSIBLE=YES -co QUALITY=100 ";
-    for (const std::string& n : {"rgb.ppm", "gris.pgm", "grande.pgm"}) {
+    for (const std::string n : {"rgb.ppm", "gris.pgm", "grande.pgm"}) {
       const std::string base = n.substr(0, n.find('.'));
       salida += Salida_De("gdal_translate -q -of GTiff" + georef + dir.file(n) + " " + dir.file(base + ".tif"));
       salida += Salida_De("gdal_translate -q" + jp2 + dir.file(base + ".tif") + " " + dir.file(base + ".jp2"));
@@ -210,7 +210,9 @@ TEST_F(VisorECW, OneBandIsGreyEightBitsThreeBandsSixteen) {
     ASSERT_TRUE(v.Genera_SubTdib(TRectIG(0, 0, 9, 9), TRectIG(0, 0, 10, 10), params));
     EXPECT_EQ(dib.Bits_Per_Pixel(), c.bits);
     EXPECT_EQ(dib.NumColoresPaleta(), c.paleta);
-    if (c.paleta) EXPECT_TRUE(dib.EsSoloGrises());
+    if (c.paleta) {
+      EXPECT_TRUE(dib.EsSoloGrises());
+    }
     int n = -1;
     EXPECT_EQ(v.GetPalete(n), c.paleta > 0);
     EXPECT_EQ(n, c.paleta);

@@ -305,7 +305,9 @@ TEST(AnticipoCeldas, CellsDecodedAheadAreThoseTheSearchReachesNext) {
     // Found or not: the test graph's arcs are drawn at random.
     Busca_Camino(red, 5, 900, -1.0, ruta, coste, nullptr, nullptr, error, 1.05);
     EXPECT_EQ(fuera, red.Centro_Busqueda(centro));
-    if (fuera) EXPECT_EQ(45.2, centro.y);
+    if (fuera) {
+      EXPECT_EQ(45.2, centro.y);
+    }
   }
   red.Pon_Centro_Busqueda(nullptr);
 }

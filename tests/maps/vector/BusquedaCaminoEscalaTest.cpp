@@ -11,6 +11,7 @@
 #include "MapaRutasSupport.hpp"
 #include "data/routes/Ruta.hpp"
 #include "maps/vector/BusquedaCamino.hpp"
+#include "maps/vector/ListaAbierta.hpp"
 #include "services/Config.hpp"
 
 using kt_red_test::FicheroRed;
@@ -104,15 +105,15 @@ TEST_F(EscalaBusqueda, ALargerNetworkThanTheHandheldTablesIsSearchedWhole) {
 // raises it, never below.
 TEST(ListaAbierta, LimitSizedBySearchNeverBelowTheHandheld) {
   struct Caso {
+    bool pon;  // Pon_Limite(pedido) called
     int pedido, limite;
-  } casos[] = {{0, TListaAbierta::kMaxEntradas}, {-5, TListaAbierta::kMaxEntradas},
-               {9999, TListaAbierta::kMaxEntradas}, {250000, 250000}};
+  } casos[] = {{false, 0, TListaAbierta::kMaxEntradas}, {true, 0, TListaAbierta::kMaxEntradas},
+               {true, -5, TListaAbierta::kMaxEntradas}, {true, 9999, TListaAbierta::kMaxEntradas},
+               {true, 250000, 250000}};
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.pedido);
+    SCOPED_TRACE(c.pon ? c.pedido : -1);
     TListaRapida rapida;
-    EXPECT_EQ(rapida.Limite(), TListaRapida::kMaxEntradas);
-    rapida.Pon_Limite(c.pedido);
-    EXPECT_EQ(rapida.Limite(), c.limite);
+    if (c.pon) rapida.Pon_Limite(c.pedido);
     for (int i = 0; i < c.limite; i++) ASSERT_TRUE(rapida.Inserta(1.0f, i, 0, 0, 0));
     EXPECT_THROW(rapida.Inserta(1.0f, 0, 0, 0, 0), TXErrorLimitesCaminoCorto);
   }

@@ -11,6 +11,8 @@
 #include "data/routes/RutaOnRoad.hpp"
 #include "services/Config.hpp"
 #include "maps/vector/BusquedaCamino.hpp"
+#include "maps/vector/CorredorRuta.hpp"
+#include "maps/vector/ListaAbierta.hpp"
 
 using namespace kt_rutas_test;
 using kt_red_test::FicheroRed;
@@ -228,7 +230,7 @@ TEST_F(Busqueda, TurnsDeadEndsStopsAndLimits) {
     saca(paso);
     if (testing::Test::HasFatalFailure()) return;
   }
-  EXPECT_EQ(lista3.Numero(), static_cast<int>(referencia.size()));
+  // Every entry left comes out, in order, and then none.
   while (!referencia.empty()) {
     saca(-1);
     if (testing::Test::HasFatalFailure()) return;
@@ -273,9 +275,9 @@ TEST(ListaRapida, OrderLimitAndSmallerValues) {
     saca();
     if (testing::Test::HasFatalFailure()) return;
   }
-  EXPECT_EQ(lista.Numero(), static_cast<int>(referencia.size()));
+  // A smaller value is refused: what comes out after it is every entry
+  // left, in order, and then none.
   EXPECT_FALSE(lista.Inserta(ultimo - 1.0f, 0, 0, 0, 0));
-  EXPECT_EQ(lista.Numero(), static_cast<int>(referencia.size()));
   while (!referencia.empty()) {
     saca();
     if (testing::Test::HasFatalFailure()) return;
@@ -787,7 +789,9 @@ TEST_F(PeticionGruesa, CoarseCellsStayWhenTheyAllFit) {
         EXPECT_EQ(lecturas, red.lecturas_celdas) << "the second request read no coarse cell again";
       } else {
         EXPECT_EQ(0, red.celdas_cargadas);
-        if (vuelta == 1) EXPECT_EQ(2 * lecturas, red.lecturas_celdas) << "unloaded, the cells were read again";
+        if (vuelta == 1) {
+          EXPECT_EQ(2 * lecturas, red.lecturas_celdas) << "unloaded, the cells were read again";
+        }
       }
     }
   }

@@ -215,7 +215,9 @@ TEST_F(Capas, Fields) {
     v.numero = 99;
     EXPECT_EQ(c.Retorna_Val_Campo_Global(k.campo, v, true, false), k.completo);
     EXPECT_DOUBLE_EQ(v.numero, k.numero);
-    if (k.texto) EXPECT_STREQ(v.texto.c_str(), k.texto);
+    if (k.texto) {
+      EXPECT_STREQ(v.texto.c_str(), k.texto);
+    }
   }
   TCampos campos;
   c.Obten_Campos_Props(campos);

@@ -46,7 +46,7 @@ struct Brazo {
   double rumbo;
   int clase = 5;
   int tipo = 0;
-  std::string nombre;
+  std::string nombre{};
   int capa = 1;
   int giro_desde_entrada = 3;  // turn value entering it from the incoming arm
 };
@@ -77,7 +77,7 @@ class Cruce {
       a.clase = b.clase;
       a.tipo = b.tipo;
       a.clave = static_cast<uint32_t>(i + 1);
-      a.giros = static_cast<uint16_t>(0xffff & ~(3u << (2 * entrada)) |
+      a.giros = static_cast<uint16_t>((0xffff & ~(3u << (2 * entrada))) |
                                       static_cast<uint32_t>(b.giro_desde_entrada) << (2 * entrada));
       g.nodos[0].arcos.push_back(a);
       kt_mpvf::Arco v = a;
@@ -242,7 +242,9 @@ TEST_F(Instrucciones, RoundaboutExitsDroppedPointsIconsAndPrompts) {
     SCOPED_TRACE(i);
     const TBaliza& b = ruta.Punto(i);
     TStringNomFitx icono;
-    if (Nombre_Icono_Maniobra(b.simbolo, icono)) EXPECT_STREQ(b.icono.c_str(), icono.c_str());
+    if (Nombre_Icono_Maniobra(b.simbolo, icono)) {
+      EXPECT_STREQ(b.icono.c_str(), icono.c_str());
+    }
     EXPECT_FLOAT_EQ(b.radio, 0.001f);
   }
   const TBaliza& giro = ruta.Punto(1);

@@ -257,7 +257,9 @@ TEST_F(Pueblo, BothEndsOnTheOneWayStreet) {
     EXPECT_GT(largo, c.minimo);
     EXPECT_LT(largo, c.maximo);
     EXPECT_EQ(nombres, c.nombres);
-    if (c.puntos_primer_tramo != 0) EXPECT_EQ(puntos, c.puntos_primer_tramo);
+    if (c.puntos_primer_tramo != 0) {
+      EXPECT_EQ(puntos, c.puntos_primer_tramo);
+    }
   }
 }
 

@@ -315,7 +315,9 @@ TEST_F(Perfiles, ReviewedPicturesOfTheRouteAhead) {
     EXPECT_EQ(m.corte.ruta, ruta.Elemento());
     EXPECT_TRUE(m.corte.pedido);
     v.ComparaConDorada("movingmap", c.png, 40);
-    if (!c.plano) EXPECT_GT(v.Cuenta(v.En565(TColoresIG::F_LtGreen())), 20);
+    if (!c.plano) {
+      EXPECT_GT(v.Cuenta(v.En565(TColoresIG::F_LtGreen())), 20);
+    }
     EXPECT_GT(v.Cuenta(v.En565(TColoresIG::F_LtRed())), 60);
     Vacia_Modelos_Terreno();
     Flota().Desactiva_Todos(v.dc);

@@ -307,7 +307,7 @@ TEST_F(Credenciales, TheDialogThreadDoesNotWaitForAnotherThreadsQuestion) {
         return true;
       });
   Set_Dialogo_Credenciales(usuario);
-  const TPreguntaHttp pregunta{false, "http://tiles.example:80", "Tiles", false};
+  const TPreguntaHttp pregunta{false, "http://tiles.example:80", "Tiles", false, ""};
   std::thread otro([&] {
     int g = 0;
     std::string u, p;

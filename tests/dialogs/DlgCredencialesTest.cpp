@@ -129,7 +129,7 @@ TEST_F(DlgCredenciales, CancelFailsTheDownload) {
 }
 
 TEST_F(DlgCredenciales, ThePasswordIsDrawnAsStars) {
-  const TPreguntaHttp pregunta{false, "http://tiles.example:80", "Tiles", false};
+  const TPreguntaHttp pregunta{false, "http://tiles.example:80", "Tiles", false, ""};
   Paso([] {
     kd::TDialogo& d = Dlg();
     // Both fields the same size, neither with the focus.
@@ -178,7 +178,7 @@ TEST_F(DlgCredenciales, AWaitingWorkerIsReleasedWhenTheDialogGoes) {
 // for a dialog only it could show, and the loader's question is answered
 // once the loop runs.
 TEST_F(DlgCredenciales, TheInterfaceThreadDoesNotWaitForAQuestionItHasToShow) {
-  const TPreguntaHttp pregunta{false, "http://tiles.example:80", "Tiles", false};
+  const TPreguntaHttp pregunta{false, "http://tiles.example:80", "Tiles", false, ""};
   std::atomic<bool> hecho{false};
   std::string u_hilo, p_hilo;
   std::thread hilo([&] {
@@ -211,9 +211,9 @@ TEST_F(DlgCredenciales, TheQuestionForAProxy) {
     TPreguntaHttp pregunta;
     const char* texto;
   } casos[] = {
-      {"proxy with realm", {true, "proxy", "Office", false}, "The proxy asks for a user name and password.\n\"Office\""},
-      {"server without realm", {false, "http://a:80", "", false}, "The server asks for a user name and password.\nhttp://a:80"},
-      {"refused", {true, "proxy", "", true}, "The user name or password was not accepted."},
+      {"proxy with realm", {true, "proxy", "Office", false, ""}, "The proxy asks for a user name and password.\n\"Office\""},
+      {"server without realm", {false, "http://a:80", "", false, ""}, "The server asks for a user name and password.\nhttp://a:80"},
+      {"refused", {true, "proxy", "", true, ""}, "The user name or password was not accepted."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);

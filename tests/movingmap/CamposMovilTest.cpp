@@ -595,8 +595,12 @@ TEST_F(CamposMovil, EveryFieldInAKnownStateAndItsNoDataCase) {
       const Esperado e = f.esperado(m);
       const Respuesta r = Pide(m, f.campo);
       EXPECT_TRUE(r.r);
-      if (e.numero != kSinNumero) EXPECT_NEAR(e.numero, r.numero, e.tolerancia);
-      if (f.campo == 607 && e.texto == kSinTexto) EXPECT_EQ(Lapso_Texto(std::floor(r.numero), true), r.texto);
+      if (e.numero != kSinNumero) {
+        EXPECT_NEAR(e.numero, r.numero, e.tolerancia);
+      }
+      if (f.campo == 607 && e.texto == kSinTexto) {
+        EXPECT_EQ(Lapso_Texto(std::floor(r.numero), true), r.texto);
+      }
       if (e.texto != kSinTexto)
         EXPECT_EQ(e.texto, r.texto);
       else

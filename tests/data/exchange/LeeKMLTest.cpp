@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -672,9 +673,12 @@ TEST_F(LeeKML, StreamedReadingGivesWhatTheWholeTreeGives) {
         std::snprintf(linea, sizeof linea, " flags %u", t->Tiene_Flag(ELEM_SIN_FICHERO) ? 1 : 0);
         r.push_back(d + linea);
       } else if (auto* b = dynamic_cast<TBalizas*>(&v[i])) {
-        // (A folder without a name gets the next new name.)
+        // (A folder without a name gets the next new name, numbered in the
+        // waypoints folder of the settings, which another test of the same
+        // process may have set.)
         const std::string n = b->nombre.c_str();
-        std::string d = "waypoints " + (n.rfind(".\\", 0) == 0 ? std::string("<new name>") : n);
+        static const std::regex nuevo(R"((^\.\\|\\Waypoints[0-9]+\.wpt$))");
+        std::string d = "waypoints " + (std::regex_search(n, nuevo) ? std::string("<new name>") : n);
         for (int k = 0; k < b->Numero(); k++) {
           std::snprintf(linea, sizeof linea, " %s@%.9f,%.9f,%.3f", (*b)[k].nom.c_str(), (*b)[k].pos.x, (*b)[k].pos.y,
                         (*b)[k].pos.altura);

@@ -11,6 +11,13 @@
 
 TVisorEstados::~TVisorEstados() = default;
 
+bool TVisorEstados::Seleccion_Con_Flag(uint32_t bits, bool& tiene) {
+  const TElementoGPS* e = Elemento_Seleccionado();
+  if (!e) return false;
+  tiene = e->Tiene_Flag(bits);
+  return true;
+}
+
 int TVisor_Kartovel_Comun::Estado_Play() const {
   if (timer_play != 0) {
     if (std::fabs(paso_inclinacion) > 0.0001) return 0;
@@ -358,7 +365,8 @@ void Obten_Estado_Boton(TComandasKartovel id, int& tipo, bool& marcado, bool& vi
   }
   Fuentes f{visor, datos, flota, id, texto, false, true};
   f.vista_mostrada = visor && !visor->EstaVacio();
-  if (TElementoGPS* e = visor ? visor->Elemento_Seleccionado() : nullptr) f.sin_capa_hipermapa = !e->Tiene_Flag(ELEM_BIT_4);
+  bool capa_hipermapa = false;
+  if (visor && visor->Seleccion_Con_Flag(ELEM_BIT_4, capa_hipermapa)) f.sin_capa_hipermapa = !capa_hipermapa;
   tipo = fila->tipo;
   Aplica(fila->marcado, f, marcado);
   Aplica(fila->visible, f, visible);

@@ -6,6 +6,8 @@
 // User-interface thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "services/Comandas.hpp"
 #include "platform/Export.hpp"
 
@@ -25,6 +27,10 @@ public:
   virtual bool Datos_Vacio() = 0;
   // The selected element; null when none.
   virtual TElementoGPS* Elemento_Seleccionado() = 0;
+  // Whether the selected element has one of `bits` set: false when nothing
+  // is selected. The main view answers while what frees the element waits;
+  // this default reads Elemento_Seleccionado.
+  virtual bool Seleccion_Con_Flag(uint32_t bits, bool& tiene);
   // What a pen drag does: 0 zoom window, 1 pan, 5 rotate by pen (also 3, 4
   // and 6).
   virtual int Modo_Raton() = 0;

@@ -41,8 +41,19 @@ TVisor_Kartovel_Comun::~TVisor_Kartovel_Comun() {
 }
 
 void TVisor_Kartovel_Comun::VigiaFin::Fin_Elemento(const TElementoGPS* e) {
+  // Every element freed passes here: the lock only for the view's own two.
+  if (visor.apuntado != e && visor.seleccionado != e) return;
+  std::lock_guard<std::mutex> lectura(visor.lectura_seleccion);
   visor.apuntado.Suelta(e);
   visor.seleccionado.Suelta(e);
+}
+
+bool TVisor_Kartovel_Comun::Seleccion_Con_Flag(uint32_t bits, bool& tiene) {
+  std::lock_guard<std::mutex> lectura(lectura_seleccion);
+  const TElementoGPS* e = seleccionado;
+  if (!e) return false;
+  tiene = e->Tiene_Flag(bits);
+  return true;
 }
 
 TElementoGPS* TVisor_Kartovel_Comun::Busca_Objeto_en(const TPointIG&, int& indice) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "base/DString.hpp"
 #include "base/DifTemps.hpp"
@@ -468,6 +469,11 @@ class KT_API TVisor_Kartovel_Comun {
   // Dropped by whatever frees the element (Fin_Elemento), on any thread.
   TPunteroElemento apuntado;
   TPunteroElemento seleccionado;
+  // Tests the selected element's flags against `bits` while whatever frees
+  // that element waits (its Fin_Elemento takes the same lock before it drops
+  // the selection): false when nothing is selected. The read takes no other
+  // lock, so the freeing thread may hold its own.
+  bool Seleccion_Con_Flag(uint32_t bits, bool& tiene);
   int32_t punto_apuntado = -1, punto_seleccionado = -1;
   TPointIG ultimo_click;   // the last pen selection
   TPointIG punto_popup;    // where the last map popup opened
@@ -517,4 +523,5 @@ class KT_API TVisor_Kartovel_Comun {
     void Fin_Elemento(const TElementoGPS* e) override;
     TVisor_Kartovel_Comun& visor;
   } vigia_fin{*this};
+  std::mutex lectura_seleccion;  // Seleccion_Con_Flag against Fin_Elemento
 };

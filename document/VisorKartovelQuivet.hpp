@@ -62,6 +62,9 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   bool EstaVacio() override { return TVisor_Kartovel_Comun::EstaVacio(); }
   bool Datos_Vacio() override { return TVisor_Kartovel_Comun::Datos_Vacio(); }
   TElementoGPS* Elemento_Seleccionado() override { return seleccionado; }
+  bool Seleccion_Con_Flag(uint32_t bits, bool& tiene) override {
+    return TVisor_Kartovel_Comun::Seleccion_Con_Flag(bits, tiene);
+  }
   int Modo_Raton() override { return dc_propio.modo_raton; }
   int Estado_Edicion() override { return estado_edicion; }
   bool Peticion_Popup() override { return peticion_popup; }

@@ -8,10 +8,15 @@
 // port is set to another rate are lost (the pty master sees the slave's
 // rate through tcgetattr), and it waits for the port to be at its rate
 // before it speaks.
+//
+// The master is in packet mode (TIOCPKT): each read tells, besides the
+// bytes, whether the driver's end flushed its receive queue, so that the
+// packets of a transfer come after the driver's purge at the new rate.
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -55,11 +60,15 @@ class EmuladorMLR {
  public:
   explicit EmuladorMLR(int master) : master_(master) {
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    int paquetes = 1;
+    ioctl(master_, TIOCPKT, &paquetes);
     hilo_ = std::thread([this] { Bucle(); });
   }
   ~EmuladorMLR() {
     fin_ = true;
     hilo_.join();
+    int paquetes = 0;
+    ioctl(master_, TIOCPKT, &paquetes);
   }
   EmuladorMLR(const EmuladorMLR&) = delete;
   EmuladorMLR& operator=(const EmuladorMLR&) = delete;
@@ -95,19 +104,27 @@ class EmuladorMLR {
   bool Modo_NMEA() const { return nmea_; }
 
  private:
+  // One read of the master in packet mode: the driver's bytes, heard only
+  // at the receiver's rate, go to `linea_`; true when the read told of a
+  // flush of the driver's receive queue.
+  bool Lee_Master() {
+    char buf[513];
+    const ssize_t k = read(master_, buf, sizeof buf);
+    if (k <= 0) return false;
+    if (buf[0] != TIOCPKT_DATA) return (buf[0] & TIOCPKT_FLUSHREAD) != 0;
+    if (Baudios_Pty(master_) != baudios_)
+      perdidos_ += int(k - 1);
+    else
+      linea_.append(buf + 1, size_t(k - 1));
+    return false;
+  }
+
   void Bucle() {
-    std::string linea;
     while (!fin_) {
       pollfd p{master_, POLLIN, 0};
       if (poll(&p, 1, 10) <= 0) continue;
-      char buf[512];
-      const ssize_t k = read(master_, buf, sizeof buf);
-      if (k <= 0) continue;
-      if (Baudios_Pty(master_) != baudios_) {
-        perdidos_ += int(k);
-        continue;
-      }
-      linea.append(buf, size_t(k));
+      Lee_Master();
+      std::string& linea = linea_;
       size_t fin;
       while ((fin = linea.find("\r\n")) != std::string::npos) {
         const std::string orden = linea.substr(0, fin);
@@ -157,19 +174,42 @@ class EmuladorMLR {
                                                       {"0301", 38400}};
     const auto r = kRates.find(modo);
     if (r == kRates.end()) return;
+    // Flushes told before the switch are of the driver's earlier purges.
+    while (Lee_Master()) {
+    }
     nmea_ = false;
     baudios_ = r->second;
-    // A receiver needs a moment to change its rate, and the driver to
-    // purge the port it reopens at that rate: the packets come 300 ms after
-    // the port is at the rate (a purge after them would lose them, and the
-    // driver would wait for its start packet for ever).
-    const auto t0 = std::chrono::steady_clock::now();
-    while (Baudios_Pty(master_) != baudios_ && !fin_ &&
-           std::chrono::steady_clock::now() - t0 < std::chrono::seconds(30))
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Espera_Purga();
     Habla(modo[1] == '1' ? paquetes_track : paquetes_balizas);
     baudios_ = 4800;
+  }
+
+  // The driver reopens its port at the new rate (purging it as it closes)
+  // and purges it again: packets sent before that purge are lost, and the
+  // driver would wait for its start packet for ever. A receiver needs a
+  // moment to change its rate; a loaded machine can hold the driver between
+  // the rate and the purge for longer than any such moment, so the packets
+  // wait for the purge itself. Its flush is told by a read of the master; a
+  // flush read while the rate was already new may be the close's, told
+  // late, when none was read before: then a second one is waited for, up to
+  // 3 s (both purges having then passed, told as one).
+  void Espera_Purga() {
+    using reloj = std::chrono::steady_clock;
+    const auto t0 = reloj::now();
+    bool leido_a_la_nueva = false;  // a read of the master made at the new rate, nothing told since
+    auto plazo = reloj::time_point::max();
+    while (!fin_ && reloj::now() - t0 < std::chrono::seconds(30) && reloj::now() < plazo) {
+      const bool nueva = Baudios_Pty(master_) == baudios_;
+      pollfd p{master_, POLLIN, 0};
+      const bool purga = poll(&p, 1, 5) > 0 && Lee_Master();
+      if (!purga) {
+        leido_a_la_nueva = leido_a_la_nueva || nueva;
+        continue;
+      }
+      if (leido_a_la_nueva) return;  // after the switch, so the driver's purge
+      if (Baudios_Pty(master_) == baudios_ && plazo == reloj::time_point::max())
+        plazo = reloj::now() + std::chrono::seconds(3);
+    }
   }
 
   // Waits (up to 30 s: a loaded machine can take seconds to reopen the
@@ -198,6 +238,7 @@ class EmuladorMLR {
   std::atomic<int> baudios_{4800};
   std::atomic<bool> nmea_{true};
   std::atomic<int> perdidos_{0};
+  std::string linea_;  // heard, not yet a whole command
   bool flujo_enviado_ = false;
   std::mutex m_;
   std::condition_variable oido_;

@@ -75,6 +75,10 @@ TDatos_Kartovel::TDatos_Kartovel(TElementoGPS* padre)
     : charts(padre), relieves(padre), control_flota(this), indice_mapas(new TIndiceMapas) {
   charts.relieves = &relieves;
   vuelos.padre = padre;
+  // A port thread adds a new mobile's track to the list under the fleet
+  // lock. The fleet control goes first at destruction; the list's own
+  // destructor takes no lock.
+  vuelos.bloqueo = &control_flota.Bloqueo();
   balizas.padre = padre;
   rutas.padre = padre;
   Set_Fabrica_Elementos(this);
@@ -254,8 +258,10 @@ bool TDatos_Kartovel::Verifica_Objeto(TElementoGPS* e) {
 // --- saving ---------------------------------------------------------------------------
 
 bool TDatos_Kartovel::Guarda_Vuelos_Preguntando(bool preguntar) {
-  for (int i = 0; i < vuelos.vuelos.Numero(); ++i)
-    if (!Pregunta_Guardar_Elemento(vuelos.vuelos[i], preguntar)) return false;
+  // The question and the save run with the fleet lock free: each track is
+  // taken from the list under it.
+  for (int i = 0; i < vuelos.Numero_Vuelos(); ++i)
+    if (TVolGPS* t = vuelos.Vuelo(i); t && !Pregunta_Guardar_Elemento(*t, preguntar)) return false;
   return true;
 }
 
@@ -294,7 +300,7 @@ bool TDatos_Kartovel::Guardar_Relieves_Preguntando(bool preguntar) {
 
 bool TDatos_Kartovel::DatosVacio() {
   if (!charts.Vacio()) return false;
-  if (vuelos.vuelos.Numero() > 0 || rutas.rutas.Numero() > 0 || control_flota.Activo()) return false;
+  if (vuelos.Numero_Vuelos() > 0 || rutas.rutas.Numero() > 0 || control_flota.Activo()) return false;
   if (relieves.Numero_Propios() > 0) return false;
   for (int i = 0; i < balizas.ficheros.Numero(); ++i)
     if (balizas.ficheros[i].Numero() > 0 || !balizas.ficheros[i].nombre.IsEmpty()) return false;
@@ -338,7 +344,7 @@ void TDatos_Kartovel::Enviar_Rutas() {
 
 void TDatos_Kartovel::Enviar_Tracks() {
   TDispositivoDocumento* d = Dispositivo_Documento();
-  const int n = vuelos.vuelos.Numero();
+  const int n = vuelos.Numero_Vuelos();
   if (n == 0) return;
   if (n > 1) {
     const int r = MessageBoxGPS(Idioma_Comm[45], Idioma_GPS[1], 35);
@@ -423,8 +429,11 @@ bool TDatos_Kartovel::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valo
 bool TDatos_Kartovel::Incre_Extremos(TRectCoord& rect, bool usar_config) {
   for (int pasada = 0; pasada < 2; ++pasada) {
     const bool config = usar_config && pasada == 0;
-    if (!config || config_global.Centrar_Tracks)
-      for (int i = 0; i < vuelos.vuelos.Numero(); ++i) vuelos.vuelos[i].Incre_Extremos(rect);
+    if (!config || config_global.Centrar_Tracks) {
+      VectorP<TVolGPS> tracks(40, 40, false);
+      vuelos.Copia(tracks);
+      for (int i = 0; i < tracks.Numero(); ++i) tracks[i].Incre_Extremos(rect);
+    }
     if (!config || config_global.Centrar_Waypoints) {
       for (int i = 0; i < balizas.ficheros.Numero(); ++i) balizas.ficheros[i].Incre_Extremos(rect);
       for (int i = 0; i < rutas.rutas.Numero(); ++i) rutas.rutas[i].Incre_Extremos(rect);

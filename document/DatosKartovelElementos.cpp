@@ -139,6 +139,8 @@ TRuta* TDatos_Kartovel::Convierte_Track_a_Ruta(TVolGPS& track, int cuenta, doubl
 
 TVolGPS* TDatos_Kartovel::Crea_Track_MovingMap(const char* nombre_archivo) {
   const TStringNomFitx nombre(nombre_archivo ? nombre_archivo : "");
+  // Called on a port thread, which holds the fleet lock already.
+  TBloqueoFlota guarda(control_flota);
   const int i = vuelos.Busca_Archivo(nombre);
   if (i >= 0) return &vuelos.vuelos[i];
   auto* t = new TVolGPS(&vuelos);
@@ -155,7 +157,13 @@ TVolGPS* TDatos_Kartovel::Crea_Track_MovingMap(const char* nombre_archivo) {
 
 void TDatos_Kartovel::Cambia_Datums_Todo(int origen, int destino) {
   for (int i = 0; i < balizas.ficheros.Numero(); ++i) balizas.ficheros[i].Cambia_Datums_Todo(origen, destino);
-  for (int i = 0; i < vuelos.vuelos.Numero(); ++i) vuelos.vuelos[i].Cambia_Datums_Todo(origen, destino);
+  {
+    // On a copy, with the fleet lock free: a port thread adds tracks
+    // meanwhile, and each conversion takes its track's lock.
+    VectorP<TVolGPS> tracks(40, 40, false);
+    vuelos.Copia(tracks);
+    for (int i = 0; i < tracks.Numero(); ++i) tracks[i].Cambia_Datums_Todo(origen, destino);
+  }
   for (int i = 0; i < rutas.rutas.Numero(); ++i) rutas.rutas[i].Cambia_Datums_Todo(origen, destino);
   charts.Cambia_Datums_Todo(origen, destino);
   relieves.Cambia_Datums_Todo(origen, destino);

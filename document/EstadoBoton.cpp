@@ -331,7 +331,7 @@ bool Pregunta(const Celda& c, const Fuentes& f) {
     case P::PrimerFicheroWpt: return d && d->balizas.ficheros.Numero() >= 1 && d->balizas.ficheros[0].Numero() >= 1;
     case P::MultiplesNoSimple: return config_global.Multiples_WaypointFiles && !config_global.Simple_File_Mode;
     case P::DatosNoVacio: return v && !v->Datos_Vacio();
-    case P::Tracks: return d && d->vuelos.vuelos.Numero() >= 1;
+    case P::Tracks: return d && d->vuelos.Numero_Vuelos() >= 1;
     case P::Rutas: return d && d->rutas.rutas.Numero() >= 1;
     case P::EditandoRuta: return v && v->Esta_Editando_Ruta();
     case P::ElementoSeleccionado: return v && v->Elemento_Seleccionado() != nullptr;

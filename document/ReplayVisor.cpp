@@ -94,7 +94,7 @@ void TVisor_KartovelQuivet::StartPlay() {
 }
 
 bool TVisor_KartovelQuivet::Play() {
-  if (!datos || datos->vuelos.vuelos.Numero() == 0) return false;
+  if (!datos || datos->vuelos.Numero_Vuelos() == 0) return false;
   if (!pausa_play && TVisor_Kartovel_Comun::timer_play == 0) reloj_play = datos->vuelos.Tiempo_Inicio_Minimo();
   if (reloj_play.Es_NULL()) return false;
   StartPlay();
@@ -134,12 +134,12 @@ void TVisor_KartovelQuivet::Click_Command_Popup_Vuelos_PlayAqui(TElementoGPS*) {
   double distancia = -1.0;
   int track = -1, punto = -1;
   Localiza_Punto_Track_Proximo(punto_popup, distancia, track, punto);
-  if (track < 0 || track >= datos->vuelos.vuelos.Numero()) return;
-  TVolGPS& v = datos->vuelos.vuelos[track];
+  TVolGPS* v = datos->vuelos.Vuelo(track);
+  if (!v) return;
   {
-    TCriticalSectionQOREntra guarda(v.Bloqueo_Puntos());
-    if (!v.puntos.Existe(punto)) return;
-    reloj_play = v.puntos[punto].tiempo;
+    TCriticalSectionQOREntra guarda(v->Bloqueo_Puntos());
+    if (!v->puntos.Existe(punto)) return;
+    reloj_play = v->puntos[punto].tiempo;
   }
   StartPlay();
 }
@@ -171,9 +171,11 @@ void TVisor_KartovelQuivet::Msg_Timer_Play() {
   if (rebobinado_play) dt = -dt;
   if (datos && datos->control_flota.EsActivoSim()) {
     reloj_play += TDifTemps(dt);
-    if (datos->vuelos.vuelos.Numero() > 0) {
+    // Taken under the fleet lock (a port thread adds tracks); only this
+    // thread removes one.
+    if (TVolGPS* primero = datos->vuelos.Vuelo(0)) {
       ocupado = true;
-      TVolGPS& v = datos->vuelos.vuelos[0];
+      TVolGPS& v = *primero;
       TPasoReproduccion paso;
       paso.pedido = REPRO_POSICION | REPRO_RUMBO | REPRO_VELOCIDAD | REPRO_VARIO;
       if (v.Paso_Reproduccion(reloj_play, paso)) {

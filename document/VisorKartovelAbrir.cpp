@@ -310,8 +310,11 @@ bool TVisor_Kartovel_Comun::GuardarTodo(bool preguntar) { return !datos || datos
 void TVisor_Kartovel_Comun::Guarda_Fin_Sesion() {
   if (!datos) return;
   if (datos->control_flota.Activo()) datos->control_flota.Desactiva_Todos(dc);
-  for (int i = 0; i < datos->vuelos.vuelos.Numero(); ++i) {
-    TElementoGPS& track = datos->vuelos.vuelos[i];
+  // Saved with the fleet lock free, from a copy of the list.
+  VectorP<TVolGPS> abiertos(40, 40, false);
+  datos->vuelos.Copia(abiertos);
+  for (int i = 0; i < abiertos.Numero(); ++i) {
+    TElementoGPS& track = abiertos[i];
     if (track.Modificado() && track.Tiene_Flag(ELEM_GUARDA_SIN_PREGUNTAR) && !track.Tiene_Flag(ELEM_SIN_FICHERO))
       Guarda_Elemento(track);
   }

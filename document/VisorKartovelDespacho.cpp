@@ -572,7 +572,7 @@ void TVisor_KartovelQuivet::Click_Command_Popup_Tramos_Propiedades(TElementoGPS*
   double distancia = -1.0;
   int track = -1, punto = -1;
   Localiza_Punto_Track_Proximo(punto_popup, distancia, track, punto);
-  if (track < 0 || track >= datos->vuelos.vuelos.Numero() || punto < 0) return;
-  if (Ejecuta_Dlg_Propiedades_Tramo(datos->vuelos.vuelos[track], punto))
-    Invalidate(&kInvalidaDefecto);
+  TVolGPS* v = datos->vuelos.Vuelo(track);
+  if (!v || punto < 0) return;
+  if (Ejecuta_Dlg_Propiedades_Tramo(*v, punto)) Invalidate(&kInvalidaDefecto);
 }

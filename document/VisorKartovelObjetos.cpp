@@ -3,6 +3,7 @@
 // routes, waypoints at the popup point or the GPS position, map
 // transparency, the moving map's rings, Home and the night view, and the
 // files linked to elements (sounds, pictures, documents).
+#include <optional>
 #include <string>
 
 #include "base/DString.hpp"
@@ -69,6 +70,11 @@ bool TVisor_KartovelQuivet::Elimina_Objeto(TElementoGPS* e) {
   if (!datos || !e) return false;
   if (e == apuntado) apuntado = nullptr;
   if (e == seleccionado) seleccionado = nullptr;
+  // A track leaves its mobile and the list in one hold of the fleet lock: a
+  // port thread that finds its mobile without a track looks for one of that
+  // file name in the list.
+  std::optional<TBloqueoFlota> flota;
+  if (e->tipo == TIPO_VUELO) flota.emplace(datos->control_flota);
   datos->control_flota.Elimina_Objeto(*e);
   bool hecho = false;
   switch (e->tipo) {
@@ -121,6 +127,7 @@ bool TVisor_KartovelQuivet::Elimina_Objeto(TElementoGPS* e) {
     default:
       break;
   }
+  flota.reset();
   if (!hecho) return false;
   Modificado_Objetos(false, nullptr);
   return true;
@@ -145,8 +152,8 @@ void TVisor_KartovelQuivet::Click_Command_Vuelos_Abrir() {
 
 void TVisor_KartovelQuivet::Click_Command_Vuelos_CerrarTodos() {
   if (!datos || !datos->Guarda_Vuelos_Preguntando(true)) return;
-  VectorP<TVolGPS>& v = datos->vuelos.vuelos;
-  for (int i = v.Numero() - 1; i >= 0; --i) Elimina_Objeto(&v[i]);
+  for (int i = datos->vuelos.Numero_Vuelos() - 1; i >= 0; --i)
+    if (TVolGPS* t = datos->vuelos.Vuelo(i)) Elimina_Objeto(t);
   Modificado_Objetos(false, nullptr);
 }
 
@@ -158,11 +165,13 @@ void TVisor_KartovelQuivet::Click_Command_Popup_Vuelos_Cerrar(TElementoGPS* elem
 void TVisor_KartovelQuivet::Click_Command_Popup_Vuelos_Cerrar_Todos_Excepto_Este(TElementoGPS* elemento) {
   if (!datos) return;
   TVolGPS* este = datos->Busca_Vuelo(elemento);
-  VectorP<TVolGPS>& v = datos->vuelos.vuelos;
-  for (int i = v.Numero() - 1; i >= 0; --i) {
-    if (i >= v.Numero() || &v[i] == este) continue;
-    if (!Pregunta_Guardar_Elemento(v[i], true)) return;
-    Elimina_Objeto(&v[i]);
+  // The question runs with the fleet lock free; each track is taken from
+  // the list under it.
+  for (int i = datos->vuelos.Numero_Vuelos() - 1; i >= 0; --i) {
+    TVolGPS* t = datos->vuelos.Vuelo(i);
+    if (!t || t == este) continue;
+    if (!Pregunta_Guardar_Elemento(*t, true)) return;
+    Elimina_Objeto(t);
   }
 }
 

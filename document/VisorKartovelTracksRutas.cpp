@@ -48,8 +48,9 @@ void TVisor_Kartovel_Comun::Set_Cambio_Tramo_Aqui() {
   double distancia = -1.0;
   int indice_track = -1, punto = -1;
   Localiza_Punto_Track_Proximo(ultimo_click, distancia, indice_track, punto);
-  if (indice_track < 0 || indice_track >= datos->vuelos.vuelos.Numero() || punto < 0) return;
-  TVolGPS& track = datos->vuelos.vuelos[indice_track];
+  TVolGPS* encontrado = datos->vuelos.Vuelo(indice_track);
+  if (!encontrado || punto < 0) return;
+  TVolGPS& track = *encontrado;
   if (!datos->Pregunta_Track_Editable(track, false)) return;
   {
     TCriticalSectionQOREntra bloqueo(track.Bloqueo_Puntos());
@@ -70,8 +71,9 @@ void TVisor_Kartovel_Comun::Click_Command_Popup_Tramos_Eliminar(TElementoGPS* el
   double distancia = -1.0;
   int indice_track = -1, punto = -1;
   Localiza_Punto_Track_Proximo(ultimo_click, distancia, indice_track, punto);
-  if (indice_track < 0 || indice_track >= datos->vuelos.vuelos.Numero() || punto < 0) return;
-  TVolGPS& track = datos->vuelos.vuelos[indice_track];
+  TVolGPS* encontrado = datos->vuelos.Vuelo(indice_track);
+  if (!encontrado || punto < 0) return;
+  TVolGPS& track = *encontrado;
   if (preguntar && datos->MessageBoxGPS(Idioma_Vuelos[kPreguntaEliminaTramo],
                                         Idioma_GPS[kTituloMensajes], kPreguntaSiNo) != kIDYES)
     return;

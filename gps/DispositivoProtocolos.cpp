@@ -11,7 +11,13 @@ TDispositivoProtocolos Dispositivo_Protocolos;
 
 // The facade's progress goes to its own dialog: the window cell is not used.
 void TDispositivoProtocolos::Enviar_Ruta(TRuta& ruta, void**) { Protocolos.Enviar_Ruta(ruta); }
-void TDispositivoProtocolos::Envia_Vuelos(TVecVuelos& vuelos, void**) { Protocolos.Envia_Vuelos(vuelos.vuelos); }
+void TDispositivoProtocolos::Envia_Vuelos(TVecVuelos& vuelos, void**) {
+  // The operation's thread reads a copy: a port thread adds tracks to the
+  // document's list meanwhile.
+  VectorP<TVolGPS> copia(40, 40, false);
+  vuelos.Copia(copia);
+  Protocolos.Envia_Vuelos(copia);
+}
 void TDispositivoProtocolos::Enviar_Balizas(TBalizas& balizas, void**) { Protocolos.Enviar_Balizas(balizas, 0); }
 bool TDispositivoProtocolos::Activa_TiempoReal(void**) { return Protocolos.Activa_TiempoReal(0); }
 bool TDispositivoProtocolos::Bajar_Balizas(TBalizas& balizas) { return Protocolos.Bajar_Balizas(balizas); }

@@ -1,5 +1,6 @@
 #include "data/containers/VecVuelos.hpp"
 
+#include "base/CriticalSectionQOR.hpp"
 #include "base/DString.hpp"
 #include "data/elements/Campos.hpp"
 #include "base/ValCampo.hpp"
@@ -10,13 +11,18 @@ TVecVuelos::TVecVuelos() : TElementoGPS(TIPO_VEC_VUELOS, nullptr) { nombre = TSt
 
 TVecVuelos::~TVecVuelos() { vuelos.Borra_Todo(true); }
 
-void TVecVuelos::Vacia() { vuelos.Borra_Todo(true); }
+void TVecVuelos::Vacia() {
+  TCriticalSectionQOREntra guarda(bloqueo);
+  vuelos.Borra_Todo(true);
+}
 
 bool TVecVuelos::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool metrico, bool con_unidad) {
   v.texto.Vacia();
   v.numero = 0;
   if (campo != CAMPO_NUMERO_TRACKS && campo != CAMPO_PUNTOS_TRACKS && campo != 153 && campo != 124 && campo != 186)
     return false;
+  // The track locks are taken under the list's, in that order.
+  TCriticalSectionQOREntra guarda(bloqueo);
   if (campo == CAMPO_NUMERO_TRACKS) v.numero = vuelos.Numero();
   for (int i = 0; campo != CAMPO_NUMERO_TRACKS && i < vuelos.Numero(); i++) {
     if (!vuelos.Ocupado(i)) continue;
@@ -33,6 +39,7 @@ bool TVecVuelos::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool m
 }
 
 void TVecVuelos::ObtenHijos(VectorP<TElementoGPS>& hijos) {
+  TCriticalSectionQOREntra guarda(bloqueo);
   for (int i = 0; i < vuelos.Numero(); i++) {
     if (vuelos.Ocupado(i)) hijos.Inserta_En_VectorP(&vuelos[i], -1);
   }
@@ -57,12 +64,18 @@ bool TVecVuelos::SetMenuPopup(TVectorComandas& c, bool, bool, int) {
   return true;
 }
 
+int TVecVuelos::TieneHijos() const { return Numero_Vuelos(); }
+
+bool TVecVuelos::Visible_Modificable() { return Numero_Vuelos() > 0; }
+
 void TVecVuelos::Anyade(TVolGPS* track, int posicion) {
+  TCriticalSectionQOREntra guarda(bloqueo);
   track->padre = this;
   vuelos.Inserta_En_VectorP(track, posicion);
 }
 
 int TVecVuelos::Busca_Archivo(const TStringNomFitx& name) const {
+  TCriticalSectionQOREntra guarda(bloqueo);
   for (int i = 0; i < vuelos.Numero(); i++) {
     if (vuelos.Ocupado(i) && Dstrcmpi(vuelos[i].nombre.c_str(), name.c_str()) == 0) return i;
   }
@@ -72,6 +85,7 @@ int TVecVuelos::Busca_Archivo(const TStringNomFitx& name) const {
 TTempsUTC TVecVuelos::Tiempo_Inicio_Minimo() {
   TTempsUTC resultado;
   bool primero = true, considerado = false;
+  TCriticalSectionQOREntra guarda(bloqueo);
   for (int i = 0; i < vuelos.Numero(); i++) {
     if (!vuelos.Ocupado(i)) continue;
     TVolGPS& t = vuelos[i];
@@ -85,4 +99,20 @@ TTempsUTC TVecVuelos::Tiempo_Inicio_Minimo() {
     considerado = true;
   }
   return resultado;
+}
+
+int TVecVuelos::Numero_Vuelos() const {
+  TCriticalSectionQOREntra guarda(bloqueo);
+  return vuelos.Numero();
+}
+
+TVolGPS* TVecVuelos::Vuelo(int i) {
+  TCriticalSectionQOREntra guarda(bloqueo);
+  return i >= 0 && i < vuelos.Numero() && vuelos.Ocupado(i) ? &vuelos[i] : nullptr;
+}
+
+void TVecVuelos::Copia(VectorP<TVolGPS>& copia) {
+  TCriticalSectionQOREntra guarda(bloqueo);
+  for (int i = 0; i < vuelos.Numero(); i++)
+    if (vuelos.Ocupado(i)) copia.Inserta_En_VectorP(&vuelos[i], -1);
 }

@@ -8,11 +8,19 @@
 #include "data/tracks/VolGPS.hpp"
 #include "platform/Export.hpp"
 
+class TCriticalSectionQOR;
 
 // Summary fields of the track container.
 constexpr TEnumCampo CAMPO_NUMERO_TRACKS = 1901;  // open tracks
 constexpr TEnumCampo CAMPO_PUNTOS_TRACKS = 1902;  // points of all tracks
 
+// Locking: another thread may add tracks to the list (the document's port
+// threads add a new mobile's track), under the lock the owner sets in
+// `bloqueo`. Every operation of this class holds that lock while it reads or
+// changes the list, and code that walks `vuelos` itself holds it too, or
+// works on Copia(). Tracks leave the list only on the thread that owns the
+// list (the user interface's), so a copy taken there stays good until that
+// thread removes one of its tracks.
 class KT_API TVecVuelos : public TElementoGPS {
 public:
   // No parent, named "Tracks", visible, no tracks.
@@ -28,11 +36,11 @@ public:
   // false, empty value.
   bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override;
   void ObtenHijos(VectorP<TElementoGPS>& hijos) override;
-  int TieneHijos() const override { return vuelos.Numero(); }
+  int TieneHijos() const override;
   void GetIcon(int& icono, TStringNomFitx& fichero) override;
   void Obten_Campos_Props(TCampos& campos) override;
   // True while a track is open.
-  bool Visible_Modificable() override { return vuelos.Numero() > 0; }
+  bool Visible_Modificable() override;
   // A route always; a polyline layer when dropped.
   bool Aceptas_Drag(TElementoGPS& arrastrado, bool soltar) override;
   int Tipo_Hijos() override { return TIPO_VUELO; }
@@ -49,5 +57,14 @@ public:
   // without tracks.
   TTempsUTC Tiempo_Inicio_Minimo();
 
+  // The number of tracks; the track at i (null when there is none); the
+  // tracks as they are now, appended to `copia`, which must not own them.
+  int Numero_Vuelos() const;
+  TVolGPS* Vuelo(int i);
+  void Copia(VectorP<TVolGPS>& copia);
+
   VectorP<TVolGPS> vuelos{40, 40, true};  // owning
+  // Held by every reader and writer of `vuelos`; recursive. Null: no other
+  // thread touches the list. Not owned.
+  const TCriticalSectionQOR* bloqueo = nullptr;
 };

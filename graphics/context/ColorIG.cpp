@@ -1,6 +1,7 @@
 #include "graphics/context/ColorIG.hpp"
 
 #include <cstdlib>
+#include <mutex>
 
 #include "base/DString.hpp"
 #include "base/VectorI.hpp"
@@ -38,9 +39,14 @@ TColorIG TColoresIG::predeterminados[TColoresIG::kMaxPredeterminados];
 int TColoresIG::num_colores_predeterminados = 0;
 int TColoresIG::num_predeterminado_select = 0;
 
+namespace {
+std::mutex bloqueo_predeterminados;
+}  // namespace
+
 void TColoresIG::Lee_Predeterminados(const char* lista) {
   Vector<DString> palabras(kMaxPredeterminados, 8);
   DString(lista ? lista : "").Separa_En_Palabras(",", palabras);
+  std::lock_guard<std::mutex> guarda(bloqueo_predeterminados);
   int n = palabras.Numero();
   if (n > kMaxPredeterminados) n = kMaxPredeterminados;
   for (int i = 0; i < n; i++) predeterminados[i] = TColorIG(palabras[i].ahextoi());
@@ -48,6 +54,7 @@ void TColoresIG::Lee_Predeterminados(const char* lista) {
 }
 
 TColorIG TColoresIG::Siguiente_Color_Predeterminado() {
+  std::lock_guard<std::mutex> guarda(bloqueo_predeterminados);
   if (num_colores_predeterminados <= 0) {
     const int b = std::rand() % 255;
     const int g = std::rand() % 255;

@@ -51,7 +51,10 @@ class KT_API TColoresIG {
   static constexpr int kMaxPredeterminados = 16;
 
   // Default colours read from the setting "Basic_Colors" (section
-  // "Colores"); user-interface thread only.
+  // "Colores"). The reading and the handing out of the next one hold one
+  // lock: a port thread makes a new mobile's track, which takes a colour,
+  // while the user-interface thread makes others. The table is written on
+  // the user-interface thread.
   static TColorIG predeterminados[kMaxPredeterminados];
   static int num_colores_predeterminados;
   static int num_predeterminado_select;  // index of the next one handed out

@@ -275,6 +275,38 @@ TEST_F(TiempoReal, ScriptedProtocolPaths) {
   }
 }
 
+// The thread's progress words (the batch's size and the records done),
+// written on every batch, read meanwhile by the interface through the
+// monitor's loads and its percentage.
+TEST_F(TiempoReal, TheInterfaceReadsTheProgressOfEachBatch) {
+  kt_test::PuertosPty ptys(1);
+  auto* p = new ProtocoloGuion("Progress", true, {}, {-1});
+  LProtocolos.Inserta_En_VectorP(p, -1);
+  config_global.Puertos.Solo_1_Puerto([] {
+    TConfigPuerto r(config_global);
+    r.puerto = 0;
+    r.nombre_protocolo = "Progress";
+    return r;
+  }());
+  bool fuera = false, completo = false;
+  {
+    TThreadTiempoReal hilo(0, &flota);
+    hilo.Inicia(&sink);
+    const auto limite = std::chrono::steady_clock::now() + 20s;
+    while (p->lecturas_.load() < 20 && std::chrono::steady_clock::now() < limite) {
+      const int pos = hilo.Monitor.Lee_Pos(), total = hilo.Monitor.Lee_Total();
+      const double porcentaje = hilo.Monitor.Porcentaje();
+      fuera = fuera || pos < -1 || total < 0 || porcentaje < 0.0 || porcentaje > 100.0;
+      completo = completo || porcentaje == 100.0;
+    }
+    hilo.Parate();
+  }
+  EXPECT_GE(p->lecturas_.load(), 20);
+  EXPECT_FALSE(fuera);
+  EXPECT_TRUE(completo) << "a whole batch seen done";
+  LProtocolos.Elimina(p);
+}
+
 TEST_F(TiempoReal, StopWhileConnectingAndNeverStarted) {
   const auto t0 = std::chrono::steady_clock::now();
   { TThreadTiempoReal nunca(0, &flota); }

@@ -251,8 +251,19 @@ TEST_F(Protocolos_, DeviceLayerUsesTheFacade) {
   Registro(PROTOCOLO_GARMIN);
   TBalizas balizas;
   TVecVuelos vuelos;
+  TVolGPS* tracks[] = {new TVolGPS(&vuelos), new TVolGPS(&vuelos)};
+  for (TVolGPS* t : tracks) vuelos.Anyade(t, -1);
   TRuta ruta;
   void* celda = nullptr;
+  std::vector<TVolGPS*> enviados;
+  bool propietaria = true;
+  guion = [&](int codigo, void* datos) {
+    if (codigo != COMM_ENVIA_VUELOS) return true;
+    auto& lista = *static_cast<VectorP<TVolGPS>*>(datos);
+    propietaria = lista.Propietario();
+    for (int i = 0; i < lista.Numero(); i++) enviados.push_back(&lista[i]);
+    return true;
+  };
   TDispositivoProtocolos& d = Dispositivo_Protocolos;
   d.Enviar_Balizas(balizas, &celda);
   d.Envia_Vuelos(vuelos, &celda);
@@ -264,7 +275,12 @@ TEST_F(Protocolos_, DeviceLayerUsesTheFacade) {
             Codigos());
   EXPECT_EQ(static_cast<void*>(&balizas), llamadas[0].datos);
   EXPECT_EQ(0, llamadas[0].extra);
-  EXPECT_EQ(static_cast<void*>(&vuelos.vuelos), llamadas[1].datos);
+  // The tracks go in a list of the operation's own, which does not own
+  // them: a port thread adds tracks to the document's list meanwhile.
+  EXPECT_NE(static_cast<void*>(&vuelos.vuelos), llamadas[1].datos);
+  EXPECT_EQ((std::vector<TVolGPS*>{tracks[0], tracks[1]}), enviados);
+  EXPECT_FALSE(propietaria);
+  EXPECT_EQ(2, vuelos.Numero_Vuelos());
   EXPECT_EQ(static_cast<void*>(&ruta), llamadas[2].datos);
   LProtocolos.Actual().Pon_Ultimos_Mensajes_Rx("$GPGGA,2");
   LProtocolos.Actual().Pon_Ultimos_Mensajes_Rx_Erroneos("$GPBAD");

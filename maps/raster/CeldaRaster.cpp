@@ -6,9 +6,26 @@
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/FiltroDib.hpp"
 #include "maps/raster/CacheCeldas.hpp"
+#include "maps/raster/CapaRaster.hpp"
 #include "maps/raster/GlobalesRaster.hpp"
 #include "maps/raster/VisorKartovelFormatBase.hpp"
 #include "platform/Reloj.hpp"
+
+namespace {
+
+// Whether the neighbour at list position i (above, below, left, right, as
+// the caches fill it) lies inside the cell's level. One beyond the level's
+// edge never comes: a cell coloured without it is complete, and is not
+// coloured again on every draw (it would then take a new filter setting
+// before its viewer is told of it, unlike the cells inside the level).
+bool Vecino_En_Capa(const TCeldaRaster_BASE& c, int i) {
+  if (!c.capa) return true;
+  const int df[TFiltroDib::kNumVecinos] = {-1, 1, 0, 0}, dc[TFiltroDib::kNumVecinos] = {0, 0, -1, 1};
+  const int f = c.fila + df[i], col = c.columna + dc[i];
+  return f >= 0 && col >= 0 && f < c.capa->filas && col < c.capa->columnas;
+}
+
+}  // namespace
 
 TCeldaRaster_BASE::TCeldaRaster_BASE(TVisorKartovelFormat_BASE* v, TCapaRaster_BASE* k, int col, int f)
     : dib(std::make_unique<TDibIGformat>()),
@@ -34,8 +51,8 @@ TDibIG* TCeldaRaster_BASE::Dib_Dibujable(bool) {
   if (!filtro) return dib.get();
   // A filtered copy is made when it is missing (never made, made stale by a
   // change of filter, or the cell was loaded before its viewer got the
-  // filter) or was made without all four neighbours; forcing adds nothing
-  // to these.
+  // filter) or was made while a neighbour inside the level was missing;
+  // forcing adds nothing to these.
   const bool falta = !dib_filtrado && dib && dib->GetBits();
   if (falta || filtro_incompleto) Filtra();
   return dib_filtrado ? dib_filtrado.get() : dib.get();
@@ -56,8 +73,8 @@ bool TCeldaRaster_BASE::Filtra() {
   }
   dib_filtrado = std::move(nuevo);
   if (filtro->Quiere_Vecinos())
-    for (const TDibIG* v : vecinos)
-      if (!v) incompleto = true;
+    for (int i = 0; i < TFiltroDib::kNumVecinos; ++i)
+      if (!vecinos[i] && Vecino_En_Capa(*this, i)) incompleto = true;
   filtro_incompleto = incompleto;
   filtro_caducado = false;
   return true;

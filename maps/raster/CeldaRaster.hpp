@@ -42,7 +42,7 @@ public:
 
   std::unique_ptr<TDibIGformat> dib;   // the tile's pixels
   std::unique_ptr<TDibIG> dib_filtrado;
-  bool filtro_incompleto = false;      // filtered without all four neighbours
+  bool filtro_incompleto = false;      // filtered while a neighbour inside the level was missing
   TRectIG rect;                        // [level-0 pixels], set by the threaded cache
   TVisorKartovelFormat_BASE* visor;
   TCapaRaster_BASE* capa;

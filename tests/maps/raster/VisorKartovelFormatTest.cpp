@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AjusteConfig.hpp"
 #include "NombreFichero.hpp"
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
@@ -24,6 +25,7 @@
 #include "base/TMatriz3.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "base/ValCampo.hpp"
+#include "services/Config.hpp"
 #include "services/MensajesMotor.hpp"
 #include "graphics/bitmaps/DibIGformat.hpp"
 #include "graphics/bitmaps/FabricaVisores.hpp"
@@ -32,6 +34,7 @@
 #include "maps/raster/CacheCeldas.hpp"
 #include "maps/raster/CeldaRaster.hpp"
 #include "maps/raster/CjtoCharts.hpp"
+#include "maps/raster/FiltroDibDem.hpp"
 #include "maps/raster/VisorKartovelFormat.hpp"
 #include "platform/Paths.hpp"
 
@@ -465,9 +468,12 @@ TEST_F(VisorKartovelFormatTest, MatrixNeverShowsTheDefaultBitmap) {
   }
 }
 
-// Inverts red and blue; counts its runs.
+// Inverts red and blue; counts its runs, and wants the neighbouring cells
+// when `vecinos` is set.
 class FiltroPrueba : public TFiltroDib {
 public:
+  explicit FiltroPrueba(bool quiere_vecinos = false) : vecinos(quiere_vecinos) {}
+  bool Quiere_Vecinos() const override { return vecinos; }
   bool Aplica(const TDibIG& origen, TDibIG& destino, const TDibIG* const*) override {
     ++aplicado;
     if (!destino.Asigna(origen)) return false;
@@ -475,6 +481,7 @@ public:
     return true;
   }
   int Test_Salida(const TDibIG&) const override { return 1; }
+  bool vecinos;
   int aplicado = 0;
 };
 
@@ -494,6 +501,95 @@ TEST_F(VisorKartovelFormatTest, FilteredCells) {
   x.v.Actualiza_Filtro();
   ASSERT_TRUE(x.Zona(TRectIG(0, 0, 32, 32), TRectIG(0, 0, 32, 32), salida));
   EXPECT_EQ(f.aplicado, 2);
+}
+
+// A cell coloured with its neighbours is coloured again on its next read
+// while a neighbour inside the level could not be had (its tile may be
+// readable later); a side beyond the level's edge has no neighbour to wait
+// for. teselas.rmap is one row of cells; 0, 1 and 6 are readable, 2, 5 and
+// 7 are not.
+TEST_F(VisorKartovelFormatTest, CellsColouredAgainWhileANeighbourInsideTheLevelIsMissing) {
+  const struct Caso {
+    const char* legend;
+    int columna;
+    int aplicado;  // after three reads
+  } casos[] = {
+      {"first cell: no row above or below, no column to the left; 1 read", 0, 1},
+      {"column 2 cannot be read", 1, 3},
+      {"neither column 5 nor 7 can be read", 6, 3},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    Visor x("teselas.rmap");
+    FiltroPrueba f(true);
+    x.v.Aplica_Filtro(&f);
+    TCapaRaster* capa = x.v.Capa_Para(0);
+    ASSERT_TRUE(x.v.Lee_Cabecera_Capa(*capa));
+    for (int i = 0; i < 3; ++i) EXPECT_NE(Rgb(capa->GetPixel(16 * c.columna, 0)), 0u);
+    EXPECT_EQ(f.aplicado, c.aplicado);
+    x.v.Aplica_Filtro(nullptr);
+  }
+}
+
+// An elevation model in 4 x 4 cells drawn with contour lines: each cell is
+// coloured with its neighbours, so the lines run across the cells' seams
+// as they do over the whole grid at once; a new contour step reaches the
+// cells already coloured once the viewer's filter is refreshed.
+TEST_F(VisorKartovelFormatTest, ElevationCellsAreColouredWithTheirNeighbours) {
+  kt_test::AjusteConfig<TboolConfig, bool> sombreado(config_global.Sombreado_Todo_DEM, false);
+  kt_test::AjusteConfig<TboolConfig, bool> curvas(config_global.Pintar_Curvas_Nivel_DEM, true);
+  kt_test::AjusteConfig<TfloatConfig, double> salto(config_global.Salto_Color_Todo_DEM, 100.0);
+  Visor x("../dem/modelo.vdem");
+  ASSERT_TRUE(x.ok);
+  const TRectIG todo(0, 0, 7, 5);
+  TDibIG alturas;
+  ASSERT_TRUE(x.Zona(todo, todo, alturas));
+  ASSERT_EQ(alturas.Bits_Per_Pixel(), 16);
+  ASSERT_EQ(alturas.Width(), 7);
+  ASSERT_EQ(alturas.AHeight(), 5);
+  TFiltroDibDem filtro(true, 500, -9999);
+  ASSERT_TRUE(filtro.Quiere_Vecinos());
+  // What the view shows against the grid coloured whole, away from the
+  // grid's border and from the corners of the area each cell tests for
+  // contours (the filter never tests the corners of that area, and the
+  // two upper cells' areas run over rows 1 to 3, beside the seam at
+  // columns 3 and 4).
+  const auto distintos = [&](const TDibIG& vista, int& en_costura) {
+    TDibIG entero;
+    EXPECT_TRUE(filtro.Aplica(alturas, entero, nullptr));
+    int n = 0;
+    en_costura = 0;
+    for (int y = 1; y < 4; ++y)
+      for (int c = 1; c < 6; ++c) {
+        if ((c == 3 || c == 4) && (y == 1 || y == 3)) continue;
+        const uint16_t esperado = reinterpret_cast<const uint16_t*>(entero.Fila(y))[c];
+        n += vista.GetPixel(c, y).Col16bits() != esperado;
+        en_costura += (c == 3 || c == 4 || y == 3) && esperado == 0;
+      }
+    return n;
+  };
+  x.v.Aplica_Filtro(&filtro);
+  TDibIG vista;
+  ASSERT_TRUE(x.Zona(todo, todo, vista));
+  int costura = 0;
+  EXPECT_EQ(distintos(vista, costura), 0);
+  EXPECT_GT(costura, 0) << "contour lines on the seams";
+
+  // A new contour step: the coloured cells stay until the filter is
+  // refreshed, then show the new lines. Every cell here lies on the grid's
+  // border, without a neighbour on some side: that is no missing neighbour
+  // that a later read could bring, so a read again keeps the cell's colours.
+  config_global.Salto_Color_Todo_DEM = 250.0;
+  TDibIG antes;
+  ASSERT_TRUE(x.Zona(todo, todo, antes));
+  for (int y = 0; y < 5; ++y)
+    for (int c = 0; c < 7; ++c) EXPECT_EQ(antes.GetPixel(c, y).color, vista.GetPixel(c, y).color);
+  x.v.Actualiza_Filtro();
+  TDibIG despues;
+  ASSERT_TRUE(x.Zona(todo, todo, despues));
+  EXPECT_EQ(distintos(despues, costura), 0);
+  EXPECT_GT(costura, 0);
+  x.v.Aplica_Filtro(nullptr);
 }
 
 TEST_F(VisorKartovelFormatTest, EncipheredFileShowsNoTiles) {

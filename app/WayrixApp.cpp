@@ -354,7 +354,10 @@ int TWayrixAppWinCE::Run() {
   {
     TPageLicense license(this);
     if (!uiEngine->ShowModal(&license)) {
-      if (sessionEnded) EndProcessAfterSession();
+      if (sessionEnded) {
+        SaveEndedSession();
+        EndProcessAfterSession();
+      }
       return -1;
     }
   }
@@ -363,7 +366,10 @@ int TWayrixAppWinCE::Run() {
     TPageMain main_page(this);
     uiEngine->ShowModal(&main_page);
   }
-  if (sessionEnded) EndProcessAfterSession();
+  if (sessionEnded) {
+    SaveEndedSession();
+    EndProcessAfterSession();
+  }
   return 0;
 }
 
@@ -385,8 +391,20 @@ bool SlowProcessHook(TMonitorProc& monitor, const char* title, const char* messa
 void TWayrixApp::OnEndSession() {
   if (sessionEnded) return;
   sessionEnded = true;
-  if (TVistaApp* view = View()) view->Guarda_Fin_Sesion();
+  // The end first: a box the saves show, and a slow save's display, then
+  // return at once (the save itself still runs to its end).
   kp::PostQuitMessage(0);
+  sessionSavePending = true;
+  // A slow task holds the slot the saves run in: they are refused until it
+  // has ended, which the end of the loops waits for.
+  if (!Hay_Proceso_Lento()) SaveEndedSession();
+}
+
+void TWayrixApp::SaveEndedSession() {
+  if (!sessionSavePending) return;
+  sessionSavePending = false;
+  if (exitRequested) return;
+  if (TVistaApp* view = View()) view->Guarda_Fin_Sesion();
 }
 
 void EndSessionHook(int) {

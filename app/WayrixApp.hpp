@@ -130,10 +130,17 @@ class TWayrixApp {
   virtual bool OnSlowProcess(TMonitorProc& monitor, const char* message, const char* title, bool& cancelled);
   virtual int ExecuteCommand(int id);
   // SIGTERM, SIGINT or SIGHUP (logout, shutdown, Ctrl-C), on the UI
-  // thread: without a question the view saves what it saves without asking
-  // (the recording's last save) and writes the profile, and every modal
-  // loop ends; Run then answers 0.
+  // thread: every modal loop ends, and without a question the view saves
+  // what it saves without asking (the recording's last save) and writes
+  // the profile; nobody answers at logout, so a box those saves show (an
+  // error) ends at once. While a slow task runs (a file read under its
+  // loading page) the saves wait for SaveEndedSession: they need the slot
+  // the task holds, and what it reads joins the document only after it.
+  // Run then ends the process.
   void OnEndSession();
+  // The saves OnEndSession left for the end of the loops, once; none when
+  // the exit command has closed the data (it saved them first).
+  void SaveEndedSession();
 
   // The view of the commands: the one set by SetView, else the engine's
   // main view (null before Inicializa1).
@@ -161,6 +168,7 @@ class TWayrixApp {
  private:
   TVistaApp* viewOverride = nullptr;
   TVistaApp* engineView = nullptr;  // owned adapter over the engine's view
+  bool sessionSavePending = false;  // OnEndSession's saves not made yet
 };
 
 class TWayrixAppWinCE final : public TWayrixApp {

@@ -1,10 +1,11 @@
 // The end of the session from outside the program: SIGTERM (logout,
 // shutdown), SIGINT (Ctrl-C) and SIGHUP (the terminal gone). Once a window
 // is named, each of these signals becomes a kWmEndSession message for it
-// (wParam: the signal number), taken by the GetMessage of the window's
-// thread like any other; the program saves what it must and ends itself.
-// Repeated signals before that message is taken give one message; later
-// ones give another.
+// (wParam: the signal number), sent to its procedure from within the next
+// GetMessage or PeekMessage of the window's thread, before any queued
+// message is fetched: never fetched itself, no loop can leave it
+// undispatched. The program saves what it must and ends itself. Repeated
+// signals before that call give one message; later ones give another.
 #pragma once
 
 #include <cstdint>

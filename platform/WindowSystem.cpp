@@ -314,14 +314,26 @@ bool Siguiente(MSG& m, bool espera, bool& fin) {
         r->servidor->Atiende([v](const PeticionClase& p) { return Responde(v, p); });
       }
     }
-    // A signal that ends the session, for its window on this thread.
+    // A signal that ends the session goes to its window's procedure here,
+    // as a sent message: a loop that leaves without dispatching what it
+    // fetched (its page was closed meanwhile) never sees it, so none loses
+    // it. The procedure may destroy windows: the look starts again.
+    bool enviada = false;
     for (Registro* r : vs) {
       int senal = 0;
       if (TomaSenalFin(r->ventana.get(), senal)) {
-        m = MSG{r->ventana.get(), kWmEndSession, static_cast<uintptr_t>(senal), 0};
-        return true;
+        // Destroyed meanwhile, the window is freed only after the call.
+        struct Despachando {
+          Hilo& h;
+          explicit Despachando(Hilo& x) : h(x) { h.despachando++; }
+          ~Despachando() { h.despachando--; }
+        } guarda(*hilo);
+        r->ventana->SendMessage(kWmEndSession, static_cast<uintptr_t>(senal), 0);
+        enviada = true;
+        break;
       }
     }
+    if (enviada) continue;
     if (MasAntiguo(vs, m)) return true;
     if (E().fin_pedido) {
       E().fin = true;

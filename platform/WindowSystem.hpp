@@ -73,7 +73,8 @@ KT_API bool PostMessage(VentanaHeadless* hwnd, uint32_t mensaje, uintptr_t wPara
 KT_API bool SetTimer(VentanaHeadless* hwnd, uintptr_t id, uint32_t ms);
 KT_API bool KillTimer(VentanaHeadless* hwnd, uintptr_t id);
 
-// False at the end of the program.
+// False at the end of the program. A signal that ends the session is sent
+// to its window's procedure from within (SenalesFin.hpp), never fetched.
 KT_API bool GetMessage(MSG& m);
 // As GetMessage without waiting: false when no message is ready now (or
 // at the end of the program).

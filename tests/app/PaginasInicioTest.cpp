@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <filesystem>
 #include <memory>
@@ -63,7 +65,14 @@ class VistaEspia : public TVistaApp {
     borrados++;
     return borra;
   }
-  void Carga_AutoOpen(const char* path) override { abiertos.push_back(path); }
+  void Carga_AutoOpen(const char* path) override {
+    abiertos.push_back(path);
+    if (al_abrir) al_abrir();
+  }
+  void Guarda_Fin_Sesion() override {
+    fines_sesion++;
+    if (al_guardar_fin) al_guardar_fin();
+  }
 
   std::vector<int> llamadas;
   TElementoGPS* elemento = nullptr;
@@ -73,6 +82,9 @@ class VistaEspia : public TVistaApp {
   bool borra = true;
   int borrados = 0;
   std::vector<std::string> abiertos;
+  std::function<void()> al_abrir;        // the opening's own work
+  std::function<void()> al_guardar_fin;  // the session end's own saves
+  int fines_sesion = 0;
 };
 
 // The application on the test's window, with the default skin of the
@@ -423,6 +435,153 @@ TEST(PaginasInicio, OutOfMemoryOnTheInterfaceThreadLeavesTheTaskItsError) {
   EXPECT_STREQ(error.c_str(), "Exception TTareaProcesosLentos::Execute std::bad_alloc");
   EXPECT_EQ(p.app.uiEngine->pages.Numero(), 0);
   EXPECT_FALSE(Hay_Proceso_Lento());
+}
+
+// A loading page that closes once its task has ended, and a signal ending
+// the session (a logout) comes in the very handling that closed it: the
+// page's loop then leaves at the next message without dispatching it.
+std::atomic<bool> pagina_senal_arriba{false};
+class PaginaCierraConSenal : public TPageLoading {
+ public:
+  using TPageLoading::TPageLoading;
+  void BindElements() override {
+    TPageLoading::BindElements();
+    pagina_senal_arriba = true;
+  }
+  void OnTimer() override {
+    TPageLoading::OnTimer();
+    if (closed && !senal_dada) {
+      senal_dada = true;
+      raise(SIGTERM);
+    }
+  }
+  bool senal_dada = false;
+};
+
+TWayrixApp* app_senal = nullptr;
+bool MuestraCierraConSenal(TMonitorProc& monitor, const char* title, const char* message, bool& cancelled) {
+  PaginaCierraConSenal page(app_senal, monitor, message, title, cancelled);
+  return app_senal->uiEngine->ShowModal(&page) != 0;
+}
+
+// A read that ends once its page is up, so that the page's own timer sees
+// the end (and closes it), not its first look as it loads.
+bool TareaTrasLaPagina(void*, DString&, TMonitorProc*) {
+  while (!pagina_senal_arriba) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return true;
+}
+
+// A save at the end of the session, as the recording track's: a slow task.
+bool TareaGuardaFin(void*, DString&, TMonitorProc*) { return true; }
+
+// The agreement accepted, the command line's file read under its loading
+// page, and SIGTERM as that page closes: the session ends all the same,
+// and with it every loop, the agreement's and then the main page's (which
+// would otherwise wait for ever). Its saves, slow tasks themselves, run
+// once the read has left the slot they need: as the loops have ended.
+TEST(PaginasInicio, AnEndSignalAsTheLoadingPageClosesEndsTheSession) {
+  Programa p(kt_test::ResourcePath("symbols/skins"), "\\tmp\\changed.igc", false);
+  p.app.uiEngine->endSessionCallback = &EndSessionHook;
+  app_senal = &p.app;
+  pagina_senal_arriba = false;
+  p.vista.al_abrir = [] {
+    DString error;
+    EXPECT_TRUE(Ejecuta_Proceso_Lento(&TareaTrasLaPagina, nullptr, error, "Opening", "changed.igc", true, nullptr,
+                                      false));
+  };
+  std::vector<std::string> guardados;
+  p.vista.al_guardar_fin = [&guardados] {
+    DString error;
+    const bool ok = Ejecuta_Proceso_Lento(&TareaGuardaFin, nullptr, error, "Saving", "track.igc", true, nullptr, false);
+    guardados.push_back(ok ? "saved" : error.c_str());
+  };
+  SetCallbackProcesosLentos(&MuestraCierraConSenal);
+  TPageLicense license(&p.app);
+  p.Entrada().Key(static_cast<int>(kp::kVkDown));
+  p.Entrada().Key(static_cast<int>(kp::kVkReturn));
+  EXPECT_EQ(p.app.uiEngine->ShowModal(&license), 1);
+  EXPECT_EQ(p.vista.abiertos, std::vector<std::string>{"\\tmp\\changed.igc"});
+  EXPECT_TRUE(pagina_senal_arriba);
+  EXPECT_TRUE(p.app.sessionEnded);
+  // What the main page's loop would get: the end, nothing to wait for.
+  kp::MSG m;
+  while (kp::PeekMessage(m)) kp::DispatchMessage(m);
+  EXPECT_TRUE(kp::FinDelPrograma());
+  EXPECT_EQ(p.app.uiEngine->pages.Numero(), 0);
+  EXPECT_FALSE(Hay_Proceso_Lento());
+  // As the program's end does, under its own loading page.
+  SetCallbackProcesosLentos(&SlowProcessHook);
+  p.app.SaveEndedSession();
+  p.app.SaveEndedSession();
+  SetCallbackProcesosLentos(nullptr);
+  EXPECT_EQ(p.vista.fines_sesion, 1);
+  EXPECT_EQ(guardados, std::vector<std::string>{"saved"});
+  EXPECT_TRUE(p.cajas.cajas.empty());
+}
+
+// A question that would wait for an answer for two seconds; 9 when
+// nobody answered.
+class CajaConPlazo : public TPageMessageBox {
+ public:
+  using TPageMessageBox::TPageMessageBox;
+  void BindElements() override {
+    TPageMessageBox::BindElements();
+    StartTimer(2000);
+  }
+  void OnTimer() override { Close(9); }
+};
+
+// SIGTERM while nothing slow runs (a question waits on the screen, or the
+// main page): the session's save runs at once, and a box it shows (an
+// error) ends unanswered, as every loop does; after the exit command has
+// closed the data (it saved them) there is nothing more to save.
+TEST(PaginasInicio, AnEndSignalSavesOnceWithoutWaitingForAnAnswer) {
+  struct Caso {
+    const char* legend;
+    bool pregunta;  // the leave question is up as the signal comes
+    bool salida;    // the exit command has run
+    int fines;
+  };
+  const Caso casos[] = {
+      {"the main page", false, false, 1},
+      {"the leave question", true, false, 1},
+      {"after the exit command", false, true, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    Programa p(kt_test::ResourcePath("symbols/skins"), "", false);
+    p.app.uiEngine->endSessionCallback = &EndSessionHook;
+    p.app.exitRequested = c.salida;
+    std::vector<int> respuestas;
+    p.vista.al_guardar_fin = [&] {
+      CajaConPlazo caja(&p.app);
+      caja.text = "Cannot save the track.";
+      respuestas.push_back(p.app.uiEngine->ShowModal(&caja));
+    };
+    if (c.pregunta) {
+      bool dada = false;
+      kp::BackEndHeadless::Set_Observador([&](const kp::PixelBuffer&) {
+        if (!dada && dynamic_cast<TPageMessageBox*>(p.app.uiEngine->TopPage())) {
+          dada = true;
+          raise(SIGTERM);
+        }
+      });
+      EXPECT_EQ(p.app.ExecuteCommand(506), 0);
+      kp::BackEndHeadless::Set_Observador(nullptr);
+      EXPECT_TRUE(dada);
+      EXPECT_EQ(p.vista.borrados, 0) << "no answer: the data were not closed";
+    } else {
+      raise(SIGTERM);
+      kp::MSG m;
+      while (kp::PeekMessage(m)) kp::DispatchMessage(m);
+    }
+    EXPECT_TRUE(p.app.sessionEnded);
+    EXPECT_TRUE(kp::FinDelPrograma());
+    p.app.SaveEndedSession();
+    EXPECT_EQ(p.vista.fines_sesion, c.fines);
+    EXPECT_EQ(respuestas, std::vector<int>(c.fines, 0)) << "the box of the save was not answered";
+    EXPECT_EQ(p.app.exitRequested, c.salida);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // when none is left.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "graphics/IDCTestSupport.hpp"
 #include "platform/ImageFile.hpp"
 #include "graphics/context/IDC.hpp"
+#include "platform/SenalesFin.hpp"
 #include "platform/Window.hpp"
 #include "platform/WindowBackEndHeadless.hpp"
 #include "platform/WindowSystem.hpp"
@@ -36,6 +38,11 @@ std::vector<std::string> sucesos;  // what the program window handled
 // messages posted to it are noted.
 intptr_t Principal(kp::VentanaHeadless* h, uint32_t m, uintptr_t w, intptr_t l) {
   if (m == kp::kWmUser) sucesos.push_back("post " + std::to_string(w));
+  // The end of the session ends the program, as the program's window does.
+  if (m == kp::kWmEndSession) {
+    sucesos.push_back("end " + std::to_string(w));
+    kp::PostQuitMessage(0);
+  }
   return kt_test::ProcFondoDialogos(h, m, w, l);
 }
 
@@ -267,6 +274,21 @@ TEST_F(Dialogos, MessageBoxButtonSetsAndDefaults) {
                          MSG_OK_CANCELAR | MSG_ICONO_ERROR),
             RESP_OK);
   std::filesystem::copy_file(dir.file("caja.png"), "/tmp/w80_caja.png", std::filesystem::copy_options::overwrite_existing);
+}
+
+// SIGTERM while a message box waits for its answer (an error shown at the
+// start): the window's procedure gets the end of the session once, and its
+// quit ends the box's loop; the box gives its answer without a display.
+TEST_F(Dialogos, AnEndSignalEndsAWaitingMessageBox) {
+  kd::TCajaMensajesDialogo caja(v);
+  kp::EntregaSenalesFin(v);
+  Paso([] { raise(SIGTERM); });
+  EXPECT_EQ(caja.Muestra(nullptr, "The file could not be read.", "Error", MSG_OK | MSG_ICONO_ERROR), RESP_OK);
+  kp::EntregaSenalesFin(nullptr);
+  EXPECT_EQ(sucesos, std::vector<std::string>{"end " + std::to_string(SIGTERM)});
+  EXPECT_TRUE(kp::FinDelPrograma());
+  EXPECT_EQ(kd::DialogosAbiertos(), 0);
+  EXPECT_TRUE(pasos.empty());
 }
 
 TEST_F(Dialogos, LaunchersKeepTheOwnerChain) {

@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <thread>
 #include <vector>
 
 #include "TestSupport.hpp"
+#include "platform/SenalesFin.hpp"
 #include "platform/SocketClase.hpp"
 #include "platform/WindowBackEndHeadless.hpp"
 #include "platform/WindowSystem.hpp"
@@ -27,10 +30,11 @@ intptr_t Registra(kp::VentanaHeadless* h, uint32_t m, uintptr_t w, intptr_t l) {
 // A class of its own and a headless window of it, the class socket in a
 // folder of its own.
 struct Entorno {
-  explicit Entorno(const char* clase = "KtSistema") : clase_(clase) {
+  explicit Entorno(const char* clase = "KtSistema", kp::ProcedimientoClase procedimiento = &Registra)
+      : clase_(clase) {
     kp::ReiniciaFinDelPrograma();
     mensajes_recibidos.clear();
-    kp::RegisterClass(kp::ClaseVentana{clase_, &Registra, 0});
+    kp::RegisterClass(kp::ClaseVentana{clase_, procedimiento, 0});
     v = kp::CreateWindow(clase_, "Prueba", true);
   }
   ~Entorno() {
@@ -140,6 +144,94 @@ TEST(WindowSystem, DestroySendsDestroyAndForgetsTheWindow) {
   EXPECT_FALSE(kp::IsWindow(e.v));
   EXPECT_FALSE(kp::PostMessage(e.v, kp::kWmUser, 0, 0));
   EXPECT_FALSE(kp::DestroyWindow(e.v));
+}
+
+// The end signals for the environment's window, their default action
+// given back at the end of the scope.
+struct SenalesAVentana {
+  explicit SenalesAVentana(kp::VentanaHeadless* v) { kp::EntregaSenalesFin(v); }
+  ~SenalesAVentana() { kp::EntregaSenalesFin(nullptr); }
+};
+
+std::vector<uintptr_t> Finales() {
+  std::vector<uintptr_t> senales;
+  for (const kp::MSG& m : mensajes_recibidos)
+    if (m.message == kp::kWmEndSession) senales.push_back(m.wParam);
+  return senales;
+}
+
+// A page's loop: it leaves, without dispatching it, at the message fetched
+// once the page is closed. The handling of the first posted message closes
+// the page, and the signals of `en_cierre` come while it runs (the
+// handler writes into the pipe before raise() returns), then those of
+// `despues` once the loop has ended, then one more call to GetMessage.
+TEST(WindowSystem, AnEndSignalIsSentToTheProcedureNotLostWithAClosingLoop) {
+  struct Caso {
+    const char* legend;
+    std::vector<int> en_cierre, despues;
+    std::vector<uintptr_t> esperado;
+  };
+  const Caso casos[] = {
+      {"one signal as the page closes", {SIGTERM}, {}, {SIGTERM}},
+      {"two before the next call give one message", {SIGTERM, SIGINT}, {}, {SIGINT}},
+      {"a later one gives another", {SIGHUP}, {SIGTERM}, {SIGHUP, SIGTERM}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    Entorno e;
+    SenalesAVentana senales(e.v);
+    kp::PostMessage(e.v, kp::kWmUser, 0, 0);      // closes the page
+    kp::PostMessage(e.v, kp::kWmUser + 1, 0, 0);  // what the closed loop fetches and drops
+    kp::PostMessage(e.v, kp::kWmUser + 2, 0, 0);  // for the call after the loop
+    bool cerrada = false;
+    kp::MSG m;
+    int vueltas = 0;
+    while (kp::GetMessage(m) && !cerrada) {
+      vueltas++;
+      kp::DispatchMessage(m);
+      if (m.message != kp::kWmUser) continue;
+      cerrada = true;
+      for (int s : c.en_cierre) raise(s);
+    }
+    EXPECT_EQ(vueltas, 1);
+    EXPECT_EQ(m.message, kp::kWmUser + 1) << "the message fetched after the close";
+    for (int s : c.despues) raise(s);
+    ASSERT_TRUE(kp::GetMessage(m));
+    EXPECT_EQ(m.message, kp::kWmUser + 2);
+    EXPECT_EQ(Finales(), c.esperado);
+    EXPECT_FALSE(kp::FinDelPrograma()) << "the procedure decides: this one posts no quit";
+  }
+}
+
+// A procedure that ends the program when the session ends, destroying its
+// window first (use after free would show under the sanitizers).
+intptr_t DestruyeAlFinal(kp::VentanaHeadless* h, uint32_t m, uintptr_t w, intptr_t l) {
+  mensajes_recibidos.push_back(kp::MSG{h, m, w, l});
+  if (m == kp::kWmEndSession) {
+    kp::DestroyWindow(h);
+    kp::PostQuitMessage(3);
+  }
+  return kp::DefWindowProc(h, m, w, l);
+}
+
+// A signal from another thread while the loop waits, or before it runs:
+// the wait ends, the procedure gets the message and its quit ends the loop.
+TEST(WindowSystem, AnEndSignalWhileTheLoopWaitsEndsIt) {
+  for (bool antes : {true, false}) {
+    SCOPED_TRACE(antes ? "before the loop" : "while it waits");
+    Entorno e("KtSistemaFin", &DestruyeAlFinal);
+    ASSERT_NE(e.v, nullptr);
+    SenalesAVentana senales(e.v);
+    if (antes) raise(SIGTERM);
+    std::thread otro;
+    if (!antes) otro = std::thread([] { kill(getpid(), SIGTERM); });
+    kp::MSG m;
+    EXPECT_FALSE(kp::GetMessage(m));
+    if (otro.joinable()) otro.join();
+    EXPECT_EQ(Finales(), std::vector<uintptr_t>{SIGTERM});
+    EXPECT_FALSE(kp::IsWindow(e.v));
+    EXPECT_EQ(kp::CodigoSalida(), 3);
+  }
 }
 
 TEST(HeadlessScript, ReadsEveryActionAndRejectsBadLines) {

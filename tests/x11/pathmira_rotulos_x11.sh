@@ -13,7 +13,10 @@
 #    tabs only; the Folders page shows the settings' folders with "/"
 #    (reviewed picture), and the settings store keeps them with "\";
 #  - a second start with an own IGC file whose signed part was changed:
-#    the log line about it names the file with "/".
+#    the log line about it names the file with "/"; one SIGTERM right
+#    then ends the program (status 0);
+#  - a third start with the KMZ file: one SIGTERM while the message
+#    refusing it is up ends the program (status 0).
 # Usage: pathmira_rotulos_x11.sh <pathmira> <tests/data> <shape>
 set -u
 PROGRAMA=$1
@@ -177,7 +180,16 @@ case $LINEA in
   *"$WORK/changed.igc"*) ;;
   *) falla "log line: $LINEA" ;;
 esac
-kill "$P" 2>/dev/null
-wait "$P" 2>/dev/null
+# One SIGTERM as the file is read under its loading page, or just after.
+kill "$P"
+espera_fin 150 0
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+
+# SIGTERM while the message box refusing the KMZ file waits at the start.
+rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+inicia "$KMZ_DIR/sample.kmz"
+compara "x11_kmz_$FORMA.png"
+kill "$P"
+espera_fin 150 0
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 echo "ok"

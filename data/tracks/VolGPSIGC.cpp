@@ -3,7 +3,8 @@
 // layout), B (fixes), C (task), G (security record), and L records: the
 // program's own keys ("LXQK     ICON:", "LXQK POINTSCOUNT:"...) carry the
 // track's display settings and texts, and after the first fix they belong
-// to the last point read (segment names, attributes, linked files).
+// to the last point read (segment names, attributes, linked files, an
+// altitude field whose 0 is none).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

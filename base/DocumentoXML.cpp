@@ -683,6 +683,55 @@ const char kDeclaracionXML[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standal
 
 bool Es_Atributo(const TItemXML& h) { return h.atributo && !h.hijos; }
 
+// An item and everything below it, indented two blanks a level; `sangria`
+// false: the item goes on where the line stands, unindented.
+void Escribe_Item_XML(TFicheroQOR& f, TItemXML& item, int nivel, bool sangria) {
+  DString linea, escapado;
+  if (sangria)
+    for (int i = 0; i < nivel; ++i) linea += "  ";
+  linea << "<" << item.nombre;
+  const int n = Numero_Items(item);
+  int atributos = 0, elementos = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!Existe_Hijo_XML(item, i)) continue;
+    TItemXML& h = *Hijo_XML(item, i);
+    if (!Es_Atributo(h)) {
+      ++elementos;
+      continue;
+    }
+    Valor_Escapado_XML(h.valor.c_str(), escapado);
+    linea << " " << h.nombre << "=\"" << escapado << "\"";
+    ++atributos;
+  }
+  if (elementos == 0 && item.valor.IsEmpty() && atributos > 0) {
+    linea << "/>\r\n";
+    f << linea.c_str();
+    return;
+  }
+  linea << ">";
+  const bool texto = !item.valor.IsEmpty();
+  if (texto) {
+    Valor_Escapado_XML(item.valor.c_str(), escapado);
+    linea << escapado;
+  }
+  if (elementos > 0) {
+    // A text goes on into the first child's tag: a line break after it
+    // would read back as one more blank of the text.
+    if (!texto) linea << "\r\n";
+    f << linea.c_str();
+    bool primero = true;
+    for (int i = 0; i < n; ++i) {
+      if (!Existe_Hijo_XML(item, i) || Es_Atributo(*Hijo_XML(item, i))) continue;
+      Escribe_Item_XML(f, *Hijo_XML(item, i), nivel + 1, !(primero && texto));
+      primero = false;
+    }
+    linea = "";
+    for (int i = 0; i < nivel; ++i) linea += "  ";
+  }
+  linea << "</" << item.nombre << ">\r\n";
+  f << linea.c_str();
+}
+
 // The message for a file that cannot be opened (line 50 of the engine's
 // "DodadEDI" section) or created (line 51), with the file name. A language
 // text that does not hold exactly one "%s" is not used as a format.
@@ -720,45 +769,7 @@ bool TDocumentoXML::Lee_Documento_XML(const TStringNomFitx& nombre, TItemXML& ra
   return ok;
 }
 
-void TDocumentoXML::Guarda_Item_XML(TFicheroQOR& f, TItemXML& item, int nivel) {
-  DString linea, escapado;
-  for (int i = 0; i < nivel; ++i) linea += "  ";
-  linea << "<" << item.nombre;
-  const int n = Numero_Items(item);
-  int atributos = 0, elementos = 0;
-  for (int i = 0; i < n; ++i) {
-    if (!Existe_Hijo_XML(item, i)) continue;
-    TItemXML& h = *Hijo_XML(item, i);
-    if (!Es_Atributo(h)) {
-      ++elementos;
-      continue;
-    }
-    Valor_Escapado_XML(h.valor.c_str(), escapado);
-    linea << " " << h.nombre << "=\"" << escapado << "\"";
-    ++atributos;
-  }
-  if (elementos == 0 && item.valor.IsEmpty() && atributos > 0) {
-    linea << "/>\r\n";
-    f << linea.c_str();
-    return;
-  }
-  linea << ">";
-  if (!item.valor.IsEmpty()) {
-    Valor_Escapado_XML(item.valor.c_str(), escapado);
-    linea << escapado;
-  }
-  if (elementos > 0) {
-    linea << "\r\n";
-    f << linea.c_str();
-    for (int i = 0; i < n; ++i) {
-      if (Existe_Hijo_XML(item, i) && !Es_Atributo(*Hijo_XML(item, i))) Guarda_Item_XML(f, *Hijo_XML(item, i), nivel + 1);
-    }
-    linea = "";
-    for (int i = 0; i < nivel; ++i) linea += "  ";
-  }
-  linea << "</" << item.nombre << ">\r\n";
-  f << linea.c_str();
-}
+void TDocumentoXML::Guarda_Item_XML(TFicheroQOR& f, TItemXML& item, int nivel) { Escribe_Item_XML(f, item, nivel, true); }
 
 void TDocumentoXML::Guarda_Documento_XML(TFicheroQOR& f, TItemXML& raiz) {
   f << kDeclaracionXML;

@@ -10,7 +10,9 @@
 // kProfundidadMaximaXML elements fails with "Err9".
 //
 // The writer prints a tree with two spaces of indentation per level and
-// CR LF line ends, under the declaration
+// CR LF line ends (an element's text runs on into its first child's tag,
+// since a line break there would read back as a blank of the text), under
+// the declaration
 //   <?xml version="1.0" encoding="UTF-8" standalone="no" ?>
 //
 // Error texts of the reader: "EOF" (end of file inside the document),

@@ -15,6 +15,11 @@ namespace ficheros_track {
 // header and the time wrap; our reader takes it as it takes an H date record
 // among the fixes (which older files carry).
 constexpr char kClaveFechaIGC[] = "LXQK     DATE:";
+// The own L record after a B record whose altitude field holds 0 for none
+// ("LXQK     NOALT:" then P for the pressure altitude, G for the GNSS
+// one): where other fixes of the file give that field, our reader would
+// take the 0 for an altitude.
+constexpr char kClaveSinAlturaIGC[] = "LXQK     NOALT:";
 
 // Language line 50 ("cannot be opened", reading) or 51 ("cannot be
 // created") of the engine's section, formatted with the file name.

@@ -128,15 +128,24 @@ public:
   bool Lee_Linea_PLT(const DString& linea, bool pies, int datum, int version);
 
   // --- IGC flight record ---
+  // The B record's altitude fields: pressure, GNSS.
+  enum : unsigned { ALTURA_IGC_BARO = 1, ALTURA_IGC_GPS = 2 };
+  // The altitude fields (ALTURA_IGC_*) the point's B record fills with a
+  // value other than 0 (which a reader of IGC files takes for none when a
+  // whole field holds it).
+  unsigned Alturas_Dadas_IGC() const;
   // Replaces out by the point's IGC text: an own L date record when the day
   // changes or 12 h have passed since `anterior` (the time of the record
   // written before; updated), the B record with the layout's extensions,
   // then the point's own L lines; every line ends with CR LF. A point
   // without a valid time gives nothing (out empty, `anterior` unchanged,
-  // true): no time is made up for it. On an unexpected failure: false and
-  // error (when given) names the step.
+  // true): no time is made up for it. `dadas`: the altitude fields some B
+  // record of the file fills (Alturas_Dadas_IGC of every point); where this
+  // point has none for such a field, an own L record after its B record
+  // says so (FicherosTrackInternal.hpp). On an unexpected failure: false
+  // and error (when given) names the step.
   bool Guarda_IGC(DString& out, const TLayoutIGC& layout, TTempsUTC& anterior,
-                  DString* error = nullptr) const;
+                  DString* error = nullptr, unsigned dadas = 0) const;
   // Reads a B record: `anterior` gives the date and takes the time read
   // (the day after, past midnight). False, point unchanged, for a record
   // under 35 characters, a time that is not six digits, bad coordinate

@@ -47,6 +47,22 @@ int Entero(const char* s, int a, int n) {
 // ("-0012"), 0 for none (below -999), at most 99999.
 int Altitud_B(int v) { return v < -999 ? 0 : (v > 99999 ? 99999 : v); }
 
+// An altitude [m] in whole metres, none (below -999, or no number) as -1000,
+// held to what the field can show before it is cut to an int.
+int Metros(float a) {
+  if (!(a >= -999.0f)) return -1000;
+  return a > 99999.0f ? 99999 : static_cast<int>(a);
+}
+
+// The pressure and GNSS altitudes of the point's B record, before
+// Altitud_B: a point with neither gives its own altitude of 0 or more as
+// the GNSS one.
+void Alturas_Registro(const TPuntVol& p, int& baro, int& gps) {
+  baro = Metros(p.altura_baro);
+  gps = Metros(p.altura_gps);
+  if (baro < -999 && gps < -999 && p.coord.altura >= 0) gps = Metros(p.coord.altura);
+}
+
 // Characters [a, a + n) of the line are decimal digits.
 bool Digitos(const char* s, int a, int n) {
   for (int i = a; i < a + n; i++)
@@ -63,7 +79,14 @@ char TPuntVol::Validez_IGC(float altura) const {
   return (f & FIX_POSICION) && altura_ok && (f & FIX_CALIDAD_3) && (f & FIX_CALIDAD_4) ? 'A' : 'V';
 }
 
-bool TPuntVol::Guarda_IGC(DString& out, const TLayoutIGC& layout, TTempsUTC& anterior, DString* error) const {
+unsigned TPuntVol::Alturas_Dadas_IGC() const {
+  int baro, gps;
+  Alturas_Registro(*this, baro, gps);
+  return (Altitud_B(baro) != 0 ? ALTURA_IGC_BARO : 0u) | (Altitud_B(gps) != 0 ? ALTURA_IGC_GPS : 0u);
+}
+
+bool TPuntVol::Guarda_IGC(DString& out, const TLayoutIGC& layout, TTempsUTC& anterior, DString* error,
+                          unsigned dadas) const {
   int paso = 1;
   try {
     out.Vacia();
@@ -100,9 +123,8 @@ bool TPuntVol::Guarda_IGC(DString& out, const TLayoutIGC& layout, TTempsUTC& ant
     paso = 6;
     b += Validez_IGC(Altitud_Preferida());
     paso = 7;
-    const int baro = static_cast<int>(altura_baro);
-    int gps = static_cast<int>(altura_gps);
-    if (baro < -999 && gps < -999 && coord.altura >= 0) gps = static_cast<int>(coord.altura);
+    int baro, gps;
+    Alturas_Registro(*this, baro, gps);
     DString alts;
     alts.Dsprintf("%05d%05d", Altitud_B(baro), Altitud_B(gps));
     b += alts;
@@ -111,6 +133,12 @@ bool TPuntVol::Guarda_IGC(DString& out, const TLayoutIGC& layout, TTempsUTC& ant
       Graba_Extension_IGC(layout[i], Valor_Extension(layout[i].campo), b);
     paso = 9;
     out << b << "\r\n";
+    // None is 0 in the B record: where other fixes give the field, the own
+    // L record tells our reader that this 0 is none.
+    const bool sin_baro = (dadas & ALTURA_IGC_BARO) && baro < -999;
+    const bool sin_gps = (dadas & ALTURA_IGC_GPS) && gps < -999;
+    if (sin_baro || sin_gps)
+      out << ficheros_track::kClaveSinAlturaIGC << (sin_baro ? "P" : "") << (sin_gps ? "G" : "") << "\r\n";
     paso = 10;
     Graba_Lineas_L_IGC(out);
     return true;

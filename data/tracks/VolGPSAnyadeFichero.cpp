@@ -349,12 +349,17 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
       const int primero = Primero_Sin_Escribir(*this);
       DString bloque;
       TTempsUTC anterior = ultimo_anyadido;
+      // The altitude fields the track's points fill (those still held).
+      unsigned dadas = 0;
+      if (igc)
+        for (int i = 0; i < escritos; i++)
+          if (puntos.Existe(i) && puntos[i].tiempo.Es_Valido()) dadas |= puntos[i].Alturas_Dadas_IGC();
       const int sistema = config_global.Sistema_Guardar;
       for (int i = primero; i < escritos; i++) {
         if (!puntos.Existe(i)) continue;
         DString linea;
         if (igc) {
-          if (!puntos[i].Guarda_IGC(linea, layout, anterior, &error)) {
+          if (!puntos[i].Guarda_IGC(linea, layout, anterior, &error, dadas)) {
             error << " >>np=" << i;
             return false;
           }

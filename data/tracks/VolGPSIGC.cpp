@@ -3,7 +3,8 @@
 // layout), B (fixes), C (task), G (security record), and L records: the
 // program's own keys ("LXQK     ICON:", "LXQK POINTSCOUNT:"...) carry the
 // track's display settings and texts, and after the first fix they belong
-// to the last point read (segment names, attributes, linked files).
+// to the last point read (segment names, attributes, linked files, an
+// altitude field whose 0 is none).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +49,8 @@ enum EAccionL {
   L_TRX,
   L_TRC,
   L_TRA,
-  L_TTA
+  L_TTA,
+  L_SIN_ALTURA
 };
 
 struct TClaveL {
@@ -77,6 +79,7 @@ const TClaveL kClavesPunto[] = {
     {"LKARTOVELVERSION", 16, L_NADA}, {"LXQK     VERSION", 16, L_NADA}, {"LKARTOVELTRX", 12, L_TRX},
     {"LXQK     TRX", 12, L_TRX},      {"LKARTOVELTRC", 12, L_TRC},      {"LXQK     TRC", 12, L_TRC},
     {"LKARTOVELTRA", 12, L_TRA},      {"LXQK     TRA", 12, L_TRA},      {"LXQK     TTA", 12, L_TTA},
+    {ficheros_track::kClaveSinAlturaIGC, sizeof ficheros_track::kClaveSinAlturaIGC - 1, L_SIN_ALTURA},
 };
 
 template <size_t N>
@@ -319,6 +322,16 @@ void Lee_L_Punto(TVolGPS& t, const DString& linea) {
     case L_TRC: Nombre_Tramo(t, p, linea.c_str() + 12); break;
     case L_TRA: ficheros_track::Anyade_Ficheros_Linea(t, p, linea, false); break;
     case L_TTA: ficheros_track::Anyade_Ficheros_Linea(t, p, linea, true); break;
+    case L_SIN_ALTURA:
+      // The 0 of these fields of the B record is none.
+      for (const char* q = linea.c_str() + sizeof ficheros_track::kClaveSinAlturaIGC - 1; *q; ++q) {
+        if (*q == 'P') p.altura_baro = kAlturaNula;
+        else if (*q == 'G') p.altura_gps = kAlturaNula;
+      }
+      // The point's altitude again, from a new point's as the B record's.
+      p.coord.altura = TPuntVol().coord.altura;
+      p.coord.altura = p.Altitud_Preferida();
+      break;
     default: break;
   }
 }

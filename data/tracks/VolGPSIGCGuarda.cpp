@@ -7,8 +7,9 @@
 // The date is written once as an H record, in the header (HFDTE): other
 // readers of IGC files take the day from it and carry it on when the B
 // record times wrap past midnight; our own reader also reads the own L date
-// records among the fixes (PuntVolIGC.cpp). Line ends in the header texts
-// are written as blanks.
+// records among the fixes (PuntVolIGC.cpp), and the own L records that mark
+// a fix's 0 altitude as none. Line ends in the header texts are written as
+// blanks.
 #include <cstdio>
 
 #include "base/ErrorQOR.hpp"
@@ -165,10 +166,15 @@ bool TVolGPS::Guarda_IGC_2(TFicheroQOR& f, DString& error) {
     paso = 8;
     TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
     const int n = puntos.Numero();
-    // The B records written: a point without a time has none.
+    // The B records written (a point without a time has none), and the
+    // altitude fields they fill.
     int con_tiempo = 0;
-    for (int i = 0; i < n; i++)
-      if (puntos.Existe(i) && puntos[i].tiempo.Es_Valido()) ++con_tiempo;
+    unsigned dadas = 0;
+    for (int i = 0; i < n; i++) {
+      if (!puntos.Existe(i) || !puntos[i].tiempo.Es_Valido()) continue;
+      ++con_tiempo;
+      dadas |= puntos[i].Alturas_Dadas_IGC();
+    }
     out << "LXQK POINTSCOUNT:" << con_tiempo << "\r\n";
     // A track without points has no extent: a box would give it one.
     TRectCoord r;
@@ -188,7 +194,7 @@ bool TVolGPS::Guarda_IGC_2(TFicheroQOR& f, DString& error) {
       paso = 1000 + i;
       if (!puntos.Existe(i)) continue;
       DString registro;
-      if (!puntos[i].Guarda_IGC(registro, layout, anterior, &error)) {
+      if (!puntos[i].Guarda_IGC(registro, layout, anterior, &error, dadas)) {
         error << " >>np=" << i;
         return false;
       }

@@ -302,12 +302,11 @@ bool TMapa::Lee_IMP2(const TStringNomFitx& fichero, TFicheroQOR& f, DString& err
       }
       continue;
     }
-    Vector<DString> kv(2, 2);
-    linea.Separa_En_Palabras("=", kv, 2, true);
-    if (kv.Numero() < 2 || kv[0].IsEmpty() || kv[1].IsEmpty()) continue;
-    DString clave = kv[0];
+    // The key up to the first '=', the value all the rest: a name that
+    // ends in '=' ("Bitmap=a=") keeps it.
+    DString clave, valor;
+    if (!linea.Separa_Por_Asignacion(clave, valor) || valor.IsEmpty()) continue;
     clave.Saca_Espacios_AntesDespues();
-    const DString& valor = kv[1];
     switch (seccion) {
       case SEC_NINGUNA:
         if (clave == "File") {

@@ -432,7 +432,7 @@ TEST_F(XML, WrittenForms) {
          Anyade_Atributo_XML(*r, "b", "", false);
          return r;
        },
-       "<a>t\r\n  <b></b>\r\n</a>\r\n"},
+       "<a>t<b></b>\r\n</a>\r\n"},
       {"white space the reader would fold, as references", [] {
          auto* r = new TItemXML("name");
          Anyade_Atributo_XML(*r, "x", " a  b\t", true);
@@ -487,6 +487,49 @@ TEST_F(XML, WhiteSpaceOfValuesReadsBack) {
     TItemXML leido("");
     ASSERT_TRUE(doc.Lee_Documento_XML(Nombre(dir_.file("out.xml")), leido, error, nullptr)) << error.c_str();
     EXPECT_EQ(Vuelca(raiz), Vuelca(leido));
+  }
+}
+
+// The tree as the writer lays it out: an item's leaves, which it writes as
+// attributes, before its other children. A tree that was read holds its
+// leaf elements as such leaves.
+void Vuelca_Como_Escrito(const TItemXML& item, int nivel, std::string& out) {
+  out += std::string(2 * nivel, ' ') + item.nombre.c_str() + " = [" + item.valor.c_str() + "]\n";
+  for (const bool hojas : {true, false})
+    for (int i = 0; i < Numero_Items(item); ++i) {
+      const TItemXML& h = *Hijo_XML(item, i);
+      if ((h.atributo && !h.hijos) == hojas) Vuelca_Como_Escrito(h, nivel + 1, out);
+    }
+}
+
+// A document read, written and read again gives the same tree: an
+// element's text before its children gains no blank from the line break
+// that follows it.
+TEST_F(XML, ReadTreeWrittenReadsBackTheSame) {
+  const struct {
+    const char* legend;
+    std::string xml;
+  } casos[] = {
+      {"text, then children", "<a>t<b x=\"1\"/><c>u</c></a>"},
+      {"blanks around a text before a child", "<a> t <b x=\"1\"/></a>"},
+      {"text on both sides of a child", "<a>t<b x=\"1\"/> u</a>"},
+      {"a text at every level", "<a>t<b>u<c x=\"1\">v</c></b><d x=\"2\"/></a>"},
+      // A mutated KML file: the root's text, " 4 ", stands before its child.
+      {"hostile KML", kt_test::ReadFile(kt_test::DataPath("xml/texto-raiz-e-hijos.xml"))},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TItemXML leido("");
+    ASSERT_EQ("", Lee(c.xml, leido));
+    Guarda(leido);
+    TDocumentoXML doc;
+    DString error;
+    TItemXML otra("");
+    ASSERT_TRUE(doc.Lee_Documento_XML(Nombre(dir_.file("out.xml")), otra, error, nullptr)) << error.c_str();
+    std::string a, b;
+    Vuelca_Como_Escrito(leido, 0, a);
+    Vuelca_Como_Escrito(otra, 0, b);
+    EXPECT_EQ(a, b);
   }
 }
 

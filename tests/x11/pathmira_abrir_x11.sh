@@ -15,7 +15,9 @@
 #    through external control, shows the whole track and its waypoints;
 #  - a profile named on the command line whose track lies in a folder
 #    "day;2" (a ';' of a name is no comment in the program's own file):
-#    the track is opened and drawn, and no error box comes.
+#    the track is opened and drawn, and no error box comes;
+#  - a calibration named on the command line whose image is "red;1.png":
+#    the red image is drawn, and no error box comes.
 # Usage: pathmira_abrir_x11.sh <pathmira> <control client> <tests/data>
 set -u
 AQUI=$(dirname "$0")
@@ -129,5 +131,17 @@ empieza "$WORK/perfil.cjt"
 # The track's segments in the default track colours (cyan, red), fitted.
 espera_area perfil.png '[ "$(pixeles "#00FFFF")" -gt 400 ] && [ "$(pixeles "#FF0000")" -gt 300 ] && eval "$AJUSTADO"' \
   "the profile's track shown fitted"
+termina
+
+# 5. A calibration on the command line whose image's name holds a ';'
+# (once cut there: "This image format cannot be loaded as a map.").
+convert -size 100x80 xc:red "$WORK/red;1.png"
+printf '%s\r\n' "Kartovel MAP File" "<Header>" "Version=2" "Projection=1" "Coordinates=1" "Datum=WGS 84" \
+  "</Header>" "<Map>" "Bitmap=red;1.png" "BitsPerPixel=24" "BitmapWidth=100" "BitmapHeight=80" "Type=8" "</Map>" \
+  "<Calibration>" "P0=0.00000000,0.00000000,A,2.00000000,42.00000000" \
+  "P1=13.00000000,0.00000000,A,2.01300000,42.00000000" "P2=0.00000000,7.00000000,A,2.00000000,41.99300000" \
+  "</Calibration>" >"$WORK/red;1.imp"
+empieza "$WORK/red;1.imp"
+espera_area calibracion.png '[ "$(pixeles "#FF0000")" -gt 3000 ]' "the calibrated red image shown"
 termina
 echo "ok"

@@ -197,6 +197,28 @@ TEST_F(VolGPSAnyadeFichero, ThreeNewPointsAppendThreeRecords) {
   }
 }
 
+// Fixes appended after the pressure altitude stopped (a vario unplugged)
+// read back without one, their GNSS altitude shown, not the 0 their B
+// records hold.
+TEST_F(VolGPSAnyadeFichero, AppendedFixesWithoutAPressureAltitudeReadBackWithoutIt) {
+  TVolGPS t(nullptr);
+  Graba_Inicial(t, "vario.IGC", 3);
+  for (int i = 3; i < 5; i++) {
+    TPuntVol& p = Punto(t, 2.17 + 0.0003 * i, 41.385 + 0.0002 * i, 700.0f, 1.0 * i);
+    p.altura_baro = kAlturaNula;
+  }
+  DString error;
+  ASSERT_TRUE(t.GravateAppendReduciendo(error, 3000)) << error.c_str();
+  TVolGPS r(nullptr);
+  ASSERT_EQ(5, Puntos_Leidos("vario.IGC", r));
+  EXPECT_FLOAT_EQ(102, r.puntos[2].altura_baro);
+  for (int i = 3; i < 5; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_LT(r.puntos[i].altura_baro, -999);
+    EXPECT_FLOAT_EQ(700, r.puntos[i].Altitud_Preferida());
+  }
+}
+
 TEST_F(VolGPSAnyadeFichero, WholeSaveWhileRecordingIsNotAppendedAgain) {
   for (const char* fichero : {"entero.IGC", "entero.TRK"}) {
     SCOPED_TRACE(fichero);

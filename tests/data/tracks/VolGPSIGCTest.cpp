@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FicherosTrackPrueba.hpp"
+#include "PuntVolTest.hpp"
 #include "base/Registra.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/Contenedor.hpp"
@@ -561,6 +562,61 @@ TEST_F(VolGPSIGC, AltitudeColumnsOfZerosMeanNone) {
   EXPECT_LT(t.puntos[0].altura_gps, -999);
   EXPECT_FLOAT_EQ(123, t.puntos[0].altura_baro);
   EXPECT_FLOAT_EQ(124, t.puntos[1].Altitud_Preferida());
+}
+
+// A fix without one of the altitudes that other fixes give has 0 in that
+// field of its B record, as other programs expect, and an own L record
+// after it tells our reader that this 0 is none: the file reads back with
+// the altitudes it was saved with, whichever one the setting prefers. A
+// field no fix gives needs no such record.
+TEST_F(VolGPSIGC, FixWithoutAnAltitudeOtherFixesGiveReadsBackWithoutIt) {
+  const std::string cabecera = "AXXX001\r\nHFDTE150309\r\n";
+  const struct {
+    const char* legend;
+    std::string b;        // the B records read
+    const char* marcas;   // the own L records written after each fix ("-": none)
+  } casos[] = {
+      {"a pressure altitude of -9999 between two given",
+       "B1000004123100N00210200EA0100002000\r\nB1000014123100N00210200EA-999902371\r\n"
+       "B1000024123100N00210200EA0120002400\r\n",
+       "-,P,-"},
+      {"a GNSS altitude of -9999 among given ones, and one with neither",
+       "B1000004123100N00210200EA0100002000\r\nB1000014123100N00210200EA01100-9999\r\n"
+       "B1000024123100N00210200EA-9999-9999\r\n",
+       "-,G,PG"},
+      {"no fix gives a pressure altitude", "B1000004123100N00210200EA0000002000\r\nB1000014123100N00210200EA-999902371\r\n",
+       "-,-"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TVolGPS t(nullptr);
+    DString error;
+    ASSERT_TRUE(Lee_Texto(t, cabecera + c.b, error)) << error.c_str();
+    t.nombre = Nombre("copia.IGC");
+    ASSERT_TRUE(t.Guarda_IGC_Fichero(error, false, nullptr)) << error.c_str();
+    // The marks, one per fix, from the bytes written.
+    const std::string bytes = Lee("copia.IGC");
+    std::string marcas;
+    for (size_t k = bytes.find("\r\nB"); k != std::string::npos; k = bytes.find("\r\nB", k + 1)) {
+      const size_t l = bytes.find("\r\n", k + 2) + 2;
+      const std::string clave = "LXQK     NOALT:";
+      const bool marca = bytes.compare(l, clave.size(), clave) == 0;
+      marcas += (marcas.empty() ? "" : ",") + (marca ? bytes.substr(l + clave.size(), bytes.find("\r\n", l) - l - clave.size()) : "-");
+    }
+    EXPECT_EQ(c.marcas, marcas) << bytes;
+    TVolGPS r(nullptr);
+    ASSERT_TRUE(r.Lee_IGC_Fichero(Nombre("copia.IGC"), error, nullptr, false)) << error.c_str();
+    ASSERT_EQ(t.Numero_Puntos(), r.Numero_Puntos());
+    for (int i = 0; i < t.Numero_Puntos(); i++) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(t.puntos[i].altura_baro < -999, r.puntos[i].altura_baro < -999);
+      EXPECT_EQ(t.puntos[i].altura_gps < -999, r.puntos[i].altura_gps < -999);
+      for (const int modo : {0, 1}) {
+        kt_test::ModoAltitud m(modo);
+        EXPECT_FLOAT_EQ(t.puntos[i].Altitud_Preferida(), r.puntos[i].Altitud_Preferida()) << "setting " << modo;
+      }
+    }
+  }
 }
 
 TEST_F(VolGPSIGC, WriterRules) {

@@ -82,10 +82,11 @@ TEST_F(MapaIMP, WriteThenReadKeepsPointsAndPolygon) {
   EXPECT_STREQ(r.nombre_imagen.c_str(), "C:\\maps\\g.bmp");
 }
 
-// Names the writer puts in the file come back whole: a ';' in them, and a
-// name longer than any line buffer.
+// Names the writer puts in the file come back whole: a ';' in them, a '='
+// at their end, and a name longer than any line buffer.
 TEST_F(MapaIMP, ImageNamesReadBackWhole) {
-  for (const std::string& nombre : {std::string("\\maps\\red;1.png"), "\\maps\\" + std::string(3000, 'x') + ";2.png"}) {
+  for (const std::string& nombre : {std::string("\\maps\\red;1.png"), std::string("\\maps\\red.png="),
+                                    "\\maps\\" + std::string(3000, 'x') + ";2.png"}) {
     SCOPED_TRACE(nombre.substr(0, 20));
     TMapa m(nullptr);
     Geografico(m);

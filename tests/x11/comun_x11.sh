@@ -5,8 +5,10 @@
 # side); `falla` ends the test
 # with the program's log and keeps the work folder (its pictures and logs).
 #
-# Nothing here waits for a fixed time: every wait polls for a state (a
-# window, a picture, a line of a log) until it holds or the test's deadline
+# Nothing here waits for a fixed time, nor for any change of the picture:
+# every wait polls for the state the next step needs (a window, colours at
+# given points, a reviewed picture, a file, a line of a log) until it
+# holds or the test's deadline
 # passes, KARTOVEL_X11_PLAZO seconds (240) after `prepara`, which is generous
 # for a loaded machine and still under the tests' ctest time-out.
 PAGINAS=$AQUI/../data/uiengine/pages
@@ -104,10 +106,46 @@ compara() {
 _foto_como() { captura "$1" && como "$@" || { DETALLE="$DIF pixels differ, see $WORK/$1"; false; }; }
 # espera_foto NAME PICTURE [PIXELS]: screenshots until one is like PICTURE.
 espera_foto() { espera "picture like $2" _foto_como "$@"; }
-_foto_distinta() { captura "$1" && ! como "$1" "$2" "${3:-0}"; }
-# espera_cambio NAME PICTURE [PIXELS]: screenshots until one differs from
-# PICTURE in more than PIXELS (0), then until the window has settled.
-espera_cambio() { espera "change from $2" _foto_distinta "$@"; espera_quieta "$1"; }
+# en_colores NAME X,Y=#RRGGBB...: each point of the picture NAME has its
+# colour, each channel within 12 % (the display gives 254 for 255, a tile
+# under the pointer is drawn darker: callers pick points away from it and
+# from the edges of what they look at); DETALLE: the colours there.
+en_colores() {
+  _f=$1
+  shift
+  _e=1 _v=""
+  for _p; do
+    _xy=${_p%%=*} _h=${_p#*=#}
+    _t=${_h#??}
+    _e="$_e && abs(p{$_xy}.r*255-$((0x${_h%????})))<31 && abs(p{$_xy}.g*255-$((0x${_t%??})))<31"
+    _e="$_e && abs(p{$_xy}.b*255-$((0x${_h#????})))<31"
+    _v="$_v $_xy=#%[hex:p{$_xy}]"
+  done
+  _r=$(convert "$WORK/$_f" -format "%[fx:$_e]$_v" info: 2>/dev/null)
+  [ "${_r%% *}" = 1 ] || { DETALLE="colours${_r#?}, see $WORK/$_f"; false; }
+}
+_foto_colores() { captura "$1" && en_colores "$@"; }
+# espera_colores NAME WHAT X,Y=#RRGGBB...: screenshots into NAME until each
+# point has its colour (WHAT names the state in a failure).
+espera_colores() {
+  _n=$1 _q=$2
+  shift 2
+  espera "$_q" _foto_colores "$_n" "$@"
+}
+# The states of the window that the tests wait for, at 240x320: points
+# and their colours.
+# The main page in front: the zoom and menu buttons' glyphs (dark) on the
+# light top strip.
+PRINCIPAL='12,12=#182039 226,12=#182039 120,8=#D5DAEE'
+# A message box over the whole window: its title bar (dark blue) and its
+# light ground at the bottom.
+CAJA='5,5=#003C8B 120,8=#003C8B 120,310=#EEEEEE'
+# The file chooser over the main page: its title bar (dark blue) and its
+# file list's header (grey).
+SELECTOR='30,53=#003C8B 120,53=#003C8B 140,143=#DEDEDE'
+_principal() { _foto_colores "$1" $PRINCIPAL; }
+espera_principal() { espera_colores "$1" "the main page" $PRINCIPAL; }
+espera_caja() { espera_colores "$1" "a message box" $CAJA; }
 _quieta() { cp "$WORK/$1" "$WORK/quieta-$1" && captura "$1" && como "$1" "$WORK/quieta-$1" "$2"; }
 # espera_quieta NAME [PIXELS]: screenshots into NAME until two in a row
 # differ in at most PIXELS (0).
@@ -120,22 +158,14 @@ _barra_menus() {
   captura "$1" &&
     [ "$(convert "$WORK/$1" -format '%[fx:p{3,250}.r < 0.9 && p{3,250}.b > 0.9 && p{3,300}.r > 0.8]' info:)" = 1 ]
 }
-# muestra_barra NAME: the view button until the menu bar is shown, settled,
-# in NAME. Each tap waits for its own change, so that a tap taken by a page
-# still in front (a file's loading page) is tapped again once it has gone,
-# and a view is never skipped.
+# muestra_barra NAME: from the main page's first view (the map and the
+# receiver panel), the view button once: the menu bar, in NAME. The caller
+# has waited for what the main page shows first (a file named on the
+# command line is read behind a loading page, which would take the tap).
 muestra_barra() {
-  VECES=0
-  foto "$1"
-  until _barra_menus "$1"; do
-    VECES=$((VECES + 1))
-    [ "$VECES" -le 8 ] || falla "no menu bar after 8 taps of the view button (see $WORK/$1)"
-    cp "$WORK/$1" "$WORK/antes-$1"
-    toca 204 12
-    espera_cambio "$1" "$WORK/antes-$1"
-  done
-  espera_quieta "$1"
-  rm -f "$WORK/antes-$1"
+  espera_principal "$1"
+  toca 204 12
+  espera "the menu bar (see $WORK/$1)" _barra_menus "$1"
 }
 
 # A socat pty pair: the receiver's end ($WORK/gps) and the end the test
@@ -265,11 +295,12 @@ _acuerdo_ancho() {
   ventana_de '^VANTOQUIVETMAINW$' && captura license.png &&
     [ "$(convert "$WORK/license.png" -format '%[fx:p{330,458}.g > 0.9 && p{330,458}.r < 0.2]' info:)" = 1 ]
 }
-# Ok on the agreement (Down, Return) and the page that follows, settled, in
-# the picture $1 (main.png).
+# Ok on the agreement (Down, Return) and the main page in front, in the
+# picture $1 (main.png). A caller that expects a message or a loading page
+# first sends the keys itself.
 acepta() {
   xdotool key --window "$W" Down Return
-  espera_cambio "${1:-main.png}" "$WORK/license.png" 768
+  espera_principal "${1:-main.png}"
 }
 # The window's close box (a window manager's request), then the question
 # whether to leave on the window (its reviewed picture).
@@ -323,6 +354,11 @@ cuenta_color() {
   convert "$WORK/$1" -fuzz "${3:-3}%" -fill black +opaque "$2" -fill white -opaque "$2" \
     -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
 }
+# Dark pixels (each channel under 40 %) of the part $2 (WxH+X+Y) of the
+# picture $1: text.
+oscuros() {
+  convert "$WORK/$1" -crop "$2" +repage -fx 'r < 0.4 && g < 0.4 && b < 0.4' -format '%[fx:int(mean*w*h+0.5)]' info:
+}
 # Pixels of the picture $1 in the climb-rate ramp's colours going down and
 # at level (light cyan to light blue: red low, green and blue high).
 de_rampa() {
@@ -367,29 +403,32 @@ _borde_arena() {
   convert "$WORK/$1" -crop "$2" +repage -fuzz 3% -fill white -opaque 'rgb(238,232,213)' -fill black +opaque white \
     txt:- | awk -F'[,: ]+' -v c="$3" -v d="$4" '/#FFFFFF/ { if (a == "") a = $c; b = $c } END { printf "%s %s ", a + d, b + d }'
 }
-# The tracks chooser (command 701 through external control, CLIENTE) over
-# the picture $2, then the path $1 typed into its name box and Return. The
-# client waits for the command, which waits for the chooser: it runs beside
-# the test.
+# The tracks chooser (command 701 through external control, CLIENTE), then
+# the path $1 typed into its name box and Return. The client waits for the
+# command, which waits for the chooser: it runs beside the test.
 abre_con_selector() {
   timeout "$(resto)" "$CLIENTE" init exec 701 >"$WORK/exec701" 2>&1 &
   PIDS="$PIDS $!"
-  espera_cambio selector.png "$2"
+  espera_colores selector.png "the tracks chooser" $SELECTOR
   toca 120 97
   xdotool type --window "$W" --delay 20 "$1"
   xdotool key --window "$W" Return
 }
 # The main page past the agreement, answering external control (CLIENTE),
-# as vacio.png; then the file $1 opened through external control, as
-# abierto.png once the window has changed.
+# as vacio.png; then the waypoint file $1 opened through external control:
+# its waypoints drawn (their red symbols and names), in abierto.png.
 abre_por_control() {
   # Return on the agreement; the main page answers the greeting.
   xdotool key --window "$W" Return
   espera "main page answering external control" _saluda_control
-  foto vacio.png
+  espera_principal vacio.png
   R=$(timeout "$(resto)" "$CLIENTE" init abre "$1" 2>&1)
   [ "$R" = "$(printf '0\n0')" ] || falla "init and open request: $R"
-  espera_cambio abierto.png "$WORK/vacio.png" 500
+  espera "the waypoints drawn (see $WORK/abierto.png)" _balizas_rojas abierto.png
+}
+_balizas_rojas() {
+  captura "$1" && convert "$WORK/$1" -crop 240x220+0+28 +repage "$WORK/mapa-$1" &&
+    [ "$(cuenta_color "mapa-$1" '#FF0000' 10)" -gt 100 ]
 }
 _saluda_control() { [ "$(timeout 20 "$CLIENTE" init 2>/dev/null)" = 0 ] || { xdotool key --window "$W" Return; false; }; }
 # The waypoint list's "Save as" (command 407 through external control):
@@ -399,13 +438,14 @@ guarda_como() {
   timeout "$(resto)" "$CLIENTE" init exec 407 > "$WORK/exec" 2>&1 &
   PIDS="$PIDS $!"
   espera "the chooser (see $WORK/selector.png)" _selector_guardar
-  espera_quieta selector.png
+  espera "a name proposed in the chooser's name box (see $WORK/selector.png)" _nombre_propuesto
   toca 128 98
   xdotool key --window "$W" ctrl+a
   for i in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key --window "$W" BackSpace; done
   xdotool type --window "$W" --delay 20 "$1"
   xdotool key --window "$W" Return
 }
+_nombre_propuesto() { captura selector.png && [ "$(oscuros selector.png 130x12+62+91)" -gt 30 ]; }
 _selector_guardar() {
   captura selector.png && [ "$(convert "$WORK/selector.png" -crop 190x14+20+48 +repage -fuzz 20% -fill white +opaque '#003C8B' -fill black -opaque '#003C8B' -format '%[fx:int((1-mean)*w*h+0.5)]' info:)" -gt 1000 ]
 }

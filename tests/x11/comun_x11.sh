@@ -143,6 +143,10 @@ CAJA='5,5=#003C8B 120,8=#003C8B 120,310=#EEEEEE'
 # The file chooser over the main page: its title bar (dark blue) and its
 # file list's header (grey).
 SELECTOR='30,53=#003C8B 120,53=#003C8B 140,143=#DEDEDE'
+# The tool bar's File menu (the icons of "Recent files", "Options", "Exit")
+# and Waypoints menu (those of its first three entries).
+MENU_ARCHIVO='8,216=#5A3CB4 8,243=#523CB4 8,270=#B47D39'
+MENU_BALIZAS='124,173=#AC7939 124,195=#4A38AC 124,218=#39ADAC'
 _principal() { _foto_colores "$1" $PRINCIPAL; }
 espera_principal() { espera_colores "$1" "the main page" $PRINCIPAL; }
 espera_caja() { espera_colores "$1" "a message box" $CAJA; }

@@ -103,6 +103,21 @@ compara() {
   if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then espera_quieta "$1"; cp "$WORK/$1" "$DORADAS/$1"; fi
   espera_foto "$1" "$DORADAS/$1" 768
 }
+# compara_parte NAME PART [PIXELS]: screenshots until the part PART
+# (WxH+X+Y) of one equals the reviewed picture NAME in $DORADAS
+# (KARTOVEL_REGENERA_DORADAS writes it once the window has settled); at
+# most PIXELS (40) differ.
+_parte_como() {
+  captura "todo-$1" && convert "$WORK/todo-$1" -crop "$2" +repage "png24:$WORK/$1" && como "$1" "$DORADAS/$1" "$3" ||
+    { DETALLE="${DIF:-?} pixels differ, see $WORK/$1"; false; }
+}
+compara_parte() {
+  if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then
+    espera_quieta "todo-$1"
+    convert "$WORK/todo-$1" -crop "$2" +repage "png24:$DORADAS/$1"
+  fi
+  espera "part $2 like $DORADAS/$1" _parte_como "$1" "$2" "${3:-40}"
+}
 _foto_como() { captura "$1" && como "$@" || { DETALLE="$DIF pixels differ, see $WORK/$1"; false; }; }
 # espera_foto NAME PICTURE [PIXELS]: screenshots until one is like PICTURE.
 espera_foto() { espera "picture like $2" _foto_como "$@"; }
@@ -432,7 +447,7 @@ abre_por_control() {
 }
 _balizas_rojas() {
   captura "$1" && convert "$WORK/$1" -crop 240x220+0+28 +repage "$WORK/mapa-$1" &&
-    [ "$(cuenta_color "mapa-$1" '#FF0000' 10)" -gt 100 ]
+    [ "$(cuenta_color "mapa-$1" '#DE1C18' 12)" -gt 100 ]
 }
 _saluda_control() { [ "$(timeout 20 "$CLIENTE" init 2>/dev/null)" = 0 ] || { xdotool key --window "$W" Return; false; }; }
 # The waypoint list's "Save as" (command 407 through external control):

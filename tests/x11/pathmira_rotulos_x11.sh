@@ -57,21 +57,6 @@ printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/abierto.tmp" && mv "%s/abierto.tmp
 chmod +x "$WORK/bin/xdg-open"
 export PATH="$WORK/bin:$PATH"
 
-# Screenshots until the part $2 (WxH+X+Y) of one equals the reviewed
-# picture $1 (KARTOVEL_REGENERA_DORADAS writes it once the window has
-# settled); at most $3 pixels (40) differ.
-_parte_como() {
-  captura "todo-$1" && convert "$WORK/todo-$1" -crop "$2" +repage "png24:$WORK/$1" && como "$1" "$DORADAS/$1" "$3" ||
-    { DETALLE="${DIF:-?} pixels differ, see $WORK/$1"; false; }
-}
-compara_parte() {
-  if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then
-    espera_quieta "todo-$1"
-    convert "$WORK/todo-$1" -crop "$2" +repage "png24:$DORADAS/$1"
-  fi
-  espera "part $2 like $DORADAS/$1" _parte_como "$1" "$2" "${3:-40}"
-}
-
 # The program with the file $1 up to its agreement page, which is
 # accepted.
 inicia() {

@@ -158,6 +158,16 @@ CAJA='5,5=#003C8B 120,8=#003C8B 120,310=#EEEEEE'
 # The file chooser over the main page: its title bar (dark blue) and its
 # file list's header (grey).
 SELECTOR='30,53=#003C8B 120,53=#003C8B 140,143=#DEDEDE'
+# The receiver status page: its green buttons under the sky's white.
+ESTADO='10,298=#00FF00 196,298=#00FF00 100,150=#FFFFFF 30,150=#FFFFFF'
+# The options window over it: its title bar, its grey ground.
+OPCIONES='150,37=#003C8B 100,150=#EEEEEE 30,150=#EEEEEE'
+# The communications page's protocol list open: its white rows and its
+# bar's thumb at the top.
+PROTOCOLOS='100,150=#FFFFFF 196,80=#838183'
+# The menu grid's top page: its five grey tiles (the pointer is not on
+# them when the menu button was tapped).
+REJILLA='14,88=#62697B 90,88=#62697B 166,88=#62697B 52,164=#62697B 128,164=#62697B'
 # The tool bar's File menu (the icons of "Recent files", "Options", "Exit")
 # and Waypoints menu (those of its first three entries).
 MENU_ARCHIVO='8,216=#5A3CB4 8,243=#523CB4 8,270=#B47D39'

@@ -163,8 +163,10 @@ ESTADO='10,298=#00FF00 196,298=#00FF00 100,150=#FFFFFF 30,150=#FFFFFF'
 # The options window over it: its title bar, its grey ground.
 OPCIONES='150,37=#003C8B 100,150=#EEEEEE 30,150=#EEEEEE'
 # The communications page's protocol list open: its white rows and its
-# bar's thumb at the top.
-PROTOCOLOS='100,150=#FFFFFF 196,80=#838183'
+# bar's arrows; its bar's thumb at the top, or at the end.
+PROTOCOLOS='100,150=#FFFFFF 196,52=#000000 196,162=#000000'
+ARRIBA='196,80=#838183 196,150=#EEEEEE'
+ABAJO='196,80=#EEEEEE 196,150=#838183'
 # The menu grid's top page: its five grey tiles (the pointer is not on
 # them when the menu button was tapped).
 REJILLA='14,88=#62697B 90,88=#62697B 166,88=#62697B 52,164=#62697B 128,164=#62697B'

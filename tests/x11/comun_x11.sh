@@ -158,6 +158,15 @@ CAJA='5,5=#003C8B 120,8=#003C8B 120,310=#EEEEEE'
 # The file chooser over the main page: its title bar (dark blue) and its
 # file list's header (grey).
 SELECTOR='30,53=#003C8B 120,53=#003C8B 140,143=#DEDEDE'
+# The main page's arrangements (the view button goes round them: the map
+# with the receiver panel, with the menu bar, with the data panel, with a
+# track's graph panel when a track is open, the map alone, the data full
+# screen): the data panel's grey title row over the receiver panel; the
+# map alone, down to the window's bottom (white where nothing is drawn);
+# the data full screen, its title rows from the top.
+VISTA_DATOS='5,225=#E6E6E6 235,225=#E6E6E6 3,300=#414862'
+VISTA_MAPA='5,30=#FFFFFF 3,250=#FFFFFF 3,300=#FFFFFF'
+VISTA_DATOS_TODA='5,30=#E6E6E6 230,30=#E6E6E6 5,130=#E6E6E6'
 # The receiver status page: its green buttons under the sky's white.
 ESTADO='10,298=#00FF00 196,298=#00FF00 100,150=#FFFFFF 30,150=#FFFFFF'
 # The options window over it: its title bar, its grey ground.

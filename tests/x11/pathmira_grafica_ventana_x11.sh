@@ -35,9 +35,9 @@ R=$(timeout "$(resto)" "$CLIENTE" init exec 143 2>&1)
 PUNTO=$(en_traza main.png)
 [ -n "$PUNTO" ] || falla "no track on the map (see $WORK/main.png)"
 toca $PUNTO
-espera_cambio menu.png "$WORK/main.png" 500
-# The track's menu in the bottom-right corner: its graph item below the
-# separator.
+# The track's menu in the bottom-right corner (the icons of "Properties",
+# "Close the track" and "Graph"): its graph item below the separator.
+espera_colores menu.png "the track's menu" 140,112=#39AD7B 140,134=#9CAD39 143,223=#B43C5A
 toca 140 218
 espera "graph window with the ramp's colours (see $WORK/grafica.png)" _grafica grafica.png
 espera_quieta grafica.png
@@ -47,7 +47,7 @@ set -- $(titulo_y grafica.png)
   falla "the y title not upright: ${1:-?}x${2:-?} pixels (see $WORK/grafica.png)"
 # Its close box, then the program closed.
 toca 201 84
-espera_cambio cerrada.png "$WORK/grafica.png" 500
+espera_foto cerrada.png "$WORK/main.png" 500
 pide_cierre
 xdotool key --window "$W" Down Return
 espera_fin 150 0

@@ -167,8 +167,9 @@ SELECTOR='30,53=#003C8B 120,53=#003C8B 140,143=#DEDEDE'
 VISTA_DATOS='5,225=#E6E6E6 235,225=#E6E6E6 3,300=#414862'
 VISTA_MAPA='5,30=#FFFFFF 3,250=#FFFFFF 3,300=#FFFFFF'
 VISTA_DATOS_TODA='5,30=#E6E6E6 230,30=#E6E6E6 5,130=#E6E6E6'
-# The receiver status page: its green buttons under the sky's white.
-ESTADO='10,298=#00FF00 196,298=#00FF00 100,150=#FFFFFF 30,150=#FFFFFF'
+# The receiver status page: its green buttons (Settings, Close) under the
+# sky's white.
+ESTADO='100,298=#00FF00 220,298=#00FF00 100,150=#FFFFFF 30,150=#FFFFFF'
 # The options window over it: its title bar, its grey ground.
 OPCIONES='150,37=#003C8B 100,150=#EEEEEE 30,150=#EEEEEE'
 # The communications page's protocol list open: its white rows and its

@@ -249,6 +249,23 @@ oido() {
 # oye FOLDER NAME...: the WAV files FOLDER/NAME were played, in that order.
 oye() { python3 "$AQUI/oido.py" "$WORK/oido.raw" "$@"; }
 
+# "LON LAT ALT" of the last GGA sentence with a fix in the NMEA file $1.
+ultimo_gga() {
+  grep -a '^\$GPGGA,[0-9.]*,[0-9]' "$1" | tail -1 | awk -F, '{
+    lat = int($3 / 100) + ($3 % 100) / 60; if ($4 == "S") lat = -lat
+    lon = int($5 / 100) + ($5 % 100) / 60; if ($6 == "W") lon = -lon
+    printf "%.8f %.8f %s\n", lon, lat, $10 }'
+}
+# The receiver (mobile 0 through external control, CLIENTE) at "LON LAT
+# ALT" ($1, to 1e-6 degree and 0.1 m): the fix that puts it there read.
+_receptor_en() {
+  R=$(timeout 20 "$CLIENTE" init posicion 0 100 2>/dev/null | tail -1)
+  echo "$R" | awk -F'|' -v e="$1" 'BEGIN { split(e, v, " ") }
+    $1 == 0 { d = $2 - v[1]; f = $3 - v[2]; a = $4 - v[3]; exit !(d * d < 1e-12 && f * f < 1e-12 && a * a < 0.01) }
+    { exit 1 }' || { DETALLE="the receiver at ${R:-?}, the fix at $1"; false; }
+}
+# The last fix of the NMEA file $1 read by the program.
+espera_ultimo_fijo() { espera "the last fix of $1 read" _receptor_en "$(ultimo_gga "$1")"; }
 # The lines of the file $1 written into the port, one each $2 seconds
 # (0.02), over and over until the test ends or the file is gone (F: the
 # writer).

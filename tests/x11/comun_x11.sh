@@ -152,6 +152,11 @@ espera_colores() {
 # The main page in front: the zoom and menu buttons' glyphs (dark) on the
 # light top strip.
 PRINCIPAL='12,12=#182039 226,12=#182039 120,8=#D5DAEE'
+# The same at 800x480.
+PRINCIPAL_ANCHO='12,12=#182039 690,12=#182039 400,8=#D5DAEE'
+# The question whether to leave at 800x480: its green Ok and Cancel under
+# its white text box.
+SALIDA_ANCHO='320,274=#00FF00 480,274=#00FF00 600,232=#FFFFFF'
 # A message box over the whole window: its title bar (dark blue) and its
 # light ground at the bottom.
 CAJA='5,5=#003C8B 120,8=#003C8B 120,310=#EEEEEE'
@@ -177,6 +182,11 @@ OPCIONES='150,37=#003C8B 100,150=#EEEEEE 30,150=#EEEEEE'
 PROTOCOLOS='100,150=#FFFFFF 196,52=#000000 196,162=#000000'
 ARRIBA='196,80=#838183 196,150=#EEEEEE'
 ABAJO='196,80=#EEEEEE 196,150=#838183'
+# The waypoint list: its title bar, its green Cancel at the bottom.
+LISTA_BALIZAS='60,8=#183862 180,8=#183862 80,300=#00FF00 160,300=#00FF00'
+# A waypoint row's pop-up over the list (the icons of "Open waypoints",
+# "Properties", "Back to the previous view").
+POPUP_BALIZA='51,71=#A47539 51,120=#3981A4 51,170=#3944AC'
 # The menu grid's top page: its five grey tiles (the pointer is not on
 # them when the menu button was tapped).
 REJILLA='14,88=#62697B 90,88=#62697B 166,88=#62697B 52,164=#62697B 128,164=#62697B'

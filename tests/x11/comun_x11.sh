@@ -122,7 +122,7 @@ _foto_como() { captura "$1" && como "$@" || { DETALLE="$DIF pixels differ, see $
 # espera_foto NAME PICTURE [PIXELS]: screenshots until one is like PICTURE.
 espera_foto() { espera "picture like $2" _foto_como "$@"; }
 # en_colores NAME X,Y=#RRGGBB...: each point of the picture NAME has its
-# colour, each channel within 12 % (the display gives 254 for 255, a tile
+# colour, each channel within 6 % (the display gives 254 for 255, a tile
 # under the pointer is drawn darker: callers pick points away from it and
 # from the edges of what they look at); DETALLE: the colours there.
 en_colores() {
@@ -132,8 +132,8 @@ en_colores() {
   for _p; do
     _xy=${_p%%=*} _h=${_p#*=#}
     _t=${_h#??}
-    _e="$_e && abs(p{$_xy}.r*255-$((0x${_h%????})))<31 && abs(p{$_xy}.g*255-$((0x${_t%??})))<31"
-    _e="$_e && abs(p{$_xy}.b*255-$((0x${_h#????})))<31"
+    _e="$_e && abs(p{$_xy}.r*255-$((0x${_h%????})))<16 && abs(p{$_xy}.g*255-$((0x${_t%??})))<16"
+    _e="$_e && abs(p{$_xy}.b*255-$((0x${_h#????})))<16"
     _v="$_v $_xy=#%[hex:p{$_xy}]"
   done
   _r=$(convert "$WORK/$_f" -format "%[fx:$_e]$_v" info: 2>/dev/null)

@@ -154,6 +154,9 @@ espera_colores() {
 PRINCIPAL='12,12=#182039 226,12=#182039 120,8=#D5DAEE'
 # The same at 800x480.
 PRINCIPAL_ANCHO='12,12=#182039 690,12=#182039 400,8=#D5DAEE'
+# The main page with its menu bar at 800x480: the bar's light blue along
+# the bottom, the receiver panel's at the right.
+BARRA_ANCHO='100,465=#D5DAEE 5,465=#D5DAEE 750,200=#D5DAEE'
 # The question whether to leave at 800x480: its green Ok and Cancel under
 # its white text box.
 SALIDA_ANCHO='320,274=#00FF00 480,274=#00FF00 600,232=#FFFFFF'
@@ -192,7 +195,7 @@ POPUP_BALIZA='51,71=#A47539 51,120=#3981A4 51,170=#3944AC'
 REJILLA='14,88=#62697B 90,88=#62697B 166,88=#62697B 52,164=#62697B 128,164=#62697B'
 # The tool bar's File menu (the icons of "Recent files", "Options", "Exit")
 # and Waypoints menu (those of its first three entries).
-MENU_ARCHIVO='8,216=#5A3CB4 8,243=#523CB4 8,270=#B47D39'
+MENU_ARCHIVO='8,216=#5A3CAC 8,243=#523CAC 8,270=#AC7939'
 MENU_BALIZAS='124,173=#AC7939 124,195=#4A38AC 124,218=#39ADAC'
 _principal() { _foto_colores "$1" $PRINCIPAL; }
 espera_principal() { espera_colores "$1" "the main page" $PRINCIPAL; }

@@ -193,6 +193,14 @@ POPUP_BALIZA='51,71=#A47539 51,120=#3981A4 51,170=#3944AC'
 # The menu grid's top page: its five grey tiles (the pointer is not on
 # them when the menu button was tapped).
 REJILLA='14,88=#62697B 90,88=#62697B 166,88=#62697B 52,164=#62697B 128,164=#62697B'
+# The menu grid's Navigation list: its green tiles.
+NAVEGACION='14,88=#298552 90,88=#298552 166,88=#298552 52,164=#298552'
+# The menu grid's View list: its orange tiles (the third one, under the
+# pointer when the View tile was tapped, left out).
+VISTA_REJILLA='14,88=#C57920 90,88=#C57920 52,164=#C57920 128,164=#C57920'
+# The address page, empty: its title bar, its white list, its keyboard's
+# "G" (green).
+DIRECCION='120,8=#183862 60,70=#FFFFFF 104,240=#00FF00'
 # The tool bar's File menu (the icons of "Recent files", "Options", "Exit")
 # and Waypoints menu (those of its first three entries).
 MENU_ARCHIVO='8,216=#5A3CAC 8,243=#523CAC 8,270=#AC7939'
@@ -205,13 +213,12 @@ _quieta() { cp "$WORK/$1" "$WORK/quieta-$1" && captura "$1" && como "$1" "$WORK/
 # differ in at most PIXELS (0).
 espera_quieta() { foto "$1"; espera "settled picture $1" _quieta "$1" "${2:-0}"; rm -f "$WORK/quieta-$1"; }
 
-# The main page at 240x320 with its menu bar in the picture $1: the
-# receiver panel raised over the bar (its light blue at the left edge, where
-# the map is white without the bar) and the bar's own light blue below it.
-_barra_menus() {
-  captura "$1" &&
-    [ "$(convert "$WORK/$1" -format '%[fx:p{3,250}.r < 0.9 && p{3,250}.b > 0.9 && p{3,300}.r > 0.8]' info:)" = 1 ]
-}
+# The main page at 240x320 with its menu bar in the picture $1: the bar's
+# light blue at the window's bottom left, where without the bar the
+# receiver panel has its icon's dark edge (the panel, raised over the bar,
+# then navigation's instruction row, are above).
+BARRA='3,299=#D5DAEE 3,305=#D5DAEE 3,311=#D5DAEE'
+_barra_menus() { _foto_colores "$1" $BARRA; }
 # muestra_barra NAME: from the main page's first view (the map and the
 # receiver panel), the view button once: the menu bar, in NAME. The caller
 # has waited for what the main page shows first (a file named on the
@@ -317,6 +324,30 @@ programa_propio() {
   done
   cp "$PROGRAMA" "$WORK/programa/" || falla "no copy of the program"
   PROGRAMA=$WORK/programa/${PROGRAMA##*/}
+}
+
+# On the address page (the Navigation list's address search, or its
+# "Home from an address"), as a user types it on the sample road map: "G"
+# gives the town, chosen from the list; "D", "R" the streets, the one on
+# the list's row at $1 chosen (72: Drottninggatan, 88: Drottningtorget,
+# named $2: gatan, torget); number 1, and Ok. Each step is awaited as the
+# page's fields and the list's first rows read then (their reviewed
+# pictures in $DORADAS).
+escribe_direccion() {
+  espera_colores direccion.png "the address page" $DIRECCION
+  toca 104 240
+  compara_parte direccion_g.png 240x75+0+25
+  toca 60 55
+  compara_parte direccion_ciudad.png 240x75+0+25
+  toca 58 240
+  compara_parte direccion_d.png 240x75+0+25
+  toca 81 212
+  compara_parte direccion_dr.png 240x75+0+25
+  toca 60 "$1"
+  compara_parte "direccion_$2.png" 240x75+0+25
+  toca 58 130
+  compara_parte "direccion_${2}_1.png" 240x75+0+25
+  toca 68 298
 }
 
 # The road tests' start: the program in a folder of its own (no Home nor

@@ -487,12 +487,13 @@ mapa_arena() {
   python3 "$AQUI/mapa_ozi.py" "$WORK/$1.map" "$1" 41.52 41.48 2.48 2.52 || falla "no map"
 }
 # Screenshots into $1 until the sand fills the map area (240 x 240 below
-# the tool bar, in area.png).
+# the tool bar, in area.png): more than $2 pixels (20000); fitted to the
+# view, the whole map has some 45000.
 _arena() {
   captura "$1" && convert "$WORK/$1" -crop 240x240+0+26 +repage "$WORK/area.png" &&
-    [ "$(cuenta_color area.png 'rgb(238,232,213)')" -gt 20000 ]
+    [ "$(cuenta_color area.png 'rgb(238,232,213)')" -gt "${2:-20000}" ]
 }
-espera_arena() { espera "the map shown (see $WORK/$1)" _arena "$1"; }
+espera_arena() { espera "the map shown (see $WORK/$1)" _arena "$@"; }
 # "LEFT RIGHT TOP BOTTOM": where the sand of the map begins and ends on the
 # row 150 and on the column 120 of the picture $1 (the map area, below the
 # tool bar): the image's place and size on the screen.

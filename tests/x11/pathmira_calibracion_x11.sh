@@ -25,8 +25,8 @@ mapa_arena uno
 
 arranca "$WORK/uno.map"
 acepta
-espera_arena mapa.png
-espera_quieta mapa.png
+# The whole map fitted to the view.
+espera_arena mapa.png 44000
 
 # The offset dialog (its title bar over the map, the boxes X and Y), the
 # caret at the end of X's "0".

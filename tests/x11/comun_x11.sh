@@ -205,7 +205,6 @@ DIRECCION='120,8=#183862 60,70=#FFFFFF 104,240=#00FF00'
 # and Waypoints menu (those of its first three entries).
 MENU_ARCHIVO='8,216=#5A3CAC 8,243=#523CAC 8,270=#AC7939'
 MENU_BALIZAS='124,173=#AC7939 124,195=#4A38AC 124,218=#39ADAC'
-_principal() { _foto_colores "$1" $PRINCIPAL; }
 espera_principal() { espera_colores "$1" "the main page" $PRINCIPAL; }
 espera_caja() { espera_colores "$1" "a message box" $CAJA; }
 _quieta() { cp "$WORK/$1" "$WORK/quieta-$1" && captura "$1" && como "$1" "$WORK/quieta-$1" "$2"; }

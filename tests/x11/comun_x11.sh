@@ -5,8 +5,10 @@
 # side); `falla` ends the test
 # with the program's log and keeps the work folder (its pictures and logs).
 #
-# Nothing here waits for a fixed time: every wait polls for a state (a
-# window, a picture, a line of a log) until it holds or the test's deadline
+# Nothing here waits for a fixed time, nor for any change of the picture:
+# every wait polls for the state the next step needs (a window, colours at
+# given points, a reviewed picture, a file, a line of a log) until it
+# holds or the test's deadline
 # passes, KARTOVEL_X11_PLAZO seconds (240) after `prepara`, which is generous
 # for a loaded machine and still under the tests' ctest time-out.
 PAGINAS=$AQUI/../data/uiengine/pages
@@ -101,41 +103,129 @@ compara() {
   if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then espera_quieta "$1"; cp "$WORK/$1" "$DORADAS/$1"; fi
   espera_foto "$1" "$DORADAS/$1" 768
 }
+# compara_parte NAME PART [PIXELS]: screenshots until the part PART
+# (WxH+X+Y) of one equals the reviewed picture NAME in $DORADAS
+# (KARTOVEL_REGENERA_DORADAS writes it once the window has settled); at
+# most PIXELS (40) differ.
+_parte_como() {
+  captura "todo-$1" && convert "$WORK/todo-$1" -crop "$2" +repage "png24:$WORK/$1" && como "$1" "$DORADAS/$1" "$3" ||
+    { DETALLE="${DIF:-?} pixels differ, see $WORK/$1"; false; }
+}
+compara_parte() {
+  if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then
+    espera_quieta "todo-$1"
+    convert "$WORK/todo-$1" -crop "$2" +repage "png24:$DORADAS/$1"
+  fi
+  espera "part $2 like $DORADAS/$1" _parte_como "$1" "$2" "${3:-40}"
+}
 _foto_como() { captura "$1" && como "$@" || { DETALLE="$DIF pixels differ, see $WORK/$1"; false; }; }
 # espera_foto NAME PICTURE [PIXELS]: screenshots until one is like PICTURE.
 espera_foto() { espera "picture like $2" _foto_como "$@"; }
-_foto_distinta() { captura "$1" && ! como "$1" "$2" "${3:-0}"; }
-# espera_cambio NAME PICTURE [PIXELS]: screenshots until one differs from
-# PICTURE in more than PIXELS (0), then until the window has settled.
-espera_cambio() { espera "change from $2" _foto_distinta "$@"; espera_quieta "$1"; }
+# en_colores NAME X,Y=#RRGGBB...: each point of the picture NAME has its
+# colour, each channel within 6 % (the display gives 254 for 255, a tile
+# under the pointer is drawn darker: callers pick points away from it and
+# from the edges of what they look at); DETALLE: the colours there.
+en_colores() {
+  _f=$1
+  shift
+  _e=1 _v=""
+  for _p; do
+    _xy=${_p%%=*} _h=${_p#*=#}
+    _t=${_h#??}
+    _e="$_e && abs(p{$_xy}.r*255-$((0x${_h%????})))<16 && abs(p{$_xy}.g*255-$((0x${_t%??})))<16"
+    _e="$_e && abs(p{$_xy}.b*255-$((0x${_h#????})))<16"
+    _v="$_v $_xy=#%[hex:p{$_xy}]"
+  done
+  _r=$(convert "$WORK/$_f" -format "%[fx:$_e]$_v" info: 2>/dev/null)
+  [ "${_r%% *}" = 1 ] || { DETALLE="colours${_r#?}, see $WORK/$_f"; false; }
+}
+_foto_colores() { captura "$1" && en_colores "$@"; }
+# espera_colores NAME WHAT X,Y=#RRGGBB...: screenshots into NAME until each
+# point has its colour (WHAT names the state in a failure).
+espera_colores() {
+  _n=$1 _q=$2
+  shift 2
+  espera "$_q" _foto_colores "$_n" "$@"
+}
+# The states of the window that the tests wait for, at 240x320: points
+# and their colours.
+# The main page in front: the zoom and menu buttons' glyphs (dark) on the
+# light top strip.
+PRINCIPAL='12,12=#182039 226,12=#182039 120,8=#D5DAEE'
+# The same at 800x480.
+PRINCIPAL_ANCHO='12,12=#182039 690,12=#182039 400,8=#D5DAEE'
+# The main page with its menu bar at 800x480: the bar's light blue along
+# the bottom, the receiver panel's at the right.
+BARRA_ANCHO='100,465=#D5DAEE 5,465=#D5DAEE 750,200=#D5DAEE'
+# The question whether to leave at 800x480: its green Ok and Cancel under
+# its white text box.
+SALIDA_ANCHO='320,274=#00FF00 480,274=#00FF00 600,232=#FFFFFF'
+# A message box over the whole window: its title bar (dark blue) and its
+# light ground at the bottom.
+CAJA='5,5=#003C8B 120,8=#003C8B 120,310=#EEEEEE'
+# The file chooser over the main page: its title bar (dark blue) and its
+# file list's header (grey).
+SELECTOR='30,53=#003C8B 120,53=#003C8B 140,143=#DEDEDE'
+# The main page's arrangements (the view button goes round them: the map
+# with the receiver panel, with the menu bar, with the data panel, with a
+# track's graph panel when a track is open, the map alone, the data full
+# screen): the data panel's grey title row over the receiver panel; the
+# map alone, down to the window's bottom (white where nothing is drawn);
+# the data full screen, its title rows from the top.
+VISTA_DATOS='5,225=#E6E6E6 235,225=#E6E6E6 3,300=#414862'
+VISTA_MAPA='5,30=#FFFFFF 3,250=#FFFFFF 3,300=#FFFFFF'
+VISTA_DATOS_TODA='5,30=#E6E6E6 230,30=#E6E6E6 5,130=#E6E6E6'
+# The receiver status page: its green buttons (Settings, Close) under the
+# sky's white.
+ESTADO='100,298=#00FF00 220,298=#00FF00 100,150=#FFFFFF 30,150=#FFFFFF'
+# The options window over it: its title bar, its grey ground.
+OPCIONES='150,37=#003C8B 100,150=#EEEEEE 30,150=#EEEEEE'
+# The communications page's protocol list open: its white rows and its
+# bar's arrows; its bar's thumb at the top, or at the end.
+PROTOCOLOS='100,150=#FFFFFF 196,52=#000000 196,162=#000000'
+ARRIBA='196,80=#838183 196,150=#EEEEEE'
+ABAJO='196,80=#EEEEEE 196,150=#838183'
+# The waypoint list: its title bar, its green Cancel at the bottom.
+LISTA_BALIZAS='60,8=#183862 180,8=#183862 80,300=#00FF00 160,300=#00FF00'
+# A waypoint row's pop-up over the list (the icons of "Open waypoints",
+# "Properties", "Back to the previous view").
+POPUP_BALIZA='51,71=#A47539 51,120=#3981A4 51,170=#3944AC'
+# The menu grid's top page: its five grey tiles (the pointer is not on
+# them when the menu button was tapped).
+REJILLA='14,88=#62697B 90,88=#62697B 166,88=#62697B 52,164=#62697B 128,164=#62697B'
+# The menu grid's Navigation list: its green tiles.
+NAVEGACION='14,88=#298552 90,88=#298552 166,88=#298552 52,164=#298552'
+# The menu grid's View list: its orange tiles (the third one, under the
+# pointer when the View tile was tapped, left out).
+VISTA_REJILLA='14,88=#C57920 90,88=#C57920 52,164=#C57920 128,164=#C57920'
+# The address page, empty: its title bar, its white list, its keyboard's
+# "G" (green).
+DIRECCION='120,8=#183862 60,70=#FFFFFF 104,240=#00FF00'
+# The tool bar's File menu (the icons of "Recent files", "Options", "Exit")
+# and Waypoints menu (those of its first three entries).
+MENU_ARCHIVO='8,216=#5A3CAC 8,243=#523CAC 8,270=#AC7939'
+MENU_BALIZAS='124,173=#AC7939 124,195=#4A38AC 124,218=#39ADAC'
+espera_principal() { espera_colores "$1" "the main page" $PRINCIPAL; }
+espera_caja() { espera_colores "$1" "a message box" $CAJA; }
 _quieta() { cp "$WORK/$1" "$WORK/quieta-$1" && captura "$1" && como "$1" "$WORK/quieta-$1" "$2"; }
 # espera_quieta NAME [PIXELS]: screenshots into NAME until two in a row
 # differ in at most PIXELS (0).
 espera_quieta() { foto "$1"; espera "settled picture $1" _quieta "$1" "${2:-0}"; rm -f "$WORK/quieta-$1"; }
 
-# The main page at 240x320 with its menu bar in the picture $1: the
-# receiver panel raised over the bar (its light blue at the left edge, where
-# the map is white without the bar) and the bar's own light blue below it.
-_barra_menus() {
-  captura "$1" &&
-    [ "$(convert "$WORK/$1" -format '%[fx:p{3,250}.r < 0.9 && p{3,250}.b > 0.9 && p{3,300}.r > 0.8]' info:)" = 1 ]
-}
-# muestra_barra NAME: the view button until the menu bar is shown, settled,
-# in NAME. Each tap waits for its own change, so that a tap taken by a page
-# still in front (a file's loading page) is tapped again once it has gone,
-# and a view is never skipped.
+# The main page at 240x320 with its menu bar in the picture $1: the bar's
+# light blue at the window's bottom left, where without the bar the
+# receiver panel has its icon's dark edge (the panel, raised over the bar,
+# then navigation's instruction row, are above).
+BARRA='3,299=#D5DAEE 3,305=#D5DAEE 3,311=#D5DAEE'
+_barra_menus() { _foto_colores "$1" $BARRA; }
+# muestra_barra NAME: from the main page's first view (the map and the
+# receiver panel), the view button once: the menu bar, in NAME. The caller
+# has waited for what the main page shows first (a file named on the
+# command line is read behind a loading page, which would take the tap).
 muestra_barra() {
-  VECES=0
-  foto "$1"
-  until _barra_menus "$1"; do
-    VECES=$((VECES + 1))
-    [ "$VECES" -le 8 ] || falla "no menu bar after 8 taps of the view button (see $WORK/$1)"
-    cp "$WORK/$1" "$WORK/antes-$1"
-    toca 204 12
-    espera_cambio "$1" "$WORK/antes-$1"
-  done
-  espera_quieta "$1"
-  rm -f "$WORK/antes-$1"
+  espera_principal "$1"
+  toca 204 12
+  espera "the menu bar (see $WORK/$1)" _barra_menus "$1"
 }
 
 # A socat pty pair: the receiver's end ($WORK/gps) and the end the test
@@ -178,6 +268,23 @@ oido() {
 # oye FOLDER NAME...: the WAV files FOLDER/NAME were played, in that order.
 oye() { python3 "$AQUI/oido.py" "$WORK/oido.raw" "$@"; }
 
+# "LON LAT ALT" of the last GGA sentence with a fix in the NMEA file $1.
+ultimo_gga() {
+  grep -a '^\$GPGGA,[0-9.]*,[0-9]' "$1" | tail -1 | awk -F, '{
+    lat = int($3 / 100) + ($3 % 100) / 60; if ($4 == "S") lat = -lat
+    lon = int($5 / 100) + ($5 % 100) / 60; if ($6 == "W") lon = -lon
+    printf "%.8f %.8f %s\n", lon, lat, $10 }'
+}
+# The receiver (mobile 0 through external control, CLIENTE) at "LON LAT
+# ALT" ($1, to 1e-6 degree and 0.1 m): the fix that puts it there read.
+_receptor_en() {
+  R=$(timeout 20 "$CLIENTE" init posicion 0 100 2>/dev/null | tail -1)
+  echo "$R" | awk -F'|' -v e="$1" 'BEGIN { split(e, v, " ") }
+    $1 == 0 { d = $2 - v[1]; f = $3 - v[2]; a = $4 - v[3]; exit !(d * d < 1e-12 && f * f < 1e-12 && a * a < 0.01) }
+    { exit 1 }' || { DETALLE="the receiver at ${R:-?}, the fix at $1"; false; }
+}
+# The last fix of the NMEA file $1 read by the program.
+espera_ultimo_fijo() { espera "the last fix of $1 read" _receptor_en "$(ultimo_gga "$1")"; }
 # The lines of the file $1 written into the port, one each $2 seconds
 # (0.02), over and over until the test ends or the file is gone (F: the
 # writer).
@@ -216,6 +323,30 @@ programa_propio() {
   done
   cp "$PROGRAMA" "$WORK/programa/" || falla "no copy of the program"
   PROGRAMA=$WORK/programa/${PROGRAMA##*/}
+}
+
+# On the address page (the Navigation list's address search, or its
+# "Home from an address"), as a user types it on the sample road map: "G"
+# gives the town, chosen from the list; "D", "R" the streets, the one on
+# the list's row at $1 chosen (72: Drottninggatan, 88: Drottningtorget,
+# named $2: gatan, torget); number 1, and Ok. Each step is awaited as the
+# page's fields and the list's first rows read then (their reviewed
+# pictures in $DORADAS).
+escribe_direccion() {
+  espera_colores direccion.png "the address page" $DIRECCION
+  toca 104 240
+  compara_parte direccion_g.png 240x75+0+25
+  toca 60 55
+  compara_parte direccion_ciudad.png 240x75+0+25
+  toca 58 240
+  compara_parte direccion_d.png 240x75+0+25
+  toca 81 212
+  compara_parte direccion_dr.png 240x75+0+25
+  toca 60 "$1"
+  compara_parte "direccion_$2.png" 240x75+0+25
+  toca 58 130
+  compara_parte "direccion_${2}_1.png" 240x75+0+25
+  toca 68 298
 }
 
 # The road tests' start: the program in a folder of its own (no Home nor
@@ -265,11 +396,12 @@ _acuerdo_ancho() {
   ventana_de '^VANTOQUIVETMAINW$' && captura license.png &&
     [ "$(convert "$WORK/license.png" -format '%[fx:p{330,458}.g > 0.9 && p{330,458}.r < 0.2]' info:)" = 1 ]
 }
-# Ok on the agreement (Down, Return) and the page that follows, settled, in
-# the picture $1 (main.png).
+# Ok on the agreement (Down, Return) and the main page in front, in the
+# picture $1 (main.png). A caller that expects a message or a loading page
+# first sends the keys itself.
 acepta() {
   xdotool key --window "$W" Down Return
-  espera_cambio "${1:-main.png}" "$WORK/license.png" 768
+  espera_principal "${1:-main.png}"
 }
 # The window's close box (a window manager's request), then the question
 # whether to leave on the window (its reviewed picture).
@@ -323,6 +455,11 @@ cuenta_color() {
   convert "$WORK/$1" -fuzz "${3:-3}%" -fill black +opaque "$2" -fill white -opaque "$2" \
     -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
 }
+# Dark pixels (each channel under 40 %) of the part $2 (WxH+X+Y) of the
+# picture $1: text.
+oscuros() {
+  convert "$WORK/$1" -crop "$2" +repage -fx 'r < 0.4 && g < 0.4 && b < 0.4' -format '%[fx:int(mean*w*h+0.5)]' info:
+}
 # Pixels of the picture $1 in the climb-rate ramp's colours going down and
 # at level (light cyan to light blue: red low, green and blue high).
 de_rampa() {
@@ -349,12 +486,13 @@ mapa_arena() {
   python3 "$AQUI/mapa_ozi.py" "$WORK/$1.map" "$1" 41.52 41.48 2.48 2.52 || falla "no map"
 }
 # Screenshots into $1 until the sand fills the map area (240 x 240 below
-# the tool bar, in area.png).
+# the tool bar, in area.png): more than $2 pixels (20000); fitted to the
+# view, the whole map has some 45000.
 _arena() {
   captura "$1" && convert "$WORK/$1" -crop 240x240+0+26 +repage "$WORK/area.png" &&
-    [ "$(cuenta_color area.png 'rgb(238,232,213)')" -gt 20000 ]
+    [ "$(cuenta_color area.png 'rgb(238,232,213)')" -gt "${2:-20000}" ]
 }
-espera_arena() { espera "the map shown (see $WORK/$1)" _arena "$1"; }
+espera_arena() { espera "the map shown (see $WORK/$1)" _arena "$@"; }
 # "LEFT RIGHT TOP BOTTOM": where the sand of the map begins and ends on the
 # row 150 and on the column 120 of the picture $1 (the map area, below the
 # tool bar): the image's place and size on the screen.
@@ -367,29 +505,32 @@ _borde_arena() {
   convert "$WORK/$1" -crop "$2" +repage -fuzz 3% -fill white -opaque 'rgb(238,232,213)' -fill black +opaque white \
     txt:- | awk -F'[,: ]+' -v c="$3" -v d="$4" '/#FFFFFF/ { if (a == "") a = $c; b = $c } END { printf "%s %s ", a + d, b + d }'
 }
-# The tracks chooser (command 701 through external control, CLIENTE) over
-# the picture $2, then the path $1 typed into its name box and Return. The
-# client waits for the command, which waits for the chooser: it runs beside
-# the test.
+# The tracks chooser (command 701 through external control, CLIENTE), then
+# the path $1 typed into its name box and Return. The client waits for the
+# command, which waits for the chooser: it runs beside the test.
 abre_con_selector() {
   timeout "$(resto)" "$CLIENTE" init exec 701 >"$WORK/exec701" 2>&1 &
   PIDS="$PIDS $!"
-  espera_cambio selector.png "$2"
+  espera_colores selector.png "the tracks chooser" $SELECTOR
   toca 120 97
   xdotool type --window "$W" --delay 20 "$1"
   xdotool key --window "$W" Return
 }
 # The main page past the agreement, answering external control (CLIENTE),
-# as vacio.png; then the file $1 opened through external control, as
-# abierto.png once the window has changed.
+# as vacio.png; then the waypoint file $1 opened through external control:
+# its waypoints drawn (their red symbols and names), in abierto.png.
 abre_por_control() {
   # Return on the agreement; the main page answers the greeting.
   xdotool key --window "$W" Return
   espera "main page answering external control" _saluda_control
-  foto vacio.png
+  espera_principal vacio.png
   R=$(timeout "$(resto)" "$CLIENTE" init abre "$1" 2>&1)
   [ "$R" = "$(printf '0\n0')" ] || falla "init and open request: $R"
-  espera_cambio abierto.png "$WORK/vacio.png" 500
+  espera "the waypoints drawn (see $WORK/abierto.png)" _balizas_rojas abierto.png
+}
+_balizas_rojas() {
+  captura "$1" && convert "$WORK/$1" -crop 240x220+0+28 +repage "$WORK/mapa-$1" &&
+    [ "$(cuenta_color "mapa-$1" '#DE1C18' 12)" -gt 100 ]
 }
 _saluda_control() { [ "$(timeout 20 "$CLIENTE" init 2>/dev/null)" = 0 ] || { xdotool key --window "$W" Return; false; }; }
 # The waypoint list's "Save as" (command 407 through external control):
@@ -399,13 +540,14 @@ guarda_como() {
   timeout "$(resto)" "$CLIENTE" init exec 407 > "$WORK/exec" 2>&1 &
   PIDS="$PIDS $!"
   espera "the chooser (see $WORK/selector.png)" _selector_guardar
-  espera_quieta selector.png
+  espera "a name proposed in the chooser's name box (see $WORK/selector.png)" _nombre_propuesto
   toca 128 98
   xdotool key --window "$W" ctrl+a
   for i in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key --window "$W" BackSpace; done
   xdotool type --window "$W" --delay 20 "$1"
   xdotool key --window "$W" Return
 }
+_nombre_propuesto() { captura selector.png && [ "$(oscuros selector.png 130x12+62+91)" -gt 30 ]; }
 _selector_guardar() {
   captura selector.png && [ "$(convert "$WORK/selector.png" -crop 190x14+20+48 +repage -fuzz 20% -fill white +opaque '#003C8B' -fill black -opaque '#003C8B' -format '%[fx:int((1-mean)*w*h+0.5)]' info:)" -gt 1000 ]
 }

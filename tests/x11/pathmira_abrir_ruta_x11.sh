@@ -66,11 +66,11 @@ termina() {
 # File, Open..., the path $1 typed and Return.
 abre() {
   toca 204 12
-  espera_cambio barra.png "$WORK/vacio.png"
+  espera "the menu bar (see $WORK/barra.png)" _barra_menus barra.png
   toca 14 292
-  espera_cambio menu_archivo.png "$WORK/barra.png"
+  espera_colores menu_archivo.png "the File menu" $MENU_ARCHIVO
   toca 40 150
-  espera_cambio selector.png "$WORK/menu_archivo.png"
+  espera_colores selector.png "the file chooser" $SELECTOR
   toca 120 97
   xdotool type --window "$W" --delay 20 "$1"
   xdotool key --window "$W" Return
@@ -92,9 +92,10 @@ abre "$WORK/datos/orcas.rte"
 espera_area rte.png "$RUTA" "the route drawn fitted"
 lista_rutas
 espera_lista lista_rte.png 1
-# The pen held on the row: the list's popup; its first entry, "New route".
+# The pen held on the row: the list's popup (the icons of "New route",
+# "Open route", "Back to the previous view"); its first entry, "New route".
 xdotool mousemove --window "$W" 120 44 click 3
-espera_cambio popup.png "$WORK/lista_rte.png" 50
+espera_colores popup.png "the route list's pop-up" 44,32=#733CB4 44,59=#B47D39 44,174=#3944AC
 toca 70 33
 espera_lista nueva.png 2
 toca 120 300
@@ -104,7 +105,6 @@ termina
 # 2. An OziExplorer route: the reader's message, nothing opened.
 empieza
 abre "$WORK/datos/ozi.rte"
-espera_cambio mensaje.png "$WORK/selector.png" 500
 _caja() { captura "$1" && [ "$(convert "$WORK/$1" -crop 220x14+10+115 +repage -fuzz 20% -fill white +opaque '#003C8B' -fill black -opaque '#003C8B' -format '%[fx:int((1-mean)*w*h+0.5)]' info:)" -gt 1500 ]; }
 espera "the reader's message box (see $WORK/mensaje.png)" _caja mensaje.png
 xdotool key --window "$W" Return

@@ -72,11 +72,11 @@ arranca_xvfb
 empieza
 espera_area vacio.png "$VACIO" "an empty view"
 toca 204 12
-espera_cambio barra.png "$WORK/vacio.png"
+espera "the menu bar (see $WORK/barra.png)" _barra_menus barra.png
 toca 14 292
-espera_cambio menu_archivo.png "$WORK/barra.png"
+espera_colores menu_archivo.png "the File menu" $MENU_ARCHIVO
 toca 40 150
-espera_cambio selector.png "$WORK/menu_archivo.png"
+espera_colores selector.png "the file chooser" $SELECTOR
 toca 120 97
 xdotool type --window "$W" --delay 20 "$GPX"
 xdotool key --window "$W" Return
@@ -84,9 +84,12 @@ espera_area elegido.png "$GPX_VISTO" "the chosen GPX shown fitted with its waypo
 balizas | grep -q '|46$' || falla "waypoints in the document: $(balizas)"
 termina
 
-# 2. A missing file: its error; then a KML through external control.
-empieza "$WORK/datos dir/missing.gpx"
-espera_cambio error.png "$WORK/vacio.png" 2000
+# 2. A missing file: its error (a message box, which may come before the
+# main page is shown); then a KML through external control.
+rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+arranca "$WORK/datos dir/missing.gpx"
+xdotool key --window "$W" Down Return
+espera_caja error.png
 xdotool key --window "$W" Return
 espera_area sin_datos.png "$VACIO" "the error closed and nothing opened"
 balizas | grep -q '|0$' || falla "waypoints in the document: $(balizas)"

@@ -21,12 +21,19 @@ arranca_xvfb
 arranca "$WORK/w.gpx"
 acepta main.png
 
-# Waypoints, "Waypoint list".
+# The file read: its waypoints' green symbols on the map.
+_balizas() {
+  captura "$1" && convert "$WORK/$1" -crop 240x200+0+28 +repage "$WORK/mapa-$1" &&
+    [ "$(cuenta_color "mapa-$1" '#298D39' 6)" -gt 200 ]
+}
+espera "the waypoints drawn (see $WORK/leido.png)" _balizas leido.png
+
+# Waypoints (its menu: the icons of its first three entries), "Waypoint
+# list".
 muestra_barra bar.png
 toca 190 292
-espera_cambio waypoints.png "$WORK/bar.png"
+espera_colores waypoints.png "the Waypoints menu" $MENU_BALIZAS
 toca 170 199
-espera_cambio list.png "$WORK/waypoints.png"
 compara x11_waypoint_list_altitudes.png
 # The rows of 1085 and 1100, to a few pixels (the digits of "-9999" are
 # some hundred).

@@ -18,26 +18,31 @@ set -u
 AQUI=$(dirname "$0")
 . "$AQUI/comun_x11.sh"
 inicia_control calibracion 500 300 "$@"
+DORADAS=$DATOS/uiengine/pages
 arranca_xvfb
 
 mapa_arena uno
 
 arranca "$WORK/uno.map"
 acepta
-espera_arena mapa.png
-espera_quieta mapa.png
+# The whole map fitted to the view.
+espera_arena mapa.png 44000
 
-# The offset dialog: X and Y, the caret at the end of X's "0".
+# The offset dialog (its title bar over the map, the boxes X and Y), the
+# caret at the end of X's "0".
 R=$(timeout "$(resto)" "$CLIENTE" init exec 365 2>&1) || falla "control exec 365: $R"
-espera_cambio dialogo.png "$WORK/mapa.png" 2000
+espera_colores dialogo.png "the offset dialog" 30,108=#003C8B 120,134=#FFFFFF 120,160=#FFFFFF
 xdotool key --window "$W" BackSpace
 xdotool type --window "$W" "150.5"
 xdotool key --window "$W" Tab BackSpace
 xdotool type --window "$W" -- "-75.25"
-espera_cambio tecleado.png "$WORK/dialogo.png" 20
-# OK in the dialog's title bar (left of its close box).
+# The boxes read what was typed (their reviewed picture; the caret, which
+# may blink, is some 15 pixels).
+compara_parte x11_calibration_typed.png 97x52+44+121 30
+# OK in the dialog's title bar (left of its close box): the dialog closed
+# and the map drawn where it was (the offset is applied before).
 toca 180 109
-espera_cambio movido.png "$WORK/tecleado.png" 2000
+espera_colores movido.png "the map where the dialog was" 30,108=#EEE8D5 120,134=#EEE8D5 200,150=#EEE8D5
 # The view follows the moved map: the image keeps its place and its size
 # on the screen (the sand's edges, to a pixel).
 ANTES=$(bordes_arena mapa.png)
@@ -48,9 +53,10 @@ echo "$ANTES $DESPUES" | awk '{ for (i = 1; i <= 4; i++) if ($i - $(i + 4) > 1 |
 # Leaving, the map saved on the way.
 pide_cierre
 xdotool key --window "$W" Down Return
-espera_cambio pregunta.png "$WORK/exit.png" 2000
+# The map's question whether to save it (its title bar, its question mark).
+espera_colores pregunta.png "the question whether to save the map" 120,115=#003C8B 28,152=#2958CD
 xdotool key --window "$W" Return
-espera_cambio selector.png "$WORK/pregunta.png" 2000
+espera_colores selector.png "the chooser of the calibration file" $SELECTOR
 # The chooser's OK, in its title bar.
 toca 185 56
 espera_fin 150 0

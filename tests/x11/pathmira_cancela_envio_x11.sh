@@ -36,7 +36,13 @@ _saluda() { [ "$(timeout 20 "$CLIENTE" init 2>/dev/null)" = 0 ]; }
 espera "main page answering external control" _saluda
 R=$(timeout "$(resto)" "$CLIENTE" init abre "$WORK/cuarenta.gpx" 2>&1)
 [ "$R" = "$(printf '0\n0')" ] || falla "init and open request: $R"
-espera_cambio abierto.png "$WORK/main.png" 500
+# The 40 waypoints drawn: their red symbols along a line (some 1000
+# pixels).
+_cuarenta() {
+  captura abierto.png && convert "$WORK/abierto.png" -crop 240x220+0+28 +repage "$WORK/mapa-abierto.png" &&
+    [ "$(cuenta_color mapa-abierto.png '#DE1C18' 12)" -gt 800 ]
+}
+espera "the waypoints drawn (see $WORK/abierto.png)" _cuarenta
 alimenta "$DATOS/nmea/garmin-geko201.log" 0.05
 # Send waypoints: the client waits for the command, which waits for the
 # transfer dialog; it runs beside the test.

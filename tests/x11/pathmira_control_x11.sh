@@ -76,7 +76,9 @@ pide '0\n7\n0|2.50000000,41.50000000,100.0,Camp,,Waypoint\n0|ID!!|!!!|2.0|42.0|3
   init mueve_wpt Camp 3 42 5 cadena '5,0' 200 wpt 0 wptw 0 cadena '7,Camp' 100 cuenta_wpt
 
 # Maps opened by name are drawn: each its own colours (the first's sand,
-# the second's pale blue and its thick red line).
+# the second's pale blue and its thick red line), each map whole (the
+# first fitted to the view: a square of 216 pixels, its line across it;
+# the second, half as wide, over its middle).
 # _color NAME COLOUR PIXELS: more than PIXELS of COLOUR in a screenshot NAME.
 _color() {
   captura "$1" && N=$(cuenta_color "$1" "$2") && [ "${N:-0}" -gt "$3" ] ||
@@ -84,19 +86,16 @@ _color() {
 }
 foto sin_mapa.png
 pide '0\n0' init abre "$(interno uno.map)"
-espera "the first map drawn" _color uno.png 'rgb(238,232,213)' 20000
-espera_quieta uno.png
+espera "the first map drawn" _color uno.png 'rgb(238,232,213)' 44000
 cambia sin_mapa.png uno.png 20000
 pide '0\n0' init abrew "$(interno dos.map)"
-espera "the second map drawn" _color dos.png 'rgb(213,232,238)' 2000
-espera_quieta dos.png
+espera "the second map drawn" _color dos.png 'rgb(213,232,238)' 10500
 cambia uno.png dos.png 2000
 # The mouse wheel over the map zooms it in: the second map covers more of
 # the window (a step of 1.25 gives 1.56 times its area).
 AZUL_DOS=$(cuenta_color dos.png 'rgb(213,232,238)')
 xdotool mousemove --window "$W" 60 200 click 4
 espera "the map zoomed in" _color rueda.png 'rgb(213,232,238)' $((AZUL_DOS * 13 / 10))
-espera_quieta rueda.png
 cambia dos.png rueda.png 2000
 
 # Mobiles: the receiver, then two by GGAM sentences; NMEA moves the last.

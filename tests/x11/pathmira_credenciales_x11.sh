@@ -28,6 +28,13 @@ pixeles() { cuenta_color area.png "rgb($1)"; }
 _dialogo() { captura "$1" && [ "$(cuenta_color "$1" 'rgb(0,60,136)')" -gt 2000 ]; }
 _sin_dialogo() { captura "$1" && [ "$(cuenta_color "$1" 'rgb(0,60,136)')" -lt 100 ]; }
 _puerto() { [ -s "$WORK/$1" ]; }
+# The password box of the dialog in the picture $1 shows $2 stars (the
+# middle row of each star holds one dark pixel of its own shade; the
+# caret's black is not counted).
+_estrellas() {
+  captura "$1" && N=$(convert "$WORK/$1" -crop 176x1+31+208 +repage -fx 'r > 0.03 && r < 0.1' \
+    -format '%[fx:int(mean*w*h+0.5)]' info:) && [ "$N" -eq "$2" ] || { DETALLE="${N:-?} stars, see $WORK/$1"; false; }
+}
 
 mkdir -p "$WORK/teselas"
 python3 "$AQUI/servidor_teselas.py" "$WORK/puerto" "$WORK/teselas.log" "$USUARIO:$CLAVE" &
@@ -48,12 +55,12 @@ grep -q '^login ' "$WORK/teselas.log" && falla "a request passed before the logi
 xdotool type --window "$W" --delay 20 "$USUARIO"
 xdotool key --window "$W" Tab
 xdotool type --window "$W" --delay 20 "mala"
-espera_quieta tecleado_mal.png
+espera "the wrong password typed" _estrellas tecleado_mal.png 4
 xdotool key --window "$W" Return
 espera_linea '^refused ' "$WORK/teselas.log"
 espera "credential dialog asked again (see $WORK/dialogo_2.png)" _dialogo dialogo_2.png
 xdotool type --window "$W" --delay 20 "$CLAVE"
-espera_quieta tecleado.png
+espera "the password typed" _estrellas tecleado.png ${#CLAVE}
 xdotool key --window "$W" Return
 
 # The tile (0, 0) at zoom 3, dark blue (16, 20, 128), drawn once it came
@@ -74,16 +81,17 @@ grep -r -l -a -F -e "$CLAVE" "$KARTOVEL_REGISTRY" "$WORK/log" "$HOME" "$XDG_RUNT
 LOGIN=$(grep -c '^login ' "$WORK/teselas.log")
 
 # Cancel: the loaders' downloads fail without another dialog (the session
-# keeps the cancel), and no login page is drawn as a tile.
+# keeps the cancel): the map's grey under the download's error (a red
+# underline), and no login page is drawn as a tile.
 : > "$WORK/teselas.log"
 rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 arranca "$WORK/teselas/mundo.wgom"
 acepta
 espera "credential dialog (see $WORK/cancel.png)" _dialogo cancel.png
 xdotool key --window "$W" Escape
-espera "dialog closed (see $WORK/cancelado.png)" _sin_dialogo cancelado.png
 espera_linea '^401 /maps?file=hp&hl=en$' "$WORK/teselas.log"
-espera_quieta cancelado.png
+espera_area cancelado.png '[ "$(pixeles 156,153,156)" -gt 40000 ] && [ "$(pixeles 255,0,0)" -gt 300 ]' \
+  "the download's error on the map"
 _sin_dialogo cancelado.png || falla "asked again after the cancel (see $WORK/cancelado.png)"
 _area cancelado.png '[ "$(pixeles 16,20,128)" -lt 100 ]' || falla "a tile drawn after the cancel"
 grep -q '^login ' "$WORK/teselas.log" && falla "a request passed without a login"

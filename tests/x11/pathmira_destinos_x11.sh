@@ -48,55 +48,53 @@ _posicion() {
   captura "$1" && colores_mapa "$1" && [ "${ROJO:-0}" -gt 20 ] && [ "${NARANJA:-0}" -lt 50 ] ||
     { DETALLE="${ROJO:-?} red and ${NARANJA:-?} orange pixels, see $WORK/$1"; false; }
 }
-# Menu, "Navigation": the list settled in the picture navegacion_$1.png.
+# Menu, "Navigation": the list in the picture navegacion_$1.png.
 navegacion() {
-  foto "antes_$1.png"
   toca 226 12
-  espera_cambio "menu_$1.png" "$WORK/antes_$1.png" 768
+  espera_colores "menu_$1.png" "the menu grid" $REJILLA
   toca 78 137
-  espera_cambio "navegacion_$1.png" "$WORK/menu_$1.png" 768
+  espera_colores "navegacion_$1.png" "the Navigation list" $NAVEGACION
 }
 
 arranca_xvfb
 arranca
 acepta main.png
 alimenta "$WORK/parado.nmea" 0.3
-espera "the own position" _posicion posicion.png
-espera_quieta posicion.png 50
-_posicion posicion.png || falla "the own position gone, $DETALLE"
+# The own position, the map's streets round it (their grey outline).
+_posicion_calles() {
+  _posicion "$1" && C=$(cuenta_color "mapa_$1" 'rgb(144,144,144)' 3) && [ "$C" -gt 1000 ] ||
+    { DETALLE="${DETALLE:-} ${C:-?} street pixels"; false; }
+}
+espera "the own position on the map's streets" _posicion_calles posicion.png
 
 # The address: Menu, "Navigation", the address search (the first tile);
-# "G": the town alone, chosen from the list; "D", "R": the streets,
-# Drottninggatan; number 1.
+# Drottninggatan 1.
 navegacion direccion
 toca 50 60
-espera_cambio direccion.png "$WORK/navegacion_direccion.png" 768
-toca 104 240
-espera_cambio ciudad.png "$WORK/direccion.png"
-toca 60 55
-espera_cambio calle0.png "$WORK/ciudad.png"
-toca 58 240
-espera_cambio calle1.png "$WORK/calle0.png"
-toca 81 212
-espera_cambio calles.png "$WORK/calle1.png"
-toca 60 72
-espera_cambio numero.png "$WORK/calles.png"
-toca 58 130
-espera_cambio numero1.png "$WORK/numero.png"
-toca 68 298
+escribe_direccion 72 gatan
 espera "the route drawn" _con_ruta ruta.png
-espera_quieta ruta.png 100
 echo "route: $NARANJA orange pixels"
 
 # From where the vehicle stands, the other ways to a destination, each
 # route seen on a wider view: the view zoomed out six steps (to a scale
-# bar of 100 m); a new destination changes the route drawn.
-for i in 1 2 3 4 5 6; do
-  foto "cerca$i.png"
+# bar of 100 m); a new destination changes the route drawn. Each step is
+# awaited as its scale bar: 1.25 times shorter than the step before's for
+# the same distance, or longer for the next round distance (30 m, 30, 50,
+# 50, 75, 75, 100 m): from 57 pixels, 45, 59, 48, 58, 47 and 50 (to a
+# pixel).
+# The length of the scale bar (its black and white bar, at the map's
+# bottom right) in the picture $1.
+escala() { convert "$WORK/$1" -crop 90x8+150+228 +repage -fx 'r < 0.2 && g < 0.2 && b < 0.2' -trim -format '%w' info:; }
+_escala() {
+  captura "$1" && L=$(escala "$1") && [ "$L" -ge $(($2 - 1)) ] && [ "$L" -le $(($2 + 1)) ] ||
+    { DETALLE="a bar of ${L:-?} pixels, see $WORK/$1"; false; }
+}
+i=0
+for l in 45 59 48 58 47 50; do
+  i=$((i + 1))
   toca 38 12
-  espera_cambio "lejos$i.png" "$WORK/cerca$i.png"
+  espera "zoom step $i: a scale bar of $l pixels" _escala "lejos$i.png" "$l"
 done
-espera_quieta lejos6.png 100
 cp "$WORK/lejos6.png" "$WORK/a_direccion.png"
 # The route (orange) pixels of the map area of the picture $1 as a mask,
 # into ruta_$1.
@@ -126,10 +124,12 @@ otra_ruta() {
 # A point of interest: "Points of interest", the one category, the nearest
 # stop of the list (150 m east); the route to it.
 navegacion poi
+# (the category's row, its star, the page's grey ground at the bottom; the
+# stops, their stars down the list)
 toca 118 60
-espera_cambio categorias.png "$WORK/navegacion_poi.png" 768
+espera_colores categorias.png "the categories of points of interest" 14,40=#CD9510 120,274=#EEEEF6 14,80=#EEEEF6
 toca 100 40
-espera_cambio paradas.png "$WORK/categorias.png" 768
+espera_colores paradas.png "the nearest stops" 14,40=#CD9510 14,80=#F6F6EE 230,40=#414862
 toca 100 40
 otra_ruta a_parada.png a_direccion.png 100
 
@@ -137,24 +137,10 @@ otra_ruta a_parada.png a_direccion.png 100
 # Drottningtorget 1; then "Go home" routes there.
 navegacion casa
 toca 80 210
-espera_cambio direccion_casa.png "$WORK/navegacion_casa.png" 768
-toca 104 240
-espera_cambio ciudad_casa.png "$WORK/direccion_casa.png"
-toca 60 55
-espera_cambio calle0_casa.png "$WORK/ciudad_casa.png"
-toca 58 240
-espera_cambio calle1_casa.png "$WORK/calle0_casa.png"
-toca 81 212
-espera_cambio calles_casa.png "$WORK/calle1_casa.png"
-toca 60 88
-espera_cambio numero_casa.png "$WORK/calles_casa.png"
-toca 58 130
-espera_cambio numero1_casa.png "$WORK/numero_casa.png"
-toca 68 298
-espera_cambio casa_fijada.png "$WORK/numero1_casa.png" 768
+escribe_direccion 88 torget
 compara casa_fijada.png
 toca 47 77
-espera_cambio tras_casa.png "$WORK/casa_fijada.png" 768
+espera_principal tras_casa.png
 navegacion ir_casa
 toca 118 135
 otra_ruta a_casa.png tras_casa.png 300
@@ -163,7 +149,6 @@ otra_ruta a_casa.png tras_casa.png 300
 # (a reviewed picture); the address chosen: a route again, not the one home.
 navegacion historia
 toca 194 60
-espera_cambio historico.png "$WORK/navegacion_historia.png" 768
 compara historico.png
 toca 100 69
 otra_ruta otra_vez.png historico.png 300
@@ -172,20 +157,17 @@ otra_ruta otra_vez.png historico.png 300
 # "Pop-up on next tap" (the View list's last tile), then a tap on
 # the map: the map's pop-up menu in the bottom right corner (a reviewed
 # picture of that corner).
-foto antes_popup.png
 toca 226 12
-espera_cambio menu_popup.png "$WORK/antes_popup.png" 768
+espera_colores menu_popup.png "the menu grid" $REJILLA
 toca 196 62
-espera_cambio vista.png "$WORK/menu_popup.png" 768
+espera_colores vista.png "the View list" $VISTA_REJILLA
 toca 83 220
-espera_cambio sin_menu.png "$WORK/vista.png" 768
+espera_principal sin_menu.png
 toca 60 120
-espera_cambio popup.png "$WORK/sin_menu.png"
-convert "$WORK/popup.png" -crop 140x120+100+200 +repage "$WORK/esquina_popup.png"
-if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then cp "$WORK/esquina_popup.png" "$DORADAS/popup.png"; fi
-como esquina_popup.png "$DORADAS/popup.png" 300 || falla "no map pop-up like $DORADAS/popup.png, see $WORK/popup.png"
+compara_parte popup.png 140x120+100+200 300
+# Closed: the instruction row and the receiver panel where it was.
 xdotool key --window "$W" Escape
-espera_cambio sin_popup.png "$WORK/popup.png" 768
+espera_colores sin_popup.png "the map's pop-up closed" 150,262=#D5DAEE 200,296=#D5DAEE 160,310=#D5DAEE
 
 # A waypoint file opened as a user opens one: the tool bar's File menu,
 # "Open...", its path typed; its one waypoint, on Kungsportsavenyen some
@@ -201,15 +183,15 @@ FIN
 # picture BEFORE, "Open...", the path $WORK/FILE typed.
 abre_gpx() {
   toca 14 292
-  espera_cambio "archivo$3.png" "$WORK/$2" 768
+  espera_colores "archivo$3.png" "the File menu" $MENU_ARCHIVO
   toca 40 150
-  espera_cambio "selector$3.png" "$WORK/archivo$3.png" 768
+  espera_colores "selector$3.png" "the file chooser" $SELECTOR
   toca 120 97
   xdotool type --window "$W" --delay 20 "$WORK/$1"
   xdotool key --window "$W" Return
 }
 toca 204 12
-espera_cambio barra.png "$WORK/sin_popup.png" 768
+espera "the menu bar (see $WORK/barra.png)" _barra_menus barra.png
 abre_gpx destino.gpx barra.png ""
 # "N X Y": how many red pixels of the map area of the picture $1 the
 # picture $2 lacks, and the leftmost of them (the edge of the symbol).
@@ -238,13 +220,14 @@ _con_baliza baliza.png barra.png || falla "the waypoint gone from $WORK/baliza.p
 # before it: sin_menu_NAME.png).
 popup_en() {
   toca 226 12
-  espera_cambio "menu_$1.png" "$WORK/$1.png" 768
+  espera_colores "menu_$1.png" "the menu grid" $REJILLA
   toca 196 62
-  espera_cambio "vista_$1.png" "$WORK/menu_$1.png" 768
+  espera_colores "vista_$1.png" "the View list" $VISTA_REJILLA
   toca 83 220
-  espera_cambio "sin_menu_$1.png" "$WORK/vista_$1.png" 768
+  espera_principal "sin_menu_$1.png"
   toca $((BX + 4)) "$BY"
-  espera_cambio "popup_$1.png" "$WORK/sin_menu_$1.png"
+  # (its last entry's icon, "Go to this waypoint", over its white)
+  espera_colores "popup_$1.png" "the waypoint's pop-up" 113,305=#ACA939 117,303=#ACA539 200,296=#FFFFFF 160,310=#FFFFFF
 }
 popup_en baliza
 convert "$WORK/popup_baliza.png" -crop 136x140+104+180 +repage "$WORK/esquina_baliza.png"

@@ -29,7 +29,7 @@ espera_fin 100 255
 arranca
 xdotool key --window "$W" Return
 espera "main page after Return on the agreement" _responde
-espera_quieta main.png
+espera_principal main.png
 
 # Idle.
 ANTES=$(despertares)
@@ -39,9 +39,9 @@ DESPUES=$(despertares)
 
 # The close box over the menu grid.
 toca 226 12
-espera_cambio menu.png "$WORK/main.png" 768
+espera_colores menu.png "the menu grid" $REJILLA
 cierra
-espera_cambio pregunta.png "$WORK/menu.png" 768
+espera_foto pregunta.png "$PAGINAS/x11_exit.png" 768
 como pregunta.png "$WORK/main.png" 768 && falla "no question after the close box"
 xdotool key --window "$W" Down Return
 espera_fin 150 0

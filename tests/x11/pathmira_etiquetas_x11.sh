@@ -45,10 +45,9 @@ tinta = max(px, key=lambda p: d(p, arena))
 lejos = d(tinta, arena)
 print(sum(d(p, tinta) < 0.15 * lejos for p in px), sum(min(d(p, tinta), d(p, arena)) > 0.15 * lejos for p in px))'
 }
-_etiqueta() { _area waypoint.png && etiqueta && set -- $(cuenta) && [ "$1" -gt 30 ]; }
+# The whole name drawn: its ten letters' ink (some 75 pixels).
+_etiqueta() { _area waypoint.png && etiqueta && set -- $(cuenta) && [ "$1" -gt 60 ]; }
 espera "label shown (open: $R; see $WORK/waypoint.png)" _etiqueta
-espera_quieta waypoint.png
-_area waypoint.png && etiqueta || falla "no picture"
 set -- $(cuenta)
 TINTA=$1 MEDIOS=$2
 # Anti-aliased: besides the ink and the sand, pixels of colours between them.

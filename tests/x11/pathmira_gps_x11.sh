@@ -99,26 +99,28 @@ acepta main.png
 
 # The status page, its "Settings": the communications page.
 toca 14 304
-espera_cambio status.png "$WORK/main.png"
+espera_colores status.png "the receiver status page" $ESTADO
 toca 120 298
-espera_cambio options.png "$WORK/status.png"
+espera_colores options.png "the options window" $OPCIONES
 # The device typed under the port list, then "Use": a port of its own.
 toca 85 100
 xdotool type --window "$W" --delay 20 "$WORK/gps"
 toca 190 100
 espera "the device in the settings" grep -q "=\"$WORK/gps\"" "$KARTOVEL_REGISTRY"
-espera_quieta port.png
-# The protocol list, its "NMEA", and OK.
+# The protocol list, its "NMEA" (the baud rate box then holds a rate), and
+# OK: the status page again.
 toca 120 177
-espera_cambio protocols.png "$WORK/port.png"
+espera_colores protocols.png "the protocol list" $PROTOCOLOS
 toca 60 115
-espera_cambio nmea.png "$WORK/protocols.png"
+_baudios() { captura nmea.png && [ "$(oscuros nmea.png 50x12+40+213)" -gt 20 ]; }
+espera "NMEA chosen: a baud rate (see $WORK/nmea.png)" _baudios
 toca 177 38
-espera_cambio status2.png "$WORK/nmea.png"
+espera_colores status2.png "the status page again" $ESTADO 150,37=#EEEEF6
 
-# "Connect", the log written into the port, and "Close" back to the map.
+# "Connect" (the button then shows the connection under way), the log
+# written into the port, and "Close" back to the map.
 toca 35 298
-espera_cambio connecting.png "$WORK/status2.png"
+espera_colores connecting.png "the connection under way" 10,298=#FFFFFF 35,298=#FFFFFF
 ( while IFS= read -r l; do printf '%s\r\n' "$l"; sleep 0.35; done < "$DATOS/nmea/garmin-geko201.log"
   sleep 600 ) > "$WORK/feed" 2>"$WORK/feeder" &
 PIDS="$PIDS $!"
@@ -133,7 +135,6 @@ echo "map: $ROJOS red pixels (icon and track) over $ALTO rows, $NEGROS black"
 espera "points appended to $FICHERO" _anyadido
 cp "$FICHERO" "$WORK/second.trk"
 T2=$T
-espera_quieta map.png 200
 
 # A quick end, the last points saved, none of the earlier lost.
 pide_cierre

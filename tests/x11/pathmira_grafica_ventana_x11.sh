@@ -19,8 +19,11 @@ GPX=$DATOS/gpx/around-visnjan-with-car.gpx
 titulo_y() {
   convert "$WORK/$1" -crop 10x100+31+100 +repage -threshold 50% -negate -trim -format '%w %h' info: 2>/dev/null
 }
-# The graph window over the map: the ramp's colours on its curve.
-_grafica() { captura "$1" && [ "$(de_rampa "$1")" -gt 30 ]; }
+# The graph window over the map: the ramp's colours on its curve, the y
+# title written in the left margin.
+_grafica() {
+  captura "$1" && [ "$(de_rampa "$1")" -gt 30 ] && set -- $(titulo_y "$1") && [ "${2:-0}" -gt 10 ]
+}
 
 cat > "$KARTOVEL_REGISTRY" <<FIN
 [HKLM\\SOFTWARE\\Kartovel\\Campos]
@@ -35,19 +38,18 @@ R=$(timeout "$(resto)" "$CLIENTE" init exec 143 2>&1)
 PUNTO=$(en_traza main.png)
 [ -n "$PUNTO" ] || falla "no track on the map (see $WORK/main.png)"
 toca $PUNTO
-espera_cambio menu.png "$WORK/main.png" 500
-# The track's menu in the bottom-right corner: its graph item below the
-# separator.
+# The track's menu in the bottom-right corner (the icons of "Properties",
+# "Close the track" and "Graph"): its graph item below the separator.
+espera_colores menu.png "the track's menu" 140,112=#39AD7B 140,134=#9CAD39 143,223=#B43C5A
 toca 140 218
-espera "graph window with the ramp's colours (see $WORK/grafica.png)" _grafica grafica.png
-espera_quieta grafica.png
+espera "graph window with the ramp's colours and its y title (see $WORK/grafica.png)" _grafica grafica.png
 RAMPA=$(de_rampa grafica.png)
 set -- $(titulo_y grafica.png)
 [ "${2:-0}" -gt 30 ] && [ "${2:-0}" -gt $((3 * ${1:-99})) ] ||
   falla "the y title not upright: ${1:-?}x${2:-?} pixels (see $WORK/grafica.png)"
 # Its close box, then the program closed.
 toca 201 84
-espera_cambio cerrada.png "$WORK/grafica.png" 500
+espera_foto cerrada.png "$WORK/main.png" 500
 pide_cierre
 xdotool key --window "$W" Down Return
 espera_fin 150 0

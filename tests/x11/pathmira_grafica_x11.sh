@@ -22,21 +22,21 @@ GPX=$DATOS/gpx/around-visnjan-with-car.gpx
 
 # Pixels of the screenshot $1 within 8 % of the colour $2.
 pixeles() { cuenta_color "$1" "$2" 8; }
-# The graph panel (its yellow ground) is on the screen.
-_panel() { captura "$1" && [ "$(pixeles "$1" "#FFFF00")" -gt 3000 ]; }
-# The View button (top right, left of the menu button) until the panel
-# shows, at most 7 arrangements; then the settled picture $1.
+# The graph panel on the screen: its yellow ground and the track's
+# profile (brown) drawn on it.
+_panel() {
+  captura "$1" && [ "$(pixeles "$1" "#FFFF00")" -gt 3000 ] && [ "$(pixeles "$1" "#8B6139")" -gt 3000 ]
+}
+# From the main page, the View button (top right, left of the menu
+# button) round the arrangements to the track's graph panel: the menu bar,
+# the data panel, the graph panel, in the picture $1.
 hasta_panel() {
-  cp "$WORK/main.png" "$WORK/antes.png"
-  VECES=0
-  until _panel "$1"; do
-    VECES=$((VECES + 1))
-    [ "$VECES" -le 7 ] || falla "no graph panel after 7 arrangements (see $WORK/$1)"
-    toca 204 12
-    espera_cambio "$1" "$WORK/antes.png" 50
-    cp "$WORK/$1" "$WORK/antes.png"
-  done
-  espera_quieta "$1"
+  toca 204 12
+  espera "the menu bar (see $WORK/$1)" _barra_menus "$1"
+  toca 204 12
+  espera_colores "$1" "the data panel" $VISTA_DATOS
+  toca 204 12
+  espera "the graph panel (see $WORK/$1)" _panel "$1"
 }
 # A start with "Colorear" at $1, up to the graph panel in the picture $2;
 # RAMPA: the ramp's pixels there. The program is then closed.

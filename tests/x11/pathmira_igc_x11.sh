@@ -59,7 +59,7 @@ abre() {
   arranca
   acepta main.png
   espera_area vacio.png "$VACIO" "an empty view"
-  abre_con_selector "$1" "$WORK/vacio.png"
+  abre_con_selector "$1"
   espera_ajustado "$2"
   pide_cierre
   xdotool key --window "$W" Down Return

@@ -39,18 +39,19 @@ espera_area vacio.png "$VACIO" "an empty view"
 # the chooser: it runs beside the test.
 timeout "$(resto)" "$CLIENTE" init exec 701 >"$WORK/exec701" 2>&1 &
 PIDS="$PIDS $!"
-espera_cambio selector.png "$WORK/vacio.png"
-# The Format box's list, scrolled by its bar's lower arrow to its end, and
-# its last entry.
+espera_colores selector.png "the tracks chooser" $SELECTOR
+# The Format box's list over the file list, its bar's thumb at the top;
+# scrolled by the bar's lower arrow to its end (the thumb at the bottom),
+# and its last entry.
 toca 120 118
-espera_cambio formatos.png "$WORK/selector.png"
+espera_colores formatos.png "the Format box's list" 212,150=#838183 212,245=#EEEEEE
 xdotool mousemove --window "$W" 212 256 click --repeat 12 --delay 40 1
-espera_cambio formatos_fin.png "$WORK/formatos.png"
+espera_colores formatos_fin.png "the Format box's list at its end" 212,150=#EEEEEE 212,245=#838183
 toca 120 256
 compara x11_chooser_kml.png
-# The KML's row, then OK.
+# The KML's row chosen (highlighted), then OK.
 toca 60 156
-espera_cambio fila.png "$WORK/x11_chooser_kml.png"
+espera_colores fila.png "the KML's row chosen" 60,157=#0058CD 150,157=#0058CD
 toca 186 56
 espera_area kml.png "$VISTO" "the KML's placemarks shown"
 balizas | grep -q '|11$' || falla "waypoints in the document: $(balizas)"

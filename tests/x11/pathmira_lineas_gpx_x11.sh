@@ -23,7 +23,8 @@ abre_por_control "$WORK/lineas.kml"
 guarda_como "lineas.gpx"
 _guardado() { grep -q '</gpx>' "$WORK/lineas.gpx" 2>/dev/null; }
 espera "lineas.gpx written" _guardado
-espera_cambio guardado.png "$WORK/selector.png" 500
+# The chooser closed once the file is written: the map as it was.
+espera_foto guardado.png "$WORK/abierto.png" 500
 # The names as written, and as GPSBabel reads them (it trims the ends of a
 # name only).
 grep -q '<name>Upper hut&#10;water &#32;inside</name>' "$WORK/lineas.gpx" || falla "first name: $(grep '<name>' "$WORK/lineas.gpx")"

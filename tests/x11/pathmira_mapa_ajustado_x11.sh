@@ -95,10 +95,18 @@ _entero mapa.png || falla "the map not whole once drawn: $DETALLE"
 echo "drawn: $(dibujado mapa.png)"
 
 if [ "$CASO" = muestra ]; then
+  # Each zoom step (1.25) draws the map taller about the view's centre:
+  # its top some 15 rows higher than in the picture before, $2.
+  _acercado() {
+    captura "$1" || return 1
+    DETALLE="drawn: $(dibujado "$1"), before: $(dibujado "$2"), see $WORK/$1"
+    set -- $(dibujado "$1") $(dibujado "$2")
+    [ $# -eq 8 ] && [ "${4#+}" -le $(( ${8#+} - 10 )) ]
+  }
   toca 12 12
-  espera_cambio acercado.png "$WORK/mapa.png" 500
+  espera "the map zoomed in" _acercado acercado.png mapa.png
   toca 12 12
-  espera_cambio acercado2.png "$WORK/acercado.png" 500
+  espera "the map zoomed in again" _acercado acercado2.png acercado.png
   set -- $(dibujado acercado2.png)
   [ "$1" -eq 240 ] || falla "the map still inside the view zoomed in: $*, see $WORK/acercado2.png"
   R=$(timeout "$(resto)" "$CLIENTE" init exec 106 2>&1) || falla "control exec 106: $R"

@@ -16,11 +16,12 @@ AQUI=$(dirname "$0")
 inicia_control danados 300 240 "$@"
 arranca_xvfb
 
-# The program with a store and a file to open, past its agreement (P, W).
+# The program with a store and a file to open, Ok on its agreement (P,
+# W): the file's error may come before the main page is shown.
 abre() {
   rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
   arranca "$@"
-  acepta
+  xdotool key --window "$W" Down Return
 }
 # The program still runs and answers external control.
 responde() {
@@ -61,10 +62,10 @@ abre "$WORK/corto.jp2"
 espera_linea 'opj_stream_get_number_byte_left: Assertion'
 # The loading page gives way to the error of the failed read, which says
 # why; once it is closed the program answers.
-espera_cambio tras_aborto.png "$WORK/main.png" 2000
+espera_caja tras_aborto.png
 _partes_caja tras_aborto.png
 xdotool key --window "$W" Return
-espera_cambio cerrado_jp2.png "$WORK/tras_aborto.png" 2000
+espera_principal cerrado_jp2.png
 responde
 termina
 
@@ -85,7 +86,7 @@ abre "$WORK/bmp/roto.map"
 # A message box like the first one (its text is the reader's error).
 espera "the reader's error in a message box (see $WORK/error.png)" _caja_como error.png tras_aborto.png
 xdotool key --window "$W" Return
-espera_cambio cerrado_bmp.png "$WORK/error.png" 2000
+espera_principal cerrado_bmp.png
 responde
 termina
 echo ok

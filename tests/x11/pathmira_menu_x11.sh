@@ -64,7 +64,7 @@ espera_foto back.png "$WORK/main.png"
 
 # The receiver status page, then the log's sentences paced into the port.
 toca 14 304
-espera_cambio sky_before.png "$WORK/main.png"
+espera_colores sky_before.png "the receiver status page" $ESTADO
 ANTES=$(verde sky_before.png)
 DESPUES=""
 alimenta "$DATOS/nmea/nokia-ld-4w.log"
@@ -74,9 +74,10 @@ toca 196 298
 espera "main page after the status page" _sin_estado
 toca 226 12
 espera_foto menu_2.png "$WORK/x11_menu.png"
-# (its tiles' states now follow the receiver's data)
+# (its tiles' states now follow the receiver's data: the list is known by
+# its scroll bar, right of its tiles, where the top list has none)
 toca 40 62
-espera_cambio movingmap_3.png "$WORK/menu_2.png" 5000
+espera_colores movingmap_3.png "the Moving map list" 231,28=#182039 231,150=#414862 231,312=#182039 14,88=#183862
 pide_cierre
 xdotool key --window "$W" Down Return
 espera_fin 150 0

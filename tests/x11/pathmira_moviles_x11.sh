@@ -32,10 +32,18 @@ cliente() {
     case $r in 0 | 7) ;; *) falla "control $*: $(echo $R)" ;; esac
   done
 }
+# Red of the arrows in the box $2 (WxH+X+Y) of the picture $1.
+rojo_en() {
+  convert "$WORK/$1" -crop "$2" +repage "$WORK/caja-$1" && cuenta_color "caja-$1" 'rgb(230,0,0)' 5
+}
+# The picture $1 with an arrow (red) in the box $2.
+_flecha_en() {
+  captura "$1" && N=$(rojo_en "$1" "$2") && [ "$N" -gt 30 ] || { DETALLE="red ${N:-?}, see $WORK/$1"; false; }
+}
 cliente punto 2.497 41.497 120 Boat note 1.5 3
-espera_cambio boat0.png "$WORK/mapa.png" 200
+espera "Boat's arrow south-west of the centre" _flecha_en boat0.png 20x20+93+154
 cliente punto 2.51 41.51 130 Ship w 1 4
-espera_cambio moviles.png "$WORK/boat0.png" 200
+espera "Ship's arrow north-east of the centre" _flecha_en moviles.png 20x20+163+84
 
 # Yellow pixels of the picture $1 (the highlighted label) in all and in the
 # box below the map's centre (the map area's centre is 120, 146).
@@ -54,39 +62,42 @@ espera_seleccion() { espera "the selected mobile's label at the centre" _selecci
 # The mobile list; the pen held on Ship's row (the right button) gives the
 # row's commands; "Select this mobile" is the first; the title's close box
 # closes the list.
+# The list: its title bar, Ship's name on its second row.
+_lista() { _foto_colores "$1" 120,57=#003C8B && [ "$(oscuros "$1" 30x10+22+116)" -gt 30 ]; }
+# The row's commands: the row highlighted, the pop-up's entries over the
+# list.
+_comandas() { _foto_colores "$1" 30,118=#0058CD 150,118=#0058CD && [ "$(oscuros "$1" 100x36+50+125)" -gt 200 ]; }
 cliente exec 247
-espera_cambio lista.png "$WORK/moviles.png" 2000
+espera "the mobile list (see $WORK/lista.png)" _lista lista.png
 xdotool mousemove --window "$W" 45 121 click 3
-espera_cambio comandas.png "$WORK/lista.png" 200
+espera "the row's commands (see $WORK/comandas.png)" _comandas comandas.png
+# The pop-up closed: the row's highlight whole where it covered it.
 toca 100 130
-espera_cambio elegido.png "$WORK/comandas.png" 200
+espera_colores elegido.png "the pop-up closed over the highlighted row" 30,118=#0058CD 100,125=#0058CD 150,118=#0058CD
 toca 205 58
-espera_seleccion seleccion.png
-espera_quieta seleccion.png
 
 # Boat moves 370 m north-north-east, one fix (the selection above took
 # more than the 0.75 s under which the fix filter would hold it as a jump):
 # its arrow (red) stands at its new place and has left the old one; Ship
 # stays selected and followed.
-# Red of the arrows in the box $2 (WxH+X+Y) of the picture $1.
-rojo_en() {
-  convert "$WORK/$1" -crop "$2" +repage "$WORK/caja-$1" && cuenta_color "caja-$1" 'rgb(230,0,0)' 5
-}
 _boat_movido() {
   captura "$1" && NUEVO=$(rojo_en "$1" "$BOAT_NUEVO") && VIEJO=$(rojo_en "$1" "$BOAT_VIEJO") &&
     [ "$NUEVO" -gt 30 ] && [ "$VIEJO" -lt 10 ] ||
     { DETALLE="red ${NUEVO:-?} at the new place, ${VIEJO:-?} at the old; see $WORK/$1"; false; }
 }
 BOAT_VIEJO=24x24+43+213 BOAT_NUEVO=24x24+53+193
-[ "$(rojo_en seleccion.png "$BOAT_VIEJO")" -gt 30 ] && [ "$(rojo_en seleccion.png "$BOAT_NUEVO")" -lt 10 ] ||
-  falla "Boat's arrow not where it was put (see $WORK/seleccion.png)"
+# The map following Ship: its label highlighted below the centre, Boat's
+# arrow where the followed map puts it.
+_siguiendo() { _seleccion "$1" && _flecha_en "$1" "$BOAT_VIEJO"; }
+espera "the selected mobile's label at the centre, Boat's arrow south-west" _siguiendo seleccion.png
+[ "$(rojo_en seleccion.png "$BOAT_NUEVO")" -lt 10 ] || falla "Boat's arrow not where it was put (see $WORK/seleccion.png)"
 cliente punto 2.499 41.5 120 Boat note 1.5 3
 espera "Boat's arrow at its new place" _boat_movido boat.png
-espera_quieta boat.png
 espera_seleccion boat.png
-# The zoom-in button: another scale, the same selection.
+# The zoom-in button: another scale (Boat's arrow 1.25 times as far from
+# the centre, south-west), the same selection.
 toca 12 12
-espera_cambio zoom.png "$WORK/boat.png" 2000
+espera "Boat's arrow at the zoomed scale" _flecha_en zoom.png 16x16+35+208
 espera_seleccion zoom.png
 
 kill "$P" 2>/dev/null

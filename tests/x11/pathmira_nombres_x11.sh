@@ -27,7 +27,8 @@ abre_por_control "$WORK/nombres.gpx"
 guarda_como "propio.wpt"
 _guardado() { grep -q '^W  ' "$WORK/propio.wpt" 2>/dev/null && [ "$(grep -c '^W  ' "$WORK/propio.wpt")" -eq 2 ]; }
 espera "propio.wpt written" _guardado
-espera_cambio guardado.png "$WORK/selector.png" 500
+# The chooser closed once the file is written: the map as it was.
+espera_foto guardado.png "$WORK/abierto.png" 500
 # The records: ";" as ",", the Cyrillic name in the kept form, y diaeresis
 # as the byte 0xFF, CR LF line ends.
 python3 - "$WORK/propio.wpt" <<'PY' || falla "propio.wpt: $(od -c "$WORK/propio.wpt" | head -20)"

@@ -23,7 +23,9 @@ traza() {
   convert "$WORK/area.png" -fuzz 6% -fill black +opaque "$OLIVA" -fill white -opaque "$OLIVA" \
     -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d +
 }
-_trazada() { _area "$1" && [ "$(cuenta_color area.png "$OLIVA" 6)" -gt 300 ]; }
+# The file drawn: its tracks and its waypoints' symbols (green), which
+# are drawn over them.
+_trazada() { _area "$1" && [ "$(cuenta_color area.png "$OLIVA" 6)" -gt 300 ] && [ "$(cuenta_color area.png "#298D39" 6)" -gt 200 ]; }
 # A drag of the pen from ($1, $2) by ($3, $4) pixels, in steps as a hand
 # gives them.
 arrastra() {
@@ -45,8 +47,6 @@ arranca_xvfb
 arranca "$GPX"
 acepta main.png
 espera "the track drawn (see $WORK/antes.png)" _trazada antes.png
-espera_quieta antes.png
-_area antes.png
 ANTES=$(traza)
 set -- $ANTES
 [ "$1" -gt 60 ] && [ "$3" -gt 45 ] && [ "$4" -gt 35 ] || falla "the track is not fitted with room to move: $ANTES"
@@ -54,7 +54,6 @@ set -- $ANTES
 # 1. A drag right and down: the track moves with it.
 arrastra 120 130 40 30
 espera "the track moved by (40, 30) (see $WORK/movida.png; before: $ANTES)" _movida movida.png 40 30
-espera_quieta movida.png
 
 # 2. The drag back: the first picture again.
 arrastra 160 160 -40 -30

@@ -50,25 +50,19 @@ alimenta "$DATOS/nmea/garmin-geko201.log" 0.05
 
 # The status page, its "Settings": the communications page.
 toca 14 304
-espera_cambio status.png "$WORK/main.png"
+espera_colores status.png "the receiver status page" $ESTADO
 toca 120 298
-# The options window's title bar (dark blue) over the status page: the
-# pressed button alone changes the picture first.
-_opciones() {
-  captura "$1" && [ "$(convert "$WORK/$1" -format '%[fx:p{150,37}.b > 0.4 && p{150,37}.r < 0.2]' info:)" = 1 ]
-}
-espera "the options window" _opciones options.png
-espera_quieta options.png
+espera_colores options.png "the options window" $OPCIONES
 
 # The protocol list: whole above the tabs (the strip under the page is as
 # it was), scrolled to its end by its bar's lower arrow; the last row.
 toca 120 177
-espera_cambio list.png "$WORK/options.png"
+espera_colores list.png "the protocol list" $PROTOCOLOS
 convert "$WORK/options.png" -crop 240x20+0+268 +repage "$WORK/tabs.png"
 convert "$WORK/list.png" -crop 240x20+0+268 +repage "$WORK/tabs_list.png"
 como tabs_list.png "$WORK/tabs.png" || falla "the list runs over the tabs ($DIF pixels differ)"
 xdotool mousemove --window "$W" 195 160 click --repeat 20 --delay 60 1
-espera_quieta list_end.png
+espera_colores list_end.png "the protocol list at its end" $PROTOCOLOS $ABAJO
 toca 60 160
 espera "the last protocol chosen" _protocolo_es "Kenwood nmea"
 
@@ -81,12 +75,12 @@ _version_nmea() {
 
 # NMEA again, and the test: the version read from the port.
 toca 120 177
-espera_cambio list_2.png "$WORK/options.png"
+espera_colores list_2.png "the protocol list" $PROTOCOLOS
 xdotool mousemove --window "$W" 195 54 click --repeat 20 --delay 60 1
-espera_quieta list_top.png
+espera_colores list_top.png "the protocol list at its top" $PROTOCOLOS $ARRIBA
 toca 60 115
 espera "NMEA chosen again" _protocolo_es "NMEA"
-espera_quieta nmea.png
+espera_colores nmea.png "the list closed" $OPCIONES
 toca 160 217
 # The dialog's second line reads the version: "Connecting to the device…"
 # before it differs from the reviewed picture in fewer pixels than compara
@@ -98,9 +92,9 @@ espera_foto closed.png "$WORK/nmea.png" 768
 
 # Auto-Detect, and the test: the status says whole why no NMEA is found.
 toca 120 177
-espera_cambio list_3.png "$WORK/nmea.png"
+espera_colores list_3.png "the protocol list" $PROTOCOLOS
 xdotool mousemove --window "$W" 195 54 click --repeat 20 --delay 60 1
-espera_quieta list_top_2.png
+espera_colores list_top_2.png "the protocol list at its top" $PROTOCOLOS $ARRIBA
 toca 60 55
 espera "Auto-Detect chosen" _protocolo_es "Auto-Detect"
 toca 160 217

@@ -43,17 +43,16 @@ else
   CABECERAS="movingmap:245,60 gps:321,60 view:397,60 navigation:473,60"
   arranca_ancho "$WORK/w.gpx"
   xdotool key --window "$W" Down Return
-  espera_cambio main.png "$WORK/license.png" 768
+  espera_colores main.png "the main page" $PRINCIPAL_ANCHO
 fi
 # The waypoint file named on the command line is read behind a progress
-# dialog (light grey over most of the window), which a loaded machine
-# shows long enough to be taken for the main page: the main page is the
-# picture once the dialog has gone.
+# dialog, which a loaded machine shows long enough to be taken for the
+# main page: the main page is the picture with the file's waypoints drawn
+# (a green symbol, the names in red).
 _cargado() {
-  captura main.png && [ "$(cuenta_color main.png '#EEEEF6' 2)" -lt "$(identify -format '%[fx:w*h/2]' "$WORK/main.png")" ]
+  captura main.png && [ "$(cuenta_color main.png '#298D39' 6)" -gt 80 ] && [ "$(cuenta_color main.png '#FF0000' 6)" -gt 150 ]
 }
 espera "the waypoint file read (see $WORK/main.png)" _cargado
-espera_quieta main.png
 
 # The grid, each heading's page and back by Escape.
 toca $MENU
@@ -77,13 +76,13 @@ espera_foto back.png "$WORK/main.png" 768
 if [ "$FORMA" = 240x320 ]; then
   # Waypoints, "Waypoint list", the second row's pop-up, "Properties".
   toca 204 12
-  espera_cambio bar.png "$WORK/main.png"
+  espera "the menu bar (see $WORK/bar.png)" _barra_menus bar.png
   toca 190 292
-  espera_cambio waypoints.png "$WORK/bar.png"
+  espera_colores waypoints.png "the Waypoints menu" $MENU_BALIZAS
   toca 170 199
-  espera_cambio list.png "$WORK/waypoints.png"
+  espera_colores list.png "the waypoint list" $LISTA_BALIZAS
   toca 120 80
-  espera_cambio popup.png "$WORK/list.png"
+  espera_colores popup.png "the row's pop-up" $POPUP_BALIZA
   toca 100 124
   compara x11_waypoint_dialog.png
   xdotool key --window "$W" Escape
@@ -91,15 +90,14 @@ if [ "$FORMA" = 240x320 ]; then
   # Cancel: the main page again (its menu bar still shown, the waypoint
   # selected).
   toca 120 300
-  espera_cambio back_2.png "$WORK/list_2.png" 768
+  espera "the main page with its menu bar (see $WORK/back_2.png)" _barra_menus back_2.png
 fi
 
 if [ "$FORMA" = 240x320 ]; then
   pide_cierre
 else
-  foto before_exit.png
   python3 "$AQUI/cierra_ventana.py" "$W" || falla "no close request"
-  espera_cambio exit.png "$WORK/before_exit.png" 768
+  espera_colores exit.png "the question whether to leave" $SALIDA_ANCHO
 fi
 xdotool key --window "$W" Down Return
 espera_fin 150 0

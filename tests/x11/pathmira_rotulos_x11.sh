@@ -60,21 +60,6 @@ printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/abierto.tmp" && mv "%s/abierto.tmp
 chmod +x "$WORK/bin/xdg-open"
 export PATH="$WORK/bin:$PATH"
 
-# Screenshots until the part $2 (WxH+X+Y) of one equals the reviewed
-# picture $1 (KARTOVEL_REGENERA_DORADAS writes it once the window has
-# settled); at most $3 pixels (40) differ.
-_parte_como() {
-  captura "todo-$1" && convert "$WORK/todo-$1" -crop "$2" +repage "png24:$WORK/$1" && como "$1" "$DORADAS/$1" "$3" ||
-    { DETALLE="${DIF:-?} pixels differ, see $WORK/$1"; false; }
-}
-compara_parte() {
-  if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then
-    espera_quieta "todo-$1"
-    convert "$WORK/todo-$1" -crop "$2" +repage "png24:$DORADAS/$1"
-  fi
-  espera "part $2 like $DORADAS/$1" _parte_como "$1" "$2" "${3:-40}"
-}
-
 # The program with the file $1 up to its agreement page, which is
 # accepted.
 inicia() {
@@ -83,46 +68,59 @@ inicia() {
 }
 
 arranca_xvfb
+# The view button, the one of a view without the receiver panel (at
+# 800x480 those have their buttons at the window's right edge), the menu
+# bar's entries; the main page (its receiver panel), the menu bar, the map
+# alone and the data full screen; the Options menu (the icons of
+# "Options", "Night vision", "Zoom to all"); the first tab shown in the
+# options sheet's strip not chosen (darker).
 if [ "$FORMA" = 240x320 ]; then
-  VISTA="204 12"; MOVIL="36 309"; AYUDA="141 309"; OPCIONES="98 309"
+  VISTA="204 12"; VISTA_SIN="204 12"; MOVIL="36 309"; AYUDA="141 309"; OPCIONES="98 309"
+  PRINC="$PRINCIPAL 3,300=#414862 5,225=#FFFFFF"
+  SOLO=$VISTA_MAPA TODA=$VISTA_DATOS_TODA
+  MENU_OPCIONES='86,219=#5238AC 86,267=#B43C4A 86,285=#AC3852'
+  OTRA_PESTANYA='30,274=#D5D2D5 30,287=#D5D2D5'
 else
-  VISTA="664 12"; MOVIL="260 467"; AYUDA="364 467"; OPCIONES="321 467"
+  VISTA="664 12"; VISTA_SIN="761 12"; MOVIL="260 467"; AYUDA="364 467"; OPCIONES="321 467"
+  PRINC="$PRINCIPAL_ANCHO 750,200=#D5DAEE 100,465=#FFFFFF"
+  BARRA=$BARRA_ANCHO
+  SOLO='750,200=#FFFFFF 5,437=#FFFFFF 5,30=#FFFFFF 100,465=#FFFFFF'
+  TODA='5,30=#E6E6E6 5,180=#E6E6E6 750,200=#FFFFFF'
+  MENU_OPCIONES='306,377=#5238AC 306,426=#B43C4A 306,443=#AC3852'
+  OTRA_PESTANYA='310,354=#D5D2D5 310,367=#D5D2D5'
 fi
 inicia "$KMZ_DIR/sample.kmz"
 
 # The KMZ refused, the file named with "/".
 compara "x11_kmz_$FORMA.png"
 xdotool key --window "$W" Return
-espera_cambio main.png "$DORADAS/x11_kmz_$FORMA.png" 768
-# (on a loaded machine the message may come over the agreement page,
-# which then is answered after it)
-if como main.png "$PAGINAS/license.png" 768 || { [ "$FORMA" = 800x480 ] && _acuerdo_ancho; }; then
-  cp "$WORK/main.png" "$WORK/license_2.png"
+# The main page, or (on a loaded machine the message may come over the
+# agreement page) the agreement, which then is answered.
+_acuerdo() {
+  if [ "$FORMA" = 240x320 ]; then captura license.png && como license.png "$PAGINAS/license.png" 768; else _acuerdo_ancho; fi
+}
+_principal_o_acuerdo() { _foto_colores main.png $PRINC || _acuerdo; }
+espera "the main page or the agreement (see $WORK/main.png)" _principal_o_acuerdo
+if ! en_colores main.png $PRINC; then
   xdotool key --window "$W" Down Return
-  espera_cambio main.png "$WORK/license_2.png" 768
+  espera_colores main.png "the main page" $PRINC
 fi
 
 # The map with the menu bar, then the data-field strip.
 toca $VISTA
-espera_cambio bar.png "$WORK/main.png"
+espera_colores bar.png "the menu bar" $BARRA
 toca $VISTA
 compara "x11_strip_$FORMA.png"
-# The views go round (the data fields alone, the map alone, the map with
-# the menu bar): the button until the menu bar is back.
-cp "$WORK/x11_strip_$FORMA.png" "$WORK/vista_0.png"
-i=0
-until como "vista_$i.png" "$WORK/bar.png" 768; do
-  [ "$i" -lt 8 ] || falla "the view button did not bring the menu bar back"
-  # (at 800x480 a view without the receiver panel has its buttons at the
-  # window's right edge)
-  if [ "$FORMA" = 800x480 ] && [ "$(convert "$WORK/vista_$i.png" -format '%[fx:p{750,200}.b > 0.99]' info:)" = 1 ]; then
-    toca 761 12
-  else
-    toca $VISTA
-  fi
-  espera_cambio "vista_$((i + 1)).png" "$WORK/vista_$i.png"
-  i=$((i + 1))
-done
+# The views go round (the map alone, the data fields full screen, the map
+# with the receiver panel) to the menu bar again.
+toca $VISTA
+espera_colores vista_1.png "the map alone" $SOLO
+toca $VISTA_SIN
+espera_colores vista_2.png "the data full screen" $TODA
+toca $VISTA_SIN
+espera_colores vista_3.png "the main page" $PRINC
+toca $VISTA
+espera_foto vista_4.png "$WORK/bar.png" 768
 
 # Moving map: the centring modes; Help: "Help", which opens the page.
 toca $MOVIL
@@ -138,7 +136,7 @@ espera_foto bar_4.png "$WORK/bar.png"
 
 # Options, "Options": the sheet; each tab in turn.
 toca $OPCIONES
-espera_cambio options_menu.png "$WORK/bar.png"
+espera_colores options_menu.png "the Options menu" $MENU_OPCIONES
 if [ "$FORMA" = 240x320 ]; then
   toca 115 220
   FLECHA="203 281"; PRIMERA="45 281"; TIRA=186x22+27+270
@@ -147,12 +145,12 @@ else
   FLECHA="482 361"; PRIMERA="325 361"; TIRA=186x22+307+350
 fi
 compara_parte "x11_tabs_${FORMA}_0.png" "$TIRA"
-foto pagina_0.png
+# The strip's arrow: the next tab first in the strip, not chosen; a tap
+# on it chooses it (the strip's reviewed picture).
 for k in 1 2 3 4 5 6 7; do
   toca $FLECHA
-  espera_cambio "flecha_$k.png" "$WORK/pagina_$((k - 1)).png"
+  espera_colores "flecha_$k.png" "the strip moved on by a tab" $OTRA_PESTANYA
   toca $PRIMERA
-  espera_cambio "pagina_$k.png" "$WORK/flecha_$k.png"
   compara_parte "x11_tabs_${FORMA}_$k.png" "$TIRA"
   if [ "$k" = 5 ]; then compara "x11_folders_$FORMA.png"; fi
 done
@@ -160,14 +158,14 @@ xdotool key --window "$W" Escape
 espera_foto bar_5.png "$WORK/bar.png" 768
 grep -q '^"Maps2"="\\\\nowhere\\\\maps"' "$KARTOVEL_REGISTRY" || falla "the store's map folder changed"
 
-pide_cierre_o_cierra() {
-  foto before_exit.png
+if [ "$FORMA" = 240x320 ]; then
+  pide_cierre
+else
   python3 "$AQUI/cierra_ventana.py" "$W" || falla "no close request"
-  espera_cambio exit.png "$WORK/before_exit.png" 768
-  xdotool key --window "$W" Down Return
-  espera_fin 150 0
-}
-pide_cierre_o_cierra
+  espera_colores exit.png "the question whether to leave" $SALIDA_ANCHO
+fi
+xdotool key --window "$W" Down Return
+espera_fin 150 0
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 
 # An own IGC file changed after it was signed: the log names it with "/".

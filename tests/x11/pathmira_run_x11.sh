@@ -65,12 +65,13 @@ compara x11_main.png
 # before the next click.
 toca 204 12
 compara x11_toolbar.png
-ANTERIOR=x11_toolbar.png
-for k in 1 2 3 4; do
-  toca 204 12
-  espera_cambio "arrangement$k.png" "$WORK/$ANTERIOR"
-  ANTERIOR=arrangement$k.png
-done
+toca 204 12
+espera_colores arrangement1.png "the data panel" $VISTA_DATOS
+toca 204 12
+espera_colores arrangement2.png "the map alone" $VISTA_MAPA
+toca 204 12
+espera_colores arrangement3.png "the data full screen" $VISTA_DATOS_TODA
+toca 204 12
 espera_foto before.png "$WORK/x11_main.png"
 
 # The receiver: fixes paced into the port move the map and fill the

@@ -71,40 +71,31 @@ arranca_xvfb
 arranca
 acepta main.png
 alimenta "$WORK/salida.nmea" 0.3
+# The own position on the map round it, like its reviewed picture.
 espera "the own position" _posicion posicion.png
-espera_quieta posicion.png 50
-_posicion posicion.png || falla "the own position gone, $DETALLE"
-# The map's roads round the own position: the secondary roads' fill and
-# the streets' outline, where the reviewed picture has them.
-colores_mapa posicion.png
+if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then
+  espera_quieta posicion.png 50
+  colores_mapa posicion.png
+  cp "$WORK/mapa_posicion.png" "$DORADAS/mapa.png"
+fi
+_mapa_revisado() {
+  _posicion "$1" && como "mapa_$1" "$DORADAS/mapa.png" 300 || { DETALLE="${DIF:-?} pixels differ, see $WORK/$1"; false; }
+}
+espera "the map round the own position like $DORADAS/mapa.png" _mapa_revisado posicion.png
+# The map's roads there: the secondary roads' fill and the streets'
+# outline.
 SECUNDARIAS=$(cuenta_color mapa_posicion.png 'rgb(247,250,191)' 3)
 CALLES=$(cuenta_color mapa_posicion.png 'rgb(144,144,144)' 3)
 [ "$SECUNDARIAS" -gt 1000 ] && [ "$CALLES" -gt 300 ] ||
   falla "no roads on the map: $SECUNDARIAS secondary road and $CALLES street pixels, see $WORK/posicion.png"
-if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then cp "$WORK/mapa_posicion.png" "$DORADAS/mapa.png"; fi
-como mapa_posicion.png "$DORADAS/mapa.png" 300 || falla "the map unlike $DORADAS/mapa.png: $DIF pixels differ"
 
-# Menu, "Navigation", the address search (the first tile).
+# Menu, "Navigation", the address search (the first tile): Drottninggatan 1.
 toca 226 12
-espera_cambio menu.png "$WORK/posicion.png" 768
+espera_colores menu.png "the menu grid" $REJILLA
 toca 78 137
-espera_cambio navegacion.png "$WORK/menu.png" 768
+espera_colores navegacion.png "the Navigation list" $NAVEGACION
 toca 50 60
-espera_cambio direccion.png "$WORK/navegacion.png" 768
-# "G": the town alone, chosen from the list; "D", "R": the streets.
-toca 104 240
-espera_cambio ciudad.png "$WORK/direccion.png"
-toca 60 55
-espera_cambio calle0.png "$WORK/ciudad.png"
-toca 58 240
-espera_cambio calle1.png "$WORK/calle0.png"
-toca 81 212
-espera_cambio calles.png "$WORK/calle1.png"
-toca 60 72
-espera_cambio numero.png "$WORK/calles.png"
-toca 58 130
-espera_cambio numero1.png "$WORK/numero.png"
-toca 68 298
+escribe_direccion 72 gatan
 # The route from the own position, drawn.
 espera "the route drawn" _con_ruta ruta.png
 echo "route: $NARANJA orange pixels"
@@ -133,7 +124,6 @@ espera "the prompt of the fourth turn" oye "$SONIDOS" TurnRight.wav then.wav Bea
 # instruction (a reviewed picture).
 espera "the vehicle stopped off the road" test -e "$WORK/parado"
 espera "the route calculated again" _con_ruta nueva.png
-espera_quieta nueva.png 100
 instruccion_revisada nueva.png maniobra5.png
 echo "new route: $NARANJA orange pixels"
 

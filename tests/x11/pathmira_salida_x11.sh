@@ -17,15 +17,12 @@
 #  - SIGINT (Ctrl-C) over the open menu grid, SIGHUP over the agreement,
 #    and SIGHUP over the message naming a missing file (its path with '/',
 #    reviewed picture), end the program with 0 at once.
-# Usage: pathmira_salida_x11.sh <pathmira> <tests/data>
+# Usage: pathmira_salida_x11.sh <pathmira> <control client> <tests/data>
 set -u
-PROGRAMA=$1
-DATOS=$2
 AQUI=$(dirname "$0")
-DORADAS=$DATOS/uiengine/pages
 . "$AQUI/comun_x11.sh"
-KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
-prepara 500
+inicia_control salida 500 400 "$@"
+DORADAS=$DATOS/uiengine/pages
 RUNTIME=$XDG_RUNTIME_DIR
 arranca_xvfb
 
@@ -36,23 +33,25 @@ acepta main.png
 [ -S "/tmp/kartovel-$(id -u)/VANTOQUIVETMAINW.window" ] || falla "no class socket under /tmp"
 # Options, "Communication settings", and OK.
 toca 204 12
-espera_cambio barra.png "$WORK/main.png"
+espera "the menu bar (see $WORK/barra.png)" _barra_menus barra.png
+# (the Options menu: the icons of "Options", "Night vision", "Zoom to all")
 toca 98 310
-espera_cambio opciones.png "$WORK/barra.png"
+espera_colores opciones.png "the Options menu" 86,219=#5238AC 86,267=#B43C4A 86,285=#AC3852
 toca 150 241
 compara x11_comm_settings.png
 toca 175 37
 espera_foto barra2.png "$WORK/barra.png"
-# Tracks, "Track list", and Cancel.
+# Tracks (its menu: the icons of "Open track", "Track list"), "Track
+# list", and Cancel.
 toca 84 292
-espera_cambio tracks.png "$WORK/barra2.png"
+espera_colores tracks.png "the Tracks menu" 84,149=#AC9539 84,169=#397DAC
 toca 115 170
 compara x11_track_list.png
 toca 80 295
 espera_foto barra3.png "$WORK/barra.png"
 # File, "Exit", Ok.
 toca 14 292
-espera_cambio archivo.png "$WORK/barra3.png"
+espera_colores archivo.png "the File menu" $MENU_ARCHIVO
 toca 40 268
 espera_foto exit.png "$DORADAS/x11_exit.png" 768
 xdotool key --window "$W" Down Return
@@ -89,9 +88,10 @@ PIDS="$PIDS $!"
 igc() { ls "$WORK"/tracks/*.IGC 2>/dev/null | head -1; }
 _grabando() { [ -n "$(igc)" ]; }
 espera "a recording" _grabando
-# Every fix read: the log written, and the map holds still.
+# Every fix read: the log written, and the receiver (external control's
+# mobile 0) at the log's last fix.
 espera "the log written" test -e "$WORK/escrito"
-espera_quieta recording.png
+espera_ultimo_fijo "$WORK/walk.log"
 ANTES=$(grep -ac '^B' "$(igc)")
 # The connection's voice message has been played (or tried, without a
 # sound card) long since: no thread of SDL's audio is left running.
@@ -133,7 +133,7 @@ espera_fin 150 0
 # A missing file named on the command line: its message names it with '/'
 # (the reviewed picture); SIGHUP over the message ends the program too.
 arranca "/nonexistent-kartovel/no such folder/walk.gpx"
-acepta falta.png
+xdotool key --window "$W" Down Return
 compara x11_missing_file.png
 kill -HUP "$P"
 espera_fin 150 0

@@ -7,14 +7,11 @@
 # and the file's last B record is the log's last fix. The log is of 2007:
 # every B record, the last one written at the end of the session too,
 # carries the computer's time of the fix, not the receiver's.
-# Usage: pathmira_ublox_x11.sh <pathmira> <tests/data>
+# Usage: pathmira_ublox_x11.sh <pathmira> <control client> <tests/data>
 set -u
-PROGRAMA=$1
-DATOS=$2
 AQUI=$(dirname "$0")
 . "$AQUI/comun_x11.sh"
-KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
-prepara 500
+inicia_control ublox 500 400 "$@"
 arranca_xvfb
 
 head -n 236 "$DATOS/nmea/haicom-305N.log" > "$WORK/walk.log"
@@ -45,8 +42,10 @@ PIDS="$PIDS $!"
 igc() { ls "$WORK"/tracks/*.IGC 2>/dev/null | head -1; }
 _grabando() { [ -n "$(igc)" ]; }
 espera "a recording" _grabando
+# Every fix read: the walk written, and the receiver (external control's
+# mobile 0) at its last fix.
 espera "the log written" test -e "$WORK/escrito"
-espera_quieta recording.png
+espera_ultimo_fijo "$WORK/walk.log"
 kill -TERM "$P"
 espera_fin 150 0
 HASTA=$(date -u +%H%M%S)

@@ -68,36 +68,39 @@ else
   PANEL=703x44+0+436 CAMPOS="265x150+0+27 400x150+400+178"
   arranca_ancho "$WORK/stripes.map"
   xdotool key --window "$W" Down Return
-  espera_cambio main.png "$WORK/license.png" 768
+  espera_colores main.png "the main page" $PRINCIPAL_ANCHO
 fi
 
 if [ "$FORMA" = 240x320 ]; then
   # One press of "-": one step.
   espera "the map's stripes" _franjas before.png 140
   ANTES=$SEPARACION
+  # (the press, held 0.2 s as a hand holds it)
   xdotool mousemove --window "$W" 38 12 mousedown 1 sleep 0.2 mouseup 1
-  espera_cambio after.png "$WORK/before.png"
-  franjas after.png 140 || falla "no two stripes after the zoom (see $WORK/after.png)"
-  awk -v a="$ANTES" -v d="$SEPARACION" 'BEGIN { r = d / a; exit !(r > 0.77 && r < 0.83) }' ||
-    falla "the stripes $ANTES pixels apart, then $SEPARACION: not one step of 1.25"
+  _un_paso() {
+    _franjas after.png 140 && awk -v a="$ANTES" -v d="$SEPARACION" 'BEGIN { r = d / a; exit !(r > 0.77 && r < 0.83) }' ||
+      { DETALLE="the stripes $ANTES pixels apart, then ${SEPARACION:-?}, see $WORK/after.png"; false; }
+  }
+  espera "the stripes 0.8 times as far apart: one step of 1.25" _un_paso
   echo "zoom: stripes $ANTES pixels apart, then $SEPARACION"
 
   # The menu bar: File, Escape, Maps.
   toca "$VISTA" 12
-  espera_cambio bar.png "$WORK/after.png"
+  espera "the menu bar (see $WORK/bar.png)" _barra_menus bar.png
   toca 17 293
-  espera_cambio file.png "$WORK/bar.png"
+  espera_colores file.png "the File menu" $MENU_ARCHIVO
   xdotool key --window "$W" Escape
   espera_foto closed.png "$WORK/bar.png" 0
+  # (the Maps menu: the icons of "Open map", "Open the best map for the
+  # screen", "Map list")
   toca 53 293
-  espera_cambio maps.png "$WORK/bar.png"
-  como maps.png "$WORK/file.png" 200 && falla "the tap on Maps after Escape did not open its menu"
+  espera_colores maps.png "the Maps menu after Escape" 40,124=#83B539 40,142=#3991AC 40,166=#AC4039
   xdotool key --window "$W" Escape
   espera_foto closed_2.png "$WORK/bar.png" 0
   toca "$VISTA" 12
 else
   toca "$VISTA" 12
-  espera_cambio bar.png "$WORK/main.png"
+  espera_colores bar.png "the menu bar" $BARRA_ANCHO
   toca "$VISTA" 12
 fi
 

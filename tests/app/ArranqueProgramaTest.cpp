@@ -176,7 +176,9 @@ TEST_F(ArranquePrograma, TheFramesGoFromTheSplashThroughReadingMapsToTheAgreemen
   fs::create_directories(mapas);
   fs::copy_file(kt_test::DataPath("ozimap/utm.bmp"), mapas + "/utm.bmp");
   const std::string calibracion = kt_test::ReadFile(kt_test::DataPath("ozimap/utm.map"));
-  for (int i = 0; i < 300; i++) kt_test::WriteFile(mapas + "/m" + std::to_string(i) + ".map", calibracion);
+  // Enough maps that reading them outlasts the loading page's first
+  // frame in an optimised build too (300 were read before it was drawn).
+  for (int i = 0; i < 2000; i++) kt_test::WriteFile(mapas + "/m" + std::to_string(i) + ".map", calibracion);
   std::vector<std::string> paginas;
   std::string titulo;
   kp::BackEndHeadless::Set_Observador([&](const kp::PixelBuffer&) {

@@ -63,6 +63,11 @@ TEST(ConcurrenciaAnticipoCeldas, LookupsWhileWorkersDecodeAndCellsAreUnloaded) {
   std::thread arriba(busca, true), abajo(busca, false);
   arriba.join();
   abajo.join();
+  // An optimised build can end the look-ups before a worker has decoded a
+  // cell ahead: more rounds until one has (the workers run, the test does
+  // not wait for a time).
+  const auto plazo = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (red.Celdas_Anticipadas() == 0 && std::chrono::steady_clock::now() < plazo) busca(true);
   fin = true;
   descarga.join();
   EXPECT_EQ(0, fallos.load());

@@ -147,7 +147,7 @@ navegacion poi
 toca 118 60
 espera_colores categorias.png "the categories of points of interest" 14,40=#CD9510 120,274=#EEEEF6 14,80=#EEEEF6
 toca 100 40
-espera_colores paradas.png "the nearest stops" 14,40=#CD9510 14,80=#F6F6EE 230,40=#414862
+espera_colores paradas.png "the nearest stops" 22,40=#CD9510 22,82=#CD9510 22,124=#CD9510 230,40=#414862
 toca 100 40
 otra_ruta a_parada.png a_direccion.png 100
 

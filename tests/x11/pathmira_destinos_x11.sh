@@ -102,16 +102,15 @@ mascara_ruta() {
   convert "$WORK/$1" -crop 240x210+0+28 +repage -fuzz 5% -fill black +opaque 'rgb(255,165,0)' \
     -fill white -opaque 'rgb(255,165,0)' "$WORK/ruta_$1"
 }
-# otra_ruta NAME BEFORE PIXELS: the picture NAME settled, with a route of
-# more than PIXELS orange pixels, and unlike BEFORE: the picture changed,
-# or the route did (more than 100 of its pixels). The route alone: a tap
-# on a tile of the menu can close the menu and draw the new route before
-# the first picture is taken, and a new route that starts along the old
-# one changes less than the picture's noise allows.
+# otra_ruta NAME BEFORE PIXELS [JUNTO]: the picture NAME settled, with a
+# route of more than PIXELS orange pixels other than the one of the
+# picture BEFORE (more than 100 of its pixels differ: a new route that
+# starts along the old one changes little of it); with JUNTO, a route that
+# ends at the waypoint's symbol (BX, BY).
 _otra_ruta() {
-  captura "$1" && colores_mapa "$1" && [ "${NARANJA:-0}" -gt "$3" ] || return 1
-  ! como "$1" "$WORK/$2" 768 && return 0
-  mascara_ruta "$1" && difieren "$WORK/ruta_$1" "$WORK/ruta_$2" && [ "$DIF" -gt 100 ]
+  captura "$1" && colores_mapa "$1" && [ "${NARANJA:-0}" -gt "$3" ] && mascara_ruta "$1" &&
+    difieren "$WORK/ruta_$1" "$WORK/ruta_$2" && [ "$DIF" -gt 100 ] && { [ -z "${4:-}" ] || [ "$(naranja_junto "$1")" -gt 20 ]; } ||
+    { DETALLE="${NARANJA:-?} orange pixels, ${DIF:-?} of the route's differ, see $WORK/$1"; false; }
 }
 otra_ruta() {
   mascara_ruta "$2"
@@ -119,6 +118,25 @@ otra_ruta() {
   espera_quieta "$1" 100
   colores_mapa "$1"
   [ "$NARANJA" -gt "$3" ] || falla "no route in $WORK/$1: $NARANJA orange pixels"
+}
+# misma_ruta NAME BEFORE PIXELS: the picture NAME with a route of more than
+# PIXELS orange pixels, the one of the picture BEFORE (at most 100 of its
+# pixels differ), settled.
+_misma_ruta() {
+  captura "$1" && colores_mapa "$1" && [ "${NARANJA:-0}" -gt "$3" ] && mascara_ruta "$1" &&
+    difieren "$WORK/ruta_$1" "$WORK/ruta_$2" && [ "$DIF" -le 100 ] ||
+    { DETALLE="${NARANJA:-?} orange pixels, ${DIF:-?} of the route's differ, see $WORK/$1"; false; }
+}
+misma_ruta() {
+  mascara_ruta "$2"
+  espera "the route of $2 (see $WORK/$1)" _misma_ruta "$@"
+  espera_quieta "$1" 100
+  _misma_ruta "$@" || falla "not the route of $2 once settled: $DETALLE"
+}
+# The orange pixels round the waypoint's symbol (BX, BY) in the picture $1.
+naranja_junto() {
+  convert "$WORK/$1" -crop 40x40+$((BX - 15))+$((BY - 15)) +repage "$WORK/junto_$1"
+  cuenta_color "junto_$1" 'rgb(255,165,0)' 5
 }
 
 # A point of interest: "Points of interest", the one category, the nearest
@@ -129,7 +147,7 @@ navegacion poi
 toca 118 60
 espera_colores categorias.png "the categories of points of interest" 14,40=#CD9510 120,274=#EEEEF6 14,80=#EEEEF6
 toca 100 40
-espera_colores paradas.png "the nearest stops" 14,40=#CD9510 14,80=#F6F6EE 230,40=#414862
+espera_colores paradas.png "the nearest stops" 22,40=#CD9510 22,82=#CD9510 22,124=#CD9510 230,40=#414862
 toca 100 40
 otra_ruta a_parada.png a_direccion.png 100
 
@@ -146,12 +164,13 @@ toca 118 135
 otra_ruta a_casa.png tras_casa.png 300
 
 # The recent destinations: Home, the stop and the address, newest first
-# (a reviewed picture); the address chosen: a route again, not the one home.
+# (a reviewed picture); the address chosen: its route again, not the one
+# home.
 navegacion historia
 toca 194 60
 compara historico.png
 toca 100 69
-otra_ruta otra_vez.png historico.png 300
+misma_ruta otra_vez.png a_direccion.png 300
 ! como otra_vez.png "$WORK/a_casa.png" 768 || falla "the route home again, see $WORK/otra_vez.png"
 
 # "Pop-up on next tap" (the View list's last tile), then a tap on
@@ -235,13 +254,9 @@ if [ -n "${KARTOVEL_REGENERA_DORADAS:-}" ]; then cp "$WORK/esquina_baliza.png" "
 como esquina_baliza.png "$DORADAS/popup_baliza.png" 300 ||
   falla "no waypoint pop-up like $DORADAS/popup_baliza.png, see $WORK/popup_baliza.png"
 toca 180 304
-otra_ruta a_baliza.png popup_baliza.png 100
+otra_ruta a_baliza.png sin_menu_baliza.png 100 junto
 # The route ends at the waypoint: orange round its symbol, where the
 # route to the address had none.
-naranja_junto() {
-  convert "$WORK/$1" -crop 40x40+$((BX - 15))+$((BY - 15)) +repage "$WORK/junto_$1"
-  cuenta_color "junto_$1" 'rgb(255,165,0)' 5
-}
 [ "$(naranja_junto sin_menu_baliza.png)" -lt 5 ] || falla "orange at the waypoint before, see $WORK/sin_menu_baliza.png"
 [ "$(naranja_junto a_baliza.png)" -gt 20 ] || falla "no route to the waypoint, see $WORK/a_baliza.png"
 echo "route to the waypoint: $NARANJA orange pixels"
@@ -276,7 +291,7 @@ espera_quieta hamngatan.png
 _con_baliza hamngatan.png de_nuevo.png || falla "the second waypoint gone from $WORK/hamngatan.png"
 popup_en hamngatan
 toca 180 304
-otra_ruta a_hamngatan.png popup_hamngatan.png 100
+otra_ruta a_hamngatan.png sin_menu_hamngatan.png 100
 echo "route to the second waypoint: $NARANJA orange pixels"
 # en_recta AFTER BEFORE X1 Y1 X2 Y2: how many of five points from 25 % to
 # 75 % of the way from (X1, Y1) to (X2, Y2) have, within 4 pixels, route

@@ -329,7 +329,7 @@ TEST_F(RutaFicheros, IgcTaskRecordsThatAreNoPoint) {
   }
 }
 
-// A flight record that declares its task twice (as the IGC specification's
+// A flight record that declares its task twice (as the IGC format document's
 // sample flight does) holds the first declaration's points: GPSBabel reads
 // one route per declaration (tests/data/igc/tarea-doble.csv), the same six.
 TEST_F(RutaFicheros, TaskDeclaredTwice) {

@@ -29,7 +29,7 @@ kp::VentanaHeadless* ventana = nullptr;
 kp::BackEndHeadless* back_end = nullptr;
 std::string carpeta;  // internal form
 std::string escrito;
-int paso = 0;
+int paso_usuario = 0;
 
 intptr_t Fondo(kp::VentanaHeadless* h, uint32_t m, uintptr_t w, intptr_t l) { return kp::DefWindowProc(h, m, w, l); }
 
@@ -38,10 +38,10 @@ intptr_t Fondo(kp::VentanaHeadless* h, uint32_t m, uintptr_t w, intptr_t l) { re
 bool Usuario() {
   if (!back_end->GuionTerminado()) return true;
   kd::TDialogo* d = kd::DialogoSuperior();
-  if (!d || paso > 6) return false;
-  if (paso == 0) d->SetDlgItemText(kNombre, escrito);
-  else back_end->Key(static_cast<int>(paso == 1 ? kp::kVkReturn : kp::kVkEscape));
-  ++paso;
+  if (!d || paso_usuario > 6) return false;
+  if (paso_usuario == 0) d->SetDlgItemText(kNombre, escrito);
+  else back_end->Key(static_cast<int>(paso_usuario == 1 ? kp::kVkReturn : kp::kVkEscape));
+  ++paso_usuario;
   return true;
 }
 
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   escrito = kt_fuzz::Texto(data, size);
   static TSelectorArchivosKartovel selector;
   for (EModo_Get_Nombre_Archivo modo : {MODO_ABRIR, MODO_GUARDAR}) {
-    paso = 0;
+    paso_usuario = 0;
     TStringNomFitx nombre("");
     kt_fuzz::SinError([&] {
       if (!selector.Elige(ARCHIVO_VUELOS, nombre, modo, "Fuzz", nullptr, carpeta.c_str(), nullptr, nullptr,

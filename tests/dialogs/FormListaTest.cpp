@@ -471,7 +471,7 @@ TEST_F(Listas, TheMapManagerTicksOpenMapsFirstAndMovesOnlyAmongThem) {
     EXPECT_EQ(kd::DialogoSuperior()->GetDlgItemText(1194), "LOAD / UNLOAD");
   });
   // The extra button on the lower row loads that map.
-  Paso([this] { Tabla().Selecciona(1); });
+  Paso([] { Tabla().Selecciona(1); });
   Toca(1194);
   Paso([&] {
     despues = Columna(0);
@@ -548,7 +548,7 @@ TEST_F(Listas, TheRouteEditorMovesAndAddsPoints) {
   // 804 picks a user waypoint and inserts a copy before the selected point
   // (selected afterwards), or appends it with none selected.
   Comanda(1, 804);
-  Paso([this] {
+  Paso([] {
     EXPECT_EQ(Forms_Lista_Abiertos.Numero(), 2);
     Tabla().Selecciona(1);  // PEAK
     kd::DialogoSuperior()->Envia(kp::kWmCommand, kd::kIdOk, 0);
@@ -556,12 +556,12 @@ TEST_F(Listas, TheRouteEditorMovesAndAddsPoints) {
   int sel = -2;
   Paso([&] { sel = Tabla().GetSelected(); });
   Comanda(-1, 804);
-  Paso([this] {
+  Paso([] {
     Tabla().Selecciona(2);  // LAKE
     kd::DialogoSuperior()->Envia(kp::kWmCommand, kd::kIdOk, 0);
   });
   // OK with nothing selected ends the editor as confirmed.
-  Paso([this] {
+  Paso([] {
     Tabla().Selecciona(-1);
     kd::DialogoSuperior()->Envia(kp::kWmCommand, kd::kIdOk, 0);
   });
@@ -577,7 +577,7 @@ TEST_F(Listas, ANewWaypointJoinsTheListOnlyWhenItsDialogConfirms) {
   DialogoBaliza dialogo;
   Set_Dialogos_Motor(&dialogo);
   Comanda(-1, 408);
-  Paso([this] { EXPECT_EQ(Columna(0), (std::vector<std::string>{"CAMP", "PEAK", "LAKE"})); });
+  Paso([] { EXPECT_EQ(Columna(0), (std::vector<std::string>{"CAMP", "PEAK", "LAKE"})); });
   Paso([&dialogo] { dialogo.respuesta = true; });
   Comanda(0, 408);
   int sel = -2;

@@ -237,7 +237,8 @@ TEST_F(VectorComandas, EditingOperations) {
   EXPECT_TRUE(asignada.fichero.IsEmpty());
 
   TItemComanda item(fuente[1]);
-  item = item;  // self-assignment keeps the sub-list
+  TItemComanda& mismo = item;
+  item = mismo;  // self-assignment keeps the sub-list
   EXPECT_EQ((std::vector<int>{301, 302, 303}), Ids(*item.sublista));
   EXPECT_NE(fuente[1].sublista, item.sublista);
 }

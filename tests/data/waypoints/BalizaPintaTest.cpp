@@ -300,7 +300,7 @@ TEST_F(BalizaPinta, SelectionMarksAndPlainPixel) {
 // only up to 10 shown waypoints, unnamed waypoints without icon skipped
 // on request.
 TEST_F(BalizaPinta, ListDrawingLimits) {
-  auto Llena = [this](TBalizas& b, int n) {
+  auto Llena = [](TBalizas& b, int n) {
     for (int i = 0; i < n; i++) {
       TBaliza* w = new TBaliza(&b);
       Prepara(*w, "WPT", WPT_VER_NOMBRE | WPT_VER_ICONO);

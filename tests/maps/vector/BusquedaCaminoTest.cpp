@@ -510,11 +510,11 @@ TEST_F(Busqueda, TwentyThousandStepsNearTheDestinationOnlyWithAMonitor) {
   Opciones o(0, 15);
   // A snake of 25,000 nodes 4 m apart inside 700 m: the destination is
   // always within 1 km, the path from its first node to its last is long.
-  constexpr int kLado = 160, kNodos = 25000;
+  constexpr int kPorFila = 160, kNodos = 25000;
   kt_mpvf::Grafo g;
   g.nodos.resize(kNodos);
   for (int k = 0; k < kNodos; k++) {
-    const int fila = k / kLado, columna = fila % 2 ? kLado - 1 - k % kLado : k % kLado;
+    const int fila = k / kPorFila, columna = fila % 2 ? kPorFila - 1 - k % kPorFila : k % kPorFila;
     g.nodos[k].x = 7.0 + columna * 0.00005;
     g.nodos[k].y = 45.0 + fila * 0.00004;
     if (k + 1 < kNodos) g.nodos[k].arcos.push_back(Arco(k + 1, 4.0f));

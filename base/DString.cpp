@@ -80,6 +80,25 @@ void DString::Asigna(const char* s, int n) {
   str[n] = 0;
 }
 
+DString& DString::Asigna_Justo(const char* s) {
+  const int n = Longitud(s);
+  if (n == 0) {
+    Vacia();
+  } else if (str && n + 2 <= Cab(str)->capacidad) {
+    if (s != str) Asigna(s, n);
+  } else {
+    if (n > kt_dstring::kMaximo) throw std::bad_alloc();
+    const bool con_bloque = str != nullptr;
+    char* nuevo = kt_dstring::Nuevo_Bloque(n + 2, con_bloque ? Cab(str)->inicial : -1,
+                                           con_bloque ? Cab(str)->precision : 1);
+    std::memcpy(nuevo, s, static_cast<std::size_t>(n));  // s may lie in the old storage
+    nuevo[n] = 0;
+    kt_dstring::Libera_Bloque(str);
+    str = nuevo;
+  }
+  return *this;
+}
+
 // Appends n characters of s; s may lie inside this string.
 void DString::Anade(const char* s, int n) {
   if (n <= 0) return;

@@ -68,9 +68,9 @@ bool Lee_Wpt(const TItemXML& wpt, TBaliza& w, TPuntoCoord& p) {
     if (!Existe_Hijo_XML(wpt, i)) continue;
     const TItemXML& h = *Hijo_XML(wpt, i);
     if (h.nombre == "name") {
-      w.nom = h.valor;
+      w.nom.Asigna_Justo(h.valor.c_str());
     } else if (h.nombre == "cmt") {
-      w.descripcion = h.valor;
+      w.descripcion.Asigna_Justo(h.valor.c_str());
     } else if (h.nombre == "lat") {
       p.y = h.valor.atof();
       con_lat = true;
@@ -83,7 +83,7 @@ bool Lee_Wpt(const TItemXML& wpt, TBaliza& w, TPuntoCoord& p) {
       w.icono = Nombre_Icono_Por_Segundo_Nombre(h.valor.c_str());
     } else if (h.nombre == "link") {
       for (int j = 0; j < Numero_Items(h); ++j)
-        if (Existe_Hijo_XML(h, j) && Hijo_XML(h, j)->nombre == "href") w.link = Hijo_XML(h, j)->valor;
+        if (Existe_Hijo_XML(h, j) && Hijo_XML(h, j)->nombre == "href") w.link.Asigna_Justo(Hijo_XML(h, j)->valor.c_str());
     } else if (h.nombre == "Point" && Existe_Hijo_XML(h, 0) && Hijo_XML(h, 0)->nombre == "coordinates") {
       if (Lee_Coordenadas(Hijo_XML(h, 0)->valor, p.x, p.y, p.altura)) con_lat = con_lon = true;
     }

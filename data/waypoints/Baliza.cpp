@@ -22,7 +22,7 @@ TBaliza::TBaliza(TElementoGPS* padre_)
       radio(static_cast<float>(static_cast<double>(config_global.Radio_Default_Balizas_Ruta))),
       texto_transp(config_global.Texto_Transp) {
   pos.altura = 0;
-  icono = config_global.Simbolo.Copia();
+  icono = config_global.Simbolo.Compartido();
   const int modo = config_global.PresentationMode;
   flags_presentacion = static_cast<uint8_t>(modo >= 0 ? modo : WPT_VER_DEFECTO);
 }

@@ -10,11 +10,14 @@
 // downloads fill new ones on their worker before handing them over.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "base/DString.hpp"
 #include "base/FontConfig.hpp"
 #include "base/Temps.hpp"
+#include "base/TextoCompartido.hpp"
 #include "data/elements/ElementoGPS.hpp"
 #include "geodesy/EProyeccion.hpp"
 #include "geodesy/PuntoCoord.hpp"
@@ -174,7 +177,7 @@ public:
   DString descripcion;
   TPuntoCoord pos;                // working datum; altitude [m], -9999 unknown
   TTemps fecha;                   // not copied by assignment
-  DString icono;                  // icon image name, no folder or extension
+  TTextoCompartido icono;         // icon image name, no folder or extension (mostly the same in a file)
   TDibIGyMask* dib = nullptr;     // of the image cache, not owned
   DString link;
   TElementoGPS* polilinea = nullptr;  // owned

@@ -34,7 +34,7 @@ void Anyade_Numero(TItemXML& padre, const char* nombre, const char* formato, dou
 
 // The GPX display name of an icon name (compared ignoring case); the name
 // itself when no row of the symbol table has it.
-const char* Nombre_Sym_GPX(const DString& icono) {
+const char* Nombre_Sym_GPX(const TTextoCompartido& icono) {
   const VectorP<TGarminIcon>& tabla = Tabla_Iconos_Garmin();
   for (int i = 0; i < tabla.Numero(); ++i) {
     if (!tabla.Ocupado(i)) continue;

@@ -71,6 +71,15 @@ public:
   // Same name (case counts).
   bool operator==(const TBaliza& other) const;
 
+  // Waypoints come from a store of their own (base/AlmacenBloques.hpp): a
+  // file may hold a million of them. A class derived from this one, of
+  // another size, comes from the heap.
+  static void* operator new(std::size_t bytes);
+  static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+  static void operator delete(void* p, std::size_t bytes);
+  // Of a nothrow new whose constructor threw.
+  static void operator delete(void* p, const std::nothrow_t&) noexcept;
+
   // Takes another waypoint's presentation (and its description when this
   // one has none, and its linked files when it has some).
   void Importa_Props(const TBaliza& other);

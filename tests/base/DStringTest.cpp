@@ -66,21 +66,22 @@ TEST(DString, StorageGrowsByHalfAgainPlusEleven) {
 }
 
 // A text kept as read takes storage of its own size (its length + 2, as
-// every block has room for two more): the first character more grows it
-// as any block grows.
+// every block has room for two more, rounded up to the block's size: 10
+// for texts of up to 8 characters): a few characters more grow it as any
+// block grows.
 TEST(DString, AsignaJustoTakesStorageOfTheTextsSize) {
-  DString holgado("W000001");  // capacity 20: a character more fits
+  DString holgado("W000001");  // capacity 20: three characters more fit
   const char* bloque = holgado.c_ptr();
-  holgado += 'x';
+  holgado += "xyz";
   EXPECT_EQ(bloque, holgado.c_ptr());
 
   DString justo;
-  EXPECT_EQ(&justo, &justo.Asigna_Justo("W000001"));  // capacity 9
+  EXPECT_EQ(&justo, &justo.Asigna_Justo("W000001"));  // capacity 9 or 10
   EXPECT_STREQ("W000001", justo.c_str());
   bloque = justo.c_ptr();
-  justo += 'x';  // 8 + 2 > 9
+  justo += "xyz";  // 10 + 2 > 10
   EXPECT_NE(bloque, justo.c_ptr());
-  EXPECT_STREQ("W000001x", justo.c_str());
+  EXPECT_STREQ("W000001xyz", justo.c_str());
 
   // Storage that holds the text is kept, also for a piece of itself.
   DString largo("a text longer than the one that follows");
@@ -97,11 +98,13 @@ TEST(DString, AsignaJustoTakesStorageOfTheTextsSize) {
   DString corto;
   corto.Asigna_Justo("ab");
   corto.SetPrecision_Floats(3);
-  DString otro("abcdefgh");
+  bloque = corto.c_ptr();
+  DString otro("abcdefghijklmnopqrst");
   corto.Asigna_Justo(otro.c_str());
-  EXPECT_STREQ("abcdefgh", corto.c_str());
-  corto << 0.5;  // the storage's precision goes along
-  EXPECT_STREQ("abcdefgh0.500", corto.c_str());
+  EXPECT_NE(bloque, corto.c_ptr());
+  EXPECT_STREQ("abcdefghijklmnopqrst", corto.c_str());
+  corto << 0.5;  // the storage's precision goes along, also as it grows
+  EXPECT_STREQ("abcdefghijklmnopqrst0.500", corto.c_str());
 
   // "" and null empty the text, keeping its storage; none is made.
   bloque = corto.c_ptr();

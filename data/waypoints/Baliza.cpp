@@ -123,6 +123,11 @@ void TBaliza::Asigna(const TBaliza& o) {
 
 bool TBaliza::operator==(const TBaliza& other) const { return nom == other.nom; }
 
+const TTemps& TBaliza::Fecha() const {
+  static const TTemps nula;
+  return fecha ? *fecha : nula;
+}
+
 void TBaliza::Importa_Props(const TBaliza& o) {
   simbolo = o.simbolo;
   icono = o.icono;

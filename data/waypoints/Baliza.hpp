@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 #include "base/DString.hpp"
@@ -180,12 +181,15 @@ public:
   // The proximity circle through UTM, when it is wider than 4 pixels.
   void Pinta_Radio(IDCcoord& dc);
 
+  // Its time (fecha): the null time when it has none.
+  const TTemps& Fecha() const;
+
   // Waypoint data. Laid out by size (no padding between the small fields):
   // a large waypoint file holds a million of these.
   DString nom;                    // the name (the element's base name is not used)
   DString descripcion;
   TPuntoCoord pos;                // working datum; altitude [m], -9999 unknown
-  TTemps fecha;                   // not copied by assignment
+  std::unique_ptr<TTemps> fecha;  // its time, seldom had (null: none); not copied by assignment
   TTextoCompartido icono;         // icon image name, no folder or extension (mostly the same in a file)
   TDibIGyMask* dib = nullptr;     // of the image cache, not owned
   DString link;

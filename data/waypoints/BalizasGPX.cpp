@@ -101,7 +101,7 @@ bool TBaliza::Guarda_GPX(TItemXML& xml, const char* elemento, DString&) const {
   Anyade_Numero(*wpt, "lon", "%.6f", p.x, true);
   if (pos.altura > WPT_SIN_ALTURA + 0.5f) Anyade_Numero(*wpt, "ele", "%.2f", pos.altura, false);
   DString texto;
-  if (!fecha.Es_NULL()) Elemento(*wpt, "time", Texto_Fecha_GPX(texto, fecha).c_str());
+  if (!Fecha().Es_NULL()) Elemento(*wpt, "time", Texto_Fecha_GPX(texto, Fecha()).c_str());
   Elemento(*wpt, "name", nom.c_str());
   if (!descripcion.IsEmpty()) Elemento(*wpt, "cmt", descripcion.c_str());
   if (!link.IsEmpty()) Anyade_Atributo_XML(*Elemento(*wpt, "link", ""), "href", link.c_str(), true);

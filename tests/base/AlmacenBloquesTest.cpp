@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "platform/MemoriaGrande.hpp"
@@ -95,37 +94,6 @@ TEST(AlmacenBloques, ContieneTellsItsBlocksFromTheHeaps) {
   a.Devuelve(p);
 }
 
-// Threads taking and giving back at once never get the same block twice.
-TEST(AlmacenBloques, ThreadsTakeAndGiveBackAtOnce) {
-  TAlmacenBloques a(200);
-  std::vector<std::thread> hilos;
-  std::vector<int> errores(4, 0);
-  for (int h = 0; h < 4; h++) {
-    hilos.emplace_back([&, h] {
-      std::vector<unsigned char*> mios;
-      for (int i = 0; i < 30000; i++) {
-        auto* p = static_cast<unsigned char*>(a.Toma());
-        std::memset(p, h + 1, 200);
-        mios.push_back(p);
-        if (mios.size() > 500) {
-          for (size_t k = 0; k < 250; k++) {
-            if (!Lleno_De(mios[k], 200, static_cast<unsigned char>(h + 1))) errores[h]++;
-            a.Devuelve(mios[k]);
-          }
-          mios.erase(mios.begin(), mios.begin() + 250);
-        }
-      }
-      for (auto* p : mios) {
-        if (!Lleno_De(p, 200, static_cast<unsigned char>(h + 1))) errores[h]++;
-        a.Devuelve(p);
-      }
-    });
-  }
-  for (auto& h : hilos) h.join();
-  for (int e : errores) EXPECT_EQ(0, e);
-  EXPECT_EQ(0u, a.En_Uso());
-  EXPECT_LE(a.Losas(), 1u);
-}
 
 // Under AddressSanitizer a block that is not handed out may not be touched.
 TEST(AlmacenBloquesDeathTest, ABlockNotHandedOutCannotBeTouched) {

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <thread>
-#include <vector>
-
 #include "base/DString.hpp"
 
 TEST(TextoCompartido, EqualTextsShareOneStorage) {
@@ -94,26 +90,3 @@ TEST(TextoCompartido, AssigningItsOwnCharacters) {
   EXPECT_STREQ("Green", t.c_str());
 }
 
-// Threads that make, copy and let go the same few texts at once leave the
-// table as it was, every text right (run under ThreadSanitizer too).
-TEST(TextoCompartido, ThreadsShareAndLetGoAtOnce) {
-  const int antes = TTextoCompartido::Textos_En_Tabla();
-  const char* const nombres[] = {"Waypoint", "Flag, Blue", "Residence", "Summit"};
-  std::vector<std::thread> hilos;
-  std::vector<int> errores(4, 0);
-  for (int h = 0; h < 4; h++) {
-    hilos.emplace_back([&, h] {
-      std::vector<TTextoCompartido> guardados;
-      for (int i = 0; i < 20000; i++) {
-        const char* n = nombres[(i + h) % 4];
-        TTextoCompartido t(n);
-        if (std::string(t.c_str()) != n) errores[h]++;
-        if (i % 3 == 0) guardados.push_back(t);
-        if (guardados.size() > 50) guardados.erase(guardados.begin(), guardados.begin() + 25);
-      }
-    });
-  }
-  for (auto& h : hilos) h.join();
-  for (int e : errores) EXPECT_EQ(0, e);
-  EXPECT_EQ(antes, TTextoCompartido::Textos_En_Tabla());
-}

@@ -158,6 +158,14 @@ DString TstringConfig::Copia() const {
   return valor;
 }
 
+// Compared with the value each time: the derived settings write valor
+// themselves.
+TTextoCompartido TstringConfig::Compartido() const {
+  std::lock_guard<std::mutex> guard(lock_valor);
+  if (compartido_ != valor.c_str()) compartido_ = valor;
+  return compartido_;
+}
+
 TstringConfig& TstringConfig::operator=(const char* text) {
   if (valor == text) return *this;  // null and "" are the same text
   DString nuevo(text);              // text may point into valor

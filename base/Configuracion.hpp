@@ -24,6 +24,7 @@
 #include <mutex>
 
 #include "base/DString.hpp"
+#include "base/TextoCompartido.hpp"
 #include "base/VectorI.hpp"
 #include "platform/Export.hpp"
 
@@ -172,6 +173,10 @@ public:
 
   // A copy of the text, taken under the lock: what other threads read.
   DString Copia() const;
+  // The text as a shared text, taken under the lock: the same storage for
+  // every caller while the value stays the same (the icon name that every
+  // new waypoint takes).
+  TTextoCompartido Compartido() const;
 
   explicit operator DString() const { return Copia(); }
   operator const char*() const { return valor.c_str(); }
@@ -189,6 +194,9 @@ protected:
 
   DString valor;
   mutable std::mutex lock_valor;  // held while valor is replaced or copied
+
+private:
+  mutable TTextoCompartido compartido_;  // the last value Compartido gave, under lock_valor
 };
 
 inline bool operator==(const DString& a, const TstringConfig& b) { return a == b.c_str(); }

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "base/AlmacenBloques.hpp"
 #include "base/DStringInternal.hpp"
+#include "platform/MemoriaGrande.hpp"
 
 namespace {
 
@@ -15,16 +17,58 @@ const char kVacio[1] = {0};
 
 namespace kt_dstring {
 
-char* Nuevo_Bloque(int capacidad, int inicial, signed char precision) {
-  char* bloque = new char[sizeof(Cabecera) + static_cast<std::size_t>(capacidad) + 2];
-  new (bloque) Cabecera{capacidad, inicial, precision};
+namespace {
+
+// Block sizes of the stores of texts kept as they are [bytes, header
+// included]: names and short texts of up to 48 characters.
+constexpr std::size_t kBytesAlmacenTexto[] = {24, 32, 48, 64};
+constexpr int kAlmacenesTexto = sizeof kBytesAlmacenTexto / sizeof kBytesAlmacenTexto[0];
+
+// Never destroyed: texts may be freed by static destructors of any library.
+TAlmacenBloques& Almacen_Texto(int k) {
+  static TAlmacenBloques* const almacenes[kAlmacenesTexto] = {
+      new TAlmacenBloques(kBytesAlmacenTexto[0]), new TAlmacenBloques(kBytesAlmacenTexto[1]),
+      new TAlmacenBloques(kBytesAlmacenTexto[2]), new TAlmacenBloques(kBytesAlmacenTexto[3])};
+  return *almacenes[k];
+}
+
+char* Texto_De(char* bloque, int capacidad, int inicial, signed char precision, int almacen) {
+  Cabecera* c = new (bloque) Cabecera{capacidad, inicial, precision};
+  c->almacen = static_cast<unsigned char>(almacen);
   char* texto = bloque + sizeof(Cabecera);
   texto[0] = 0;
   return texto;
 }
 
+}  // namespace
+
+char* Nuevo_Bloque(int capacidad, int inicial, signed char precision) {
+  char* bloque = new char[sizeof(Cabecera) + static_cast<std::size_t>(capacidad) + 2];
+  return Texto_De(bloque, capacidad, inicial, precision, 0);
+}
+
+// Under the memory checker every block comes from the heap, so that the
+// checker follows each one.
+char* Nuevo_Bloque_Justo(int capacidad, int inicial, signed char precision) {
+  const std::size_t bytes = sizeof(Cabecera) + static_cast<std::size_t>(capacidad) + 2;
+  for (int k = 0; k < kAlmacenesTexto && !kt_platform::Memoria_Vigilada(); k++) {
+    if (bytes > kBytesAlmacenTexto[k]) continue;
+    char* bloque = static_cast<char*>(Almacen_Texto(k).Toma());
+    // The block's whole room is the text's.
+    return Texto_De(bloque, static_cast<int>(kBytesAlmacenTexto[k] - sizeof(Cabecera) - 2), inicial, precision,
+                    k + 1);
+  }
+  return Nuevo_Bloque(capacidad, inicial, precision);
+}
+
 void Libera_Bloque(char* texto) {
-  if (texto) delete[] (texto - sizeof(Cabecera));
+  if (!texto) return;
+  Cabecera* c = Cab(texto);
+  if (c->almacen) {
+    Almacen_Texto(c->almacen - 1).Devuelve(c);
+  } else {
+    delete[] (texto - sizeof(Cabecera));
+  }
 }
 
 int Longitud(const char* s) { return s ? static_cast<int>(std::strlen(s)) : 0; }
@@ -78,6 +122,25 @@ void DString::Asigna(const char* s, int n) {
   if (dentro >= 0) s = str + dentro;
   std::memmove(str, s, static_cast<std::size_t>(n));
   str[n] = 0;
+}
+
+DString& DString::Asigna_Justo(const char* s) {
+  const int n = Longitud(s);
+  if (n == 0) {
+    Vacia();
+  } else if (str && n + 2 <= Cab(str)->capacidad) {
+    if (s != str) Asigna(s, n);
+  } else {
+    if (n > kt_dstring::kMaximo) throw std::bad_alloc();
+    const bool con_bloque = str != nullptr;
+    char* nuevo = kt_dstring::Nuevo_Bloque_Justo(n + 2, con_bloque ? Cab(str)->inicial : -1,
+                                                 con_bloque ? Cab(str)->precision : 1);
+    std::memcpy(nuevo, s, static_cast<std::size_t>(n));  // s may lie in the old storage
+    nuevo[n] = 0;
+    kt_dstring::Libera_Bloque(str);
+    str = nuevo;
+  }
+  return *this;
 }
 
 // Appends n characters of s; s may lie inside this string.

@@ -100,6 +100,12 @@ class KT_API DString : public CDString {
 
   // Exactly the first n characters of s, then a NUL at position n.
   DString& strncpy(const char* s, int n);
+  // The text s (cut at its first NUL) in storage of its own size, for a
+  // text that is kept as it was read (a waypoint's name in a file of a
+  // million): no room to grow but what the block's size rounds up to (a
+  // name of up to 8 characters takes a block of 24 bytes). Storage that
+  // already holds it is kept.
+  DString& Asigna_Justo(const char* s);
   // n raw bytes to the start; no terminator.
   DString& memcpy(const char* s, int n);
   // n raw bytes at position at; no terminator.

@@ -11,6 +11,7 @@ struct Cabecera {
   std::int32_t capacidad;  // character bytes available (2 spare bytes follow)
   std::int32_t inicial;    // initial size reserved by VecDString; -1 otherwise
   signed char precision;   // decimals of appended floats; < 0: "%f"
+  unsigned char almacen = 0;  // 0: a block of the heap; k: of the k-th store of Nuevo_Bloque_Justo
 };
 
 inline Cabecera* Cab(char* texto) {
@@ -25,6 +26,10 @@ constexpr int kMaximo = 0x7FFFFFFF / 3 * 2 - 16;
 
 // A new block of capacity characters (plus 2 spare), text "".
 char* Nuevo_Bloque(int capacidad, int inicial, signed char precision);
+// The same for a text kept as it is (DString::Asigna_Justo): a small block
+// comes from a store of blocks of its size (base/AlmacenBloques.hpp), as a
+// million waypoint names would.
+char* Nuevo_Bloque_Justo(int capacidad, int inicial, signed char precision);
 void Libera_Bloque(char* texto);
 int Longitud(const char* s);
 

@@ -16,10 +16,12 @@
 // elements twice); use Copia.
 #pragma once
 
+#include <cstdlib>
 #include <new>
 #include <utility>
 
 #include "platform/Export.hpp"
+#include "platform/MemoriaGrande.hpp"
 
 // Raises "VDGerr:" followed by code in decimal; does not return.
 [[noreturn]] KT_API void Error_Vectores_DG(int code);
@@ -96,6 +98,16 @@ protected:
   void Destruye(T* element) {
     if (propietario_) delete element;
   }
+  // n empty slots. Zeroed by the allocator: a large table comes zeroed from
+  // the system, each page becoming memory when the list reaches it (and
+  // backed by large pages when it is large enough), not all at once.
+  static T** Nuevos_Huecos(int n) {
+    const size_t bytes = static_cast<size_t>(n) * sizeof(T*);
+    T** huecos = static_cast<T**>(std::calloc(static_cast<size_t>(n), sizeof(T*)));
+    Verifica_Ptr(huecos);
+    kt_platform::Aconseja_Paginas_Grandes(huecos, bytes);
+    return huecos;
+  }
 
   bool propietario_;
   int num_;
@@ -155,8 +167,7 @@ template <class T>
 VectorI<T>::VectorI(int capacidad, int paso, bool propietario)
     : propietario_(propietario), num_(0), capacidad_(0), paso_(paso), primero_(0), datos_(nullptr) {
   if (capacidad > 0) {
-    datos_ = new (std::nothrow) T*[capacidad]();
-    Verifica_Ptr(datos_);
+    datos_ = Nuevos_Huecos(capacidad);
     capacidad_ = capacidad;
   }
 }
@@ -170,7 +181,7 @@ VectorI<T>::~VectorI() {
     }
   }
   num_ = 0;
-  delete[] datos_;
+  std::free(datos_);
 }
 
 template <class T>
@@ -194,10 +205,9 @@ void VectorI<T>::Amplia(int necesidad, int mantener) {
   const int holgura = paso_ > capacidad_ ? paso_ : capacidad_;
   const long long pedida = static_cast<long long>(holgura) + necesidad + 2;
   const int capacidad = pedida > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(pedida);
-  T** nuevo = new (std::nothrow) T*[capacidad]();
-  Verifica_Ptr(nuevo);
+  T** nuevo = Nuevos_Huecos(capacidad);
   for (int i = 0; i < mantener; ++i) nuevo[i] = datos_[i];
-  delete[] datos_;
+  std::free(datos_);
   datos_ = nuevo;
   capacidad_ = capacidad;
 }

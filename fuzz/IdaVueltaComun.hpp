@@ -141,7 +141,7 @@ inline void Compara_Balizas(const Precision& p, const TBalizas& a, const TBaliza
                     y.descripcion);
     Compara_Posicion(p, i, x.pos, y.pos);
     if (p.metros >= 0) Compara_Altura(p, i, x.pos.altura, y.pos.altura);
-    Compara_Tiempo(p, i, x.fecha, y.fecha);
+    Compara_Tiempo(p, i, x.Fecha(), y.Fecha());
   }
 }
 

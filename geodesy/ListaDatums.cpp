@@ -207,8 +207,11 @@ int TListaDatums::Lee_Combo(const TControlLista& combo) {
 }
 
 void TListaDatums::Verifica_Configurado() {
-  // Read and reset under one lock: two threads shifting at once write the
-  // setting once.
+  // Every conversion of every point comes here, and the configured datum
+  // nearly always exists: that is read without the lock (the setting is an
+  // atomic value). A reset reads again and writes under one lock: two
+  // threads shifting at once write the setting once.
+  if (Existe(Indice_Configurado())) return;
   TCriticalSectionQOREntra guard(Seccion_Configurado());
   if (!Existe(Indice_Configurado())) Pon_Indice_Configurado(0);
 }

@@ -5,6 +5,20 @@
 
 #include <cstdint>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KT_CON_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KT_CON_ASAN 1
+#endif
+#endif
+#ifndef KT_CON_ASAN
+#define KT_CON_ASAN 0
+#endif
+#if KT_CON_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace kt_platform {
 
 void Aconseja_Paginas_Grandes(void* p, size_t bytes) {
@@ -25,6 +39,20 @@ void* Pide_Ceros(size_t bytes) {
 
 void Devuelve_Ceros(void* p, size_t bytes) {
   if (p && bytes > 0) munmap(p, bytes);
+}
+
+bool Memoria_Vigilada() { return KT_CON_ASAN != 0; }
+
+void Marca_No_Usable([[maybe_unused]] const void* p, [[maybe_unused]] size_t bytes) {
+#if KT_CON_ASAN
+  __asan_poison_memory_region(p, bytes);
+#endif
+}
+
+void Marca_Usable([[maybe_unused]] const void* p, [[maybe_unused]] size_t bytes) {
+#if KT_CON_ASAN
+  __asan_unpoison_memory_region(p, bytes);
+#endif
 }
 
 }  // namespace kt_platform

@@ -36,4 +36,14 @@ KT_API void* Pide_Ceros(size_t bytes);
 // Gives back a table of Pide_Ceros, with the size it was asked with.
 KT_API void Devuelve_Ceros(void* p, size_t bytes);
 
+// Whether the program runs under a checker of memory accesses
+// (AddressSanitizer): stores that carve records out of large blocks then
+// take each record from the heap, so that the checker follows the life of
+// every record (a leak, a use after the free).
+KT_API bool Memoria_Vigilada();
+// Under the checker, [p, p + bytes) may not be read or written until
+// Marca_Usable; elsewhere nothing (a store's blocks that are not handed out).
+KT_API void Marca_No_Usable(const void* p, size_t bytes);
+KT_API void Marca_Usable(const void* p, size_t bytes);
+
 }  // namespace kt_platform

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/AlmacenBloques.hpp"
 #include "base/ErrorQOR.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/elements/PlugInsMapas.hpp"
@@ -13,7 +14,55 @@
 #include "geodesy/RectCoord.hpp"
 #include "geodesy/Unidades.hpp"
 #include "graphics/bitmaps/CacheDib.hpp"
+#include "platform/MemoriaGrande.hpp"
 #include "platform/Text.hpp"
+
+namespace {
+
+// Never destroyed: waypoints may be deleted by other libraries' static
+// destructors.
+TAlmacenBloques& Almacen_Balizas() {
+  static auto* almacen = new TAlmacenBloques(sizeof(TBaliza));
+  return *almacen;
+}
+
+// Whether a block of that size comes from the store: under the memory
+// checker every waypoint comes from the heap, so that the checker follows
+// each one.
+static_assert(alignof(TBaliza) <= 8, "the store aligns its blocks to 8");
+bool Baliza_Del_Almacen(std::size_t bytes) { return bytes == sizeof(TBaliza) && !kt_platform::Memoria_Vigilada(); }
+
+}  // namespace
+
+void* TBaliza::operator new(std::size_t bytes) {
+  return Baliza_Del_Almacen(bytes) ? Almacen_Balizas().Toma() : ::operator new(bytes);
+}
+
+void* TBaliza::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(bytes);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void TBaliza::operator delete(void* p, std::size_t bytes) {
+  if (!p) return;
+  if (Baliza_Del_Almacen(bytes)) {
+    Almacen_Balizas().Devuelve(p);
+  } else {
+    ::operator delete(p);
+  }
+}
+
+void TBaliza::operator delete(void* p, const std::nothrow_t&) noexcept {
+  if (!p) return;
+  if (!kt_platform::Memoria_Vigilada() && Almacen_Balizas().Contiene(p)) {
+    Almacen_Balizas().Devuelve(p);
+  } else {
+    ::operator delete(p);
+  }
+}
 
 TBaliza::TBaliza(TElementoGPS* padre_)
     : TElementoGPS(TIPO_BALIZA, padre_),
@@ -22,7 +71,7 @@ TBaliza::TBaliza(TElementoGPS* padre_)
       radio(static_cast<float>(static_cast<double>(config_global.Radio_Default_Balizas_Ruta))),
       texto_transp(config_global.Texto_Transp) {
   pos.altura = 0;
-  icono = config_global.Simbolo.Copia();
+  icono = config_global.Simbolo.Compartido();
   const int modo = config_global.PresentationMode;
   flags_presentacion = static_cast<uint8_t>(modo >= 0 ? modo : WPT_VER_DEFECTO);
 }
@@ -73,6 +122,11 @@ void TBaliza::Asigna(const TBaliza& o) {
 }
 
 bool TBaliza::operator==(const TBaliza& other) const { return nom == other.nom; }
+
+const TTemps& TBaliza::Fecha() const {
+  static const TTemps nula;
+  return fecha ? *fecha : nula;
+}
 
 void TBaliza::Importa_Props(const TBaliza& o) {
   simbolo = o.simbolo;

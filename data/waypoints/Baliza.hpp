@@ -10,11 +10,15 @@
 // downloads fill new ones on their worker before handing them over.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #include "base/DString.hpp"
 #include "base/FontConfig.hpp"
 #include "base/Temps.hpp"
+#include "base/TextoCompartido.hpp"
 #include "data/elements/ElementoGPS.hpp"
 #include "geodesy/EProyeccion.hpp"
 #include "geodesy/PuntoCoord.hpp"
@@ -67,6 +71,15 @@ public:
   TBaliza& operator=(const TBaliza& other);
   // Same name (case counts).
   bool operator==(const TBaliza& other) const;
+
+  // Waypoints come from a store of their own (base/AlmacenBloques.hpp): a
+  // file may hold a million of them. A class derived from this one, of
+  // another size, comes from the heap.
+  static void* operator new(std::size_t bytes);
+  static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+  static void operator delete(void* p, std::size_t bytes);
+  // Of a nothrow new whose constructor threw.
+  static void operator delete(void* p, const std::nothrow_t&) noexcept;
 
   // Takes another waypoint's presentation (and its description when this
   // one has none, and its linked files when it has some).
@@ -168,13 +181,16 @@ public:
   // The proximity circle through UTM, when it is wider than 4 pixels.
   void Pinta_Radio(IDCcoord& dc);
 
+  // Its time (fecha): the null time when it has none.
+  const TTemps& Fecha() const;
+
   // Waypoint data. Laid out by size (no padding between the small fields):
   // a large waypoint file holds a million of these.
   DString nom;                    // the name (the element's base name is not used)
   DString descripcion;
   TPuntoCoord pos;                // working datum; altitude [m], -9999 unknown
-  TTemps fecha;                   // not copied by assignment
-  DString icono;                  // icon image name, no folder or extension
+  std::unique_ptr<TTemps> fecha;  // its time, seldom had (null: none); not copied by assignment
+  TTextoCompartido icono;         // icon image name, no folder or extension (mostly the same in a file)
   TDibIGyMask* dib = nullptr;     // of the image cache, not owned
   DString link;
   TElementoGPS* polilinea = nullptr;  // owned

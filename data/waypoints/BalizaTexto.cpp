@@ -69,7 +69,7 @@ void TBaliza::Grava_Linea_WPT(DString& text, EProyeccion kind, int datum) const 
   if (Presentacion_No_Defecto()) {
     DString w("w ");
     w.SetPrecision_Floats(6);  // the C "%lf" form
-    w << Una_Linea(icono) << "," << pos_texto << "," << static_cast<double>(visibilidad) << ","
+    w << Una_Linea(DString(icono.c_str())) << "," << pos_texto << "," << static_cast<double>(visibilidad) << ","
       << color_fondo << "," << color << "," << (texto_transp ? 1 : 0) << ","
       << static_cast<int>(flags_presentacion) << "," << Una_Linea(link) << ","
       << static_cast<double>(radio) << ",\r\n";
@@ -126,8 +126,9 @@ void TBaliza::Lee_Linea_WPT_Ext(const char* linea) {
   resto.Separa_En_Palabras(",", c, 20, true);
   const int n = c.Numero();
   if (n > 0) {
-    icono = c[0];
-    icono.Saca_EspaciosTabs_AntesDespues();
+    DString nombre_icono = c[0];
+    nombre_icono.Saca_EspaciosTabs_AntesDespues();
+    icono = nombre_icono;
     Resetea_Icono();
   }
   if (n > 1) pos_texto = static_cast<int32_t>(Entero(c[1]));

@@ -34,7 +34,7 @@ void Anyade_Numero(TItemXML& padre, const char* nombre, const char* formato, dou
 
 // The GPX display name of an icon name (compared ignoring case); the name
 // itself when no row of the symbol table has it.
-const char* Nombre_Sym_GPX(const DString& icono) {
+const char* Nombre_Sym_GPX(const TTextoCompartido& icono) {
   const VectorP<TGarminIcon>& tabla = Tabla_Iconos_Garmin();
   for (int i = 0; i < tabla.Numero(); ++i) {
     if (!tabla.Ocupado(i)) continue;
@@ -68,9 +68,9 @@ bool Lee_Wpt(const TItemXML& wpt, TBaliza& w, TPuntoCoord& p) {
     if (!Existe_Hijo_XML(wpt, i)) continue;
     const TItemXML& h = *Hijo_XML(wpt, i);
     if (h.nombre == "name") {
-      w.nom = h.valor;
+      w.nom.Asigna_Justo(h.valor.c_str());
     } else if (h.nombre == "cmt") {
-      w.descripcion = h.valor;
+      w.descripcion.Asigna_Justo(h.valor.c_str());
     } else if (h.nombre == "lat") {
       p.y = h.valor.atof();
       con_lat = true;
@@ -83,7 +83,7 @@ bool Lee_Wpt(const TItemXML& wpt, TBaliza& w, TPuntoCoord& p) {
       w.icono = Nombre_Icono_Por_Segundo_Nombre(h.valor.c_str());
     } else if (h.nombre == "link") {
       for (int j = 0; j < Numero_Items(h); ++j)
-        if (Existe_Hijo_XML(h, j) && Hijo_XML(h, j)->nombre == "href") w.link = Hijo_XML(h, j)->valor;
+        if (Existe_Hijo_XML(h, j) && Hijo_XML(h, j)->nombre == "href") w.link.Asigna_Justo(Hijo_XML(h, j)->valor.c_str());
     } else if (h.nombre == "Point" && Existe_Hijo_XML(h, 0) && Hijo_XML(h, 0)->nombre == "coordinates") {
       if (Lee_Coordenadas(Hijo_XML(h, 0)->valor, p.x, p.y, p.altura)) con_lat = con_lon = true;
     }
@@ -101,7 +101,7 @@ bool TBaliza::Guarda_GPX(TItemXML& xml, const char* elemento, DString&) const {
   Anyade_Numero(*wpt, "lon", "%.6f", p.x, true);
   if (pos.altura > WPT_SIN_ALTURA + 0.5f) Anyade_Numero(*wpt, "ele", "%.2f", pos.altura, false);
   DString texto;
-  if (!fecha.Es_NULL()) Elemento(*wpt, "time", Texto_Fecha_GPX(texto, fecha).c_str());
+  if (!Fecha().Es_NULL()) Elemento(*wpt, "time", Texto_Fecha_GPX(texto, Fecha()).c_str());
   Elemento(*wpt, "name", nom.c_str());
   if (!descripcion.IsEmpty()) Elemento(*wpt, "cmt", descripcion.c_str());
   if (!link.IsEmpty()) Anyade_Atributo_XML(*Elemento(*wpt, "link", ""), "href", link.c_str(), true);

@@ -65,6 +65,58 @@ TEST(DString, StorageGrowsByHalfAgainPlusEleven) {
   EXPECT_EQ(std::string("abc") + std::string(12, 'x') + std::string(20, 'y'), s.c_str());
 }
 
+// A text kept as read takes storage of its own size (its length + 2, as
+// every block has room for two more, rounded up to the block's size: 10
+// for texts of up to 8 characters): a few characters more grow it as any
+// block grows.
+TEST(DString, AsignaJustoTakesStorageOfTheTextsSize) {
+  DString holgado("W000001");  // capacity 20: three characters more fit
+  const char* bloque = holgado.c_ptr();
+  holgado += "xyz";
+  EXPECT_EQ(bloque, holgado.c_ptr());
+
+  DString justo;
+  EXPECT_EQ(&justo, &justo.Asigna_Justo("W000001"));  // capacity 9 or 10
+  EXPECT_STREQ("W000001", justo.c_str());
+  bloque = justo.c_ptr();
+  justo += "xyz";  // 10 + 2 > 10
+  EXPECT_NE(bloque, justo.c_ptr());
+  EXPECT_STREQ("W000001xyz", justo.c_str());
+
+  // Storage that holds the text is kept, also for a piece of itself.
+  DString largo("a text longer than the one that follows");
+  bloque = largo.c_ptr();
+  largo.Asigna_Justo(largo.c_str() + 2);
+  EXPECT_EQ(bloque, largo.c_ptr());
+  EXPECT_STREQ("text longer than the one that follows", largo.c_str());
+  largo.Asigna_Justo("short");
+  EXPECT_EQ(bloque, largo.c_ptr());
+  EXPECT_STREQ("short", largo.c_str());
+
+  // A longer text than the storage holds: new storage of its size, with
+  // the old storage's precision.
+  DString corto;
+  corto.Asigna_Justo("ab");
+  corto.SetPrecision_Floats(3);
+  bloque = corto.c_ptr();
+  DString otro("abcdefghijklmnopqrst");
+  corto.Asigna_Justo(otro.c_str());
+  EXPECT_NE(bloque, corto.c_ptr());
+  EXPECT_STREQ("abcdefghijklmnopqrst", corto.c_str());
+  corto << 0.5;  // the storage's precision goes along, also as it grows
+  EXPECT_STREQ("abcdefghijklmnopqrst0.500", corto.c_str());
+
+  // "" and null empty the text, keeping its storage; none is made.
+  bloque = corto.c_ptr();
+  corto.Asigna_Justo("");
+  EXPECT_EQ(bloque, corto.c_ptr());
+  EXPECT_STREQ("", corto.c_str());
+  DString nada;
+  nada.Asigna_Justo(nullptr);
+  nada.Asigna_Justo("");
+  EXPECT_EQ(nullptr, nada.c_ptr());
+}
+
 TEST(DString, FloatPrecisionWhenAppending) {
   struct Caso {
     const char* legend;

@@ -262,6 +262,33 @@ TEST_F(ListaDatumsTest, RemovingKeepsTheConfiguredDatum) {
   }
 }
 
+// The configured datum is checked against the table before a shift: one
+// the table lacks (a settings file of another table) becomes the base
+// datum, one it has stays.
+TEST_F(ListaDatumsTest, AConfiguredDatumTheTableLacksBecomesTheBase) {
+  const struct {
+    const char* legend;
+    int configured, expected;
+  } cases[] = {
+      {"the base datum", 0, 0},
+      {"a datum of the table", 3, 3},
+      {"just past the table", 4, 0},
+      {"far past the table", 250, 0},
+      {"negative", -2, 0},
+  };
+  TListaDatums l;
+  DString error;
+  ASSERT_TRUE(l.LeeBin(Escribe("d.dat", Fichero(2, 4, {kWgs84, kEd50, kTokyo, kLargo})), error));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.legend);
+    TListaDatums::Pon_Indice_Configurado(c.configured);
+    l.Verifica_Configurado();
+    EXPECT_EQ(c.expected, TListaDatums::Indice_Configurado());
+    l.Verifica_Configurado();  // and stays
+    EXPECT_EQ(c.expected, TListaDatums::Indice_Configurado());
+  }
+}
+
 TEST_F(ListaDatumsTest, NewDatumIsACopyOfTheBase) {
   TListaDatums l;
   DString error;

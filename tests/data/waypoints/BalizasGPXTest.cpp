@@ -319,6 +319,43 @@ TEST_F(BalizasGPX, DocumentWithoutDeclaration) {
   EXPECT_EQ(0, b.Numero());
 }
 
+// A waypoint's own time, when it has one (the null time is none), goes to
+// its "time" element, after "ele" as GPX 1.1 orders them.
+TEST_F(BalizasGPX, AWaypointsTimeIsWrittenWhenItHasOne) {
+  const struct {
+    const char* legend;
+    bool con_fecha;
+    TTemps fecha;
+    const char* hijos;  // the children of the "wpt" written
+    const char* time;
+  } casos[] = {
+      {"no time", false, TTemps(), "lat lon ele name", ""},
+      {"the null time", true, TTemps(), "lat lon ele name", ""},
+      {"a time", true, TTemps(2007, 3, 5, 8, 9, 10), "lat lon ele time name", "2007-03-05T08:09:10Z"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TBaliza w;
+    w.nom = "T";
+    w.pos.altura = 12.0f;
+    w.icono.Vacia();  // no "sym"
+    if (c.con_fecha) w.fecha = std::make_unique<TTemps>(c.fecha);
+    TItemXML xml("gpx");
+    DString error;
+    ASSERT_TRUE(w.Guarda_GPX(xml, "wpt", error));
+    ASSERT_EQ(1, Numero_Items(xml));
+    const TItemXML& wpt = *Hijo_XML(xml, 0);
+    std::string hijos, time;
+    for (int i = 0; i < Numero_Items(wpt); i++) {
+      const TItemXML& h = *Hijo_XML(wpt, i);
+      hijos += std::string(hijos.empty() ? "" : " ") + h.nombre.c_str();
+      if (h.nombre == "time") time = h.valor.c_str();
+    }
+    EXPECT_EQ(c.hijos, hijos);
+    EXPECT_EQ(c.time, time);
+  }
+}
+
 TEST_F(BalizasGPX, SavedWaypointsReadBackAndPassXmllint) {
   TBalizas b;
   Lista_Referencia(b);

@@ -14,6 +14,13 @@ FUZZERS      ?=
 # ccache: a Make-time test would run before install-deps on a fresh machine.
 LAUNCHER = $$(command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache")
 
+# The test builds (`make test`, `make tsan`, `make opt`) and the fuzz build
+# compile with clang: with the sanitizers a unity source compiles in half
+# gcc's time, the whole sanitized tree in a third, which keeps CI's three
+# builds within its time on two processors. `make run` and `make bench`
+# keep the system's default compiler.
+CLANG = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+
 .PHONY: test run bench tsan opt fuzz deps clean
 
 deps:
@@ -29,7 +36,7 @@ TEST_JOBS    ?= $(shell expr 2 \* $(JOBS))
 # tsan` runs, without running it (.ci/run builds the second beside the
 # first). Both make every warning an error (KARTOVEL_WERROR).
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DKARTOVEL_SANITIZE=ON -DKARTOVEL_WERROR=ON
+	cmake -S . -B $(BUILD) -G Ninja $(LAUNCHER) $(CLANG) -DCMAKE_BUILD_TYPE=Debug -DKARTOVEL_SANITIZE=ON -DKARTOVEL_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -52,7 +59,7 @@ bench:
 # The threaded tests (tests/concurrency, program test_concurrency) under
 # ThreadSanitizer, in a build folder of their own.
 tsan-build: deps
-	cmake -S . -B $(BUILD_TSAN) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DKARTOVEL_TSAN=ON -DKARTOVEL_WERROR=ON
+	cmake -S . -B $(BUILD_TSAN) -G Ninja $(LAUNCHER) $(CLANG) -DCMAKE_BUILD_TYPE=Debug -DKARTOVEL_TSAN=ON -DKARTOVEL_WERROR=ON
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target test_concurrency
 
 tsan: tsan-build
@@ -61,9 +68,11 @@ tsan: tsan-build
 # The unit tests (every test_<folder> program, not the X server ones) once
 # more in an optimised build without sanitizers, in a build folder of their
 # own: a read past a text's end or a pointer compared after a free shows
-# there, where AddressSanitizer's fill bytes and quarantine hide it.
+# there, where AddressSanitizer's fill bytes and quarantine hide it. The
+# tests' own code compiles unoptimised, the program under test optimised.
 opt-build: deps
-	cmake -S . -B $(BUILD_OPT) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DKARTOVEL_SANITIZE=OFF
+	cmake -S . -B $(BUILD_OPT) -G Ninja $(LAUNCHER) $(CLANG) -DCMAKE_BUILD_TYPE=Release -DKARTOVEL_SANITIZE=OFF \
+	  -DKARTOVEL_TEST_COMPILE_OPTIONS=-O0
 	cmake --build $(BUILD_OPT) -j $(JOBS) --target kt_unit_tests
 
 opt: opt-build
@@ -73,7 +82,7 @@ opt: opt-build
 # at a time, with clang, libFuzzer, ASan and UBSan; findings land in
 # $(BUILD_FUZZ)/fuzz-runs/<name>/crashes/.
 fuzz: deps
-	cmake -S . -B $(BUILD_FUZZ) -G Ninja $(LAUNCHER) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	cmake -S . -B $(BUILD_FUZZ) -G Ninja $(LAUNCHER) $(CLANG) \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARTOVEL_TESTS=OFF -DKARTOVEL_FUZZ=ON
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzzers
 	fuzz/run-fuzzers $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZERS)

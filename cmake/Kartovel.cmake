@@ -154,6 +154,11 @@ set(KARTOVEL_TEST_FILES_PER_SHARD 6 CACHE STRING "Test source files per ctest sh
 # meet (a name one declares, the other uses); the grouping is made again
 # whenever a test source changes. 0 or 1 compiles each file alone.
 set(KARTOVEL_TEST_UNITY_BATCH 16 CACHE STRING "Test source files per unity source of a test program (0 or 1: none)")
+# Options for the test programs' own code only (the optimised test build
+# gives -O0: the library and the program under test stay optimised, while
+# the assertions' template code, most of a test object, would take three
+# times as long to compile optimised and run no differently).
+set(KARTOVEL_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options of the test programs' own sources")
 function(kt_test_folder folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
@@ -174,6 +179,9 @@ function(kt_test_folder folder)
   # wild pointer.
   if(KARTOVEL_SANITIZE)
     target_compile_options(test_${folder} PRIVATE -fno-sanitize=alignment,null,vptr,pointer-overflow)
+  endif()
+  if(KARTOVEL_TEST_COMPILE_OPTIONS)
+    target_compile_options(test_${folder} PRIVATE ${KARTOVEL_TEST_COMPILE_OPTIONS})
   endif()
   list(LENGTH sources files)
   math(EXPR shards "(${files} + ${KARTOVEL_TEST_FILES_PER_SHARD} - 1) / ${KARTOVEL_TEST_FILES_PER_SHARD}")

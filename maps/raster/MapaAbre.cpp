@@ -356,7 +356,7 @@ bool TMapa::Carga_Imagen(int, DString& error, bool cancelable, unsigned char& fa
       if (fichero.es_extension("jpg")) {
         error = Idioma_Mapas[138];
       } else {
-        Con_Formato(error, Idioma_Mapas[26], nombre_imagen.c_str());
+        Con_Formato(error, Idioma_Mapas[26], Nombre_Mostrado(nombre_imagen.c_str()).c_str());
         error << " " << error_lector;
       }
     }

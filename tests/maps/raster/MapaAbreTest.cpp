@@ -251,7 +251,7 @@ TEST_F(MapaAbre, LoadingTheImage) {
       {"utm.bmp", true, true, 0, ""},
       {"utm.bmp", false, true, 0, ""},
       {"nodir\\none.bmp", true, false, 1, "The XML file nodir/none.bmp cannot be opened for reading."},
-      {"sub\\none.bmp", false, false, 0, "Error loading the image sub\\none.bmp: "},
+      {"sub\\none.bmp", false, false, 0, "Error loading the image sub/none.bmp: "},
       {"utm.jpg", true, false, 0, Idioma_Mapas[138]},
   };
   for (const Caso& c : casos) {

@@ -93,14 +93,18 @@ bool TCacheCeldas_GENERAL::Lee_Raster_Thread(TCeldaRaster_GENERAL* propia, TMoni
       TCriticalSectionQOREntra lock(Lock());
       duracion_estimada = static_cast<int>(kt_platform::Milisegundos_Tick() - inicio) + 500;
     }
-    Avisa(celda->notificador);
     if (!propia) {
       celda->flag_thread_ahora = false;
-      Descarga_Antiguo();
     } else {
       TCriticalSectionQOREntra g(*celda->lock_celda);
       celda->hilo_propio = nullptr;
+      celda->flag_thread_ahora = false;
     }
+    // Told once the read is over: the repaint the notice brings may run at
+    // once, and a cell it still found being read was drawn with its
+    // progress and never drawn again.
+    Avisa(celda->notificador);
+    if (!propia) Descarga_Antiguo();
     Fija_Celda(*celda, -1);
     return true;
   } catch (const TErrorQOR&) {

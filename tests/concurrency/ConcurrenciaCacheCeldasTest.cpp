@@ -21,6 +21,7 @@
 #include "maps/raster/VisorKartovelFormat.hpp"
 #include "maps/raster/VisorKartovelFormatCache.hpp"
 #include "platform/Paths.hpp"
+#include "platform/Pausa.hpp"
 #include "platform/Window.hpp"
 
 namespace kp = kt_platform;
@@ -79,6 +80,59 @@ TEST(CacheCeldasGeneral, ZonesDrawnWhileLoadersRunThenClosedMidLoad) {
   int avisos = 0;
   while (win.PeekMessage(msg, true)) avisos += msg.mensaje == 4u;
   EXPECT_GT(avisos, 0) << "background loads have the map repainted";
+}
+
+// The notice at the end of a cell's read comes when the cell no longer
+// says it is being read: the repaint it brings may run at once, and a cell
+// drawn as still being read (its progress bar) was not drawn again.
+struct Lectura {
+  std::atomic<TCeldaRaster_BASE*> celda{nullptr};
+  std::atomic<int> avisos{0};
+  std::atomic<double> completo_ultimo{-1.0};
+};
+
+int Mira_Estado(void* contexto, float) {
+  auto* l = static_cast<Lectura*>(contexto);
+  const int n = ++l->avisos;
+  if (n < 2) return 0;  // the first tells that the read starts
+  for (int i = 0; i < 1000 && !l->celda.load(); ++i) kp::Pausa(1);
+  if (TCeldaRaster_BASE* c = l->celda.load()) {
+    double completo = -1.0;
+    DString texto;
+    c->Estado_Carga(completo, texto);
+    l->completo_ultimo = completo;
+  }
+  return 0;
+}
+
+TEST(CacheCeldasGeneral, TheEndOfAReadIsToldWhenTheCellIsNoLongerBeingRead) {
+  for (int por_celda : {0, 3}) {
+    SCOPED_TRACE(por_celda);
+    TCacheCeldas_GENERAL cache;
+    auto* interior = new TVisorKartovelFormat;
+    interior->usa_cache = false;
+    TVisorKartovelFormat_Cache v(interior, 128, 128, true, 0.75, true, false, false, por_celda);
+    v.cache = &cache;
+    DString error;
+    ASSERT_TRUE(v.Abre(TStringNomFitx(kp::FromSystemPath(kt_test::DataPath("rmap/ancho.rmap")).c_str()), error,
+                       nullptr))
+        << error.c_str();
+    Lectura lectura;
+    TNotificadorCarga notificador;
+    notificador.funcion = Mira_Estado;
+    notificador.contexto = &lectura;
+    {
+      TBlockerCelda g;
+      TParamsSubTDib p;
+      p.notificador = &notificador;
+      lectura.celda = cache.Busca_o_Crea(v.Capa_Para(0), 0, 0, &p, g);
+      ASSERT_NE(lectura.celda.load(), nullptr);
+      for (int i = 0; i < 1000 && lectura.completo_ultimo.load() < 0.0; ++i) kp::Pausa(10);
+      EXPECT_EQ(lectura.avisos.load(), 2);
+      EXPECT_EQ(lectura.completo_ultimo.load(), 1.0) << "the end told while the cell was still being read";
+    }
+    v.Cierra();
+  }
 }
 
 }  // namespace

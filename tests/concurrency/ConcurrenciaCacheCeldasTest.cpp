@@ -30,6 +30,23 @@ namespace {
 
 int Aviso(void* mapa, float valor) { return EvEndChart(static_cast<TMapa*>(mapa), valor); }
 
+TVisorKartovelFormat* Interior() {
+  auto* interior = new TVisorKartovelFormat;
+  interior->usa_cache = false;
+  return interior;
+}
+
+// A wide own-format file through the caching wrapper over a cache of its
+// own: the shared loader (por_celda 0) or a loader per cell.
+struct Ancho {
+  TCacheCeldas_GENERAL cache;
+  TVisorKartovelFormat_Cache v;
+  explicit Ancho(int por_celda) : v(Interior(), 128, 128, true, 0.75, true, false, false, por_celda) { v.cache = &cache; }
+  bool Abre(DString& error) {
+    return v.Abre(TStringNomFitx(kp::FromSystemPath(kt_test::DataPath("rmap/ancho.rmap")).c_str()), error, nullptr);
+  }
+};
+
 TEST(CacheCeldasGeneral, ZonesDrawnWhileLoadersRunThenClosedMidLoad) {
   kp::VentanaHeadless win(240, 320);
   IDC_QuivetGPS dc;
@@ -41,15 +58,11 @@ TEST(CacheCeldasGeneral, ZonesDrawnWhileLoadersRunThenClosedMidLoad) {
   notificador.contexto = &mapa;
   for (int por_celda : {0, 3}) {
     SCOPED_TRACE(por_celda);
-    TCacheCeldas_GENERAL cache;
-    auto* interior = new TVisorKartovelFormat;
-    interior->usa_cache = false;
-    TVisorKartovelFormat_Cache v(interior, 128, 128, true, 0.75, true, false, false, por_celda);
-    v.cache = &cache;
+    Ancho a(por_celda);
+    TCacheCeldas_GENERAL& cache = a.cache;
+    TVisorKartovelFormat_Cache& v = a.v;
     DString error;
-    ASSERT_TRUE(v.Abre(TStringNomFitx(kp::FromSystemPath(kt_test::DataPath("rmap/ancho.rmap")).c_str()), error,
-                       nullptr))
-        << error.c_str();
+    ASSERT_TRUE(a.Abre(error)) << error.c_str();
     std::vector<std::thread> hilos;
     std::atomic<int> dibujadas{0};
     for (int h = 0; h < 4; ++h) {
@@ -108,15 +121,11 @@ int Mira_Estado(void* contexto, float) {
 TEST(CacheCeldasGeneral, TheEndOfAReadIsToldWhenTheCellIsNoLongerBeingRead) {
   for (int por_celda : {0, 3}) {
     SCOPED_TRACE(por_celda);
-    TCacheCeldas_GENERAL cache;
-    auto* interior = new TVisorKartovelFormat;
-    interior->usa_cache = false;
-    TVisorKartovelFormat_Cache v(interior, 128, 128, true, 0.75, true, false, false, por_celda);
-    v.cache = &cache;
+    Ancho a(por_celda);
+    TCacheCeldas_GENERAL& cache = a.cache;
+    TVisorKartovelFormat_Cache& v = a.v;
     DString error;
-    ASSERT_TRUE(v.Abre(TStringNomFitx(kp::FromSystemPath(kt_test::DataPath("rmap/ancho.rmap")).c_str()), error,
-                       nullptr))
-        << error.c_str();
+    ASSERT_TRUE(a.Abre(error)) << error.c_str();
     Lectura lectura;
     TNotificadorCarga notificador;
     notificador.funcion = Mira_Estado;

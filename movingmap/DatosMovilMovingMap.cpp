@@ -499,9 +499,11 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {
     // 7. Upload.
     paso = 7;
     Envia_Puntos_Servidor(*p, paso);
-    // 8. Repeated time.
+    // 8. Repeated time. Before the first fix the last point is the stored
+    // position the mobile started at, stamped with the time it was made: a
+    // fix of that same instant is no repeat of it.
     paso = 8;
-    const bool repetido = buffer.Completa_Ultimo_Punto(*p);
+    const bool repetido = posicion_valida && buffer.Completa_Ultimo_Punto(*p);
     posicion_valida = true;
     activo = true;
     bool resultado = true;

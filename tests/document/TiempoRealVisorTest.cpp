@@ -566,6 +566,15 @@ TEST_F(TiempoReal, NmeaSentencesOfExternalControlFeedTheMobileTheyName) {
   EXPECT_STREQ(estado.Protocolo.c_str(), "NMEA");
   EXPECT_FALSE(estado.Posicion_Valida) << "an invalid sentence changes only the state and the source";
   EXPECT_TRUE(visor.ultima_sentencia_nmea.is_null());
+  // The own mobile starts at a stored position stamped with the time it was
+  // made; the sentence's date is years old, so its fix is taken for now,
+  // often the same millisecond.
+  const DString guardada = config_global.LastGPSPosition.Copia();
+  DString lejos;
+  TPuntoCoord(-71.5, 44.5, 0.0f).Graba_Str(lejos, ",", PROY_LATLON);
+  config_global.LastGPSPosition = lejos.c_str();
+  doc.control_flota.Vacia();
+  config_global.LastGPSPosition = guardada.c_str();
   // From the receiver log itself.
   visor.LeeNuevoPunto_NMEA("$INRMC,194101,A,4426.1130,N,07140.5596,W,5.2,77.3,160906,15.8,W*60");
   EXPECT_STREQ(visor.ultima_sentencia_nmea.c_str(), "RMC");

@@ -297,4 +297,17 @@ TEST_F(ControlFlota, StoredLastPositionStartsTheOwnMobile) {
       EXPECT_NEAR(41.5, u.coord.y, 1e-9);
     }
   }
+  // The stored position carries the time the mobile was made; a first fix
+  // of that same millisecond (a receiver already sending as the program
+  // starts, or a fix whose date was taken for now) is a fix of its own, not
+  // a repeat of the stored one to be merged into it.
+  config_global.LastGPSPosition = guardado.c_str();
+  TControlFlota f(nullptr);
+  TDatosGPSActual fix = Fix(2.2506, 41.5001);
+  fix.Hora = f[0].UltimoV().tiempo;
+  f[0].Anyade(true, fix);
+  const TPuntoCoord u = f[0].Ultimo();
+  EXPECT_NEAR(2.2506, u.x, 1e-9) << "the fix's place, not the stored one";
+  EXPECT_NEAR(41.5001, u.y, 1e-9);
+  EXPECT_TRUE(f[0].Posicion_Ok());
 }

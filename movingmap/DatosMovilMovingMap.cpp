@@ -499,11 +499,23 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {
     // 7. Upload.
     paso = 7;
     Envia_Puntos_Servidor(*p, paso);
-    // 8. Repeated time. Before the first fix the last point is the stored
-    // position the mobile started at, stamped with the time it was made: a
-    // fix of that same instant is no repeat of it.
+    // Before the first fix the newest point is the stored position the
+    // mobile started at, stamped with the time it was made, and no fix: the
+    // first fix takes its place, so that it is neither repeated by that fix
+    // nor a start of the distance run, as on a mobile started without one.
+    if (!posicion_valida) {
+      TThreadBlockElem uso(&buffer, true);
+      TCriticalSectionQOREntra bloqueo(buffer.Bloqueo_Puntos());
+      const int n = buffer.puntos.Numero();
+      if (n > 0 && !buffer.puntos[n - 1].tiempo.Es_NULL()) {
+        TPuntVol vacio;
+        vacio.distancia = 0.0f;
+        buffer.puntos[n - 1] = vacio;
+      }
+    }
+    // 8. Repeated time.
     paso = 8;
-    const bool repetido = posicion_valida && buffer.Completa_Ultimo_Punto(*p);
+    const bool repetido = buffer.Completa_Ultimo_Punto(*p);
     posicion_valida = true;
     activo = true;
     bool resultado = true;

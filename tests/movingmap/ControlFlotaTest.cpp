@@ -297,17 +297,53 @@ TEST_F(ControlFlota, StoredLastPositionStartsTheOwnMobile) {
       EXPECT_NEAR(41.5, u.coord.y, 1e-9);
     }
   }
-  // The stored position carries the time the mobile was made; a first fix
-  // of that same millisecond (a receiver already sending as the program
-  // starts, or a fix whose date was taken for now) is a fix of its own, not
-  // a repeat of the stored one to be merged into it.
-  config_global.LastGPSPosition = guardado.c_str();
-  TControlFlota f(nullptr);
-  TDatosGPSActual fix = Fix(2.2506, 41.5001);
-  fix.Hora = f[0].UltimoV().tiempo;
-  f[0].Anyade(true, fix);
-  const TPuntoCoord u = f[0].Ultimo();
-  EXPECT_NEAR(2.2506, u.x, 1e-9) << "the fix's place, not the stored one";
-  EXPECT_NEAR(41.5001, u.y, 1e-9);
-  EXPECT_TRUE(f[0].Posicion_Ok());
+}
+
+// The stored position only places the own mobile until its first fix: from
+// that fix on, the mobile is what it would be had it started without one.
+// The stored point carries the time the mobile was made, and is no fix of
+// the receiver: a first fix of that same millisecond (a receiver already
+// sending as the program starts, or a fix whose old date was taken for now)
+// is no repeat of it, and the way from it to the first fix (a drive with the
+// program off) is neither distance run nor speed.
+TEST_F(ControlFlota, TheFirstFixTakesTheStoredPositionsPlace) {
+  DString guardado;
+  TPuntoCoord(2.25, 41.5, 0.0f).Graba_Str(guardado, ",", PROY_LATLON);
+  struct {
+    const char* legend;
+    double lat;
+    double antes;  // [s] the stored point's time before the fix's
+    float velocidad;  // of the fix; < 0: none
+  } casos[] = {
+      {"the same millisecond", 41.5001, 0.0, 2.0f},
+      {"3 km away a minute on, no speed", 41.527, 60.0, -1.0f},
+      {"3 km away a minute on, with a speed", 41.527, 60.0, 1.5f},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    struct Resultado {
+      TPuntoCoord u;
+      double velocidad, parcial, total;
+    } r[2];
+    for (int guardada = 0; guardada < 2; ++guardada) {
+      config_global.LastGPSPosition = guardada ? guardado.c_str() : "";
+      TControlFlota f(nullptr);
+      TDatosGPSActual fix = Fix(2.2506, c.lat);
+      fix.Velocidad = c.velocidad;
+      if (guardada) {
+        TCriticalSectionQOREntra b(f[0].buffer.Bloqueo_Puntos());
+        TPuntVol& u = f[0].buffer.puntos[f[0].buffer.puntos.Numero() - 1];
+        u.tiempo = fix.Hora;
+        u.tiempo -= TDifTemps(c.antes);
+      }
+      f[0].Anyade(true, fix);
+      EXPECT_TRUE(f[0].Posicion_Ok());
+      r[guardada] = {f[0].Ultimo(), f[0].velocidad, f[0].odometro_parcial, f[0].odometro_total};
+    }
+    EXPECT_NEAR(2.2506, r[1].u.x, 1e-9) << "the fix's place, not the stored one";
+    EXPECT_NEAR(c.lat, r[1].u.y, 1e-9);
+    EXPECT_EQ(r[0].velocidad, r[1].velocidad);
+    EXPECT_EQ(r[0].parcial, r[1].parcial) << "no distance run from the stored point";
+    EXPECT_EQ(r[0].total, r[1].total);
+  }
 }

@@ -66,16 +66,16 @@ TDlgComunicacion::TDlgComunicacion(TEventoGPS* sink_llamador, int codigo, void* 
 }
 
 TDlgComunicacion::~TDlgComunicacion() {
-  if (thread_) {
-    if (thread_->Handle() != 0) {
-      thread_->Monitor().Pon_Stop(true);
-      while (thread_->Estado() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    delete thread_;
-  }
-  // Texts still waiting in the queue are freed with their messages.
+  Para_Thread();
+  delete thread_;
+  Descarta_Mensajes(*ventana_);
+}
+
+// Texts waiting in the queue are freed with their messages, and a dialog
+// call the thread waits on is refused.
+void TDlgComunicacion::Descarta_Mensajes(kt_platform::VentanaHeadless& ventana) {
   kt_platform::MensajeVentana m;
-  while (ventana_->PeekMessage(m, true)) {
+  while (ventana.PeekMessage(m, true)) {
     switch (m.mensaje) {
       case WM_GPS_CONECTADO:
       case WM_GPS_ERROR_CONEXION:
@@ -94,6 +94,24 @@ TDlgComunicacion::~TDlgComunicacion() {
         break;
     }
   }
+}
+
+void TDlgComunicacion::Para_Thread() {
+  if (!thread_ || thread_->Handle() == 0) return;
+  thread_->Monitor().Pon_Stop(true);
+  // What it posts meanwhile is dropped: it may wait on a dialog call.
+  kt_platform::VentanaHeadless& destino = destino_ ? *destino_ : *ventana_;
+  while (thread_->Estado() != 0) {
+    Descarta_Mensajes(destino);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void TDlgComunicacion::Cierra_Destino() {
+  Para_Thread();
+  if (destino_) Descarta_Mensajes(*destino_);
+  destino_ = ventana_.get();
+  static_cast<TEventoGPShWin*>(sink_propio_.get())->hWnd = destino_;
 }
 
 bool TDlgComunicacion::Thread_Activo() const {
@@ -382,6 +400,11 @@ int TDlgComunicacion::Ejecuta() {
           Set_Ventana_Padre_Dialogos(&d);
           destino_ = d.Ventana();
           Inicializa();
+        } else if (m == kt_platform::kWmDestroy) {
+          // The dialog's window is about to go, whether the dialog ended
+          // or the program: the thread posts to it no more.
+          Cierra_Destino();
+          return 1;
         } else if (m == kt_platform::kWmCommand) {
           Comando(static_cast<int>(w & 0xFFFF));
         } else if (m >= WM_GPS_CONECTADO && m <= WM_GPS_LLAMADA_DIALOGO) {

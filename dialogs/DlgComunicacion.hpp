@@ -7,7 +7,9 @@
 // (ids below); it runs modally in a loop over its own queue on the
 // user-interface thread. The thread reaches it only through posted
 // messages; it reaches the thread only through the cancel flag and the
-// thread's state word.
+// thread's state word. The thread posts to a window only while that window
+// lives: the on-screen dialog's end stops the thread first, whatever ended
+// it (OK, Cancel, the end of the program).
 #pragma once
 
 class TVectorTracksDisp;
@@ -86,6 +88,13 @@ class KT_API TDlgComunicacion {
 
  private:
   void Refresca(bool estimacion);
+  // Stops the operation thread and waits for its end (none started: at
+  // once).
+  void Para_Thread();
+  // The on-screen dialog's window goes: the thread is stopped, what it
+  // posted there is freed, and the own window takes its place.
+  void Cierra_Destino();
+  static void Descarta_Mensajes(kt_platform::VentanaHeadless& ventana);
   void Termina(int codigo);
   void Texto_Operacion();
   // Answers the thread's track choice (5699): the pick-list dialog shows

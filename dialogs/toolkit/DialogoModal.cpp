@@ -166,6 +166,10 @@ int DialogoModal(kp::VentanaHeadless* ventana, TDialogo& d, intptr_t parametro) 
     }
     if (d.cambiado) ventana->InvalidateRect(nullptr, false);
   }
+  // However the loop ended (EndDialog, the end of the program, the driver),
+  // the procedure hears of it while the dialog's window still exists: a
+  // page that a thread posts to stops those posts here.
+  d.Envia(kp::kWmDestroy, 0, 0);
   Pila().erase(std::find(Pila().begin(), Pila().end(), &d));
   d.Ventana()->SetAviso(nullptr);
   if (Pila().empty()) {

@@ -7,7 +7,9 @@
 // other message (posts to the window, timers, paints) is dispatched as
 // usual, so the view under it moves on. Dialogs opened from a dialog's
 // procedure nest: the one below gets no input until the upper one ends.
-// The end of the program ends every modal loop (answer 0).
+// The end of the program ends every modal loop (answer 0). When its loop
+// ends, for whatever reason, the dialog's procedure gets kWmDestroy while
+// the dialog and its window still exist.
 #pragma once
 
 #include <functional>

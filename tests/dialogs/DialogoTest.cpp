@@ -291,6 +291,40 @@ TEST_F(Dialogos, AnEndSignalEndsAWaitingMessageBox) {
   EXPECT_TRUE(pasos.empty());
 }
 
+// However its modal loop ends (its own EndDialog, the end of the program,
+// the driver with nothing left to do), the procedure hears kWmDestroy once
+// and last, while the dialog is still open over the window: a page that a
+// thread posts to stops those posts there, before its window goes.
+TEST_F(Dialogos, TheProcedureHearsTheEndOfItsLoopWhileTheDialogIsOpen) {
+  struct Caso {
+    const char* legend;
+    std::function<void(kd::TDialogo&)> fin;  // a step; none: no step left
+    int resultado;
+  };
+  const Caso casos[] = {
+      {"its own end", [](kd::TDialogo& d) { d.EndDialog(kd::kIdOk); }, kd::kIdOk},
+      {"the end of the program", [](kd::TDialogo&) { kp::PostQuitMessage(0); }, 0},
+      {"the driver with nothing left to do", nullptr, -1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    kp::ReiniciaFinDelPrograma();
+    std::vector<uint32_t> desde_fin;  // what the procedure heard from kWmDestroy on
+    bool abierto = false;
+    kd::TDialogo d(Fixture(), 96, [&](kd::TDialogo& dd, uint32_t m, uintptr_t, intptr_t) -> intptr_t {
+      if (m == kp::kWmDestroy) abierto = kd::DialogoSuperior() == &dd && kd::DialogosAbiertos() == 1;
+      if (m == kp::kWmDestroy || !desde_fin.empty()) desde_fin.push_back(m);
+      return 0;
+    });
+    falla_sin_pasos = c.fin != nullptr;
+    if (c.fin) Paso([&] { c.fin(d); });
+    EXPECT_EQ(kd::DialogoModal(v, d), c.resultado);
+    EXPECT_EQ(desde_fin, std::vector<uint32_t>{kp::kWmDestroy});
+    EXPECT_TRUE(abierto);
+    EXPECT_EQ(kd::DialogosAbiertos(), 0);
+  }
+}
+
 TEST_F(Dialogos, LaunchersKeepTheOwnerChain) {
   ASSERT_TRUE(kd::Abre_Carpeta_Recursos(kt_test::ResourcePath("VantoResources")));
   kd::Set_Ventana_Programa(v);

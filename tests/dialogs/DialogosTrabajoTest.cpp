@@ -143,4 +143,32 @@ TEST_F(DialogosTrabajo, TheTransferDialogFollowsThePostsToItsWindowUntilTheEnd) 
   EXPECT_EQ(kd::DialogosAbiertos(), 0);
 }
 
+// A logout (the end of the program) while a transfer thread still reports
+// to the dialog on screen: the thread is stopped, and has ended, before the
+// dialog and the window it posts to go; what it posted is freed with them.
+TEST_F(DialogosTrabajo, TheEndOfTheProgramStopsTheTransferThreadBeforeItsDialogGoes) {
+  kt_test::PuertosPty ptys(1);
+  // A receiver without a fix: the real-time operation reports that it waits
+  // for one, pass after pass, until it is stopped.
+  std::string datos;
+  for (int i = 0; i < 3000; ++i) datos += kt_test::Sentencia("GPRMC,123520,V,,,,,,,230325,,");
+  kt_test::Emisor emisor(ptys[0].master, datos, 30, 128, 20);
+  LProtocolos.Init();
+  auto* r = new TConfigPuerto(config_global);
+  r->puerto = 0;
+  r->protocolo = PROTOCOLO_NMEA;
+  r->nombre_protocolo = "";
+  config_global.Puertos.Anyade(r, 0);
+  {
+    TDlgComunicacion dlg(nullptr, COMM_TIEMPO_REAL, nullptr, 0);
+    EsperaA([] { return Abierto(108) && Abierto(108)->GetDlgItemText(IDC_COMM_PAQUETES) == Idioma_Comm[50]; });
+    Paso([] { kt_platform::PostQuitMessage(0); });
+    EXPECT_EQ(dlg.Ejecuta(), 0);
+    EXPECT_EQ(kd::DialogosAbiertos(), 0);
+    ASSERT_NE(dlg.Thread(), nullptr);
+    EXPECT_EQ(dlg.Thread()->Estado(), 0) << "the thread outlived the dialog it posts to";
+  }
+  config_global.Puertos.Elimina(0);
+}
+
 }  // namespace

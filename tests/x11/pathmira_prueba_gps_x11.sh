@@ -11,7 +11,10 @@
 #  - with "Auto-Detect" chosen (the transfer candidates, none of them NMEA,
 #    the MLR one remembered), the test's status says, whole and wrapped
 #    inside the dialog, that the test does not try NMEA and how NMEA is
-#    found (its reviewed picture).
+#    found (its reviewed picture);
+#  - a logout (SIGTERM) while that test still searches ends the program
+#    with status 0, and no sanitizer reports the port thread posting to
+#    the dialog freed under it.
 # Usage: pathmira_prueba_gps_x11.sh <pathmira> <tests/data>
 set -u
 PROGRAMA=$1
@@ -100,5 +103,7 @@ espera "Auto-Detect chosen" _protocolo_es "Auto-Detect"
 toca 160 217
 espera "the advice in the status (see $WORK/advice.png)" _consejo
 compara x11_test_auto.png
+kill -TERM "$P"
+espera_fin 0 0
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 echo "ok"

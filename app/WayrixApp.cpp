@@ -37,6 +37,30 @@ TWayrixApp* WayrixApp = nullptr;
 
 TPointIG TVistaApp::Ultimo_Punto() { return TPointIG(0, 0); }
 
+void TVistaApp::Usa_Lista_Elems(int tipo, const std::function<void(VectorP<TElementoGPS>&)>& usa) {
+  VectorP<TElementoGPS> lista(10, 10, false);
+  Get_Lista_Elems(tipo, lista);
+  usa(lista);
+}
+
+bool TVistaApp::Usa_Elemento_Lista(int tipo, const TStringNomFitx& nombre, bool cargado,
+                                   const std::function<void(TElementoGPS&)>& usa) {
+  bool hallado = false;
+  Usa_Lista_Elems(tipo, [&](VectorP<TElementoGPS>& lista) {
+    for (int i = 0; i < lista.Numero() && !hallado; ++i) {
+      TElementoGPS& e = lista[i];
+      if (e.nombre != nombre || e.Tiene_Flag(TVisor_KartovelQuivet::kElementoCargado) != cargado) continue;
+      hallado = true;
+      usa(e);
+    }
+  });
+  return hallado;
+}
+
+void TVistaApp::Load_Unload_Element_Fila(int tipo, const TStringNomFitx& nombre, bool cargado) {
+  Usa_Elemento_Lista(tipo, nombre, cargado, [&](TElementoGPS& e) { Load_Unload_Element(tipo, &e); });
+}
+
 namespace {
 
 constexpr const char* kClaseVentana = "VANTOQUIVETMAINW";
@@ -70,6 +94,16 @@ class TVistaAppMotor : public TVistaApp {
   int Load_Unload_Element(int tipo, TElementoGPS* e) override {
     visor_.Load_Unload_Element(tipo, e);
     return 1;
+  }
+  void Usa_Lista_Elems(int tipo, const std::function<void(VectorP<TElementoGPS>&)>& usa) override {
+    visor_.Usa_Lista_Elems(tipo, usa);
+  }
+  bool Usa_Elemento_Lista(int tipo, const TStringNomFitx& nombre, bool cargado,
+                          const std::function<void(TElementoGPS&)>& usa) override {
+    return visor_.Usa_Elemento_Lista(tipo, nombre, cargado, usa);
+  }
+  void Load_Unload_Element_Fila(int tipo, const TStringNomFitx& nombre, bool cargado) override {
+    visor_.Load_Unload_Element_Fila(tipo, nombre, cargado);
   }
   int Desplaza_Orden_Elements(int tipo, TElementoGPS* e, int pasos) override {
     visor_.Desplaza_Orden_Elements(tipo, e, pasos);

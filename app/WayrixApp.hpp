@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "base/DString.hpp"
 #include "base/StringNomFitx.hpp"
@@ -57,6 +58,18 @@ class TVistaApp {
   virtual void Set_Elemento_Seleccionado(TElementoGPS*) {}
   virtual void Get_Context_Menu_List(int, TElementoGPS*, TVectorComandas&) {}
   virtual int Load_Unload_Element(int, TElementoGPS*) { return 0; }
+  // The manager rows keep what names their element (the file name and the
+  // loaded flag), never the element: the list is read while what could free
+  // its elements is held (the engine's map index against a rebuild), `usa`
+  // running with it; at each use the element is found again by its name
+  // and `usa` runs with it while the lock that found it is held (false,
+  // nothing run, when none has that name now). The defaults walk
+  // Get_Lista_Elems.
+  virtual void Usa_Lista_Elems(int tipo, const std::function<void(VectorP<TElementoGPS>&)>& usa);
+  virtual bool Usa_Elemento_Lista(int tipo, const TStringNomFitx& nombre, bool cargado,
+                                  const std::function<void(TElementoGPS&)>& usa);
+  // Load_Unload_Element on the element of a row's name.
+  virtual void Load_Unload_Element_Fila(int tipo, const TStringNomFitx& nombre, bool cargado);
   virtual int Desplaza_Orden_Elements(int, TElementoGPS*, int) { return 0; }
   // The fleet control's recent destinations (null when none).
   virtual TBalizas* GetListaBalizasHistorics() { return nullptr; }

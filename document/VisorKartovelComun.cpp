@@ -61,6 +61,13 @@ TElementoGPS* TVisor_Kartovel_Comun::Busca_Objeto_en(const TPointIG&, int& indic
   return nullptr;
 }
 
+// A view whose search finds elements under a lock hands them over there.
+void TVisor_Kartovel_Comun::Toma_Objeto_en(const TPointIG& punto, const TTomaObjeto& toma) {
+  int indice = 0;
+  TElementoGPS* e = Busca_Objeto_en(punto, indice);
+  toma(e, indice);
+}
+
 // --- emptiness and extents ----------------------------------------------------------
 
 bool TVisor_Kartovel_Comun::EstaVacio() const {
@@ -324,12 +331,13 @@ bool TVisor_Kartovel_Comun::CursorFlechas_KeyDown(int) { return false; }
 bool TVisor_Kartovel_Comun::CursorFlechas_KeyUp(int tecla) {
   if (!cursor->activo || EstaVacio()) return false;
   if (!cursor->Mueve(dc, tecla)) return false;
-  int indice = 0;
-  TElementoGPS* e = Busca_Objeto_en(TPointIG(cursor->x, cursor->y), indice);
-  if (e != seleccionado && !Esta_Editando_Ruta()) {
-    seleccionado = e;
-    punto_seleccionado = indice;
-  }
+  const bool editando_ruta = Esta_Editando_Ruta();
+  Toma_Objeto_en(TPointIG(cursor->x, cursor->y), [&](TElementoGPS* e, int indice) {
+    if (e != seleccionado && !editando_ruta) {
+      seleccionado = e;
+      punto_seleccionado = indice;
+    }
+  });
   const TRectIG r = dc.GetClientRect();
   if (cursor->y < kBordeCursor) {
     cursor->y += kBordeCursor;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -69,6 +70,13 @@ class KT_API TVisor_Kartovel_Comun {
   virtual void Empila_Vista_Previa() {}
   // The element under a view point and its point index.
   virtual TElementoGPS* Busca_Objeto_en(const TPointIG& punto, int& indice);
+  // The same search, the element (null: none) and its point index handed
+  // to `toma` while the lock that found it is still held (the map index
+  // for a frame, the fleet for a mobile or a track): a selection stored
+  // there is dropped by whatever frees the element afterwards, and one
+  // stored after the lock is let go could outlive it.
+  using TTomaObjeto = std::function<void(TElementoGPS*, int)>;
+  virtual void Toma_Objeto_en(const TPointIG& punto, const TTomaObjeto& toma);
   // Called by Modificado_Objetos.
   virtual void Set_Titulo() {}
   virtual void Set_Leyenda2() {}

@@ -245,13 +245,7 @@ void TVisor_KartovelQuivet::Load_Unload_Element(int cual, TElementoGPS* elemento
   auto* modelo = dynamic_cast<Tdem*>(elemento);
   if (!mapa && !modelo) return;
   if (!elemento->Tiene_Flag(kElementoCargado)) {
-    const TStringNomFitx fichero = elemento->nombre;
-    if (mapa)
-      Abrir_Chart(fichero.c_str(), 2, true, nullptr);
-    else
-      Abrir_Relieve(fichero, true);
-    config_global.Recent.Nuevo_Archivo(fichero.c_str());
-    Actu_Checks_Global();
+    Carga_Elemento_Lista(elemento->nombre, mapa != nullptr);
     return;
   }
   // A loaded model that is not a map has nothing to close here.
@@ -262,6 +256,80 @@ void TVisor_KartovelQuivet::Load_Unload_Element(int cual, TElementoGPS* elemento
     Click_Command_Popup_Mapas_Cerrar(mapa);
   }
   Actu_Checks_Global();
+}
+
+void TVisor_KartovelQuivet::Carga_Elemento_Lista(const TStringNomFitx& fichero, bool es_mapa) {
+  if (es_mapa)
+    Abrir_Chart(fichero.c_str(), 2, true, nullptr);
+  else
+    Abrir_Relieve(fichero, true);
+  config_global.Recent.Nuevo_Archivo(fichero.c_str());
+  Actu_Checks_Global();
+}
+
+void TVisor_KartovelQuivet::Usa_Lista_Elems(int cual, const std::function<void(VectorP<TElementoGPS>&)>& usa) {
+  VectorP<TElementoGPS> lista(10, 10, false);
+  // The index's entries stay while the lists are held; Get_Lista_Elems
+  // nests its own use in this one.
+  TUsoIndiceMapas uso(cual == kMapas && datos ? datos->indice_mapas : nullptr);
+  Get_Lista_Elems(cual, lista);
+  usa(lista);
+}
+
+bool TVisor_KartovelQuivet::Usa_Elemento_Lista(int cual, const TStringNomFitx& nombre, bool cargado,
+                                               const std::function<void(TElementoGPS&)>& usa) {
+  if (!datos) return false;
+  if (cual != kMapas) {
+    // The other kinds' elements are found in their list, by name.
+    bool hallado = false;
+    Usa_Lista_Elems(cual, [&](VectorP<TElementoGPS>& lista) {
+      for (int i = 0; i < lista.Numero() && !hallado; ++i) {
+        if (lista[i].nombre != nombre) continue;
+        hallado = true;
+        usa(lista[i]);
+      }
+    });
+    return hallado;
+  }
+  if (cargado) {
+    // The open maps are this thread's.
+    TMapa* m = datos->charts.Busca_Mapa_Nombre(nombre);
+    if (!m) return false;
+    Marca(*m, true);
+    usa(*m);
+    return true;
+  }
+  TIndiceMapas* indice = datos->indice_mapas;
+  TUsoIndiceMapas uso(indice);
+  if (!uso.Libre()) return false;
+  TElementoGPS* e = nullptr;
+  for (int i = 0; i < indice->mapas.Numero() && !e; ++i)
+    if (indice->mapas[i].nombre == nombre) e = &indice->mapas[i];
+  for (int i = 0; i < indice->dems.Numero() && !e; ++i)
+    if (indice->dems[i].nombre == nombre) e = &indice->dems[i];
+  if (!e) return false;
+  Marca(*e, false);
+  usa(*e);
+  return true;
+}
+
+void TVisor_KartovelQuivet::Load_Unload_Element_Fila(int cual, const TStringNomFitx& nombre, bool cargado) {
+  if (cual != kMapas || !datos) return;
+  if (cargado) {
+    Usa_Elemento_Lista(cual, nombre, true, [&](TElementoGPS& e) { Load_Unload_Element(cual, &e); });
+    return;
+  }
+  // Opening reaches the index (the opened map's entry is brought up to
+  // date), which a thread holding the lists cannot change: the entry's file
+  // and kind are copied under them, and the file opened after.
+  TStringNomFitx fichero;
+  bool es_mapa = false, valido = false;
+  Usa_Elemento_Lista(cual, nombre, false, [&](TElementoGPS& e) {
+    fichero = e.nombre;
+    es_mapa = dynamic_cast<TMapa*>(&e) != nullptr;
+    valido = es_mapa || dynamic_cast<Tdem*>(&e) != nullptr;
+  });
+  if (valido) Carga_Elemento_Lista(fichero, es_mapa);
 }
 
 void TVisor_KartovelQuivet::Desplaza_Orden_Elements(int cual, TElementoGPS* elemento, int pasos) {

@@ -43,10 +43,23 @@ enum { TECLA_IZQUIERDA = 37, TECLA_ARRIBA = 38, TECLA_DERECHA = 39, TECLA_ABAJO 
 
 TElementoGPS* TVisor_KartovelQuivet::Busca_Objeto_en(const TPointIG& punto, int& indice) {
   const uint32_t inicio = reloj_ms();
-  TElementoGPS* e = Busca_Objeto_en_C(punto, punto_apuntado);
+  TElementoGPS* e = Busca_Objeto_en_C(punto, punto_apuntado, nullptr);
   duracion_busqueda = static_cast<uint32_t>(reloj_ms() - inicio) * 0.001;
   indice = punto_apuntado;
   return e;
+}
+
+void TVisor_KartovelQuivet::Toma_Objeto_en(const TPointIG& punto, const TTomaObjeto& toma) {
+  const uint32_t inicio = reloj_ms();
+  // A search that ends in an exception finds nothing.
+  bool tomado = false;
+  const TTomaObjeto entrega = [&](TElementoGPS* e, int indice) {
+    tomado = true;
+    toma(e, indice);
+  };
+  Busca_Objeto_en_C(punto, punto_apuntado, &entrega);
+  duracion_busqueda = static_cast<uint32_t>(reloj_ms() - inicio) * 0.001;
+  if (!tomado) toma(nullptr, punto_apuntado);
 }
 
 TElementoGPS* TVisor_KartovelQuivet::Ruta_Proxima(const TPuntoCoord& c, const TPointIG& punto, int& indice,
@@ -64,44 +77,54 @@ TElementoGPS* TVisor_KartovelQuivet::Ruta_Proxima(const TPuntoCoord& c, const TP
   return &datos->rutas.rutas[ruta];
 }
 
-TElementoGPS* TVisor_KartovelQuivet::Busca_Objeto_en_C(const TPointIG& punto, int& indice) {
+TElementoGPS* TVisor_KartovelQuivet::Busca_Objeto_en_C(const TPointIG& punto, int& indice,
+                                                       const TTomaObjeto* toma) {
   if (!datos) return nullptr;
+  // The element found, handed over while the lock that found it is held.
+  auto hallado = [&](TElementoGPS* e) {
+    if (toma) (*toma)(e, indice);
+    return e;
+  };
   try {
     TPuntoCoord c;
-    if (!dc_propio.cvar_inv(punto, c) || !c.Verifica_NoAberrante()) return nullptr;
+    if (!dc_propio.cvar_inv(punto, c) || !c.Verifica_NoAberrante()) return hallado(nullptr);
     if (estado == ESTADO_BUSCA_OBJETO)
-      if (TElementoGPS* r = Ruta_Proxima(c, punto, indice, true)) return r;
+      if (TElementoGPS* r = Ruta_Proxima(c, punto, indice, true)) return hallado(r);
     double d = -1.0;
-    if (TElementoGPS* b = datos->Localiza_Baliza(punto, c, d, dc_propio)) return b;
-    const int movil = datos->control_flota.Localiza_Movil(dc_propio, kTolMovil, punto);
-    if (movil >= 0) return &datos->control_flota[movil];
-    if (estado != ESTADO_BUSCA_OBJETO)
-      if (TElementoGPS* r = Ruta_Proxima(c, punto, indice, false)) return r;
+    if (TElementoGPS* b = datos->Localiza_Baliza(punto, c, d, dc_propio)) return hallado(b);
     {
-      // A port thread adds a new mobile's track under the fleet lock.
+      // A port thread replaces a mobile, and adds a new mobile's track,
+      // under the fleet lock.
+      TBloqueoFlota flota(datos->control_flota);
+      const int movil = datos->control_flota.Localiza_Movil(dc_propio, kTolMovil, punto);
+      if (movil >= 0) return hallado(&datos->control_flota[movil]);
+    }
+    if (estado != ESTADO_BUSCA_OBJETO)
+      if (TElementoGPS* r = Ruta_Proxima(c, punto, indice, false)) return hallado(r);
+    {
       TBloqueoFlota flota(datos->control_flota);
       int track = -1, k = -1;
       Localiza_Punto_Track_Proximo(punto, d, track, k);
       if (track >= 0 && d >= 0.0 && d < kCerca) {
         indice = k;
-        return &datos->vuelos.vuelos[track];
+        return hallado(&datos->vuelos.vuelos[track]);
       }
     }
-    // An index entry is found only while no build runs; the caller uses it
-    // at once on this thread, and a build that frees it later drops a
-    // selection or pointed element kept past that (the view's Fin_Elemento).
+    // An index entry is found only while no build runs, and handed over
+    // before the lists are let go: a build that frees it later drops a
+    // selection or pointed element stored by then (the view's Fin_Elemento).
     int marco = -1;
     TUsoIndiceMapas uso(datos->indice_mapas);
     if (uso.Libre() && datos->Localiza_Extremo_Chart_Proximo(punto, d, marco, dc_propio) && d >= 0.0 &&
         d < kCercaMarco)
-      return &datos->indice_mapas->mapas[marco];
+      return hallado(&datos->indice_mapas->mapas[marco]);
     TMapa* mapa = datos->charts.Busca_Mapa_En(c, static_cast<int>(dc_propio.EscalaMpix()));
     if (mapa && !mapa->no_cargado) {
       indice = -1;
-      return mapa;
+      return hallado(mapa);
     }
     int relieve = -1;
-    return datos->Localiza_Relieve_Proximo(c, relieve, false);
+    return hallado(datos->Localiza_Relieve_Proximo(c, relieve, false));
   } catch (const TErrorQOR&) {
     throw;
   } catch (...) {
@@ -156,18 +179,24 @@ void TVisor_Kartovel_Comun::Localiza_Punto_Track_Proximo(const TPointIG& punto, 
 // --- selection ----------------------------------------------------------------------------------
 
 bool TVisor_KartovelQuivet::SetFocus_Objeto_Coords(const TPointIG& punto) {
-  TElementoGPS* const antes = seleccionado;
-  const int indice_antes = punto_seleccionado;
-  int indice = 0;
-  TElementoGPS* e = Busca_Objeto_en(punto, indice);
-  if (e == antes && indice == indice_antes) return false;
-  apuntado = e;
-  punto_apuntado = indice;
-  if (estado != ESTADO_EDITANDO_RUTA) {
-    seleccionado = e;
-    punto_seleccionado = indice;
-  }
-  if (seleccionado != antes || punto_seleccionado != indice_antes) Invalidate(nullptr);
+  bool cambiado = false, repinta = false;
+  // Stored while the lock that found the element is held: a rebuild or a
+  // port thread that frees it afterwards drops it again.
+  Toma_Objeto_en(punto, [&](TElementoGPS* e, int indice) {
+    TElementoGPS* const antes = seleccionado;
+    const int indice_antes = punto_seleccionado;
+    if (e == antes && indice == indice_antes) return;
+    apuntado = e;
+    punto_apuntado = indice;
+    if (estado != ESTADO_EDITANDO_RUTA) {
+      seleccionado = e;
+      punto_seleccionado = indice;
+    }
+    repinta = seleccionado != antes || punto_seleccionado != indice_antes;
+    cambiado = true;
+  });
+  if (!cambiado) return false;
+  if (repinta) Invalidate(nullptr);
   ultimo_click = punto;
   return true;
 }

@@ -131,6 +131,7 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   // The element under a pixel, searched with the pointed index (which it
   // leaves there); the search time becomes the hit-test duration.
   TElementoGPS* Busca_Objeto_en(const TPointIG& punto, int& indice) override;
+  void Toma_Objeto_en(const TPointIG& punto, const TTomaObjeto& toma) override;
   TElementoGPS* Get_Objeto_Senyalado() const { return apuntado; }
   TElementoGPS* Get_Objeto_Seleccionado() const { return seleccionado; }
   // Mouse modes of the context: zoom window, pan, rotate by pen.
@@ -285,8 +286,23 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   void Get_Context_Menu_List(int tipo, TElementoGPS* elemento, TVectorComandas& comandas);
   void Get_Lista_Elems(int tipo, VectorP<TElementoGPS>& lista);
   void Get_Lista_Elems_Campos(int tipo, TCampos& campos, DString& titulo);
-  // Kind 0: opens an offered map or model, closes a loaded one.
+  // Kind 0: opens an offered map or model, closes a loaded one. The
+  // element must be live for the call: an open map, or an index entry
+  // found under the index lists that are still held.
   void Load_Unload_Element(int tipo, TElementoGPS* elemento);
+  // What the manager rows use. The list is taken and read while the lists
+  // it comes from are held (kind 0: the map index against a rebuild), and
+  // `usa` runs there; a row keeps only what names its element, the file
+  // name and the loaded flag. At each use the element is found again by
+  // them (an open map on this thread, an index entry under the index
+  // lists) and `usa` runs while the lock that found it is held: false,
+  // and nothing run, when no element of the kind has that name now.
+  void Usa_Lista_Elems(int tipo, const std::function<void(VectorP<TElementoGPS>&)>& usa);
+  bool Usa_Elemento_Lista(int tipo, const TStringNomFitx& nombre, bool cargado,
+                          const std::function<void(TElementoGPS&)>& usa);
+  // Load_Unload_Element on a row's element found again so; an offered
+  // entry's file is opened after the index lists are let go.
+  void Load_Unload_Element_Fila(int tipo, const TStringNomFitx& nombre, bool cargado);
   // Kind 0: moves the map by `pasos` in the map order.
   void Desplaza_Orden_Elements(int tipo, TElementoGPS* elemento, int pasos);
   // The handlers these tables add (VisorKartovelDespacho.cpp).
@@ -358,7 +374,12 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
 
  private:
   // The element search under a pixel; `indice` as the search finds it.
-  TElementoGPS* Busca_Objeto_en_C(const TPointIG& punto, int& indice);
+  // `toma` (when set) gets the element and its index while the lock that
+  // found it is still held.
+  TElementoGPS* Busca_Objeto_en_C(const TPointIG& punto, int& indice, const TTomaObjeto* toma);
+  // An offered map (true) or elevation model opened by its file, put in the
+  // recent files; the checks refreshed.
+  void Carga_Elemento_Lista(const TStringNomFitx& fichero, bool es_mapa);
   // The route near a coordinate within 10 (route or leg index by the rule
   // of the search), or null.
   TElementoGPS* Ruta_Proxima(const TPuntoCoord& c, const TPointIG& punto, int& indice, bool con_punto);

@@ -215,34 +215,41 @@ void TPageMenuElementGPSManager::Llena(bool reloj) {
   TVistaApp* vista = app->View();
   TCampos campos;
   DString texto;
-  VectorP<TElementoGPS> elementos(10, 10, false);
-  if (vista) {
-    vista->Get_Lista_Elems_Campos(tipo, campos, texto);
-    vista->Get_Lista_Elems(tipo, elementos);
-  }
-  VaciaFilas();
-  if (reloj && lblTitle) {
-    static const char* const kTitulos[] = {nullptr, "{H7}", "{H14}", "{H19}"};
-    if (tipo >= 1 && tipo <= 3) lblTitle->label = Traduce(engine, kTitulos[tipo]);
-  }
-  for (int i = 0; i < elementos.Numero(); i++) {
-    TElementoGPS& e = elementos[i];
-    TPDAUIEngineElement* fila = NuevaFila(&e, "showContextMenu");
-    if (!fila) break;
-    fila->commandSound = "soundButton.wav";
-    DString titulo, descripcion;
-    for (int c = 0; c < campos.Numero(); c++) {
-      TValCampo valor;
-      e.Retorna_Val_Campo_Global(campos[c].codigo, valor, true, false);
-      if (c == 0) {
-        titulo = valor.texto;
-      } else {
-        if (c > 1) descripcion << ", ";
-        descripcion << valor.texto;
-      }
+  if (vista) vista->Get_Lista_Elems_Campos(tipo, campos, texto);
+  // The elements are read while the view holds what could free them; the
+  // rows keep only what names them.
+  auto filas = [&](VectorP<TElementoGPS>& elementos) {
+    VaciaFilas();
+    Filas_Vaciadas();
+    if (reloj && lblTitle) {
+      static const char* const kTitulos[] = {nullptr, "{H7}", "{H14}", "{H19}"};
+      if (tipo >= 1 && tipo <= 3) lblTitle->label = Traduce(engine, kTitulos[tipo]);
     }
-    RellenaFila(fila, ImagenIconoElemento(&resourceCache, &e), titulo, descripcion);
-    RellenaElemento(fila, e, titulo, descripcion);
+    for (int i = 0; i < elementos.Numero(); i++) {
+      TElementoGPS& e = elementos[i];
+      TPDAUIEngineElement* fila = NuevaFila(&e, "showContextMenu");
+      if (!fila) break;
+      fila->commandSound = "soundButton.wav";
+      DString titulo, descripcion;
+      for (int c = 0; c < campos.Numero(); c++) {
+        TValCampo valor;
+        e.Retorna_Val_Campo_Global(campos[c].codigo, valor, true, false);
+        if (c == 0) {
+          titulo = valor.texto;
+        } else {
+          if (c > 1) descripcion << ", ";
+          descripcion << valor.texto;
+        }
+      }
+      RellenaFila(fila, ImagenIconoElemento(&resourceCache, &e), titulo, descripcion);
+      RellenaElemento(fila, e, titulo, descripcion);
+    }
+  };
+  if (vista) {
+    vista->Usa_Lista_Elems(tipo, filas);
+  } else {
+    VectorP<TElementoGPS> ninguno(10, 10, false);
+    filas(ninguno);
   }
   Refresh();
 }
@@ -261,16 +268,42 @@ void TPageMenuMapManager::RellenaElemento(TPDAUIEngineElement* fila, TElementoGP
                                                      ? "pageMenuMapManagerUnloadButton.png"
                                                      : "pageMenuMapManagerLoadButton.png");
     b->command = "loadUnloadMap";
-    b->userData = &mapa;
   }
+  // The row names its map: the index's entry may be gone by the next tap.
+  filas.push_back(std::make_unique<TFilaMapa>());
+  TFilaMapa* f = filas.back().get();
+  f->nombre = mapa.nombre;
+  f->cargado = mapa.Tiene_Flag(kMapaCargado);
+  fila->userData = f;
+  if (TPDAUIEngineElement* b = Busca(fila, "btnLoadUnload")) b->userData = f;
+}
+
+bool TPageMenuElementGPSManager::Comandas_Fila(TPDAUIEngineElement* fila) {
+  TVistaApp* vista = app->View();
+  auto* elemento = fila ? static_cast<TElementoGPS*>(fila->userData) : nullptr;
+  if (elemento && vista) vista->Set_Elemento_Seleccionado(elemento);
+  if (vista) vista->Get_Context_Menu_List(tipo, elemento, comandas);
+  return elemento != nullptr;
+}
+
+bool TPageMenuMapManager::Comandas_Fila(TPDAUIEngineElement* fila) {
+  TVistaApp* vista = app->View();
+  auto* f = fila ? static_cast<TFilaMapa*>(fila->userData) : nullptr;
+  if (!vista) return false;
+  // Selected while the lock that found the entry is held: whatever frees
+  // it later drops the selection.
+  const bool hallado = f && vista->Usa_Elemento_Lista(tipo, f->nombre, f->cargado, [&](TElementoGPS& e) {
+    vista->Set_Elemento_Seleccionado(&e);
+    vista->Get_Context_Menu_List(tipo, &e, comandas);
+  });
+  if (!hallado) vista->Get_Context_Menu_List(tipo, nullptr, comandas);
+  return hallado;
 }
 
 void TPageMenuElementGPSManager::MenuContextual(TPDAUIEngineElement* fila) {
   TVistaApp* vista = app->View();
-  auto* elemento = fila ? static_cast<TElementoGPS*>(fila->userData) : nullptr;
-  if (elemento && vista) vista->Set_Elemento_Seleccionado(elemento);
   comandas.Borra_Todo(true);
-  if (vista) vista->Get_Context_Menu_List(tipo, elemento, comandas);
+  const bool con_elemento = Comandas_Fila(fila);
   if (!ctmContextMenu) return;
   QuitaHijos(ctmContextMenu);
   TOpcionesMenuComandas opciones;
@@ -285,7 +318,7 @@ void TPageMenuElementGPSManager::MenuContextual(TPDAUIEngineElement* fila) {
   const int h = ctmContextMenu->GetPreferredHeight(w);
   const int x = sw / 2 - w / 2;
   int y;
-  if (elemento && fila) {
+  if (con_elemento && fila) {
     const int desplazamiento =
         boxElements && boxElements->scrollBar ? boxElements->scrollBar->position : 0;
     y = fila->GetScreenRect().top - desplazamiento;
@@ -315,13 +348,18 @@ void TPageMenuMapManager::OnCommand(const TPDAUIEngineCommand& command_) {
   // The row's map: the row itself or one of its buttons raised the command.
   TPDAUIEngineElement* fila = command_.source;
   while (fila && fila->parent && fila->parent != boxElements) fila = fila->parent;
-  auto* mapa =
-      fila && fila->parent == boxElements ? static_cast<TElementoGPS*>(fila->userData) : nullptr;
+  const auto* f =
+      fila && fila->parent == boxElements ? static_cast<const TFilaMapa*>(fila->userData) : nullptr;
+  // A copy: filling again frees the rows.
+  const TFilaMapa mapa = f ? *f : TFilaMapa();
   if (command_.command == "loadUnloadMap") {
-    if (vista) vista->Load_Unload_Element(0, mapa);
+    if (vista && f) vista->Load_Unload_Element_Fila(0, mapa.nombre, mapa.cargado);
     Rellena();
   } else if (command_.command == "moveUpMap" || command_.command == "moveDownMap") {
-    if (vista) vista->Desplaza_Orden_Elements(0, mapa, command_.command == "moveUpMap" ? -1 : 1);
+    const int pasos = command_.command == "moveUpMap" ? -1 : 1;
+    if (vista && f)
+      vista->Usa_Elemento_Lista(0, mapa.nombre, mapa.cargado,
+                                [&](TElementoGPS& e) { vista->Desplaza_Orden_Elements(0, &e, pasos); });
     Rellena();
   } else {
     TPageMenuElementGPSManager::OnCommand(command_);

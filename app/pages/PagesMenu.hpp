@@ -2,8 +2,12 @@
 // recent destinations, and the points of interest with their categories.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "app/pages/PageApp.hpp"
 #include "base/DString.hpp"
+#include "base/StringNomFitx.hpp"
 #include "base/VectorI.hpp"
 #include "services/VectorComandas.hpp"
 #include "geodesy/GeoCode.hpp"
@@ -77,6 +81,11 @@ class TPageMenuElementGPSManager : public TPageMenuFilas {
                                const DString& titulo, const DString& descripcion);
   void Llena(bool reloj);
   void MenuContextual(TPDAUIEngineElement* fila);
+  // The row's element (when present) becomes the view's selected element
+  // and gives the context commands; false without one.
+  virtual bool Comandas_Fila(TPDAUIEngineElement* fila);
+  // The rows are gone: what they pointed at goes with them.
+  virtual void Filas_Vaciadas() {}
 };
 
 class TPageMenuMapManager : public TPageMenuElementGPSManager {
@@ -85,10 +94,23 @@ class TPageMenuMapManager : public TPageMenuElementGPSManager {
       : TPageMenuElementGPSManager(app_, "MenuMapManager", 0) {}
   void OnCommand(const TPDAUIEngineCommand& command_) override;
 
+  // What a row keeps of its map or model: the index may free its entry
+  // while the page is open (a rebuild, a file that no longer opens), so
+  // the entry is found again by these at every tap.
+  struct TFilaMapa {
+    TStringNomFitx nombre;
+    bool cargado = false;
+  };
+
  protected:
   void Rellena() override { Llena(false); }
   void RellenaElemento(TPDAUIEngineElement* fila, TElementoGPS& elemento, const DString& titulo,
                        const DString& descripcion) override;
+  bool Comandas_Fila(TPDAUIEngineElement* fila) override;
+  void Filas_Vaciadas() override { filas.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<TFilaMapa>> filas;  // the rows' user data
 };
 
 // The recent destinations; the chosen waypoint stays in the fleet's list.

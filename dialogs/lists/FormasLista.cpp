@@ -331,22 +331,66 @@ TForm_Maps_Manager::TForm_Maps_Manager(TVisor_KartovelQuivet* visor_) : TForm_Li
   Rellena_Lista();
 }
 
+TForm_Maps_Manager::~TForm_Maps_Manager() = default;
+
 void TForm_Maps_Manager::Rellena_Lista() {
   elementos.Vacia(false);
+  filas.Vacia(true);
+  valores.clear();
   TDatos_Kartovel* d = Datos();
   if (!visor || !d) return;
-  visor->Get_Lista_Elems(0, elementos);
+  visor->Usa_Lista_Elems(0, [&](VectorP<TElementoGPS>& lista) {
+    for (int i = 0; i < lista.Numero(); i++) {
+      TElementoGPS& e = lista[i];
+      auto* fila = new TChartIndex();
+      fila->nombre = e.nombre;
+      if (e.Tiene_Flag(TVisor_KartovelQuivet::kElementoCargado))
+        fila->Pon_Flag(TVisor_KartovelQuivet::kElementoCargado);
+      filas.Inserta_En_VectorP(fila, -1);
+      std::vector<TValCampo> columnas(static_cast<size_t>(campos.Numero()));
+      for (int j = 0; j < campos.Numero(); j++)
+        if (campos.Existe(j)) e.Retorna_Val_Campo_Global(campos[j].codigo, columnas[static_cast<size_t>(j)], false, false);
+      valores.push_back(std::move(columnas));
+    }
+  });
+  Filas(*this, filas);
   abiertos = d->charts.abiertos.Numero();
+}
+
+bool TForm_Maps_Manager::Valor_Columna(int fila, TEnumCampo campo, TValCampo& valor, bool, bool) {
+  if (fila < 0 || fila >= static_cast<int>(valores.size())) return false;
+  for (int j = 0; j < campos.Numero(); j++) {
+    if (!campos.Existe(j) || campos[j].codigo != campo) continue;
+    valor = valores[static_cast<size_t>(fila)][static_cast<size_t>(j)];
+    return true;
+  }
+  return false;
+}
+
+bool TForm_Maps_Manager::Usa_Seleccionado(const std::function<void(TElementoGPS&)>& usa) {
+  const TElementoGPS* fila = Elemento_Sel();
+  if (!fila || !visor) return false;
+  return visor->Usa_Elemento_Lista(0, fila->nombre,
+                                   fila->Tiene_Flag(TVisor_KartovelQuivet::kElementoCargado), usa);
 }
 
 void TForm_Maps_Manager::Comandas_Popup(TVectorComandas& c) { Comandas(c, {301, 353, 354, 123, 355, kSep, 340}); }
 
+bool TForm_Maps_Manager::Comanda_Propia(int id, uintptr_t) {
+  if (!Elemento_Sel()) return false;
+  seleccion = Fila_Sel();
+  Usa_Seleccionado([&](TElementoGPS& e) { visor->Ejecuta_Comanda_Obj(id, &e, false, nullptr); });
+  Rellena_Lista();
+  Actu_ListView(seleccion);
+  return true;
+}
+
 int TForm_Maps_Manager::Icono_Item(int fila, uintptr_t) { return fila < abiertos ? 1 : 0; }
 
 int TForm_Maps_Manager::OnOk() {
-  TElementoGPS* e = Elemento_Sel();
+  const TElementoGPS* e = Elemento_Sel();
   if (!e) return 0;
-  visor->Load_Unload_Element(0, e);
+  visor->Load_Unload_Element_Fila(0, e->nombre, e->Tiene_Flag(TVisor_KartovelQuivet::kElementoCargado));
   Rellena_Lista();
   Actu_ListView(-1);
   return 0;
@@ -357,7 +401,7 @@ void TForm_Maps_Manager::OnBotonExtra() { OnOk(); }
 void TForm_Maps_Manager::MoveSelected(int delta) {
   const int r = Fila_Sel();
   if (r < 0 || r >= abiertos || r + delta < 0 || r + delta >= abiertos) return;
-  visor->Desplaza_Orden_Elements(0, &elementos[r], delta);
+  Usa_Seleccionado([&](TElementoGPS& e) { visor->Desplaza_Orden_Elements(0, &e, delta); });
   Rellena_Lista();
   Actu_ListView(r + delta);
 }

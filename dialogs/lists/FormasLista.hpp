@@ -8,10 +8,12 @@
 // User-interface thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "base/StringNomFitx.hpp"
+#include "base/ValCampo.hpp"
 #include "base/VectorI.hpp"
 #include "dialogs/lists/FormLista.hpp"
 #include "maps/raster/Mapa.hpp"
@@ -118,11 +120,21 @@ class KT_API TForm_Lista_Mapas_Disp : public TForm_Lista {
 
 class KT_API TForm_Maps_Manager : public TForm_Lista {
  public:
+  // The rows are the form's own: the view's list is read while the index
+  // lists are held, and each row keeps its element's file name, loaded
+  // flag and column values. The index may free its entries while the
+  // dialog is open (a rebuild, a file that no longer opens), so every act
+  // on a row finds its element again by that name.
   explicit TForm_Maps_Manager(TVisor_KartovelQuivet* visor);
+  ~TForm_Maps_Manager() override;
   // Loads or unloads the selected map; the dialog stays open.
   int OnOk() override;
   void Rellena_Lista() override;
+  // The values copied at the filling.
+  bool Valor_Columna(int fila, TEnumCampo campo, TValCampo& valor, bool metrico, bool con_unidad) override;
   void Comandas_Popup(TVectorComandas& comandas) override;
+  // A context command on the selected row runs on its element found again.
+  bool Comanda_Propia(int id, uintptr_t palabra) override;
   // A ticked box for the open maps.
   int Icono_Item(int fila, uintptr_t palabra) override;
   // Moves the selected open map in the drawing order.
@@ -130,6 +142,14 @@ class KT_API TForm_Maps_Manager : public TForm_Lista {
   void OnBotonExtra() override;
 
   int abiertos = 0;  // N: the open maps, the first rows
+  // Owned rows: the file name and the loaded flag of each row's element.
+  VectorP<TMapa> filas{100, 100, true};
+  std::vector<std::vector<TValCampo>> valores;  // each row's columns
+
+ private:
+  // The selected row's element found again, `usa` run with it while the
+  // lock that found it is held; false with no row or no element.
+  bool Usa_Seleccionado(const std::function<void(TElementoGPS&)>& usa);
 };
 
 class KT_API TForm_Lista_DEMs : public TForm_Lista {

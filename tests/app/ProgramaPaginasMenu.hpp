@@ -129,6 +129,16 @@ class VistaPaginas : public TVistaApp {
     for (auto& e : elementos) lista.Inserta_En_VectorP(e.get(), -1);
     llamadas.push_back({"lista", tipo, nullptr, 0});
   }
+  // A row's element found again by its name, with no call of its own.
+  bool Usa_Elemento_Lista(int, const TStringNomFitx& nombre, bool cargado,
+                          const std::function<void(TElementoGPS&)>& usa) override {
+    for (auto& e : elementos) {
+      if (e->nombre != nombre || e->Tiene_Flag(0x40) != cargado) continue;
+      usa(*e);
+      return true;
+    }
+    return false;
+  }
   void Set_Elemento_Seleccionado(TElementoGPS* e) override { seleccionado = e; }
   void Get_Context_Menu_List(int tipo, TElementoGPS* e, TVectorComandas& lista) override {
     llamadas.push_back({"contexto", tipo, e, 0});

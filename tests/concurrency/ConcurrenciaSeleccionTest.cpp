@@ -1,7 +1,10 @@
 // The command states read the main view's selection on the interface
 // thread while the map index is rebuilt on another (as the slow-task runner
 // does): the rebuild frees the selected frame, and the read of its flags
-// must either finish before the frame goes or find no selection.
+// must either finish before the frame goes or find no selection. The pen
+// selects a frame beside a rebuild, and a mobile beside a port thread that
+// replaces it: the selection is stored while the lock that found the
+// element is held, so that whatever frees it afterwards drops it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,7 +17,12 @@
 #include "base/VectorI.hpp"
 #include "document/EstadoBoton.hpp"
 #include "document/VisorKartovelQuivet.hpp"
+#include "geodesy/Proyeccion.hpp"
+#include "geodesy/ProyeccionUTM.hpp"
 #include "maps/raster/IndiceMapas.hpp"
+#include "maps/raster/Mapa.hpp"
+#include "movingmap/DatosMovilMovingMap.hpp"
+#include "services/Config.hpp"
 #include "platform/Paths.hpp"
 #include "platform/Window.hpp"
 
@@ -79,6 +87,133 @@ TEST_F(ConcurrenciaSeleccion, CommandStatesReadASelectedFrameWhileTheIndexIsRebu
   EXPECT_EQ(visor.Get_Objeto_Seleccionado(), nullptr) << "the last rebuild dropped the selection";
   ix->carpetas_prueba = nullptr;
   doc_->visor = nullptr;
+}
+
+// The view over the test maps' place, frames drawn.
+class ConcurrenciaPluma : public ConcurrenciaSeleccion {
+ protected:
+  void SetUp() override {
+    ConcurrenciaSeleccion::SetUp();
+    visor.datos = doc_.get();
+    doc_->visor = &visor;
+    visor.Init(&ventana);
+    TProyeccion utm;
+    utm.SetProyeccion(new TProyeccionUTM(31, true));
+    visor.dc_propio.Set_Proyeccion(utm);
+    visor.dc_propio.Centra_En(TPuntoCoord(2.17, 41.38), 0.05);
+    recuadros_ = config_global.Pintar_RecuadrosMapas;
+    config_global.Pintar_RecuadrosMapas = true;
+  }
+  void TearDown() override {
+    config_global.Pintar_RecuadrosMapas = recuadros_;
+    doc_->indice_mapas->carpetas_prueba = nullptr;
+    doc_->visor = nullptr;
+    ConcurrenciaSeleccion::TearDown();
+  }
+  // A pixel whose search answers an element `que` accepts.
+  bool Busca_Pixel(TPointIG& p, const std::function<bool(TElementoGPS*)>& que) {
+    for (int y = 0; y < 320; ++y)
+      for (int x = 0; x < 240; ++x) {
+        int indice = 0;
+        TUsoIndiceMapas uso(doc_->indice_mapas);
+        if (!que(visor.Busca_Objeto_en(TPointIG(x, y), indice))) continue;
+        p = TPointIG(x, y);
+        return true;
+      }
+    return false;
+  }
+  // What the main page does after every command: the command states, one
+  // of which reads the selected element's flags.
+  void Estados() {
+    int tipo = 0;
+    bool marcado = false, visible = false, activo = false;
+    Obten_Estado_Boton(Command_Waypoints_Cerrar_Todos, tipo, marcado, visible, activo, &visor, doc_.get(), "");
+  }
+
+  kt_platform::VentanaHeadless ventana{240, 320};
+  TVisor_KartovelQuivet visor;
+  bool recuadros_ = false;
+};
+
+TEST_F(ConcurrenciaPluma, ThePenSelectsAFrameWhileTheIndexIsRebuilt) {
+  TIndiceMapas* ix = doc_->indice_mapas;
+  const std::string mapas = dir_.file("mapas");
+  std::filesystem::create_directories(mapas);
+  for (int i = 0; i < 4; ++i) kt_test::WriteFile(mapas + "/m" + std::to_string(i) + ".imp", Calibracion(100 * i));
+  VectorP<DString> carpetas(1, 1, true);
+  carpetas.Inserta_En_VectorP(new DString(kt_platform::FromSystemPath(mapas).c_str()), -1);
+  ix->carpetas_prueba = &carpetas;
+  ix->Crea_Indice(nullptr, true);
+  visor.indice_mapas = ix;
+  TPointIG marco, vacio;
+  ASSERT_TRUE(Busca_Pixel(marco, [](TElementoGPS* e) { auto* m = dynamic_cast<TMapa*>(e); return m && m->Es_Chart_Index(); }));
+  ASSERT_TRUE(Busca_Pixel(vacio, [](TElementoGPS* e) { return !e; }));
+
+  // Each round: the pen selects the frame, then the index is rebuilt while
+  // the pen keeps selecting it and the command states read it.
+  constexpr int kRondas = 150;
+  std::atomic<int> tomados{0};
+  std::atomic<bool> fin{false};
+  std::thread reconstruye([&] {
+    for (int i = 0; i < kRondas; ++i) {
+      while (tomados.load() <= i) std::this_thread::yield();
+      ix->Crea_Indice(nullptr, true);
+    }
+    fin = true;
+  });
+  while (!fin) {
+    visor.SetFocus_Objeto_Coords(vacio);
+    visor.SetFocus_Objeto_Coords(marco);
+    if (visor.Get_Objeto_Seleccionado()) ++tomados;
+    for (int j = 0; j < 5; ++j) Estados();
+  }
+  reconstruye.join();
+  // What is still selected is an entry of the last build (the pen may have
+  // taken one after it), never a freed one.
+  TUsoIndiceMapas uso(ix);
+  ASSERT_TRUE(uso.Libre());
+  for (TElementoGPS* e : {visor.Get_Objeto_Seleccionado(), visor.Get_Objeto_Senyalado()}) {
+    bool vivo = !e;
+    for (int i = 0; i < ix->mapas.Numero(); ++i) vivo = vivo || e == &ix->mapas[i];
+    EXPECT_TRUE(vivo);
+  }
+}
+
+TEST_F(ConcurrenciaPluma, ThePenSelectsAMobileThatAPortThreadReplaces) {
+  ASSERT_TRUE(Flota().AnyadePuntos(1, Fix(2.17, 41.38, 100.0f, "ALFA")));
+  TPointIG movil, vacio;
+  ASSERT_TRUE(Busca_Pixel(movil, [](TElementoGPS* e) { return dynamic_cast<TDatosMovilMovingMap*>(e) != nullptr; }));
+  ASSERT_TRUE(Busca_Pixel(vacio, [](TElementoGPS* e) { return !e; }));
+
+  // The port: the mobile's track is closed, and its next fix makes a new
+  // mobile in its place (the old one is deleted under the fleet lock).
+  constexpr int kRondas = 150;
+  std::atomic<int> tomados{0};
+  std::atomic<bool> fin{false};
+  std::thread puerto([&] {
+    for (int i = 0; i < kRondas; ++i) {
+      while (tomados.load() <= i) std::this_thread::yield();
+      {
+        TBloqueoFlota guarda(Flota());
+        for (int m = 0; m < Flota().Numero_Moviles(); ++m) Flota()[m].vuelo = nullptr;
+      }
+      Flota().AnyadePuntos(1, Fix(2.17, 41.38, 100.0f, "ALFA"));
+    }
+    fin = true;
+  });
+  while (!fin) {
+    visor.SetFocus_Objeto_Coords(vacio);
+    visor.SetFocus_Objeto_Coords(movil);
+    if (visor.Get_Objeto_Seleccionado()) ++tomados;
+    for (int j = 0; j < 5; ++j) Estados();
+  }
+  puerto.join();
+  // What is still selected is the live mobile, never a freed one.
+  TBloqueoFlota guarda(Flota());
+  TElementoGPS* e = visor.Get_Objeto_Seleccionado();
+  bool vivo = !e;
+  for (int m = 0; m < Flota().Numero_Moviles(); ++m) vivo = vivo || e == &Flota()[m];
+  EXPECT_TRUE(vivo);
 }
 
 }  // namespace

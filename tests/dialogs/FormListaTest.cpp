@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../maps/raster/AjusteConfig.hpp"
@@ -509,6 +511,67 @@ TEST_F(Listas, TheMapManagerTicksOpenMapsFirstAndMovesOnlyAmongThem) {
   ASSERT_NE(i, esperado.end());
   if (i + 1 != esperado.end()) std::iter_swap(i, i + 1);
   EXPECT_EQ(dibujo_tras, esperado);
+}
+
+// The map index rebuilt while the manager is open (the map reading that
+// goes on after the user stops waiting for it): the rebuild frees every
+// entry the rows were taken from. A row acts on the map it names, found
+// again, or on nothing when that file is gone (ctest runs this once more
+// where freed addresses are reused).
+TEST_F(Listas, TheMapManagersRowsActOnTheMapTheyNameAfterARebuild) {
+  TStringNomFitx::Set_Path_Exe((kp::FromSystemPath(dir.path()) + "\\kartovel").c_str());
+  for (const double s : {4.0, 8.0, 16.0}) Escribe_Mapa(s);
+  VectorP<DString> carpetas(1, 1, true);
+  carpetas.Inserta_En_VectorP(new DString(kp::FromSystemPath(dir.path()).c_str()), -1);
+  TIndiceMapas* ix = doc.indice_mapas;
+  ix->carpetas_prueba = &carpetas;
+  auto reconstruye = [ix] { std::thread([ix] { ix->Crea_Indice(nullptr, true); }).join(); };
+  reconstruye();
+  auto filas = [] {
+    std::vector<std::string> n;
+    auto& f = dynamic_cast<TForm_Maps_Manager&>(Forma());
+    for (int i = 0; i < f.filas.Numero(); i++) n.push_back(f.filas[i].nombre.nom_fitx_ext());
+    return n;
+  };
+  auto fila_de = [&](const char* nombre) {
+    const std::vector<std::string> n = filas();
+    return static_cast<int>(std::find(n.begin(), n.end(), nombre) - n.begin());
+  };
+  std::vector<std::string> antes, tras_m40, tras_m80;
+  // m40's file goes and the index is rebuilt; its row then opens nothing.
+  Paso([&] {
+    antes = filas();
+    std::remove(dir.file("m40.imp").c_str());
+    reconstruye();
+    Tabla().Selecciona(fila_de("m40.imp"));
+  });
+  Toca(1194);
+  Paso([&] {
+    tras_m40 = filas();
+    EXPECT_EQ(doc.charts.Busca_Mapa_Nombre(Interno("m40.imp")), nullptr);
+    reconstruye();
+    Tabla().Selecciona(fila_de("m160.imp"));
+  });
+  // A context command on a row after a rebuild gets the entry it names.
+  Paso([&] { Forma().Lanza_Comanda(123); });
+  Paso([&] {
+    reconstruye();
+    Tabla().Selecciona(fila_de("m80.imp"));
+  });
+  Toca(1194);
+  Paso([&] { tras_m80 = filas(); });
+  Cancela();
+  Execute_Maps_Manager(&visor);
+  ix->carpetas_prueba = nullptr;
+  std::sort(antes.begin(), antes.end());
+  std::sort(tras_m40.begin(), tras_m40.end());
+  EXPECT_EQ(antes, (std::vector<std::string>{"m160.imp", "m40.imp", "m80.imp"}));
+  EXPECT_EQ(tras_m40, (std::vector<std::string>{"m160.imp", "m80.imp"})) << "filled again without m40";
+  ASSERT_FALSE(visor.comandas.empty());
+  EXPECT_EQ(visor.comandas.back(), "123 on " + std::string(Interno("m160.imp").c_str()));
+  ASSERT_EQ(doc.charts.Numero_Abiertos(), 1);
+  EXPECT_EQ(doc.charts.abiertos[0].nombre, Interno("m80.imp")) << "the row's own map, and no other";
+  EXPECT_EQ(tras_m80, (std::vector<std::string>{"m80.imp", "m160.imp"})) << "m80 open, first";
 }
 
 TEST_F(Listas, TheRouteEditorMovesAndAddsPoints) {

@@ -861,10 +861,15 @@ TEST(LeeCoordenadasKML, TuplesSplitAtBlanksAndCommas) {
 // the reader reads a small file whole.
 TEST_F(LeeKML, AGpxTooBigForMemoryEndsTheReadWithItsError) {
   const std::string cabecera = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"prueba\">\n";
-  std::string gpx = cabecera;
-  for (int i = 0; i < 200000; i++) gpx += "<wpt lat=\"41.38" + std::to_string(i % 10) + "\" lon=\"2.17\"/>\n";
-  gpx += "</gpx>\n";
-  const TStringNomFitx grande = Escribe("grande.gpx", gpx);
+  {
+    // Line by line: the test runs again in the child, where no large block
+    // is to be had.
+    std::ofstream f("grande.gpx", std::ios::binary);
+    f << cabecera;
+    for (int i = 0; i < 200000; i++) f << "<wpt lat=\"41.38" << i % 10 << "\" lon=\"2.17\"/>\n";
+    f << "</gpx>\n";
+  }
+  const TStringNomFitx grande = Nombre((std::filesystem::current_path() / "grande.gpx").string());
   const TStringNomFitx pequenyo =
       Escribe("pequenyo.gpx", cabecera + "<wpt lat=\"41.38\" lon=\"2.17\"/><wpt lat=\"41.39\" lon=\"2.18\"/></gpx>\n");
   const std::string esperado = std::string("Not enough memory to read ") + Nombre_Mostrado(grande.c_str()).c_str();

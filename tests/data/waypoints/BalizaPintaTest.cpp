@@ -515,7 +515,8 @@ TEST_F(BalizaPinta, AListWithoutMemoryIsLeftOutAndToldOnce) {
   kt_test::HijoMemoriaLimitada hijo;
   EXPECT_EXIT(
       {
-        TBalizas pocas, muchas;
+        TBalizas pocas;
+        TBalizas muchas;
         Llena(pocas, kMuchas, Desde_Centro(-100000, 0));
         for (int i = 0; i < 3; i++) Llena(pocas, 1, Desde_Centro(-60 + 60 * i, 0));
         Llena(muchas, kMuchas, kCentro);

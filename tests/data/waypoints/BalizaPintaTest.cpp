@@ -496,6 +496,7 @@ TEST_F(BalizaPinta, AListWithoutMemoryIsLeftOutAndToldOnce) {
     }
   };
   const kt_platform::ColorRef rojo = VistaMapaPrueba::En565(TColorIG(0x0000FF));
+  const kt_platform::ColorRef blanco = VistaMapaPrueba::En565(TColorIG(0xFFFFFF));
   // The list between two red squares, top left and bottom right.
   auto Dibuja = [&](TBalizas& b) {
     vista_.Dibuja([&](IDC_QuivetGPS& dc) {
@@ -532,11 +533,12 @@ TEST_F(BalizaPinta, AListWithoutMemoryIsLeftOutAndToldOnce) {
         }
         for (int vez = 0; vez < 2; vez++) {
           Dibuja(muchas);
-          const int azules = vista_.Cuenta(azul_);
+          // White but for the two squares: nothing of the list.
+          const int otros = 240 * 320 - 800 - vista_.Cuenta(blanco);
           const int antes = vista_.Cuenta(rojo, TRectIG(0, 0, 20, 20));
           const int despues = vista_.Cuenta(rojo, TRectIG(220, 300, 240, 320));
-          if (azules != 0 || antes != 400 || despues != 400) {
-            std::fprintf(stderr, "paint %d: %d blue, %d and %d red pixels\n", vez, azules, antes, despues);
+          if (otros != 0 || antes != 400 || despues != 400) {
+            std::fprintf(stderr, "paint %d: %d pixels drawn, %d and %d red\n", vez, otros, antes, despues);
             std::_Exit(3);
           }
         }

@@ -8,7 +8,10 @@
 //
 // Indexes that callers pass and receive are seen through the first index
 // (slot = index - first index). Misuse raises "VDGerr:<code>" through
-// throw_str (Error_Vectores_DG); a failed allocation raises code 15.
+// throw_str (Error_Vectores_DG); a failed allocation (of the slot table or
+// of an element) throws std::bad_alloc, as new does, which the slow tasks
+// and the window loop catch: a file too big for memory ends its read with
+// an error, not the program.
 // Growth allocates need + growth step + 2 slots; a growth step of 0 makes
 // the vector fixed-size. No lock: the owner guards a shared vector.
 //
@@ -27,6 +30,10 @@
 [[noreturn]] KT_API void Error_Vectores_DG(int code);
 // Raises error 15 when p is null.
 KT_API void Verifica_Ptr(const void* p);
+// Throws std::bad_alloc when p, a block just allocated, is null.
+inline void Verifica_Memoria(const void* p) {
+  if (!p) throw std::bad_alloc();
+}
 
 template <class T>
 class VectorI {
@@ -104,7 +111,7 @@ protected:
   static T** Nuevos_Huecos(int n) {
     const size_t bytes = static_cast<size_t>(n) * sizeof(T*);
     T** huecos = static_cast<T**>(std::calloc(static_cast<size_t>(n), sizeof(T*)));
-    Verifica_Ptr(huecos);
+    Verifica_Memoria(huecos);
     kt_platform::Aconseja_Paginas_Grandes(huecos, bytes);
     return huecos;
   }
@@ -145,7 +152,7 @@ public:
 protected:
   T* Nuevo(const T* value) {
     T* e = new (std::nothrow) T(*value);
-    Verifica_Ptr(e);
+    Verifica_Memoria(e);
     return e;
   }
 };
@@ -253,14 +260,20 @@ template <class T>
 T* VectorI<T>::Inserta_Nuevo_En_VectorP(int index) {
   int s = index < 0 ? num_ : Slot(index);
   if (s < 0) Error_Vectores_DG(13);
-  if (s >= num_) {
-    Crece(s + 1 - num_);
-  } else {
-    Crece(1);
-    Abre_Hueco(s);
-  }
+  // The element first: a list that cannot take it keeps its count.
   T* e = new (std::nothrow) T();
-  Verifica_Ptr(e);
+  Verifica_Memoria(e);
+  try {
+    if (s >= num_) {
+      Crece(s + 1 - num_);
+    } else {
+      Crece(1);
+      Abre_Hueco(s);
+    }
+  } catch (...) {
+    delete e;
+    throw;
+  }
   datos_[s] = e;
   return e;
 }
@@ -351,7 +364,7 @@ void VectorI<T>::Copia(const VectorI<T>& source) {
       *datos_[i] = *s;
     } else {
       datos_[i] = new (std::nothrow) T(*s);
-      Verifica_Ptr(datos_[i]);
+      Verifica_Memoria(datos_[i]);
     }
   }
   // Elements beyond the new count are not kept: the slots stay null.
@@ -379,13 +392,20 @@ int Vector<T>::Inserta(const T* value, int index) {
   if (!value) Error_Vectores_DG(16);
   int s = index < 0 ? this->num_ : this->Slot(index);
   if (s < 0) Error_Vectores_DG(12);
-  if (s >= this->num_) {
-    this->Crece(s + 1 - this->num_);
-  } else {
-    this->Crece(1);
-    this->Abre_Hueco(s);
+  // The copy first: a list that cannot take it keeps its count.
+  T* e = Nuevo(value);
+  try {
+    if (s >= this->num_) {
+      this->Crece(s + 1 - this->num_);
+    } else {
+      this->Crece(1);
+      this->Abre_Hueco(s);
+    }
+  } catch (...) {
+    delete e;
+    throw;
   }
-  this->datos_[s] = Nuevo(value);
+  this->datos_[s] = e;
   return s;
 }
 
@@ -394,8 +414,14 @@ int VectorO<T>::Inserta(const T* value, int) {
   if (!value) Error_Vectores_DG(16);
   int s = 0;
   while (s < this->num_ && this->datos_[s] && *this->datos_[s] < *value) ++s;
-  this->Crece(1);
+  T* e = this->Nuevo(value);
+  try {
+    this->Crece(1);
+  } catch (...) {
+    delete e;
+    throw;
+  }
   this->Abre_Hueco(s);
-  this->datos_[s] = this->Nuevo(value);
+  this->datos_[s] = e;
   return this->primero_ + s;
 }

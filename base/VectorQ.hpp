@@ -5,7 +5,8 @@
 // one in place, so room never used costs no memory written. Every
 // insertion or removal first unpacks the list into pointer storage.
 // Indexes are plain slots (no first index).
-// Misuse raises "VDGerr:<code>" as the other container templates do.
+// Misuse raises "VDGerr:<code>" as the other container templates do, and a
+// failed allocation throws std::bad_alloc.
 // A large block is backed by large pages where the system gives them
 // (platform/MemoriaGrande.hpp). No lock: the owner guards a shared list.
 #pragma once
@@ -140,7 +141,7 @@ void VectorQ<T>::Crece(int n, int paso) {
     if (paso < 0) paso = 1000;
     int capacidad = nuevo + paso + 2;
     T** p = new (std::nothrow) T*[capacidad]();
-    Verifica_Ptr(p);
+    Verifica_Memoria(p);
     for (int i = 0; i < num_; ++i) p[i] = Punteros()[i];
     delete[] Punteros();
     datos_ = p;
@@ -162,7 +163,7 @@ void VectorQ<T>::Desempaqueta() {
     Crece(n, 1);
     for (int i = 0; i < n; ++i) {
       Punteros()[i] = new (std::nothrow) T(bloque[i]);
-      Verifica_Ptr(Punteros()[i]);
+      Verifica_Memoria(Punteros()[i]);
     }
   } catch (...) {
     ++cambios_;  // the records not yet copied are lost
@@ -220,7 +221,7 @@ T* VectorQ<T>::Nuevo_Bloque(int n) {
   static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "records aligned beyond operator new");
   const size_t bytes = static_cast<size_t>(n) * sizeof(T);
   void* crudo = ::operator new(bytes, std::nothrow);
-  Verifica_Ptr(crudo);
+  Verifica_Memoria(crudo);
   // Before any record is built: building it is the first write.
   kt_platform::Aconseja_Paginas_Grandes(crudo, bytes);
   return static_cast<T*>(crudo);
@@ -262,9 +263,15 @@ T* VectorQ<T>::Nuevo() {
   }
   Desempaqueta();
   flags_ &= ~kEmpaquetado;
-  Crece(1, -1);
+  // The record first: a list that cannot take it keeps its count.
   T* e = new (std::nothrow) T();
-  Verifica_Ptr(e);
+  Verifica_Memoria(e);
+  try {
+    Crece(1, -1);
+  } catch (...) {
+    delete e;
+    throw;
+  }
   Punteros()[num_ - 1] = e;
   return e;
 }

@@ -13,9 +13,12 @@
 #include "app/uiengine/PDAUIEngineWinCE.hpp"
 #include "base/StringNomFitx.hpp"
 #include "base/ValCampo.hpp"
+#include "data/waypoints/Balizas.hpp"
+#include "document/DatosKartovel.hpp"
 #include "dialogs/toolkit/DialogoModal.hpp"
 #include "services/Comandas.hpp"
 #include "services/Config.hpp"
+#include "services/IdiomaGPS.hpp"
 #include "geodesy/Unidades.hpp"
 #include "movingmap/panels/FramePoliv.hpp"
 
@@ -35,12 +38,19 @@ constexpr Notificacion kNotificaciones[] = {
     {kMsgActuFrameGraficas, "WM_ACTU_FRAME_GRAFICAS"},
     {kMsgActuPintaPolivalente, "WM_ACTU_PINTA_POLIVALENTE"},
     {kMsgChartRepintarRemote, "WM_CHART_REPINTAR_REMOTE"},
+    {kMsgBalizasSinMemoria, "WM_BALIZAS_SIN_MEMORIA"},
     {kMsgKartovelAPI, "WM_KARTOVEL_API"},
     {kMsgComando, "WM_COMMAND"},
     // The window's close box: the exit command, with its question.
     {kMsgCerrarVentana, "WM_CLOSE"},
 };
 constexpr const char* kComandoTimer = "VISOR2D_ANIMACION";
+static_assert(kMsgBalizasSinMemoria == WM_BALIZAS_SIN_MEMORIA, "the message the waypoint files post");
+
+// What the user is told when a waypoint file could not be drawn.
+constexpr unsigned kIconoError = 16;
+constexpr char kTextoBalizasSinMemoria[] =
+    "Not enough memory to draw the waypoints: the map is drawn without them";
 
 // The visibility of each box for each arrangement: 1 shown, 0 hidden, 2
 // shown when the panel of that box can show (else the next row applies).
@@ -538,6 +548,9 @@ void TPageMain::OnCommand(const TPDAUIEngineCommand& command_) {
     if (vista && vista->MsgTiempoReal(static_cast<uintptr_t>(command_.wParam), command_.lParam)) RefreshStatus();
   } else if (c == "WM_ACTU_CHECKS_GLOBAL") {
     RefreshAll();
+  } else if (c == "WM_BALIZAS_SIN_MEMORIA") {
+    TDatos_Kartovel* doc = vista ? vista->Documento() : nullptr;
+    if (doc) doc->MessageBoxGPS(kTextoBalizasSinMemoria, Idioma_GPS[1], kIconoError);
   } else if (c == "WM_CHART_REPINTAR_REMOTE") {
     if (gadgetVisor2D) gadgetVisor2D->Invalidate();
   } else if (c == "WM_COMMAND") {

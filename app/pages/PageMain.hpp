@@ -30,6 +30,8 @@ constexpr unsigned kMsgActuChecksGlobal = 6102;
 constexpr unsigned kMsgActuFrameGraficas = 6103;
 constexpr unsigned kMsgActuPintaPolivalente = 6114;
 constexpr unsigned kMsgChartRepintarRemote = 4;
+// A waypoint file could not be drawn for want of memory (once a file).
+constexpr unsigned kMsgBalizasSinMemoria = 6120;
 constexpr unsigned kMsgKartovelAPI = 17698;
 constexpr unsigned kMsgCerrarVentana = 0x0010;
 // A command posted to the window by external control (wParam: its number).

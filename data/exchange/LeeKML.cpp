@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@ namespace {
 const char* const kErrorCoordenadas = "Error in <coordinates> tag";
 const char* const kSinDatos = "Kartovel could not read any usefull data from ";
 const char* const kSinKMZ = "Compressed KML (KMZ) is not read: unpack it and open the KML file it holds: ";
+const char* const kSinMemoria = "Not enough memory to read ";
 
 // The child of `item` at i, or null for an empty slot.
 TItemXML* Hijo(TItemXML& item, int i) { return Existe_Hijo_XML(item, i) ? Hijo_XML(item, i) : nullptr; }
@@ -414,12 +416,9 @@ bool Lee_Contenedor_KML(TItemXML& contenedor, VectorP<TElementoGPS>& out, const 
   return Vuelca_Contenedor(c, out, nombre_lista, error);
 }
 
-bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& error) {
-  if (name.es_extension("KMZ")) {
-    error = kSinKMZ;
-    error += Nombre_Mostrado(name.c_str());
-    return false;
-  }
+namespace {
+
+bool Lee_KML_En(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& error) {
   const int antes = out.Numero();
   TItemXML raiz("");
   TDocumentoXML doc;
@@ -441,4 +440,26 @@ bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& er
   error = kSinDatos;
   error += Nombre_Mostrado(name.c_str());
   return false;
+}
+
+}  // namespace
+
+bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& error) {
+  if (name.es_extension("KMZ")) {
+    error = kSinKMZ;
+    error += Nombre_Mostrado(name.c_str());
+    return false;
+  }
+  const int antes = out.Numero();
+  try {
+    return Lee_KML_En(name, out, error);
+  } catch (const std::bad_alloc&) {
+    // A file too big for the memory left: what this read made goes at once
+    // (the element being read went as the exception left the reader), and
+    // the read ends with its error; the data already open stays.
+    while (out.Numero() > antes) delete out.Extrae(out.Numero() - 1);
+    error = kSinMemoria;
+    error += Nombre_Mostrado(name.c_str());
+    return false;
+  }
 }

@@ -34,7 +34,9 @@ class TVolGPS;
 // unreadable file, "Error in <coordinates> tag" for a malformed tuple, and
 // "Kartovel could not read any usefull data from <name>" when a file gives
 // nothing (a GPX file, a KML file without "Document" or whose "Document"
-// holds no placemark with a position).
+// holds no placemark with a position). A file too big for the memory left
+// gives "Not enough memory to read <name>", and `out` keeps only what it
+// held before.
 KT_API bool Lee_KML(const TStringNomFitx& name, VectorP<TElementoGPS>& out, DString& error);
 // One "Document" or "Folder": its tracks in placemark order, then its
 // waypoint file (when it holds a waypoint), then its folders, depth first.

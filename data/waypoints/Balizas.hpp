@@ -31,6 +31,11 @@ enum ETipoBalizas : int32_t {
 // Error of a list read from OziExplorer saved as "WPT".
 KT_API extern const char* const Texto_No_Guarda_Ozi;
 
+// Posted to the view's window (IDCcoord::Envia_Mensaje), once a list, when
+// the memory to draw a list's waypoints could not be had: the rest of the
+// view is drawn without them, and the window tells the user.
+enum : unsigned int { WM_BALIZAS_SIN_MEMORIA = 6120 };
+
 class KT_API TBalizas : public TTrackRutaBase {
 public:
   explicit TBalizas(TElementoGPS* padre_ = nullptr, ETipoBalizas tipo_balizas = BALIZAS_NORMAL);
@@ -94,6 +99,8 @@ public:
   // --- drawing (BalizasPinta.cpp) ---
   // Draws the visible waypoints in the view: rapido draws small lists only
   // and no labels; solo_con_nombre skips unnamed waypoints without an icon.
+  // Without the memory to draw them the list draws nothing (or stops), and
+  // the first time says so (the log and WM_BALIZAS_SIN_MEMORIA).
   void Pinta(IDCcoord& dc, bool rapido, bool solo_con_nombre);
 
   // --- element operations ---
@@ -169,8 +176,12 @@ protected:
 
 private:
   bool Lee_OZI(DString& primera_linea, TFicheroQOR& f, DString& error);
+  // Tells, the first time only, that the waypoints were not drawn.
+  void Aviso_Sin_Memoria(IDCcoord& dc);
   int Busca_Baliza_MaxMin_PorCampo(TEnumCampo campo, int desde, bool ascendente);
   void Adopta(TBaliza& w);
+
+  bool aviso_sin_memoria_ = false;  // a paint without memory was told
 };
 
 // Adds a point of a map plug-in to the list given as context.

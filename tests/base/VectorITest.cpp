@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <string>
 
+#include "MemoriaLimitada.hpp"
 #include "base/ErrorQOR.hpp"
+#include "base/VectorQ.hpp"
 
 namespace {
 
@@ -200,4 +205,73 @@ TEST(VectorI, ReverseAndKeepFirst) {
   v.Deja_Ultimo();
   ASSERT_EQ(1, v.Numero());
   EXPECT_EQ(4, v[0]);
+}
+
+// A list whose table of slots cannot grow for want of memory throws
+// std::bad_alloc, as new does, and keeps what it held: a raised error
+// (VDGerr:15) would end the program from a slow read's thread. The growth
+// runs in a child whose large blocks are refused (MemoriaLimitada.hpp).
+TEST(VectorI, AFailedGrowthThrowsBadAllocAndKeepsTheList) {
+  struct Caso {
+    const char* legend;
+    // Grows a list one element at a time, at most 50 million: how many
+    // were added before the failure; -1 when none came.
+    std::function<int()> crece;
+    // Whether the list still holds what was added, read back.
+    std::function<bool(int)> intacta;
+  };
+  static int x = 7;
+  static VectorP<int> punteros(20, 10, false);
+  static VectorQ<int> registros;
+  const Caso casos[] = {
+      {"pointer list",
+       [] {
+         for (int i = 0; i < 50000000; ++i) {
+           try {
+             punteros.Inserta_En_VectorP(&x, -1);
+           } catch (const std::bad_alloc&) {
+             return i;
+           }
+         }
+         return -1;
+       },
+       [](int n) { return punteros.Numero() == n && &punteros[n - 1] == &x; }},
+      {"record list",
+       [] {
+         for (int i = 0; i < 50000000; ++i) {
+           try {
+             *registros.Nuevo() = i;
+           } catch (const std::bad_alloc&) {
+             return i;
+           }
+         }
+         return -1;
+       },
+       [](int n) { return registros.Numero() == n && registros[n - 1] == n - 1; }},
+  };
+  kt_test::HijoMemoriaLimitada hijo;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    EXPECT_EXIT(
+        {
+          kt_test::Limita_Memoria();
+          int n = -1;
+          try {
+            n = c.crece();
+          } catch (const TErrorQOR& e) {
+            std::fprintf(stderr, "raised %s\n", e.Texto());
+            std::_Exit(2);
+          }
+          if (n < 0) {
+            std::fprintf(stderr, "no allocation failed\n");
+            std::_Exit(3);
+          }
+          if (n == 0 || !c.intacta(n)) {
+            std::fprintf(stderr, "the list lost what it held (%d added)\n", n);
+            std::_Exit(4);
+          }
+          std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+  }
 }

@@ -1,7 +1,8 @@
 // The KML and GPX element reader: KML written by GPSBabel 1.8.0 and by
 // Google programs (tests/data/kml/README.md), small KML documents written
 // here for the cases no file of the corpus has (a LineString placemark,
-// colours, malformed tuples), and the failures.
+// colours, malformed tuples), and the failures, a file too big for the
+// memory left among them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <regex>
 #include <string>
@@ -16,8 +18,10 @@
 #include <vector>
 
 #include "DatumsTest.hpp"
+#include "MemoriaLimitada.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
+#include "base/ErrorQOR.hpp"
 #include "base/DocumentoXML.hpp"
 #include "base/ItemXML.hpp"
 #include "base/StringNomFitx.hpp"
@@ -847,3 +851,58 @@ TEST(LeeCoordenadasKML, TuplesSplitAtBlanksAndCommas) {
 }
 
 }  // namespace
+
+// A GPX file too big for the memory left, read in a child whose large
+// blocks are refused (MemoriaLimitada.hpp; 200,000 waypoints, whose list
+// outgrows them): the read ends with its own error and `out` keeps only the
+// element it held before; the list's failed growth raised VDGerr:15, which
+// ended the program from the read's thread. With the memory back (not under
+// AddressSanitizer, whose limit stays: a small file needs no large block)
+// the reader reads a small file whole.
+TEST_F(LeeKML, AGpxTooBigForMemoryEndsTheReadWithItsError) {
+  const std::string cabecera = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"prueba\">\n";
+  {
+    // Line by line: the test runs again in the child, where no large block
+    // is to be had.
+    std::ofstream f("grande.gpx", std::ios::binary);
+    f << cabecera;
+    for (int i = 0; i < 200000; i++) f << "<wpt lat=\"41.38" << i % 10 << "\" lon=\"2.17\"/>\n";
+    f << "</gpx>\n";
+  }
+  const TStringNomFitx grande = Nombre((std::filesystem::current_path() / "grande.gpx").string());
+  const TStringNomFitx pequenyo =
+      Escribe("pequenyo.gpx", cabecera + "<wpt lat=\"41.38\" lon=\"2.17\"/><wpt lat=\"41.39\" lon=\"2.18\"/></gpx>\n");
+  const std::string esperado = std::string("Not enough memory to read ") + Nombre_Mostrado(grande.c_str()).c_str();
+  kt_test::HijoMemoriaLimitada hijo;
+  EXPECT_EXIT(
+      {
+        TBalizas* abierta = new TBalizas(nullptr, BALIZAS_NORMAL);
+        out_.Inserta_En_VectorP(abierta, -1);
+        kt_test::Limita_Memoria(size_t{4} << 20);  // room for the reader, not for the list
+        bool ok = true;
+        try {
+          ok = ::Lee_KML(grande, out_, error_);
+        } catch (const TErrorQOR& e) {
+          std::fprintf(stderr, "raised %s\n", e.Texto());
+          std::_Exit(2);
+        } catch (const std::bad_alloc&) {
+          std::fprintf(stderr, "std::bad_alloc left the reader\n");
+          std::_Exit(3);
+        }
+        if (ok || Error() != esperado) {
+          std::fprintf(stderr, "answer %d, error '%s'\n", ok, Error().c_str());
+          std::_Exit(4);
+        }
+        if (out_.Numero() != 1 || &out_[0] != abierta) {
+          std::fprintf(stderr, "%d elements out\n", out_.Numero());
+          std::_Exit(5);
+        }
+        kt_test::Libera_Memoria();
+        if (!Lee(pequenyo) || out_.Numero() != 1 || !Fichero(0) || Fichero(0)->Numero() != 2) {
+          std::fprintf(stderr, "small file: '%s', %d elements\n", Error().c_str(), out_.Numero());
+          std::_Exit(6);
+        }
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}

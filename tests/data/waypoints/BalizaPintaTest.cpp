@@ -2,13 +2,17 @@
 // its 16-bit back buffer: label placement, the proximity circle and its
 // segment count, icons and their size, selection marks, the list's limits
 // on how much it draws, new waypoints drawn at once, the drag line, and a
-// scene compared with a golden picture (tests/data/mapview/README.md).
+// scene compared with a golden picture (tests/data/mapview/README.md), and
+// a list drawn without the memory it needs.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "BalizasPrueba.hpp"
+#include "MemoriaLimitada.hpp"
 #include "VistaMapaPrueba.hpp"
 #include "base/TMatrizNM.hpp"
 #include "data/waypoints/Balizas.hpp"
@@ -470,3 +474,80 @@ TEST_F(BalizaPinta, ListShowsWaypointsWhoseCircleIsWiderThanTheView) {
 }
 
 }  // namespace
+
+// A list's paint without the memory it needs (MemoriaLimitada.hpp: a child
+// process whose large blocks are refused), as a file of millions of
+// waypoints meets it:
+//  - 90,000 waypoints off the view and 3 in it: the 3 are drawn, with
+//    memory for the waypoints in view only (a buffer for the whole list,
+//    720 KB, was refused and the paint failed);
+//  - 90,000 waypoints in the view: none of them is drawn, what the view
+//    draws before and after the list is, and of two paints the first tells
+//    the window once (WM_BALIZAS_SIN_MEMORIA); the exception of the former
+//    paint left the view blank.
+TEST_F(BalizaPinta, AListWithoutMemoryIsLeftOutAndToldOnce) {
+  constexpr int kMuchas = 90000;
+  auto Llena = [](TBalizas& b, int n, const TPuntoCoord& donde) {
+    for (int i = 0; i < n; i++) {
+      TBaliza* w = new TBaliza(&b);
+      Prepara(*w, "WPT", WPT_VER_ICONO);
+      w->pos = donde;
+      b.Anyade(*w, -1, false);
+    }
+  };
+  const kt_platform::ColorRef rojo = VistaMapaPrueba::En565(TColorIG(0x0000FF));
+  const kt_platform::ColorRef blanco = VistaMapaPrueba::En565(TColorIG(0xFFFFFF));
+  // The list between two red squares, top left and bottom right.
+  auto Dibuja = [&](TBalizas& b) {
+    vista_.Dibuja([&](IDC_QuivetGPS& dc) {
+      dc.SetPen(TColorIG(0x0000FF), 1, 0);
+      dc.SetBrush(TColorIG(0x0000FF));
+      dc.Rectangle(TRectIG(0, 0, 20, 20));
+      b.Pinta(dc, false, false);
+      dc.Rectangle(TRectIG(220, 300, 240, 320));
+    });
+  };
+  auto Avisos = [&] {
+    int n = 0;
+    kt_platform::MensajeVentana m;
+    while (vista_.ventana.PeekMessage(m, true)) n += m.mensaje == WM_BALIZAS_SIN_MEMORIA;
+    return n;
+  };
+  kt_test::HijoMemoriaLimitada hijo;
+  EXPECT_EXIT(
+      {
+        TBalizas pocas;
+        TBalizas muchas;
+        Llena(pocas, kMuchas, Desde_Centro(-100000, 0));
+        for (int i = 0; i < 3; i++) Llena(pocas, 1, Desde_Centro(-60 + 60 * i, 0));
+        Llena(muchas, kMuchas, kCentro);
+        TBalizas una;
+        Llena(una, 1, kCentro);
+        Dibuja(una);  // the context's buffers, and the waypoint's circle
+        Avisos();
+        kt_test::Limita_Memoria();
+        Dibuja(pocas);
+        if (vista_.Cuenta(azul_) != 3 * 13) {
+          std::fprintf(stderr, "%d blue pixels of 3 waypoints in view\n", vista_.Cuenta(azul_));
+          std::_Exit(2);
+        }
+        for (int vez = 0; vez < 2; vez++) {
+          Dibuja(muchas);
+          // White but for the two squares: nothing of the list.
+          const int otros = 240 * 320 - 800 - vista_.Cuenta(blanco);
+          const int antes = vista_.Cuenta(rojo, TRectIG(0, 0, 20, 20));
+          const int despues = vista_.Cuenta(rojo, TRectIG(220, 300, 240, 320));
+          if (otros != 0 || antes != 400 || despues != 400) {
+            std::fprintf(stderr, "paint %d: %d pixels drawn, %d and %d red\n", vez, otros, antes, despues);
+            std::_Exit(3);
+          }
+        }
+        const int avisos = Avisos();
+        if (avisos != 1) {
+          std::fprintf(stderr, "%d notices\n", avisos);
+          std::_Exit(4);
+        }
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}

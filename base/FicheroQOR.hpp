@@ -192,6 +192,10 @@ public:
   // calibrations): a ";" starts a comment only where a line starts, and
   // elsewhere is a character of the line ("day;2\track.gpx").
   int get_linea_nombres(DString& line, int max = 0);
+  // get_linea's comment rule on a line read by get_linea_nombres, once it
+  // is known to hold no name: the text from its first ";" on is dropped
+  // with the blanks before it, and "VOID" reads as empty.
+  static void Quita_Comentario(DString& line);
   // Next physical line (any two line-end characters in a row end one line;
   // NUL characters are dropped).
   void get_linea_CR(DString& line);

@@ -18,6 +18,13 @@ bool TerminaContenido(char c, bool comentario) {
   return c == '\n' || (comentario && c == ';') || c == 0 || c == '\r';
 }
 
+// The end of a line's reading: trailing blanks removed, "VOID" read as
+// empty.
+void Fin_Linea(std::string& buf) {
+  while (buf.size() > 1 && (buf.back() == ' ' || buf.back() == '\t')) buf.pop_back();
+  if (buf == "VOID") buf.clear();
+}
+
 bool EnConjunto(const char* set, char c) { return c != 0 && set && std::strchr(set, c); }
 
 }  // namespace
@@ -108,10 +115,18 @@ int TFicheroQOR::Linea_Texto(DString& line, int max, bool comentario) {
     }
   } while (buf.empty() && !fin);
 
-  while (buf.size() > 1 && (buf.back() == ' ' || buf.back() == '\t')) buf.pop_back();
-  if (buf == "VOID") buf.clear();
+  Fin_Linea(buf);
   line = buf.c_str();
   return resultado;
+}
+
+void TFicheroQOR::Quita_Comentario(DString& line) {
+  std::string buf(line.c_str());
+  const size_t comentario = buf.find(';');
+  if (comentario == std::string::npos) return;
+  buf.erase(comentario);
+  Fin_Linea(buf);
+  line = buf.c_str();
 }
 
 void TFicheroQOR::Linea_CR_Stream(DString& line) {

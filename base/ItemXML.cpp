@@ -184,5 +184,5 @@ void Valor_Escapado_XML(const char* valor, DString& out) {
 void A_UTF8(const char* texto, DString& out) { out = kt_platform::Cp1252ToUtf8(texto ? texto : "").c_str(); }
 
 void De_UTF8(const char* utf8, DString& out) {
-  out = kt_platform::Utf8ToCp1252Keeping(utf8 ? utf8 : "").c_str();
+  out = kt_platform::Utf8DocumentToCp1252(utf8 ? utf8 : "").c_str();
 }

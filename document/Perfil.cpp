@@ -26,7 +26,8 @@ std::string Hasta_LF(const DString& s) {
   return t.substr(0, t.find('\n'));
 }
 
-// The next line; false at the end of the file (nothing more to read).
+// The next file name, a ';' in it kept; false at the end of the file
+// (nothing more to read).
 bool Linea(TFicheroQOR& f, DString& linea) {
   f.get_linea_nombres(linea);
   return !(linea.IsEmpty() && f.eof());
@@ -34,7 +35,7 @@ bool Linea(TFicheroQOR& f, DString& linea) {
 
 int Cuenta(TFicheroQOR& f) {
   DString linea;
-  f.get_linea_nombres(linea);
+  f.get_linea(linea);
   return std::atoi(linea.c_str());
 }
 
@@ -52,9 +53,9 @@ void Lee_Lista(TFicheroQOR& f, VectorP<TStringNomFitx>& lista, bool salta_vacios
 
 bool Lee_Esquina(TFicheroQOR& f, TPuntoCoord& out) {
   DString x, y, zona, error;
-  f.get_linea_nombres(x);
-  f.get_linea_nombres(y);
-  f.get_linea_nombres(zona);
+  f.get_linea(x);
+  f.get_linea(y);
+  f.get_linea(zona);
   TPuntoUTM u;
   if (!u.Lee_Str_Verificado(x.c_str(), y.c_str(), zona.c_str(), error)) return false;
   TPuntoCoordE e;
@@ -120,7 +121,7 @@ bool Lee_Fichero_Perfil(TPerfil& perfil, const TStringNomFitx& nombre, DString& 
   if (!linea.IsEmpty()) perfil.mapas.Inserta_En_VectorP(new TFitxPerfil(Hasta_LF(linea).c_str()), -1);
   Lee_Lista(f, perfil.vuelos, false);
   Lee_Lista(f, perfil.relieves, false);
-  f.get_linea_nombres(linea);
+  f.get_linea(linea);
   if (linea.IsEmpty()) return true;
   const int version = std::atoi(linea.c_str());
   if (version > kVersion) {
@@ -145,9 +146,9 @@ bool Lee_Fichero_Perfil(TPerfil& perfil, const TStringNomFitx& nombre, DString& 
     }
   }
   if (version >= 4) {
-    f.get_linea_nombres(linea);
+    f.get_linea(linea);
     if (!linea.IsEmpty()) perfil.reservado1 = Hasta_LF(linea).c_str();
-    f.get_linea_nombres(linea);
+    f.get_linea(linea);
     if (!linea.IsEmpty()) perfil.reservado2 = Hasta_LF(linea).c_str();
   }
   if (version >= 4 && version <= 6) {
@@ -157,12 +158,12 @@ bool Lee_Fichero_Perfil(TPerfil& perfil, const TStringNomFitx& nombre, DString& 
     Lee_Lista(f, perfil.balizas, true);
   }
   if (version >= 5) {
-    f.get_linea_nombres(linea);
+    f.get_linea(linea);
     perfil.reservado3 = linea;
   }
   if (version >= 6) Lee_Lista(f, perfil.extras, true);
   if (version >= 8) {
-    f.get_linea_nombres(linea);
+    f.get_linea(linea);
     perfil.reservado4 = linea;
   }
   return true;

@@ -4,10 +4,11 @@
 //
 // The file is 8-bit text, every line ended by CR LF, version 8; "VOID"
 // stands for an empty value (the line reader skips empty lines). A ';'
-// starts a comment only where a line starts: a name holding one
-// ("day;2\track.gpx") reads back whole. Reading
-// appends to the lists and stops at the end of the file whatever a count
-// line says; writing goes through a safe save (the old file stays whole
+// starts a comment: on a line of a file name only where the line starts, so
+// that a name holding one ("day;2\track.gpx") reads back whole; on the
+// other lines (counts, version, view corners, reserved texts) anywhere,
+// the rest of the line dropped. Reading appends to the lists and stops at
+// the end of the file whatever a count line says; writing goes through a safe save (the old file stays whole
 // until the new one is complete).
 #pragma once
 

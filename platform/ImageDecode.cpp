@@ -20,15 +20,23 @@ bool EsPng(const uint8_t* d, size_t n) {
 
 bool EsJpeg(const uint8_t* d, size_t n) { return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
 
-// Refuses sizes whose pixels would exceed the decoded-image limit or the
-// caller's bound on pixels (negative: none).
+// Refuses sizes of more pixels than the caller's bound (negative: none) or
+// whose pixels would exceed the decoded-image limit, each with its text.
 bool TamanyoAdmitido(int64_t ancho, int64_t alto, int bytes_pixel, int64_t max_pixeles, std::string& error) {
   if (ancho < 1 || alto < 1) {
     error = "empty image";
     return false;
   }
-  if (ancho * alto * bytes_pixel > kMaxBytesImagenDecodificada || (max_pixeles >= 0 && ancho * alto > max_pixeles)) {
-    error = "image too large: " + std::to_string(ancho) + " x " + std::to_string(alto) + " pixels";
+  const std::string tamanyo = std::to_string(ancho) + " x " + std::to_string(alto) + " pixels";
+  if (max_pixeles >= 0 && ancho * alto > max_pixeles) {
+    error = "image too large: " + tamanyo;
+    return false;
+  }
+  constexpr int64_t kMB = 1024 * 1024;
+  const int64_t bytes = ancho * alto * bytes_pixel;
+  if (bytes > kMaxBytesImagenDecodificada) {
+    error = "image too large to hold: " + tamanyo + " need " + std::to_string((bytes + kMB - 1) / kMB) +
+            " MB, more than " + std::to_string(kMaxBytesImagenDecodificada / kMB) + " MB";
     return false;
   }
   return true;

@@ -6,15 +6,18 @@
 // told by the first bytes, not by the name.
 //
 // Limits: a file above kMaxBytesImagenFichero bytes is not read, and an image
-// is refused, before any pixel memory is taken, when its decoded pixels
-// would need more than kMaxBytesImagenDecodificada bytes or when it has more
-// pixels than the caller's bound. The shell's loader serves screen images
-// (skins, icons, pictures, tiles): its bound, kMaxPixelesImagenPantalla, is
-// more than any screen shows, so a small file that inflates to a huge image
-// costs nothing; the PNG image plug-in, which serves map images, keeps the
-// same bound. kSinLimitePixeles asks for the byte limit alone. A
-// progressive JPEG of more than 100 scans is refused ("JPEG image of more
-// than 100 scans"): each scan is a pass over the whole image.
+// is refused, before any pixel memory is taken, when it has more pixels
+// than the caller's bound ("image too large: W x H pixels") or when its
+// decoded pixels would need more than kMaxBytesImagenDecodificada bytes
+// ("image too large to hold: W x H pixels need N MB, more than 256 MB").
+// The shell's loader serves screen images (skins, icons, pictures, tiles):
+// its bound, kMaxPixelesImagenPantalla, is more than any screen shows, so a
+// small file that inflates to a huge image costs nothing. Map images are
+// scanned sheets of tens of millions of pixels: the PNG image plug-in,
+// which serves them, asks for the byte limit alone (kSinLimitePixeles;
+// 9000 x 9000 pixels at 24 bits fit). A progressive JPEG of more than 100
+// scans is refused ("JPEG image of more than 100 scans"): each scan is a
+// pass over the whole image.
 #pragma once
 
 #include <cstddef>

@@ -121,14 +121,23 @@ std::string Cp1252ToUtf8(const std::string& text) {
 
 namespace {
 
-std::string DeUtf8(const std::string& text, bool conserva) {
+// `conserva`: characters CP1252 has not are kept; `documento`: besides, a
+// byte 0x81 that is no UTF-8 gets the kept form of U+0081.
+std::string DeUtf8(const std::string& text, bool conserva, bool documento) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     char32_t u = 0;
     size_t n = DecodeUtf8(text, i, u);
     if (n == 0) {
-      out += text[i++];
+      // A byte that is no UTF-8 is the CP1252 character it is. In a
+      // document a byte 0x81 (U+0081) gets the kept form a decoded U+0081
+      // gets: bare, it would read as the mark of a kept character together
+      // with the bytes after it (0x81 before the characters CE A9, I
+      // circumflex and the copyright sign, as the kept omega CE A9).
+      const char c = text[i++];
+      if (documento && static_cast<unsigned char>(c) == kt_platform::kMarcaConservado) out += "\x81\xC2\x81";
+      else out += c;
       continue;
     }
     const int c = FromCodePoint(u);
@@ -145,9 +154,11 @@ std::string DeUtf8(const std::string& text, bool conserva) {
 
 }  // namespace
 
-std::string Utf8ToCp1252(const std::string& text) { return DeUtf8(text, false); }
+std::string Utf8ToCp1252(const std::string& text) { return DeUtf8(text, false, false); }
 
-std::string Utf8ToCp1252Keeping(const std::string& text) { return DeUtf8(text, true); }
+std::string Utf8ToCp1252Keeping(const std::string& text) { return DeUtf8(text, true, false); }
+
+std::string Utf8DocumentToCp1252(const std::string& text) { return DeUtf8(text, true, true); }
 
 unsigned char FoldCp1252(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);

@@ -46,6 +46,13 @@ KT_API std::string Cp1252ToUtf8(const std::string& text);
 // (kMarcaConservado) instead of becoming '?'.
 KT_API std::string Utf8ToCp1252Keeping(const std::string& text);
 
+// The text of a UTF-8 document of another program (GPX, KML) as the
+// system's text: as Utf8ToCp1252Keeping, and a byte that is no UTF-8 is
+// the CP1252 character it is, a byte 0x81 in the kept form of U+0081 (as
+// FromCp1252File gives it), so that no run of the document's bytes reads as
+// a kept character and a save writes each character back.
+KT_API std::string Utf8DocumentToCp1252(const std::string& text);
+
 // UTF-8 -> CP1252; characters CP1252 has not become '?'. A byte that is not
 // valid UTF-8 is taken as a CP1252 character itself, so a Latin-1 file name
 // written by another program is still reachable.

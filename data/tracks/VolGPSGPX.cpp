@@ -62,8 +62,10 @@ double Numero_GPX(const DString& texto) {
   bool punto = false;
   for (; *p; ++p) {
     if (*p >= '0' && *p <= '9') {
+      // Past 15 digits the integer is no longer exact in a double (and past
+      // 18 it would overflow its 64 bits): the general reader.
+      if (++digitos > 15) return texto.atof();
       m = m * 10 + (*p - '0');
-      ++digitos;
       if (punto) ++decimales;
     } else if (*p == '.' && !punto) {
       punto = true;
@@ -71,7 +73,7 @@ double Numero_GPX(const DString& texto) {
       return texto.atof();
     }
   }
-  if (digitos == 0 || digitos > 15 || (punto && decimales == 0)) return texto.atof();
+  if (digitos == 0 || (punto && decimales == 0)) return texto.atof();
   const double v = static_cast<double>(m) / kPotencias[decimales];
   return negativo ? -v : v;
 }

@@ -58,6 +58,17 @@ TStringNomFitx Absoluto(const DString& valor, const TStringNomFitx& base) {
   return n;
 }
 
+// A line of the Map section that names a file the writer puts there (the
+// image, the vector map): the key before its first '=', blanks around it
+// ignored.
+bool Linea_De_Nombre(const DString& linea, TSeccion seccion) {
+  if (seccion != SEC_MAP) return false;
+  DString clave, valor;
+  if (!linea.Separa_Por_Asignacion(clave, valor)) return false;
+  clave.Saca_Espacios_AntesDespues();
+  return clave == "Bitmap" || clave == "VectorMap";
+}
+
 // Language line 50 (a file that cannot be read) with the name.
 void Texto_No_Abre(const DString& nombre, DString& error) {
   const char* formato = Idioma_GPS[50];
@@ -272,8 +283,11 @@ bool TMapa::Lee_IMP2(const TStringNomFitx& fichero, TFicheroQOR& f, DString& err
   DString linea;
   for (;;) {
     linea.Vacia();
-    // Names the writer put here ("Bitmap=red;1.png") hold any ';'.
+    // The file names the writer puts in the Map section ("Bitmap=red;1.png")
+    // hold any ';'; on every other line a ';' starts a comment
+    // ("Datum=WGS 84 ; from the receiver").
     f.get_linea_nombres(linea);
+    if (!Linea_De_Nombre(linea, seccion)) TFicheroQOR::Quita_Comentario(linea);
     if (linea.IsEmpty()) break;
     const int cr = linea.strchr('\r');
     if (cr >= 0) linea = linea.SubString(0, cr);

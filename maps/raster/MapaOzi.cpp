@@ -12,6 +12,7 @@
 #include "geodesy/ListaDatums.hpp"
 #include "geodesy/PuntoGrados.hpp"
 #include "geodesy/PuntoProyZona.hpp"
+#include "graphics/context/IDCvar.hpp"
 #include "maps/raster/Mapa.hpp"
 
 namespace {
@@ -125,11 +126,11 @@ bool TMapa::Lee_Poligonos_OZI(TFicheroQOR& f, DString&, int datum_fichero, doubl
     if (c.Numero() < 4) continue;
     const DString clave = Sin_Espacios(c[0]);
     if (clave == "IWH") {
-      const int w = static_cast<int>(c[2].atoi() / escala), h = static_cast<int>(c[3].atoi() / escala);
+      const int w = Pixel_Truncado(c[2].atoi() / escala), h = Pixel_Truncado(c[3].atoi() / escala);
       if (w > ancho) ancho = w;
       if (h > alto) alto = h;
     } else if (clave == "MMPXY") {
-      const int x = static_cast<int>(c[2].atoi() / escala), y = static_cast<int>(c[3].atoi() / escala);
+      const int x = Pixel_Truncado(c[2].atoi() / escala), y = Pixel_Truncado(c[3].atoi() / escala);
       if (x > ancho) ancho = x;
       if (y > alto) alto = y;
       poligono_pixels.emplace_back(x, y);
@@ -146,8 +147,10 @@ bool TMapa::Lee_Poligonos_OZI(TFicheroQOR& f, DString&, int datum_fichero, doubl
     poligono_coords.Calcula_Extremos();
   }
   if (ancho < 0) {
+    // A pixel of the file is any decimal text ("1" and 130 zeros): held
+    // inside the 32-bit range before it becomes a size.
     for (int i = 0; i < puntos.Numero(); ++i) {
-      const int x = static_cast<int>(puntos[i].pixel.x), y = static_cast<int>(puntos[i].pixel.y);
+      const int x = Pixel_Truncado(puntos[i].pixel.x), y = Pixel_Truncado(puntos[i].pixel.y);
       if (x > ancho) ancho = x;
       if (y > alto) alto = y;
     }

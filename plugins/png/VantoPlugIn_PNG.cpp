@@ -2,10 +2,13 @@
 // plug-in rasters (maps/plugins/VantoPlugIn.h).
 //
 // An image is decoded whole when it is opened (platform/ImageDecode.cpp,
-// libpng and libjpeg), under the pixel bound of the engine's own image
-// reader (kMaxPixelesImagenPantalla: a small file that inflates to a huge
-// image is refused from its header), and kept as 24-bit rows; each zone is drawn into the
+// libpng and libjpeg) and kept as 24-bit rows; each zone is drawn into the
 // bitmap the engine creates, sampled nearest-neighbour to the size asked.
+// The images are maps, scanned sheets of tens of millions of pixels: they
+// are bound by their decoded bytes alone (kMaxBytesImagenDecodificada,
+// 256 MB: 9000 x 9000 pixels at 24 bits), not by the screen images' pixel
+// bound, and one that would need more is refused from its header, before
+// pixel memory is taken ("image too large to hold: ...").
 // Only files are read: the engine's memory names ("rmap:...") are refused.
 //
 // The zone reads of one raster only read the decoded rows, so the plug-in
@@ -16,6 +19,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "maps/plugins/VantoPlugIn.h"
@@ -25,7 +29,7 @@ namespace {
 
 // Images of this many pixels or more along a side are not read whole.
 constexpr int kLadoEntero = 1100;
-// [bytes] The largest image file read: map images are large, and the
+// [bytes] The largest image file read: map images are large, and their
 // decoded size has its own limit (kMaxBytesImagenDecodificada).
 constexpr long kMaxBytesFichero = 512L * 1024 * 1024;
 
@@ -62,12 +66,14 @@ bool Lee_Fichero(const char* path, std::vector<uint8_t>& datos, std::string& err
   return ok;
 }
 
-// 24-bit rows from a decoded image; alpha is laid over white.
-void A_BGR(const kt_platform::ImagenDecodificada& d, ImagenPNG& img) {
+// 24-bit rows from a decoded image, whose 24-bit pixels are taken over
+// (no second copy of a map's hundreds of megabytes); alpha is laid over
+// white.
+void A_BGR(kt_platform::ImagenDecodificada& d, ImagenPNG& img) {
   img.ancho = d.ancho;
   img.alto = d.alto;
   if (d.bits == 24) {
-    img.bgr = d.pixeles;
+    img.bgr = std::move(d.pixeles);
     return;
   }
   const size_t n = static_cast<size_t>(d.ancho) * d.alto;
@@ -113,7 +119,7 @@ VANTOPLUGIN_EXPORT int VantoPlugIn_Abre_Raster(const char* path, TDatosDibPlugIn
   kt_platform::ImagenDecodificada decodificada;
   if (!Lee_Fichero(path, datos, motivo) ||
       !kt_platform::DecodificaImagen(datos.data(), datos.size(), decodificada, motivo,
-                                     kt_platform::kMaxPixelesImagenPantalla)) {
+                                     kt_platform::kSinLimitePixeles)) {
     Texto(error, motivo.c_str());
     return 0;
   }

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "DatumsTest.hpp"
 #include "IdiomaMotor.hpp"
@@ -130,6 +131,48 @@ TEST_F(Perfil, OldVersionsAndOddFilesReadAsTheRulesSay) {
     EXPECT_EQ(Nombres(p.rutas), c.rutas);
     EXPECT_EQ(Nombres(p.balizas), c.balizas);
     EXPECT_EQ(p.hay_vista, c.vista);
+  }
+}
+
+// A ';' after a value starts a comment on every line that names no file
+// (counts, version, corners, reserved texts), while the file names beside
+// them keep theirs: each line with a comment reads as the file without one.
+TEST_F(Perfil, CommentsAfterValuesDropWhileNamesKeepTheirSemicolon) {
+  const std::vector<std::string> lineas = {
+      "a;0.map", "1", "t;1.plt", "1", "r;1.dem", "8", "430000", "4582000", "31T", "431000", "4583000", "31T",
+      "1", "r;2.rte", "1", "m;1.map", "one", "two", "1", "w;1.wpt", "three", "1", "e;1.txt", "four"};
+  const struct {
+    const char* legend;
+    size_t linea;
+  } casos[] = {
+      {"track count", 1},          {"elevation model count", 3}, {"version", 5},
+      {"first corner's easting", 6}, {"first corner's zone", 8},    {"second corner's northing", 10},
+      {"route count", 12},          {"map count", 14},            {"reserved text 1", 16},
+      {"reserved text 2", 17},      {"waypoint file count", 18},  {"reserved text 3", 20},
+      {"extra file count", 21},     {"reserved text 4", 23},
+  };
+  auto lee = [&](size_t comentada) {
+    std::string texto;
+    for (size_t i = 0; i < lineas.size(); ++i) texto += lineas[i] + (i == comentada ? " ; note\r\n" : "\r\n");
+    TPerfil p;
+    DString error;
+    EXPECT_TRUE(Lee_Fichero_Perfil(p, Escribe("c.cjt", texto), error)) << error.c_str();
+    std::string extras;
+    for (int i = 0; i < p.extras.Numero(); ++i) extras += std::string(p.extras[i].c_str()) + "|";
+    DString corners;
+    corners.Dsprintf("%d %.6f %.6f %.6f %.6f", p.hay_vista ? 1 : 0, p.rect_vista.p1.valor.x, p.rect_vista.p1.valor.y,
+                     p.rect_vista.p2.valor.x, p.rect_vista.p2.valor.y);
+    return Mapas(p) + " " + Nombres(p.vuelos) + " " + Nombres(p.relieves) + " " + Nombres(p.rutas) + " " +
+           Nombres(p.balizas) + " " + extras + " " + corners.c_str() + " " + p.reservado1.c_str() + "|" +
+           p.reservado2.c_str() + "|" + p.reservado3.c_str() + "|" + p.reservado4.c_str();
+  };
+  const std::string sin = lee(lineas.size());
+  EXPECT_EQ(sin.substr(0, sin.find(" 1 ")),
+            "a;0.map|m;1.map| t;1.plt| r;1.dem| r;2.rte| w;1.wpt| e;1.txt|");
+  EXPECT_NE(sin.find("one|two|three|four"), std::string::npos) << sin;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    EXPECT_EQ(lee(c.linea), sin);
   }
 }
 

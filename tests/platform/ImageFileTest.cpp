@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ImageMagickTxt.hpp"
+#include "ImagenPrueba.hpp"
 #include "TestSupport.hpp"
 #include "platform/Paths.hpp"
 
@@ -57,46 +58,10 @@ TEST(ImageFile, DecodesLikeImageMagick) {
   }
 }
 
-// A PNG chunk: length, type, data, CRC.
-void Fragmento(std::string& png, const char* tipo, const std::string& datos) {
-  for (int s = 24; s >= 0; s -= 8) png += static_cast<char>(datos.size() >> s);
-  const std::string cuerpo = std::string(tipo, 4) + datos;
-  png += cuerpo;
-  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(cuerpo.data()), static_cast<uInt>(cuerpo.size()));
-  for (int s = 24; s >= 0; s -= 8) png += static_cast<char>(crc >> s);
-}
-
-// An 8-bit RGB PNG of black pixels, its rows deflated one by one: a few
-// hundred kilobytes for an image of hundreds of megabytes.
-std::string Png_Negro(int ancho, int alto) {
-  std::string png = "\x89PNG\r\n\x1a\n", ihdr;
-  for (int v : {ancho, alto})
-    for (int s = 24; s >= 0; s -= 8) ihdr += static_cast<char>(v >> s);
-  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
-  Fragmento(png, "IHDR", ihdr);
-  z_stream z{};
-  deflateInit(&z, Z_BEST_COMPRESSION);
-  std::vector<unsigned char> fila(1 + 3 * static_cast<size_t>(ancho), 0), salida(1 << 16);
-  std::string idat;
-  for (int y = 0; y <= alto; ++y) {
-    z.next_in = y < alto ? fila.data() : nullptr;
-    z.avail_in = y < alto ? static_cast<uInt>(fila.size()) : 0;
-    do {
-      z.next_out = salida.data();
-      z.avail_out = static_cast<uInt>(salida.size());
-      deflate(&z, y < alto ? Z_NO_FLUSH : Z_FINISH);
-      idat.append(reinterpret_cast<const char*>(salida.data()), salida.size() - z.avail_out);
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
-  Fragmento(png, "IDAT", idat);
-  Fragmento(png, "IEND", "");
-  return png;
-}
-
 // The shell's loader serves screen images: one with more pixels than any
 // screen shows is refused from its header, before pixel memory is taken;
-// the PNG plug-in keeps that bound; kSinLimitePixeles asks for none.
+// kSinLimitePixeles (the PNG plug-in's map images) asks for none, and the
+// byte limit refuses with a text of its own.
 TEST(ImageFile, ImagesLargerThanAScreenAreRefusedFromTheirHeader) {
   struct Caso {
     const char* legend;
@@ -112,7 +77,7 @@ TEST(ImageFile, ImagesLargerThanAScreenAreRefusedFromTheirHeader) {
   kt_test::TempDir dir;
   for (const auto& c : casos) {
     SCOPED_TRACE(c.legend);
-    const std::string png = Png_Negro(c.ancho, c.alto);
+    const std::string png = kt_test::Png_Liso(c.ancho, c.alto);
     ImagenDecodificada im;
     std::string error;
     EXPECT_EQ(c.admitida, kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(png.data()), png.size(),
@@ -125,12 +90,12 @@ TEST(ImageFile, ImagesLargerThanAScreenAreRefusedFromTheirHeader) {
     EXPECT_EQ(c.error, error);
   }
   // Without a bound on pixels the byte limit still holds.
-  const std::string png = Png_Negro(10000, 10000);
+  const std::string png = kt_test::Png_Liso(10000, 10000);
   ImagenDecodificada im;
   std::string error;
   EXPECT_FALSE(kt_platform::DecodificaImagen(reinterpret_cast<const uint8_t*>(png.data()), png.size(), im, error,
                                              kt_platform::kSinLimitePixeles));
-  EXPECT_EQ("image too large: 10000 x 10000 pixels", error);
+  EXPECT_EQ("image too large to hold: 10000 x 10000 pixels need 287 MB, more than 256 MB", error);
 }
 
 // A progressive JPEG with `copias` more copies of its first AC scan (a

@@ -60,4 +60,47 @@ inline bool EscribePNG(const std::string& path, int w, int h, const std::functio
   return static_cast<bool>(f);
 }
 
+// A PNG chunk: length, type, data, CRC.
+inline void Fragmento_PNG(std::string& png, const char* tipo, const std::string& datos) {
+  for (int s = 24; s >= 0; s -= 8) png += static_cast<char>(datos.size() >> s);
+  const std::string cuerpo = std::string(tipo, 4) + datos;
+  png += cuerpo;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(cuerpo.data()), static_cast<uInt>(cuerpo.size()));
+  for (int s = 24; s >= 0; s -= 8) png += static_cast<char>(crc >> s);
+}
+
+// The bytes of an 8-bit RGB PNG of one colour (`rgb` as for EscribePNG:
+// red in the low byte), its rows deflated one by one: a few hundred
+// kilobytes for an image of hundreds of megabytes.
+inline std::string Png_Liso(int ancho, int alto, uint32_t rgb = 0) {
+  std::string png = "\x89PNG\r\n\x1a\n", ihdr;
+  for (int v : {ancho, alto})
+    for (int s = 24; s >= 0; s -= 8) ihdr += static_cast<char>(v >> s);
+  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+  Fragmento_PNG(png, "IHDR", ihdr);
+  z_stream z{};
+  deflateInit(&z, Z_BEST_COMPRESSION);
+  std::vector<unsigned char> fila(1 + 3 * static_cast<size_t>(ancho), 0), salida(1 << 16);
+  for (size_t i = 1; i < fila.size(); i += 3) {
+    fila[i] = static_cast<unsigned char>(rgb);
+    fila[i + 1] = static_cast<unsigned char>(rgb >> 8);
+    fila[i + 2] = static_cast<unsigned char>(rgb >> 16);
+  }
+  std::string idat;
+  for (int y = 0; y <= alto; ++y) {
+    z.next_in = y < alto ? fila.data() : nullptr;
+    z.avail_in = y < alto ? static_cast<uInt>(fila.size()) : 0;
+    do {
+      z.next_out = salida.data();
+      z.avail_out = static_cast<uInt>(salida.size());
+      deflate(&z, y < alto ? Z_NO_FLUSH : Z_FINISH);
+      idat.append(reinterpret_cast<const char*>(salida.data()), salida.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  Fragmento_PNG(png, "IDAT", idat);
+  Fragmento_PNG(png, "IEND", "");
+  return png;
+}
+
 }  // namespace kt_test

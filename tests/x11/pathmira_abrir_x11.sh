@@ -15,9 +15,15 @@
 #    through external control, shows the whole track and its waypoints;
 #  - a profile named on the command line whose track lies in a folder
 #    "day;2" (a ';' of a name is no comment in the program's own file):
-#    the track is opened and drawn, and no error box comes;
+#    the track is opened and drawn, and no error box comes; the same with
+#    view corners that carry comments after their values: the view moves
+#    to the corners (the track's west half, its east half cut at the
+#    view's edge);
 #  - a calibration named on the command line whose image is "red;1.png":
-#    the red image is drawn, and no error box comes.
+#    the red image is drawn, and no error box comes;
+#  - a scanned map of 6000 x 4000 pixels (more than any screen image)
+#    whose calibration carries comments after its values, the datum's
+#    among them, and whose image is "scan;2.png": the map is drawn.
 # Usage: pathmira_abrir_x11.sh <pathmira> <control client> <tests/data>
 set -u
 AQUI=$(dirname "$0")
@@ -129,11 +135,26 @@ termina
 # profile's lists end after the tracks: no view of its own).
 mkdir -p "$WORK/day;2"
 cp "$GPX" "$WORK/day;2/track.gpx"
-printf 'VOID\r\n1\r\n%s\r\n0\r\n' "$(printf '%s' "$WORK/day;2/track.gpx" | tr / '\\')" >"$WORK/perfil.cjt"
+TRACK_PERFIL=$(printf '%s' "$WORK/day;2/track.gpx" | tr / '\\')
+printf 'VOID\r\n1\r\n%s\r\n0\r\n' "$TRACK_PERFIL" >"$WORK/perfil.cjt"
 empieza "$WORK/perfil.cjt"
 # The track's segments in the default track colours (cyan, red), fitted.
 espera_area perfil.png '[ "$(pixeles "#00FFFF")" -gt 400 ] && [ "$(pixeles "#FF0000")" -gt 300 ] && eval "$AJUSTADO"' \
   "the profile's track shown fitted"
+termina
+
+# 4b. The same profile as version 1: after the lists the view's corners in
+# UTM (the west half of the track: 71.124 W 42.2019 N and 71.094 W
+# 42.2285 N, zone 19T, by PROJ's cs2cs), each line with a comment after
+# its value (once kept in the value: no view read, the track fitted).
+printf 'VOID\r\n1\r\n%s\r\n0 ; no elevation models\r\n1 ; version\r\n' "$TRACK_PERFIL" >"$WORK/vista.cjt"
+printf '%s\r\n' "324649 ; west" "4674377 ; south" "19T ; zone" "327198 ; east" "4677270 ; north" "19T ; zone" \
+  >>"$WORK/vista.cjt"
+empieza "$WORK/vista.cjt"
+# The track on the profile's view: its east half cut at the view's right
+# edge (a fitted track keeps 3 pixels off it).
+_perfil='[ $(( $(pixeles "#00FFFF") + $(pixeles "#FF0000") )) -gt 300 ] && [ $(( $(izquierda) + $(ancho) )) -ge 239 ]'
+espera_area vista_perfil.png "$_perfil" "the profile's track shown on the profile's view"
 termina
 
 # 5. A calibration on the command line whose image's name holds a ';'
@@ -146,5 +167,19 @@ printf '%s\r\n' "Kartovel MAP File" "<Header>" "Version=2" "Projection=1" "Coord
   "</Calibration>" >"$WORK/red;1.imp"
 empieza "$WORK/red;1.imp"
 espera_area calibracion.png '[ "$(pixeles "#FF0000")" -gt 3000 ]' "the calibrated red image shown"
+termina
+
+# 6. A scanned map of 6000 x 4000 pixels, more than any screen image (once
+# refused: "image too large"), its calibration with comments after values
+# (once: "Unknown datum: WGS 84 ; from the receiver") and its image named
+# with a ';'.
+convert -size 6000x4000 xc:blue "$WORK/scan;2.png"
+printf '%s\r\n' "Kartovel MAP File" "<Header> ; written by hand" "Version=2" "Projection=1 ; latitude and longitude" \
+  "Coordinates=1 ; degrees" "Datum=WGS 84 ; from the receiver" "</Header>" "<Map>" "Bitmap=scan;2.png" \
+  "BitsPerPixel=24 ; colour" "BitmapWidth=6000 ; pixels" "BitmapHeight=4000" "Type=8" "</Map>" "<Calibration>" \
+  "P0=0,0,A,2,42 ; north-west corner" "P1=6000,0,A,2.6,42" "P2=0,4000,A,2,41.6 ; south-west corner" \
+  "</Calibration>" >"$WORK/scan;2.imp"
+empieza "$WORK/scan;2.imp"
+espera_area escaneado.png '[ "$(pixeles "#0000FF")" -gt 3000 ]' "the scanned map shown"
 termina
 echo "ok"

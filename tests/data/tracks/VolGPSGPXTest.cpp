@@ -319,7 +319,9 @@ TEST_F(VolGPSGPX, PositionsOffTheGlobeAreRefused) {
 // Numbers in every form read as the general number reader reads them.
 TEST_F(VolGPSGPX, NumbersReadAsTheGeneralReader) {
   const char* textos[] = {"41.5",     "-0.000001", "-0",      "0.1",        "179.999999999999", "89.1234567890123",
-                          "12.34567890123456789", "+3.5", " 4.25", "1e1", "7.", ".5", "45", "-33.8571428571"};
+                          "12.34567890123456789", "+3.5", " 4.25", "1e1", "7.", ".5", "45", "-33.8571428571",
+                          // More digits than a 64-bit integer holds (a receiver's 22).
+                          "41.0000000000000000001", "-2.00000000000000000000005"};
   std::string gpx = "<gpx><trk><trkseg>";
   // As longitudes: every text is one on the globe (179.99... is no latitude).
   for (const char* t : textos) gpx += std::string("<trkpt lat=\"1\" lon=\"") + t + "\"><ele>" + t + "</ele></trkpt>";

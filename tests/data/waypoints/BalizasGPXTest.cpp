@@ -259,6 +259,48 @@ TEST_F(BalizasGPX, TextOutsideTheCodePageSurvivesRoundTrips) {
   }
 }
 
+// A byte of the file that is no UTF-8 is the CP1252 character it is, and a
+// save writes that character: a byte 0x81 is U+0081 whatever follows it,
+// never the mark of a character kept from UTF-8 (before I circumflex and
+// the copyright sign, whose CP1252 bytes CE A9 are the UTF-8 of omega, it
+// once came back as an omega).
+TEST_F(BalizasGPX, BytesThatAreNoUtf8ComeBackAsTheirCharacters) {
+  const struct {
+    const char* legend;
+    std::string leido;    // the name's bytes in the file
+    std::string escrito;  // its UTF-8 after a save
+  } casos[] = {
+      {"0x81 before I circumflex and the copyright sign", "x\x81\xC3\x8E\xC2\xA9", "x\xC2\x81\xC3\x8E\xC2\xA9"},
+      {"0x81 at the end", "y\x81", "y\xC2\x81"},
+      {"0x81 before a Cyrillic letter", "\x81\xD0\x96", "\xC2\x81\xD0\x96"},
+      {"0x81 twice before the UTF-8 of U+0081", "\x81\x81\xC2\x81", "\xC2\x81\xC2\x81\xC2\x81"},
+      {"a Latin-1 e acute", "caf\xE9", "caf\xC3\xA9"},
+  };
+  const char* extensiones[] = {"gpx", "wpt"};  // saved as GPX, and through the own format
+  for (const auto& c : casos) {
+    for (const char* extension : extensiones) {
+      SCOPED_TRACE(std::string(c.legend) + ", through " + extension);
+      TBalizas b;
+      DString error;
+      ASSERT_TRUE(Lee_Texto_GPX(b, "<gpx><wpt lat=\"1\" lon=\"2\"><name>" + c.leido + "</name></wpt></gpx>", error))
+          << error.c_str();
+      ASSERT_EQ(1, b.Numero());
+      const std::string intermedio = dir_.file(std::string("medio.") + extension);
+      b.TeModifique();
+      ASSERT_TRUE(b.GravateComo(Nombre(intermedio), error, nullptr)) << error.c_str();
+      TBalizas copia;
+      ASSERT_TRUE(copia.LeeEx(Nombre(intermedio), error, nullptr, false)) << error.c_str();
+      ASSERT_EQ(1, copia.Numero());
+      EXPECT_EQ(std::string(b[0].nom.c_str()), copia[0].nom.c_str());
+      const std::string ruta = dir_.file("final.gpx");
+      copia.TeModifique();
+      ASSERT_TRUE(copia.GravateComo(Nombre(ruta), error, nullptr)) << error.c_str();
+      const std::string texto = kt_test::ReadFile(ruta);
+      EXPECT_NE(texto.find("<name>" + c.escrito + "</name>"), std::string::npos) << texto;
+    }
+  }
+}
+
 // Names and comments of many scripts, ';' and y diaeresis: GPX read, saved
 // as the own waypoint format, read again, saved as GPX, and read by GPSBabel.
 // Everything comes back exact but each ';', which the own format writes as

@@ -150,6 +150,8 @@ TEST_F(MapaIMP, ReadingRules) {
       {"ReqVersion 2.53", std::string(kCabecera) + "<Header>\r\nReqVersion=2.53\r\n</Header>\r\n" + map + p, false,
        std::string("m2 ") + Idioma_GPS[49], ""},
       {"VOID ends the reading", std::string(kCabecera) + map + p + "VOID\r\n<Map>\r\nBitmap=b.bmp\r\n</Map>\r\n", true, "", "a;1.bmp"},
+      {"VOID before a comment ends the reading",
+       std::string(kCabecera) + map + p + "VOID ; the end\r\n<Map>\r\nBitmap=b.bmp\r\n</Map>\r\n", true, "", "a;1.bmp"},
       {"ContextMenu", std::string(kCabecera) + map + "<ContextMenu>\r\n" + p, false, "Err: <ContextMenu>", "a;1.bmp"},
       {"short P line", std::string(kCabecera) + map + "<Calibration>\r\nP0=1,2,A,3\r\n</Calibration>\r\n", false,
        "Error reading calibration point IMP2", "a;1.bmp"},
@@ -168,6 +170,53 @@ TEST_F(MapaIMP, ReadingRules) {
       EXPECT_DOUBLE_EQ(m.puntos[0].coord.Get_x(), 2.0) << "the first P line fills point 0 whatever its key";
       EXPECT_DOUBLE_EQ(m.puntos[1].pixel.x, 100.0);
     }
+  }
+}
+
+// A ';' after a value starts a comment on every line but those naming the
+// image or the vector map, where the writer puts names holding ';': each
+// kind of line with a comment reads as the same line without one.
+TEST_F(MapaIMP, CommentsAfterValuesDropOutsideNames) {
+  const std::string comentario = " ; from the receiver\r\n";
+  const struct {
+    const char* legend;
+    std::string con, sin;
+  } casos[] = {
+      {"Datum", "<Header>\r\nProjection=1\r\nDatum=WGS 84" + comentario, "<Header>\r\nProjection=1\r\nDatum=WGS 84\r\n"},
+      {"Projection", "<Header>\r\nProjection=1,Lat/Long," + comentario + "Datum=WGS 84\r\n",
+       "<Header>\r\nProjection=1,Lat/Long,\r\nDatum=WGS 84\r\n"},
+      {"ProjectionToView", std::string(kCabecera) + "<Header>\r\nProjectionToView=1" + comentario,
+       std::string(kCabecera) + "<Header>\r\nProjectionToView=1\r\n"},
+      {"Coordinates and zoom levels",
+       std::string(kCabecera) + "<Header>\r\nCoordinates=0" + comentario + "MaxZoomLevel=4" + comentario,
+       std::string(kCabecera) + "<Header>\r\nCoordinates=0\r\nMaxZoomLevel=4\r\n"},
+      {"a section's tag", "<Header>" + comentario + "Projection=1\r\nDatum=WGS 84\r\n",
+       "<Header>\r\nProjection=1\r\nDatum=WGS 84\r\n"},
+      {"sizes and colours of the Map section",
+       std::string(kCabecera) + "<Map>\r\nBitmapWidth=1000" + comentario + "TransparentColor=255" + comentario +
+           "</Map>" + comentario,
+       std::string(kCabecera) + "<Map>\r\nBitmapWidth=1000\r\nTransparentColor=255\r\n</Map>\r\n"},
+      {"polygon points", std::string(kCabecera) + "<MainPolygonBitmap>\r\nM0=0,0" + comentario + "M1=10,20" + comentario,
+       std::string(kCabecera) + "<MainPolygonBitmap>\r\nM0=0,0\r\nM1=10,20\r\n"},
+  };
+  // The image named with a ';' and the points written after each case.
+  const std::string mapa = "<Map>\r\nBitmap=red;1.png\r\nVectorMap=v;2.mpvf\r\n</Map>\r\n";
+  const std::string puntos = "<Calibration>\r\nP0=0,0,A,2,42" + comentario + "P1=100,0,A,3,42\r\nP2=0,100,A,2,41\r\n"
+                             "Offset=1.5,2.5" + comentario + "</Calibration>\r\n";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TMapa con(nullptr), sin(nullptr);
+    DString error_con, error_sin;
+    const bool ok_con = Lee(con, "Kartovel MAP File\r\n" + c.con + mapa + puntos, error_con);
+    const std::string texto_con = ok_con ? Escribe(con) : "";
+    const bool ok_sin = Lee(sin, "Kartovel MAP File\r\n" + c.sin + mapa + puntos, error_sin);
+    EXPECT_TRUE(ok_sin) << error_sin.c_str();
+    EXPECT_EQ(ok_con, ok_sin) << error_con.c_str();
+    EXPECT_STREQ(error_con.c_str(), error_sin.c_str());
+    EXPECT_EQ(con.datum, sin.datum);
+    EXPECT_STREQ(con.nombre_imagen.c_str(), "red;1.png");
+    EXPECT_STREQ(con.nombre_vectorial.c_str(), "v;2.mpvf");
+    if (ok_con && ok_sin) EXPECT_EQ(texto_con, Escribe(sin));
   }
 }
 

@@ -182,6 +182,38 @@ TEST_F(MapaOzi, PolygonNeedsFourPointsAndSizeComesFromPointsWithoutIwh) {
   }
 }
 
+// A pixel is any decimal text and a size is scaled by the file's factor:
+// a size beyond the 32-bit range is held at its bound, not converted into
+// an undefined integer.
+TEST_F(MapaOzi, HugePixelsAndSizesAreHeldInsideIntegers) {
+  const std::string enorme = "1" + std::string(130, '0');
+  struct Caso {
+    const char* legend;
+    const char* linea6;
+    std::string x3;       // pixel x of the third point
+    std::string iwh;      // the IWH line, or none
+    int ancho, alto;
+  } casos[] = {
+      {"a pixel of 130 digits, no IWH", "Reserved 1", enorme, "", 2000000000, 80},
+      {"IWH of 2,000,000,000 under a factor of 0.01", "MSF,0.01", "0", "IWH,Map Image Width/Height,2000000000,1",
+       2000000000, 100},
+      {"plain", "Reserved 1", "0", "IWH,Map Image Width/Height,100,80", 100, 80},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    std::vector<std::string> l = Cabecera("utm.bmp", c.linea6, "Latitude/Longitude");
+    l.push_back(Geo(1, 0, 0, "45", "", 'N', "3", "", 'E'));
+    l.push_back(Geo(2, 100, 0, "45", "", 'N', "4", "", 'E'));
+    l.push_back("Point03,xy," + c.x3 + ",80,in, deg,44,0,N,3,0,E, grid,   ,           ,           ,N");
+    if (!c.iwh.empty()) l.push_back(c.iwh);
+    TMapa m(nullptr);
+    DString error;
+    m.Lee_OZI(Nombre(Escribe("h.map", l)), error);
+    EXPECT_EQ(m.ancho, c.ancho);
+    EXPECT_EQ(m.alto, c.alto);
+  }
+}
+
 // A lat/long map of four corner points, 10 km a side, the last moved north by
 // `desvio` of the side: the least-squares fit leaves a quarter of the shift
 // at each point, so 0.185 gives about 4 % and 0.24 about 6 %.

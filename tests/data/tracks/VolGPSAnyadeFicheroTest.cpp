@@ -285,6 +285,54 @@ TEST_F(VolGPSAnyadeFichero, NoAltitudeMarksFollowTheFileNotThePointsInMemory) {
   }
 }
 
+// Real flight records as a recording finds them (their loggers' G lines
+// taken off, which would refuse the append): two fixes with a pressure
+// altitude appended, every earlier fix reads back with the altitudes it
+// had, a file without a pressure altitude included (its fixes stay
+// without one, marked so now that the file gives one).
+TEST_F(VolGPSAnyadeFichero, AppendingToRealFlightsKeepsTheirAltitudes) {
+  for (const char* nombre : {"1G_77fv6m71.igc", "2016-11-08-xcs-aaa-02.igc", "20180427.igc", "20211015.igc",
+                             "20241007TZN.igc", "gpsbabel-track.igc", "kartovel-track.igc", "lad_lod_extensions.igc",
+                             "skydrop-2019-04-15.igc"}) {
+    SCOPED_TRACE(nombre);
+    std::string bytes = kt_test::ReadFile(kt_test::DataPath(std::string("igc/") + nombre));
+    std::string sin_g;
+    for (size_t k = 0; k < bytes.size();) {
+      const size_t fin = std::min(bytes.find('\n', k), bytes.size() - 1) + 1;
+      if (bytes[k] != 'G') sin_g.append(bytes, k, fin - k);
+      k = fin;
+    }
+    Escribe("real.IGC", sin_g);
+    TVolGPS antes(nullptr);
+    const int n = Puntos_Leidos("real.IGC", antes);
+    ASSERT_GT(n, 0);
+    TVolGPS t(nullptr);
+    t.nombre = Nombre("real.IGC");
+    t.ultimo_anyadido = antes.puntos[n - 1].tiempo;
+    for (int i = 1; i <= 2; i++) {
+      auto* p = new TPuntVol(antes.puntos[n - 1]);
+      p->tiempo = antes.puntos[n - 1].tiempo + TDifTemps(1.0 * i);
+      p->altura_baro = 800.0f + i;
+      t.Anyade_Punto(p, -1, false);
+    }
+    DString error;
+    ASSERT_TRUE(t.GravateAppendReduciendo(error, 2)) << error.c_str();
+    TVolGPS despues(nullptr);
+    ASSERT_EQ(n + 2, Puntos_Leidos("real.IGC", despues));
+    int distintos = 0;
+    for (int i = 0; i < n; i++) {
+      const TPuntVol& a = antes.puntos[i];
+      const TPuntVol& b = despues.puntos[i];
+      const bool igual = a.tiempo == b.tiempo && a.altura_gps == b.altura_gps &&
+                         (a.altura_baro == b.altura_baro || (a.altura_baro < -999 && b.altura_baro < -999));
+      if (!igual && distintos++ < 3)
+        ADD_FAILURE() << "fix " << i << ": " << a.altura_baro << "/" << a.altura_gps << " read back "
+                      << b.altura_baro << "/" << b.altura_gps;
+    }
+    EXPECT_FLOAT_EQ(802.0f, despues.puntos[n + 1].altura_baro);
+  }
+}
+
 TEST_F(VolGPSAnyadeFichero, WholeSaveWhileRecordingIsNotAppendedAgain) {
   for (const char* fichero : {"entero.IGC", "entero.TRK"}) {
     SCOPED_TRACE(fichero);

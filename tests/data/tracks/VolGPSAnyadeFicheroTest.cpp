@@ -293,7 +293,7 @@ TEST_F(VolGPSAnyadeFichero, NoAltitudeMarksFollowTheFileNotThePointsInMemory) {
 TEST_F(VolGPSAnyadeFichero, AppendingToRealFlightsKeepsTheirAltitudes) {
   for (const char* nombre : {"1G_77fv6m71.igc", "2016-11-08-xcs-aaa-02.igc", "20180427.igc", "20211015.igc",
                              "20241007TZN.igc", "gpsbabel-track.igc", "kartovel-track.igc", "lad_lod_extensions.igc",
-                             "skydrop-2019-04-15.igc"}) {
+                             "skydrop-2019-04-15.igc", "bad-line.igc", "tarea-doble.igc"}) {
     SCOPED_TRACE(nombre);
     std::string bytes = kt_test::ReadFile(kt_test::DataPath(std::string("igc/") + nombre));
     std::string sin_g;

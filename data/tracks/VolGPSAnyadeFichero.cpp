@@ -11,7 +11,10 @@
 // written again; the first IGC append goes through a temporary file), and
 // nothing is dropped, so the next call writes the same points once. A
 // program killed during an append leaves every point of the earlier
-// appends readable.
+// appends readable. The altitude fields an IGC file gives are remembered
+// with it, not taken from the points still held: a fix without one of them
+// is marked so, and the first record to give a field marks the file's
+// earlier records (the file is then written again whole).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

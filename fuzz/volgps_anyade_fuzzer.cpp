@@ -1,8 +1,10 @@
 // A recording track appending to a file it finds changed: the input bytes
 // stand for the track's IGC file and for its text file; three points are
 // appended to each (the IGC file's trailing G lines are looked for and
-// checked), two kept in memory, and the file is read back. Input: the
-// file's bytes.
+// checked), two kept in memory, and the file is read back. The last two
+// points carry a pressure altitude, which the file's B records may lack
+// (their "no altitude" marks are then added to the file). Input: the file's
+// bytes.
 #include <cstdint>
 
 #include "FuzzSupport.hpp"
@@ -27,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p->coord.x = 2.17 + 0.001 * i;
         p->coord.y = 41.385;
         p->tiempo = inicio + TDifTemps(1.0 * i);
+        if (i >= 2) p->altura_baro = 500.0f + i;
         t.Anyade_Punto(p, -1, false);
       }
       DString error;

@@ -99,7 +99,11 @@ void TDatosMovilMovingMap::Activa_Desactiva_Ploteo(TVolGPS* track) {
     config_global.GravarTrack_MovingMap = false;
     return;
   }
-  if (vuelo && buffer.puntos.Numero() > 0) {
+  // Only a fix is recorded: before the first one the newest buffered point
+  // is the stored position the mobile started at (or a blank point), no
+  // place the receiver has been. The next fix then starts the new piece.
+  if (vuelo && !posicion_valida) nuevo_tramo = true;
+  if (vuelo && posicion_valida && buffer.puntos.Numero() > 0) {
     auto p = std::make_unique<TPuntVol>(UltimoV());
     if (!ploteo) {
       p->continua = 0;

@@ -25,6 +25,7 @@ struct TEstadoAnyadido {
   bool firmar = false;   // the G line is the program's own and valid
   std::string linea_g;   // that line as written (empty without one)
   TContextoMD5 md5{};    // the signature's digest over the body, unsalted
+  unsigned alturas = 0;  // the altitude fields (TPuntVol::ALTURA_IGC_*) some B record fills
 
   // Text tracks: the datum and system of the file's last "G" and "U".
   std::string datum;

@@ -11,12 +11,16 @@
 // written again; the first IGC append goes through a temporary file), and
 // nothing is dropped, so the next call writes the same points once. A
 // program killed during an append leaves every point of the earlier
-// appends readable.
+// appends readable. The altitude fields an IGC file gives are remembered
+// with it, not taken from the points still held: a fix without one of them
+// is marked so, and the first record to give a field marks the file's
+// earlier records (the file is then written again whole).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/FicheroQOR.hpp"
@@ -112,6 +116,61 @@ size_t Inicio_Registro_G(const std::string& datos) {
   }
 }
 
+// The altitude columns of a B record (IGC format, A4.2): pressure altitude,
+// then GNSS altitude, five characters each after the validity byte.
+constexpr size_t kColumnaBaro = 25, kColumnaGps = 30, kAnchoAltura = 5;
+
+// Calls f(start, next) for every B record of an IGC text long enough to
+// hold both altitudes: where its line starts and where the next one does.
+template <class F>
+void Por_Registros_B(const std::string& datos, F f) {
+  for (size_t k = 0; k < datos.size();) {
+    const size_t salto = datos.find('\n', k);
+    const size_t fin = salto == std::string::npos ? datos.size() : salto;
+    const size_t siguiente = salto == std::string::npos ? datos.size() : salto + 1;
+    if (datos[k] == 'B' && fin - k >= kColumnaGps + kAnchoAltura) f(k, siguiente);
+    k = siguiente;
+  }
+}
+
+// The altitude fields (TPuntVol::ALTURA_IGC_*) the B record at k fills with
+// a value other than 0.
+unsigned Alturas_Registro_B(const std::string& datos, size_t k) {
+  unsigned r = 0;
+  if (datos.compare(k + kColumnaBaro, kAnchoAltura, "00000") != 0) r |= TPuntVol::ALTURA_IGC_BARO;
+  if (datos.compare(k + kColumnaGps, kAnchoAltura, "00000") != 0) r |= TPuntVol::ALTURA_IGC_GPS;
+  return r;
+}
+
+// The altitude fields that some B record of an IGC text fills.
+unsigned Alturas_Texto_IGC(const std::string& datos) {
+  unsigned r = 0;
+  Por_Registros_B(datos, [&](size_t k, size_t) { r |= Alturas_Registro_B(datos, k); });
+  return r;
+}
+
+// The text with the own "no altitude" L record after every B record that
+// holds 0 in a field of `campos`: fields the file gives from now on, which
+// its earlier records had none of (a reader takes a 0 for none only in a
+// column that is 0 throughout).
+std::string Marca_Sin_Altura(const std::string& datos, unsigned campos) {
+  std::string r;
+  size_t copiado = 0;
+  Por_Registros_B(datos, [&](size_t k, size_t siguiente) {
+    const unsigned sin = campos & ~Alturas_Registro_B(datos, k);
+    if (!sin) return;
+    r.append(datos, copiado, siguiente - copiado);
+    if (r.back() != '\n') r += "\r\n";
+    r += ficheros_track::kClaveSinAlturaIGC;
+    if (sin & TPuntVol::ALTURA_IGC_BARO) r += 'P';
+    if (sin & TPuntVol::ALTURA_IGC_GPS) r += 'G';
+    r += "\r\n";
+    copiado = siguiente;
+  });
+  r.append(datos, copiado, std::string::npos);
+  return r;
+}
+
 struct TEscrituraIGC {
   const std::string* cuerpo;
   const DString* linea_g;
@@ -125,16 +184,13 @@ bool Escribe_IGC(void* contexto, TFicheroQOR& f, DString&) {
 }
 
 // Appends the IGC text of the new points to the flight record: the file
-// without its trailing own G line, then the records, then the G line made
-// again over the new body. A G line of another program refuses the append;
-// an own line that no longer matches its body is dropped (logged) rather
-// than made valid over changes it did not see.
-bool Anyade_IGC(TVolGPS& t, const DString& bloque, DString& error) {
-  std::string datos;
-  if (!Lee_Entero(t.nombre, datos)) {
-    ficheros_track::Texto_Error_Fichero(51, t.nombre, error);
-    return false;
-  }
+// (`datos`, as read) without its trailing own G line, its B records marked
+// as holding none of the altitude fields `nuevas` that the new records are
+// the first to give, then the records, then the G line made again over the
+// new body. A G line of another program refuses the append; an own line
+// that no longer matches its body is dropped (logged) rather than made
+// valid over changes it did not see.
+bool Anyade_IGC(TVolGPS& t, std::string datos, unsigned nuevas, const DString& bloque, DString& error) {
   const size_t g = Inicio_Registro_G(datos);
   const std::string registro_g = datos.substr(g);
   datos.resize(g);
@@ -153,10 +209,12 @@ bool Anyade_IGC(TVolGPS& t, const DString& bloque, DString& error) {
     }
   }
   if (!datos.empty() && datos.back() != '\n') datos += "\r\n";
+  if (nuevas) datos = Marca_Sin_Altura(datos, nuevas);
   datos.append(bloque.c_str(), static_cast<size_t>(bloque.strlen()));
   const std::string ruta(t.nombre.c_str());
   Olvida_Anyadido(ruta);
   TEstadoAnyadido e;
+  e.alturas = Alturas_Texto_IGC(datos);
   DString linea;
   if (firmar) {
     TContextoMD5* contexto = Crea_Contexto_Firma();
@@ -204,6 +262,7 @@ bool Anyade_IGC_Conocido(TVolGPS& t, TEstadoAnyadido e, const DString& bloque, D
     return false;
   }
   Pon_Firma(t, e.firmar, linea);
+  e.alturas |= Alturas_Texto_IGC(nuevo);
   e.cuerpo += static_cast<int64_t>(nuevo.size());
   e.md5 = md5;
   e.linea_g = e.firmar ? linea.c_str() : "";
@@ -211,10 +270,37 @@ bool Anyade_IGC_Conocido(TVolGPS& t, TEstadoAnyadido e, const DString& bloque, D
   return true;
 }
 
-bool Anyade_IGC_Rapido(TVolGPS& t, const DString& bloque, DString& error) {
+// What an IGC file held before an append, found before the points lock is
+// taken: the record the last append left, else the file read whole.
+struct TPrevioIGC {
+  bool conocido = false;
   TEstadoAnyadido e;
-  if (Estado_Anyadido(t.nombre.c_str(), e)) return Anyade_IGC_Conocido(t, e, bloque, error);
-  return Anyade_IGC(t, bloque, error);
+  bool leido = false;
+  std::string datos;
+  unsigned alturas = 0;  // the altitude fields its B records fill
+};
+
+void Lee_Previo_IGC(const TStringNomFitx& nombre, TPrevioIGC& previo) {
+  previo.conocido = Estado_Anyadido(nombre.c_str(), previo.e);
+  if (previo.conocido) {
+    previo.alturas = previo.e.alturas;
+    return;
+  }
+  previo.leido = Lee_Entero(nombre, previo.datos);
+  if (previo.leido) previo.alturas = Alturas_Texto_IGC(previo.datos);
+}
+
+// The append through the record of the last one when it holds and the new
+// records give no altitude field the file lacked; else through the file
+// read whole, its records marked for such fields. A file that could not be
+// read is not written: what it gives is not known.
+bool Anyade_IGC_Rapido(TVolGPS& t, TPrevioIGC& previo, unsigned nuevas, const DString& bloque, DString& error) {
+  if (previo.conocido && !nuevas) return Anyade_IGC_Conocido(t, previo.e, bloque, error);
+  if (!previo.leido && (!previo.conocido || !Lee_Entero(t.nombre, previo.datos))) {
+    ficheros_track::Texto_Error_Fichero(51, t.nombre, error);
+    return false;
+  }
+  return Anyade_IGC(t, std::move(previo.datos), nuevas, bloque, error);
 }
 
 // The datum and coordinate system the last "G" and "U" records of a text
@@ -326,6 +412,11 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
     if (!Gravate(error, nullptr)) return false;
   }
 
+  // The file as the last append left it, or read now, outside the points
+  // lock: the altitude fields it gives outlive the points dropped since.
+  TPrevioIGC previo;
+  if (igc && !ultimo_anyadido.Es_NULL() && nombre.Verifica_Existencia_Archivo()) Lee_Previo_IGC(nombre, previo);
+
   const TCriticalSectionQOR& puntos_bloqueo = Bloqueo_Puntos();
   puntos_bloqueo.Entra();
   // Leaves the points lock on every return below.
@@ -349,11 +440,14 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
       const int primero = Primero_Sin_Escribir(*this);
       DString bloque;
       TTempsUTC anterior = ultimo_anyadido;
-      // The altitude fields the track's points fill (those still held).
+      // The altitude fields the track's points still held fill, and those
+      // the file gives already: a new record without one is marked so.
       unsigned dadas = 0;
       if (igc)
         for (int i = 0; i < escritos; i++)
           if (puntos.Existe(i) && puntos[i].tiempo.Es_Valido()) dadas |= puntos[i].Alturas_Dadas_IGC();
+      const unsigned nuevas = dadas & ~previo.alturas;
+      dadas |= previo.alturas;
       const int sistema = config_global.Sistema_Guardar;
       for (int i = primero; i < escritos; i++) {
         if (!puntos.Existe(i)) continue;
@@ -372,7 +466,8 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
       if (!bloque.is_null()) {
         puntos_bloqueo.Sale();
         salida.dentro = false;
-        const bool ok = igc ? Anyade_IGC_Rapido(*this, bloque, error) : Anyade_Texto(*this, bloque, sistema, error);
+        const bool ok = igc ? Anyade_IGC_Rapido(*this, previo, nuevas, bloque, error)
+                            : Anyade_Texto(*this, bloque, sistema, error);
         puntos_bloqueo.Entra();
         salida.dentro = true;
         if (!ok) return false;

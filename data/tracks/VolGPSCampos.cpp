@@ -210,7 +210,9 @@ bool TVolGPS::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool metr
         } else if (!con_alturas) {
           s = "0";
         } else {
-          v.SetDouble(campo == 125 ? alt_max - alt_extremo(1) : alt(campo == 137 ? 0 : n - 1));
+          // The first or last point that has an altitude: one without it
+          // (-9999) has no altitude to show.
+          v.SetDouble(campo == 125 ? alt_max - alt_extremo(1) : alt_extremo(campo == 138 ? -1 : 1));
           Texto_Entero(v.numero, s);
         }
         break;

@@ -439,6 +439,59 @@ TEST_F(TiempoReal, WithoutMapsTheExtentIsRecomputedTheMapChangeRunsAndTheAlarmSt
   EXPECT_EQ(visor.ocultados, 1) << "leaving the radius hides the viewer once";
 }
 
+// The own mobile starts at the last session's stored position, 2,600 km
+// from the log, and plotting is switched on before the first fix: the
+// recording holds the fixes alone, so the view follows them, fitted to
+// them without a map, recentred on them over one.
+TEST_F(TiempoReal, TheViewFollowsTheFirstFixesNotTheStoredPosition) {
+  config_global.CenterMode_MovingMap = 3;
+  const DString antes = config_global.LastGPSPosition.Copia();
+  DString lejos;
+  TPuntoCoord(fixes.front().Punto.x + 20.0, fixes.front().Punto.y + 15.0, 0.0f).Graba_Str(lejos, ",", PROY_LATLON);
+  // Fixes after the stored point's time, the moment the mobile is made.
+  TTempsUTC despues;
+  despues.Set_Ahora();
+  for (size_t i = 0; i < fixes.size(); ++i) fixes[i].Hora = despues + TDifTemps(10.0 + 4.0 * static_cast<double>(i));
+  for (const bool con_mapa : {false, true}) {
+    SCOPED_TRACE(con_mapa ? "a map open" : "no map open");
+    doc.charts.Vacia();
+    dc.rumbo = 0.0;
+    config_global.LastGPSPosition = lejos.c_str();
+    doc.control_flota.Vacia();
+    config_global.GravarTrack_MovingMap = false;
+    if (con_mapa) Abre_Mapa(1.0, 20.0);
+    TControlFlota& flota = doc.control_flota;
+    TVolGPS* track = nullptr;
+    {
+      TBloqueoFlota guarda(flota);
+      bool creado = false;
+      ASSERT_EQ(0, flota.NumMovil_APRS(0, "", nullptr, creado));
+      track = flota[0].vuelo;
+      ASSERT_NE(nullptr, track);
+      flota[0].Activa_Desactiva_Ploteo(nullptr);
+    }
+    ASSERT_TRUE(config_global.GravarTrack_MovingMap);
+    for (size_t i = 0; i < 6; ++i) {
+      visor.Nuevo_Punto_Moving_Map(0, false, fixes[i], true);
+      const TPointIG p = Pantalla(fixes[i].Punto);
+      EXPECT_TRUE(p.x >= 0 && p.x < 800 && p.y >= 0 && p.y < 480) << "fix " << i << " on the screen at " << p.x
+                                                                  << "," << p.y;
+    }
+    EXPECT_LT(Centro().Distancia(fixes[5].Punto, DIST_ESFERA), 2000.0) << "the view follows the receiver";
+    double x1, y1, x2, y2;
+    dc.rect_total_coord.Obten_Limites_Grados(x1, y1, x2, y2);
+    EXPECT_LT(y2 - y1, 1.0) << "the view's extent, " << y1 << " to " << y2 << " degrees of latitude";
+    TBloqueoFlota guarda(flota);
+    TCriticalSectionQOREntra puntos(track->Bloqueo_Puntos());
+    ASSERT_GE(track->puntos.Numero(), 1);
+    for (int i = 0; i < track->puntos.Numero(); ++i)
+      EXPECT_LT(track->puntos[i].coord.Distancia(fixes.front().Punto, DIST_ESFERA), 5000.0) << "track point " << i;
+    EXPECT_LT(flota[0].velocidad_aproximacion, 50.0) << "the recording's mean speed [m/s]";
+  }
+  config_global.LastGPSPosition = antes.c_str();
+  config_global.GravarTrack_MovingMap = false;
+}
+
 // A recorded position that asks for its place gets it from the open maps
 // in the view's per-fix step, and field 46 shows it; where no map answers
 // the place is emptied rather than left stale.

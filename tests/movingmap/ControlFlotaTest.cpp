@@ -3,7 +3,9 @@
 // closed and the extent of a lone mobile.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
 
 #include "FlotaPrueba.hpp"
 #include "LienzoMapa.hpp"
@@ -346,4 +348,71 @@ TEST_F(ControlFlota, TheFirstFixTakesTheStoredPositionsPlace) {
     EXPECT_EQ(r[0].parcial, r[1].parcial) << "no distance run from the stored point";
     EXPECT_EQ(r[0].total, r[1].total);
   }
+}
+
+// The stored position places the own mobile until its first fix; it is no
+// place the receiver has been this session. A recording begins at the
+// first fix however plotting was switched before it: the file's first B
+// record, the track's extent (which the view is fitted to without a map)
+// and its mean speed are those of the fixes alone.
+TEST_F(ControlFlota, ARecordingBeginsAtTheFirstFixNotAtTheStoredPosition) {
+  const bool gravar = config_global.GravarTrack_MovingMap;
+  const int formato = config_global.Default_Track_Format;
+  config_global.Default_Track_Format = 0;  // IGC
+  DString guardado;  // the last session's place, 2,600 km away
+  TPuntoCoord(18.0, 59.3, 0.0f).Graba_Str(guardado, ",", PROY_LATLON);
+  struct {
+    const char* legend;
+    bool gravar;     // plotting at start
+    int cambios;     // plotting switched this many times before the first fix
+  } casos[] = {
+      {"recording from the start", true, 0},
+      {"recording switched on before the first fix", false, 1},
+      {"recording switched off and on before the first fix", true, 2},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    config_global.LastGPSPosition = guardado.c_str();
+    config_global.GravarTrack_MovingMap = c.gravar;
+    doc_ = std::make_unique<TDatos_Kartovel_Quivet>(nullptr);
+    TControlFlota& f = Flota();
+    {
+      // The own receiver's first sentence gives it its track; no fix yet.
+      bool creado = false;
+      ASSERT_EQ(0, f.NumMovil_APRS(0, "", nullptr, creado));
+      TBloqueoFlota guarda(f);
+      ASSERT_NE(nullptr, f[0].vuelo);
+      ASSERT_FALSE(f[0].Posicion_Ok());
+      ASSERT_NEAR(59.3, f[0].Ultimo().y, 1e-9) << "the mobile starts at the stored position";
+      for (int k = 0; k < c.cambios; ++k) f[0].Activa_Desactiva_Ploteo(nullptr);
+      ASSERT_TRUE(config_global.GravarTrack_MovingMap);
+    }
+    // Fixes in Madrid after the stored point's time (the mobile's making),
+    // 1 s and 11 m apart; the second commits the first, which the minute
+    // save writes.
+    const TDatosGPSActual primero = Fix(-3.6527, 40.3977, 695.0f, "", -20);
+    EXPECT_TRUE(f.AnyadePuntos(0, primero));
+    EXPECT_TRUE(f.AnyadePuntos(0, Fix(-3.6527, 40.3978, 695.0f, "", -21)));
+    TBloqueoFlota guarda(f);
+    TVolGPS& t = *f[0].vuelo;
+    {
+      TCriticalSectionQOREntra b(t.Bloqueo_Puntos());
+      ASSERT_GE(t.puntos.Numero(), 1);
+      EXPECT_NEAR(40.3977, t.puntos[0].coord.y, 1e-9) << "the track begins at the first fix";
+      EXPECT_EQ(primero.Hora, t.puntos[0].tiempo);
+    }
+    TRectCoord r;
+    ASSERT_TRUE(t.Incre_Extremos(r));
+    double x1, y1, x2, y2;
+    r.Obten_Limites_Grados(x1, y1, x2, y2);
+    EXPECT_LT(std::fabs(y2 - y1), 0.01) << "the track's extent, " << y1 << " to " << y2;
+    EXPECT_LT(f[0].velocidad_aproximacion, 50.0) << "the mean speed [m/s] of the recording";
+    // The file's first B record: 40 deg 23.862' N, 3 deg 39.162' W.
+    const std::string igc = kt_test::ReadFile(kt_platform::ToSystemPath(t.nombre.c_str()));
+    const size_t b = igc.find("\r\nB");
+    ASSERT_NE(std::string::npos, b) << igc;
+    EXPECT_EQ("4023862N00339162W", igc.substr(b + 9, 17));
+  }
+  config_global.GravarTrack_MovingMap = gravar;
+  config_global.Default_Track_Format = formato;
 }

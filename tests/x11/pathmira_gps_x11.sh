@@ -13,7 +13,9 @@
 #    the command line, the own position is drawn (the own receiver's red
 #    arrow and its heading line) with the recorded track, a thin red line;
 #  - the track file appears and grows: the minute save appends to it (the
-#    file of the first save is the start of the file of the second);
+#    file of the first save is the start of the file of the second); it
+#    begins at the log's first fix, not at the position the last session
+#    stored (2,600 km away), where the own mobile starts;
 #  - the window's close box, confirmed, ends the program within the limit
 #    (1 s in an optimised build), and the track's last save keeps every
 #    point written before.
@@ -37,6 +39,7 @@ cat > "$KARTOVEL_REGISTRY" <<FIN
 [HKLM\\SOFTWARE\\Kartovel\\TiempoReal]
 "TrackUp_MovingMap"="0"
 "CenterMode_MovingMap"="1"
+"LastGPSPosition"="A,59.3000000000ºN,18.0000000000ºE"
 FIN
 
 # A calibrated map around the log's fixes (a plain grid, Latitude/Longitude),
@@ -125,6 +128,8 @@ espera_colores connecting.png "the connection under way" 10,298=#FFFFFF 35,298=#
   sleep 600 ) > "$WORK/feed" 2>"$WORK/feeder" &
 PIDS="$PIDS $!"
 espera "a track file with points" _hay_track
+PRIMERO=$(grep -a -m1 '^T ' "$FICHERO")
+case "$PRIMERO" in "T  A 40.39"*) ;; *) falla "the track begins elsewhere than the first fix: $PRIMERO" ;; esac
 cp "$FICHERO" "$WORK/first.trk"
 T1=$T
 toca 196 298

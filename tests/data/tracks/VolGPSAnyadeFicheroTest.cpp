@@ -219,6 +219,120 @@ TEST_F(VolGPSAnyadeFichero, AppendedFixesWithoutAPressureAltitudeReadBackWithout
   }
 }
 
+// What an append marks as "no altitude" follows the fields the file has
+// been given, not the points still in memory: a recording keeps only its
+// last few points (2 here). Each fix gives a GNSS altitude of 700 m + i and
+// a pressure altitude of 600 m + i where the table says so; the file read
+// back gives every fix the same altitudes as the same points saved whole,
+// none where there was none, never 0 m.
+TEST_F(VolGPSAnyadeFichero, NoAltitudeMarksFollowTheFileNotThePointsInMemory) {
+  struct Caso {
+    const char* legend;
+    const char* baro;  // per fix: 'x' a pressure altitude, '-' none
+  } casos[] = {
+      {"a pressure altitude that starts after the first fixes", "----xxxxx"},
+      {"a vario unplugged for longer than the points kept", "xxx------"},
+      {"a vario unplugged and plugged in again within an append", "xxx-----x"},
+      {"a vario plugged in, unplugged, plugged in again", "--xx---xx"},
+      {"a pressure altitude throughout", "xxxxxxxxx"},
+      {"none at all", "---------"},
+  };
+  const int kMantener = 2;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    const int n = static_cast<int>(std::strlen(c.baro));
+    auto fix = [&](TVolGPS& t, int i) {
+      TPuntVol& p = Punto(t, 2.17 + 0.0003 * i, 41.385 + 0.0002 * i, 700.0f + i, 1.0 * i);
+      p.altura_baro = c.baro[i] == 'x' ? 600.0f + i : kAlturaNula;
+      p.coord.altura = p.Altitud_Preferida();
+    };
+    // Recorded: an append every three fixes (the first one whole).
+    TVolGPS t(nullptr);
+    t.nombre = Nombre("grabado.IGC");
+    DString error;
+    for (int i = 0; i < n; i++) {
+      fix(t, i);
+      if (i % 3 == 2) ASSERT_TRUE(t.GravateAppendReduciendo(error, kMantener)) << error.c_str();
+    }
+    ASSERT_EQ(kMantener, t.Numero_Puntos());
+    // The same fixes saved whole.
+    TVolGPS entero(nullptr);
+    entero.nombre = Nombre("entero.IGC");
+    for (int i = 0; i < n; i++) fix(entero, i);
+    ASSERT_TRUE(entero.GravateAppendReduciendo(error, 3000)) << error.c_str();
+    const std::string bytes = Lee("grabado.IGC");
+    EXPECT_TRUE(Firmado(bytes));
+    TVolGPS r(nullptr), w(nullptr);
+    ASSERT_EQ(n, Puntos_Leidos("grabado.IGC", r));
+    ASSERT_EQ(n, Puntos_Leidos("entero.IGC", w));
+    for (int i = 0; i < n; i++) {
+      SCOPED_TRACE(i);
+      if (c.baro[i] == 'x') {
+        EXPECT_FLOAT_EQ(600.0f + i, r.puntos[i].altura_baro);
+      } else {
+        EXPECT_LT(r.puntos[i].altura_baro, -999) << "a fix without a pressure altitude";
+      }
+      EXPECT_FLOAT_EQ(700.0f + i, r.puntos[i].altura_gps);
+      EXPECT_FLOAT_EQ(w.puntos[i].altura_baro, r.puntos[i].altura_baro) << "as saved whole";
+      EXPECT_FLOAT_EQ(w.puntos[i].Altitud_Preferida(), r.puntos[i].Altitud_Preferida());
+    }
+    // The file stays appendable after the records were marked: the next
+    // append (a fix without a pressure altitude) goes on from it.
+    fix(t, n);  // c.baro[n] is the text's end: none
+    ASSERT_TRUE(t.GravateAppendReduciendo(error, kMantener)) << error.c_str();
+    EXPECT_EQ(n + 1, Lineas(Lee("grabado.IGC"), "B"));
+    EXPECT_TRUE(Firmado(Lee("grabado.IGC")));
+  }
+}
+
+// Real flight records as a recording finds them (their loggers' G lines
+// taken off, which would refuse the append): two fixes with a pressure
+// altitude appended, every earlier fix reads back with the altitudes it
+// had, a file without a pressure altitude included (its fixes stay
+// without one, marked so now that the file gives one).
+TEST_F(VolGPSAnyadeFichero, AppendingToRealFlightsKeepsTheirAltitudes) {
+  for (const char* nombre : {"1G_77fv6m71.igc", "2016-11-08-xcs-aaa-02.igc", "20180427.igc", "20211015.igc",
+                             "20241007TZN.igc", "gpsbabel-track.igc", "kartovel-track.igc", "lad_lod_extensions.igc",
+                             "skydrop-2019-04-15.igc", "bad-line.igc", "tarea-doble.igc"}) {
+    SCOPED_TRACE(nombre);
+    std::string bytes = kt_test::ReadFile(kt_test::DataPath(std::string("igc/") + nombre));
+    std::string sin_g;
+    for (size_t k = 0; k < bytes.size();) {
+      const size_t fin = std::min(bytes.find('\n', k), bytes.size() - 1) + 1;
+      if (bytes[k] != 'G') sin_g.append(bytes, k, fin - k);
+      k = fin;
+    }
+    Escribe("real.IGC", sin_g);
+    TVolGPS antes(nullptr);
+    const int n = Puntos_Leidos("real.IGC", antes);
+    ASSERT_GT(n, 0);
+    TVolGPS t(nullptr);
+    t.nombre = Nombre("real.IGC");
+    t.ultimo_anyadido = antes.puntos[n - 1].tiempo;
+    for (int i = 1; i <= 2; i++) {
+      auto* p = new TPuntVol(antes.puntos[n - 1]);
+      p->tiempo = antes.puntos[n - 1].tiempo + TDifTemps(1.0 * i);
+      p->altura_baro = 800.0f + i;
+      t.Anyade_Punto(p, -1, false);
+    }
+    DString error;
+    ASSERT_TRUE(t.GravateAppendReduciendo(error, 2)) << error.c_str();
+    TVolGPS despues(nullptr);
+    ASSERT_EQ(n + 2, Puntos_Leidos("real.IGC", despues));
+    int distintos = 0;
+    for (int i = 0; i < n; i++) {
+      const TPuntVol& a = antes.puntos[i];
+      const TPuntVol& b = despues.puntos[i];
+      const bool igual = a.tiempo == b.tiempo && a.altura_gps == b.altura_gps &&
+                         (a.altura_baro == b.altura_baro || (a.altura_baro < -999 && b.altura_baro < -999));
+      if (!igual && distintos++ < 3)
+        ADD_FAILURE() << "fix " << i << ": " << a.altura_baro << "/" << a.altura_gps << " read back "
+                      << b.altura_baro << "/" << b.altura_gps;
+    }
+    EXPECT_FLOAT_EQ(802.0f, despues.puntos[n + 1].altura_baro);
+  }
+}
+
 TEST_F(VolGPSAnyadeFichero, WholeSaveWhileRecordingIsNotAppendedAgain) {
   for (const char* fichero : {"entero.IGC", "entero.TRK"}) {
     SCOPED_TRACE(fichero);

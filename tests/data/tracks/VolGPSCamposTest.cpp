@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "IdiomaMotor.hpp"
 #include "VolGPSPrueba.hpp"
@@ -113,6 +115,38 @@ TEST_F(VolGPSCampos, WholeTrackFieldsComeFromTheTrack) {
   bool respuesta = true;
   EXPECT_TRUE(Global(t, 149, &respuesta).texto.IsEmpty());
   EXPECT_FALSE(respuesta);
+}
+
+// The first and last altitude are those of the first and last point that
+// has one: a point without one (-9999, a GPX point without <ele>, a fix
+// before the receiver had a 3-D fix) has none to show.
+TEST_F(VolGPSCampos, FirstAndLastAltitudeSkipPointsWithoutOne) {
+  const float kNo = kAlturaNula;
+  struct Caso {
+    const char* legend;
+    std::vector<float> alturas;  // [m]
+    const char* primera;
+    const char* ultima;
+  } casos[] = {
+      {"every point has one", {100, 300, 150}, "100", "150"},
+      {"none at the start", {kNo, 300, 150}, "300", "150"},
+      {"none at the end", {100, 300, kNo}, "100", "300"},
+      {"none at either end", {kNo, 250, kNo}, "250", "250"},
+      {"two missing at each end", {kNo, kNo, 120, 140, kNo, kNo}, "120", "140"},
+      {"none at all", {kNo, kNo, kNo}, "0", "0"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    TVolGPS t(nullptr);
+    for (size_t i = 0; i < c.alturas.size(); ++i)
+      t.Anyade_Punto(Punto_Vol(0.01 * static_cast<double>(i), 0, c.alturas[i], 100.0 * static_cast<double>(i)), -1,
+                     false);
+    t.Recalculate();
+    EXPECT_STREQ(c.primera, Global(t, 137).texto.c_str());
+    EXPECT_STREQ(c.ultima, Global(t, 138).texto.c_str());
+    EXPECT_EQ(std::atof(c.primera), Global(t, 137).numero);
+    EXPECT_EQ(std::atof(c.ultima), Global(t, 138).numero);
+  }
 }
 
 TEST_F(VolGPSCampos, UserValuesTakePrecedenceWithinTheirLimits) {

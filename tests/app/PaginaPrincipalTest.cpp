@@ -117,7 +117,7 @@ TEST(PaginaPrincipal, LoadBuildsGadgetsBindingsAndToolBar) {
     std::vector<unsigned> mensajes;
     for (int i = 0; i < p.app.uiEngine->messageCommands.Numero(); i++)
       mensajes.push_back(p.app.uiEngine->messageCommands[i].number);
-    EXPECT_EQ(mensajes, (std::vector<unsigned>{5202, 6102, 6103, 6114, 4, 17698, 0x111, 0x10}));
+    EXPECT_EQ(mensajes, (std::vector<unsigned>{5202, 6102, 6103, 6114, 4, 6120, 17698, 0x111, 0x10}));
     ASSERT_EQ(p.app.uiEngine->timerCommands.Numero(), 1);
     EXPECT_EQ(p.app.uiEngine->timerCommands[0].number, 1u);
     EXPECT_EQ(page.registeredItems.Numero(), 2);
@@ -398,7 +398,7 @@ TEST(PaginaPrincipal, NightSettingRebuildsThePageAfterACommand) {
     EXPECT_TRUE(page.tlbMainToolBar->visible);
     EXPECT_NE(page.gadgetVisor2D, nullptr);
     (void)antiguo;
-    EXPECT_EQ(p.app.uiEngine->messageCommands.Numero(), 8) << "bound once";
+    EXPECT_EQ(p.app.uiEngine->messageCommands.Numero(), 9) << "bound once";
     if (c.carretera == 0) p.Foto("main_night.png");
     p.Desapila(page);
     p.app.uiEngine->variantIndex = 0;

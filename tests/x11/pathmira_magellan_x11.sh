@@ -1,15 +1,16 @@
 #!/bin/sh
-# A user sends a route to a Magellan receiver from the program under a
-# real X server (Xvfb). COM1 is one end of a socat pty pair; at the other a
-# small receiver answers the identity request ("PMGNVER") and keeps every
-# byte the program sends. A GPX route of 12 points with long names is
-# opened through external control, "Send routes" (command 1006) asks the
-# route number, which the user types, and the transfer dialog connects and
-# sends the route. What reached the receiver: 12 waypoint sentences and
-# numbered route sentences 1 to their total, each of NMEA 0183's 82
-# characters at most, naming every point, in order, by the name its
-# waypoint sentence carried (a receiver drops a longer sentence, and a
-# route naming a point it does not know).
+# A user sends a route to a Magellan receiver, then a waypoint to an MLR
+# receiver in NMEA mode, from the program under a real X server (Xvfb).
+# COM1 is one end of a socat pty pair; at the other a small receiver
+# answers the identity requests and keeps every byte the program sends.
+# A GPX route of 12 points with long names is opened through external
+# control, "Send routes" (command 1006) asks the route number, which the
+# user types, and the transfer dialog connects and sends the route. What
+# reached the receiver: 12 waypoint sentences and numbered route
+# sentences 1 to their total, each of NMEA 0183's 82 characters at most,
+# naming every point, in order, by the name its waypoint sentence carried
+# (a receiver drops a longer sentence, and a route naming a point it does
+# not know). The MLR part is below.
 # Usage: pathmira_magellan_x11.sh <pathmira> <control client> <tests/data>
 set -u
 AQUI=$(dirname "$0")
@@ -32,8 +33,8 @@ with open(sys.argv[1], "w") as f:
         f.write('<rtept lat="%.4f" lon="%.4f"><name>%s</name></rtept>\n' % (42.6 + i * 0.002, 0.8 + i * 0.002, nombre))
     f.write('</rte>\n</gpx>\n')
 PY
-# The receiver: answers "PMGNCMD,VERSION" with its identity and keeps what
-# it gets.
+# The receiver: answers the identity requests of both drivers
+# ("PMGNCMD,VERSION", the MLR's "PMLR,26") and keeps what it gets.
 python3 - "$WORK/feed" "$WORK/recibido" <<'PY' &
 import os, sys
 def frase(cuerpo):
@@ -54,6 +55,8 @@ with open(sys.argv[2], "ab", buffering=0) as recibido:
             linea, resto = resto.split(b"\n", 1)
             if linea.startswith(b"$PMGNCMD,VERSION"):
                 os.write(fd, frase("PMGNVER,33,3.21,MERIDIAN"))
+            elif linea.startswith(b"$PMLR,26,01,01"):
+                os.write(fd, frase("PMLR,IDGPS,0,SP24XC,1,2"))
 PY
 PIDS="$PIDS $!"
 arranca_xvfb
@@ -107,6 +110,40 @@ for i, r in enumerate(rte):
 assert nombres == wpl, (nombres, wpl)
 assert wpl[0] == "01 REFUGI DE LA RESTANCA - VALLE DE A", wpl[0]
 assert wpl[1] == "COLLADO 02", wpl[1]
+PY
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+
+# Then an MLR receiver in NMEA mode: the program started again with that
+# protocol, a waypoint with a 60-character comment sent with "Send
+# waypoints" (command 1005) reaches it as one sentence of 82 characters,
+# the comment cut to the room its name and symbol leave.
+pide_cierre
+sale_en 30000 0
+sed -i 's|^"config0"=.*|"config0"="1,0,0,4800,-1,-1,0,0,MLR nmea mode,0"|' "$KARTOVEL_REGISTRY"
+COMENTARIO="Lago glaciar al pie del pico; fuente a 200 m y refugio a 1 h"
+cat > "$WORK/balizas.gpx" <<FIN
+<?xml version="1.0"?>
+<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">
+<wpt lat="42.6" lon="0.9"><ele>2010</ele><name>Estany</name><cmt>$COMENTARIO</cmt></wpt>
+</gpx>
+FIN
+arranca
+acepta main2.png
+espera "main page answering external control" _saluda
+R=$(timeout "$(resto)" "$CLIENTE" init abre "$WORK/balizas.gpx" 2>&1)
+[ "$R" = "$(printf '0\n0')" ] || falla "init and open request: $R"
+timeout "$(resto)" "$CLIENTE" init exec 1005 > "$WORK/exec2" 2>&1 &
+PIDS="$PIDS $!"
+_wpl() { grep -q 'GPWPL' "$WORK/recibido"; }
+espera "the waypoint at the receiver" _wpl
+espera_colores fin2.png "the transfer dialog closed" $PRINCIPAL 30,60=#FFFFFF 30,150=#FFFFFF
+python3 - "$WORK/recibido" "$COMENTARIO" <<'PY' || falla "what the MLR receiver got (see $WORK/recibido)"
+import sys
+wpl = [l for l in open(sys.argv[1], "rb").read().split(b"\r\n") if l.startswith(b"$GPWPL")]
+assert len(wpl) == 1, wpl
+assert len(wpl[0]) + 2 == 82, "%d characters: %s" % (len(wpl[0]) + 2, wpl[0])
+campo = wpl[0].split(b"*")[0].split(b",")[5]
+assert campo == b"ESTANY5" + sys.argv[2][:40].encode(), campo
 PY
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 echo "ok"

@@ -61,11 +61,7 @@ PY
 PIDS="$PIDS $!"
 arranca_xvfb
 arranca
-acepta main.png
-_saluda() { [ "$(timeout 20 "$CLIENTE" init 2>/dev/null)" = 0 ]; }
-espera "main page answering external control" _saluda
-R=$(timeout "$(resto)" "$CLIENTE" init abre "$WORK/ruta.gpx" 2>&1)
-[ "$R" = "$(printf '0\n0')" ] || falla "init and open request: $R"
+abre_por_control "$WORK/ruta.gpx"
 # Send routes: the client waits for the command, which waits for the
 # dialogs; it runs beside the test.
 timeout "$(resto)" "$CLIENTE" init exec 1006 > "$WORK/exec" 2>&1 &
@@ -128,10 +124,7 @@ cat > "$WORK/balizas.gpx" <<FIN
 </gpx>
 FIN
 arranca
-acepta main2.png
-espera "main page answering external control" _saluda
-R=$(timeout "$(resto)" "$CLIENTE" init abre "$WORK/balizas.gpx" 2>&1)
-[ "$R" = "$(printf '0\n0')" ] || falla "init and open request: $R"
+abre_por_control "$WORK/balizas.gpx"
 timeout "$(resto)" "$CLIENTE" init exec 1005 > "$WORK/exec2" 2>&1 &
 PIDS="$PIDS $!"
 _wpl() { grep -q 'GPWPL' "$WORK/recibido"; }

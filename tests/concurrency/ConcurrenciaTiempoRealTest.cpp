@@ -51,11 +51,13 @@ class FlotaFalsa : public TControlFlota {
   void NuevoEstadoGPS(const TDatosGPSActual& dato) override {
     std::lock_guard<std::mutex> g(m);
     estados.push_back(dato.Estado);
+    posiciones.push_back(dato.Posicion_Valida);
   }
   std::mutex m;
   std::vector<int> puertos;
   std::vector<TDatosGPSActual> fijos;
   std::vector<int> estados;
+  std::vector<bool> posiciones;  // of each state told, as the thread's current data
 };
 
 class ReproductorFalso : public kt_platform::ReproductorSonido {
@@ -214,7 +216,10 @@ TEST_F(TiempoReal, PowerUpToFirstFixSoundsAndFixesInOrder) {
     }
   }
   EXPECT_EQ(ESTADO_GPS_SIN_CONEXION, flota.estados.front());
-  EXPECT_TRUE(hilo.Copia_Dato_Actual().Posicion_Valida);
+  // The fix became the thread's current data. (Once the log has ended the
+  // silent receiver's reads fail and it is no longer: a loaded machine may
+  // stop the thread only then.)
+  EXPECT_NE(flota.posiciones.end(), std::find(flota.posiciones.begin(), flota.posiciones.end(), true));
 }
 
 TEST_F(TiempoReal, LossOfLockSoundsPositionLost) {

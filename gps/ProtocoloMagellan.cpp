@@ -257,10 +257,14 @@ void TProtocoloMagellan::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPu
 void TProtocoloMagellan::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto,
                                      std::atomic<bool>* cancela) {
   Enviar_Balizas(sink, ruta, puerto, cancela);
-  TMensajeNMEA m("RTE", "PMGN");
-  Compone_RTE_Magellan(m, ruta, 1, 1);
-  Envia_Frase(puerto, m);
-  kt_platform::Pausa(500);
+  // Numbered sentences 1 to total: the receiver joins them into one route.
+  const int total = Numero_Sentencias_RTE_Magellan(ruta);
+  for (int numero = 1; numero <= total; ++numero) {
+    TMensajeNMEA m("RTE", "PMGN");
+    Compone_RTE_Magellan(m, ruta, total, numero);
+    Envia_Frase(puerto, m);
+    kt_platform::Pausa(500);
+  }
 }
 
 void TProtocoloMagellan::Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks,

@@ -44,7 +44,8 @@ class KT_API TProtocoloMagellan : public TProtocolo_Terminal {
                     std::atomic<bool>* cancela) override;
   void Bajar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPuertoCom& puerto,
                      std::atomic<bool>* cancela) override;
-  // The route's waypoints, then one "PMGNRTE" naming them all.
+  // The route's waypoints, then the numbered "PMGNRTE" sentences naming
+  // them (as many as 82-character sentences need).
   void Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto, std::atomic<bool>* cancela) override;
   // The receiver's waypoints first (the route sentences name them), then
   // the routes.

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kPausaRepeticion = 2000;  // [ms] between two passes of a repeating list
-constexpr int kMaxEstadosPendientes = 5;  // state sounds waiting for the body (one per state)
 
 const char* Nombre_Estado(int estado) {
   switch (estado) {
@@ -57,10 +56,10 @@ TThreadPitidos::~TThreadPitidos() {
 bool TThreadPitidos::Pon_Lista_Sonidos(const VectorI<TStringNomFitx>& lista, bool repite) {
   {
     TCriticalSectionQOREntra g(lock_);
-    estados_pendientes_ = false;
     cola_.Borra_Todo(true);
     for (int i = 0; i < lista.Numero(); ++i) cola_.Inserta_En_VectorP(new TStringNomFitx(lista[i]), -1);
     repite_ = repite;
+    ++peticiones_;
   }
   Despierta();
   return true;
@@ -69,10 +68,10 @@ bool TThreadPitidos::Pon_Lista_Sonidos(const VectorI<TStringNomFitx>& lista, boo
 bool TThreadPitidos::Anyade_Sonido(const char* fichero, bool repite) {
   {
     TCriticalSectionQOREntra g(lock_);
-    estados_pendientes_ = false;
     cola_.Borra_Todo(true);
     cola_.Inserta_En_VectorP(new TStringNomFitx(fichero ? fichero : ""), -1);
     repite_ = repite;
+    ++peticiones_;
   }
   Despierta();
   return true;
@@ -89,18 +88,14 @@ TStringNomFitx TThreadPitidos::Fichero_Estado_GPS(int estado_gps) {
 void TThreadPitidos::Pitido_Estado_GPS(int estado_gps) {
   const TStringNomFitx fichero = Fichero_Estado_GPS(estado_gps);
   if (!fichero.Verifica_Existencia_Archivo()) return;
-  {
-    TCriticalSectionQOREntra g(lock_);
-    // State sounds the body has not taken yet stay before this one: two
-    // changes of state between two wake-ups ("connected", then "position")
-    // are both heard, in order. At most one of each state waits.
-    if (!estados_pendientes_) cola_.Borra_Todo(true);
-    if (cola_.Numero() >= kMaxEstadosPendientes) cola_.Quita(0);
-    cola_.Inserta_En_VectorP(new TStringNomFitx(fichero.c_str()), -1);
-    repite_ = false;
-    estados_pendientes_ = true;
-  }
-  Despierta();
+  // Like any request it replaces what waits: a change of state that
+  // follows another before the body wakes is the one heard.
+  Anyade_Sonido(fichero.c_str(), false);
+}
+
+bool TThreadPitidos::En_Reposo() {
+  TCriticalSectionQOREntra g(lock_);
+  return servidas_ == peticiones_;
 }
 
 void TThreadPitidos::Reproduce(const TListaSonidos& lista) { Pon_Lista_Sonidos(lista, false); }
@@ -124,10 +119,12 @@ void TThreadPitidos::Run() {
     evento_.WaitForSingleObject(TEventQOR::Infinito);
     if (parar_.load()) return;
     std::vector<std::string> copia;
+    unsigned long long tomadas = 0;
     {
       TCriticalSectionQOREntra g(lock_);
       for (int i = 0; i < cola_.Numero(); ++i) copia.push_back(kt_platform::ToSystemPath(cola_[i].c_str()));
-      estados_pendientes_ = false;
+      tomadas = peticiones_;
+      if (copia.empty()) servidas_ = tomadas;
     }
     if (copia.empty()) continue;
     for (;;) {
@@ -145,6 +142,8 @@ void TThreadPitidos::Run() {
       if (parar_.load()) break;
     }
     if (parar_.load()) return;
+    TCriticalSectionQOREntra g(lock_);
+    servidas_ = tomadas;  // later requests have woken the body again
   }
 }
 

@@ -3,8 +3,7 @@
 // the main view hand it their requests and go on at once. A request
 // replaces the list to play; with the repeat flag the list plays again
 // every 2000 ms until a later request clears the flag. It also picks the
-// sound file of a GPS connection state; state sounds that the body has not
-// yet taken are kept, so that every change of state is heard.
+// sound file of a GPS connection state.
 //
 // One global instance (Pitidos()), started by its first request and stopped
 // when the library unloads. The list and the repeat flag are kept under one
@@ -41,8 +40,7 @@ class KT_API TThreadPitidos : public TThreadQOR, public TColaSonidos {
   // The list to play becomes this one file; true.
   bool Anyade_Sonido(const char* fichero, bool repite);
   // Plays the sound of a GPS state once, when its file exists; a missing
-  // file changes nothing. It follows the state sounds still waiting for the
-  // body (another request replaces them).
+  // file changes nothing. Like every request it replaces the list.
   void Pitido_Estado_GPS(int estado_gps);
   // "<program folder>\symbols\sounds\<name>_uk.wav" ("_es" for the
   // languages 1 and 8); the name is empty for a state outside 1 to 5.
@@ -50,6 +48,10 @@ class KT_API TThreadPitidos : public TThreadQOR, public TColaSonidos {
 
   // Route guidance's prompts: played once.
   void Reproduce(const TListaSonidos& lista) override;
+
+  // Every request made so far has had its pass (the list it left played
+  // to its end); never while a list repeats, nor after a stop.
+  bool En_Reposo();
 
   void Run() override;
   void Fin_Thread() override;
@@ -66,8 +68,10 @@ class KT_API TThreadPitidos : public TThreadQOR, public TColaSonidos {
   TCriticalSectionQOR lock_;
   VectorP<TStringNomFitx> cola_;  // under lock_
   bool repite_ = false;           // under lock_
-  // The list holds only state sounds the body has not taken; under lock_.
-  bool estados_pendientes_ = false;
+  // Requests made, and the last of them whose list the body has played to
+  // its end; under lock_.
+  unsigned long long peticiones_ = 0;
+  unsigned long long servidas_ = 0;
   std::atomic<bool> arrancado_{false};
   std::atomic<bool> parar_{false};
   std::atomic<bool> terminado_{false};

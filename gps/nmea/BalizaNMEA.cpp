@@ -65,23 +65,11 @@ DString Sin_Guiones_Finales(const char* texto) {
   return t.Mid(0, n);
 }
 
-// NMEA 0183: a sentence holds at most 82 characters, "$" to CR LF;
-// receivers drop longer ones.
-constexpr int kLargoMaximoSentencia = 82;
-
-// The length of the sentence being composed in m, as Compone_Mensaje_NMEA
-// writes it: "$", the fields and their commas, "*hh", CR LF.
-int Largo_Sentencia(const TMensajeNMEA& m) {
-  int n = 1 + 3 + 2;
-  for (int i = 0; i < m.Campos.Numero(); ++i) n += (i ? 1 : 0) + m.Campos[i].strlen();
-  return n;
-}
-
 // Appends the field made safe for a sentence (Texto_Campo_NMEA), cut so
 // that the sentence fits with `despues` more characters after it.
 void Anyade_Campo_Acotado(TMensajeNMEA& m, const char* texto, int despues) {
   DString campo = Texto_Campo_NMEA(texto);
-  const int sitio = kLargoMaximoSentencia - Largo_Sentencia(m) - 1 - despues;
+  const int sitio = LARGO_MAXIMO_NMEA - Largo_Sentencia_NMEA(m) - 1 - despues;
   if (campo.strlen() > sitio) campo = campo.Mid(0, sitio > 0 ? sitio : 0);
   m.Anyade_Campo(campo);
 }
@@ -117,6 +105,12 @@ void Compone_WPL_Magellan(TMensajeNMEA& m, const TBaliza& baliza) {
   m.Anyade_Campo(codigo);
 }
 
+DString Nombre_WPL_Magellan(const TBaliza& baliza) {
+  TMensajeNMEA m("WPL", "PMGN");
+  Compone_WPL_Magellan(m, baliza);
+  return m.Campos[7];
+}
+
 void Compone_WPR(TMensajeNMEA& m, const TBaliza& baliza) {
   Anyade_Posicion(m, baliza.pos, 0);
   DString nombre;
@@ -133,7 +127,8 @@ void Compone_WPL_MLR(TMensajeNMEA& m, const TBaliza& baliza) {
   const int codigo = Numero_Alt_Icono_Garmin(baliza.icono.c_str());
   campo += static_cast<char>(codigo);
   campo << baliza.descripcion;
-  m.Anyade_Campo(Texto_Campo_NMEA(campo.c_str()));
+  // The comment ends the field: it is cut to the room the sentence leaves.
+  Anyade_Campo_Acotado(m, campo.c_str(), 0);
 }
 
 void Lee_WPL_MLR(TMensajeNMEA& m, TBaliza& baliza) {

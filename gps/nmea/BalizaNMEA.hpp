@@ -22,15 +22,21 @@ KT_API void Nombre_Segun_Modo(const TBaliza& baliza, DString& texto);
 // Latitude, NS, longitude, EW (no datum change), the short device name.
 KT_API void Compone_WPL(TMensajeNMEA& m, const TBaliza& baliza);
 // Latitude, NS, longitude, EW (datum 0), altitude [m] as an integer (0 below
-// -200), "M", short device name, comment, the symbol's Magellan code.
+// -200), "M", short device name, comment, the symbol's Magellan code. The
+// name is cut to the room an 82-character sentence leaves it, the comment
+// to the room the name leaves.
 KT_API void Compone_WPL_Magellan(TMensajeNMEA& m, const TBaliza& baliza);
+// The name the waypoint's "PMGNWPL" carries (Compone_WPL_Magellan): what
+// the receiver knows it by, so what a route names it by.
+KT_API DString Nombre_WPL_Magellan(const TBaliza& baliza);
 // Latitude, NS, longitude, EW (datum 0), the name of Nombre_Segun_Modo
 // without characters above 127, padded with blanks to 17 characters and cut
 // there, altitude [m] as "%04d" (0 when negative).
 KT_API void Compone_WPR(TMensajeNMEA& m, const TBaliza& baliza);
 // Latitude, NS, longitude, EW (no datum change), then one field: the short
 // device name padded with blanks to 6 characters and cut there, one
-// character whose value is the symbol's MLR code, the comment.
+// character whose value is the symbol's MLR code, the comment cut to the
+// room an 82-character sentence leaves it.
 KT_API void Compone_WPL_MLR(TMensajeNMEA& m, const TBaliza& baliza);
 
 // $GPWPL,lat,N,lon,E,<name 6><code><comment>: position as received; name

@@ -123,6 +123,12 @@ int32_t Hex_a_Entero(const char* texto) {
   return static_cast<int32_t>(v);
 }
 
+int Largo_Sentencia_NMEA(const TMensajeNMEA& m) {
+  int n = 1 + 3 + 2;
+  for (int i = 0; i < m.Campos.Numero(); ++i) n += (i ? 1 : 0) + m.Campos[i].strlen();
+  return n;
+}
+
 DString Texto_Campo_NMEA(const char* texto) {
   // A kept character is '?' for the device (platform/Text.hpp).
   DString r(kt_platform::DeviceText(texto ? texto : "").c_str());

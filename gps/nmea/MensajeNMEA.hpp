@@ -67,6 +67,13 @@ KT_API int Calcula_Checksum_NMEA(const char* texto, int n = -1);
 // characters count as 0; digits beyond the eighth are ignored.
 KT_API int32_t Hex_a_Entero(const char* texto);
 
+// NMEA 0183: a sentence holds at most 82 characters, "$" to CR LF;
+// receivers drop longer ones.
+constexpr int LARGO_MAXIMO_NMEA = 82;
+// The length of the sentence being composed in m, as Compone_Mensaje_NMEA
+// writes it: "$", the fields and their commas, "*hh", CR LF.
+KT_API int Largo_Sentencia_NMEA(const TMensajeNMEA& m);
+
 // A text made safe to travel as one field of a sentence: control
 // characters, "$", "*" and "," become blanks, so that no name or comment
 // can end the field or the sentence or start another one.

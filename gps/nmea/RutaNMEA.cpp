@@ -2,10 +2,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/DString.hpp"
 #include "data/routes/Ruta.hpp"
 #include "gps/ErrorPr.hpp"
+#include "gps/nmea/BalizaNMEA.hpp"
 #include "gps/nmea/MensajeNMEA.hpp"
 
 namespace {
@@ -25,17 +28,59 @@ void Anyade_Copia(TMensajeNMEA& m, TRuta& ruta, TBalizas& balizas, const char* n
 
 }  // namespace
 
+namespace {
+
+// The names "PMGNRTE" sentences carry, and the sentence each begins: names
+// go in order, as many to a sentence as its 82 characters hold. The room
+// is taken with as many digits for the total and the number as the route
+// has points, so the split does not depend on them.
+struct TRepartoRTE {
+  std::vector<DString> nombres;
+  std::vector<int> primeros;  // index in nombres of each sentence's first name
+};
+
+TRepartoRTE Reparto_RTE_Magellan(const TRuta& ruta) {
+  TRepartoRTE r;
+  for (int i = 0; i < ruta.Numero_Balizas(); ++i)
+    if (ruta.Existe(i)) r.nombres.push_back(Nombre_WPL_Magellan(ruta.Punto(i)));
+  const std::string cifras(static_cast<size_t>(Numero(static_cast<int>(r.nombres.size())).strlen()), '9');
+  TMensajeNMEA cabecera("RTE", "PMGN");
+  cabecera.Anyade_Campo(cifras.c_str());
+  cabecera.Anyade_Campo(cifras.c_str());
+  cabecera.Anyade_Campo("c");
+  cabecera.Anyade_Campo(Numero(ruta.numero_ruta));
+  const int sitio = LARGO_MAXIMO_NMEA - Largo_Sentencia_NMEA(cabecera);
+  r.primeros.push_back(0);
+  int usado = 0;
+  for (size_t i = 0; i < r.nombres.size(); ++i) {
+    const int largo = 1 + r.nombres[i].strlen();
+    if (usado > 0 && usado + largo > sitio) {
+      r.primeros.push_back(static_cast<int>(i));
+      usado = 0;
+    }
+    usado += largo;
+  }
+  return r;
+}
+
+}  // namespace
+
+int Numero_Sentencias_RTE_Magellan(const TRuta& ruta) {
+  return static_cast<int>(Reparto_RTE_Magellan(ruta).primeros.size());
+}
+
 void Compone_RTE_Magellan(TMensajeNMEA& m, const TRuta& ruta, int total, int numero) {
   m.Anyade_Campo(Numero(total));
   m.Anyade_Campo(Numero(numero));
   m.Anyade_Campo("c");
   m.Anyade_Campo(Numero(ruta.numero_ruta));
-  for (int i = 0; i < ruta.Numero_Balizas(); ++i) {
-    if (!ruta.Existe(i)) continue;
-    DString nombre = ruta.Punto(i).nom;
-    nombre.A_Mayusculas();
-    m.Anyade_Campo(Texto_Campo_NMEA(nombre.c_str()));
-  }
+  const TRepartoRTE r = Reparto_RTE_Magellan(ruta);
+  if (numero < 1 || numero > static_cast<int>(r.primeros.size())) return;
+  const size_t desde = static_cast<size_t>(r.primeros[static_cast<size_t>(numero) - 1]);
+  const size_t hasta = static_cast<size_t>(numero) < r.primeros.size()
+                           ? static_cast<size_t>(r.primeros[static_cast<size_t>(numero)])
+                           : r.nombres.size();
+  for (size_t i = desde; i < hasta; ++i) m.Anyade_Campo(r.nombres[i]);
 }
 
 void Compone_RTE_MLR(TMensajeNMEA& m, const TRuta& ruta, int total, int numero) {

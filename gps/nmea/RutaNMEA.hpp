@@ -10,8 +10,14 @@ class TBalizas;
 class TMensajeNMEA;
 class TRuta;
 
-// Total sentences, sentence number, "c", the route number, then the names
-// of every route point in upper case.
+// How many "PMGNRTE" sentences the route travels as: NMEA 0183 holds a
+// sentence to 82 characters, so the names are shared, in order, among as
+// many as they need (1 for a route without points).
+KT_API int Numero_Sentencias_RTE_Magellan(const TRuta& ruta);
+// Total sentences, sentence number (from 1), "c", the route number, then
+// the names that sentence `numero` of Numero_Sentencias_RTE_Magellan
+// carries, each as its waypoint's "PMGNWPL" carried it
+// (Nombre_WPL_Magellan: in upper case, cut to that sentence's room).
 KT_API void Compone_RTE_Magellan(TMensajeNMEA& m, const TRuta& ruta, int total, int numero);
 // Total sentences, sentence number (from 1), "C", the route number as two
 // digits, then the short names (6 characters at most) of the route points

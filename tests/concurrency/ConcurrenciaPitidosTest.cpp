@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <algorithm>
 #include <condition_variable>
@@ -37,8 +38,16 @@ class ReproductorFalso : public kt_platform::ReproductorSonido {
   // playing never outlives the player (nor the test it belongs to).
   ~ReproductorFalso() override {
     kt_platform::Instala_Reproductor(antes_);
+    Retiene(false);
     std::unique_lock<std::mutex> g(m_);
     cv_.wait_for(g, 10s, [&] { return activos_ == 0; });
+  }
+  // While held, a play does not end: requests made meanwhile are certain
+  // to meet the body playing.
+  void Retiene(bool si) {
+    std::lock_guard<std::mutex> g(m_);
+    retenido_ = si;
+    cv_.notify_all();
   }
   void Reproduce(const char* fichero) override {
     std::chrono::milliseconds duracion;
@@ -52,7 +61,8 @@ class ReproductorFalso : public kt_platform::ReproductorSonido {
       cv_.notify_all();
     }
     std::this_thread::sleep_for(duracion);
-    std::lock_guard<std::mutex> g(m_);
+    std::unique_lock<std::mutex> g(m_);
+    cv_.wait_for(g, 10s, [&] { return !retenido_; });
     --activos_;
     cv_.notify_all();
   }
@@ -83,13 +93,23 @@ class ReproductorFalso : public kt_platform::ReproductorSonido {
   std::mutex m_;
   std::condition_variable cv_;
   int activos_ = 0;  // plays in progress
+  bool retenido_ = false;
   std::vector<Tocado> tocados_;
 };
 
-std::unique_ptr<Vector<TStringNomFitx>> Lista(std::initializer_list<const char*> nombres) {
+std::unique_ptr<Vector<TStringNomFitx>> Lista(const std::vector<const char*>& nombres) {
   auto lista = std::make_unique<Vector<TStringNomFitx>>(10, 10);
   for (const char* n : nombres) *lista->Inserta_Nuevo_En_VectorP(-1) = n;
   return lista;
+}
+
+// Waits up to 10 s until every request has had its pass.
+bool Espera_Reposo(TThreadPitidos& pitidos) {
+  for (int i = 0; i < 1000; ++i) {
+    if (pitidos.En_Reposo()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
 }
 
 TEST(SoundThread, RequestsWhilePlayingPlayTheLatestListAfterThePass) {
@@ -153,9 +173,10 @@ TEST(SoundThread, StateSoundByLanguageAndMissingFile) {
 }
 
 // Two changes of state while a sound plays ("connected", then "position"
-// a moment later): both are heard after it, in order; a later request of
-// another kind still replaces what waits.
-TEST(SoundThread, StateSoundsWaitingForTheBodyAreAllHeardInOrder) {
+// a moment later): like any two requests, the rest of the pass plays, then
+// only the second. A state sound and any other request replace each other
+// the same way, and a state sound ends a repeating alarm after its pass.
+TEST(SoundThread, AStateSoundReplacesWhatWaitsForTheBody) {
   kt_test::TempDir exe;
   const std::string carpeta = exe.path() + "/symbols/sounds";
   std::filesystem::create_directories(carpeta);
@@ -165,23 +186,42 @@ TEST(SoundThread, StateSoundsWaitingForTheBodyAreAllHeardInOrder) {
   const int idioma = config_global.num_idioma;
   config_global.num_idioma = 0;
 
-  ReproductorFalso falso(100ms);
+  ReproductorFalso falso(10ms);
   TThreadPitidos pitidos;
-  pitidos.Anyade_Sonido("a.wav", false);
-  ASSERT_TRUE(falso.Espera(1));
-  pitidos.Pitido_Estado_GPS(SONIDO_GPS_CONECTADO);
-  pitidos.Pitido_Estado_GPS(SONIDO_GPS_POSICION);
-  ASSERT_TRUE(falso.Espera(3));
-  EXPECT_EQ((std::vector<std::string>{"a.wav", "conngps_uk.wav", "posokgps_uk.wav"}), falso.Nombres());
-
-  pitidos.Anyade_Sonido("b.wav", false);
-  ASSERT_TRUE(falso.Espera(4));
-  pitidos.Pitido_Estado_GPS(SONIDO_GPS_DESCONECTADO);
-  pitidos.Anyade_Sonido("c.wav", false);
-  ASSERT_TRUE(falso.Espera(5));
-  std::this_thread::sleep_for(250ms);
-  EXPECT_EQ((std::vector<std::string>{"a.wav", "conngps_uk.wav", "posokgps_uk.wav", "b.wav", "c.wav"}),
-            falso.Nombres());
+  EXPECT_TRUE(pitidos.En_Reposo());  // nothing asked yet
+  const struct {
+    const char* legend;
+    std::vector<const char*> lista;  // played first
+    bool repite;
+    std::vector<const char*> pedidos;  // asked while its first file plays; "#n": state sound n
+    std::vector<std::string> oidos;
+  } casos[] = {
+      {"connected, then position", {"a.wav"}, false, {"#2", "#1"}, {"a.wav", "posokgps_uk.wav"}},
+      {"a state sound, then another request", {"b.wav"}, false, {"#3", "c.wav"}, {"b.wav", "c.wav"}},
+      {"another request, then a state sound", {"d1.wav", "d2.wav"}, false, {"e.wav", "#2"},
+       {"d1.wav", "d2.wav", "conngps_uk.wav"}},
+      {"a state sound ends a repeating alarm", {"alarm1.wav", "alarm2.wav"}, true, {"#1"},
+       {"alarm1.wav", "alarm2.wav", "posokgps_uk.wav"}},
+  };
+  size_t antes = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    falso.Retiene(true);
+    pitidos.Pon_Lista_Sonidos(*Lista(c.lista), c.repite);
+    ASSERT_TRUE(falso.Espera(antes + 1));
+    for (const char* p : c.pedidos) {
+      if (*p == '#')
+        pitidos.Pitido_Estado_GPS(std::atoi(p + 1));
+      else
+        pitidos.Anyade_Sonido(p, false);
+    }
+    EXPECT_FALSE(pitidos.En_Reposo());
+    falso.Retiene(false);
+    ASSERT_TRUE(Espera_Reposo(pitidos));
+    const std::vector<std::string> todos = falso.Nombres();
+    EXPECT_EQ(c.oidos, std::vector<std::string>(todos.begin() + long(antes), todos.end()));
+    antes = todos.size();
+  }
 
   config_global.num_idioma = idioma;
   TStringNomFitx::Set_Path_Exe(antes_exe.c_str());

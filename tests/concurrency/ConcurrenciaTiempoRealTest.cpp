@@ -29,6 +29,7 @@
 #include "gps/ErrorPr.hpp"
 #include "gps/EventoGPS.hpp"
 #include "gps/ListaProtocolos.hpp"
+#include "gps/ThreadPitidos.hpp"
 #include "movingmap/ControlFlota.hpp"
 #include "platform/Pausa.hpp"
 #include "platform/Paths.hpp"
@@ -50,11 +51,13 @@ class FlotaFalsa : public TControlFlota {
   void NuevoEstadoGPS(const TDatosGPSActual& dato) override {
     std::lock_guard<std::mutex> g(m);
     estados.push_back(dato.Estado);
+    posiciones.push_back(dato.Posicion_Valida);
   }
   std::mutex m;
   std::vector<int> puertos;
   std::vector<TDatosGPSActual> fijos;
   std::vector<int> estados;
+  std::vector<bool> posiciones;  // of each state told, as the thread's current data
 };
 
 class ReproductorFalso : public kt_platform::ReproductorSonido {
@@ -158,6 +161,11 @@ class TiempoReal : public kt_test::ConProtocolos<kt_test::ConDatums> {
     }
     return false;
   }
+  // Waits until the sound thread has played every state sound asked of
+  // it: what a test heard is then all it will hear.
+  static bool Sonidos_Tocados() {
+    return Espera([] { return Pitidos().En_Reposo(); });
+  }
   std::vector<std::string> Estados_Sonoros() {
     std::vector<std::string> r;
     for (const auto& s : player.Oidos())
@@ -185,11 +193,17 @@ TEST_F(TiempoReal, PowerUpToFirstFixSoundsAndFixesInOrder) {
   }));
   ASSERT_TRUE(Espera([&] { return !Estados_Sonoros().empty(); }));
   hilo.Parate();
+  ASSERT_TRUE(Sonidos_Tocados());
+  // "Connected", then "position": a state sound replaces one the sound
+  // thread has not yet taken, so either may be the one heard of the two.
   const auto sonidos = Estados_Sonoros();
-  EXPECT_EQ("conngps_uk.wav", sonidos[0]);
-  if (player.Ha_Sonado("posokgps_uk.wav")) {
-    ASSERT_GE(sonidos.size(), 2u);
-    EXPECT_EQ("posokgps_uk.wav", sonidos[1]);
+  ASSERT_FALSE(sonidos.empty());
+  if (sonidos[0] != "posokgps_uk.wav") {
+    EXPECT_EQ("conngps_uk.wav", sonidos[0]);
+    if (player.Ha_Sonado("posokgps_uk.wav")) {
+      ASSERT_GE(sonidos.size(), 2u);
+      EXPECT_EQ("posokgps_uk.wav", sonidos[1]);
+    }
   }
   std::lock_guard<std::mutex> g(flota.m);
   ASSERT_FALSE(flota.fijos.empty());
@@ -202,7 +216,10 @@ TEST_F(TiempoReal, PowerUpToFirstFixSoundsAndFixesInOrder) {
     }
   }
   EXPECT_EQ(ESTADO_GPS_SIN_CONEXION, flota.estados.front());
-  EXPECT_TRUE(hilo.Copia_Dato_Actual().Posicion_Valida);
+  // The fix became the thread's current data. (Once the log has ended the
+  // silent receiver's reads fail and it is no longer: a loaded machine may
+  // stop the thread only then.)
+  EXPECT_NE(flota.posiciones.end(), std::find(flota.posiciones.begin(), flota.posiciones.end(), true));
 }
 
 TEST_F(TiempoReal, LossOfLockSoundsPositionLost) {
@@ -265,6 +282,9 @@ TEST_F(TiempoReal, ScriptedProtocolPaths) {
         EXPECT_EQ(200, p->lecturas_.load());
       }
     }
+    // The state sound asked before the stop is played by the sound thread
+    // afterwards: it is heard by this case's player, not a later one.
+    ASSERT_TRUE(Sonidos_Tocados());
     int errores = 0;
     for (const auto& m : avisos.mensajes) errores += m.numero == WM_POSTIEMPOREAL && m.w == 1;
     EXPECT_EQ(c.errores_esperados, errores);

@@ -464,6 +464,69 @@ TEST_F(Magellan, UploadsAndDeletes) {
   EXPECT_EQ(Sentencia("PMGNCMD,DELETE,ROUTE"), cmd[2] + "\r\n");
 }
 
+// A route of 12 points with long names goes as numbered "PMGNRTE"
+// sentences of NMEA 0183's 82 characters at most, naming each point by
+// the cut name its "PMGNWPL" carried; what the receiver got, downloaded
+// again, is the same route.
+TEST_F(Magellan, ALongRouteGoesInNumberedSentencesAndComesBackWhole) {
+  EmuladorMagellan emu(master());
+  emu.Arranca();
+  TRuta ruta;
+  ruta.numero_ruta = 4;
+  for (int i = 0; i < 12; ++i) {
+    auto* b = new TBaliza;
+    b->nom.Dsprintf("%02d Refugio de montana del Pirineo central", i);
+    b->pos = TPuntoCoord(0.8 + i * 0.01, 42.6, 2000.0f);
+    ruta.Anyade(*b, -1, false);
+  }
+  mag.Enviar_Ruta(sink, ruta, puerto, &cancela);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::vector<std::string> wpl = emu.Recibidas("PMGNWPL");
+  const std::vector<std::string> rte = emu.Recibidas("PMGNRTE");
+  ASSERT_EQ(12u, wpl.size());
+  ASSERT_GE(rte.size(), 2u);
+  std::vector<std::string> nombres;
+  for (const std::string& l : wpl) {
+    TMensajeNMEA m;
+    TErrorPr e;
+    ASSERT_TRUE(m.Lee_Mensaje_NMEA(l.c_str(), e));
+    nombres.push_back(m.Campo(7));
+  }
+  for (size_t j = 0; j < rte.size(); ++j) {
+    SCOPED_TRACE(rte[j]);
+    EXPECT_LE(rte[j].size() + 2, 82u);  // and CR LF
+    TMensajeNMEA m;
+    TErrorPr e;
+    ASSERT_TRUE(m.Lee_Mensaje_NMEA(rte[j].c_str(), e));
+    EXPECT_TRUE(m.Checksum_Correcto);
+    EXPECT_EQ(int(rte.size()), std::atoi(m.Campo(1)));
+    EXPECT_EQ(int(j) + 1, std::atoi(m.Campo(2)));
+  }
+  for (const std::string& l : wpl) EXPECT_LE(l.size() + 2, 82u) << l;
+
+  kt_test::PuertosPty pty{1};
+  TPuertoCom p;
+  DString motivo;
+  TConfigPuerto registro(config_global);
+  ASSERT_TRUE(p.Abre(4800, 0, 4800, motivo, registro));
+  EmuladorMagellan receptor(pty[0].master);
+  for (const std::string& l : wpl) receptor.balizas.push_back(l + "\r\n");
+  for (const std::string& l : rte) receptor.rutas.push_back(l + "\r\n");
+  receptor.handshake = true;
+  receptor.Arranca();
+  VectorP<TRuta> rutas(1, 1, true);
+  ASSERT_EQ("", Error([&] { mag.Bajar_Ruta(sink, rutas, p, &cancela); }));
+  ASSERT_EQ(1, rutas.Numero());
+  EXPECT_EQ(4, rutas[0].numero_ruta);
+  ASSERT_EQ(12, rutas[0].Numero_Balizas());
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(nombres[size_t(i)], rutas[0].Punto(i).nom.c_str());
+    EXPECT_NEAR(ruta.Punto(i).pos.x, rutas[0].Punto(i).pos.x, 1e-5);
+  }
+  EXPECT_EQ(0, receptor.Acuses_Fallidos());
+}
+
 TEST_F(Magellan, CancellingAnUploadFailsAfterTheWaypointInFlight) {
   EmuladorMagellan emu(master());
   emu.Arranca();

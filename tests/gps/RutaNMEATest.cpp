@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +80,132 @@ TEST_F(RutaNMEA, ComposedMagellanRouteReadsBack) {
   EXPECT_STREQ("FARO", vuelta.Punto(0).nom.c_str());
   EXPECT_NEAR(41.385, vuelta.Punto(0).pos.y, 1e-9);
   EXPECT_STREQ("CASA", vuelta.Punto(1).nom.c_str());
+}
+
+// The lines a Magellan receiver gets for a route (its waypoints, then its
+// route sentences), as the driver sends them.
+std::vector<std::string> Lineas_Ruta_Magellan(const TRuta& ruta) {
+  std::vector<std::string> r;
+  for (int i = 0; i < ruta.Numero_Balizas(); ++i) {
+    TMensajeNMEA m("WPL", "PMGN");
+    Compone_WPL_Magellan(m, ruta.Punto(i));
+    r.push_back(Linea(m));
+  }
+  const int total = Numero_Sentencias_RTE_Magellan(ruta);
+  for (int j = 1; j <= total; ++j) {
+    TMensajeNMEA m("RTE", "PMGN");
+    Compone_RTE_Magellan(m, ruta, total, j);
+    r.push_back(Linea(m));
+  }
+  return r;
+}
+
+// What a receiver makes of the lines: a Magellan route's points by name
+// ("A,B,C"), the route sentences numbered 1 to their total, every name
+// found among the waypoints sent before; an MLR waypoint's name, symbol
+// code and comment ("NAME|53|comment").
+std::string Leido(const std::vector<std::string>& lineas) {
+  TBalizas balizas;
+  TRuta ruta;
+  std::string r;
+  int sentencias = 0;
+  for (const std::string& l : lineas) {
+    TMensajeNMEA m;
+    TErrorPr e;
+    if (!m.Lee_Mensaje_NMEA(l.c_str(), e)) return "unreadable: " + l;
+    if (!m.Checksum_Correcto) return "checksum: " + l;
+    if (m.Identificador_Completo == "PMGNWPL") {
+      auto* b = new TBaliza;
+      Lee_WPL_Magellan(m, *b);
+      balizas.Anyade(*b, -1, false);
+    } else if (m.Identificador_Completo == "PMGNRTE") {
+      int total = 0, numero = 0;
+      try {
+        Lee_RTE_Magellan(m, ruta, balizas, false, total, numero);
+      } catch (const TErrorPr& error) {
+        return std::string(error.Texto.c_str()) + ": " + l;
+      }
+      if (numero != ++sentencias) return "sentence out of order: " + l;
+      if (total != int(lineas.size()) - balizas.Numero()) return "wrong total: " + l;
+    } else if (m.Identificador_Completo == "GPWPL") {
+      TBaliza b;
+      Lee_WPL_MLR(m, b);
+      r = std::string(b.nom.c_str()) + "|" + std::to_string(int(static_cast<unsigned char>(m.Campo(5)[6]))) + "|" +
+          b.descripcion.c_str();
+    }
+  }
+  for (int i = 0; i < ruta.Numero_Balizas(); ++i) r += (i ? "," : "") + std::string(ruta.Punto(i).nom.c_str());
+  return r;
+}
+
+// NMEA 0183 holds a sentence to 82 characters, "$" to CR LF; receivers
+// drop longer ones. A route names each point by the name its waypoint
+// sentence carried (cut to that sentence's room) and takes as many
+// numbered sentences as its names need; an MLR waypoint's comment is cut
+// to the room its sentence leaves.
+TEST_F(RutaNMEA, DeviceSentencesHoldAt82Characters) {
+  const auto Punto = [](const char* nombre, double lon, double lat, float altura) {
+    TBaliza b;
+    b.nom = nombre;
+    b.pos = TPuntoCoord(lon, lat, altura);
+    return b;
+  };
+  const auto Ruta = [](std::vector<TBaliza> puntos) {
+    return [puntos] {
+      TRuta ruta;
+      ruta.numero_ruta = 7;
+      for (const TBaliza& b : puntos) ruta.Anyade(*new TBaliza(b), -1, false);  // the route takes it over
+      return Lineas_Ruta_Magellan(ruta);
+    };
+  };
+  const auto MLR = [](const std::string& comentario) {
+    return [comentario] {
+      TBaliza b;
+      b.nom = "Estany";
+      b.descripcion = comentario.c_str();
+      b.pos = TPuntoCoord(0.9, 42.6, 2010.0f);
+      TMensajeNMEA m("WPL");
+      Compone_WPL_MLR(m, b);
+      return std::vector<std::string>{Linea(m)};
+    };
+  };
+  std::vector<TBaliza> doce;
+  std::string nombres_doce;
+  for (int i = 1; i <= 12; ++i) {
+    char nombre[16];
+    std::snprintf(nombre, sizeof nombre, "Punto %02d", i);
+    doce.push_back(Punto(nombre, 0.9 + i * 0.01, 42.6, 2000.0f + float(i)));
+    std::snprintf(nombre, sizeof nombre, "PUNTO %02d", i);
+    nombres_doce += (i > 1 ? "," : "") + std::string(nombre);
+  }
+  const std::string sesenta = "Lago glaciar al pie del pico; fuente a 200 m y refugio a 1 h";
+  const std::string largo(300, 'c');
+  const struct {
+    const char* legend;
+    std::function<std::vector<std::string>()> compone;
+    size_t lineas;
+    std::string leido;
+  } casos[] = {
+      {"a long name: the route names it as its waypoint sentence did",
+       Ruta({Punto("Refugi de la Restanca - Val d'Aran - Valle de Aran  Lleida", 0.85, 42.61, 2010.0f),
+             Punto("Casa", 0.9, 42.6, 0.0f)}),
+       3, "REFUGI DE LA RESTANCA - VAL D'ARAN,CASA"},
+      {"a 12-point route: two numbered route sentences", Ruta(doce), 12 + 2, nombres_doce},
+      {"a short route: one route sentence", Ruta({Punto("Casa", 0.9, 42.6, 0.0f), Punto("Faro", 1, 42, 0.0f)}),
+       3, "CASA,FARO"},
+      {"MLR: a 60-character comment is cut to the room left", MLR(sesenta), 1,
+       "ESTANY|53|" + sesenta.substr(0, 82 - std::string("$GPWPL,4236.000,N,00054.000,E,ESTANY5*hh\r\n").size())},
+      {"MLR: a 300-character comment", MLR(largo), 1,
+       "ESTANY|53|" + largo.substr(0, 82 - std::string("$GPWPL,4236.000,N,00054.000,E,ESTANY5*hh\r\n").size())},
+      {"MLR: a short comment stays whole", MLR("Fuente"), 1, "ESTANY|53|Fuente"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    const std::vector<std::string> lineas = c.compone();
+    EXPECT_EQ(c.lineas, lineas.size());
+    for (const std::string& l : lineas) EXPECT_LE(l.size(), 82u) << l;
+    EXPECT_EQ(c.leido, Leido(lineas));
+  }
 }
 
 TEST_F(RutaNMEA, ReadersAndTheirErrors) {

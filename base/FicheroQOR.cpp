@@ -91,6 +91,7 @@ bool TFicheroQOR::Abre(const TStringNomFitx& name_in, int mode) {
 bool TFicheroQOR::AbreFisico(const DString& path, int mode) {
   const std::string p(path.c_str());
   if (kt_platform::OpenShouldFail()) return false;
+  kt_platform::RunOpenHook(p);
   // A folder opens as a stream whose every read fails, and a FIFO or a
   // device may block or never end: only regular files (or new ones) open.
   if (kt_platform::IsNotRegularFile(p)) return false;

@@ -72,9 +72,14 @@ bool TVisor_KartovelQuivet::Elimina_Objeto(TElementoGPS* e) {
   if (e == seleccionado) seleccionado = nullptr;
   // A track leaves its mobile and the list in one hold of the fleet lock: a
   // port thread that finds its mobile without a track looks for one of that
-  // file name in the list.
+  // file name in the list. A port appending it to its file is waited for
+  // before, with the fleet lock free.
+  std::optional<TCriticalSectionQOREntra> guardado;
   std::optional<TBloqueoFlota> flota;
-  if (e->tipo == TIPO_VUELO) flota.emplace(datos->control_flota);
+  if (e->tipo == TIPO_VUELO) {
+    guardado.emplace(datos->control_flota.Bloqueo_Guardado());
+    flota.emplace(datos->control_flota);
+  }
   datos->control_flota.Elimina_Objeto(*e);
   bool hecho = false;
   switch (e->tipo) {

@@ -85,8 +85,9 @@ bool TVisor_Kartovel_Comun::Abrir_Perfil(const TStringNomFitx& fichero, bool mos
     lectura.nombre = fichero;
     const std::string formato(Idioma_GPS[82]);
     const size_t p = formato.find("%s");
+    const std::string mostrado(Nombre_Mostrado(fichero.c_str()).c_str());
     const std::string texto =
-        p == std::string::npos ? formato : formato.substr(0, p) + fichero.c_str() + formato.substr(p + 2);
+        p == std::string::npos ? formato : formato.substr(0, p) + mostrado + formato.substr(p + 2);
     bool abandonada = false;
     if (!Ejecuta_Proceso_Lento_Propio(Lee_KML_Lento, propia, error, Idioma_GPS[1], texto.c_str(), true,
                                       abandonada)) {

@@ -203,8 +203,7 @@ bool TControlFlota::CampoActivo(TEnumCampo& campo) {
 
 bool TControlFlota::AnyadePuntos(int puerto, const TDatosGPSActual& dato) {
   bool cambio = false;
-  TGuardadoPendiente* guardado = nullptr;
-  TCriticalSectionQOREntra guardando(guardando_, false);
+  bool guardar = false;
   {
     TBloqueoFlota guarda(*this);
     ultimo_fix.Set_Ahora();
@@ -222,39 +221,55 @@ bool TControlFlota::AnyadePuntos(int puerto, const TDatosGPSActual& dato) {
     } else {
       cambio = m.Anyade(true, dato);
     }
-    // Taken out under the lock: the mobile may be deleted once it is free,
-    // and its track is not while the save lock is held.
-    guardado = m.Extrae_Guardado_Pendiente();
-    if (guardado) guardando.Entra();
+    guardar = m.Guardado_Pendiente();
+  }
+  if (guardar) Guarda_Pendiente(puerto, dato.Nombre.c_str());
+  return cambio;
+}
+
+void TControlFlota::Guarda_Pendiente(int puerto, const char* nombre) {
+  // Another port may be appending its track: it is waited for with the
+  // fleet lock free. The mobile may have gone meanwhile, so the request is
+  // taken out under the fleet lock, and written with the save lock alone
+  // held: no track is removed while it is written.
+  TCriticalSectionQOREntra guardando(guardando_);
+  TGuardadoPendiente* guardado = nullptr;
+  {
+    TBloqueoFlota guarda(*this);
+    const int n = Busca_Movil(puerto, nombre);
+    if (n >= 0) guardado = moviles_[n].Extrae_Guardado_Pendiente();
   }
   TDatosMovilMovingMap::Guarda_Copia(guardado);
-  return cambio;
+}
+
+int TControlFlota::Busca_Movil(int puerto, const char* nombre) const {
+  const bool con_nombre = nombre && *nombre;
+  for (int i = 0; i < moviles_.Numero(); ++i) {
+    if (!moviles_.Ocupado(i)) continue;
+    const TDatosMovilMovingMap& m = moviles_[i];
+    if (con_nombre ? std::strcmp(m.identificador.c_str(), nombre) == 0
+                   : m.identificador.strlen() == 0 && m.puerto == puerto)
+      return i;
+  }
+  return -1;
 }
 
 int TControlFlota::NumMovil_APRS(int puerto, const char* nombre_movil, TEventoGPS*, bool& creado) {
   TBloqueoFlota guarda(*this);
-  creado = false;
-  if (nombre_movil && *nombre_movil) {
-    for (int i = 0; i < moviles_.Numero(); ++i) {
-      if (!moviles_.Ocupado(i) || std::strcmp(moviles_[i].identificador.c_str(), nombre_movil) != 0) continue;
-      // Without a document no mobile has a track to lose.
-      if (moviles_[i].vuelo || !doc_) return i;
-      // Its track was closed: a new mobile takes its place at the end.
-      moviles_.Quita(i);
-      return Crea_Nuevo_Movil(puerto, nombre_movil);
-    }
-    creado = true;
-    return Crea_Nuevo_Movil(puerto, nombre_movil);
-  }
-  creado = true;
-  for (int i = 0; i < moviles_.Numero(); ++i) {
-    if (!moviles_.Ocupado(i)) continue;
-    TDatosMovilMovingMap& m = moviles_[i];
-    if (m.identificador.strlen() != 0 || m.puerto != puerto) continue;
+  const bool con_nombre = nombre_movil && *nombre_movil;
+  const int i = Busca_Movil(puerto, nombre_movil);
+  creado = !con_nombre || i < 0;
+  if (i < 0) return Crea_Nuevo_Movil(puerto, con_nombre ? nombre_movil : nullptr);
+  TDatosMovilMovingMap& m = moviles_[i];
+  if (!con_nombre) {
     if (!m.vuelo && doc_) Crea_Track_Movil(puerto, m);
     return i;
   }
-  return Crea_Nuevo_Movil(puerto, nullptr);
+  // Without a document no mobile has a track to lose.
+  if (m.vuelo || !doc_) return i;
+  // Its track was closed: a new mobile takes its place at the end.
+  moviles_.Quita(i);
+  return Crea_Nuevo_Movil(puerto, nombre_movil);
 }
 
 void TControlFlota::NuevoEstadoGPS(const TDatosGPSActual& dato) {
@@ -410,9 +425,11 @@ int TControlFlota::VueloPropio(TVolGPS* track) const {
 }
 
 void TControlFlota::Elimina_Objeto(TElementoGPS& e) {
+  // A port thread that appends a track to its file finishes first, waited
+  // for before the fleet lock (a port that waits for the save lock then
+  // takes the fleet lock); no other element is written by a port.
+  TCriticalSectionQOREntra guardado(guardando_, e.tipo == TIPO_VUELO);
   TBloqueoFlota guarda(*this);
-  // A port thread that appends a track to its file finishes first.
-  TCriticalSectionQOREntra guardado(guardando_);
   for (int i = 0; i < moviles_.Numero(); ++i) {
     if (!moviles_.Ocupado(i)) continue;
     TDatosMovilMovingMap& m = moviles_[i];

@@ -16,6 +16,12 @@
 // Desactivate, Desactiva_Todos, Vacia, Activate and the destructor stop a
 // port thread with the lock free, so callers must not hold a TBloqueoFlota
 // around them. No file is written under it.
+//
+// The save lock (Bloqueo_Guardado) is held by a port thread while it
+// appends its recording track to the file, and by whoever removes a track.
+// It is taken before the fleet lock, never under it: a port waits for
+// another port's append with the fleet lock free, and then takes the fleet
+// lock to find its mobile's save again.
 #pragma once
 
 #include "base/CriticalSectionQOR.hpp"
@@ -128,7 +134,9 @@ public:
   int VueloPropio(TVolGPS* track) const;
   // An element removed from the document: no mobile keeps it as its
   // target, navigated route or recording track afterwards. Once it
-  // returns no port thread uses the element.
+  // returns no port thread uses the element. A track waits for a port that
+  // appends to its file: a caller that holds the fleet lock around it took
+  // the save lock first.
   void Elimina_Objeto(TElementoGPS& elemento);
 
   // --- navigation: of the own mobile, else the selected one ---
@@ -179,6 +187,8 @@ public:
   void Pinta_Icono_Estado(IDC& dc, const TRectIG& caja);
 
   TCriticalSectionQOR& Bloqueo() const { return bloqueo_; }
+  // The save lock: taken before the fleet lock, never under it.
+  const TCriticalSectionQOR& Bloqueo_Guardado() const { return guardando_; }
   // The current GPS state (NuevoEstadoGPS keeps it); user-interface thread
   // under the fleet lock.
   TDatosGPSActual& Estado_GPS() { return *estado_gps_; }
@@ -190,6 +200,13 @@ private:
   void Activa_Puerto(int puerto, TEventoGPS* sink);
   void Cierra_Puerto(int puerto);
   int Crea_Nuevo_Movil(int puerto, const char* nombre);
+  // The mobile a fix of that port and name reaches (empty name: the
+  // unnamed receiver of that port); -1 when there is none. Under the fleet
+  // lock.
+  int Busca_Movil(int puerto, const char* nombre) const;
+  // Appends the track of the mobile of that port and name when it asked
+  // for its minute save; called with the fleet lock free.
+  void Guarda_Pendiente(int puerto, const char* nombre);
   void Crea_Track_Movil(int puerto, TDatosMovilMovingMap& movil);
   void Selecciona_Otro();
   bool Seleccion_Valida() const;
@@ -201,7 +218,7 @@ private:
 
   mutable TCriticalSectionQOR bloqueo_;
   // Held by a port thread while it appends a recording track to its file
-  // (with the fleet lock free); taken after the fleet lock by whoever
+  // (with the fleet lock free); taken before the fleet lock by whoever
   // removes a track, so that no track goes while it is written.
   TCriticalSectionQOR guardando_;
   VectorP<TDatosMovilMovingMap> moviles_;

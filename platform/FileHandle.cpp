@@ -15,6 +15,7 @@ namespace {
 
 std::atomic<int> replace_failures{0};
 std::atomic<int> open_failures{0};
+std::atomic<OpenHook> open_hook{nullptr};
 
 bool Consume(std::atomic<int>& counter) {
   int pending = counter.load();
@@ -115,5 +116,11 @@ void FailNextReplaces(int n) { replace_failures.store(n > 0 ? n : 0); }
 
 void FailNextOpens(int n) { open_failures.store(n > 0 ? n : 0); }
 bool OpenShouldFail() { return Consume(open_failures); }
+
+void SetOpenHook(OpenHook hook) { open_hook.store(hook); }
+
+void RunOpenHook(const std::string& internal) {
+  if (OpenHook hook = open_hook.load()) hook(internal);
+}
 
 }  // namespace kt_platform

@@ -52,4 +52,11 @@ KT_API void FailNextReplaces(int n);
 KT_API void FailNextOpens(int n);
 KT_API bool OpenShouldFail();
 
+// Fault injection for tests: a function run on the opening thread before
+// each open of the file object, with the file's internal path (a slow card:
+// it may wait there); null for none.
+using OpenHook = void (*)(const std::string& internal);
+KT_API void SetOpenHook(OpenHook hook);
+KT_API void RunOpenHook(const std::string& internal);
+
 }  // namespace kt_platform

@@ -152,7 +152,7 @@ bool Pide_Nombre_Guardar(TElementoGPS& elemento, TStringNomFitx& nombre_viejo,
 }
 
 bool Guarda_Elemento_Lento(const TStringNomFitx& nombre, TElementoGPS& elemento) {
-  const DString progreso = Texto_Con_Nombre(kLineaGuardando, "Saving %s", nombre.c_str());
+  const DString progreso = Texto_Con_Nombre(kLineaGuardando, "Saving %s", Nombre_Mostrado(nombre.c_str()).c_str());
   DString error;
   auto contexto = std::make_shared<TContextoFichero>();
   contexto->elemento = &elemento;

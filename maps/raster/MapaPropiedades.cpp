@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "base/DString.hpp"
+#include "base/StringNomFitx.hpp"
 #include "base/ErrorQOR.hpp"
 #include "data/elements/Campos.hpp"
 #include "base/ValCampo.hpp"
@@ -94,7 +95,7 @@ bool TMapa::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& v, bool metric
         break;
       case 817: v.numero = puntos.Numero(); break;
       case 825: v.texto = !imagen ? "--" : alto >= 0 ? "Y up" : "Y down"; break;
-      case 826: v.texto = nombre.npath().c_str(); break;
+      case 826: v.texto = Nombre_Mostrado(nombre.npath().c_str()); break;
       case 827:
         if (color_transparente == -1) {
           v.texto = Linea(Idioma_GPS, 163);

@@ -5,10 +5,15 @@
 // ThreadSanitizer by `make tsan`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +23,8 @@
 #include "data/tracks/VolGPS.hpp"
 #include "EncuentroHilos.hpp"
 #include "movingmap/FlotaPrueba.hpp"
+#include "platform/FileHandle.hpp"
+#include "platform/Paths.hpp"
 
 namespace {
 
@@ -29,7 +36,177 @@ struct Fuente {
   double lon;                        // where its mobiles move
 };
 
+// A slow card: opening a file whose name holds "LENTO" waits until the
+// test lets it go (the open hook is a plain function, so one card at a
+// time, through `activa`).
+class TarjetaLenta {
+public:
+  TarjetaLenta() {
+    activa = this;
+    kt_platform::SetOpenHook(&Abre);
+  }
+  ~TarjetaLenta() {
+    Suelta();
+    kt_platform::SetOpenHook(nullptr);
+    activa = nullptr;
+  }
+  // Waits up to 20 s for an opening held by the card.
+  bool Espera_Apertura() {
+    std::unique_lock<std::mutex> l(m_);
+    return cv_.wait_for(l, std::chrono::seconds(20), [&] { return retenidas_ > 0; });
+  }
+  void Suelta() {
+    std::lock_guard<std::mutex> l(m_);
+    suelta_ = true;
+    cv_.notify_all();
+  }
+
+private:
+  static void Abre(const std::string& nombre) {
+    if (nombre.find("LENTO") == std::string::npos || !activa) return;
+    TarjetaLenta& t = *activa;
+    std::unique_lock<std::mutex> l(t.m_);
+    t.retenidas_++;
+    t.cv_.notify_all();
+    t.cv_.wait(l, [&] { return t.suelta_; });
+  }
+  static inline TarjetaLenta* activa = nullptr;
+  std::mutex m_;
+  std::condition_variable cv_;
+  int retenidas_ = 0;
+  bool suelta_ = false;
+};
+
+// Every fix recorded, each a second after the last, for the test's life.
+class GrabaCadaFix {
+public:
+  GrabaCadaFix()
+      : gravar_(config_global.GravarTrack_MovingMap), modo_(config_global.Modo_Intervalo_Grabacion),
+        intervalo_(config_global.Intervalo_Grabacion) {
+    config_global.GravarTrack_MovingMap = true;
+    config_global.Modo_Intervalo_Grabacion = 0;
+    config_global.Intervalo_Grabacion = 1;
+  }
+  ~GrabaCadaFix() {
+    config_global.GravarTrack_MovingMap = gravar_;
+    config_global.Modo_Intervalo_Grabacion = modo_;
+    config_global.Intervalo_Grabacion = intervalo_;
+  }
+
+private:
+  bool gravar_;
+  int modo_, intervalo_;
+};
+
+// The lines of a track file on disk.
+int Lineas(const TVolGPS& t) {
+  const std::string texto = kt_test::ReadFile(kt_platform::ToSystemPath(t.nombre.c_str()));
+  return static_cast<int>(std::count(texto.begin(), texto.end(), '\n'));
+}
+
 }  // namespace
+
+// Two recording mobiles of two ports, and a card that holds the opening of
+// the first one's file while it appends its minute's points: the second
+// port's fix reaches its mobile and the user interface takes the fleet lock
+// all the while, also while the first track is being closed; the second
+// port's append and the close wait for the first append, and every append
+// reaches its file.
+TEST_F(ConcurrenciaFlota, ASlowAppendLeavesTheFleetLockFree) {
+  GrabaCadaFix graba;
+  TControlFlota& f = Flota();
+  TTempsUTC ahora;
+  ahora.Set_Ahora();
+  const double t0 = std::floor(ahora.Segs1970()) - 5000;
+  // A fix a second after the last one, some 10 m further east.
+  auto fija = [&](const char* nombre, double lon, int i) {
+    TDatosGPSActual d = Fix(lon + 0.0001 * i, 41.0, 100.0f, nombre);
+    d.Hora.SetSegs1970(t0 + i);
+    return d;
+  };
+  constexpr int kPrimeros = 4;
+  for (int i = 0; i < kPrimeros; i++) {
+    f.AnyadePuntos(1, fija("LENTO", 2.0, i));
+    f.AnyadePuntos(2, fija("RAPIDO", 2.1, i));
+  }
+  // Each file written once; the next fix of each asks for an append.
+  TVolGPS* lento = nullptr;
+  TVolGPS* rapido = nullptr;
+  int rapido_n = -1;
+  {
+    TBloqueoFlota guarda(f);
+    for (int i = 0; i < f.TieneHijos(); i++) {
+      TDatosMovilMovingMap& m = f[i];
+      if (std::strcmp(m.identificador.c_str(), "LENTO") == 0) lento = m.vuelo;
+      if (std::strcmp(m.identificador.c_str(), "RAPIDO") == 0) rapido = m.vuelo, rapido_n = i;
+      m.ultimo_guardado_track = TTempsUTC();
+    }
+  }
+  ASSERT_TRUE(lento && rapido);
+  const int lento_antes = Lineas(*lento);
+  const int rapido_antes = Lineas(*rapido);
+  ASSERT_GT(lento_antes, 0);
+  ASSERT_GT(rapido_antes, 0);
+
+  std::atomic<bool> rapido_hecho{false}, cierre_empezado{false}, cierre_hecho{false};
+  std::jthread puerto1, puerto2, interfaz;
+  TarjetaLenta tarjeta;  // let go before the threads are joined
+  puerto1 = std::jthread([&] { f.AnyadePuntos(1, fija("LENTO", 2.0, kPrimeros)); });
+  ASSERT_TRUE(tarjeta.Espera_Apertura()) << "the first port's append never opened its file";
+  puerto2 = std::jthread([&] {
+    f.AnyadePuntos(2, fija("RAPIDO", 2.1, kPrimeros));
+    rapido_hecho = true;
+  });
+  // The user interface: the fleet lock within 2 s, over and over.
+  auto toma_flota = [&](auto&& mientras) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < limite) {
+      if (f.Bloqueo().Intenta()) {
+        mientras();
+        f.Bloqueo().Sale();
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  };
+  const double x_rapido = fija("RAPIDO", 2.1, kPrimeros).Punto.x;
+  bool visto = false;
+  for (int k = 0; k < 10000 && !visto; k++) {
+    ASSERT_TRUE(toma_flota([&] { visto = f[rapido_n].Ultimo().x == x_rapido; }))
+        << "the fleet lock was held 2 s while the first port appended (round " << k << ")";
+    if (!visto) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(visto);
+  EXPECT_FALSE(rapido_hecho) << "the second port's append ran beside the first";
+
+  interfaz = std::jthread([&] {
+    cierre_empezado = true;
+    f.Elimina_Objeto(*lento);
+    cierre_hecho = true;
+  });
+  while (!cierre_empezado) std::this_thread::yield();
+  for (int k = 0; k < 100; k++) {
+    ASSERT_TRUE(toma_flota([] {})) << "the fleet lock was held 2 s while a track was closed (round " << k << ")";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_FALSE(cierre_hecho) << "the track was closed while it was written";
+
+  tarjeta.Suelta();
+  puerto1.join();
+  puerto2.join();
+  interfaz.join();
+  EXPECT_TRUE(rapido_hecho && cierre_hecho);
+  {
+    TBloqueoFlota guarda(f);
+    for (int i = 0; i < f.TieneHijos(); i++) EXPECT_NE(lento, f[i].vuelo);
+  }
+  // The appended points, less the newest one of each track (the next fix
+  // may still replace it).
+  EXPECT_GT(Lineas(*lento), lento_antes);
+  EXPECT_GT(Lineas(*rapido), rapido_antes);
+  ASSERT_TRUE(doc_->vuelos.vuelos.Elimina(lento));
+}
 
 TEST_F(ConcurrenciaFlota, PortThreadsAndTheUserInterface) {
   const bool gravar = config_global.GravarTrack_MovingMap;

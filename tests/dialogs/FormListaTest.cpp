@@ -462,12 +462,13 @@ TEST_F(Listas, EachKindTakesItsRowsColumnsAndCommandsInOrder) {
 
 TEST_F(Listas, TheMapManagerTicksOpenMapsFirstAndMovesOnlyAmongThem) {
   Mapas();
-  std::vector<std::string> antes, despues;
+  std::vector<std::string> antes, despues, carpetas;
   std::vector<int> iconos;
   int sel_tras_cargar = 0;
   std::vector<std::string> orden_tras;
   Paso([&] {
     antes = Columna(0);
+    carpetas = Columna(2);
     EXPECT_EQ(Forma().Icono_Item(0, 0), 1);
     EXPECT_EQ(Forma().Icono_Item(1, 0), 0);
     EXPECT_EQ(kd::DialogoSuperior()->GetDlgItemText(1194), "LOAD / UNLOAD");
@@ -499,6 +500,8 @@ TEST_F(Listas, TheMapManagerTicksOpenMapsFirstAndMovesOnlyAmongThem) {
   Execute_Maps_Manager(&visor);
   ASSERT_EQ(antes.size(), 2u);
   ASSERT_EQ(despues.size(), 2u);
+  // "Map Folder" as the screen shows paths, with '/'.
+  EXPECT_EQ(carpetas, std::vector<std::string>(2, dir.path()));
   EXPECT_EQ(doc.charts.abiertos.Numero(), 2);
   EXPECT_EQ(sel_tras_cargar, -1);
   EXPECT_EQ(iconos, (std::vector<int>{1, 1}));

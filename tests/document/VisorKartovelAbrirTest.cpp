@@ -70,6 +70,27 @@ class Contexto : public IDC_Kartovel {
   }
 };
 
+// The captions of the slow tasks shown while it lives.
+class LeyendasProcesos {
+ public:
+  LeyendasProcesos() {
+    vistas().clear();
+    SetCallbackProcesosLentos(&Muestra);
+  }
+  ~LeyendasProcesos() { SetCallbackProcesosLentos(nullptr); }
+  static std::vector<std::string>& vistas() {
+    static std::vector<std::string> v;
+    return v;
+  }
+
+ private:
+  static bool Muestra(TMonitorProc& m, const char*, const char* texto, bool&) {
+    vistas().push_back(texto ? texto : "");
+    while (!m.finalizado) std::this_thread::yield();
+    return true;
+  }
+};
+
 std::string Espera_Fichero(const std::string& path) {
   for (int i = 0; i < 200; ++i) {
     std::ifstream f(path, std::ios::binary);
@@ -262,7 +283,12 @@ TEST_F(VisorAbrir, ClosingAllMapsLeavesTheBlankPrimaryMap) {
 
 TEST_F(VisorAbrir, ImportingAOneTrackFileNamesTheTrackAfterItAndSeveralElementsGetTheNoFileFlag) {
   const std::string kml = kt_platform::FromSystemPath(kt_test::DataPath("kml/run_gpsbabel.kml"));
-  ASSERT_TRUE(visor.Abrir_Perfil(TStringNomFitx(kml.c_str()), true));
+  {
+    LeyendasProcesos leyendas;
+    ASSERT_TRUE(visor.Abrir_Perfil(TStringNomFitx(kml.c_str()), true));
+    // The loading page names the file as the screen shows paths, with '/'.
+    EXPECT_EQ(leyendas.vistas(), std::vector<std::string>{"Loading " + kt_test::DataPath("kml/run_gpsbabel.kml")});
+  }
   ASSERT_EQ(doc.vuelos.vuelos.Numero(), 1);
   EXPECT_STREQ(doc.vuelos.vuelos[0].nombre.c_str(), kml.c_str());
   EXPECT_FALSE(doc.vuelos.vuelos[0].Tiene_Flag(ELEM_SIN_FICHERO));

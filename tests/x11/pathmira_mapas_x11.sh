@@ -9,7 +9,8 @@
 #    picture);
 #  - a map named by a path that no longer holds it (through external
 #    control) loads from the map index's folder, and the frames of the indexed maps are drawn, hidden
-#    by command 329 through external control and drawn again by it.
+#    by command 329 through external control and drawn again by it; the
+#    maps manager shows the map's folder with '/'.
 # Usage: pathmira_mapas_x11.sh <pathmira> <control client> <tests/data>
 set -u
 AQUI=$(dirname "$0")
@@ -103,5 +104,26 @@ R=$(timeout "$(resto)" "$CLIENTE" init exec 329 2>&1)
 espera_area sin_marcos.png '[ "$(pixeles 80,80,80)" -lt 10 ]' "frames hidden by command 329 ($R)"
 R=$(timeout "$(resto)" "$CLIENTE" init exec 329 2>&1)
 espera_area con_marcos.png '[ "$(pixeles 80,80,80)" -eq "$MARCOS" ]' "frames drawn again by command 329 ($R)"
+# The maps manager (command 342): the open map's row reads "campo.map",
+# then its scale and its folder, "38, /tmp/...". The folder's first glyph
+# (in the box 5x11+56+44) is a '/', as the screen shows paths.
+# The slant of the glyph in the box $2 of the picture $1: "/" when its dark
+# pixels lie further right in the upper half, else "\".
+inclinacion() {
+  convert "$WORK/$1" -crop "$2" +repage -colorspace Gray -depth 8 txt:- | awk -v h="${2#*x}" '
+    NR > 1 { split($1, p, /[,:]/); v = $2; gsub(/[()]/, "", v)
+             if (v + 0 < 200) { if (p[2] < h / 2) { a += p[1]; na++ } else { b += p[1]; nb++ } } }
+    END { if (na && nb) print (a / na > b / nb ? "/" : "\\") }'
+}
+# The list's page: its dark blue title bar over a pale blue page (the map
+# is sand under a pale tool bar).
+_lista() {
+  captura lista.png && [ "$(convert "$WORK/lista.png" -format \
+    '%[fx:p{200,8}.r < 0.15 && p{200,8}.b > 0.3 && p{120,200}.b > p{120,200}.r]' info:)" = 1 ] &&
+    [ -n "$(inclinacion lista.png 5x11+56+44)" ]
+}
+R=$(timeout "$(resto)" "$CLIENTE" init exec 342 2>&1)
+espera "the maps manager's row (see $WORK/lista.png, exec 342: $R)" _lista
+[ "$(inclinacion lista.png 5x11+56+44)" = / ] || falla "the map's folder shown with '\\' (see $WORK/lista.png)"
 cierra
 echo "ok (frames: $MARCOS pixels)"

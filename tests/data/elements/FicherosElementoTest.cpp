@@ -274,7 +274,8 @@ TEST_F(FicherosElemento, SavingToItsOwnFileRunsAsASlowTask) {
   EXPECT_NE(std::this_thread::get_id(), e.hilo_grabacion);
   EXPECT_EQ(1, vista.veces);
   EXPECT_EQ(Titulo(), vista.titulo);
-  EXPECT_EQ(std::string("Saving ") + Ruta("own.rte").c_str(), vista.texto);
+  // The file named as the screen shows paths, with '/'.
+  EXPECT_EQ("Saving " + dir_.file("own.rte"), vista.texto);
 }
 
 TEST_F(FicherosElemento, ElementWithoutANameAsksOne) {

@@ -293,6 +293,24 @@ TEST_F(MapaTest, Properties) {
   std::snprintf(esperado, sizeof esperado, "%.0fm x %.0f m", 1000 / s, 500 / s);
   EXPECT_STREQ(v.texto.c_str(), esperado);
 
+  // 826: the map file's folder, shown with '/' between folders.
+  const struct {
+    const char* legend;
+    const char* nombre;
+    const char* carpeta;
+  } carpetas[] = {
+      {"a folder", "\\home\\ana\\Mapas Costa\\world.imp", "/home/ana/Mapas Costa"},
+      {"a drive's folder", "C:\\maps\\world.imp", "C:/maps"},
+      {"no folder", "world.imp", ""},
+  };
+  for (const auto& c : carpetas) {
+    SCOPED_TRACE(c.legend);
+    m.nombre = c.nombre;
+    ASSERT_TRUE(m.Retorna_Val_Campo_Global(826, v, true, false));
+    EXPECT_STREQ(v.texto.c_str(), c.carpeta);
+    EXPECT_STREQ(m.nombre.c_str(), c.nombre);
+  }
+
   TMapa vacio(nullptr);
   ASSERT_TRUE(vacio.Retorna_Val_Campo_Global(811, v, true, false));
   EXPECT_STREQ(v.texto.c_str(), Idioma_Mapas[143]);

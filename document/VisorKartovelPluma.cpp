@@ -55,6 +55,7 @@ void TVisor_KartovelQuivet::Toma_Objeto_en(const TPointIG& punto, const TTomaObj
   bool tomado = false;
   const TTomaObjeto entrega = [&](TElementoGPS* e, int indice) {
     tomado = true;
+    if (antes_de_tomar) antes_de_tomar(e, indice);
     toma(e, indice);
   };
   Busca_Objeto_en_C(punto, punto_apuntado, &entrega);

@@ -371,6 +371,10 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   // The element the pen drags and its point (-1: the whole element).
   TElementoGPS* arrastrado = nullptr;
   int32_t indice_arrastre = -1;
+  // Called with each element a search hands over, before it is stored as a
+  // selection (tests free or replace the element there); empty in the
+  // program.
+  TTomaObjeto antes_de_tomar;
 
  private:
   // The element search under a pixel; `indice` as the search finds it.

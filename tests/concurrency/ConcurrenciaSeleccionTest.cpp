@@ -149,6 +149,37 @@ TEST_F(ConcurrenciaPluma, ThePenSelectsAFrameWhileTheIndexIsRebuilt) {
   ASSERT_TRUE(Busca_Pixel(marco, [](TElementoGPS* e) { auto* m = dynamic_cast<TMapa*>(e); return m && m->Es_Chart_Index(); }));
   ASSERT_TRUE(Busca_Pixel(vacio, [](TElementoGPS* e) { return !e; }));
 
+  // A rebuild let go between the pen's search and the store of the frame it
+  // found: it waits for the lists the search holds, and drops the selection
+  // when it frees the frame. A frame stored after the lists were let go
+  // would be freed before the store, and the selection read after it.
+  visor.SetFocus_Objeto_Coords(vacio);
+  std::atomic<bool> pedida{false}, hecha{false};
+  std::thread reconstruccion([&] {
+    while (!pedida) std::this_thread::yield();
+    ix->Crea_Indice(nullptr, true);
+    hecha = true;
+  });
+  visor.antes_de_tomar = [&](TElementoGPS* e, int) {
+    if (!e || pedida) return;
+    pedida = true;
+    // Until the rebuild is done, or waits for the lists this thread holds.
+    while (!hecha) {
+      if (TIndiceMapas::Construyendo()) {
+        TUsoIndiceMapas uso(ix);
+        if (uso.Libre()) break;
+      }
+      std::this_thread::yield();
+    }
+  };
+  visor.SetFocus_Objeto_Coords(marco);
+  reconstruccion.join();
+  visor.antes_de_tomar = nullptr;
+  ASSERT_TRUE(pedida) << "the pen found no frame";
+  Estados();
+  EXPECT_EQ(visor.Get_Objeto_Seleccionado(), nullptr) << "the rebuild dropped the frame it freed";
+  EXPECT_EQ(visor.Get_Objeto_Senyalado(), nullptr);
+
   // Each round: the pen selects the frame, then the index is rebuilt while
   // the pen keeps selecting it and the command states read it.
   constexpr int kRondas = 150;
@@ -184,6 +215,40 @@ TEST_F(ConcurrenciaPluma, ThePenSelectsAMobileThatAPortThreadReplaces) {
   TPointIG movil, vacio;
   ASSERT_TRUE(Busca_Pixel(movil, [](TElementoGPS* e) { return dynamic_cast<TDatosMovilMovingMap*>(e) != nullptr; }));
   ASSERT_TRUE(Busca_Pixel(vacio, [](TElementoGPS* e) { return !e; }));
+
+  // The port replaces the mobile between the pen's search and the store of
+  // the mobile it found: it waits for the fleet lock the search holds, and
+  // drops the selection when it deletes the mobile. A mobile stored after
+  // the lock was let go would be deleted before the store, and the
+  // selection read after it.
+  visor.SetFocus_Objeto_Coords(vacio);
+  std::atomic<bool> pedido{false}, hecho{false};
+  std::atomic<int> esperas{0};
+  std::thread cambio([&] {
+    while (!pedido) std::this_thread::yield();
+    // The fleet lock, counting the times another thread holds it.
+    while (!Flota().Bloqueo().Intenta()) {
+      ++esperas;
+      std::this_thread::yield();
+    }
+    for (int m = 0; m < Flota().Numero_Moviles(); ++m) Flota()[m].vuelo = nullptr;
+    Flota().AnyadePuntos(1, Fix(2.17, 41.38, 100.0f, "ALFA"));
+    Flota().Bloqueo().Sale();
+    hecho = true;
+  });
+  visor.antes_de_tomar = [&](TElementoGPS* e, int) {
+    if (!e || pedido) return;
+    pedido = true;
+    // Until the port is done, or waits for the lock this thread holds.
+    while (!hecho && esperas == 0) std::this_thread::yield();
+  };
+  visor.SetFocus_Objeto_Coords(movil);
+  cambio.join();
+  visor.antes_de_tomar = nullptr;
+  ASSERT_TRUE(pedido) << "the pen found no mobile";
+  Estados();
+  EXPECT_EQ(visor.Get_Objeto_Seleccionado(), nullptr) << "the port dropped the mobile it deleted";
+  EXPECT_EQ(visor.Get_Objeto_Senyalado(), nullptr);
 
   // The port: the mobile's track is closed, and its next fix makes a new
   // mobile in its place (the old one is deleted under the fleet lock).

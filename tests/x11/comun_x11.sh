@@ -485,6 +485,13 @@ mapa_arena() {
     -type TrueColor "BMP3:$WORK/$1.bmp" || falla "no map image"
   python3 "$AQUI/mapa_ozi.py" "$WORK/$1.map" "$1" 41.52 41.48 2.48 2.52 || falla "no map"
 }
+# The OziExplorer map $WORK/indice/$1.map over a picture of the colour $2
+# (indice/$1.bmp), north-up between the latitudes $3 and $4 and the
+# longitudes $5 and $6: a map of an indexed folder.
+mapa_ozi() {
+  convert -size 256x256 "xc:$2" -type TrueColor "BMP3:$WORK/indice/$1.bmp" || falla "no image $1"
+  python3 "$AQUI/mapa_ozi.py" "$WORK/indice/$1.map" "$1" "$3" "$4" "$5" "$6" || falla "no map $1"
+}
 # Screenshots into $1 until the sand fills the map area (240 x 240 below
 # the tool bar, in area.png): more than $2 pixels (20000); fitted to the
 # view, the whole map has some 45000.

@@ -81,10 +81,6 @@ cierra
 # Two OziExplorer maps in the indexed folder: "campo" (sand, 41.0..41.1 N,
 # 2.0..2.1 E) and "lago" (blue, a smaller area inside it).
 mkdir -p "$WORK/indice"
-mapa_ozi() {
-  convert -size 256x256 "xc:$2" -type TrueColor "BMP3:$WORK/indice/$1.bmp" || falla "no image $1"
-  python3 "$AQUI/mapa_ozi.py" "$WORK/indice/$1.map" "$1" "$3" "$4" "$5" "$6" || falla "no map $1"
-}
 mapa_ozi campo '#EEE8D5' 41.1 41.0 2.0 2.1
 mapa_ozi lago '#3070C0' 41.07 41.03 2.03 2.07
 INDICE=$(printf '%s' "$WORK/indice" | sed 's|/|\\\\|g')

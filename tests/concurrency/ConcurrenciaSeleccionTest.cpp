@@ -232,8 +232,10 @@ TEST_F(ConcurrenciaPluma, ThePenSelectsAMobileThatAPortThreadReplaces) {
       std::this_thread::yield();
     }
     for (int m = 0; m < Flota().Numero_Moviles(); ++m) Flota()[m].vuelo = nullptr;
-    Flota().AnyadePuntos(1, Fix(2.17, 41.38, 100.0f, "ALFA"));
     Flota().Bloqueo().Sale();
+    // As a port: the fix comes with the fleet lock free (a track's save is
+    // waited for before the fleet lock, never under it).
+    Flota().AnyadePuntos(1, Fix(2.17, 41.38, 100.0f, "ALFA"));
     hecho = true;
   });
   visor.antes_de_tomar = [&](TElementoGPS* e, int) {

@@ -374,12 +374,23 @@ bool TForm_Maps_Manager::Usa_Seleccionado(const std::function<void(TElementoGPS&
                                    fila->Tiene_Flag(TVisor_KartovelQuivet::kElementoCargado), usa);
 }
 
-void TForm_Maps_Manager::Comandas_Popup(TVectorComandas& c) { Comandas(c, {301, 353, 354, 123, 355, kSep, 340}); }
+// The pop-up's commands that act on no row: "Open map..." and the open
+// maps' properties.
+constexpr int kComandaAbrirMapa = 301, kComandaPropiedadesMapas = 340;
+
+void TForm_Maps_Manager::Comandas_Popup(TVectorComandas& c) {
+  Comandas(c, {kComandaAbrirMapa, 353, 354, 123, 355, kSep, kComandaPropiedadesMapas});
+}
 
 bool TForm_Maps_Manager::Comanda_Propia(int id, uintptr_t) {
   if (!Elemento_Sel()) return false;
   seleccion = Fila_Sel();
-  Usa_Seleccionado([&](TElementoGPS& e) { visor->Ejecuta_Comanda_Obj(id, &e, false, nullptr); });
+  // Those run with the index lists free: a map opened brings its entry up
+  // to date, which cannot be done while this thread holds them.
+  if (id == kComandaAbrirMapa || id == kComandaPropiedadesMapas)
+    visor->Ejecuta_Comanda(id, false, nullptr);
+  else
+    Usa_Seleccionado([&](TElementoGPS& e) { visor->Ejecuta_Comanda_Obj(id, &e, false, nullptr); });
   Rellena_Lista();
   Actu_ListView(seleccion);
   return true;

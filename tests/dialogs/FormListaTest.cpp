@@ -61,6 +61,7 @@ class VisorEspia : public TVisor_KartovelQuivet {
   bool Ejecuta_Comanda_Obj(int id, TElementoGPS* e, bool, const char*) override {
     comandas.push_back(std::to_string(id) + " on " + (e ? e->nombre.c_str() : "-"));
     objetos.push_back(e);
+    if (al_ejecutar) al_ejecutar(id);
     return true;
   }
   std::vector<std::string> comandas;
@@ -555,6 +556,15 @@ TEST_F(Listas, TheMapManagersRowsActOnTheMapTheyNameAfterARebuild) {
     reconstruye();
     Tabla().Selecciona(fila_de("m160.imp"));
   });
+  // "Open map..." from a row's pop-up acts on no row: it runs with the
+  // index lists free (the map it opens brings its entry up to date).
+  bool listas_libres = false;
+  visor.al_ejecutar = [&](int id) {
+    if (id != 301) return;
+    TUsoIndiceMapas cambio(ix, true);
+    listas_libres = cambio.Libre();
+  };
+  Paso([&] { Forma().Lanza_Comanda(301); });
   // A context command on a row after a rebuild gets the entry it names.
   Paso([&] { Forma().Lanza_Comanda(123); });
   Paso([&] {
@@ -570,7 +580,10 @@ TEST_F(Listas, TheMapManagersRowsActOnTheMapTheyNameAfterARebuild) {
   std::sort(tras_m40.begin(), tras_m40.end());
   EXPECT_EQ(antes, (std::vector<std::string>{"m160.imp", "m40.imp", "m80.imp"}));
   EXPECT_EQ(tras_m40, (std::vector<std::string>{"m160.imp", "m80.imp"})) << "filled again without m40";
-  ASSERT_FALSE(visor.comandas.empty());
+  visor.al_ejecutar = nullptr;
+  ASSERT_GE(visor.comandas.size(), 2u);
+  EXPECT_EQ(visor.comandas[visor.comandas.size() - 2], "301");
+  EXPECT_TRUE(listas_libres) << "the index lists held while a map is opened";
   EXPECT_EQ(visor.comandas.back(), "123 on " + std::string(Interno("m160.imp").c_str()));
   ASSERT_EQ(doc.charts.Numero_Abiertos(), 1);
   EXPECT_EQ(doc.charts.abiertos[0].nombre, Interno("m80.imp")) << "the row's own map, and no other";

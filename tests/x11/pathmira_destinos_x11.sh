@@ -214,10 +214,14 @@ espera "the menu bar (see $WORK/barra.png)" _barra_menus barra.png
 abre_gpx destino.gpx barra.png ""
 # "N X Y": how many red pixels of the map area of the picture $1 the
 # picture $2 lacks, and the leftmost of them (the edge of the symbol).
+# The own arrow's square (centred on the map at 120, 115) is left out: a
+# route's turn icon drawn over the arrow on a later fix brings red of its
+# own there, which would take the tap to the route's start.
 rojos_nuevos() {
   convert "$WORK/$1" "$WORK/$2" -crop 240x200+0+28 +repage \
     -fx '(u.r > 0.8 && u.g < 0.25 && u.b < 0.25 && !(v.r > 0.8 && v.g < 0.25 && v.b < 0.25)) ? 1 : 0' txt:- |
-    awk -F'[,: ]+' '/#FFFFFF|white/ { n++; if (x == "" || $1 < x) { x = $1; y = $2 + 28 } } END { print n + 0, x, y }'
+    awk -F'[,: ]+' '/#FFFFFF|white/ && ($1 < 96 || $1 > 144 || $2 + 28 < 91 || $2 + 28 > 139) {
+      n++; if (x == "" || $1 < x) { x = $1; y = $2 + 28 } } END { print n + 0, x, y }'
 }
 # _con_baliza NAME BEFORE: a new waypoint's symbol in the picture NAME
 # that BEFORE lacks, at BX, BY.

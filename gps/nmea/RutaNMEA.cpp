@@ -26,10 +26,6 @@ void Anyade_Copia(TMensajeNMEA& m, TRuta& ruta, TBalizas& balizas, const char* n
   ruta.Anyade(*new TBaliza(balizas[i]), -1, false);
 }
 
-}  // namespace
-
-namespace {
-
 // The names "PMGNRTE" sentences carry, and the sentence each begins: names
 // go in order, as many to a sentence as its 82 characters hold. The room
 // is taken with as many digits for the total and the number as the route

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -130,6 +131,30 @@ class ConcurrenciaPluma : public ConcurrenciaSeleccion {
     Obten_Estado_Boton(Command_Waypoints_Cerrar_Todos, tipo, marcado, visible, activo, &visor, doc_.get(), "");
   }
 
+  // Rounds of the pen selecting the element at `punto` (after a tap on
+  // `vacio`) and the command states reading it, while another thread runs
+  // `cambio` (which frees or replaces the element) once after each round's
+  // selection.
+  void Rondas_Con(const TPointIG& punto, const TPointIG& vacio, const std::function<void()>& cambio) {
+    constexpr int kRondas = 150;
+    std::atomic<int> tomados{0};
+    std::atomic<bool> fin{false};
+    std::thread otro([&] {
+      for (int i = 0; i < kRondas; ++i) {
+        while (tomados.load() <= i) std::this_thread::yield();
+        cambio();
+      }
+      fin = true;
+    });
+    while (!fin) {
+      visor.SetFocus_Objeto_Coords(vacio);
+      visor.SetFocus_Objeto_Coords(punto);
+      if (visor.Get_Objeto_Seleccionado()) ++tomados;
+      for (int j = 0; j < 5; ++j) Estados();
+    }
+    otro.join();
+  }
+
   kt_platform::VentanaHeadless ventana{240, 320};
   TVisor_KartovelQuivet visor;
   bool recuadros_ = false;
@@ -182,23 +207,7 @@ TEST_F(ConcurrenciaPluma, ThePenSelectsAFrameWhileTheIndexIsRebuilt) {
 
   // Each round: the pen selects the frame, then the index is rebuilt while
   // the pen keeps selecting it and the command states read it.
-  constexpr int kRondas = 150;
-  std::atomic<int> tomados{0};
-  std::atomic<bool> fin{false};
-  std::thread reconstruye([&] {
-    for (int i = 0; i < kRondas; ++i) {
-      while (tomados.load() <= i) std::this_thread::yield();
-      ix->Crea_Indice(nullptr, true);
-    }
-    fin = true;
-  });
-  while (!fin) {
-    visor.SetFocus_Objeto_Coords(vacio);
-    visor.SetFocus_Objeto_Coords(marco);
-    if (visor.Get_Objeto_Seleccionado()) ++tomados;
-    for (int j = 0; j < 5; ++j) Estados();
-  }
-  reconstruye.join();
+  Rondas_Con(marco, vacio, [&] { ix->Crea_Indice(nullptr, true); });
   // What is still selected is an entry of the last build (the pen may have
   // taken one after it), never a freed one.
   TUsoIndiceMapas uso(ix);
@@ -254,27 +263,13 @@ TEST_F(ConcurrenciaPluma, ThePenSelectsAMobileThatAPortThreadReplaces) {
 
   // The port: the mobile's track is closed, and its next fix makes a new
   // mobile in its place (the old one is deleted under the fleet lock).
-  constexpr int kRondas = 150;
-  std::atomic<int> tomados{0};
-  std::atomic<bool> fin{false};
-  std::thread puerto([&] {
-    for (int i = 0; i < kRondas; ++i) {
-      while (tomados.load() <= i) std::this_thread::yield();
-      {
-        TBloqueoFlota guarda(Flota());
-        for (int m = 0; m < Flota().Numero_Moviles(); ++m) Flota()[m].vuelo = nullptr;
-      }
-      Flota().AnyadePuntos(1, Fix(2.17, 41.38, 100.0f, "ALFA"));
+  Rondas_Con(movil, vacio, [&] {
+    {
+      TBloqueoFlota guarda(Flota());
+      for (int m = 0; m < Flota().Numero_Moviles(); ++m) Flota()[m].vuelo = nullptr;
     }
-    fin = true;
+    Flota().AnyadePuntos(1, Fix(2.17, 41.38, 100.0f, "ALFA"));
   });
-  while (!fin) {
-    visor.SetFocus_Objeto_Coords(vacio);
-    visor.SetFocus_Objeto_Coords(movil);
-    if (visor.Get_Objeto_Seleccionado()) ++tomados;
-    for (int j = 0; j < 5; ++j) Estados();
-  }
-  puerto.join();
   // What is still selected is the live mobile, never a freed one.
   TBloqueoFlota guarda(Flota());
   TElementoGPS* e = visor.Get_Objeto_Seleccionado();

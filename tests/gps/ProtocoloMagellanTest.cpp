@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -523,6 +524,83 @@ TEST_F(Magellan, ALongRouteGoesInNumberedSentencesAndComesBackWhole) {
     SCOPED_TRACE(i);
     EXPECT_EQ(nombres[size_t(i)], rutas[0].Punto(i).nom.c_str());
     EXPECT_NEAR(ruta.Punto(i).pos.x, rutas[0].Punto(i).pos.x, 1e-5);
+  }
+  EXPECT_EQ(0, receptor.Acuses_Fallidos());
+}
+
+// Route points without a name go out under the name the route gives a new
+// point ("r" and a number no point carries, compared ignoring case: R002
+// is taken), in their
+// "PMGNWPL" and in the route's sentences, each within 82 characters; the
+// route keeps its names, and what the receiver got comes back with every
+// point under its sent name (an empty field was skipped: the route came
+// back short).
+TEST_F(Magellan, UnnamedRoutePointsGoOutUnderNamesOfTheirOwn) {
+  EmuladorMagellan emu(master());
+  emu.Arranca();
+  std::vector<std::string> nombres = {"", "R002", "", "Cima"};
+  nombres.resize(24, "");
+  TRuta ruta;
+  ruta.numero_ruta = 3;
+  for (size_t i = 0; i < nombres.size(); ++i) {
+    auto* b = new TBaliza;
+    b->nom = nombres[i].c_str();
+    b->pos = TPuntoCoord(0.8 + double(i) * 0.01, 42.6, 2000.0f);
+    ruta.Anyade(*b, -1, false);
+  }
+  mag.Enviar_Ruta(sink, ruta, puerto, &cancela);
+  // The whole route has arrived with its last numbered sentence.
+  auto Ultima_Llegada = [&] {
+    const std::vector<std::string> r = emu.Recibidas("PMGNRTE");
+    TMensajeNMEA m;
+    TErrorPr e;
+    return !r.empty() && m.Lee_Mensaje_NMEA(r.back().c_str(), e) && std::strcmp(m.Campo(1), m.Campo(2)) == 0;
+  };
+  for (int i = 0; i < 500 && !Ultima_Llegada(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(Ultima_Llegada());
+  const std::vector<std::string> wpl = emu.Recibidas("PMGNWPL");
+  const std::vector<std::string> rte = emu.Recibidas("PMGNRTE");
+  ASSERT_EQ(nombres.size(), wpl.size());
+  std::vector<std::string> enviados, en_ruta;
+  for (const std::string& l : wpl) {
+    EXPECT_LE(l.size() + 2, 82u) << l;  // and CR LF
+    TMensajeNMEA m;
+    TErrorPr e;
+    ASSERT_TRUE(m.Lee_Mensaje_NMEA(l.c_str(), e)) << l;
+    enviados.push_back(m.Campo(7));
+  }
+  for (const std::string& l : rte) {
+    EXPECT_LE(l.size() + 2, 82u) << l;
+    TMensajeNMEA m;
+    TErrorPr e;
+    ASSERT_TRUE(m.Lee_Mensaje_NMEA(l.c_str(), e)) << l;
+    for (int i = 5; i < m.Numero_Campos(); ++i) en_ruta.push_back(m.Campo(i));
+  }
+  EXPECT_EQ(enviados, en_ruta);
+  const std::vector<std::string> esperados = {"R001", "R002", "R003", "CIMA", "R004", "R005", "R006"};
+  for (size_t i = 0; i < esperados.size(); ++i) EXPECT_EQ(esperados[i], enviados[i]) << "point " << i;
+  EXPECT_EQ("R023", enviados.back());
+  for (size_t i = 0; i < nombres.size(); ++i) EXPECT_EQ(nombres[i], ruta.Punto(int(i)).nom.c_str()) << "point " << i;
+
+  kt_test::PuertosPty pty{1};
+  TPuertoCom p;
+  DString motivo;
+  TConfigPuerto registro(config_global);
+  ASSERT_TRUE(p.Abre(4800, 0, 4800, motivo, registro));
+  EmuladorMagellan receptor(pty[0].master);
+  for (const std::string& l : wpl) receptor.balizas.push_back(l + "\r\n");
+  for (const std::string& l : rte) receptor.rutas.push_back(l + "\r\n");
+  receptor.handshake = true;
+  receptor.Arranca();
+  VectorP<TRuta> rutas(1, 1, true);
+  ASSERT_EQ("", Error([&] { mag.Bajar_Ruta(sink, rutas, p, &cancela); }));
+  ASSERT_EQ(1, rutas.Numero());
+  EXPECT_EQ(3, rutas[0].numero_ruta);
+  ASSERT_EQ(int(nombres.size()), rutas[0].Numero_Balizas());
+  for (size_t i = 0; i < nombres.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(enviados[i], rutas[0].Punto(int(i)).nom.c_str());
+    EXPECT_NEAR(ruta.Punto(int(i)).pos.x, rutas[0].Punto(int(i)).pos.x, 1e-5);
   }
   EXPECT_EQ(0, receptor.Acuses_Fallidos());
 }

@@ -86,6 +86,25 @@ class Magellan : public kt_test::ConDatums {
     return "";
   }
 
+  // A receiver holding the sentences the host sent (without CR LF) on a
+  // port of its own: its route downloaded into `rutas`, every
+  // acknowledgement right.
+  void Baja_Lo_Enviado(const std::vector<std::string>& wpl, const std::vector<std::string>& rte,
+                       VectorP<TRuta>& rutas) {
+    kt_test::PuertosPty pty{1};
+    TPuertoCom p;
+    DString motivo;
+    TConfigPuerto registro(config_global);
+    ASSERT_TRUE(p.Abre(4800, 0, 4800, motivo, registro));
+    EmuladorMagellan receptor(pty[0].master);
+    for (const std::string& l : wpl) receptor.balizas.push_back(l + "\r\n");
+    for (const std::string& l : rte) receptor.rutas.push_back(l + "\r\n");
+    receptor.handshake = true;
+    receptor.Arranca();
+    ASSERT_EQ("", Error([&] { mag.Bajar_Ruta(sink, rutas, p, &cancela); }));
+    EXPECT_EQ(0, receptor.Acuses_Fallidos());
+  }
+
   kt_test::PuertosPty ptys{1};
   kt_test::EscalaPausas pausas{0.05};
   TPuertoCom puerto;
@@ -505,18 +524,8 @@ TEST_F(Magellan, ALongRouteGoesInNumberedSentencesAndComesBackWhole) {
   }
   for (const std::string& l : wpl) EXPECT_LE(l.size() + 2, 82u) << l;
 
-  kt_test::PuertosPty pty{1};
-  TPuertoCom p;
-  DString motivo;
-  TConfigPuerto registro(config_global);
-  ASSERT_TRUE(p.Abre(4800, 0, 4800, motivo, registro));
-  EmuladorMagellan receptor(pty[0].master);
-  for (const std::string& l : wpl) receptor.balizas.push_back(l + "\r\n");
-  for (const std::string& l : rte) receptor.rutas.push_back(l + "\r\n");
-  receptor.handshake = true;
-  receptor.Arranca();
   VectorP<TRuta> rutas(1, 1, true);
-  ASSERT_EQ("", Error([&] { mag.Bajar_Ruta(sink, rutas, p, &cancela); }));
+  ASSERT_NO_FATAL_FAILURE(Baja_Lo_Enviado(wpl, rte, rutas));
   ASSERT_EQ(1, rutas.Numero());
   EXPECT_EQ(4, rutas[0].numero_ruta);
   ASSERT_EQ(12, rutas[0].Numero_Balizas());
@@ -525,7 +534,6 @@ TEST_F(Magellan, ALongRouteGoesInNumberedSentencesAndComesBackWhole) {
     EXPECT_EQ(nombres[size_t(i)], rutas[0].Punto(i).nom.c_str());
     EXPECT_NEAR(ruta.Punto(i).pos.x, rutas[0].Punto(i).pos.x, 1e-5);
   }
-  EXPECT_EQ(0, receptor.Acuses_Fallidos());
 }
 
 // Route points without a name go out under the name the route gives a new
@@ -582,18 +590,8 @@ TEST_F(Magellan, UnnamedRoutePointsGoOutUnderNamesOfTheirOwn) {
   EXPECT_EQ("R023", enviados.back());
   for (size_t i = 0; i < nombres.size(); ++i) EXPECT_EQ(nombres[i], ruta.Punto(int(i)).nom.c_str()) << "point " << i;
 
-  kt_test::PuertosPty pty{1};
-  TPuertoCom p;
-  DString motivo;
-  TConfigPuerto registro(config_global);
-  ASSERT_TRUE(p.Abre(4800, 0, 4800, motivo, registro));
-  EmuladorMagellan receptor(pty[0].master);
-  for (const std::string& l : wpl) receptor.balizas.push_back(l + "\r\n");
-  for (const std::string& l : rte) receptor.rutas.push_back(l + "\r\n");
-  receptor.handshake = true;
-  receptor.Arranca();
   VectorP<TRuta> rutas(1, 1, true);
-  ASSERT_EQ("", Error([&] { mag.Bajar_Ruta(sink, rutas, p, &cancela); }));
+  ASSERT_NO_FATAL_FAILURE(Baja_Lo_Enviado(wpl, rte, rutas));
   ASSERT_EQ(1, rutas.Numero());
   EXPECT_EQ(3, rutas[0].numero_ruta);
   ASSERT_EQ(int(nombres.size()), rutas[0].Numero_Balizas());
@@ -602,7 +600,6 @@ TEST_F(Magellan, UnnamedRoutePointsGoOutUnderNamesOfTheirOwn) {
     EXPECT_EQ(enviados[i], rutas[0].Punto(int(i)).nom.c_str());
     EXPECT_NEAR(ruta.Punto(int(i)).pos.x, rutas[0].Punto(int(i)).pos.x, 1e-5);
   }
-  EXPECT_EQ(0, receptor.Acuses_Fallidos());
 }
 
 TEST_F(Magellan, CancellingAnUploadFailsAfterTheWaypointInFlight) {

@@ -537,8 +537,8 @@ TEST_F(Magellan, ALongRouteGoesInNumberedSentencesAndComesBackWhole) {
 }
 
 // Route points without a name go out under the name the route gives a new
-// point ("r" and a number no point carries, compared ignoring case: R002
-// is taken), in their
+// point ("r" and the next number of the program's counter that no point
+// carries, compared ignoring case: the second one is taken), in their
 // "PMGNWPL" and in the route's sentences, each within 82 characters; the
 // route keeps its names, and what the receiver got comes back with every
 // point under its sent name (an empty field was skipped: the route came
@@ -546,8 +546,22 @@ TEST_F(Magellan, ALongRouteGoesInNumberedSentencesAndComesBackWhole) {
 TEST_F(Magellan, UnnamedRoutePointsGoOutUnderNamesOfTheirOwn) {
   EmuladorMagellan emu(master());
   emu.Arranca();
-  std::vector<std::string> nombres = {"", "R002", "", "Cima"};
+  // The counter's last number, from a point named as a new route point.
+  TRuta sonda;
+  auto* s = new TBaliza;
+  sonda.Anyade(*s, -1, false);
+  sonda.Nombre_Defecto_Punto(*s);
+  const int ultimo = std::atoi(s->nom.c_str() + 1);
+  auto Defecto = [&](int n) {
+    char t[16];
+    std::snprintf(t, sizeof t, "R%03d", ultimo + n);
+    return std::string(t);
+  };
+  std::vector<std::string> nombres = {"", Defecto(2), "", "Cima"};
   nombres.resize(24, "");
+  // Points 4 to 23 take the counter's numbers 4 to 23.
+  std::vector<std::string> esperados = {Defecto(1), Defecto(2), Defecto(3), "CIMA"};
+  for (int i = 4; i < 24; ++i) esperados.push_back(Defecto(i));
   TRuta ruta;
   ruta.numero_ruta = 3;
   for (size_t i = 0; i < nombres.size(); ++i) {
@@ -585,9 +599,7 @@ TEST_F(Magellan, UnnamedRoutePointsGoOutUnderNamesOfTheirOwn) {
     for (int i = 5; i < m.Numero_Campos(); ++i) en_ruta.push_back(m.Campo(i));
   }
   EXPECT_EQ(enviados, en_ruta);
-  const std::vector<std::string> esperados = {"R001", "R002", "R003", "CIMA", "R004", "R005", "R006"};
-  for (size_t i = 0; i < esperados.size(); ++i) EXPECT_EQ(esperados[i], enviados[i]) << "point " << i;
-  EXPECT_EQ("R023", enviados.back());
+  EXPECT_EQ(esperados, enviados);
   for (size_t i = 0; i < nombres.size(); ++i) EXPECT_EQ(nombres[i], ruta.Punto(int(i)).nom.c_str()) << "point " << i;
 
   VectorP<TRuta> rutas(1, 1, true);

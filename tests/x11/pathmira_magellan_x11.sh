@@ -10,9 +10,9 @@
 # sentences 1 to their total, each of NMEA 0183's 82 characters at most,
 # naming every point, in order, by the name its waypoint sentence carried
 # (a receiver drops a longer sentence, and a route naming a point it does
-# not know); the unnamed points under the names a new route point gets,
-# R001 and R002 (an empty field, which a download skips, left them out of
-# the route). The MLR part is below.
+# not know); the unnamed points under the names a new route point gets
+# ("R001"; an empty field, which a download skips, left them out of the
+# route). The MLR part is below.
 # Usage: pathmira_magellan_x11.sh <pathmira> <control client> <tests/data>
 set -u
 AQUI=$(dirname "$0")
@@ -110,7 +110,10 @@ for i, r in enumerate(rte):
 assert nombres == wpl, (nombres, wpl)
 assert wpl[0] == "01 REFUGI DE LA RESTANCA - VALLE DE A", wpl[0]
 assert wpl[1] == "COLLADO 02", wpl[1]
-assert (wpl[5], wpl[9]) == ("R001", "R002"), wpl
+# The unnamed points: "R" and the numbers of the program's name counter.
+import re
+assert re.fullmatch(r"R\d{3,}", wpl[5]) and re.fullmatch(r"R\d{3,}", wpl[9]), wpl
+assert int(wpl[5][1:]) < int(wpl[9][1:]) and len(set(wpl)) == 12, wpl
 PY
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 

@@ -256,12 +256,16 @@ void TProtocoloMagellan::Enviar_Balizas(TEventoGPS& sink, TBalizas& balizas, TPu
 
 void TProtocoloMagellan::Enviar_Ruta(TEventoGPS& sink, TRuta& ruta, TPuertoCom& puerto,
                                      std::atomic<bool>* cancela) {
-  Enviar_Balizas(sink, ruta, puerto, cancela);
+  // Sent from a copy: a point without a name goes out under one of its own,
+  // in its waypoint sentence and in the route's.
+  TRuta enviada;
+  Copia_Envio_Magellan(enviada, ruta);
+  Enviar_Balizas(sink, enviada, puerto, cancela);
   // Numbered sentences 1 to total: the receiver joins them into one route.
-  const int total = Numero_Sentencias_RTE_Magellan(ruta);
+  const int total = Numero_Sentencias_RTE_Magellan(enviada);
   for (int numero = 1; numero <= total; ++numero) {
     TMensajeNMEA m("RTE", "PMGN");
-    Compone_RTE_Magellan(m, ruta, total, numero);
+    Compone_RTE_Magellan(m, enviada, total, numero);
     Envia_Frase(puerto, m);
     kt_platform::Pausa(500);
   }

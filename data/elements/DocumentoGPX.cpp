@@ -115,7 +115,9 @@ void Grava_Cabecera_GPX(TItemXML& raiz, const TTempsUTC& tiempo, const double li
 
 DString& Texto_Fecha_GPX(DString& texto, const TTemps& tiempo) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%d-%02d-%02dT%02d:%02d:%02dZ", tiempo.anyo, tiempo.mes, tiempo.dia,
+  // xsd:dateTime takes four digits of year at least: year 1 (the "no date"
+  // of some programs) is 0001, which other readers and ours read back.
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", tiempo.anyo, tiempo.mes, tiempo.dia,
                 tiempo.hora, tiempo.minuto, static_cast<int>(Segundos_Usables(tiempo.segundos)));
   texto = buf;
   return texto;

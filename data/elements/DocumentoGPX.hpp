@@ -24,8 +24,8 @@ KT_API extern const char* const kTextoCreadorGPX;  // metadata/link/text
 // with six decimals.
 KT_API void Grava_Cabecera_GPX(TItemXML& raiz, const TTempsUTC& tiempo, const double limites[4]);
 
-// "2007-03-05T08:09:10Z": the year unpadded, whole seconds (the fraction
-// dropped). `texto` is replaced and returned.
+// "2007-03-05T08:09:10Z": the year in four digits at least ("0001"), whole
+// seconds (the fraction dropped). `texto` is replaced and returned.
 KT_API DString& Texto_Fecha_GPX(DString& texto, const TTemps& tiempo);
 // Reads a GPX date-time text (year, month, day, hour, minute, second
 // separated by any of "TZ:-"; a fraction of the second and the zone letter

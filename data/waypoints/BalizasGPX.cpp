@@ -8,9 +8,11 @@
 // the icon to "sym" as its GPX display name, which is what the reader maps
 // back.
 #include <cstdio>
+#include <memory>
 #include <strings.h>
 
 #include "base/DString.hpp"
+#include "base/ErrorQOR.hpp"
 #include "base/DocumentoXML.hpp"
 #include "base/ItemXML.hpp"
 #include "base/MonitorProc.hpp"
@@ -154,19 +156,23 @@ private:
   TBalizas& b_;
 };
 
+// Drops the list's waypoints from index `desde` on.
+void Quita_Desde(TBalizas& b, int desde) {
+  for (int i = b.Numero() - 1; i >= desde; --i) b.Elimina(i);
+}
+
 }  // namespace
 
 bool TBalizas::Lee_Wpt_GPX(const TItemXML& wpt) {
-  auto* w = new TBaliza(this);
+  // Held until the list takes it: a list that cannot grow throws.
+  std::unique_ptr<TBaliza> w(new TBaliza(this));
   // No "ele" (or an empty one): no altitude, as the other readers give it.
   TPuntoCoord p(0, 0, WPT_SIN_ALTURA);
-  if (!Lee_Wpt(wpt, *w, p)) {
-    delete w;
-    return false;
-  }
+  if (!Lee_Wpt(wpt, *w, p)) return false;
   p.Convierte_Datum(0, -1);
   w->pos = p;
   Anyade(*w, -1, false);
+  w.release();
   return true;
 }
 
@@ -185,10 +191,21 @@ bool TBalizas::Lee_GPX(const TStringNomFitx& name, DString& error, TMonitorProc*
   TDocumentoXML doc;
   TLectorWptGPX lector(*this);
   doc.oyente = &lector;
+  // A file that fails adds nothing, whether the reader answers the fault
+  // or throws it (no memory left for the list): the waypoints taken before
+  // it go.
   const int antes = Numero();
-  if (!doc.Lee_Documento_XML(name, raiz, error, monitor)) {
-    // A damaged file adds nothing: the waypoints taken before the fault go.
-    for (int i = Numero() - 1; i >= antes; --i) Elimina(i);
+  bool ok = false;
+  try {
+    ok = doc.Lee_Documento_XML(name, raiz, error, monitor);
+  } catch (const TErrorQOR&) {
+    throw;
+  } catch (...) {
+    Quita_Desde(*this, antes);
+    throw;
+  }
+  if (!ok) {
+    Quita_Desde(*this, antes);
     return false;
   }
   extremos.Vacia();

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/DString.hpp"
 #include "data/routes/Ruta.hpp"
+#include "data/waypoints/Baliza.hpp"
 #include "gps/ErrorPr.hpp"
 #include "gps/nmea/BalizaNMEA.hpp"
 #include "gps/nmea/MensajeNMEA.hpp"
@@ -60,6 +62,32 @@ TRepartoRTE Reparto_RTE_Magellan(const TRuta& ruta) {
 }
 
 }  // namespace
+
+void Copia_Envio_Magellan(TRuta& copia, const TRuta& ruta) {
+  TRuta::Copia_Ruta(copia, ruta);
+  copia.numero_ruta = ruta.numero_ruta;
+  // The names that go out (upper case, cut), and the points without one.
+  std::set<std::string> enviados;
+  std::vector<int> sin_nombre;
+  for (int i = 0; i < copia.Numero_Balizas(); ++i) {
+    if (!copia.Existe(i)) continue;
+    const DString nombre = Nombre_WPL_Magellan(copia.Punto(i));
+    if (nombre.IsEmpty())
+      sin_nombre.push_back(i);
+    else
+      enviados.insert(nombre.c_str());
+  }
+  for (const int i : sin_nombre) {
+    TBaliza& punto = copia.Punto(i);
+    DString nombre;
+    do {
+      punto.nom = "";
+      copia.Nombre_Defecto_Punto(punto);
+      nombre = Nombre_WPL_Magellan(punto);
+    } while (nombre.IsEmpty() || enviados.count(nombre.c_str()) > 0);
+    enviados.insert(nombre.c_str());
+  }
+}
 
 int Numero_Sentencias_RTE_Magellan(const TRuta& ruta) {
   return static_cast<int>(Reparto_RTE_Magellan(ruta).primeros.size());

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "DatumsTest.hpp"
 #include "DialogosGuion.hpp"
 #include "IdiomaMotor.hpp"
+#include "MemoriaLimitada.hpp"
 #include "TestSupport.hpp"
 #include "base/DString.hpp"
 #include "base/Mensaje.hpp"
@@ -473,6 +475,47 @@ TEST_F(VisorAbrir, InSingleWaypointFileModeASecondFileReplacesTheFirstAfterTheSa
   config_global.Multiples_WaypointFiles = antes;
   EXPECT_EQ(doc.balizas.ficheros.Numero(), 1);
   EXPECT_NE(doc.BalizasUserN()->Numero(), n);
+}
+
+// A profile's GPX waypoint file too big for the memory left, read in a
+// child whose large blocks are refused (MemoriaLimitada.hpp; 200,000
+// waypoints, whose list outgrows them), in single waypoint file mode: the
+// read fails with its message and the list holds none of the file's
+// waypoints (those read before the list failed to grow stayed).
+TEST_F(VisorAbrir, AProfileWaypointFileTooBigForMemoryAddsNoWaypoint) {
+  {
+    // Line by line: the test runs again in the child, where no large block
+    // is to be had.
+    std::ofstream f(dir.file("grande.gpx"), std::ios::binary);
+    f << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"prueba\">\n";
+    for (int i = 0; i < 200000; i++) f << "<wpt lat=\"41.38" << i % 10 << "\" lon=\"2.17\"><name>W" << i << "</name></wpt>\n";
+    f << "</gpx>\n";
+  }
+  const TStringNomFitx grande = Interno("grande.gpx");
+  const std::string esperado = std::string("Undefined Exception reading ") + grande.c_str();
+  config_global.Multiples_WaypointFiles = false;
+  TPerfil perfil;
+  perfil.balizas.Inserta_En_VectorP(new TStringNomFitx(grande), -1);
+  kt_test::HijoMemoriaLimitada hijo;
+  EXPECT_EXIT(
+      {
+        kt_test::CajaMensajesGuion caja({RESP_OK});
+        kt_test::Limita_Memoria(size_t{4} << 20);  // room for the reader, not for the list
+        visor.Abrir_Perfil(perfil);
+        kt_test::Libera_Memoria();
+        const int quedan = doc.BalizasUserN()->Numero();
+        if (caja.preguntas.size() != 1 || caja.preguntas[0].texto != esperado) {
+          std::fprintf(stderr, "%zu messages, '%s'\n", caja.preguntas.size(),
+                       caja.preguntas.empty() ? "" : caja.preguntas[0].texto.c_str());
+          std::_Exit(2);
+        }
+        if (quedan != 0) {
+          std::fprintf(stderr, "%d waypoints left in the list\n", quedan);
+          std::_Exit(3);
+        }
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // A view that records what it is asked to remove and removes routes.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,6 +84,25 @@ class Magellan : public kt_test::ConDatums {
       return e.Texto.c_str();
     }
     return "";
+  }
+
+  // A receiver holding the sentences the host sent (without CR LF) on a
+  // port of its own: its route downloaded into `rutas`, every
+  // acknowledgement right.
+  void Baja_Lo_Enviado(const std::vector<std::string>& wpl, const std::vector<std::string>& rte,
+                       VectorP<TRuta>& rutas) {
+    kt_test::PuertosPty pty{1};
+    TPuertoCom p;
+    DString motivo;
+    TConfigPuerto registro(config_global);
+    ASSERT_TRUE(p.Abre(4800, 0, 4800, motivo, registro));
+    EmuladorMagellan receptor(pty[0].master);
+    for (const std::string& l : wpl) receptor.balizas.push_back(l + "\r\n");
+    for (const std::string& l : rte) receptor.rutas.push_back(l + "\r\n");
+    receptor.handshake = true;
+    receptor.Arranca();
+    ASSERT_EQ("", Error([&] { mag.Bajar_Ruta(sink, rutas, p, &cancela); }));
+    EXPECT_EQ(0, receptor.Acuses_Fallidos());
   }
 
   kt_test::PuertosPty ptys{1};
@@ -504,18 +524,8 @@ TEST_F(Magellan, ALongRouteGoesInNumberedSentencesAndComesBackWhole) {
   }
   for (const std::string& l : wpl) EXPECT_LE(l.size() + 2, 82u) << l;
 
-  kt_test::PuertosPty pty{1};
-  TPuertoCom p;
-  DString motivo;
-  TConfigPuerto registro(config_global);
-  ASSERT_TRUE(p.Abre(4800, 0, 4800, motivo, registro));
-  EmuladorMagellan receptor(pty[0].master);
-  for (const std::string& l : wpl) receptor.balizas.push_back(l + "\r\n");
-  for (const std::string& l : rte) receptor.rutas.push_back(l + "\r\n");
-  receptor.handshake = true;
-  receptor.Arranca();
   VectorP<TRuta> rutas(1, 1, true);
-  ASSERT_EQ("", Error([&] { mag.Bajar_Ruta(sink, rutas, p, &cancela); }));
+  ASSERT_NO_FATAL_FAILURE(Baja_Lo_Enviado(wpl, rte, rutas));
   ASSERT_EQ(1, rutas.Numero());
   EXPECT_EQ(4, rutas[0].numero_ruta);
   ASSERT_EQ(12, rutas[0].Numero_Balizas());
@@ -524,7 +534,84 @@ TEST_F(Magellan, ALongRouteGoesInNumberedSentencesAndComesBackWhole) {
     EXPECT_EQ(nombres[size_t(i)], rutas[0].Punto(i).nom.c_str());
     EXPECT_NEAR(ruta.Punto(i).pos.x, rutas[0].Punto(i).pos.x, 1e-5);
   }
-  EXPECT_EQ(0, receptor.Acuses_Fallidos());
+}
+
+// Route points without a name go out under the name the route gives a new
+// point ("r" and the next number of the program's counter that no point
+// carries, compared ignoring case: the second one is taken), in their
+// "PMGNWPL" and in the route's sentences, each within 82 characters; the
+// route keeps its names, and what the receiver got comes back with every
+// point under its sent name (an empty field was skipped: the route came
+// back short).
+TEST_F(Magellan, UnnamedRoutePointsGoOutUnderNamesOfTheirOwn) {
+  EmuladorMagellan emu(master());
+  emu.Arranca();
+  // The counter's last number, from a point named as a new route point.
+  TRuta sonda;
+  auto* s = new TBaliza;
+  sonda.Anyade(*s, -1, false);
+  sonda.Nombre_Defecto_Punto(*s);
+  const int ultimo = std::atoi(s->nom.c_str() + 1);
+  auto Defecto = [&](int n) {
+    char t[16];
+    std::snprintf(t, sizeof t, "R%03d", ultimo + n);
+    return std::string(t);
+  };
+  std::vector<std::string> nombres = {"", Defecto(2), "", "Cima"};
+  nombres.resize(24, "");
+  // Points 4 to 23 take the counter's numbers 4 to 23.
+  std::vector<std::string> esperados = {Defecto(1), Defecto(2), Defecto(3), "CIMA"};
+  for (int i = 4; i < 24; ++i) esperados.push_back(Defecto(i));
+  TRuta ruta;
+  ruta.numero_ruta = 3;
+  for (size_t i = 0; i < nombres.size(); ++i) {
+    auto* b = new TBaliza;
+    b->nom = nombres[i].c_str();
+    b->pos = TPuntoCoord(0.8 + double(i) * 0.01, 42.6, 2000.0f);
+    ruta.Anyade(*b, -1, false);
+  }
+  mag.Enviar_Ruta(sink, ruta, puerto, &cancela);
+  // The whole route has arrived with its last numbered sentence.
+  auto Ultima_Llegada = [&] {
+    const std::vector<std::string> r = emu.Recibidas("PMGNRTE");
+    TMensajeNMEA m;
+    TErrorPr e;
+    return !r.empty() && m.Lee_Mensaje_NMEA(r.back().c_str(), e) && std::strcmp(m.Campo(1), m.Campo(2)) == 0;
+  };
+  for (int i = 0; i < 500 && !Ultima_Llegada(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(Ultima_Llegada());
+  const std::vector<std::string> wpl = emu.Recibidas("PMGNWPL");
+  const std::vector<std::string> rte = emu.Recibidas("PMGNRTE");
+  ASSERT_EQ(nombres.size(), wpl.size());
+  std::vector<std::string> enviados, en_ruta;
+  for (const std::string& l : wpl) {
+    EXPECT_LE(l.size() + 2, 82u) << l;  // and CR LF
+    TMensajeNMEA m;
+    TErrorPr e;
+    ASSERT_TRUE(m.Lee_Mensaje_NMEA(l.c_str(), e)) << l;
+    enviados.push_back(m.Campo(7));
+  }
+  for (const std::string& l : rte) {
+    EXPECT_LE(l.size() + 2, 82u) << l;
+    TMensajeNMEA m;
+    TErrorPr e;
+    ASSERT_TRUE(m.Lee_Mensaje_NMEA(l.c_str(), e)) << l;
+    for (int i = 5; i < m.Numero_Campos(); ++i) en_ruta.push_back(m.Campo(i));
+  }
+  EXPECT_EQ(enviados, en_ruta);
+  EXPECT_EQ(esperados, enviados);
+  for (size_t i = 0; i < nombres.size(); ++i) EXPECT_EQ(nombres[i], ruta.Punto(int(i)).nom.c_str()) << "point " << i;
+
+  VectorP<TRuta> rutas(1, 1, true);
+  ASSERT_NO_FATAL_FAILURE(Baja_Lo_Enviado(wpl, rte, rutas));
+  ASSERT_EQ(1, rutas.Numero());
+  EXPECT_EQ(3, rutas[0].numero_ruta);
+  ASSERT_EQ(int(nombres.size()), rutas[0].Numero_Balizas());
+  for (size_t i = 0; i < nombres.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(enviados[i], rutas[0].Punto(int(i)).nom.c_str());
+    EXPECT_NEAR(ruta.Punto(int(i)).pos.x, rutas[0].Punto(int(i)).pos.x, 1e-5);
+  }
 }
 
 TEST_F(Magellan, CancellingAnUploadFailsAfterTheWaypointInFlight) {

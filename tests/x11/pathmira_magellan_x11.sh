@@ -3,14 +3,16 @@
 # receiver in NMEA mode, from the program under a real X server (Xvfb).
 # COM1 is one end of a socat pty pair; at the other a small receiver
 # answers the identity requests and keeps every byte the program sends.
-# A GPX route of 12 points with long names is opened through external
-# control, "Send routes" (command 1006) asks the route number, which the
+# A GPX route of 12 points with long names, two of them unnamed, is opened
+# through external control, "Send routes" (command 1006) asks the route number, which the
 # user types, and the transfer dialog connects and sends the route. What
 # reached the receiver: 12 waypoint sentences and numbered route
 # sentences 1 to their total, each of NMEA 0183's 82 characters at most,
 # naming every point, in order, by the name its waypoint sentence carried
 # (a receiver drops a longer sentence, and a route naming a point it does
-# not know). The MLR part is below.
+# not know); the unnamed points under the names a new route point gets
+# ("R001"; an empty field, which a download skips, left them out of the
+# route). The MLR part is below.
 # Usage: pathmira_magellan_x11.sh <pathmira> <control client> <tests/data>
 set -u
 AQUI=$(dirname "$0")
@@ -30,7 +32,9 @@ with open(sys.argv[1], "w") as f:
     f.write('<?xml version="1.0"?>\n<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">\n<rte><name>Pirineo</name>\n')
     for i in range(12):
         nombre = "%02d Refugi de la Restanca - Valle de Aran  Lleida" % (i + 1) if i % 4 == 0 else "Collado %02d" % (i + 1)
-        f.write('<rtept lat="%.4f" lon="%.4f"><name>%s</name></rtept>\n' % (42.6 + i * 0.002, 0.8 + i * 0.002, nombre))
+        # Point 6 without a name, point 10 with an empty one.
+        nombre = {5: None, 9: "<name></name>"}.get(i, "<name>%s</name>" % nombre)
+        f.write('<rtept lat="%.4f" lon="%.4f">%s</rtept>\n' % (42.6 + i * 0.002, 0.8 + i * 0.002, nombre or ""))
     f.write('</rte>\n</gpx>\n')
 PY
 # The receiver: answers the identity requests of both drivers
@@ -106,6 +110,10 @@ for i, r in enumerate(rte):
 assert nombres == wpl, (nombres, wpl)
 assert wpl[0] == "01 REFUGI DE LA RESTANCA - VALLE DE A", wpl[0]
 assert wpl[1] == "COLLADO 02", wpl[1]
+# The unnamed points: "R" and the numbers of the program's name counter.
+import re
+assert re.fullmatch(r"R\d{3,}", wpl[5]) and re.fullmatch(r"R\d{3,}", wpl[9]), wpl
+assert int(wpl[5][1:]) < int(wpl[9][1:]) and len(set(wpl)) == 12, wpl
 PY
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 

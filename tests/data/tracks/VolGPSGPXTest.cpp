@@ -292,6 +292,68 @@ TEST_F(VolGPSGPX, TimeOutOfRangeIsNotKept) {
   EXPECT_NE(std::string::npos, bytes.find("2024-06-01T10:00:05Z"));
 }
 
+// Track points of years before 1000 (year 1: the "no date" some programs
+// write) are saved with four digits of year, as xsd:dateTime wants (xmllint
+// checks each time text against it); they read back the same, and GPSBabel
+// 1.8 reads the same dates and times. "1-01-01" read back as 2001.
+TEST_F(VolGPSGPX, TimesBeforeTheYear1000KeepTheirYear) {
+  // The year set after the constructor, which reads 1 as 2001.
+  auto Fecha = [](int anyo, int mes, int dia, int hora, int minuto, int segundo) {
+    TTempsUTC t(2000, mes, dia, hora, minuto, segundo);
+    t.anyo = anyo;
+    return t;
+  };
+  const struct {
+    TTempsUTC tiempo;
+    const char* texto;     // in the file
+    const char* gpsbabel;  // its Date and Time columns
+  } casos[] = {
+      {Fecha(1, 1, 1, 0, 0, 0), "0001-01-01T00:00:00Z", "0001/01/01,00:00:00"},
+      {Fecha(999, 12, 31, 23, 59, 59), "0999-12-31T23:59:59Z", "0999/12/31,23:59:59"},
+      {Fecha(1000, 1, 1, 0, 0, 1), "1000-01-01T00:00:01Z", "1000/01/01,00:00:01"},
+      {Fecha(2007, 3, 5, 8, 9, 10), "2007-03-05T08:09:10Z", "2007/03/05,08:09:10"},
+  };
+  TVolGPS t(nullptr);
+  for (size_t i = 0; i < std::size(casos); ++i)
+    Punto(t, 2.0 + 0.001 * double(i), 41.5, 100, 0).tiempo = casos[i].tiempo;
+  t.nombre = Nombre("antiguo.gpx");
+  DString error;
+  ASSERT_TRUE(t.Guarda_GPX_Trk_Archivo(error)) << error.c_str();
+  const std::string texto = Lee("antiguo.gpx");
+  // Every time text of the file (the metadata's too) as xsd:dateTime.
+  Escribe("tiempo.xsd",
+          "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"t\"><xs:complexType>"
+          "<xs:sequence><xs:element name=\"v\" type=\"xs:dateTime\" maxOccurs=\"unbounded\"/></xs:sequence>"
+          "</xs:complexType></xs:element></xs:schema>");
+  std::string tiempos = "<t>";
+  for (size_t k = texto.find("<time>"); k != std::string::npos; k = texto.find("<time>", k + 1))
+    tiempos += "<v>" + texto.substr(k + 6, texto.find("</time>", k) - k - 6) + "</v>";
+  Escribe("tiempos.xml", tiempos + "</t>");
+  EXPECT_EQ(0, std::system(("xmllint --noout --schema '" + Ruta("tiempo.xsd") + "' '" + Ruta("tiempos.xml") + "'")
+                               .c_str()))
+      << tiempos;
+  TVolGPS r(nullptr);
+  ASSERT_TRUE(r.Lee_GPX_Trk_Archivo(Nombre("antiguo.gpx"), error, nullptr)) << error.c_str();
+  ASSERT_EQ(int(std::size(casos)), r.puntos.Numero());
+  for (size_t i = 0; i < std::size(casos); ++i) {
+    SCOPED_TRACE(casos[i].texto);
+    EXPECT_NE(std::string::npos, texto.find(std::string("<time>") + casos[i].texto + "</time>"));
+    EXPECT_EQ(casos[i].tiempo, r.puntos[int(i)].tiempo);
+  }
+  if (std::system("gpsbabel -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "gpsbabel is not installed";
+  const std::string orden =
+      "gpsbabel -t -i gpx -f '" + Ruta("antiguo.gpx") + "' -o unicsv -F '" + Ruta("antiguo.csv") + "'";
+  ASSERT_EQ(0, std::system(orden.c_str())) << orden;
+  std::istringstream filas(Lee("antiguo.csv"));
+  std::string fila;
+  std::getline(filas, fila);  // No,Latitude,Longitude,Altitude,Date,Time
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    ASSERT_TRUE(std::getline(filas, fila));
+    EXPECT_NE(std::string::npos, fila.find(c.gpsbabel)) << fila;
+  }
+}
+
 // A position off the globe is refused, as the TRK, PLT and IGC readers
 // refuse it (saved as TRK it would read back as an aberrant point).
 TEST_F(VolGPSGPX, PositionsOffTheGlobeAreRefused) {

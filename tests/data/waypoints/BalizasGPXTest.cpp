@@ -52,7 +52,7 @@ TEST_F(BalizasGPX, DateTimeTextWrittenAndRead) {
   TTemps fecha(2007, 3, 5, 8, 9, 10);
   fecha.segundos = 10.7f;
   EXPECT_STREQ("2007-03-05T08:09:10Z", Texto_Fecha_GPX(t, fecha).c_str());
-  EXPECT_STREQ("998-12-31T23:59:59Z", Texto_Fecha_GPX(t, TTemps(998, 12, 31, 23, 59, 59)).c_str());
+  EXPECT_STREQ("0998-12-31T23:59:59Z", Texto_Fecha_GPX(t, TTemps(998, 12, 31, 23, 59, 59)).c_str());
   struct Caso {
     const char* legend;
     const char* texto;

@@ -4,12 +4,14 @@
 // waypoints it sends to a receiver (NMEA over a pseudo-terminal). The flag
 // passes between the two threads whole (ThreadSanitizer checks it), and
 // the operation ends with the cancelled message before the last waypoint.
+// The port and rate scan sees the same flag inside a port's read.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "DatumsTest.hpp"
 #include "ProtocolosPrueba.hpp"
@@ -80,6 +82,49 @@ TEST_F(ConcurrenciaCancelaComm, TheDialogsCancelStopsTheWaypointsBeingSent) {
   EXPECT_EQ(uintptr_t(0), fin->w);
   EXPECT_EQ(std::string(Idioma_Comm[8]), fin->texto);
   EXPECT_LT(sink.Cuenta(WM_GPS_PROGRESO), kBalizas);
+}
+
+// A receiver that says nothing on COM1: the scan's second pass reads it 4 s
+// at each rate. Cancelled (the dialog's Cancel, or its end when the program
+// ends) once that pass comes to COM1, the scan ends within 2 s as one that
+// found nothing, without trying the port's next rate; before, it read on
+// for 12 s or more.
+TEST_F(ConcurrenciaCancelaComm, TheDialogsCancelEndsThePortScanInsideARead) {
+  kt_test::PuertosPty ptys(1);
+  kt_test::SinkDialogo sink;
+  std::mutex m;
+  std::condition_variable cv;
+  int a_4800 = 0, a_9600 = 0;  // statuses of COM1 at those rates
+  sink.al_recibir = [&](const kt_test::SinkDialogo::Mensaje& msg) {
+    if (msg.numero != WM_GPS_ESTADO) return;
+    std::lock_guard<std::mutex> g(m);
+    a_4800 += msg.texto.find("COM1  4800") != std::string::npos;
+    a_9600 += msg.texto.find("COM1  9600") != std::string::npos;
+    cv.notify_all();
+  };
+  TDeteccionGPS d;
+  d.encontrado = true;
+  TThreadComm t(sink, COMM_AUTODETECTA, &d, 0);
+  ASSERT_TRUE(t.Start());
+  {
+    std::unique_lock<std::mutex> g(m);
+    ASSERT_TRUE(cv.wait_for(g, 30s, [&] { return a_4800 == 2; })) << "the second pass did not come to COM1";
+  }
+  const auto cancelado = std::chrono::steady_clock::now();
+  t.Monitor().Pon_Stop(true);
+  const auto limite = cancelado + 60s;
+  while (t.Estado() != 0 && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(10ms);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - cancelado).count();
+  ASSERT_EQ(0, t.Estado()) << "the scan did not end";
+  EXPECT_LT(ms, 2000) << "the scan ended " << ms << " ms after the cancel";
+
+  EXPECT_FALSE(d.encontrado);
+  EXPECT_STREQ(Idioma_Comm[62], d.mensaje.c_str());
+  ASSERT_EQ(1, sink.Cuenta(WM_GPS_FIN_OPERACION));
+  EXPECT_EQ(uintptr_t(1), sink.Primero(WM_GPS_FIN_OPERACION)->w);
+  std::lock_guard<std::mutex> g(m);
+  EXPECT_EQ(1, a_9600) << "the cancelled pass went on to the next rate";
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // waypoints it sends to a receiver (NMEA over a pseudo-terminal). The flag
 // passes between the two threads whole (ThreadSanitizer checks it), and
 // the operation ends with the cancelled message before the last waypoint.
-// The port and rate scan sees the same flag inside a port's read.
+// The port and rate scan, and the Auto-Detect protocol's search, see the
+// same flag inside a port's read.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -125,6 +126,60 @@ TEST_F(ConcurrenciaCancelaComm, TheDialogsCancelEndsThePortScanInsideARead) {
   EXPECT_EQ(uintptr_t(1), sink.Primero(WM_GPS_FIN_OPERACION)->w);
   std::lock_guard<std::mutex> g(m);
   EXPECT_EQ(1, a_9600) << "the cancelled pass went on to the next rate";
+}
+
+// The communications page's test with the Auto-Detect protocol on a
+// receiver that says nothing: a candidate asked for its identity reads the
+// port for seconds. Cancelled as the search comes to a candidate (the
+// first it asks, the one remembered), the test ends as cancelled within
+// 0.9 s, the MLR's and Magellan's own fixed pauses (0.3 and 0.5 s) included,
+// without waiting for the candidate's reads (up to 2.5 s before).
+TEST_F(ConcurrenciaCancelaComm, TheDialogsCancelEndsTheAutoDetectSearchInsideARead) {
+  const struct {
+    const char* candidato;  // "Searching %s..."
+    int recordado;          // its index in the candidates of the test
+  } casos[] = {{"Garmin", 0}, {"MLR", 1}, {"Magellan", 2}, {"Brauniger IQ-Compeo", 3}, {"Digifly", 4}};
+  const int recordado = config_global.Last_Autodetect_Protocol;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.candidato);
+    kt_test::PuertosPty ptys(1);
+    while (config_global.Puertos.Numero() > 0) config_global.Puertos.Elimina(0);
+    auto* registro = new TConfigPuerto(config_global);
+    registro->puerto = 0;
+    registro->protocolo = PROTOCOLO_AUTO;
+    registro->nombre_protocolo = "";
+    registro->baudios = 4800;
+    config_global.Puertos.Anyade(registro, 0);
+    config_global.Last_Autodetect_Protocol = c.recordado;
+    const std::string buscando = std::string("Searching ") + c.candidato + "...";
+    kt_test::SinkDialogo sink;
+    std::mutex m;
+    std::condition_variable cv;
+    bool preguntado = false;
+    sink.al_recibir = [&](const kt_test::SinkDialogo::Mensaje& msg) {
+      if (msg.numero != WM_GPS_ESTADO || msg.texto != buscando) return;
+      std::lock_guard<std::mutex> g(m);
+      preguntado = true;
+      cv.notify_all();
+    };
+    TThreadComm t(sink, COMM_TEST_MOVINGMAP, nullptr, 0);
+    ASSERT_TRUE(t.Start());
+    {
+      std::unique_lock<std::mutex> g(m);
+      ASSERT_TRUE(cv.wait_for(g, 30s, [&] { return preguntado; })) << "no \"" << buscando << "\"";
+    }
+    const auto cancelado = std::chrono::steady_clock::now();
+    t.Monitor().Pon_Stop(true);
+    const auto limite = cancelado + 30s;
+    while (t.Estado() != 0 && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(10ms);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - cancelado).count();
+    ASSERT_EQ(0, t.Estado()) << "the test did not end";
+    EXPECT_LT(ms, 900) << "the test ended " << ms << " ms after the cancel";
+    ASSERT_EQ(1, sink.Cuenta(WM_GPS_ERROR_CONEXION));
+    EXPECT_EQ(std::string(Idioma_Comm[8]), sink.Primero(WM_GPS_ERROR_CONEXION)->texto);
+  }
+  config_global.Last_Autodetect_Protocol = recordado;
 }
 
 }  // namespace

@@ -34,6 +34,18 @@ using namespace std::chrono_literals;
 
 class ConcurrenciaCancelaComm : public kt_test::ConProtocolos<kt_test::ConDatums> {};
 
+// Cancels the operation as the dialog does, from this thread: the
+// milliseconds until its thread has ended, -1 when it has not within 60 s.
+long long Cancela_Y_Espera(TThreadComm& t) {
+  const auto cancelado = std::chrono::steady_clock::now();
+  t.Monitor().Pon_Stop(true);
+  while (t.Estado() != 0) {
+    if (std::chrono::steady_clock::now() - cancelado > 60s) return -1;
+    std::this_thread::sleep_for(10ms);
+  }
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - cancelado).count();
+}
+
 TEST_F(ConcurrenciaCancelaComm, TheDialogsCancelStopsTheWaypointsBeingSent) {
   kt_test::PuertosPty ptys(1);
   // The receiver: fixes, for the connection to find NMEA.
@@ -111,13 +123,8 @@ TEST_F(ConcurrenciaCancelaComm, TheDialogsCancelEndsThePortScanInsideARead) {
     std::unique_lock<std::mutex> g(m);
     ASSERT_TRUE(cv.wait_for(g, 30s, [&] { return a_4800 == 2; })) << "the second pass did not come to COM1";
   }
-  const auto cancelado = std::chrono::steady_clock::now();
-  t.Monitor().Pon_Stop(true);
-  const auto limite = cancelado + 60s;
-  while (t.Estado() != 0 && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(10ms);
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - cancelado).count();
-  ASSERT_EQ(0, t.Estado()) << "the scan did not end";
+  const long long ms = Cancela_Y_Espera(t);
+  ASSERT_GE(ms, 0) << "the scan did not end";
   EXPECT_LT(ms, 2000) << "the scan ended " << ms << " ms after the cancel";
 
   EXPECT_FALSE(d.encontrado);
@@ -168,13 +175,8 @@ TEST_F(ConcurrenciaCancelaComm, TheDialogsCancelEndsTheAutoDetectSearchInsideARe
       std::unique_lock<std::mutex> g(m);
       ASSERT_TRUE(cv.wait_for(g, 30s, [&] { return preguntado; })) << "no \"" << buscando << "\"";
     }
-    const auto cancelado = std::chrono::steady_clock::now();
-    t.Monitor().Pon_Stop(true);
-    const auto limite = cancelado + 30s;
-    while (t.Estado() != 0 && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(10ms);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - cancelado).count();
-    ASSERT_EQ(0, t.Estado()) << "the test did not end";
+    const long long ms = Cancela_Y_Espera(t);
+    ASSERT_GE(ms, 0) << "the test did not end";
     EXPECT_LT(ms, 900) << "the test ended " << ms << " ms after the cancel";
     ASSERT_EQ(1, sink.Cuenta(WM_GPS_ERROR_CONEXION));
     EXPECT_EQ(std::string(Idioma_Comm[8]), sink.Primero(WM_GPS_ERROR_CONEXION)->texto);

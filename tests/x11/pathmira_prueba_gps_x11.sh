@@ -129,14 +129,6 @@ done
 # The logout: the end of the process within 2 s of the signal.
 INICIO_MS=$(date +%s%3N)
 kill -TERM "$P"
-until _terminado; do
-  [ "$(date +%s)" -lt "$LIMITE" ] || falla "no end of the program"
-  sleep 0.01
-done
-FIN_MS=$(( $(date +%s%3N) - INICIO_MS ))
-wait "$P"
-R=$?
-[ "$R" -eq 0 ] || falla "exit status $R"
+termina_en 2000 0
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
-[ "$FIN_MS" -le 2000 ] || falla "the end took $FIN_MS ms after the logout (at most 2000)"
 echo "ok (the end $FIN_MS ms after the logout)"

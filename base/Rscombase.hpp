@@ -11,6 +11,7 @@
 // transfer thread of its port); nothing is locked.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "base/DString.hpp"
@@ -82,6 +83,11 @@ class KT_API TRscombase {
   // Set from another thread: waits of the channel (receives, its pauses)
   // end at once, so that its reader sees its stop request promptly.
   void Interrumpe(bool si) { puerto_->Interrupt(si); }
+  // The cancel flag of the channel's user, which another thread sets: while
+  // it is given (null: none), a set flag interrupts the channel as above,
+  // seen within a fraction of a second. The flag outlives the watch.
+  void Vigila_Cancelacion(const std::atomic<bool>* cancela) { puerto_->Watch(cancela); }
+  // Interrupted, or the watched cancel flag set.
   bool Interrumpido() const;
   // A fixed pause of the drivers (ms [ms] times the pauses' scale, as
   // kt_platform::Pausa) that ends at once when the channel is interrupted;

@@ -22,6 +22,23 @@ constexpr int kMaxExcepciones = 7;
 
 void Anyade(VectorP<TProtocolo>& lista, TProtocolo* p) { lista.Inserta_En_VectorP(p, -1); }
 
+// While the search runs, the port watches its cancel flag: a cancel ends
+// the candidate's read or pause it comes in (within a fraction of a
+// second), and the search then ends as cancelled, instead of after the
+// candidate's remaining reads.
+class VigilaCancelacion {
+ public:
+  VigilaCancelacion(TPuertoCom& puerto, std::atomic<bool>* cancela) : puerto_(puerto) {
+    puerto_.Vigila_Cancelacion(cancela);
+  }
+  ~VigilaCancelacion() { puerto_.Vigila_Cancelacion(nullptr); }
+  VigilaCancelacion(const VigilaCancelacion&) = delete;
+  VigilaCancelacion& operator=(const VigilaCancelacion&) = delete;
+
+ private:
+  TPuertoCom& puerto_;
+};
+
 }  // namespace
 
 TProtocoloGlobal::TProtocoloGlobal() : TProtocolo("Auto-Detect", "Auto"), corto_elegido_("Auto") {}
@@ -64,6 +81,7 @@ bool TProtocoloGlobal::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& i
   bool primero = true;
   bool sigue = true;
   int excepciones = 0;
+  VigilaCancelacion vigila(puerto, cancela);
   do {
     int baudios = Baudios_Defecto(puerto, 0, puerto.Config);
     if (baudios == -1) baudios = 4800;

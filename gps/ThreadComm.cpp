@@ -257,6 +257,10 @@ void TThreadComm::Tiempo_Real(TProtocolo& protocolo) {
   if (!fix && Esta_Cancelado(Cancela())) Lanza_ErrorPr(ERROR_PR_FINAL, Idioma_Comm[kLineaCancelado], "");
 }
 
+// The ports' reads (4 s a rate in the second pass) watch the cancel flag:
+// a cancel ends the read it comes in, and the scan with it, within a
+// fraction of a second, so that the dialog (and the program's end, which
+// waits for the thread) is not held for the port's remaining rates.
 void TThreadComm::Autodetecta(TDeteccionGPS& d) {
   static const int kBaudios[] = {4800, 9600, 19200};
   static const int kEspera[] = {500, 4000};
@@ -270,6 +274,7 @@ void TThreadComm::Autodetecta(TDeteccionGPS& d) {
       };
       muestra(4800);
       TPuertoCom com;
+      com.Vigila_Cancelacion(Cancela());
       try {
         TConfigPuerto registro(config_global);
         TErrorPr error;
@@ -287,7 +292,7 @@ void TThreadComm::Autodetecta(TDeteccionGPS& d) {
               return;
             }
           }
-          if (b == 2) break;
+          if (b == 2 || Esta_Cancelado(Cancela())) break;
           muestra(kBaudios[b + 1]);
           if (!com.Reabre_Puerto(kBaudios[b + 1], false)) break;
         }

@@ -74,11 +74,11 @@ void TSerialPort::Interrupt(bool on) {
 }
 
 bool TSerialPort::Pause(int ms) {
-  if (interrupted_) return false;
+  if (Interrupted()) return false;
   if (ms <= 0) return true;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
-    if (interrupted_) return false;
+    if (Interrupted()) return false;
     const int left = Remaining(deadline);
     if (left <= 0) return true;
     if (wake_fd_ < 0) {
@@ -86,7 +86,7 @@ bool TSerialPort::Pause(int ms) {
       continue;
     }
     pollfd p{wake_fd_, POLLIN, 0};
-    if (::poll(&p, 1, left) > 0 && (p.revents & POLLIN)) return false;
+    if (::poll(&p, 1, watched_ ? std::min(left, kWatchSliceMs) : left) > 0 && (p.revents & POLLIN)) return false;
   }
 }
 
@@ -168,13 +168,15 @@ bool TSerialPort::SetTimeouts(const SerialTimeouts& t) {
 
 // poll() for events; 1 ready, 0 time-out, -1 error (error_ set).
 // An interruption ends the wait at once, as a time-out would: the wake-up
-// descriptor is polled with the device.
+// descriptor is polled with the device. A watched flag is polled between
+// slices of the wait, which keeps its deadline.
 int TSerialPort::WaitFor(short events, int timeout_ms) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms > 0 ? timeout_ms : 0);
   for (;;) {
-    if (interrupted_) return 0;
+    if (Interrupted()) return 0;
     int wait = timeout_ms < 0 ? -1 : Remaining(deadline);
     if (wake_fd_ < 0) wait = wait < 0 ? kInterruptSliceMs : std::min(wait, kInterruptSliceMs);
+    if (watched_) wait = wait < 0 ? kWatchSliceMs : std::min(wait, kWatchSliceMs);
     pollfd p[2] = {{fd_, events, 0}, {wake_fd_, POLLIN, 0}};
     int r = ::poll(p, wake_fd_ >= 0 ? 2 : 1, wait);
     if (r < 0 && errno == EINTR) continue;

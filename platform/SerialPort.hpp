@@ -76,7 +76,16 @@ class KT_API TSerialPort {
   // promptly: a wait in progress wakes at once (the interruption is a
   // descriptor polled with the device's). Kept across Close and Open.
   void Interrupt(bool on);
-  bool Interrupted() const { return interrupted_.load(); }
+  // Whether interrupted, or the watched flag (below) is set.
+  bool Interrupted() const { return interrupted_.load() || (watched_ && watched_->load()); }
+  // A flag of the port's user (its cancel request), set by another thread,
+  // that the port watches while it is given (null: none): once it is set,
+  // the port acts as interrupted. A wait sees it within kWatchSliceMs, as
+  // it polls the flag in slices of that length; with the flag clear, reads,
+  // writes and pauses keep their times. The flag must outlive the watch.
+  // Kept across Close and Open.
+  static constexpr int kWatchSliceMs = 50;
+  void Watch(const std::atomic<bool>* flag) { watched_ = flag; }
   // Waits ms [ms] unless interrupted, open or not: true when the whole time
   // passed, false when interrupted (at once, or as soon as it is set).
   bool Pause(int ms);
@@ -93,6 +102,7 @@ class KT_API TSerialPort {
   int wake_fd_ = -1;  // an eventfd, readable while interrupted
   int error_ = 0;
   std::atomic<bool> interrupted_{false};
+  const std::atomic<bool>* watched_ = nullptr;
   SerialTimeouts timeouts_;
 };
 

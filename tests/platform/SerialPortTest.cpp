@@ -1,5 +1,6 @@
 #include "platform/SerialPort.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -149,6 +150,70 @@ TEST(SerialPort, AnInterruptionEndsAPause) {
     EXPECT_TRUE(port.Pause(50));
     EXPECT_GE(ElapsedMs(t0), 45);
   }
+}
+
+// A flag the port watches (its user's cancel request) acts as an
+// interruption once another thread sets it: a read without a time-out or
+// with a long one, and a long pause, end soon after; while it is clear,
+// the port keeps its times and its bytes.
+TEST(SerialPort, AWatchedFlagEndsAWaitOnceSet) {
+  Pty pty;
+  TSerialPort port;
+  ASSERT_TRUE(port.Open(pty.path));
+  ASSERT_TRUE(port.SetLine(4800));
+  std::atomic<bool> cancela{false};
+  port.Watch(&cancela);
+  SerialTimeouts t;
+  t.read_interval = 40;
+  t.read_total_constant = 200;
+  ASSERT_TRUE(port.SetTimeouts(t));
+  char buf[16];
+  int got = -1;
+  auto t0 = Clock::now();
+  EXPECT_TRUE(port.Read(buf, 16, got));
+  EXPECT_EQ(0, got);
+  EXPECT_GE(ElapsedMs(t0), 190);
+  ASSERT_EQ(3, write(pty.master, "abc", 3));
+  EXPECT_TRUE(port.Read(buf, 16, got));
+  EXPECT_EQ("abc", std::string(buf, size_t(got)));
+  t0 = Clock::now();
+  EXPECT_TRUE(port.Pause(100));
+  EXPECT_GE(ElapsedMs(t0), 95);
+
+  const struct {
+    const char* legend;
+    int total;  // [ms] of the read, 0: wait without limit; -1: a pause
+  } casos[] = {{"read, no time-out", 0}, {"read, 30 s", 30000}, {"pause, 30 s", -1}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    cancela = false;
+    t.read_total_constant = uint32_t(c.total > 0 ? c.total : 0);
+    ASSERT_TRUE(port.SetTimeouts(t));
+    t0 = Clock::now();
+    std::thread parada([&cancela] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      cancela = true;
+    });
+    if (c.total < 0) {
+      EXPECT_FALSE(port.Pause(30000));
+    } else {
+      EXPECT_TRUE(port.Read(buf, 16, got));
+      EXPECT_EQ(0, got);
+    }
+    parada.join();
+    EXPECT_GE(ElapsedMs(t0), 90);
+    EXPECT_LT(ElapsedMs(t0), 1000);
+    EXPECT_TRUE(port.Interrupted());
+    t0 = Clock::now();
+    EXPECT_FALSE(port.Pause(30000));  // still set: at once
+    EXPECT_LT(ElapsedMs(t0), 100);
+  }
+  // No longer watched: the port waits its time again.
+  port.Watch(nullptr);
+  EXPECT_FALSE(port.Interrupted());
+  t0 = Clock::now();
+  EXPECT_TRUE(port.Pause(50));
+  EXPECT_GE(ElapsedMs(t0), 45);
 }
 
 TEST(SerialPort, ModemLinesOnAPseudoTerminalAreNotAnError) {

@@ -429,6 +429,11 @@ sale_en() {
   INICIO_MS=$(date +%s%3N)
   # The window may be gone before the key's release is sent.
   xdotool key --window "$W" Down Return 2>/dev/null
+  termina_en "$@"
+}
+# The end of the program with status $2 within $1 milliseconds of
+# INICIO_MS (FIN_MS: the time it took).
+termina_en() {
   until _terminado; do
     [ "$(date +%s)" -lt "$LIMITE" ] || falla "no end of the program"
     sleep 0.01

@@ -12,9 +12,11 @@
 #    the MLR one remembered), the test's status says, whole and wrapped
 #    inside the dialog, that the test does not try NMEA and how NMEA is
 #    found (its reviewed picture);
-#  - a logout (SIGTERM) while that test still searches ends the program
-#    with status 0, and no sanitizer reports the port thread posting to
-#    the dialog freed under it.
+#  - with the receiver silent, the test again: a logout (SIGTERM) while it
+#    still searches, as it asks Digifly (some 6 s into the test, after
+#    MLR twice, Magellan and Brauniger), ends the program within 2 s with
+#    status 0, and no sanitizer reports the port thread posting to the
+#    dialog freed under it.
 # Usage: pathmira_prueba_gps_x11.sh <pathmira> <tests/data>
 set -u
 PROGRAMA=$1
@@ -100,10 +102,33 @@ xdotool mousemove --window "$W" 195 54 click --repeat 20 --delay 60 1
 espera_colores list_top_2.png "the protocol list at its top" $PROTOCOLOS $ARRIBA
 toca 60 55
 espera "Auto-Detect chosen" _protocolo_es "Auto-Detect"
+espera_colores auto.png "the list closed" $OPCIONES
 toca 160 217
 espera "the advice in the status (see $WORK/advice.png)" _consejo
 compara x11_test_auto.png
+
+# The receiver silent, Cancel (the dialog says the search was cancelled:
+# its Ok), and the test again: the search asks its candidates in turn,
+# each for seconds on a silent port. The status that names Digifly is
+# watched for at short intervals, so that the logout comes early in that
+# candidate's read (1 to 2.5 s).
+kill "$F"
+toca 172 245
+compara x11_upload_cancelled.png
+toca 48 65
+espera_foto closed_auto.png "$WORK/auto.png" 768
+toca 160 217
+_digifly() {
+  captura digifly.png && convert "$WORK/digifly.png" -crop 190x16+25+148 +repage "$WORK/digifly_line.png" &&
+    como digifly_line.png "$DORADAS/x11_test_auto_digifly.png" 20
+}
+until _digifly 2>/dev/null; do
+  [ "$(date +%s)" -lt "$LIMITE" ] || falla "no status naming Digifly (see $WORK/digifly.png)"
+  sleep 0.05
+done
+# The logout: the end of the process within 2 s of the signal.
+INICIO_MS=$(date +%s%3N)
 kill -TERM "$P"
-espera_fin 0 0
+termina_en 2000 0
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
-echo "ok"
+echo "ok (the end $FIN_MS ms after the logout)"

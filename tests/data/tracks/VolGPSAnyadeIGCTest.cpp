@@ -77,8 +77,8 @@ TEST_F(VolGPSAnyadeIGC, FilesMadeElsewhereGiveEveryFixBackOrAreLeftAsTheyWere) {
       {"a zero pressure column marked as none", h + kFijo0 + "0000000000\r\nLXQK     NOALT:P\r\n", true, kNinguna,
        kNinguna, 0},
   };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.legend);
+  // Each case on its own: a failed assertion ends its case alone.
+  auto comprueba = [&](const Caso& c) {
     Escribe("ajeno.IGC", c.bytes);
     DString error;
     TVolGPS antes(nullptr);
@@ -97,7 +97,7 @@ TEST_F(VolGPSAnyadeIGC, FilesMadeElsewhereGiveEveryFixBackOrAreLeftAsTheyWere) {
       EXPECT_STREQ(esperado, error.c_str());
       EXPECT_EQ(c.bytes, Lee("ajeno.IGC"));
       EXPECT_EQ(2, t.Numero_Puntos());
-      continue;
+      return;
     }
     ASSERT_TRUE(ok) << error.c_str();
     TVolGPS despues(nullptr);
@@ -119,6 +119,10 @@ TEST_F(VolGPSAnyadeIGC, FilesMadeElsewhereGiveEveryFixBackOrAreLeftAsTheyWere) {
       EXPECT_FLOAT_EQ(800.0f + i, p.altura_baro);
       EXPECT_FLOAT_EQ(900.0f + i, p.altura_gps);
     }
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    comprueba(c);
   }
 }
 

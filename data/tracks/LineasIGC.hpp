@@ -48,12 +48,12 @@ void Aplica_Marca(TPuntVol& p, unsigned campos);
 
 // What the reader makes of an IGC text, as the append needs it.
 struct TLecturaTexto {
-  bool legible = true;  // false: a B record comes before any date record, and the reader refuses the file
-  bool cortada = false;  // the reader stops at two empty lines in a row before a line that is not empty
-  size_t fin = 0;       // [bytes] after the last line that is not empty, with its line end
+  bool legible = true;         // false: a B record comes before any date record, and the reader refuses the file
+  bool cortada = false;        // the reader stops at two empty lines in a row before a line that is not empty
+  size_t fin = 0;              // [bytes] after the last line that is not empty, with its line end
   bool fin_con_salto = false;  // that line has a line end (the text may end without one)
-  TTempsUTC fecha;      // the date and time the next B record is read with; not valid: none usable
-  unsigned alturas = 0;  // the altitude fields (TPuntVol::ALTURA_IGC_*) some fix read gives
+  TTempsUTC fecha;             // the date and time the next B record is read with; not valid: none usable
+  unsigned alturas = 0;        // the altitude fields (TPuntVol::ALTURA_IGC_*) some fix read gives
 };
 
 // Called for each fix the reader takes, once the marks after it are read:

@@ -45,7 +45,8 @@ const char kErrorNombre[] = "Error name in GravateAppendReduciendo";
 const char kErrorRenombrar[] = "Error renaming the tmp file to igc";
 const char kErrorFirmaAjena[] = "The IGC file carries a G record of another program; no points are appended to ";
 const char kFirmaNoValida[] = "The signature of the IGC file does not match its body; points appended unsigned: ";
-const char kLecturaCortada[] = "The IGC file is not read to its end (two empty lines in a row); no points are appended to ";
+const char kLecturaCortada[] =
+    "The IGC file is not read to its end (two empty lines in a row); no points are appended to ";
 const char kSinFecha[] = "The IGC file has fixes before any date record; no points are appended to ";
 const int kTrozo = 60000;
 

@@ -20,9 +20,6 @@ constexpr char kClaveFechaIGC[] = "LXQK     DATE:";
 // one): where other fixes of the file give that field, our reader would
 // take the 0 for an altitude.
 constexpr char kClaveSinAlturaIGC[] = "LXQK     NOALT:";
-// The own header L record that registers a point field an I record names
-// (">NN", the NNth such record).
-constexpr char kClaveCampoIGC[] = "LXQK FIELD";
 
 // Language line 50 ("cannot be opened", reading) or 51 ("cannot be
 // created") of the engine's section, formatted with the file name.

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "base/FicheroQORdatos.hpp"
-#include "data/elements/Campos.hpp"
 #include "data/tracks/FicherosTrackInternal.hpp"
 #include "data/tracks/PuntVol.hpp"
 
@@ -94,13 +93,11 @@ void Lee_Texto(const char* datos, size_t n, TLecturaTexto& r, const TFijoLeido& 
   r = TLecturaTexto();
   // The memory file only reads its block.
   TFicheroQORdatos f(FQ_READ | FQ_TEXT, const_cast<char*>(datos), static_cast<int>(n));
-  // The extensions the B records are read with (an extension may hold an
-  // altitude field).
-  TLayoutIGC layout(10, 10);
-  TCampos registrados;
+  // The fixes are read without the I record's extensions: no extension
+  // holds an altitude field or changes whether a record is taken.
+  const TLayoutIGC sin_extensiones(1, 1);
   TTempsUTC fecha;
   bool con_fecha = false;
-  bool alguno = false;  // a fix was read: L records are the fixes' from then on
   // The fix the marks after it belong to, from its B record to the next
   // one; none after a B record the reader refuses.
   bool hay_fijo = false;
@@ -143,16 +140,11 @@ void Lee_Texto(const char* datos, size_t n, TLecturaTexto& r, const TFijoLeido& 
       }
       cierra_fijo();
       TPuntVol p;
-      if (p.Lee_Registro_B_IGC(linea, fecha, layout)) {
+      if (p.Lee_Registro_B_IGC(linea, fecha, sin_extensiones)) {
         fijo_leido = p;
         tras_fijo = siguiente;
-        hay_fijo = alguno = true;
+        hay_fijo = true;
       }
-    } else if (linea[0] == 'I') {
-      Lee_Registro_I_IGC(layout, linea, &registrados);
-    } else if (!alguno &&
-               linea.strncmp(ficheros_track::kClaveCampoIGC, sizeof ficheros_track::kClaveCampoIGC - 1) == 0) {
-      TPuntVol::Anyade_Campo_IGC(linea, registrados);
     } else if (hay_fijo && Es_Marca_Sin_Altura(linea)) {
       Aplica_Marca(fijo_leido, Campos_Marca(linea));
     }

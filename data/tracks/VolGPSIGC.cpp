@@ -73,8 +73,7 @@ const TClaveL kClavesCabecera[] = {
     {"LKARTOVELUSERID", 15, L_USUARIO},   {"LXQK     USERID", 15, L_USUARIO},
     {"LKARTOVELCOLOR", 14, L_COLOR},      {"LXQK     COLOR", 14, L_COLOR},
     {"LKARTOVELWIDTH", 14, L_ANCHO},      {"LXQK     WIDTH", 14, L_ANCHO},
-    {"LXQK     WIDT_M", 15, L_ANCHO_M},
-    {ficheros_track::kClaveCampoIGC, sizeof ficheros_track::kClaveCampoIGC - 1, L_CAMPO},
+    {"LXQK     WIDT_M", 15, L_ANCHO_M},   {"LXQK FIELD", 10, L_CAMPO},
     {"LXQK POINTSCOUNT", 16, L_CUENTA},   {"LXQK COORDBOX", 13, L_EXTENSION},
 };
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/MD5.hpp"
+#include "base/Temps.hpp"
 #include "platform/SelloFichero.hpp"
 
 struct TEstadoAnyadido {
@@ -25,7 +26,8 @@ struct TEstadoAnyadido {
   bool firmar = false;   // the G line is the program's own and valid
   std::string linea_g;   // that line as written (empty without one)
   TContextoMD5 md5{};    // the signature's digest over the body, unsalted
-  unsigned alturas = 0;  // the altitude fields (TPuntVol::ALTURA_IGC_*) some B record fills
+  unsigned alturas = 0;  // the altitude fields (TPuntVol::ALTURA_IGC_*) some fix the reader takes gives
+  TTempsUTC fecha;       // the date and time the reader reads the next B record with (the last fix's)
 
   // Text tracks: the datum and system of the file's last "G" and "U".
   std::string datum;

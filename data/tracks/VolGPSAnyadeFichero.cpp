@@ -5,8 +5,13 @@
 // after the lock is left, so the fix-reading thread never waits for a disk.
 // An append writes the new points only: what the last append left in the
 // file is remembered (EstadoAnyadido.hpp), and only a file not known so (the first append after a whole save, a file changed outside) is
-// read whole once. An IGC file loses its own G line, takes the records and
-// a G line made again over the digest kept of its body. A failed write
+// read whole once, when there are records to write. An IGC file loses its
+// own G line, takes the records and a G line made again over the digest
+// kept of its body. What an IGC file gives is taken as its reader takes it
+// (LineasIGC.hpp): its trailing empty lines, after two of which the reader
+// stops, are dropped; a file the reader refuses or does not read to its
+// end is not appended to; the new records are dated from the date the
+// reader has at the file's end, a date record first where it has none. A failed write
 // leaves the file as it was before the call (cut back, its old G line
 // written again; the first IGC append goes through a temporary file), and
 // nothing is dropped, so the next call writes the same points once. A
@@ -28,6 +33,7 @@
 #include "data/tracks/EstadoAnyadido.hpp"
 #include "data/tracks/FicherosTrackInternal.hpp"
 #include "data/tracks/FirmaTrack.hpp"
+#include "data/tracks/LineasIGC.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "services/Config.hpp"
 #include "geodesy/ListaDatums.hpp"
@@ -39,6 +45,9 @@ const char kErrorNombre[] = "Error name in GravateAppendReduciendo";
 const char kErrorRenombrar[] = "Error renaming the tmp file to igc";
 const char kErrorFirmaAjena[] = "The IGC file carries a G record of another program; no points are appended to ";
 const char kFirmaNoValida[] = "The signature of the IGC file does not match its body; points appended unsigned: ";
+const char kLecturaCortada[] =
+    "The IGC file is not read to its end (two empty lines in a row); no points are appended to ";
+const char kSinFecha[] = "The IGC file has fixes before any date record; no points are appended to ";
 const int kTrozo = 60000;
 
 // Writes bytes in pieces (the file object's token length is an int).
@@ -116,51 +125,18 @@ size_t Inicio_Registro_G(const std::string& datos) {
   }
 }
 
-// The altitude columns of a B record (IGC format, A4.2): pressure altitude,
-// then GNSS altitude, five characters each after the validity byte.
-constexpr size_t kColumnaBaro = 25, kColumnaGps = 30, kAnchoAltura = 5;
-
-// Calls f(start, next) for every B record of an IGC text long enough to
-// hold both altitudes: where its line starts and where the next one does.
-template <class F>
-void Por_Registros_B(const std::string& datos, F f) {
-  for (size_t k = 0; k < datos.size();) {
-    const size_t salto = datos.find('\n', k);
-    const size_t fin = salto == std::string::npos ? datos.size() : salto;
-    const size_t siguiente = salto == std::string::npos ? datos.size() : salto + 1;
-    if (datos[k] == 'B' && fin - k >= kColumnaGps + kAnchoAltura) f(k, siguiente);
-    k = siguiente;
-  }
-}
-
-// The altitude fields (TPuntVol::ALTURA_IGC_*) the B record at k fills with
-// a value other than 0.
-unsigned Alturas_Registro_B(const std::string& datos, size_t k) {
-  unsigned r = 0;
-  if (datos.compare(k + kColumnaBaro, kAnchoAltura, "00000") != 0) r |= TPuntVol::ALTURA_IGC_BARO;
-  if (datos.compare(k + kColumnaGps, kAnchoAltura, "00000") != 0) r |= TPuntVol::ALTURA_IGC_GPS;
-  return r;
-}
-
-// The altitude fields that some B record of an IGC text fills.
-unsigned Alturas_Texto_IGC(const std::string& datos) {
-  unsigned r = 0;
-  Por_Registros_B(datos, [&](size_t k, size_t) { r |= Alturas_Registro_B(datos, k); });
-  return r;
-}
-
-// The text with the own "no altitude" L record after every B record that
-// holds 0 in a field of `campos`: fields the file gives from now on, which
-// its earlier records had none of (a reader takes a 0 for none only in a
-// column that is 0 throughout).
+// The text with the own "no altitude" L record after every fix the reader
+// takes without a field of `campos`: fields the file gives from now on,
+// which its earlier fixes had none of (a reader takes a 0 for none only in
+// a column that is 0 throughout). Every line of the text has its line end.
 std::string Marca_Sin_Altura(const std::string& datos, unsigned campos) {
   std::string r;
   size_t copiado = 0;
-  Por_Registros_B(datos, [&](size_t k, size_t siguiente) {
-    const unsigned sin = campos & ~Alturas_Registro_B(datos, k);
+  lineas_igc::TLecturaTexto lectura;
+  lineas_igc::Lee_Texto(datos.data(), datos.size(), lectura, [&](size_t siguiente, unsigned dadas) {
+    const unsigned sin = campos & ~dadas;
     if (!sin) return;
     r.append(datos, copiado, siguiente - copiado);
-    if (r.back() != '\n') r += "\r\n";
     r += ficheros_track::kClaveSinAlturaIGC;
     if (sin & TPuntVol::ALTURA_IGC_BARO) r += 'P';
     if (sin & TPuntVol::ALTURA_IGC_GPS) r += 'G';
@@ -183,14 +159,63 @@ bool Escribe_IGC(void* contexto, TFicheroQOR& f, DString&) {
   return true;
 }
 
+// The records of the new points and what the reader takes from them.
+struct TBloqueIGC {
+  const DString& texto;
+  unsigned alturas = 0;  // the altitude fields (TPuntVol::ALTURA_IGC_*) its fixes give
+  TTempsUTC fecha;       // the reader's date and time after it (its last fix's)
+};
+
+// What an IGC file held before an append, found outside the points lock:
+// the record the last append left, else the file read whole and walked as
+// the reader takes it (without its trailing G lines).
+struct TPrevioIGC {
+  bool conocido = false;
+  TEstadoAnyadido e;
+  bool leido = false;
+  std::string datos;
+  lineas_igc::TLecturaTexto lectura;
+  unsigned alturas = 0;  // the altitude fields its fixes give
+  TTempsUTC fecha;       // the date the reader reads the next B record with; not valid: none usable
+};
+
+void Lee_Fichero_Previo(const TStringNomFitx& nombre, TPrevioIGC& previo) {
+  previo.leido = Lee_Entero(nombre, previo.datos);
+  if (!previo.leido) return;
+  lineas_igc::Lee_Texto(previo.datos.data(), Inicio_Registro_G(previo.datos), previo.lectura);
+  previo.alturas = previo.lectura.alturas;
+  previo.fecha = previo.lectura.fecha;
+}
+
+void Lee_Previo_IGC(const TStringNomFitx& nombre, TPrevioIGC& previo) {
+  previo.conocido = Estado_Anyadido(nombre.c_str(), previo.e);
+  if (!previo.conocido) {
+    Lee_Fichero_Previo(nombre, previo);
+    return;
+  }
+  previo.alturas = previo.e.alturas;
+  previo.fecha = previo.e.fecha;
+}
+
 // Appends the IGC text of the new points to the flight record: the file
-// (`datos`, as read) without its trailing own G line, its B records marked
-// as holding none of the altitude fields `nuevas` that the new records are
-// the first to give, then the records, then the G line made again over the
-// new body. A G line of another program refuses the append; an own line
-// that no longer matches its body is dropped (logged) rather than made
-// valid over changes it did not see.
-bool Anyade_IGC(TVolGPS& t, std::string datos, unsigned nuevas, const DString& bloque, DString& error) {
+// (read whole) without its trailing own G line and its trailing empty
+// lines (after two in a row the reader stops), its fixes marked as holding
+// none of the altitude fields `nuevas` that the new records are the first
+// to give, then the records, then the G line made again over the new body.
+// A file the reader refuses, or stops reading before its end, is left as
+// it is: it would not give the new fixes back. A G line of another program
+// refuses the append; an own line that no longer matches its body is
+// dropped (logged) rather than made valid over changes it did not see.
+bool Anyade_IGC(TVolGPS& t, TPrevioIGC& previo, unsigned nuevas, const TBloqueIGC& bloque, DString& error) {
+  const lineas_igc::TLecturaTexto& lectura = previo.lectura;
+  if (!lectura.legible || lectura.cortada) {
+    DString aviso(lectura.legible ? kLecturaCortada : kSinFecha);
+    aviso << Nombre_Mostrado(t.nombre.c_str());
+    Registra_Log_Global(aviso.c_str());
+    ficheros_track::Texto_Error_Fichero(51, t.nombre, error);
+    return false;
+  }
+  std::string datos = std::move(previo.datos);
   const size_t g = Inicio_Registro_G(datos);
   const std::string registro_g = datos.substr(g);
   datos.resize(g);
@@ -208,13 +233,15 @@ bool Anyade_IGC(TVolGPS& t, std::string datos, unsigned nuevas, const DString& b
       Registra_Log_Global(aviso.c_str());
     }
   }
-  if (!datos.empty() && datos.back() != '\n') datos += "\r\n";
+  datos.resize(lectura.fin);
+  if (!datos.empty() && !lectura.fin_con_salto) datos += "\r\n";
   if (nuevas) datos = Marca_Sin_Altura(datos, nuevas);
-  datos.append(bloque.c_str(), static_cast<size_t>(bloque.strlen()));
+  datos.append(bloque.texto.c_str(), static_cast<size_t>(bloque.texto.strlen()));
   const std::string ruta(t.nombre.c_str());
   Olvida_Anyadido(ruta);
   TEstadoAnyadido e;
-  e.alturas = Alturas_Texto_IGC(datos);
+  e.alturas = previo.alturas | bloque.alturas;
+  e.fecha = bloque.fecha;
   DString linea;
   if (firmar) {
     TContextoMD5* contexto = Crea_Contexto_Firma();
@@ -237,9 +264,9 @@ bool Anyade_IGC(TVolGPS& t, std::string datos, unsigned nuevas, const DString& b
 // The append to an IGC file as the last append left it: its G line is cut
 // off, the records and a new G line follow. A failed write puts the old
 // line back.
-bool Anyade_IGC_Conocido(TVolGPS& t, TEstadoAnyadido e, const DString& bloque, DString& error) {
+bool Anyade_IGC_Conocido(TVolGPS& t, TEstadoAnyadido e, const TBloqueIGC& bloque, DString& error) {
   const std::string ruta(t.nombre.c_str());
-  const std::string nuevo(bloque.c_str(), static_cast<size_t>(bloque.strlen()));
+  const std::string nuevo(bloque.texto.c_str(), static_cast<size_t>(bloque.texto.strlen()));
   TContextoMD5 md5 = e.md5;
   DString linea;
   if (e.firmar) {
@@ -262,7 +289,8 @@ bool Anyade_IGC_Conocido(TVolGPS& t, TEstadoAnyadido e, const DString& bloque, D
     return false;
   }
   Pon_Firma(t, e.firmar, linea);
-  e.alturas |= Alturas_Texto_IGC(nuevo);
+  e.alturas |= bloque.alturas;
+  e.fecha = bloque.fecha;
   e.cuerpo += static_cast<int64_t>(nuevo.size());
   e.md5 = md5;
   e.linea_g = e.firmar ? linea.c_str() : "";
@@ -270,37 +298,18 @@ bool Anyade_IGC_Conocido(TVolGPS& t, TEstadoAnyadido e, const DString& bloque, D
   return true;
 }
 
-// What an IGC file held before an append, found before the points lock is
-// taken: the record the last append left, else the file read whole.
-struct TPrevioIGC {
-  bool conocido = false;
-  TEstadoAnyadido e;
-  bool leido = false;
-  std::string datos;
-  unsigned alturas = 0;  // the altitude fields its B records fill
-};
-
-void Lee_Previo_IGC(const TStringNomFitx& nombre, TPrevioIGC& previo) {
-  previo.conocido = Estado_Anyadido(nombre.c_str(), previo.e);
-  if (previo.conocido) {
-    previo.alturas = previo.e.alturas;
-    return;
-  }
-  previo.leido = Lee_Entero(nombre, previo.datos);
-  if (previo.leido) previo.alturas = Alturas_Texto_IGC(previo.datos);
-}
-
 // The append through the record of the last one when it holds and the new
 // records give no altitude field the file lacked; else through the file
 // read whole, its records marked for such fields. A file that could not be
 // read is not written: what it gives is not known.
-bool Anyade_IGC_Rapido(TVolGPS& t, TPrevioIGC& previo, unsigned nuevas, const DString& bloque, DString& error) {
+bool Anyade_IGC_Rapido(TVolGPS& t, TPrevioIGC& previo, unsigned nuevas, const TBloqueIGC& bloque, DString& error) {
   if (previo.conocido && !nuevas) return Anyade_IGC_Conocido(t, previo.e, bloque, error);
-  if (!previo.leido && (!previo.conocido || !Lee_Entero(t.nombre, previo.datos))) {
+  if (previo.conocido) Lee_Fichero_Previo(t.nombre, previo);
+  if (!previo.leido) {
     ficheros_track::Texto_Error_Fichero(51, t.nombre, error);
     return false;
   }
-  return Anyade_IGC(t, std::move(previo.datos), nuevas, bloque, error);
+  return Anyade_IGC(t, previo, nuevas, bloque, error);
 }
 
 // The datum and coordinate system the last "G" and "U" records of a text
@@ -382,6 +391,18 @@ int Primero_Sin_Escribir(TVolGPS& t) {
   return i;
 }
 
+// The points written of the n held: all but the provisional tail.
+int Escritos(int n, int provisionales) { return n - std::clamp(provisionales, 0, n); }
+
+// Whether IGC records wait to be written (under the points lock): a point
+// counted, after the last appended time, with a time of its own.
+bool Hay_Registros_IGC(TVolGPS& t, int provisionales) {
+  const int escritos = Escritos(t.puntos.Numero(), provisionales);
+  for (int i = Primero_Sin_Escribir(t); i < escritos; i++)
+    if (t.puntos.Existe(i) && t.puntos[i].tiempo.Es_Valido()) return true;
+  return false;
+}
+
 // The whole file of the first `escritos` points, under the points lock: the
 // points after them are set aside while it is written and put back after.
 bool Guarda_Sin_Provisionales(TVolGPS& t, int escritos, DString& error) {
@@ -412,11 +433,6 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
     if (!Gravate(error, nullptr)) return false;
   }
 
-  // The file as the last append left it, or read now, outside the points
-  // lock: the altitude fields it gives outlive the points dropped since.
-  TPrevioIGC previo;
-  if (igc && !ultimo_anyadido.Es_NULL() && nombre.Verifica_Existencia_Archivo()) Lee_Previo_IGC(nombre, previo);
-
   const TCriticalSectionQOR& puntos_bloqueo = Bloqueo_Puntos();
   puntos_bloqueo.Entra();
   // Leaves the points lock on every return below.
@@ -428,10 +444,23 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
     }
   } salida{puntos_bloqueo};
 
+  // The file as the last append left it, or read now, only when records
+  // wait to be written, and outside the points lock (the points are
+  // counted after it): the altitude fields it gives outlive the points
+  // dropped since, and the reader dates the new records by it.
+  TPrevioIGC previo;
+  if (igc && !ultimo_anyadido.Es_NULL() && Hay_Registros_IGC(*this, provisionales)) {
+    puntos_bloqueo.Sale();
+    salida.dentro = false;
+    if (nombre.Verifica_Existencia_Archivo()) Lee_Previo_IGC(nombre, previo);
+    puntos_bloqueo.Entra();
+    salida.dentro = true;
+  }
+
   const int n = puntos.Numero();
   // Fixes may arrive while the file is written; these counted ones, less
   // the provisional tail, are the ones written.
-  const int escritos = n - std::clamp(provisionales, 0, n);
+  const int escritos = Escritos(n, provisionales);
   if (escritos == 0) return true;
   const TTempsUTC primer_tiempo = puntos.Existe(0) ? puntos[0].tiempo : TTempsUTC();
   const TTempsUTC ultimo_tiempo = puntos.Existe(escritos - 1) ? puntos[escritos - 1].tiempo : TTempsUTC();
@@ -439,7 +468,9 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
     if (nombre.Verifica_Existencia_Archivo() && !ultimo_anyadido.Es_NULL()) {
       const int primero = Primero_Sin_Escribir(*this);
       DString bloque;
-      TTempsUTC anterior = ultimo_anyadido;
+      // The date and time the reader has at the file's end.
+      TTempsUTC anterior = previo.fecha;
+      unsigned alturas_bloque = 0;
       // The altitude fields the track's points still held fill, and those
       // the file gives already: a new record without one is marked so.
       unsigned dadas = 0;
@@ -453,11 +484,19 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
         if (!puntos.Existe(i)) continue;
         DString linea;
         if (igc) {
+          const TTempsUTC& tiempo = puntos[i].tiempo;
+          if (!anterior.Es_Valido() && tiempo.Es_Valido()) {
+            // Nothing the reader takes dates the next B record: the
+            // header's date record first.
+            lineas_igc::Registro_Fecha(tiempo, bloque);
+            anterior = TTempsUTC(TTemps(tiempo.anyo, tiempo.mes, tiempo.dia, 0, 0, 0));
+          }
           if (!puntos[i].Guarda_IGC(linea, layout, anterior, &error, dadas)) {
             error << " >>np=" << i;
             return false;
           }
           bloque << linea;
+          if (tiempo.Es_Valido()) alturas_bloque |= puntos[i].Alturas_Dadas_IGC();
         } else {
           puntos[i].Graba_Linea_TRK(linea, static_cast<EProyeccion>(sistema));
           bloque << linea << "\r\n";
@@ -466,7 +505,8 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
       if (!bloque.is_null()) {
         puntos_bloqueo.Sale();
         salida.dentro = false;
-        const bool ok = igc ? Anyade_IGC_Rapido(*this, previo, nuevas, bloque, error)
+        const TBloqueIGC registros{bloque, alturas_bloque, anterior};
+        const bool ok = igc ? Anyade_IGC_Rapido(*this, previo, nuevas, registros, error)
                             : Anyade_Texto(*this, bloque, sistema, error);
         puntos_bloqueo.Entra();
         salida.dentro = true;

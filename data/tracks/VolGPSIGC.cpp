@@ -4,7 +4,9 @@
 // program's own keys ("LXQK     ICON:", "LXQK POINTSCOUNT:"...) carry the
 // track's display settings and texts, and after the first fix they belong
 // to the last point read (segment names, attributes, linked files, an
-// altitude field whose 0 is none).
+// altitude field whose 0 is none: that mark belongs to the B record it
+// follows, and goes with one the reader refuses). The dates, altitude
+// fields and marks are read as LineasIGC.hpp gives them.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "data/elements/Campos.hpp"
 #include "data/tracks/FicherosTrackInternal.hpp"
 #include "data/tracks/FirmaTrack.hpp"
+#include "data/tracks/LineasIGC.hpp"
 #include "data/tracks/TareaIGC.hpp"
 #include "data/tracks/VolGPS.hpp"
 
@@ -116,26 +119,6 @@ int Entero(const char* s, int n) {
   return std::atoi(buf);
 }
 
-// "HFDTEddmmyy" or "HFDTEDATE:ddmmyy,nn"; a year below 50 is 20yy.
-bool Lee_Fecha_HFDTE(const DString& linea, TTempsUTC& fecha) {
-  const char* s = linea.c_str();
-  const int n = linea.strlen();
-  const char* d = nullptr;
-  if (n >= 11 && Digitos(s + 5, 6)) {
-    d = s + 5;
-  } else {
-    const int k = linea.strchr(':');
-    if (k < 0) return false;
-    const char* q = s + k + 1;
-    while (*q == ' ') q++;
-    if (std::strlen(q) < 6 || !Digitos(q, 6)) return false;
-    d = q;
-  }
-  const int anyo = Entero(d + 4, 2);
-  fecha = TTempsUTC(TTemps(anyo < 50 ? 2000 + anyo : 1900 + anyo, Entero(d + 2, 2), Entero(d, 2), 0, 0, 0));
-  return true;
-}
-
 // The reading state of one flight record.
 struct TLecturaIGC {
   TLecturaIGC(TVolGPS& track, TFicheroQOR& fichero, bool cabecera)
@@ -149,6 +132,7 @@ struct TLecturaIGC {
   bool primera_c = true;
   bool tarea_cerrada = false;  // a second declaration header was read
   bool primera_linea = true;
+  bool b_rechazado = false;  // the last B record was refused: the own marks after it go with it
   bool visto_g = false;
   int64_t largo_firmado = 0;
   int largo_b_min = -1;
@@ -158,8 +142,8 @@ struct TLecturaIGC {
 
 void Lee_H(TLecturaIGC& l, const DString& linea) {
   TVolGPS& t = l.t;
-  if (linea.strlen() >= 5 && std::strncmp(linea.c_str() + 2, "DTE", 3) == 0) {
-    if (Lee_Fecha_HFDTE(linea, l.fecha)) l.con_fecha = true;
+  if (lineas_igc::Es_Registro_Fecha(linea)) {
+    if (lineas_igc::Lee_Fecha(linea, l.fecha)) l.con_fecha = true;
     return;
   }
   DString valor;
@@ -222,7 +206,8 @@ void Reserva_Fijos(TLecturaIGC& l, const DString& linea) {
 void Lee_B(TLecturaIGC& l, const DString& linea, DString& error) {
   Reserva_Fijos(l, linea);
   TPuntVol nuevo;
-  if (!nuevo.Lee_Registro_B_IGC(linea, l.fecha, l.t.layout)) {
+  l.b_rechazado = !nuevo.Lee_Registro_B_IGC(linea, l.fecha, l.t.layout);
+  if (l.b_rechazado) {
     error = kErrorPuntos;
     return;
   }
@@ -324,21 +309,11 @@ void Lee_L_Punto(TVolGPS& t, const DString& linea) {
     case L_TTA: ficheros_track::Anyade_Ficheros_Linea(t, p, linea, true); break;
     case L_SIN_ALTURA:
       // The 0 of these fields of the B record is none.
-      for (const char* q = linea.c_str() + sizeof ficheros_track::kClaveSinAlturaIGC - 1; *q; ++q) {
-        if (*q == 'P') p.altura_baro = kAlturaNula;
-        else if (*q == 'G') p.altura_gps = kAlturaNula;
-      }
-      // The point's altitude again, from a new point's as the B record's.
-      p.coord.altura = TPuntVol().coord.altura;
-      p.coord.altura = p.Altitud_Preferida();
+      lineas_igc::Aplica_Marca(p, lineas_igc::Campos_Marca(linea));
       break;
     default: break;
   }
 }
-
-// An altitude of a B record other than 0 and not "none": negative ones
-// are real (a pressure altitude on a high-pressure day, the Dead Sea).
-bool Altura_Dada(float a) { return a > 0.5f || (a < -0.5f && a >= -999.0f); }
 
 // Points read with an altitude column that is 0 (or none) everywhere keep
 // no altitude from it.
@@ -348,8 +323,8 @@ void Limpia_Alturas(TVolGPS& t) {
   const int n = t.puntos.Numero();
   for (int i = 0; i < n; i++) {
     if (!t.puntos.Existe(i)) continue;
-    if (Altura_Dada(t.puntos[i].altura_gps)) gps = true;
-    if (Altura_Dada(t.puntos[i].altura_baro)) baro = true;
+    if (lineas_igc::Altura_Dada(t.puntos[i].altura_gps)) gps = true;
+    if (lineas_igc::Altura_Dada(t.puntos[i].altura_baro)) baro = true;
   }
   if (gps && baro) return;
   for (int i = 0; i < n; i++) {
@@ -475,9 +450,10 @@ bool TVolGPS::Lee_IGC(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
         l.primera_c = false;
         break;
       case 'L':
-        if (linea.strncmp(ficheros_track::kClaveFechaIGC,
-                          sizeof ficheros_track::kClaveFechaIGC - 1) == 0) {
-          if (Lee_Fecha_HFDTE(linea, l.fecha)) l.con_fecha = true;
+        if (lineas_igc::Es_Registro_Fecha(linea)) {
+          if (lineas_igc::Lee_Fecha(linea, l.fecha)) l.con_fecha = true;
+        } else if (l.b_rechazado && lineas_igc::Es_Marca_Sin_Altura(linea)) {
+          // The mark of a fix the reader refused, not of the fix before it.
         } else if (Numero_Puntos() == 0) {
           Lee_L_Cabecera(l, linea);
           if (l.terminado) return true;

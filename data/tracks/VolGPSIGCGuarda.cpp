@@ -18,6 +18,7 @@
 #include "data/elements/Contenedor.hpp"
 #include "data/tracks/FicherosTrackInternal.hpp"
 #include "data/tracks/FirmaTrack.hpp"
+#include "data/tracks/LineasIGC.hpp"
 #include "data/tracks/TareaIGC.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "platform/Text.hpp"
@@ -127,9 +128,8 @@ bool TVolGPS::Guarda_IGC_2(TFicheroQOR& f, DString& error) {
       error = kSinTiempos;
       return false;
     }
+    lineas_igc::Registro_Fecha(inicio, out);
     DString linea;
-    linea.Dsprintf("HFDTE%02d%02d%02d\r\n", inicio.dia, inicio.mes, inicio.anyo % 100);
-    out << linea;
     paso = 5;
     out << "HFPLTPilot:" << Texto_IGC(piloto) << "\r\n";
     out << "HFTZOTimezone:" << -Dif_Horaria().Horas() << "\r\n";

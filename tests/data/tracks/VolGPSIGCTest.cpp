@@ -567,8 +567,9 @@ TEST_F(VolGPSIGC, AltitudeColumnsOfZerosMeanNone) {
 // A fix without one of the altitudes that other fixes give has 0 in that
 // field of its B record, as other programs expect, and an own L record
 // after it tells our reader that this 0 is none: the file reads back with
-// the altitudes it was saved with, whichever one the setting prefers. A
-// field no fix gives needs no such record.
+// the altitudes it was saved with, whichever one the setting prefers; a
+// fix left with neither reads as a fix of zeros where no fix gives a field
+// does, at 0 m. A field no fix gives needs no such record.
 TEST_F(VolGPSIGC, FixWithoutAnAltitudeOtherFixesGiveReadsBackWithoutIt) {
   const std::string cabecera = "AXXX001\r\nHFDTE150309\r\n";
   const struct {
@@ -611,9 +612,11 @@ TEST_F(VolGPSIGC, FixWithoutAnAltitudeOtherFixesGiveReadsBackWithoutIt) {
       SCOPED_TRACE(i);
       EXPECT_EQ(t.puntos[i].altura_baro < -999, r.puntos[i].altura_baro < -999);
       EXPECT_EQ(t.puntos[i].altura_gps < -999, r.puntos[i].altura_gps < -999);
+      const bool ninguna = t.puntos[i].altura_baro < -999 && t.puntos[i].altura_gps < -999;
       for (const int modo : {0, 1}) {
         kt_test::ModoAltitud m(modo);
-        EXPECT_FLOAT_EQ(t.puntos[i].Altitud_Preferida(), r.puntos[i].Altitud_Preferida()) << "setting " << modo;
+        EXPECT_FLOAT_EQ(ninguna ? 0.0f : t.puntos[i].Altitud_Preferida(), r.puntos[i].Altitud_Preferida())
+            << "setting " << modo;
       }
     }
   }

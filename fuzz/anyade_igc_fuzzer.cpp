@@ -1,0 +1,142 @@
+// A recording track appending fixes to an IGC file it did not write (the
+// input bytes), read back after each of two appends (the first through the
+// file read whole, the second through what the first left): the reader
+// gives every fix it gave before unchanged (time, position, both altitude
+// fields and the point's altitude) and every new fix with its time,
+// position and altitudes; or the append is refused and the file is left
+// byte for byte as it was. Anything else prints the difference and aborts.
+// The new fixes follow the file's last fix by a second (a fixed time past
+// 23:59 when it has none), and give a GNSS altitude, both, a pressure
+// altitude, none. Input: the file's bytes.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "FuzzSupport.hpp"
+#include "data/tracks/EstadoAnyadido.hpp"
+#include "data/tracks/VolGPS.hpp"
+
+namespace {
+
+const int kNuevos = 4;
+
+std::string Bytes(const std::string& ruta) {
+  std::ifstream in(ruta, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+[[noreturn]] void Falla(const char* que, int i, double a, double b) {
+  std::fprintf(stderr, "IGC append: %s of fix %d: %.9g before, %.9g after\n", que, i, a, b);
+  std::abort();
+}
+
+[[noreturn]] void Falla(const char* que, const char* texto) {
+  std::fprintf(stderr, "IGC append: %s %s\n", que, texto);
+  std::abort();
+}
+
+void Igual(const char* que, int i, double a, double b) {
+  if (a != b && !(std::isnan(a) && std::isnan(b))) Falla(que, i, a, b);
+}
+
+// An altitude field read back: the value written, or none.
+void Altura(const char* que, int i, float escrita, float leida) {
+  if (escrita < -999.0f ? leida >= -999.0f : leida != escrita) Falla(que, i, escrita, leida);
+}
+
+// New fix k: a GNSS altitude, both, a pressure altitude, none [m].
+void Altitudes_Nuevo(int k, float& baro, float& gps) {
+  baro = (k == 1 || k == 2) ? 600.0f + k : kAlturaNula;
+  gps = (k == 0 || k == 1) ? 700.0f + k : kAlturaNula;
+}
+
+TPuntVol* Nuevo(const TTempsUTC& inicio, int k) {
+  auto* p = new TPuntVol;
+  p->coord.x = 2.17 + 0.001 * k;
+  p->coord.y = -41.385 + 0.001 * k;
+  p->tiempo = inicio + TDifTemps(1.0 * k);
+  Altitudes_Nuevo(k, p->altura_baro, p->altura_gps);
+  p->coord.altura = p->Altitud_Preferida();
+  return p;
+}
+
+// The file read back after an append of new fixes desde..hasta-1: the old
+// fixes as `antes` gave them, then the new ones.
+void Comprueba(const TStringNomFitx& nombre, TVolGPS& antes, const TTempsUTC& inicio, int desde, int hasta,
+               TVolGPS& despues) {
+  DString error;
+  if (!despues.Lee_IGC_Fichero(nombre, error, nullptr, false)) Falla("file not read after the append:", error.c_str());
+  const int n = antes.puntos.Numero();
+  if (despues.puntos.Numero() != n + hasta - desde) Falla("fix count", -1, n + hasta - desde, despues.puntos.Numero());
+  for (int i = 0; i < n; i++) {
+    const TPuntVol& a = antes.puntos[i];
+    const TPuntVol& b = despues.puntos[i];
+    Igual("time [s since 1970]", i, a.tiempo.Segs1970(), b.tiempo.Segs1970());
+    Igual("longitude", i, a.coord.x, b.coord.x);
+    Igual("latitude", i, a.coord.y, b.coord.y);
+    Igual("pressure altitude", i, a.altura_baro, b.altura_baro);
+    Igual("GNSS altitude", i, a.altura_gps, b.altura_gps);
+    Igual("altitude", i, a.coord.altura, b.coord.altura);
+  }
+  for (int k = desde; k < hasta; k++) {
+    const int i = n + k - desde;
+    const TPuntVol& b = despues.puntos[i];
+    const TTempsUTC esperado = inicio + TDifTemps(1.0 * k);
+    Igual("new time [s since 1970]", i, esperado.Segs1970(), b.tiempo.Segs1970());
+    // The minutes are written to the thousandth: 8.3e-6 degrees.
+    if (std::fabs(b.coord.x - (2.17 + 0.001 * k)) > 8.4e-6) Falla("new longitude", i, 2.17 + 0.001 * k, b.coord.x);
+    if (std::fabs(b.coord.y - (-41.385 + 0.001 * k)) > 8.4e-6) Falla("new latitude", i, -41.385 + 0.001 * k, b.coord.y);
+    float baro, gps;
+    Altitudes_Nuevo(k, baro, gps);
+    Altura("new pressure altitude", i, baro, b.altura_baro);
+    Altura("new GNSS altitude", i, gps, b.altura_gps);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kt_fuzz::Prepara_Datums();
+  TListaDatums::Pon_Indice_Configurado(0);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string ruta = kt_fuzz::Escribe("vuelo.IGC", data, size);
+  const TStringNomFitx nombre = kt_fuzz::Nombre(ruta);
+  // The file of the last input is another file.
+  Olvida_Anyadido(nombre.c_str());
+  kt_fuzz::SinError([&] {
+    DString error;
+    auto antes = std::make_unique<TVolGPS>(nullptr);
+    const bool legible = antes->Lee_IGC_Fichero(nombre, error, nullptr, false);
+    const int n = antes->puntos.Numero();
+    TTempsUTC inicio(2024, 10, 7, 23, 59, 58);
+    if (legible && n > 0 && antes->puntos[n - 1].tiempo.Es_Valido() && antes->puntos[n - 1].tiempo.anyo < 2049)
+      inicio = antes->puntos[n - 1].tiempo + TDifTemps(1.0);
+    TVolGPS t(nullptr);
+    t.nombre = nombre;
+    t.ultimo_anyadido = inicio + TDifTemps(-1.0);
+    for (int desde = 0; desde < kNuevos; desde += 2) {
+      for (int k = desde; k < desde + 2; k++) t.Anyade_Punto(Nuevo(inicio, k), -1, false);
+      const std::string previo = Bytes(ruta);
+      if (!t.GravateAppendReduciendo(error, 1)) {
+        if (Bytes(ruta) != previo) Falla("refused append changed the file:", error.c_str());
+        return;
+      }
+      if (!legible) Falla("appended to a file the reader refuses:", error.c_str());
+      auto despues = std::make_unique<TVolGPS>(nullptr);
+      Comprueba(nombre, *antes, inicio, desde, desde + 2, *despues);
+      // The next append is checked against this reading.
+      antes = std::move(despues);
+    }
+  });
+  return 0;
+}

@@ -382,24 +382,11 @@ int Primero_Sin_Escribir(TVolGPS& t) {
   return i;
 }
 
-// The whole file of the first `escritos` points, under the points lock: the
-// points after them are set aside while it is written and put back after.
-bool Guarda_Sin_Provisionales(TVolGPS& t, int escritos, DString& error) {
-  std::vector<std::unique_ptr<TPuntVol>> aparte;
-  for (int i = t.puntos.Numero() - 1; i >= escritos; i--) {
-    if (t.puntos.Existe(i)) aparte.push_back(std::make_unique<TPuntVol>(t.puntos[i]));
-    t.puntos.Elimina(i);
-  }
-  const TStringNomFitx propio(t.nombre);
-  const bool ok = t.GravateComo(propio, error, nullptr);
-  for (auto p = aparte.rbegin(); p != aparte.rend(); ++p) t.puntos.Inserta(p->release(), -1);
-  return ok;
-}
-
 }  // namespace
 
 bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisionales) {
   TCriticalSectionQOREntra fichero(bloqueo_fichero);
+  Lee_Fichero_Pendiente();
   const bool igc = nombre.es_extension("IGC");
   const bool texto = nombre.es_extension("TRK") || nombre.es_extension("PLE");
   if (!igc && !texto) {
@@ -478,14 +465,20 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
       ficheros_track::Texto_Error_Fichero(50, nombre, error);
       return false;
     } else {
-      // The whole file: the points lock is held so that the last point
-      // written is the last point counted.
+      // The whole file of the points counted, made under the points lock
+      // and written without it.
       tiene_g = 0;
       registro_g.Vacia();
       texto_fichero.Vacia();
       firma_propia = 0;
       Olvida_Anyadido(nombre.c_str());
-      if (!Guarda_Sin_Provisionales(*this, escritos, error)) return false;
+      puntos_bloqueo.Sale();
+      salida.dentro = false;
+      TTempsUTC escrito;
+      const bool ok = ficheros_track::Guarda_Entero(*this, igc, escritos, error, nullptr, escrito);
+      puntos_bloqueo.Entra();
+      salida.dentro = true;
+      if (!ok) return false;
     }
   }
   if (!inicio_cabecera.Es_Valido()) inicio_cabecera = primer_tiempo;

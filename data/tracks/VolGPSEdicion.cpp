@@ -372,6 +372,7 @@ void TVolGPS::Antepone_Leido(const TVolGPS& leido) {
   for (int i = 0; i < n; ++i)
     if (leido.puntos.Existe(i)) puntos.Inserta(Copia_Punto(leido.puntos[i], *this), k++);
   bloques.Invalida();
+  ultimo_punto_pintado = -1;  // the indexes moved: the moving map draws it all again
   necesita_recalculo = 1;
   Recalculate();
 }

@@ -329,7 +329,7 @@ bool Guarda_Entero(TVolGPS& t, bool igc, int escritos, DString& error, TMonitorP
   // Saved when the file holds every point, and no fix came meanwhile.
   TCriticalSectionQOREntra bloqueo(t.Bloqueo_Puntos());
   const int n = t.puntos.Numero();
-  if (ok && todos && n == total && (n == 0 || t.puntos[n - 1].tiempo == fin)) t.TeGuarde();
+  if (ok && todos && n == total && (n == 0 || (t.puntos.Existe(n - 1) && t.puntos[n - 1].tiempo == fin))) t.TeGuarde();
   return ok;
 }
 

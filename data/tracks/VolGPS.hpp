@@ -87,7 +87,11 @@ public:
   // whole track: the pending points are appended first, then the file is
   // copied to the new name (same format) or read back and written in the
   // other one; the track takes the new name only when it can go on
-  // appending there ("IGC", "TRK", "PLE").
+  // appending there ("IGC", "TRK", "PLE"). A whole "IGC", "TRK" or "PLE"
+  // file is made in memory under the points lock and written without it
+  // (the paint and the ports take the fleet lock, then the points lock); a
+  // recording track's next append starts after the last point it holds.
+  // A new name is written as Cambia_Nombre writes it.
   bool GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
   // The file of the track's name, when a port made the track under the
   // fleet lock and left it to be read (lectura_pendiente): read with the
@@ -420,7 +424,7 @@ public:
   void Copia_Cabecera(const TVolGPS& origen);
   // This track takes the header of a track read from its file (but for
   // the name and the colour; the line widths and the I, A and H records
-  // too) and copies of its points before its own ones. Under both tracks'
+  // too) and copies of its points before its own ones. Takes both tracks'
   // points locks.
   void Antepone_Leido(const TVolGPS& leido);
   // TIPO_VUELO: the target (a TVolGPS) becomes a copy; any other: false.

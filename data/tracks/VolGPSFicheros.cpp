@@ -1,5 +1,7 @@
 // Opening and saving a track by the extension of the file name, and the
 // names the program makes for new track files.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -297,7 +299,10 @@ void TVolGPS::Pon_Nombre_Descarga(int indice, const char* sufijo) {
 namespace ficheros_track {
 
 bool Guarda_Entero(TVolGPS& t, bool igc, int escritos, DString& error, TMonitorProc* monitor, TTempsUTC& ultimo) {
-  TFicheroQORdatos memoria(FQ_WRITE | FQ_TEXT, 0);
+  // Room for the whole text at once: some 110 bytes a point in the text
+  // format, 40 in IGC (bounded; it grows by as much again when short).
+  const int64_t puntos = std::min(t.Numero_Puntos(), 4000000);
+  TFicheroQORdatos memoria(FQ_WRITE | FQ_TEXT, static_cast<int>(puntos * (igc ? 40 : 112)) + 65536);
   memoria.separador = 0;
   bool ok;
   int total;

@@ -483,6 +483,8 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
   }
   if (!inicio_cabecera.Es_Valido()) inicio_cabecera = primer_tiempo;
   ultimo_anyadido = ultimo_tiempo;
+  // Saved when no fix came while the file was written without the lock.
+  const bool todos = escritos == puntos.Numero();
   // Points that wait to be written are never dropped.
   const int quitar = std::min(n - mantener, escritos);
   if (quitar > 0) {
@@ -491,6 +493,6 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
   }
   salida.dentro = false;
   puntos_bloqueo.Sale();
-  if (escritos == n) TeGuarde();
+  if (todos) TeGuarde();
   return true;
 }

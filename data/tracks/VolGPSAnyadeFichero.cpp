@@ -382,6 +382,15 @@ int Primero_Sin_Escribir(TVolGPS& t) {
   return i;
 }
 
+// The whole file of the first `escritos` points, under the points lock: the
+// points after them are set aside while it is written and put back after.
+// The text is made under that lock and the file written without it
+// (ficheros_track::Guarda_Entero): the caller holds the file lock alone.
+bool Guarda_Sin_Provisionales(TVolGPS& t, int escritos, DString& error) {
+  TTempsUTC escrito;
+  return ficheros_track::Guarda_Entero(t, t.nombre.es_extension("IGC"), escritos, error, nullptr, escrito);
+}
+
 }  // namespace
 
 bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisionales) {
@@ -474,8 +483,7 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
       Olvida_Anyadido(nombre.c_str());
       puntos_bloqueo.Sale();
       salida.dentro = false;
-      TTempsUTC escrito;
-      const bool ok = ficheros_track::Guarda_Entero(*this, igc, escritos, error, nullptr, escrito);
+      const bool ok = Guarda_Sin_Provisionales(*this, escritos, error);
       puntos_bloqueo.Entra();
       salida.dentro = true;
       if (!ok) return false;

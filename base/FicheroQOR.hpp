@@ -60,8 +60,8 @@ KT_API void Set_MultipleFiles_Manager(TVirtualFatMultipleFiles* manager);
 
 class KT_API TFicheroQOR {
 public:
-  // Hook handed every binary block written to a file on disk (the track
-  // writer feeds a digest with it).
+  // Hook handed every binary block written to a file on disk or in memory
+  // (the track writer feeds a digest with it).
   typedef void (*THookEscritura)(void* contexto, const void* datos, int n);
 
   TFicheroQOR();

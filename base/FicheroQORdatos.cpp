@@ -74,6 +74,9 @@ void TFicheroQORdatos::ActuLenMax(int need) {
 
 bool TFicheroQORdatos::PonTokenBin(const void* data, int n, TMonitorProc*, int) {
   if (n < 1) return true;
+  // The write hook sees the blocks as a file on disk hands them to it (a
+  // track's signature is made of a text built in memory).
+  if (hook_) hook_(hook_contexto_, data, n);
   const long long fin = static_cast<long long>(posicion_) + n;
   if (fin > 0x7FFFFFFF) throw_str("Error, en TFicheroQORdatos::ActuLenMax");
   ActuLenMax(static_cast<int>(fin));

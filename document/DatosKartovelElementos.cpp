@@ -139,18 +139,18 @@ TRuta* TDatos_Kartovel::Convierte_Track_a_Ruta(TVolGPS& track, int cuenta, doubl
 
 TVolGPS* TDatos_Kartovel::Crea_Track_MovingMap(const char* nombre_archivo) {
   const TStringNomFitx nombre(nombre_archivo ? nombre_archivo : "");
-  // Called on a port thread, which holds the fleet lock already.
+  // Called on a port thread, which holds the fleet lock already: the track
+  // is found or made in one hold of it, so that two ports never make two
+  // tracks of one file. The file of that name (a station restarted the
+  // same day) is read with the fleet lock free, before the track is first
+  // saved (TVolGPS::Lee_Fichero_Pendiente).
   TBloqueoFlota guarda(control_flota);
   const int i = vuelos.Busca_Archivo(nombre);
   if (i >= 0) return &vuelos.vuelos[i];
   auto* t = new TVolGPS(&vuelos);
   t->nombre = nombre;
   t->ancho_linea_m = config_global.Espesor_m_Track_MovingMap;
-  if (nombre.Verifica_Existencia_Archivo()) {
-    DString error;
-    TMonitorProc monitor;
-    t->Lee(nombre, error, &monitor);
-  }
+  t->lectura_pendiente = 1;
   vuelos.Anyade(t, -1);
   return t;
 }

@@ -206,7 +206,7 @@ bool TVisor_Kartovel_Comun::Anyadir_Vuelo_GPS(TVolGPS* track) {
     // A port thread adds a new mobile's track under the fleet lock.
     TBloqueoFlota flota(datos->control_flota);
     if (datos->vuelos.Busca_Archivo(track->nombre) >= 0) return false;
-    datos->vuelos.vuelos.Inserta_En_VectorP(track, -1);
+    datos->vuelos.Anyade(track, -1);
   }
   Modificado_Objetos(false, nullptr);
   return true;

@@ -197,9 +197,13 @@ void TVisor_KartovelQuivet::Click_Command_Popup_Vuelos_Renombrar(TElementoGPS* e
   const TStringNomFitx viejo = t->nombre;
   DString texto(viejo.nom_fitx_ext());
   if (!Execute_Dialog_Input("Type the new name", Idioma_GPS[1], texto)) return;
-  t->nombre.Set_nom_fitx_ext(texto.c_str());
+  // A port thread compares the names of the document's tracks when a new
+  // station appears: the name is written under the list's lock.
+  TStringNomFitx nuevo(viejo);
+  nuevo.Set_nom_fitx_ext(texto.c_str());
+  t->Cambia_Nombre(nuevo);
   if (!Guarda_Elemento(*t)) {
-    t->nombre = viejo;  // the track stays with its file
+    t->Cambia_Nombre(viejo);  // the track stays with its file
     return;
   }
   if (!(t->nombre == viejo)) kt_platform::DeleteFile(viejo.c_str());

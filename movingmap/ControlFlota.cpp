@@ -204,6 +204,7 @@ bool TControlFlota::CampoActivo(TEnumCampo& campo) {
 bool TControlFlota::AnyadePuntos(int puerto, const TDatosGPSActual& dato) {
   bool cambio = false;
   bool guardar = false;
+  bool leer = false;
   {
     TBloqueoFlota guarda(*this);
     ultimo_fix.Set_Ahora();
@@ -222,7 +223,9 @@ bool TControlFlota::AnyadePuntos(int puerto, const TDatosGPSActual& dato) {
       cambio = m.Anyade(true, dato);
     }
     guardar = m.Guardado_Pendiente();
+    leer = m.vuelo && m.vuelo->lectura_pendiente;
   }
+  if (leer) Lee_Track_Pendiente(puerto, dato.Nombre.c_str());
   if (guardar) Guarda_Pendiente(puerto, dato.Nombre.c_str());
   return cambio;
 }
@@ -240,6 +243,19 @@ void TControlFlota::Guarda_Pendiente(int puerto, const char* nombre) {
     if (n >= 0) guardado = moviles_[n].Extrae_Guardado_Pendiente();
   }
   TDatosMovilMovingMap::Guarda_Copia(guardado);
+}
+
+void TControlFlota::Lee_Track_Pendiente(int puerto, const char* nombre) {
+  // As a save: the track cannot be removed while its file is read, and
+  // another port's append is waited for with the fleet lock free.
+  TCriticalSectionQOREntra guardando(guardando_);
+  TVolGPS* track = nullptr;
+  {
+    TBloqueoFlota guarda(*this);
+    const int n = Busca_Movil(puerto, nombre);
+    if (n >= 0) track = moviles_[n].vuelo;
+  }
+  if (track) track->Lee_Fichero_Pendiente();
 }
 
 int TControlFlota::Busca_Movil(int puerto, const char* nombre) const {

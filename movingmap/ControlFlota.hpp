@@ -21,7 +21,8 @@
 // appends its recording track to the file, and by whoever removes a track.
 // It is taken before the fleet lock, never under it: a port waits for
 // another port's append with the fleet lock free, and then takes the fleet
-// lock to find its mobile's save again.
+// lock to find its mobile's save again. A port reads the file of its new
+// mobile's track (a station restarted the same day) the same way.
 #pragma once
 
 #include "base/CriticalSectionQOR.hpp"
@@ -207,6 +208,10 @@ private:
   // Appends the track of the mobile of that port and name when it asked
   // for its minute save; called with the fleet lock free.
   void Guarda_Pendiente(int puerto, const char* nombre);
+  // The file of a new mobile's track (a station's file of today), read on
+  // the port thread after the fleet lock is let go, with the save lock
+  // held.
+  void Lee_Track_Pendiente(int puerto, const char* nombre);
   void Crea_Track_Movil(int puerto, TDatosMovilMovingMap& movil);
   void Selecciona_Otro();
   bool Seleccion_Valida() const;

@@ -71,6 +71,7 @@ bool TVecVuelos::Visible_Modificable() { return Numero_Vuelos() > 0; }
 void TVecVuelos::Anyade(TVolGPS* track, int posicion) {
   TCriticalSectionQOREntra guarda(bloqueo);
   track->padre = this;
+  track->bloqueo_lista = bloqueo;
   vuelos.Inserta_En_VectorP(track, posicion);
 }
 

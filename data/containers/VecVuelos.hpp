@@ -48,7 +48,8 @@ public:
   bool SetMenuPopup(TVectorComandas& comandas, bool primero, bool segundo, int punto) override;
 
   // Makes this container the track's parent and inserts it at `posicion`
-  // (-1 appends).
+  // (-1 appends). The track's name is written under the list's lock from
+  // then on (TVolGPS::Cambia_Nombre), so that Busca_Archivo reads it whole.
   void Anyade(TVolGPS* track, int posicion);
   // The first open track of that file name, ignoring case; -1 when none.
   int Busca_Archivo(const TStringNomFitx& name) const;

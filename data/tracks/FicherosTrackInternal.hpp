@@ -64,6 +64,17 @@ typedef bool (*TEscritor)(void* contexto, TFicheroQOR& f, DString& error);
 bool Guarda_Por_Temporal(const TStringNomFitx& nombre, bool copia_bak, DString& error,
                          const char* error_renombrar, TEscritor escritor, void* contexto);
 
+// The whole track in IGC (`igc`) or in the own text format, under its name,
+// of its first `escritos` points (negative: all): the text is made in
+// memory under the points lock, the points after them set aside
+// meanwhile, and written through a temporary file without it, so that the
+// paint and the ports, which take the fleet lock and then the points lock,
+// never wait for the file. `ultimo` is the time of the last point written
+// (null without points): the next append starts after it. The track is
+// saved, or modified when the file could not be written. The caller holds
+// the file lock, not the points lock.
+bool Guarda_Entero(TVolGPS& t, bool igc, int escritos, DString& error, TMonitorProc* monitor, TTempsUTC& ultimo);
+
 // The I record of a track as its lines: the stored I record (cut at its
 // first line end) unless it names registered fields (">NN"), whose
 // "LXQK FIELD:" lines it would lack; else the record built from the

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/DString.hpp"
@@ -86,8 +87,32 @@ public:
   // whole track: the pending points are appended first, then the file is
   // copied to the new name (same format) or read back and written in the
   // other one; the track takes the new name only when it can go on
-  // appending there ("IGC", "TRK", "PLE").
+  // appending there ("IGC", "TRK", "PLE"). A whole "IGC", "TRK" or "PLE"
+  // file is made in memory under the points lock and written without it
+  // (the paint and the ports take the fleet lock, then the points lock); a
+  // recording track's next append starts after the last point it holds.
+  // A new name is written as Cambia_Nombre writes it.
   bool GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
+  // The file of the track's name, when a port made the track under the
+  // fleet lock and left it to be read (lectura_pendiente): read with the
+  // fleet lock free, its header taken and its points put before the live
+  // points that came meanwhile. Every save of the track reads it first, so
+  // that a station restarted the same day continues its file. Takes the
+  // file lock, then the points lock for the copy alone.
+  void Lee_Fichero_Pendiente();
+  // Writes the track's name (the user renames the track). The name is read
+  // under the lock of the list that holds the track (TVecVuelos::
+  // Busca_Archivo, on a port thread) and under the file lock (the track's
+  // own saves): it is written under both, the list's lock taken first and
+  // the file lock only tried under it (a save under way is waited for with
+  // the list's lock free). The caller holds none of the track's locks.
+  void Cambia_Nombre(const TStringNomFitx& nuevo);
+  // Cambia_Nombre for a caller with the guard `fichero` over the file lock,
+  // not entered: the name becomes `nuevo` when `si` (called under both
+  // locks; empty: always) allows it, and the guard holds the file lock on
+  // return in either case. True when the name was written.
+  bool Cambia_Nombre_Entrando(TCriticalSectionQOREntra& fichero, const TStringNomFitx& nuevo,
+                              const std::function<bool()>& si);
 
   // --- track and route operations ---
   int Numero_Puntos() override;
@@ -395,6 +420,13 @@ public:
   // primero..ultimo (clamped). A copy of part of a signed track gets the
   // after-edit rule: the source's verbatim file text is not the copy's.
   void Copia_Puntos(const TVolGPS& origen, int primero, int ultimo);
+  // The header that Copia_Puntos copies, without the name and the colour.
+  void Copia_Cabecera(const TVolGPS& origen);
+  // This track takes the header of a track read from its file (but for
+  // the name and the colour; the line widths and the I, A and H records
+  // too) and copies of its points before its own ones. Takes both tracks'
+  // points locks.
+  void Antepone_Leido(const TVolGPS& leido);
   // TIPO_VUELO: the target (a TVolGPS) becomes a copy; any other: false.
   bool Clonate(TTipoObjetoGPS tipo_, void* destino) const override;
   // Appends new tracks cut from this one to the list (owned by it): mode 0
@@ -545,6 +577,11 @@ public:
   uint8_t flag_movingmap = 0;  // with copia_bak: a track of the moving map
   TRefMovilGrabacion movil_grabando;  // the mobile recording here; weak
   TTempsUTC ultimo_anyadido;   // last time appended to the file; null = none
+  // The file of the track's name is still to be read (Lee_Fichero_Pendiente).
+  std::atomic<uint8_t> lectura_pendiente{0};
+  // The lock of the list that holds the track (TVecVuelos::Anyade); the
+  // track's name is written under it. Null: no list, no other reader.
+  const TCriticalSectionQOR* bloqueo_lista = nullptr;
   int eliminados = 0;          // points dropped from the front while recording
   // Serialises the saves and appends of the track's file (the recording
   // mobile and a save of the user may run at once). Never taken under the

@@ -405,22 +405,18 @@ bool Hay_Registros_IGC(TVolGPS& t, int provisionales) {
 
 // The whole file of the first `escritos` points, under the points lock: the
 // points after them are set aside while it is written and put back after.
+// The text is made under that lock and the file written without it
+// (ficheros_track::Guarda_Entero): the caller holds the file lock alone.
 bool Guarda_Sin_Provisionales(TVolGPS& t, int escritos, DString& error) {
-  std::vector<std::unique_ptr<TPuntVol>> aparte;
-  for (int i = t.puntos.Numero() - 1; i >= escritos; i--) {
-    if (t.puntos.Existe(i)) aparte.push_back(std::make_unique<TPuntVol>(t.puntos[i]));
-    t.puntos.Elimina(i);
-  }
-  const TStringNomFitx propio(t.nombre);
-  const bool ok = t.GravateComo(propio, error, nullptr);
-  for (auto p = aparte.rbegin(); p != aparte.rend(); ++p) t.puntos.Inserta(p->release(), -1);
-  return ok;
+  TTempsUTC escrito;
+  return ficheros_track::Guarda_Entero(t, t.nombre.es_extension("IGC"), escritos, error, nullptr, escrito);
 }
 
 }  // namespace
 
 bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisionales) {
   TCriticalSectionQOREntra fichero(bloqueo_fichero);
+  Lee_Fichero_Pendiente();
   const bool igc = nombre.es_extension("IGC");
   const bool texto = nombre.es_extension("TRK") || nombre.es_extension("PLE");
   if (!igc && !texto) {
@@ -518,18 +514,25 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
       ficheros_track::Texto_Error_Fichero(50, nombre, error);
       return false;
     } else {
-      // The whole file: the points lock is held so that the last point
-      // written is the last point counted.
+      // The whole file of the points counted, made under the points lock
+      // and written without it.
       tiene_g = 0;
       registro_g.Vacia();
       texto_fichero.Vacia();
       firma_propia = 0;
       Olvida_Anyadido(nombre.c_str());
-      if (!Guarda_Sin_Provisionales(*this, escritos, error)) return false;
+      puntos_bloqueo.Sale();
+      salida.dentro = false;
+      const bool ok = Guarda_Sin_Provisionales(*this, escritos, error);
+      puntos_bloqueo.Entra();
+      salida.dentro = true;
+      if (!ok) return false;
     }
   }
   if (!inicio_cabecera.Es_Valido()) inicio_cabecera = primer_tiempo;
   ultimo_anyadido = ultimo_tiempo;
+  // Saved when no fix came while the file was written without the lock.
+  const bool todos = escritos == puntos.Numero();
   // Points that wait to be written are never dropped.
   const int quitar = std::min(n - mantener, escritos);
   if (quitar > 0) {
@@ -538,6 +541,6 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
   }
   salida.dentro = false;
   puntos_bloqueo.Sale();
-  if (escritos == n) TeGuarde();
+  if (todos) TeGuarde();
   return true;
 }

@@ -284,12 +284,28 @@ void TVolGPS::Copia_Puntos(const TVolGPS& o, int primero, int ultimo) {
   TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
   puntos.Vacia();
   nombre = o.nombre;
+  color = o.color;
+  Copia_Cabecera(o);
+
+  const int n = o.puntos.Numero();
+  primero = std::clamp(primero, 0, std::max(n - 1, 0));
+  ultimo = std::clamp(ultimo, 0, std::max(n - 1, 0));
+  for (int i = primero; i <= ultimo && n > 0; ++i) {
+    if (o.puntos.Existe(i)) puntos.Inserta(Copia_Punto(o.puntos[i], *this), -1);
+  }
+  // The source's file text and signature are not those of a part of it.
+  if (puntos.Numero() != n) Firma_Tras_Edicion(*this);
+  TeModifique();
+  necesita_recalculo = 1;
+  Recalculate();
+}
+
+void TVolGPS::Copia_Cabecera(const TVolGPS& o) {
   piloto = o.piloto;
   nombre_cabecera2 = o.nombre_cabecera2;
   fichero_icono = o.fichero_icono;
   fichero_icono_3d = o.fichero_icono_3d;
   nombre_mostrado = o.nombre_mostrado;
-  color = o.color;
   dif_horaria = o.dif_horaria;
   tiene_dif_horaria = o.tiene_dif_horaria;
   despegue = o.despegue;
@@ -332,16 +348,31 @@ void TVolGPS::Copia_Puntos(const TVolGPS& o, int primero, int ultimo) {
   indice_dispositivo = o.indice_dispositivo;
   layout.Copia(o.layout);
   polar = o.polar;
+}
 
-  const int n = o.puntos.Numero();
-  primero = std::clamp(primero, 0, std::max(n - 1, 0));
-  ultimo = std::clamp(ultimo, 0, std::max(n - 1, 0));
-  for (int i = primero; i <= ultimo && n > 0; ++i) {
-    if (o.puntos.Existe(i)) puntos.Inserta(Copia_Punto(o.puntos[i], *this), -1);
-  }
-  // The source's file text and signature are not those of a part of it.
-  if (puntos.Numero() != n) Firma_Tras_Edicion(*this);
-  TeModifique();
+void TVolGPS::Antepone_Leido(const TVolGPS& leido) {
+  if (&leido == this) return;
+  TCriticalSectionQOREntra bloqueo_origen(leido.Bloqueo_Puntos());
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+  Copia_Cabecera(leido);
+  nombre_corto = leido.nombre_corto;
+  registro_g = leido.registro_g;
+  registro_a = leido.registro_a;
+  registros_h = leido.registros_h;
+  registro_i = leido.registro_i;
+  registro_h2 = leido.registro_h2;
+  registro_final = leido.registro_final;
+  ancho_linea = leido.ancho_linea;
+  ancho_linea_m = leido.ancho_linea_m;
+  estilo_linea = leido.estilo_linea;
+  extension_fichero = leido.extension_fichero;
+  // The file's points come first: the live ones came after it was written.
+  const int n = leido.puntos.Numero();
+  int k = 0;
+  for (int i = 0; i < n; ++i)
+    if (leido.puntos.Existe(i)) puntos.Inserta(Copia_Punto(leido.puntos[i], *this), k++);
+  bloques.Invalida();
+  ultimo_punto_pintado = -1;  // the indexes moved: the moving map draws it all again
   necesita_recalculo = 1;
   Recalculate();
 }

@@ -1,7 +1,12 @@
 // Opening and saving a track by the extension of the file name, and the
 // names the program makes for new track files.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
+#include "base/FicheroQORdatos.hpp"
 #include "base/FicherosDstr.hpp"
 #include "base/Registra.hpp"
 #include "data/tracks/EstadoAnyadido.hpp"
@@ -9,6 +14,7 @@
 #include "data/tracks/VolGPS.hpp"
 #include "base/IdiomaDef.hpp"
 #include "base/Temps.hpp"
+#include "base/MonitorProc.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "platform/FileHandle.hpp"
@@ -56,36 +62,56 @@ bool Copia_Fichero(const TStringNomFitx& origen, const TStringNomFitx& destino, 
   return true;
 }
 
+// Writes the text made in memory (a TFicheroQORdatos) to the file.
+bool Escribe_Memoria(void* contexto, TFicheroQOR& f, DString&) {
+  auto* memoria = static_cast<TFicheroQORdatos*>(contexto);
+  memoria->Rebobina();
+  return f.GuardaBytes(memoria->cPtr(), memoria->Len());
+}
+
 // "Save as" of a track that dropped points while recording: its file holds
 // the whole track and memory its tail only, so the new file is made from
-// the file, never from memory.
-bool Guarda_Como_Grabando(TVolGPS& t, const TStringNomFitx& name, DString& error, TMonitorProc* monitor) {
+// the file, never from memory. The caller's guard holds the file lock; the
+// name is written with the list's lock taken first, and only when no
+// append reached the old file since it was copied (else it is copied
+// again).
+bool Guarda_Como_Grabando(TVolGPS& t, TCriticalSectionQOREntra& fichero, const TStringNomFitx& name,
+                          DString& error, TMonitorProc* monitor) {
   const TFormato destino = Formato_Guardado(name);
   if (destino == TFormato::Ninguno || destino == TFormato::PLT) {
     error = kFormatoGuardado;
     error << name;
     return false;
   }
-  if (!t.GravateAppendReduciendo(error, 100000)) return false;
-  const TStringNomFitx viejo(t.nombre);
-  if (name == viejo) return true;
-  if (destino == Formato_Guardado(viejo)) {
-    if (!Copia_Fichero(viejo, name, error)) return false;
-    t.nombre = name;
+  for (;;) {
+    if (!t.GravateAppendReduciendo(error, 100000)) return false;
+    const TStringNomFitx viejo(t.nombre);
+    if (name == viejo) return true;
+    TVolGPS copia(nullptr);
+    if (destino == Formato_Guardado(viejo)) {
+      if (!Copia_Fichero(viejo, name, error)) return false;
+    } else {
+      if (!copia.LeeEx(viejo, error, nullptr, false)) return false;
+      if (!copia.GravateComo(name, error, monitor)) return false;
+    }
+    if (!Admite_Anyadidos(destino)) {
+      t.TeGuarde();
+      return true;
+    }
+    const TTempsUTC copiado = t.ultimo_anyadido;
+    fichero.Sale();
+    const bool nombrado = t.Cambia_Nombre_Entrando(fichero, destino == Formato_Guardado(viejo) ? name : copia.nombre,
+                                                   [&] { return t.ultimo_anyadido == copiado; });
+    if (!nombrado) continue;
+    if (destino != Formato_Guardado(viejo)) {
+      TCriticalSectionQOREntra bloqueo(t.Bloqueo_Puntos());
+      t.registro_g = copia.registro_g;
+      t.tiene_g = copia.tiene_g;
+      t.firma_propia = copia.firma_propia;
+    }
     t.TeGuarde();
     return true;
   }
-  TVolGPS copia(nullptr);
-  if (!copia.LeeEx(viejo, error, nullptr, false)) return false;
-  if (!copia.GravateComo(name, error, monitor)) return false;
-  if (Admite_Anyadidos(destino)) {
-    t.nombre = copia.nombre;
-    t.registro_g = copia.registro_g;
-    t.tiene_g = copia.tiene_g;
-    t.firma_propia = copia.firma_propia;
-  }
-  t.TeGuarde();
-  return true;
 }
 
 }  // namespace
@@ -116,35 +142,34 @@ bool TVolGPS::LeeEx(const TStringNomFitx& name, DString& error, TMonitorProc* mo
 }
 
 bool TVolGPS::GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) {
+  Lee_Fichero_Pendiente();
   TCriticalSectionQOREntra fichero(bloqueo_fichero);
-  if (eliminados > 0) return Guarda_Como_Grabando(*this, name, error, monitor);
+  if (eliminados > 0) return Guarda_Como_Grabando(*this, fichero, name, error, monitor);
   const TFormato formato = Formato_Guardado(name);
+  // A new name is written with the file lock let go (the list's lock goes
+  // first); the minute save writes the track under its own name.
+  if (formato != TFormato::Ninguno && std::strcmp(nombre.c_str(), name.c_str()) != 0) {
+    fichero.Sale();
+    Cambia_Nombre_Entrando(fichero, name, [&] { return eliminados == 0; });
+    if (eliminados > 0) return Guarda_Como_Grabando(*this, fichero, name, error, monitor);
+  }
   if (formato == TFormato::IGC || formato == TFormato::Texto) {
-    // The points lock is held over the whole save so that a recording
-    // track knows the last point the file holds: the next append starts
-    // after it.
-    TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
-    // The name is written only when it changes: the minute save writes the
-    // track under its own name without the fleet lock, while other threads
-    // read the names of the document's tracks under it.
-    if (std::strcmp(nombre.c_str(), name.c_str()) != 0) nombre = name;
     Olvida_Anyadido(nombre.c_str());  // the next append reads the new file once
-    const bool ok = formato == TFormato::IGC ? Guarda_IGC_Fichero(error, true, monitor)
-                                             : Guarda_TRK_Archivo(error, monitor);
-    const int n = puntos.Numero();
-    if (ok && !ultimo_anyadido.Es_NULL() && puntos.Existe(n - 1)) ultimo_anyadido = puntos[n - 1].tiempo;
+    TTempsUTC ultimo;
+    const bool ok = ficheros_track::Guarda_Entero(*this, formato == TFormato::IGC, -1, error, monitor, ultimo);
+    // A recording track's next append starts after the last point written.
+    TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+    if (ok && !ultimo_anyadido.Es_NULL() && !ultimo.Es_NULL()) ultimo_anyadido = ultimo;
     return ok;
   }
   switch (formato) {
     case TFormato::GPX:
       // The points are copied into the item tree under the points lock;
       // the file is written without it.
-      nombre = name;
       return Guarda_GPX_Trk_Archivo(error);
     case TFormato::PLT:
       // Read only: the track keeps the name (saving it offers "TRK"), and
       // the refusal says so.
-      nombre = name;
       error = kFormatoGuardado;
       error << nombre;
       return false;
@@ -152,6 +177,52 @@ bool TVolGPS::GravateComo(const TStringNomFitx& name, DString& error, TMonitorPr
       error = kFormatoGuardado;
       error << nombre;
       return false;
+  }
+}
+
+void TVolGPS::Lee_Fichero_Pendiente() {
+  if (!lectura_pendiente) return;
+  TCriticalSectionQOREntra fichero(bloqueo_fichero);
+  if (!lectura_pendiente) return;
+  const TStringNomFitx propio(nombre);
+  if (propio.Verifica_Existencia_Archivo()) {
+    TVolGPS leido(nullptr);
+    leido.ancho_linea_m = ancho_linea_m;  // kept when the file gives none
+    DString error;
+    TMonitorProc monitor;
+    // A file read in part still gives the points read, as when the track
+    // was made from it.
+    leido.Lee(propio, error, &monitor);
+    Antepone_Leido(leido);
+  }
+  lectura_pendiente = 0;
+}
+
+void TVolGPS::Cambia_Nombre(const TStringNomFitx& nuevo) {
+  TCriticalSectionQOREntra fichero(bloqueo_fichero, false);
+  Cambia_Nombre_Entrando(fichero, nuevo, {});
+}
+
+bool TVolGPS::Cambia_Nombre_Entrando(TCriticalSectionQOREntra& fichero, const TStringNomFitx& nuevo,
+                                     const std::function<bool()>& si) {
+  for (;;) {
+    {
+      TCriticalSectionQOREntra lista(bloqueo_lista);
+      if (bloqueo_fichero.Intenta()) {
+        fichero.Entra();  // the caller's hold; this one is let go at once
+        bloqueo_fichero.Sale();
+        const bool vale = !si || si();
+        if (vale && std::strcmp(nombre.c_str(), nuevo.c_str()) != 0) {
+          TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+          nombre = nuevo;
+        }
+        return vale;
+      }
+    }
+    // A save of the track is under way: waited for with the list's lock
+    // free.
+    fichero.Entra();
+    fichero.Sale();
   }
 }
 
@@ -224,3 +295,47 @@ void TVolGPS::Pon_Nombre_Descarga(int indice, const char* sufijo) {
   nombre = TStringNomFitx(n.c_str());
   Pon_Flag(ELEM_SIN_FICHERO);
 }
+
+namespace ficheros_track {
+
+bool Guarda_Entero(TVolGPS& t, bool igc, int escritos, DString& error, TMonitorProc* monitor, TTempsUTC& ultimo) {
+  // Room for the whole text at once: some 110 bytes a point in the text
+  // format, 40 in IGC (bounded; it grows by as much again when short).
+  const int64_t puntos = std::min(t.Numero_Puntos(), 4000000);
+  TFicheroQORdatos memoria(FQ_WRITE | FQ_TEXT, static_cast<int>(puntos * (igc ? 40 : 112)) + 65536);
+  memoria.separador = 0;
+  bool ok;
+  int total;
+  TTempsUTC fin;
+  bool todos;
+  {
+    TCriticalSectionQOREntra bloqueo(t.Bloqueo_Puntos());
+    std::vector<std::unique_ptr<TPuntVol>> aparte;
+    for (int i = t.puntos.Numero() - 1; escritos >= 0 && i >= escritos; i--) {
+      if (t.puntos.Existe(i)) aparte.push_back(std::make_unique<TPuntVol>(t.puntos[i]));
+      t.puntos.Elimina(i);
+    }
+    todos = aparte.empty();
+    // The writers mark the track saved: it is so once the file is.
+    const uint32_t estado = t.flags.load() & (ELEM_MODIFICADO | ELEM_SIN_FICHERO);
+    ok = igc ? t.Guarda_IGC(memoria, error, true) : t.Guarda_TRK(memoria, monitor);
+    if (!ok && !igc) Texto_Error_Fichero(51, t.nombre, error);
+    t.Pon_Flag(estado);
+    const int n = t.puntos.Numero();
+    ultimo = t.puntos.Existe(n - 1) ? t.puntos[n - 1].tiempo : TTempsUTC();
+    for (auto p = aparte.rbegin(); p != aparte.rend(); ++p) t.puntos.Inserta(p->release(), -1);
+    total = t.puntos.Numero();
+    fin = t.puntos.Existe(total - 1) ? t.puntos[total - 1].tiempo : TTempsUTC();
+  }
+  if (ok)
+    ok = Guarda_Por_Temporal(t.nombre, igc && t.copia_bak != 0, error,
+                             igc ? "Error renaming the tmp file to igc" : "Error renaming the tmp file to trk",
+                             Escribe_Memoria, &memoria);
+  // Saved when the file holds every point, and no fix came meanwhile.
+  TCriticalSectionQOREntra bloqueo(t.Bloqueo_Puntos());
+  const int n = t.puntos.Numero();
+  if (ok && todos && n == total && (n == 0 || (t.puntos.Existe(n - 1) && t.puntos[n - 1].tiempo == fin))) t.TeGuarde();
+  return ok;
+}
+
+}  // namespace ficheros_track

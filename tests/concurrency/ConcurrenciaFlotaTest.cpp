@@ -9,11 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <iterator>
 #include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,8 +20,8 @@
 #include "base/ValCampo.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "EncuentroHilos.hpp"
+#include "TarjetaLenta.hpp"
 #include "movingmap/FlotaPrueba.hpp"
-#include "platform/FileHandle.hpp"
 #include "platform/Paths.hpp"
 
 namespace {
@@ -34,68 +32,6 @@ struct Fuente {
   int puerto;
   std::vector<std::string> nombres;  // taken in turn; "" for an unnamed receiver
   double lon;                        // where its mobiles move
-};
-
-// A slow card: opening a file whose name holds "LENTO" waits until the
-// test lets it go (the open hook is a plain function, so one card at a
-// time, through `activa`).
-class TarjetaLenta {
-public:
-  TarjetaLenta() {
-    activa = this;
-    kt_platform::SetOpenHook(&Abre);
-  }
-  ~TarjetaLenta() {
-    Suelta();
-    kt_platform::SetOpenHook(nullptr);
-    activa = nullptr;
-  }
-  // Waits up to 20 s for an opening held by the card.
-  bool Espera_Apertura() {
-    std::unique_lock<std::mutex> l(m_);
-    return cv_.wait_for(l, std::chrono::seconds(20), [&] { return retenidas_ > 0; });
-  }
-  void Suelta() {
-    std::lock_guard<std::mutex> l(m_);
-    suelta_ = true;
-    cv_.notify_all();
-  }
-
-private:
-  static void Abre(const std::string& nombre) {
-    if (nombre.find("LENTO") == std::string::npos || !activa) return;
-    TarjetaLenta& t = *activa;
-    std::unique_lock<std::mutex> l(t.m_);
-    t.retenidas_++;
-    t.cv_.notify_all();
-    t.cv_.wait(l, [&] { return t.suelta_; });
-  }
-  static inline TarjetaLenta* activa = nullptr;
-  std::mutex m_;
-  std::condition_variable cv_;
-  int retenidas_ = 0;
-  bool suelta_ = false;
-};
-
-// Every fix recorded, each a second after the last, for the test's life.
-class GrabaCadaFix {
-public:
-  GrabaCadaFix()
-      : gravar_(config_global.GravarTrack_MovingMap), modo_(config_global.Modo_Intervalo_Grabacion),
-        intervalo_(config_global.Intervalo_Grabacion) {
-    config_global.GravarTrack_MovingMap = true;
-    config_global.Modo_Intervalo_Grabacion = 0;
-    config_global.Intervalo_Grabacion = 1;
-  }
-  ~GrabaCadaFix() {
-    config_global.GravarTrack_MovingMap = gravar_;
-    config_global.Modo_Intervalo_Grabacion = modo_;
-    config_global.Intervalo_Grabacion = intervalo_;
-  }
-
-private:
-  bool gravar_;
-  int modo_, intervalo_;
 };
 
 // The lines of a track file on disk.
@@ -113,7 +49,7 @@ int Lineas(const TVolGPS& t) {
 // port's append and the close wait for the first append, and every append
 // reaches its file.
 TEST_F(ConcurrenciaFlota, ASlowAppendLeavesTheFleetLockFree) {
-  GrabaCadaFix graba;
+  kt_test::GrabaCadaFix graba;
   TControlFlota& f = Flota();
   TTempsUTC ahora;
   ahora.Set_Ahora();
@@ -150,7 +86,7 @@ TEST_F(ConcurrenciaFlota, ASlowAppendLeavesTheFleetLockFree) {
 
   std::atomic<bool> rapido_hecho{false}, cierre_empezado{false}, cierre_hecho{false};
   std::jthread puerto1, puerto2, interfaz;
-  TarjetaLenta tarjeta;  // let go before the threads are joined
+  kt_test::TarjetaLenta tarjeta;  // let go before the threads are joined
   puerto1 = std::jthread([&] { f.AnyadePuntos(1, fija("LENTO", 2.0, kPrimeros)); });
   ASSERT_TRUE(tarjeta.Espera_Apertura()) << "the first port's append never opened its file";
   puerto2 = std::jthread([&] {

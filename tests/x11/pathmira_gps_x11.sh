@@ -16,18 +16,28 @@
 #    file of the first save is the start of the file of the second); it
 #    begins at the log's first fix, not at the position the last session
 #    stored (2,600 km away), where the own mobile starts;
+#  - with the control client given, "Save all" (command 502, asked through
+#    external control) while the receiver records: the track's whole file
+#    written again holds every point of the last append in order, and the
+#    position and the track are still drawn;
 #  - the window's close box, confirmed, ends the program within the limit
 #    (1 s in an optimised build), and the track's last save keeps every
 #    point written before.
-# Usage: pathmira_gps_x11.sh <pathmira> <tests/data> [<quit limit [ms]>]
+# Usage: pathmira_gps_x11.sh <pathmira> <tests/data> [<quit limit [ms]>
+#        [<control client>]]
 set -u
 PROGRAMA=$1
 DATOS=$2
 SALIDA_MS=${3:-1000}
+CLIENTE=${4:-}
 AQUI=$(dirname "$0")
 . "$AQUI/comun_x11.sh"
 KARTOVEL_X11_PLAZO=${KARTOVEL_X11_PLAZO:-400}
 prepara 500
+if [ -n "$CLIENTE" ]; then
+  export KARTOVEL_IPC_ETIQUETA=gps$$
+  programa_propio
+fi
 
 par_pty
 mkdir "$WORK/tracks"
@@ -140,6 +150,26 @@ echo "map: $ROJOS red pixels (icon and track) over $ALTO rows, $NEGROS black"
 espera "points appended to $FICHERO" _anyadido
 cp "$FICHERO" "$WORK/second.trk"
 T2=$T
+
+if [ -n "$CLIENTE" ]; then
+  # "Save all" while the receiver records: the file written whole again,
+  # every point of the last append in it, in the same order. Answer 7: the
+  # program took the request after the client's wait ran out; it is
+  # carried out all the same.
+  NODO=$(stat -c %i "$FICHERO")
+  R=$(timeout "$(resto)" "$CLIENTE" init exec 502 2>&1) || falla "control exec 502: $R"
+  case $(echo $R) in "0 0" | "0 7") ;; *) falla "control exec 502: $(echo $R)" ;; esac
+  # The save writes a new file renamed over the old one (the appends write
+  # into it): another inode.
+  _guardado() {
+    puntos && [ "$(stat -c %i "$FICHERO")" != "$NODO" ] && [ "$T" -ge "$T2" ] &&
+      grep -a '^T ' "$FICHERO" | head -n "$T2" | cmp -s - "$WORK/second.t0" ||
+      { DETALLE="$T points now, $T2 before the save, inode $(stat -c %i "$FICHERO") (was $NODO)"; false; }
+  }
+  grep -a '^T ' "$WORK/second.trk" > "$WORK/second.t0"
+  espera "the saved file holding every point" _guardado
+  espera "the own position and a thin track after the save" _posicion
+fi
 
 # A quick end, the last points saved, none of the earlier lost.
 pide_cierre

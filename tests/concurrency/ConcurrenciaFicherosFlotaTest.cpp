@@ -1,0 +1,278 @@
+// The fleet's whole-file work beside the ports: a recording's first write
+// of its file, the user's save of a recording track and the reading of a
+// station's file of today run on a slow card while the user interface
+// paints the document's tracks and another port's fixes arrive; and the
+// names of the document's tracks written by the user while a port looks
+// for a new station's track by its file name. Built and run under
+// ThreadSanitizer by `make tsan`.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <thread>
+
+#include "LienzoMapa.hpp"
+#include "TarjetaLenta.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "document/VisorKartovelQuivet.hpp"
+#include "movingmap/FlotaPrueba.hpp"
+#include "platform/Paths.hpp"
+#include "platform/Window.hpp"
+#include "services/DialogosMotor.hpp"
+
+namespace {
+
+class ConcurrenciaFicherosFlota : public kt_test::FlotaPrueba {
+ protected:
+  // A fix of `nombre` a second after fix i-1, some 10 m further east.
+  TDatosGPSActual Fija(const char* nombre, double lon, int i) {
+    TDatosGPSActual d = Fix(lon + 0.0001 * i, 41.0, 100.0f, nombre);
+    d.Hora.SetSegs1970(t0_ + i);
+    return d;
+  }
+  // The track the mobile of that name records into; null without one.
+  TVolGPS* Track_De(const char* nombre) {
+    TControlFlota& f = Flota();
+    TBloqueoFlota guarda(f);
+    for (int i = 0; i < f.TieneHijos(); i++)
+      if (std::strcmp(f[i].identificador.c_str(), nombre) == 0) return f[i].vuelo;
+    return nullptr;
+  }
+  // The mobile of that name asks for its minute save at its next fix.
+  void Guarda_En_El_Proximo(const char* nombre) {
+    TControlFlota& f = Flota();
+    TBloqueoFlota guarda(f);
+    for (int i = 0; i < f.TieneHijos(); i++)
+      if (std::strcmp(f[i].identificador.c_str(), nombre) == 0) f[i].ultimo_guardado_track = TTempsUTC();
+  }
+
+  double t0_ = [] {
+    TTempsUTC ahora;
+    ahora.Set_Ahora();
+    return std::floor(ahora.Segs1970()) - 5000;
+  }();
+};
+
+// The longest waits seen while the card held a file [ms].
+struct Esperas {
+  double pintura = 0;  // a paint of the document's tracks under the fleet lock
+  double puerto = 0;   // another port's fix reaching its mobile
+};
+
+using Reloj = std::chrono::steady_clock;
+
+double Ms(Reloj::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// What the card holds while the user interface and port 2 go on.
+enum class ETrabajo { Anyadido, PrimeraEscritura, Guardado, FicheroEstacion };
+
+struct Caso {
+  const char* leyenda;
+  ETrabajo trabajo;
+};
+
+}  // namespace
+
+// For each file work, the card holds the file's opening while the user
+// interface paints five times and port 2 gives five fixes of its station:
+// all of it is done before the card lets the file go, as beside an append.
+// Then the work ends as it should: the file holds the recording, the save
+// every point, and the restarted station's track the file's points before
+// its new fix.
+TEST_F(ConcurrenciaFicherosFlota, FileWorkOnASlowCardLeavesThePaintAndThePortsFree) {
+  kt_test::GrabaCadaFix graba;
+  const Caso casos[] = {
+      {"an append (for comparison)", ETrabajo::Anyadido},
+      {"the recording's first write", ETrabajo::PrimeraEscritura},
+      {"the user's save of the recording track", ETrabajo::Guardado},
+      {"the file of a station restarted today", ETrabajo::FicheroEstacion},
+  };
+  TControlFlota& f = Flota();
+  kt_test::LienzoMapa lienzo(400, 300, 0.05);
+  lienzo.dc.BeginPaintDib(TRectIG(0, 0, 400, 300), nullptr);
+  int caso_n = 0;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.leyenda);
+    const std::string lento = "LENTO" + std::to_string(caso_n);
+    const std::string rapido = "RAPIDO" + std::to_string(caso_n);
+    const double lon = 2.0 + 0.1 * caso_n++;
+    for (int i = 0; i < 4; i++) f.AnyadePuntos(2, Fija(rapido.c_str(), lon + 0.05, i));
+
+    // Before the card: the work's mobile and files.
+    int siguiente = 4;  // the next fix of LENTO
+    int en_fichero = 0;
+    if (caso.trabajo == ETrabajo::PrimeraEscritura) {
+      f.AnyadePuntos(1, Fija(lento.c_str(), lon, 0));
+      siguiente = 1;
+      ASSERT_NE(Track_De(lento.c_str()), nullptr);
+      ASSERT_FALSE(Track_De(lento.c_str())->nombre.Verifica_Existencia_Archivo());
+    } else {
+      for (int i = 0; i < 4; i++) f.AnyadePuntos(1, Fija(lento.c_str(), lon, i));
+      TVolGPS* t = Track_De(lento.c_str());
+      ASSERT_NE(t, nullptr);
+      DString error;
+      // The newest fix waits, as in the minute save.
+      ASSERT_TRUE(t->GravateAppendReduciendo(error, 100000, 1)) << error.c_str();
+      TVolGPS leido(nullptr);
+      ASSERT_TRUE(leido.Lee(t->nombre, error, nullptr)) << error.c_str();
+      en_fichero = leido.Numero_Puntos();
+      ASSERT_EQ(3, en_fichero);
+      if (caso.trabajo == ETrabajo::FicheroEstacion) {
+        // The station's track is closed; its next fix makes a new one.
+        f.Elimina_Objeto(*t);
+        ASSERT_TRUE(doc_->vuelos.vuelos.Elimina(t));
+      }
+    }
+    if (caso.trabajo != ETrabajo::Guardado) Guarda_En_El_Proximo(lento.c_str());
+
+    std::atomic<bool> fin{false};
+    std::atomic<int> pinturas{0}, fijos{0};
+    Esperas esperas;
+    {
+      kt_test::TarjetaLenta tarjeta;  // let go before the threads are joined
+      std::jthread trabajo([&] {
+        if (caso.trabajo == ETrabajo::Guardado) {
+          TVolGPS* t = Track_De(lento.c_str());
+          const TStringNomFitx propio(t->nombre);
+          DString error;
+          EXPECT_TRUE(t->GravateComo(propio, error, nullptr)) << error.c_str();
+        } else {
+          f.AnyadePuntos(1, Fija(lento.c_str(), lon, siguiente));
+        }
+      });
+      ASSERT_TRUE(tarjeta.Espera_Apertura()) << "the work never opened its file";
+      std::jthread interfaz([&] {
+        while (!fin) {
+          const auto t = Reloj::now();
+          {
+            TBloqueoFlota guarda(f);
+            for (int i = 0; i < doc_->vuelos.vuelos.Numero(); i++)
+              doc_->vuelos.vuelos[i].Pinta_Vuelo(0, lienzo.dc, 0, -1, nullptr, true);
+          }
+          esperas.pintura = std::max(esperas.pintura, Ms(Reloj::now() - t));
+          ++pinturas;
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+      });
+      std::jthread puerto2([&] {
+        for (int i = 4; !fin; i++) {
+          const auto t = Reloj::now();
+          f.AnyadePuntos(2, Fija(rapido.c_str(), lon + 0.05, i));
+          esperas.puerto = std::max(esperas.puerto, Ms(Reloj::now() - t));
+          ++fijos;
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+      });
+      // Both go on while the card holds the file (2 s at most).
+      const auto limite = Reloj::now() + std::chrono::seconds(2);
+      while ((pinturas < 5 || fijos < 5) && Reloj::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_GE(pinturas, 5) << "the paint waited for the file";
+      EXPECT_GE(fijos, 5) << "port 2's fixes waited for the file";
+      tarjeta.Suelta();
+      trabajo.join();
+      fin = true;
+    }
+    std::printf("[ %-40s ] longest wait: paint %.1f ms, port 2 %.1f ms\n", caso.leyenda, esperas.pintura,
+                esperas.puerto);
+
+    TVolGPS* t = Track_De(lento.c_str());
+    ASSERT_NE(t, nullptr);
+    TVolGPS leido(nullptr);
+    DString error;
+    ASSERT_TRUE(leido.Lee(t->nombre, error, nullptr)) << error.c_str();
+    switch (caso.trabajo) {
+      case ETrabajo::Anyadido:
+        // Every fix but the newest, which the next fix may still replace.
+        EXPECT_EQ(4, leido.Numero_Puntos());
+        break;
+      case ETrabajo::PrimeraEscritura:
+        EXPECT_EQ(1, leido.Numero_Puntos());
+        break;
+      case ETrabajo::Guardado:
+        EXPECT_EQ(4, leido.Numero_Puntos());
+        EXPECT_FALSE(t->Modificado());
+        break;
+      case ETrabajo::FicheroEstacion: {
+        TCriticalSectionQOREntra bloqueo(t->Bloqueo_Puntos());
+        EXPECT_FALSE(t->lectura_pendiente);
+        ASSERT_EQ(en_fichero + 1, t->Numero_Puntos());
+        EXPECT_EQ(leido.puntos[0].tiempo, t->puntos[0].tiempo);
+        EXPECT_EQ(Fija(lento.c_str(), lon, siguiente).Hora, t->puntos[en_fichero].tiempo);
+        break;
+      }
+    }
+  }
+  TDibIG dib;
+  lienzo.dc.EndPaintDib(dib);
+}
+
+namespace {
+
+// The input dialog answers the names in turn.
+class NombresEnTurno : public TDialogosMotor {
+ public:
+  NombresEnTurno() { Set_Dialogos_Motor(this); }
+  ~NombresEnTurno() override { Set_Dialogos_Motor(nullptr); }
+  void Ejecuta_Dlg_Satelites(void*, void**) override {}
+  int Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) override { return 0; }
+  bool Execute_Dialog_Input(const char*, const char*, DString& texto) override {
+    texto = (++veces % 2) ? "renombrado.TRK" : "original.TRK";
+    return true;
+  }
+  int veces = 0;
+};
+
+}  // namespace
+
+// The user renames a track and saves another one under new names, over and
+// over, while port 0 gives the first fixes of 600 stations: each new station
+// looks for its track among the document's by file name. ThreadSanitizer
+// finds no race, and each station gets its own track.
+TEST_F(ConcurrenciaFicherosFlota, TrackNamesAreWrittenWhileAPortLooksForStationTracks) {
+  kt_platform::VentanaHeadless ventana{240, 320};
+  TVisor_KartovelQuivet visor;
+  visor.datos = doc_.get();
+  doc_->visor = &visor;
+  visor.Init(&ventana);
+  NombresEnTurno dialogos;
+  auto track = [&](const char* fichero) {
+    auto* t = new TVolGPS(&doc_->vuelos);
+    t->nombre = kt_platform::FromSystemPath(dir_.file(fichero)).c_str();
+    for (int i = 0; i < 3; i++) {
+      const TDatosGPSActual d = Fija("", 2.0, i);
+      auto* p = new TPuntVol;
+      p->coord = d.Punto;
+      p->tiempo = d.Hora;
+      t->Anyade_Punto(p, -1, false);
+    }
+    doc_->vuelos.Anyade(t, -1);
+    return t;
+  };
+  TVolGPS* renombrado = track("original.TRK");
+  TVolGPS* guardado = track("otro.TRK");
+  constexpr int kEstaciones = 600;
+  std::atomic<bool> fin{false};
+  std::jthread puerto([&] {
+    for (int i = 0; i < kEstaciones; i++) Flota().AnyadePuntos(0, Fija(("S" + std::to_string(i)).c_str(), 2.5, 0));
+    fin = true;
+  });
+  int vueltas = 0;
+  while (!fin || vueltas < 2) {
+    visor.Click_Command_Popup_Vuelos_Renombrar(renombrado);
+    DString error;
+    const char* nombre = vueltas % 2 ? "otro.TRK" : "otro2.TRK";
+    EXPECT_TRUE(guardado->GravateComo(kt_platform::FromSystemPath(dir_.file(nombre)).c_str(), error, nullptr))
+        << error.c_str();
+    ++vueltas;
+  }
+  puerto.join();
+  doc_->visor = nullptr;
+  EXPECT_EQ(kEstaciones + 2, doc_->vuelos.Numero_Vuelos());
+}

@@ -338,6 +338,7 @@ bool TVisor_Kartovel_Comun::Nuevo_Punto_Moving_Map(int n, bool, const TDatosGPSA
   try {
     if (!datos) return false;
     TControlFlota& flota = datos->control_flota;
+    bool guardar = false;
     {
       TBloqueoFlota guarda(flota);
       flota.ultimo_fix.Set_Ahora();
@@ -345,7 +346,11 @@ bool TVisor_Kartovel_Comun::Nuevo_Punto_Moving_Map(int n, bool, const TDatosGPSA
       if (n < 0 || n >= flota.Numero_Moviles()) return false;
       paso = 4;
       resultado = flota[n].Anyade(true, dato) && repintar;
+      guardar = flota[n].Guardado_Pendiente();
     }
+    // The minute save the fix asked for is written as a port writes its
+    // own, with the fleet lock free.
+    if (guardar) flota.Guarda_Pendiente(n);
     // The step takes the fleet lock itself, only around the fleet's data.
     if (Repaint_Nuevo_Punto_Moving_Map(n, repintar, repintar)) resultado = true;
     TBloqueoFlota guarda(flota);
@@ -366,28 +371,33 @@ void TVisor_Kartovel_Comun::LeeNuevoPunto_NMEA(const char* sentencia) {
   if (!datos || !sentencia) return;
   try {
     TControlFlota& flota = datos->control_flota;
-    TBloqueoFlota guarda(flota);
-    TDatosGPSActual& estado = flota.Estado_GPS();
-    estado.Estado = 1;
-    estado.Protocolo = "NMEA";
-    TMensajeNMEA mensaje;
-    TErrorPr error;
-    if (!mensaje.Lee_Mensaje_NMEA(sentencia, error)) return;
-    const TConfigPuerto puerto(config_global);
-    const bool posicion = Lee_Posicion_NMEA(mensaje, estado, puerto, ultima_sentencia_nmea.c_str());
-    ultima_sentencia_nmea = mensaje.Identificador;
-    if (!posicion) return;
-    bool creado = false;
-    const int n = flota.NumMovil_APRS(0, estado.Nombre.c_str(), datos->evento, creado);
-    if (!estado.Posicion_Valida) {
-      if (n >= 0) flota[n].ultimo_dato = estado;
-      Invalidate(nullptr);
-      return;
+    int n = -1;
+    TDatosGPSActual copia;
+    {
+      TBloqueoFlota guarda(flota);
+      TDatosGPSActual& estado = flota.Estado_GPS();
+      estado.Estado = 1;
+      estado.Protocolo = "NMEA";
+      TMensajeNMEA mensaje;
+      TErrorPr error;
+      if (!mensaje.Lee_Mensaje_NMEA(sentencia, error)) return;
+      const TConfigPuerto puerto(config_global);
+      const bool posicion = Lee_Posicion_NMEA(mensaje, estado, puerto, ultima_sentencia_nmea.c_str());
+      ultima_sentencia_nmea = mensaje.Identificador;
+      if (!posicion) return;
+      bool creado = false;
+      n = flota.NumMovil_APRS(0, estado.Nombre.c_str(), datos->evento, creado);
+      if (!estado.Posicion_Valida) {
+        if (n >= 0) flota[n].ultimo_dato = estado;
+        Invalidate(nullptr);
+        return;
+      }
+      if (n < 0) return;
+      copia = estado;
     }
-    if (n >= 0) {
-      const TDatosGPSActual copia = estado;
-      Nuevo_Punto_Moving_Map(n, false, copia, true);
-    }
+    // The fix goes on with the fleet lock free: its minute save takes the
+    // save lock, which is never taken under the fleet lock.
+    Nuevo_Punto_Moving_Map(n, false, copia, true);
   } catch (const TErrorQOR&) {
     throw;
   } catch (...) {

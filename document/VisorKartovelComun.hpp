@@ -351,9 +351,12 @@ class KT_API TVisor_Kartovel_Comun {
   // The per-fix step of mobile `movil`: true when the mobile was only drawn
   // (not the followed one) or the view is choosing a position.
   bool Repaint_Nuevo_Punto_Moving_Map(int movil, bool repintar, bool repintar_quieto);
-  // Feeds one fix to a mobile and runs the per-fix step.
+  // Feeds one fix to a mobile, writes the minute save it asked for and
+  // runs the per-fix step. Called with the fleet lock free: the save takes
+  // the fleet's save lock, which goes before the fleet lock.
   bool Nuevo_Punto_Moving_Map(int movil, bool flag, const TDatosGPSActual& dato, bool repintar);
-  // Feeds an NMEA sentence as a fix of the mobile it names.
+  // Feeds an NMEA sentence as a fix of the mobile it names (external
+  // control); the fix goes on with the fleet lock free.
   void LeeNuevoPunto_NMEA(const char* sentencia);
   // Opens the best elevation model of the map index for p when none is
   // open.

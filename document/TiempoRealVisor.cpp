@@ -333,27 +333,30 @@ void TVisor_Kartovel_Comun::Alarma_Proximidad(const TPuntoCoord& posicion) {
 // --- fed fixes ----------------------------------------------------------------------------
 
 bool TVisor_Kartovel_Comun::Nuevo_Punto_Moving_Map(int n, bool, const TDatosGPSActual& dato, bool repintar) {
+  if (!datos) return false;
+  TBloqueoFlota guarda(datos->control_flota);
+  return Nuevo_Punto_Moving_Map(n, dato, repintar, guarda);
+}
+
+bool TVisor_Kartovel_Comun::Nuevo_Punto_Moving_Map(int n, const TDatosGPSActual& dato, bool repintar,
+                                                   TBloqueoFlota& guarda) {
   bool resultado = false;
   int paso = 2;
   try {
-    if (!datos) return false;
     TControlFlota& flota = datos->control_flota;
-    bool guardar = false;
-    {
-      TBloqueoFlota guarda(flota);
-      flota.ultimo_fix.Set_Ahora();
-      paso = 3;
-      if (n < 0 || n >= flota.Numero_Moviles()) return false;
-      paso = 4;
-      resultado = flota[n].Anyade(true, dato) && repintar;
-      guardar = flota[n].Guardado_Pendiente();
-    }
+    flota.ultimo_fix.Set_Ahora();
+    paso = 3;
+    if (n < 0 || n >= flota.Numero_Moviles()) return false;
+    paso = 4;
+    resultado = flota[n].Anyade(true, dato) && repintar;
+    const bool guardar = flota[n].Guardado_Pendiente();
+    guarda.Sale();
     // The minute save the fix asked for is written as a port writes its
     // own, with the fleet lock free.
     if (guardar) flota.Guarda_Pendiente(n);
     // The step takes the fleet lock itself, only around the fleet's data.
     if (Repaint_Nuevo_Punto_Moving_Map(n, repintar, repintar)) resultado = true;
-    TBloqueoFlota guarda(flota);
+    TBloqueoFlota navegacion(flota);
     if (n < flota.Numero_Moviles()) Actualiza_Navegacion_Carretera(flota[n]);
     return resultado;
   } catch (const TErrorQOR&) {
@@ -371,33 +374,30 @@ void TVisor_Kartovel_Comun::LeeNuevoPunto_NMEA(const char* sentencia) {
   if (!datos || !sentencia) return;
   try {
     TControlFlota& flota = datos->control_flota;
-    int n = -1;
-    TDatosGPSActual copia;
-    {
-      TBloqueoFlota guarda(flota);
-      TDatosGPSActual& estado = flota.Estado_GPS();
-      estado.Estado = 1;
-      estado.Protocolo = "NMEA";
-      TMensajeNMEA mensaje;
-      TErrorPr error;
-      if (!mensaje.Lee_Mensaje_NMEA(sentencia, error)) return;
-      const TConfigPuerto puerto(config_global);
-      const bool posicion = Lee_Posicion_NMEA(mensaje, estado, puerto, ultima_sentencia_nmea.c_str());
-      ultima_sentencia_nmea = mensaje.Identificador;
-      if (!posicion) return;
-      bool creado = false;
-      n = flota.NumMovil_APRS(0, estado.Nombre.c_str(), datos->evento, creado);
-      if (!estado.Posicion_Valida) {
-        if (n >= 0) flota[n].ultimo_dato = estado;
-        Invalidate(nullptr);
-        return;
-      }
-      if (n < 0) return;
-      copia = estado;
+    TBloqueoFlota guarda(flota);
+    TDatosGPSActual& estado = flota.Estado_GPS();
+    estado.Estado = 1;
+    estado.Protocolo = "NMEA";
+    TMensajeNMEA mensaje;
+    TErrorPr error;
+    if (!mensaje.Lee_Mensaje_NMEA(sentencia, error)) return;
+    const TConfigPuerto puerto(config_global);
+    const bool posicion = Lee_Posicion_NMEA(mensaje, estado, puerto, ultima_sentencia_nmea.c_str());
+    ultima_sentencia_nmea = mensaje.Identificador;
+    if (!posicion) return;
+    bool creado = false;
+    const int n = flota.NumMovil_APRS(0, estado.Nombre.c_str(), datos->evento, creado);
+    if (!estado.Posicion_Valida) {
+      if (n >= 0) flota[n].ultimo_dato = estado;
+      Invalidate(nullptr);
+      return;
     }
-    // The fix goes on with the fleet lock free: its minute save takes the
-    // save lock, which is never taken under the fleet lock.
-    Nuevo_Punto_Moving_Map(n, false, copia, true);
+    if (n >= 0) {
+      const TDatosGPSActual copia = estado;
+      // The mobile found under this guard takes the fix under it; the step
+      // lets it go before the minute save.
+      Nuevo_Punto_Moving_Map(n, copia, true, guarda);
+    }
   } catch (const TErrorQOR&) {
     throw;
   } catch (...) {

@@ -116,7 +116,8 @@ public:
       TVolGPS leido(nullptr);
       DString error;
       if (leido.LeeEx(t.nombre, error, nullptr, false))
-        for (int i = 0; i < leido.puntos.Numero(); i++) leidas.push_back({leido.puntos[i].coord.y, leido.puntos[i].coord.x});
+        for (int i = 0; i < leido.puntos.Numero(); i++)
+          leidas.push_back({leido.puntos[i].coord.y, leido.puntos[i].coord.x});
     }
     ASSERT_GE(static_cast<int>(leidas.size()), eliminados_) << "points dropped from memory are not in " << fichero;
     ASSERT_LE(leidas.size(), puntos_.size()) << fichero;

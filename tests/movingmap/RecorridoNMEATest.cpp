@@ -79,7 +79,8 @@ TEST_F(RecorridoNMEA, LaUltimaGrabacionTieneCadaPuntoConfirmado) {
   EXPECT_NEAR(track.puntos[track.Numero_Puntos() - 1].coord.x, m.Ultimo().x, 1e-9);
 
   if (std::getenv("KT_DEBUG_IGC")) std::fprintf(stderr, "%s\n", kt_test::ReadFile(kt_platform::ToSystemPath(nombre.c_str())).c_str());
-  const std::vector<kt_test::PosicionLeida> leidos = kt_test::Posiciones_IGC_GPSBabel(kt_platform::ToSystemPath(nombre.c_str()));
+  const std::vector<kt_test::PosicionLeida> leidos =
+      kt_test::Posiciones_IGC_GPSBabel(kt_platform::ToSystemPath(nombre.c_str()));
   ASSERT_EQ(leidos.size(), guardados.size());
   for (size_t i = 0; i < leidos.size(); i++) {
     SCOPED_TRACE(i);

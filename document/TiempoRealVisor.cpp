@@ -333,22 +333,30 @@ void TVisor_Kartovel_Comun::Alarma_Proximidad(const TPuntoCoord& posicion) {
 // --- fed fixes ----------------------------------------------------------------------------
 
 bool TVisor_Kartovel_Comun::Nuevo_Punto_Moving_Map(int n, bool, const TDatosGPSActual& dato, bool repintar) {
+  if (!datos) return false;
+  TBloqueoFlota guarda(datos->control_flota);
+  return Nuevo_Punto_Moving_Map(n, dato, repintar, guarda);
+}
+
+bool TVisor_Kartovel_Comun::Nuevo_Punto_Moving_Map(int n, const TDatosGPSActual& dato, bool repintar,
+                                                   TBloqueoFlota& guarda) {
   bool resultado = false;
   int paso = 2;
   try {
-    if (!datos) return false;
     TControlFlota& flota = datos->control_flota;
-    {
-      TBloqueoFlota guarda(flota);
-      flota.ultimo_fix.Set_Ahora();
-      paso = 3;
-      if (n < 0 || n >= flota.Numero_Moviles()) return false;
-      paso = 4;
-      resultado = flota[n].Anyade(true, dato) && repintar;
-    }
+    flota.ultimo_fix.Set_Ahora();
+    paso = 3;
+    if (n < 0 || n >= flota.Numero_Moviles()) return false;
+    paso = 4;
+    resultado = flota[n].Anyade(true, dato) && repintar;
+    const bool guardar = flota[n].Guardado_Pendiente();
+    guarda.Sale();
+    // The minute save the fix asked for is written as a port writes its
+    // own, with the fleet lock free.
+    if (guardar) flota.Guarda_Pendiente(n);
     // The step takes the fleet lock itself, only around the fleet's data.
     if (Repaint_Nuevo_Punto_Moving_Map(n, repintar, repintar)) resultado = true;
-    TBloqueoFlota guarda(flota);
+    TBloqueoFlota navegacion(flota);
     if (n < flota.Numero_Moviles()) Actualiza_Navegacion_Carretera(flota[n]);
     return resultado;
   } catch (const TErrorQOR&) {
@@ -386,7 +394,9 @@ void TVisor_Kartovel_Comun::LeeNuevoPunto_NMEA(const char* sentencia) {
     }
     if (n >= 0) {
       const TDatosGPSActual copia = estado;
-      Nuevo_Punto_Moving_Map(n, false, copia, true);
+      // The mobile found under this guard takes the fix under it; the step
+      // lets it go before the minute save.
+      Nuevo_Punto_Moving_Map(n, copia, true, guarda);
     }
   } catch (const TErrorQOR&) {
     throw;

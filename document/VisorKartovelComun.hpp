@@ -29,6 +29,7 @@
 class IDC;
 class IDC_Kartovel;
 class TBaliza;
+class TBloqueoFlota;
 class TContenedor;
 class TCapaPolilineas;
 class TCjtoCharts;
@@ -351,7 +352,9 @@ class KT_API TVisor_Kartovel_Comun {
   // The per-fix step of mobile `movil`: true when the mobile was only drawn
   // (not the followed one) or the view is choosing a position.
   bool Repaint_Nuevo_Punto_Moving_Map(int movil, bool repintar, bool repintar_quieto);
-  // Feeds one fix to a mobile and runs the per-fix step.
+  // Feeds one fix to a mobile, writes the minute save it asked for and
+  // runs the per-fix step. Called with the fleet lock free: the save takes
+  // the fleet's save lock, which goes before the fleet lock.
   bool Nuevo_Punto_Moving_Map(int movil, bool flag, const TDatosGPSActual& dato, bool repintar);
   // Feeds an NMEA sentence as a fix of the mobile it names.
   void LeeNuevoPunto_NMEA(const char* sentencia);
@@ -517,6 +520,11 @@ class KT_API TVisor_Kartovel_Comun {
   // lock free, and the place (empty when no map knows it) is stored under
   // the lock while the mobile is still there.
   void Lugar_Movil(int movil);
+  // Nuevo_Punto_Moving_Map for a caller that found the mobile under the
+  // fleet lock `guarda` holds (its only hold of it): the fix goes to the
+  // mobile under it, and the guard lets it go before the minute save and
+  // the per-fix step.
+  bool Nuevo_Punto_Moving_Map(int movil, const TDatosGPSActual& dato, bool repintar, TBloqueoFlota& guarda);
   // On every fix of a mobile navigating on road: a new route asked for
   // once it has been off its route for more than 4 s, a finished one
   // followed from its point 1, otherwise the turn instructions extended

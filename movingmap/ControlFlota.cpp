@@ -231,6 +231,14 @@ bool TControlFlota::AnyadePuntos(int puerto, const TDatosGPSActual& dato) {
 }
 
 void TControlFlota::Guarda_Pendiente(int puerto, const char* nombre) {
+  Escribe_Guardado_Pendiente([&] { return Busca_Movil(puerto, nombre); });
+}
+
+void TControlFlota::Guarda_Pendiente(int n) {
+  Escribe_Guardado_Pendiente([&] { return n; });
+}
+
+void TControlFlota::Escribe_Guardado_Pendiente(const std::function<int()>& busca) {
   // Another port may be appending its track: it is waited for with the
   // fleet lock free. The mobile may have gone meanwhile, so the request is
   // taken out under the fleet lock, and written with the save lock alone
@@ -239,8 +247,8 @@ void TControlFlota::Guarda_Pendiente(int puerto, const char* nombre) {
   TGuardadoPendiente* guardado = nullptr;
   {
     TBloqueoFlota guarda(*this);
-    const int n = Busca_Movil(puerto, nombre);
-    if (n >= 0) guardado = moviles_[n].Extrae_Guardado_Pendiente();
+    const int n = busca();
+    if (n >= 0 && moviles_.Ocupado(n)) guardado = moviles_[n].Extrae_Guardado_Pendiente();
   }
   TDatosMovilMovingMap::Guarda_Copia(guardado);
 }

@@ -25,6 +25,8 @@
 // mobile's track (a station restarted the same day) the same way.
 #pragma once
 
+#include <functional>
+
 #include "base/CriticalSectionQOR.hpp"
 #include "base/Temps.hpp"
 #include "base/VectorI.hpp"
@@ -108,6 +110,13 @@ public:
   // A valid fix read on a port: to its mobile (created when needed); true
   // when the mobile changed. Virtual for recording fakes.
   bool AnyadePuntos(int puerto, const TDatosGPSActual& dato) override;
+  // Writes the minute save that mobile n asked for in its update, as a port
+  // does after its own fixes: for the fixes the view feeds (external
+  // control's sentences, the replay). Nothing when none waits. Called with
+  // the fleet lock free. The index is looked up again under the lock:
+  // should the list have changed meanwhile, the save of the mobile found
+  // there is written, and mobile n's stays noted for its next fix.
+  void Guarda_Pendiente(int n);
   // Index of the mobile for a fix of that port and name (empty: an unnamed
   // receiver of that port), created or replaced when needed; `creado` as
   // the mobile rules say.
@@ -212,6 +221,10 @@ private:
   // the port thread after the fleet lock is let go, with the save lock
   // held.
   void Lee_Track_Pendiente(int puerto, const char* nombre);
+  // The minute save of the mobile whose index `busca` answers under the
+  // fleet lock (-1: none): the save lock is taken first, the request taken
+  // out under the fleet lock and written with the save lock alone held.
+  void Escribe_Guardado_Pendiente(const std::function<int()>& busca);
   void Crea_Track_Movil(int puerto, TDatosMovilMovingMap& movil);
   void Selecciona_Otro();
   bool Seleccion_Valida() const;

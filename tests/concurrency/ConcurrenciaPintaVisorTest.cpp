@@ -2,12 +2,16 @@
 // and the pages call it) while port threads add fixes of new mobiles: each
 // new mobile inserts its track into the document on its port thread, and
 // the paint walks the document's tracks and checks and draws the selected
-// mobile. And the view's uses of the map index while a build refills it on
-// another thread. Built and run under ThreadSanitizer by `make tsan`.
+// mobile. External control's NMEA sentences fed to the view, which writes
+// the minute saves they ask for, while ports append their own. And the
+// view's uses of the map index while a build refills it on another thread.
+// Built and run under ThreadSanitizer by `make tsan`.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -21,10 +25,13 @@
 #include "document/VisorKartovelQuivet.hpp"
 #include "geodesy/Proyeccion.hpp"
 #include "geodesy/ProyeccionUTM.hpp"
+#include "gps/NMEAPty.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "movingmap/FlotaPrueba.hpp"
+#include "movingmap/GrabacionPrueba.hpp"
 #include "platform/Paths.hpp"
+#include "platform/Reloj.hpp"
 #include "platform/Window.hpp"
 #include "services/Config.hpp"
 
@@ -198,4 +205,89 @@ TEST_F(ConcurrenciaPintaVisor, TheIndexRebuiltWhileTheViewUsesIt) {
   ASSERT_TRUE(uso.Libre());
   EXPECT_EQ(ix->mapas.Numero(), 6);
   ix->carpetas_prueba = nullptr;
+}
+
+namespace {
+
+// The recording track of the mobile with that identifier ("" the own
+// one); under the fleet lock.
+TVolGPS* Track(TControlFlota& f, const char* identificador) {
+  for (int i = 0; i < f.TieneHijos(); i++)
+    if (std::strcmp(f[i].identificador.c_str(), identificador) == 0) return f[i].vuelo;
+  return nullptr;
+}
+
+// An RMC sentence of a receiver at 41°22.8' N 2°10.2' E plus `norte`
+// minutes of latitude, at `t`.
+std::string RMC(const TTempsUTC& t, double norte) {
+  char cuerpo[96];
+  std::snprintf(cuerpo, sizeof cuerpo, "GPRMC,%02d%02d%02d.00,A,41%06.3f,N,00210.200,E,0.0,0.0,%02d%02d%02d,,",
+                t.hora, t.minuto, static_cast<int>(t.segundos), 22.8 + norte, t.dia, t.mes, t.anyo % 100);
+  return kt_test::Sentencia(cuerpo);
+}
+
+}  // namespace
+
+// External control's sentences fed on the user-interface thread, which
+// paints between them, while two ports record mobiles of their own. The
+// device clock goes 61 s on before every sentence, so that every fix of
+// each mobile asks for a minute save: the view writes the sentences' ones,
+// each port its own, all with the fleet lock free (the save lock is taken
+// before the fleet lock, never under it: ThreadSanitizer sees the order of
+// every pair). Every track file holds every point that its recording
+// dropped from memory.
+TEST_F(ConcurrenciaPintaVisor, NmeaSentencesSavedWhilePortsAppendAndTheViewPaints) {
+  kt_test::AjustesGrabacion ajustes(dir_.path(), 2);
+  const TTempsUTC inicio(2024, 10, 7, 10, 0, 0);
+  auto reloj_dispositivo = [](const TTempsUTC& t) {
+    kt_platform::Fija_Hora_UTC({t.anyo, t.mes, t.dia, t.hora, t.minuto, static_cast<int>(t.segundos), 0});
+  };
+  reloj_dispositivo(inicio);
+  constexpr int kSentencias = 150, kPuertos = 2, kFixes = 600;
+  const char* const nombres[kPuertos] = {"P1", "P2"};
+  kt_test::HistoriaGrabacion historias[kPuertos];
+  kt_test::EncuentroHilos encuentro(kPuertos);
+  std::vector<std::thread> puertos;
+  for (int p = 0; p < kPuertos; ++p) {
+    puertos.emplace_back([&, p] {
+      for (int i = 0; i < kFixes; ++i) {
+        encuentro.AntesDelFijo(i, kFixes);
+        Flota().AnyadePuntos(p + 1, Fix(2.18 + 0.01 * p, 41.38 + 0.00001 * i, 100.0f, nombres[p]));
+        TBloqueoFlota guarda(Flota());
+        if (TVolGPS* t = Track(Flota(), nombres[p])) historias[p].Mira(*t);
+      }
+      encuentro.PuertoTerminado();
+    });
+  }
+  kt_test::HistoriaGrabacion propia;
+  TDibIG imagen;
+  int k = 0;
+  while (k < kSentencias || encuentro.OtraVuelta()) {
+    if (k < kSentencias) {
+      const TTempsUTC t = inicio + TDifTemps(61.0 * k);
+      reloj_dispositivo(t);
+      visor.LeeNuevoPunto_NMEA(RMC(t, 0.005 * k).c_str());
+      k++;
+      TBloqueoFlota guarda(Flota());
+      if (TVolGPS* t_propio = Track(Flota(), "")) propia.Mira(*t_propio);
+    }
+    visor.dc_propio.BeginPaintDib(TRectIG(0, 0, 240, 320), nullptr);
+    visor.Pinta();
+    visor.dc_propio.EndPaintDib(imagen);
+    encuentro.VueltaHecha();
+  }
+  for (auto& h : puertos) h.join();
+
+  TBloqueoFlota guarda(Flota());
+  TVolGPS* t_propio = Track(Flota(), "");
+  ASSERT_NE(nullptr, t_propio);
+  EXPECT_GT(propia.Numero(), kSentencias - 10u) << "a point for each sentence";
+  EXPECT_GT(propia.Eliminados(), kSentencias / 2) << "the sentences' track was never cut in memory";
+  propia.Comprueba_Fichero(*t_propio);
+  for (int p = 0; p < kPuertos; ++p) {
+    SCOPED_TRACE(nombres[p]);
+    TVolGPS* t = Track(Flota(), nombres[p]);
+    ASSERT_NE(nullptr, t);
+    historias[p].Comprueba_Fichero(*t);
+  }
 }

@@ -18,6 +18,7 @@
 #include "data/waypoints/Baliza.hpp"
 #include "data/waypoints/Balizas.hpp"
 #include "document/DatosKartovelQuivet.hpp"
+#include "services/Config.hpp"
 #include "services/DialogosMotor.hpp"
 #include "document/KartovelAPI.hpp"
 #include "services/KartovelEngineInterface.hpp"
@@ -59,6 +60,9 @@ class KartovelAPI : public kt_test::ConDatums {
     ConDatums::SetUp();
     exe_antes = TStringNomFitx::Ret_Path_Exe().c_str();
     TStringNomFitx::Set_Path_Exe((kt_platform::FromSystemPath(dir.path()) + "\\kartovel").c_str());
+    // The NMEA sentence's fix is recorded, and its first save writes here.
+    carpeta_tracks = config_global.Vuelos_moving_map.Copia();
+    config_global.Vuelos_moving_map = kt_platform::FromSystemPath(dir.path()).c_str();
     visor.datos = &doc;
     doc.visor = &visor;
     visor.Init(&ventana);
@@ -66,6 +70,7 @@ class KartovelAPI : public kt_test::ConDatums {
   }
   void TearDown() override {
     doc.visor = nullptr;
+    config_global.Vuelos_moving_map = carpeta_tracks.c_str();
     TStringNomFitx::Set_Path_Exe((exe_antes + "\\kartovel").c_str());
     ConDatums::TearDown();
   }
@@ -236,6 +241,7 @@ class KartovelAPI : public kt_test::ConDatums {
   // An event and queues of this test's own.
   kt_test::IpcPrueba ipc{std::filesystem::path(dir.path()).filename().string()};
   std::string exe_antes;
+  DString carpeta_tracks;
   kt_platform::VentanaHeadless ventana{240, 320};
   TDatos_Kartovel_Quivet doc{nullptr};
   TVisor_KartovelQuivet visor;

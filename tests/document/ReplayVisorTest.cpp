@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "DatumsTest.hpp"
+#include "TestSupport.hpp"
 #include "IdiomaMotor.hpp"
 #include "base/DString.hpp"
 #include "base/Temps.hpp"
@@ -21,6 +22,7 @@
 #include "geodesy/ProyeccionUTM.hpp"
 #include "movingmap/ControlFlota.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
+#include "movingmap/GrabacionPrueba.hpp"
 #include "platform/Window.hpp"
 #include "platform/WindowBackEnd.hpp"
 
@@ -202,6 +204,49 @@ TEST_F(Replay, PlayFromHereStartsAtTheNearestTrackPoint) {
   doc.vuelos.vuelos[0].Quita_Flag(ELEM_VISIBLE);  // no point to find
   visor.Click_Command_Popup_Vuelos_PlayAqui(nullptr);
   EXPECT_EQ(visor.Estado_Play(), 3);
+}
+
+// The replay feeds the own mobile, which records while a receiver's track
+// is its own: the replayed points reach that track's file with each minute
+// save (the device clock at the replay's time), as a receiver's fixes do,
+// and the track in memory is cut to the points the save keeps.
+TEST_F(Replay, TheReplayedOwnMobileRecordsAndItsMinuteSavesReachTheFile) {
+  kt_test::TempDir dir;
+  kt_test::AjustesGrabacion ajustes(dir.path(), 2);
+  auto reloj_dispositivo = [](const TTempsUTC& t) {
+    kt_platform::Fija_Hora_UTC({t.anyo, t.mes, t.dia, t.hora, t.minuto, static_cast<int>(t.segundos), 0});
+  };
+  Abre_Track(41.0, 0.0, 300);
+  // A receiver's fix on the first port gives the own mobile its track.
+  TDatosGPSActual fijo;
+  fijo.Punto = TPuntoCoord(1.999, 41.0, 100.0f);
+  fijo.Hora = inicio - TDifTemps(10.0);
+  fijo.Posicion_Valida = true;
+  fijo.Estado = ESTADO_GPS_DATOS;
+  reloj_dispositivo(fijo.Hora);
+  doc.control_flota.AnyadePuntos(0, fijo);
+  TVolGPS* track = nullptr;
+  {
+    TBloqueoFlota guarda(doc.control_flota);
+    ASSERT_NE(nullptr, doc.control_flota.MovilPropio());
+    track = doc.control_flota.MovilPropio()->vuelo;
+  }
+  ASSERT_NE(nullptr, track);
+  ASSERT_NE(track, doc.vuelos.Vuelo(0)) << "the replayed track is the first one opened";
+
+  visor.Click_Command_Vuelos_FF();  // a second a beat
+  ASSERT_EQ(0, TVisor_KartovelQuivet::indice_simulador);
+  kt_test::HistoriaGrabacion historia;
+  for (int i = 0; i < 240; ++i) {
+    reloj_dispositivo(visor.reloj_play + TDifTemps(1.0));
+    ASSERT_EQ(1, Paso());
+    TBloqueoFlota guarda(doc.control_flota);
+    historia.Mira(*track);
+  }
+  visor.Click_Command_Vuelos_Stop();
+  EXPECT_GT(historia.Numero(), 200u) << "a point a replayed second";
+  EXPECT_GT(historia.Eliminados(), 120) << "the track in memory was never cut";
+  historia.Comprueba_Fichero(*track);
 }
 
 }  // namespace

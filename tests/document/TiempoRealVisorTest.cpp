@@ -26,6 +26,7 @@
 #include "IdiomaMotor.hpp"
 #include "TestSupport.hpp"
 #include "VectorialDirecciones.hpp"
+#include "movingmap/GrabacionPrueba.hpp"
 #include "base/DString.hpp"
 #include "base/Registra.hpp"
 #include "data/elements/Contenedor.hpp"
@@ -202,6 +203,9 @@ class TiempoReal : public kt_test::ConDatums {
     config_global.CambioMapa_MovingMap = 0;
     config_global.Autozoom_MovingMap = 0;
     config_global.GravarTrack_MovingMap = false;
+    // A test that records writes its track here.
+    carpeta_tracks = config_global.Vuelos_moving_map.Copia();
+    config_global.Vuelos_moving_map = kt_platform::FromSystemPath(carpeta.path()).c_str();
     antes_log = Log_Global();
     Set_Log_Global(&log);
     antes_reproductor = kt_platform::Instala_Reproductor(&reproductor);
@@ -211,6 +215,7 @@ class TiempoReal : public kt_test::ConDatums {
   void TearDown() override {
     kt_platform::Instala_Reproductor(antes_reproductor);
     Set_Log_Global(antes_log);
+    config_global.Vuelos_moving_map = carpeta_tracks.c_str();
     doc.visor = nullptr;
     ConDatums::TearDown();
   }
@@ -275,6 +280,7 @@ class TiempoReal : public kt_test::ConDatums {
   }
 
   kt_test::TempDir carpeta;
+  DString carpeta_tracks;
   // A log of this program's own (the log is placed in the program folder).
   TRegistra log{TStringNomFitx("tiempo_real_visor.log")};
   std::string ruta_log = [] {
@@ -635,6 +641,42 @@ TEST_F(TiempoReal, NmeaSentencesOfExternalControlFeedTheMobileTheyName) {
   const TPuntoCoord p = doc.control_flota.MovilPropio()->Ultimo();
   EXPECT_NEAR(p.y, 44.435217, 1e-6);
   EXPECT_NEAR(p.x, -71.675993, 1e-6);
+}
+
+// External control's sentences record the own mobile's track (a run that
+// gpsbabel made NMEA, the device clock at each RMC sentence's time): the
+// minute save that a fix asks for is written at once, as for a port's
+// fixes, and the track in memory is cut to the points the save keeps.
+// GPSBabel finds in the file every point that left memory.
+TEST_F(TiempoReal, NmeaSentencesOfExternalControlAreSavedEveryMinute) {
+  kt_test::AjustesGrabacion ajustes(carpeta.path(), 2);
+  std::ifstream log(kt_test::DataPath("nmea/run.nmea"));
+  kt_test::HistoriaGrabacion historia;
+  TVolGPS* track = nullptr;
+  int rmc = 0;
+  for (std::string linea; std::getline(log, linea);) {
+    std::vector<std::string> c;
+    std::stringstream ss(linea);
+    for (std::string campo; std::getline(ss, campo, ',');) c.push_back(campo);
+    if (c.size() > 9 && c[0] == "$GPRMC" && c[1].size() >= 6 && c[9].size() == 6) {
+      auto numero = [](const std::string& t, size_t i) { return std::stoi(t.substr(i, 2)); };
+      kt_platform::Fija_Hora_UTC({2000 + numero(c[9], 4), numero(c[9], 2), numero(c[9], 0), numero(c[1], 0),
+                                  numero(c[1], 2), numero(c[1], 4), 0});
+      rmc++;
+    }
+    visor.LeeNuevoPunto_NMEA((linea + "\r\n").c_str());
+    TBloqueoFlota guarda(doc.control_flota);
+    if (!track && doc.control_flota.MovilPropio()) track = doc.control_flota.MovilPropio()->vuelo;
+    if (track) historia.Mira(*track);
+  }
+  ASSERT_GT(rmc, 200);
+  ASSERT_NE(nullptr, track);
+  // Some 16 minutes of fixes: a minute's points at most stay in memory.
+  EXPECT_GT(historia.Numero(), 150u);
+  EXPECT_GT(historia.Eliminados(), 100) << "the track in memory was never cut";
+  historia.Comprueba_Fichero(*track);
+  const std::string texto = Texto_Log();
+  EXPECT_NE(texto.find("Gravado Track MovingMap"), std::string::npos) << texto;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "DatumsTest.hpp"
 #include "FijosNMEA.hpp"
+#include "GrabacionPrueba.hpp"
 #include "TestSupport.hpp"
 #include "services/Config.hpp"
 #include "services/ConfigPuertos.hpp"
@@ -32,43 +33,14 @@ namespace {
 
 class RecorridoNMEA : public kt_test::ConDatums {};
 
-struct Pos {
-  double lat, lon;
-};
-
-std::vector<Pos> Lee_Con_GPSBabel(const std::string& igc) {
-  std::vector<Pos> r;
-  const std::string orden = "gpsbabel -t -i igc -f '" + igc + "' -o unicsv -F - 2>/dev/null";
-  FILE* f = popen(orden.c_str(), "r");
-  if (!f) return r;
-  char linea[512];
-  bool cabecera = true;
-  while (std::fgets(linea, sizeof linea, f)) {
-    if (cabecera) {
-      cabecera = false;
-      continue;
-    }
-    int no;
-    Pos p;
-    if (std::sscanf(linea, "%d,%lf,%lf", &no, &p.lat, &p.lon) == 3) r.push_back(p);
-  }
-  pclose(f);
-  return r;
-}
-
 }  // namespace
 
 TEST_F(RecorridoNMEA, LaUltimaGrabacionTieneCadaPuntoConfirmado) {
   kt_test::TempDir dir;
-  const int modo = config_global.Modo_Intervalo_Grabacion;
-  const double dist = config_global.Intervalo_Grabacion_Dist;
-  const int formato = config_global.Default_Track_Format;
-  const DString carpeta = config_global.Vuelos_moving_map.Copia();
+  kt_test::AjustesGrabacion ajustes(dir.path(), 2);
   config_global.Modo_Intervalo_Grabacion = 1;
   config_global.Intervalo_Grabacion_Dist = 100.0;
-  config_global.Default_Track_Format = 2;
-  config_global.GravarTrack_MovingMap = true;
-  config_global.Vuelos_moving_map = kt_platform::FromSystemPath(dir.path()).c_str();
+  config_global.ViewTrackRecordingPoints = 3000;  // the whole run stays in memory
 
   TDatosMovilMovingMap m(nullptr, nullptr);
   TStringNomFitx nombre;
@@ -80,7 +52,7 @@ TEST_F(RecorridoNMEA, LaUltimaGrabacionTieneCadaPuntoConfirmado) {
 
   const std::vector<TDatosGPSActual> fijos = kt_test::Fijos_NMEA("nmea/run.nmea");
   ASSERT_FALSE(fijos.empty());
-  std::vector<Pos> guardados;  // the track when the last save was taken
+  std::vector<kt_test::PosicionLeida> guardados;  // the track when the last save was taken
   int fixes = 0, guardas = 0;
   for (TDatosGPSActual d : fijos) {
     kt_platform::FechaHora h{d.Hora.anyo, d.Hora.mes, d.Hora.dia, d.Hora.hora, d.Hora.minuto,
@@ -98,11 +70,6 @@ TEST_F(RecorridoNMEA, LaUltimaGrabacionTieneCadaPuntoConfirmado) {
     }
     m.Guarda_Track_Pendiente();
   }
-  kt_platform::Anula_Correccion_Hora();
-  config_global.Modo_Intervalo_Grabacion = modo;
-  config_global.Intervalo_Grabacion_Dist = dist;
-  config_global.Default_Track_Format = formato;
-  config_global.Vuelos_moving_map = carpeta.c_str();
 
   EXPECT_GT(fixes, 300);
   EXPECT_GE(guardas, 2);
@@ -112,7 +79,8 @@ TEST_F(RecorridoNMEA, LaUltimaGrabacionTieneCadaPuntoConfirmado) {
   EXPECT_NEAR(track.puntos[track.Numero_Puntos() - 1].coord.x, m.Ultimo().x, 1e-9);
 
   if (std::getenv("KT_DEBUG_IGC")) std::fprintf(stderr, "%s\n", kt_test::ReadFile(kt_platform::ToSystemPath(nombre.c_str())).c_str());
-  const std::vector<Pos> leidos = Lee_Con_GPSBabel(kt_platform::ToSystemPath(nombre.c_str()));
+  const std::vector<kt_test::PosicionLeida> leidos =
+      kt_test::Posiciones_IGC_GPSBabel(kt_platform::ToSystemPath(nombre.c_str()));
   ASSERT_EQ(leidos.size(), guardados.size());
   for (size_t i = 0; i < leidos.size(); i++) {
     SCOPED_TRACE(i);
@@ -139,38 +107,14 @@ void Alimenta(const std::vector<TDatosGPSActual>& fijos, size_t desde, size_t ha
   }
 }
 
-// The settings of a recording by distance (30 m: most fixes are replaced
-// by the next one), "ViewTrackRecordingPoints" 6, into `carpeta`; put back
-// at the end.
-class AjustesGrabacion {
+// A recording by distance (30 m: most fixes are replaced by the next one),
+// "ViewTrackRecordingPoints" 6, into `carpeta`; put back at the end.
+class AjustesPorDistancia : public kt_test::AjustesGrabacion {
 public:
-  AjustesGrabacion(const std::string& carpeta, int formato)
-      : modo_(config_global.Modo_Intervalo_Grabacion),
-        distancia_(config_global.Intervalo_Grabacion_Dist),
-        formato_(config_global.Default_Track_Format),
-        puntos_(config_global.ViewTrackRecordingPoints),
-        carpeta_(config_global.Vuelos_moving_map.Copia()) {
+  AjustesPorDistancia(const std::string& carpeta, int formato) : kt_test::AjustesGrabacion(carpeta, formato) {
     config_global.Modo_Intervalo_Grabacion = 1;
     config_global.Intervalo_Grabacion_Dist = 30.0;
-    config_global.Default_Track_Format = formato;
-    config_global.ViewTrackRecordingPoints = 6;
-    config_global.GravarTrack_MovingMap = true;
-    config_global.Vuelos_moving_map = kt_platform::FromSystemPath(carpeta).c_str();
   }
-  ~AjustesGrabacion() {
-    kt_platform::Anula_Correccion_Hora();
-    config_global.Modo_Intervalo_Grabacion = modo_;
-    config_global.Intervalo_Grabacion_Dist = distancia_;
-    config_global.Default_Track_Format = formato_;
-    config_global.ViewTrackRecordingPoints = puntos_;
-    config_global.Vuelos_moving_map = carpeta_.c_str();
-  }
-
-private:
-  int modo_;
-  double distancia_;
-  int formato_, puntos_;
-  DString carpeta_;
 };
 
 void Anyade_Puntos(const TVolGPS& t, std::vector<TPuntVol>& destino) {
@@ -196,7 +140,7 @@ TEST_F(RecorridoNMEA, LasGrabacionesPorMinutoAnyadenCadaPuntoUnaVez) {
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.leyenda);
     kt_test::TempDir dir;
-    AjustesGrabacion ajustes(dir.path(), caso.formato);
+    AjustesPorDistancia ajustes(dir.path(), caso.formato);
     TStringNomFitx nombre;
     TDatosMovilMovingMap(nullptr, nullptr).SetNomTrackAPRS(nombre);
     std::vector<TPuntVol> esperados;
@@ -244,7 +188,7 @@ TEST_F(RecorridoNMEA, LasGrabacionesPorMinutoAnyadenCadaPuntoUnaVez) {
 // that file carry the receiver's dates, not the host's.
 TEST_F(RecorridoNMEA, ConElRelojEn1970LaFechaEsLaDelReceptor) {
   kt_test::TempDir dir;
-  AjustesGrabacion ajustes(dir.path(), 2);  // IGC; puts the clock back at the end
+  AjustesPorDistancia ajustes(dir.path(), 2);  // IGC; puts the clock back at the end
   kt_platform::Fija_Hora_UTC({1970, 1, 2, 0, 0, 0, 0});
   const std::vector<TDatosGPSActual> fijos = kt_test::Fijos_NMEA("nmea/tzn-2024.nmea");
   ASSERT_GT(fijos.size(), 200u);

@@ -1,0 +1,78 @@
+#!/bin/sh
+# A track recorded from the positions another program feeds: a second
+# process linked with libostrel.so (the C client) hands the running program
+# (under a real X server, Xvfb) an NMEA RMC sentence a second, each of the
+# moment it is sent, of a receiver walking north. The recording's minute
+# save writes the file while the sentences arrive, as it does for a
+# receiver on a port: the test waits for the IGC file of the tracks folder
+# to hold 20 fixes (the recording keeps a point every 2 s), and GPSBabel
+# reads in it fed positions only, in the order they were fed.
+# Usage: pathmira_control_grabacion_x11.sh <pathmira> <control client>
+set -u
+AQUI=$(dirname "$0")
+. "$AQUI/comun_x11.sh"
+inicia_control grabacion 500 280 "$@"
+mkdir "$WORK/tracks"
+cat > "$KARTOVEL_REGISTRY" <<FIN
+[HKLM\\SOFTWARE\\Kartovel\\Directorios]
+"Vuelos"="$WORK/tracks"
+[HKLM\\SOFTWARE\\Kartovel\\Tracks]
+"Default_Track_Format"="2"
+FIN
+arranca_xvfb
+arranca
+xdotool key --window "$W" Return
+espera "main page answering external control" _saluda_control
+espera_principal vacio.png
+
+# The other program: a sentence a second until told to stop; each fed
+# sentence into fed.nmea once the program acknowledged it.
+python3 - "$CLIENTE" "$WORK" <<'FIN' > "$WORK/feeder" 2>&1 &
+import datetime, functools, os, subprocess, sys, time
+cliente, work = sys.argv[1], sys.argv[2]
+for i in range(400):
+    if os.path.exists(work + "/parar"):
+        break
+    t = datetime.datetime.now(datetime.timezone.utc)
+    # 0.002 minutes (3.7 m) north a second: 7.2 knots.
+    cuerpo = "GPRMC,%s,A,41%06.3f,N,00210.000,E,7.2,0.0,%s,," % (
+        t.strftime("%H%M%S.00"), 30 + 0.002 * i, t.strftime("%d%m%y"))
+    suma = functools.reduce(lambda x, c: x ^ ord(c), cuerpo, 0)
+    sentencia = "$%s*%02X" % (cuerpo, suma)
+    r = subprocess.run([cliente, "init", "nmea", sentencia + "\r\n"], capture_output=True, text=True, timeout=60)
+    if r.stdout.split() == ["0", "0"]:
+        with open(work + "/fed.nmea", "a") as f:
+            f.write(sentencia + "\n")
+    time.sleep(max(0.0, 1.0 - (datetime.datetime.now(datetime.timezone.utc) - t).total_seconds()))
+FIN
+PIDS="$PIDS $!"
+
+igc() { ls "$WORK"/tracks/*.IGC 2>/dev/null | head -1; }
+_b() { [ -n "$(igc)" ] && [ "$(grep -ac '^B' "$(igc)")" -ge "$1" ]; }
+espera "an IGC file with 20 fixes (the minute save)" _b 20
+touch "$WORK/parar"
+foto grabado.png
+# The B records against the fed sentences: GPSBabel's positions, each a
+# fed one, in the order fed (to the file's thousandth of a minute).
+python3 - "$WORK/fed.nmea" "$(igc)" <<'FIN' || falla "the IGC file does not hold the fed fixes"
+import subprocess, sys
+fed = []
+for l in open(sys.argv[1]):
+    c = l.split(",")
+    fed.append(41 + float(c[3][2:]) / 60)
+out = subprocess.run(["gpsbabel", "-t", "-i", "igc", "-f", sys.argv[2], "-o", "unicsv", "-F", "-"],
+                     capture_output=True, text=True, check=True).stdout.splitlines()[1:]
+leidos = [(float(l.split(",")[1]), float(l.split(",")[2])) for l in out if l.strip()]
+print(len(fed), "fed,", len(leidos), "read by GPSBabel")
+assert len(leidos) >= 20, leidos
+j = 0
+for lat, lon in leidos:
+    assert abs(lon - 2.1666667) < 2e-5, lon
+    while j < len(fed) and abs(fed[j] - lat) > 2e-5:
+        j += 1
+    assert j < len(fed), "latitude %f was not fed, or not in this order" % lat
+    j += 1
+FIN
+kill -0 "$P" 2>/dev/null || falla "the program ended"
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+echo "ok"

@@ -8,6 +8,7 @@
 #include "data/tracks/VolGPS.hpp"
 #include "document/DatosKartovel.hpp"
 #include "geodesy/Proyeccion.hpp"
+#include "gps/EventoGPS.hpp"
 #include "gps/ThreadRouting.hpp"
 #include "geodesy/PuntoCoord.hpp"
 #include "geodesy/RectCoord.hpp"
@@ -19,6 +20,7 @@
 #include "movingmap/CursorFlechas.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 #include "movingmap/ControlFlota.hpp"
+#include "platform/WindowSystem.hpp"
 
 namespace {
 
@@ -32,6 +34,9 @@ constexpr double kRatioAlto = 1.001, kRatioBajo = 0.995;
 TVisor_Kartovel_Comun::TVisor_Kartovel_Comun(IDC_Kartovel& dc_)
     : dc(dc_), cursor(new TCursorFlechas) {
   Registra_Observador_Fin(&vigia_fin);
+  // A port's error message carries the address of a record that
+  // MsgTiempoReal frees: another process may not post it.
+  kt_platform::MensajeDelProceso(WM_POSTIEMPOREAL);
 }
 
 TVisor_Kartovel_Comun::~TVisor_Kartovel_Comun() {

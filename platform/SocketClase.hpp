@@ -12,7 +12,8 @@
 // Requests are one line each, answered by one line:
 //   find          "ok": the class is there
 //   post M W L    posts message M with wParam W and lParam L (decimal) to
-//                 the window of the class; "ok"
+//                 the window of the class; "ok" ("error" for a message
+//                 that comes from the owner's process only)
 //   raise         brings the window of the class to the front; "ok"
 // Anything else answers "error".
 #pragma once

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -68,6 +69,7 @@ struct Estado {
   std::vector<std::unique_ptr<Registro>> ventanas;  // in creation order
   std::map<std::thread::id, std::shared_ptr<Hilo>> hilos;
   std::map<std::string, std::unique_ptr<ServidorClase>> reservados;  // by InstanciaUnica
+  std::set<uint32_t> del_proceso;  // messages other processes may not post
   std::atomic<bool> fin_pedido{false};
   std::atomic<bool> fin{false};
   std::atomic<int> codigo{0};
@@ -111,9 +113,17 @@ std::string Responde(VentanaHeadless* v, const PeticionClase& p) {
   switch (p.tipo) {
     case PeticionClase::Find:
       break;
-    case PeticionClase::Post:
+    case PeticionClase::Post: {
+      // An address in this process, read from another one, is refused.
+      bool del_proceso;
+      {
+        std::lock_guard<std::mutex> l(E().mutex);
+        del_proceso = E().del_proceso.count(p.mensaje) > 0;
+      }
+      if (del_proceso) return "error";
       v->PostMessage(p.mensaje, p.wParam, p.lParam);
       break;
+    }
     case PeticionClase::Raise:
       v->ShowWindow(kSwShow);
       if (v->BackEnd()) v->BackEnd()->Eleva();
@@ -158,6 +168,11 @@ bool RegisterClass(const ClaseVentana& clase) {
   if (clase.nombre.empty() || !clase.procedimiento) return false;
   std::lock_guard<std::mutex> l(E().mutex);
   return E().clases.emplace(clase.nombre, clase).second;
+}
+
+void MensajeDelProceso(uint32_t mensaje) {
+  std::lock_guard<std::mutex> l(E().mutex);
+  E().del_proceso.insert(mensaje);
 }
 
 bool UnregisterClass(const std::string& nombre) {

@@ -67,6 +67,11 @@ KT_API intptr_t SendMessage(VentanaHeadless* hwnd, uint32_t mensaje, uintptr_t w
 // Any thread. A window of another process (from FindWindow) gets the
 // message through its class socket. False for a handle that is no window.
 KT_API bool PostMessage(VentanaHeadless* hwnd, uint32_t mensaje, uintptr_t wParam, intptr_t lParam);
+// Any thread: a message whose parameters may be addresses in this process
+// (a record the receiver takes and frees) comes from this process only;
+// the class socket refuses a post of it from another process, which then
+// answers false.
+KT_API void MensajeDelProceso(uint32_t mensaje);
 
 // Window timers (Window.hpp) on the window's back-end clock; their
 // WM_TIMER (wParam the id) comes from GetMessage when due, after paints.

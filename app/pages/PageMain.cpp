@@ -545,7 +545,7 @@ void TPageMain::OnCommand(const TPDAUIEngineCommand& command_) {
   } else if (c.strlen() > 14 && std::strncmp(c.c_str(), "openRecentFile", 14) == 0) {
     ejecuta(510 + std::atoi(c.c_str() + 14));
   } else if (c == "WM_POSTIEMPOREAL") {
-    if (vista && vista->MsgTiempoReal(static_cast<uintptr_t>(command_.wParam), command_.lParam)) RefreshStatus();
+    if (vista && vista->MsgTiempoReal(command_.wParam, command_.lParam)) RefreshStatus();
   } else if (c == "WM_ACTU_CHECKS_GLOBAL") {
     RefreshAll();
   } else if (c == "WM_BALIZAS_SIN_MEMORIA") {
@@ -556,7 +556,9 @@ void TPageMain::OnCommand(const TPDAUIEngineCommand& command_) {
   } else if (c == "WM_COMMAND") {
     ejecuta(static_cast<int>(command_.wParam));
   } else if (c == "WM_KARTOVEL_API") {
-    if (vista) vista->Ejec_Kartovel_API(static_cast<uint32_t>(command_.wParam), command_.lParam);
+    if (vista)
+      vista->Ejec_Kartovel_API(static_cast<uint32_t>(command_.wParam),
+                               static_cast<int32_t>(command_.lParam));
   } else if (c == kComandoTimer) {
     if (vista) vista->Msg_Timer_Play();
     RefreshStatus();

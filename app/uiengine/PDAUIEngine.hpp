@@ -40,8 +40,10 @@ using TPDAUIEngineEndSessionCallback = void (*)(int signal);
 struct TPDAUIEngineCommand {
   TPDAUIEngineElement* source = nullptr;  // null for window-message and timer commands
   DString command;
-  int wParam = 0;  // the window message's parameters (message commands only)
-  int lParam = 0;
+  // The window message's parameters (message commands only), as wide as the
+  // message's: a parameter may be an address.
+  uintptr_t wParam = 0;
+  intptr_t lParam = 0;
 };
 
 class TPDAUIEngine {

@@ -42,7 +42,7 @@ void* PonCursor(void* cursor) {
 
 void* CursorEsperaSistema() { return &cursor_espera_token; }
 
-TPDAUIEngineCommand Comando(const DString& texto, int w = 0, int l = 0) {
+TPDAUIEngineCommand Comando(const DString& texto, uintptr_t w = 0, intptr_t l = 0) {
   TPDAUIEngineCommand c;
   c.command = texto;
   c.wParam = w;
@@ -485,7 +485,7 @@ bool TPDAUIEngineWinCE::OnBoundMessage(uint32_t message, uintptr_t wParam, intpt
     const NativeMessageCommand& b = messageCommands[i];
     if (b.number != message || b.page != top) continue;
     const DString texto(b.command);
-    top->OnCommand(Comando(texto, static_cast<int>(wParam), static_cast<int>(lParam)));
+    top->OnCommand(Comando(texto, wParam, lParam));
     return true;
   }
   return false;

@@ -27,7 +27,8 @@ namespace kt_test {
 struct ComandoRecibido {
   TPDAUIEngineElement* source;
   std::string command;
-  int wParam, lParam;
+  uintptr_t wParam;
+  intptr_t lParam;
 };
 
 // A plain element (boxes are never hit themselves) added to a box of the

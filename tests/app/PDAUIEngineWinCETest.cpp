@@ -11,7 +11,9 @@
 #include "platform/WindowSystem.hpp"
 #include "graphics/context/IDC.hpp"
 
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -124,8 +126,16 @@ TEST(PDAUIEngineWinCE, BoundMessagesReachOnlyTheTopPagesFirstBinding) {
   EXPECT_TRUE(abajo.comandos.empty());
   ASSERT_EQ(arriba.Textos(), std::vector<std::string>{"first"});
   EXPECT_EQ(arriba.comandos[0].source, nullptr);
-  EXPECT_EQ(arriba.comandos[0].wParam, 5);
+  EXPECT_EQ(arriba.comandos[0].wParam, 5u);
   EXPECT_EQ(arriba.comandos[0].lParam, 6);
+  // The parameters come whole, as wide as a pointer: a message may carry
+  // the address of a record the page takes, which needs every bit.
+  auto registro = std::make_unique<int>(7);
+  const intptr_t direccion = reinterpret_cast<intptr_t>(registro.get());
+  m.Envia(0x8001, static_cast<uintptr_t>(direccion), direccion);
+  ASSERT_EQ(arriba.comandos.size(), 2u);
+  EXPECT_EQ(arriba.comandos[1].wParam, static_cast<uintptr_t>(direccion));
+  EXPECT_EQ(arriba.comandos[1].lParam, direccion);
 
   // The first binding of the number goes, whoever made it.
   m.motor->UnregisterMessageCommand(0x8001);

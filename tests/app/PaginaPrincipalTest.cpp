@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "app/uiengine/PDAUIEngineElementMenu.hpp"
 #include "app/uiengine/PDAUIEngineResource.hpp"
 #include "app/uiengine/PDAUIEngineWidgets.hpp"
+#include "gps/ThreadTiempoReal.hpp"
 #include "services/Comandas.hpp"
 #include "services/Config.hpp"
 #include "graphics/bitmaps/DibIG.hpp"
@@ -433,7 +435,12 @@ TEST(PaginaPrincipal, KeysNotificationsAndTimerReachTheView) {
   p.vista.tiempo_real_cambia = true;
   p.app.uiEngine->HandleMessage(5202, 1, 0);
   EXPECT_EQ(Texto(page.lblCurrentName), "Harbour");
-  EXPECT_EQ(p.vista.tiempo_real, (std::vector<std::pair<int, int>>{{3, 9}, {1, 0}}));
+  // A port's error comes with the address of its record's heap copy, which
+  // the view takes: the address reaches it whole.
+  auto aviso = std::make_unique<TAvisoTiempoReal>();
+  const intptr_t direccion = reinterpret_cast<intptr_t>(aviso.get());
+  p.app.uiEngine->HandleMessage(5202, 1, direccion);
+  EXPECT_EQ(p.vista.tiempo_real, (std::vector<std::pair<uintptr_t, intptr_t>>{{3, 9}, {1, 0}, {1, direccion}}));
   p.app.uiEngine->HandleMessage(17698, 15, 3);
   EXPECT_EQ(p.vista.api, (std::vector<std::pair<int, int>>{{15, 3}}));
   p.app.uiEngine->HandleMessage(kp::kWmTimer, 1, 0);

@@ -82,7 +82,7 @@ class VistaPrincipalEspia : public TVistaApp {
   }
   void Pon_Area_Dibujo(int ancho, int alto) override { areas.push_back(TRectIG(0, 0, ancho, alto)); }
   bool MsgTiempoReal(uintptr_t w, intptr_t l) override {
-    tiempo_real.push_back({static_cast<int>(w), static_cast<int>(l)});
+    tiempo_real.push_back({w, l});
     return tiempo_real_cambia;
   }
   void Ejec_Kartovel_API(uint32_t w, int32_t l) override { api.push_back({static_cast<int>(w), l}); }
@@ -125,7 +125,8 @@ class VistaPrincipalEspia : public TVistaApp {
   std::vector<Pluma> pluma;
   std::vector<TRectIG> pintados;
   std::vector<TRectIG> areas;  // the drawing areas given
-  std::vector<std::pair<int, int>> tiempo_real, api;
+  std::vector<std::pair<uintptr_t, intptr_t>> tiempo_real;
+  std::vector<std::pair<int, int>> api;
   bool tiempo_real_cambia = false;
   int timer_play = 0;
   std::vector<TPointIG> foco;

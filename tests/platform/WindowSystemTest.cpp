@@ -356,6 +356,37 @@ TEST(ClassSocket, AnotherProcessFindsPostsAndRaises) {
   EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
 }
 
+TEST(ClassSocket, AMessageOfTheProcessOnlyIsRefusedFromAnother) {
+  Entorno e("KtSocketPrueba");
+  // Its lParam is an address in this process: another process's post of it
+  // is refused, the next post goes through.
+  constexpr uint32_t kDelProceso = kp::kWmUser + 77;
+  kp::MensajeDelProceso(kDelProceso);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    kp::VentanaHeadless* w = kp::FindWindow("KtSocketPrueba");
+    if (!w) _exit(2);
+    const bool rehusado = !kp::PostMessage(w, kDelProceso, 1, 4096);
+    const bool pasa = kp::PostMessage(w, 17698, 15, 3);
+    _exit(rehusado && pasa ? 0 : 1);
+  }
+  kp::MSG m;
+  bool llego = false, del_proceso = false;
+  while (!llego && kp::GetMessage(m)) {
+    del_proceso = del_proceso || m.message == kDelProceso;
+    llego = m.message == 17698;
+  }
+  int estado = 0;
+  waitpid(pid, &estado, 0);
+  EXPECT_TRUE(llego);
+  EXPECT_FALSE(del_proceso);
+  EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the refused post answers false";
+  // This process still posts it.
+  EXPECT_TRUE(kp::PostMessage(e.v, kDelProceso, 1, 0));
+  ASSERT_TRUE(kp::GetMessage(m));
+  EXPECT_EQ(m.message, kDelProceso);
+}
+
 TEST(ClassSocket, OneInstanceOfTwoStartedAtOnceAndStaleSocketsReplaced) {
   kt_test::TempDir runtime;
   kt_test::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path());

@@ -12,6 +12,7 @@
 //                            its pictured state
 // Usage: kt_ventana_demo CLASS TITLE [GALLERY_XML]
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -56,7 +57,9 @@ class PaginaDemo : public TPDAUIEngineElementPage {
   void OnPenUp(int x, int y, int) override { std::printf("up %d %d\n", x + left, y + top), std::fflush(stdout); }
   void OnKeyDown(int k) override { std::printf("key %d\n", k), std::fflush(stdout); }
   void OnCommand(const TPDAUIEngineCommand& c) override {
-    if (c.command == "control") std::printf("msg %u %d %d\n", kMensajeControl, c.wParam, c.lParam);
+    if (c.command == "control")
+      std::printf("msg %u %ju %jd\n", kMensajeControl, static_cast<uintmax_t>(c.wParam),
+                  static_cast<intmax_t>(c.lParam));
     if (c.command == "gallery") {
       kt_test::PreparaGaleria(*this);
       Invalidate();

@@ -14,7 +14,9 @@
 #    times out and removes nothing;
 #  - the calls the program does not serve end with 7 after 3 s, and the
 #    view file is not written;
-#  - "R" through the whole-line call is acknowledged.
+#  - "R" through the whole-line call is acknowledged;
+#  - a port's error message posted by another process through the
+#    window's class socket is refused and the program goes on.
 # Usage: pathmira_control_x11.sh <pathmira> <control client>
 set -u
 PROGRAMA=$1
@@ -117,5 +119,21 @@ pide '0\n0\n7\n7\n7\n7\n0|3|ok' init exec 101 viewport 10 20 centra_wpt Camp 1.5
 [ ! -e "$WORK/vista.bmp" ] || falla "a view file was written"
 kill -0 "$P" 2>/dev/null || falla "the program ended"
 pide '0\n0|A|' init protocolo 'R|0'
+
+# Another process cannot hand the program an address: a port's error
+# message (5202, whose lParam is a record the program frees) posted through
+# the window's class socket is refused, and the program goes on.
+R=$(python3 - "$XDG_RUNTIME_DIR/kartovel/VANTOQUIVETMAINW.window" <<'EOF'
+import socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.settimeout(10)
+s.connect(sys.argv[1])
+s.sendall(b"post 5202 1 4096\n")
+print(s.makefile().readline().strip())
+EOF
+) || falla "no window socket"
+[ "$R" = error ] || falla "the window socket took message 5202: $R"
+pide '0\n0|hello world!' init cadena 0 100
+kill -0 "$P" 2>/dev/null || falla "the program ended"
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 echo "ok"

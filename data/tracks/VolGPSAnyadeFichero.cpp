@@ -34,6 +34,7 @@
 #include "data/tracks/FicherosTrackInternal.hpp"
 #include "data/tracks/FirmaTrack.hpp"
 #include "data/tracks/LineasIGC.hpp"
+#include "data/tracks/LineasTRK.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "services/Config.hpp"
 #include "geodesy/ListaDatums.hpp"
@@ -312,40 +313,37 @@ bool Anyade_IGC_Rapido(TVolGPS& t, TPrevioIGC& previo, unsigned nuevas, const TB
   return Anyade_IGC(t, previo, nuevas, bloque, error);
 }
 
-// The datum and coordinate system the last "G" and "U" records of a text
-// track file give, as its reader takes them ("" and -1 when it has none).
-void Cabecera_Texto(const std::string& datos, std::string& datum, int& sistema) {
-  datum.clear();
-  sistema = -1;
-  for (size_t k = 0; k < datos.size();) {
-    size_t fin = datos.find('\n', k);
-    if (fin == std::string::npos) fin = datos.size();
-    std::string linea = datos.substr(k, fin - k);
-    k = fin + 1;
-    if (linea.empty() || (linea[0] != 'G' && linea[0] != 'U')) continue;
-    const char clave = linea[0];
-    linea = linea.size() > 2 ? linea.substr(2) : std::string();
-    const size_t a = linea.find_first_not_of(" \t\r");
-    const size_t b = linea.find_last_not_of(" \t\r");
-    linea = a == std::string::npos ? std::string() : linea.substr(a, b - a + 1);
-    if (clave == 'G') datum = linea;
-    else sistema = static_cast<int>(std::strtol(linea.c_str(), nullptr, 10));
-  }
+const char kTextoCortado[] =
+    "The track file is not read to its end (an F record or a datum the list lacks); no points are appended to ";
+
+// The datum name and coordinate system the reader reads the line after the
+// text in ("" for no datum record: the points are taken as they are);
+// false when the reader refuses the text or stops before its end.
+bool Cabecera_Texto(const std::string& datos, std::string& datum, int& sistema) {
+  lineas_trk::TEstado lectura;
+  lineas_trk::Lee_Texto(datos.data(), datos.size(), lectura);
+  if (lineas_trk::Parada(lectura)) return false;
+  DString nombre;
+  if (lectura.datum >= 0) Lista_Datums().Obten_Str(nombre, lectura.datum);
+  datum = nombre.c_str();
+  sistema = lectura.sistema;
+  return true;
 }
 
 // Appends "T" lines, written in coordinate system `sistema` and the working
-// datum, to a text track file; when the file's own "G" or "U" records say
-// otherwise (the setting changed during the recording), new ones come
-// first, so that the reader takes the lines as written. A failed write
-// cuts the file back to its old length.
+// datum, to a text track file; when the datum and system the reader has at
+// the file's end are others (the setting changed during the recording, a
+// file made elsewhere), new "G" and "U" records come first, so that the
+// reader takes the lines as written. A file the reader refuses or stops
+// in before its end is left as it is: it would not give the new points
+// back. A failed write cuts the file back to its old length.
 bool Anyade_Texto(TVolGPS& t, const DString& bloque, int sistema, DString& error) {
   const std::string ruta(t.nombre.c_str());
   TEstadoAnyadido e;
   const bool conocido = Estado_Anyadido(ruta, e);
-  const int64_t tam = conocido ? e.sello.tam : kt_platform::Sello_Fichero(ruta).tam;
+  int64_t tam = conocido ? e.sello.tam : kt_platform::Sello_Fichero(ruta).tam;
   std::string datos;
-  TFicheroQOR f;
-  if (tam < 0 || (!conocido && !Lee_Entero(t.nombre, datos)) || !f.Abre(t.nombre, FQ_APPEND | FQ_TEXT)) {
+  if (tam < 0 || (!conocido && !Lee_Entero(t.nombre, datos))) {
     ficheros_track::Texto_Error_Fichero(51, t.nombre, error);
     return false;
   }
@@ -353,8 +351,20 @@ bool Anyade_Texto(TVolGPS& t, const DString& bloque, int sistema, DString& error
   std::string datum_fichero = e.datum;
   int sistema_fichero = e.sistema;
   if (!conocido) {
-    if (!datos.empty() && datos.back() != '\n') cabecera << "\r\n";
-    Cabecera_Texto(datos, datum_fichero, sistema_fichero);
+    if (!Cabecera_Texto(datos, datum_fichero, sistema_fichero)) {
+      DString aviso(kTextoCortado);
+      aviso << Nombre_Mostrado(t.nombre.c_str());
+      Registra_Log_Global(aviso.c_str());
+      ficheros_track::Texto_Error_Fichero(51, t.nombre, error);
+      return false;
+    }
+    tam = static_cast<int64_t>(datos.size());
+    if (!datos.empty() && datos.back() != '\n' && datos.back() != '\r') cabecera << "\r\n";
+  }
+  TFicheroQOR f;
+  if (!f.Abre(t.nombre, FQ_APPEND | FQ_TEXT)) {
+    ficheros_track::Texto_Error_Fichero(51, t.nombre, error);
+    return false;
   }
   Olvida_Anyadido(ruta);
   DString datum;

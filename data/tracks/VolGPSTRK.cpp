@@ -8,6 +8,9 @@
 //   i j k g e f               texts after the letter and one blank
 //   F                         end of the track (never written)
 //
+// Lines are taken as LineasTRK.hpp says, by the append too: a "VOID" line
+// is an empty line and the reading goes on to the file's end.
+//
 // "i" lines carry the IGC I record of the points' extension values; a
 // layout holding fields this program registered writes one "i" line per
 // "LXQK FIELD:" description line before the "i" line of the I record.
@@ -24,6 +27,7 @@
 #include "data/elements/Campos.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/tracks/FicherosTrackInternal.hpp"
+#include "data/tracks/LineasTRK.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "services/Config.hpp"
 #include "geodesy/ListaDatums.hpp"
@@ -197,8 +201,8 @@ namespace {
 struct TLecturaTRK {
   explicit TLecturaTRK(TVolGPS& track) : t(track) {}
   TVolGPS& t;
-  EProyeccion sistema = static_cast<EProyeccion>(0);
-  int datum = -1;
+  // The datum and system the "T" lines are read in.
+  lineas_trk::TEstado estado;
   // Index of the point the "t", "a" and "A" lines that follow belong to
   // (-1 before the first "T" line). An index, never a pointer: a header
   // line or a new point may move the point block.
@@ -206,33 +210,15 @@ struct TLecturaTRK {
   TCampos registrados;
 };
 
-// The value of a record: from the third character, cut at the first line
-// feed and then at the first carriage return.
-DString Valor(const DString& linea, int desde = 2) {
-  if (linea.strlen() <= desde) return DString();
-  DString v(linea.c_str() + desde);
-  int k = v.strchr('\n');
-  if (k >= 0) v = v.SubString(0, k);
-  k = v.strchr('\r');
-  if (k >= 0) v = v.SubString(0, k);
-  return v;
-}
-
-DString Recortado(const DString& linea) {
-  DString v = Valor(linea);
-  v.Saca_Espacios_AntesDespues();
-  return v;
-}
-
 // Texts that must hold at least one character to be taken.
 void Texto_Si_Hay(DString& destino, const DString& linea) {
-  DString v = Recortado(linea);
+  DString v = lineas_trk::Recortado(linea);
   if (!v.is_null()) destino = v;
 }
 
 void Lee_C(TVolGPS& t, const DString& linea) {
   Vector<DString> w(8, 8);
-  Palabras(Recortado(linea).c_str(), " ", w, 20);
+  Palabras(lineas_trk::Recortado(linea).c_str(), " ", w, 20);
   if (w.Numero() >= 3) {
     t.color = (static_cast<uint32_t>(Entero(w[0]) & 0xFF)) | (static_cast<uint32_t>(Entero(w[1]) & 0xFF) << 8) |
               (static_cast<uint32_t>(Entero(w[2]) & 0xFF) << 16);
@@ -243,7 +229,7 @@ void Lee_C(TVolGPS& t, const DString& linea) {
 
 void Lee_V(TVolGPS& t, const DString& linea) {
   Vector<DString> w(10, 10);
-  Palabras(Recortado(linea).c_str(), " ", w, 20);
+  Palabras(lineas_trk::Recortado(linea).c_str(), " ", w, 20);
   const int n = w.Numero();
   if (n >= 2) {
     t.vario_min_usuario = static_cast<float>(Entero(w[0]));
@@ -272,7 +258,7 @@ const int kBytesPuntoTRK = 24;
 // holds no point: a header after a point line leaves the block as it is.
 void Lee_E(TVolGPS& t, const DString& linea, bool reserva, int64_t restantes) {
   Vector<DString> w(8, 8);
-  Palabras(Recortado(linea).c_str(), "|", w, 13);
+  Palabras(lineas_trk::Recortado(linea).c_str(), "|", w, 13);
   const int n = w.Numero();
   if (n >= 2) {
     t.sin_tiempos = Entero(w[0]) != 0 ? 1 : 0;
@@ -285,14 +271,14 @@ void Lee_E(TVolGPS& t, const DString& linea, bool reserva, int64_t restantes) {
 // A "z" record: true when it holds exactly four numbers.
 bool Lee_z(TVolGPS& t, const DString& linea) {
   Vector<DString> w(4, 4);
-  Palabras(Recortado(linea).c_str(), ",", w, 8);
+  Palabras(lineas_trk::Recortado(linea).c_str(), ",", w, 8);
   if (w.Numero() != 4) return false;
   t.extension_fichero.Set_Limites_Grados(Numero(w[0]), Numero(w[1]), Numero(w[2]), Numero(w[3]));
   return true;
 }
 
 void Lee_i(TLecturaTRK& l, const DString& linea) {
-  const DString v = Valor(linea);
+  const DString v = lineas_trk::Valor(linea);
   if (v.strncmp(kPrefijoCampo, static_cast<int>(sizeof kPrefijoCampo) - 1) == 0) {
     TPuntVol::Anyade_Campo_IGC(v, l.registrados);
     return;
@@ -327,18 +313,16 @@ bool TVolGPS::Lee_TRK(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
   }
   const bool reserva = Numero_Puntos() == 0;
   DString linea;
-  while (true) {
-    f.get_linea(linea);
-    if (linea.is_null()) break;
+  while (lineas_trk::Siguiente(f, linea)) {
     switch (linea[0]) {
       case 'T': {
         TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
         TPuntVol* p = puntos.Nuevo();
         l.ultimo = puntos.Numero() - 1;
-        if (!p->Lee_Linea_TRK(linea, l.sistema)) {
+        if (!p->Lee_Linea_TRK(linea, l.estado.sistema)) {
           error = kPuntosAberrantes;
         } else {
-          p->Convierte_Datum(l.datum, -1);
+          p->Convierte_Datum(l.estado.datum, -1);
         }
         break;
       }
@@ -351,22 +335,20 @@ bool TVolGPS::Lee_TRK(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
       case 'A':
         Lee_Fichero(l, linea, true);
         break;
-      case 'G': {
-        const DString nombre_datum = Recortado(linea);
-        l.datum = Lista_Datums().Obten_Datum_Str(nombre_datum.c_str());
-        if (l.datum < 0) {
-          ficheros_track::Texto_Datum_Desconocido(nombre_datum.c_str(), error);
+      case 'G':
+      case 'U':
+      case 'F':
+        lineas_trk::Lee_Registro(linea, l.estado);
+        if (l.estado.desconocido) {
+          ficheros_track::Texto_Datum_Desconocido(l.estado.nombre_datum.c_str(), error);
           return false;
         }
+        if (l.estado.final) registro_final = 1;
         break;
-      }
-      case 'U':
-        l.sistema = static_cast<EProyeccion>(Entero(Recortado(linea)));
-        break;
-      case 'P': descripcion_registrador = Recortado(linea); break;
+      case 'P': descripcion_registrador = lineas_trk::Recortado(linea); break;
       // The writer puts two blanks after the letter; the serial is kept
       // with its own blanks.
-      case 'Q': serie_registrador = Valor(linea, 3); break;
+      case 'Q': serie_registrador = lineas_trk::Valor(linea, 3); break;
       case 'N': Texto_Si_Hay(piloto, linea); break;
       case 'J': Texto_Si_Hay(nombre_cabecera2, linea); break;
       case 'I': Texto_Si_Hay(fichero_icono, linea); break;
@@ -383,25 +365,22 @@ bool TVolGPS::Lee_TRK(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
       case 'V': Lee_V(*this, linea); break;
       case 'M':
         if (!descripcion.is_null()) descripcion << "\r\n";
-        descripcion << Valor(linea, 3);
+        descripcion << lineas_trk::Valor(linea, 3);
         break;
-      case 'Z': segundo_piloto = Recortado(linea); break;
-      case 'R': polar = Recortado(linea); break;
-      case 's': nombre_corto = Recortado(linea); break;
+      case 'Z': segundo_piloto = lineas_trk::Recortado(linea); break;
+      case 'R': polar = lineas_trk::Recortado(linea); break;
+      case 's': nombre_corto = lineas_trk::Recortado(linea); break;
       case 'E':
         Lee_E(*this, linea, reserva, static_cast<int64_t>(f.FileSize()) - f.PosActual());
         break;
       case 'i': Lee_i(l, linea); break;
-      case 'j': id_concurso = Recortado(linea); break;
-      case 'k': clase_concurso = Recortado(linea); break;
-      case 'g': id_planeador = Recortado(linea); break;
-      case 'e': tipo_planeador = Recortado(linea); break;
-      case 'f': id_usuario = Recortado(linea); break;
+      case 'j': id_concurso = lineas_trk::Recortado(linea); break;
+      case 'k': clase_concurso = lineas_trk::Recortado(linea); break;
+      case 'g': id_planeador = lineas_trk::Recortado(linea); break;
+      case 'e': tipo_planeador = lineas_trk::Recortado(linea); break;
+      case 'f': id_usuario = lineas_trk::Recortado(linea); break;
       case 'z':
         if (solo_cabecera && Lee_z(*this, linea)) return true;
-        break;
-      case 'F':
-        registro_final = 1;
         break;
       default:
         break;

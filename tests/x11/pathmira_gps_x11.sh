@@ -16,6 +16,10 @@
 #    file of the first save is the start of the file of the second); it
 #    begins at the log's first fix, not at the position the last session
 #    stored (2,600 km away), where the own mobile starts;
+#  - another program leaves an indented datum record (ED50) at the end of
+#    the file after the first save: the appended points come after a
+#    datum record of their own (WGS 84), so that a reader takes them where
+#    they were recorded, not about 150 m off;
 #  - with the control client given, "Save all" (command 502, asked through
 #    external control) while the receiver records: the track's whole file
 #    written again holds every point of the last append in order, and the
@@ -140,6 +144,9 @@ PIDS="$PIDS $!"
 espera "a track file with points" _hay_track
 PRIMERO=$(grep -a -m1 '^T ' "$FICHERO")
 case "$PRIMERO" in "T  A 40.39"*) ;; *) falla "the track begins elsewhere than the first fix: $PRIMERO" ;; esac
+# Another program's edit, right after the first save (the next one comes a
+# minute later): an indented datum record, which the reader takes.
+printf '  G  European 1950\r\n' >> "$FICHERO"
 cp "$FICHERO" "$WORK/first.trk"
 T1=$T
 toca 196 298
@@ -150,6 +157,13 @@ echo "map: $ROJOS red pixels (icon and track) over $ALTO rows, $NEGROS black"
 espera "points appended to $FICHERO" _anyadido
 cp "$FICHERO" "$WORK/second.trk"
 T2=$T
+# Every "T" line after the edit is read in WGS 84: a datum record of that
+# name comes between the edit and the first of them.
+awk '/^  G  European 1950/ { editado = 1; next }
+     editado && /^G  WGS 84/ { wgs = 1 }
+     editado && /^T / && !wgs { exit 1 }
+     END { exit !(editado && wgs) }' "$WORK/second.trk" ||
+  falla "the points appended after the edit are not read in WGS 84 (see $WORK/second.trk)"
 
 if [ -n "$CLIENTE" ]; then
   # "Save all" while the receiver records: the file written whole again,

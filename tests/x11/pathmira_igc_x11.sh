@@ -5,7 +5,11 @@
 # tests/data/igc, with no task to draw beside it), read into the document
 # and drawn, fitted to the empty view. The same flight as GPSBabel reads it (converted by
 # GPSBabel to GPX) is then opened the same way in a second start: the two
-# tracks cover the same pixels of the map, whatever their colours.
+# tracks cover the same pixels of the map, whatever their colours. A third
+# start opens the flight as a text track made elsewhere (by a script from
+# GPSBabel's reading), with a "VOID" line, which the format reads as an
+# empty line, halfway through its points: the whole flight is drawn, as
+# the IGC's.
 # Usage: pathmira_igc_x11.sh <pathmira> <control client> <tests/data>
 set -u
 AQUI=$(dirname "$0")
@@ -74,4 +78,32 @@ mascara igc.png igc_mascara.png
 mascara gpx.png gpx_mascara.png
 difieren "$WORK/igc_mascara.png" "$WORK/gpx_mascara.png"
 [ "$DIF" -le 40 ] 2>/dev/null || falla "the IGC's track and GPSBabel's reading of it differ in $DIF pixels (see $WORK)"
+
+# The text track: the G and U header records, then one T line per point
+# (latitude and longitude with ten decimals and the degree sign, byte 0xBA;
+# date, time, altitude), the VOID line after the first half.
+python3 - "$WORK/gpsbabel.gpx" "$WORK/vuelo.trk" <<'FIN' || falla "no text track"
+import sys, xml.etree.ElementTree as ET
+ns = {"g": "http://www.topografix.com/GPX/1/0"}
+# GPSBabel gives the flight twice (pressure and GNSS altitudes): the first.
+pts = ET.parse(sys.argv[1]).getroot().find("g:trk", ns).findall(".//g:trkpt", ns)
+meses = "JAN FEB MAR APR MAY JUN JUL AUG SEP OCT NOV DEC".split()
+lineas = [b"G  WGS 84", b"U  1"]
+for k, p in enumerate(pts):
+    if k == len(pts) // 2:
+        lineas.append(b"VOID")
+    lat, lon = float(p.get("lat")), float(p.get("lon"))
+    t = p.find("g:time", ns).text  # 2021-04-17T08:39:20Z
+    fecha = "%s-%s-%s %s" % (t[8:10], meses[int(t[5:7]) - 1], t[2:4], t[11:19])
+    alt = float(p.find("g:ele", ns).text)
+    lineas.append(b"T  A %.10f\xba%s %.10f\xba%s %s s %.2f" % (
+        abs(lat), b"N" if lat >= 0 else b"S", abs(lon), b"E" if lon >= 0 else b"W", fecha.encode(), alt))
+if len(pts) < 100:
+    sys.exit("too few points: %d" % len(pts))
+open(sys.argv[2], "wb").write(b"\r\n".join(lineas) + b"\r\n")
+FIN
+abre "$WORK/vuelo.trk" trk.png
+mascara trk.png trk_mascara.png
+difieren "$WORK/igc_mascara.png" "$WORK/trk_mascara.png"
+[ "$DIF" -le 40 ] 2>/dev/null || falla "the IGC's track and the text track of it differ in $DIF pixels (see $WORK)"
 echo "ok"

@@ -123,9 +123,9 @@ TEST_F(VolGPSIGC, SaveAsOfASignedFileWithNulBytesKeepsEveryFix) {
       {"a NUL byte before the third fix", std::string(1, '\0')},
       {"an unwritten block of 512 NUL bytes", std::string(512, '\0')},
   };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.legend);
-    const std::string bytes = cabecera + fijos[0] + fijos[1] + c.antes_del_tercero + fijos[2] + fijos[3] + g;
+  // Each case on its own: a failed assertion ends its case alone.
+  auto comprueba = [&](const std::string& antes_del_tercero) {
+    const std::string bytes = cabecera + fijos[0] + fijos[1] + antes_del_tercero + fijos[2] + fijos[3] + g;
     Escribe("registrador.IGC", bytes);
     TVolGPS t(nullptr);
     DString error;
@@ -138,6 +138,10 @@ TEST_F(VolGPSIGC, SaveAsOfASignedFileWithNulBytesKeepsEveryFix) {
     ASSERT_EQ(4, r.Numero_Puntos());
     for (int i = 0; i < 4; i++) EXPECT_FLOAT_EQ(200.0f + i, r.puntos[i].altura_gps) << i;
     EXPECT_EQ(2, r.Nivel_Proteccion()) << "the G record is kept";
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    comprueba(c.antes_del_tercero);
   }
 }
 

@@ -5,8 +5,9 @@
 // track's display settings and texts, and after the first fix they belong
 // to the last point read (segment names, attributes, linked files, an
 // altitude field whose 0 is none: that mark belongs to the B record it
-// follows, and goes with one the reader refuses). The dates, altitude
-// fields and marks are read as LineasIGC.hpp gives them.
+// follows, and goes with one the reader refuses). The lines are walked,
+// and the dates, altitude fields and marks read, as LineasIGC.hpp gives
+// them (the append reads a file the same way).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

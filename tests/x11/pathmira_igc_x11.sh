@@ -5,7 +5,12 @@
 # tests/data/igc, with no task to draw beside it), read into the document
 # and drawn, fitted to the empty view. The same flight as GPSBabel reads it (converted by
 # GPSBabel to GPX) is then opened the same way in a second start: the two
-# tracks cover the same pixels of the map, whatever their colours.
+# tracks cover the same pixels of the map, whatever their colours. In a
+# third start a recorder's file with its G record and NUL bytes before its
+# third fix (a card's unwritten block) is named on the command line and
+# saved under another name from the track list (command 702): a right
+# click on its row, "Save track", the name typed into the chooser; the
+# copy is the file byte for byte, every fix and the G record.
 # Usage: pathmira_igc_x11.sh <pathmira> <control client> <tests/data>
 set -u
 AQUI=$(dirname "$0")
@@ -74,4 +79,35 @@ mascara igc.png igc_mascara.png
 mascara gpx.png gpx_mascara.png
 difieren "$WORK/igc_mascara.png" "$WORK/gpx_mascara.png"
 [ "$DIF" -le 40 ] 2>/dev/null || falla "the IGC's track and GPSBabel's reading of it differ in $DIF pixels (see $WORK)"
+
+printf 'AXXXABC Logger\r\nHFDTE071024\r\nB1000004123100N00210200EA0010000200\r\nB1000014123200N00210300EA0010100201\r\n' \
+  > "$WORK/registrador.igc"
+head -c 512 /dev/zero >> "$WORK/registrador.igc"
+printf 'B1000024123300N00210400EA0010200202\r\nB1000034123400N00210500EA0010300203\r\nG7F3A90C2E1D5B4A8\r\n' \
+  >> "$WORK/registrador.igc"
+rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+arranca "$WORK/registrador.igc"
+acepta main.png
+espera "main page answering external control" _saluda_control
+timeout "$(resto)" "$CLIENTE" init exec 702 > "$WORK/exec702" 2>&1 &
+PIDS="$PIDS $!"
+# The list's one row (its name in bold), then its pop-up's "Save track"
+# over the empty list.
+_fila() { captura lista.png && [ "$(oscuros lista.png 100x12+40+33)" -gt 30 ]; }
+espera "the track list's row (see $WORK/lista.png)" _fila
+xdotool mousemove --window "$W" 100 45 click 3
+_menu() { captura menu.png && [ "$(oscuros menu.png 100x12+60+169)" -gt 20 ]; }
+espera "the row's pop-up (see $WORK/menu.png)" _menu
+toca 80 175
+nombra_en_selector copia
+_copia() { [ "$(ls "$WORK" | grep -ci '^copia\.igc$')" = 1 ] && [ -s "$WORK/$(ls "$WORK" | grep -i '^copia\.igc$')" ]; }
+espera "the copy saved" _copia
+COPIA=$WORK/$(ls "$WORK" | grep -i '^copia\.igc$')
+# The chooser's save writes through a temporary file and renames it.
+cmp "$WORK/registrador.igc" "$COPIA" ||
+  falla "the copy is not the file: $(grep -ac '^B' "$COPIA") B records, $(grep -ac '^G' "$COPIA") G (see $WORK)"
+pide_cierre
+xdotool key --window "$W" Down Return
+espera_fin 150 0
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 echo "ok"

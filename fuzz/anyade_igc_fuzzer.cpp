@@ -3,8 +3,13 @@
 // file read whole, the second through what the first left): the reader
 // gives every fix it gave before unchanged (time, position, both altitude
 // fields and the point's altitude) and every new fix with its time,
-// position and altitudes; or the append is refused and the file is left
-// byte for byte as it was. Anything else prints the difference and aborts.
+// position and altitudes; or the append is refused, and the file is left
+// byte for byte as it was, and it is a file that no append may take: one
+// the reader refuses, one the reader stops in (two empty lines before a
+// line that is not empty), or one that ends in another program's G record.
+// An old fix with no altitude field may come back with no altitude (-1 m)
+// where it read 0: the append marks it as given none of the new fixes'
+// fields. Anything else prints the difference and aborts.
 // The new fixes follow the file's last fix by a second (a fixed time past
 // 23:59 when it has none), and give a GNSS altitude, both, a pressure
 // altitude, none. Input: the file's bytes.
@@ -18,9 +23,11 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "FuzzSupport.hpp"
 #include "data/tracks/EstadoAnyadido.hpp"
+#include "data/tracks/FirmaTrack.hpp"
 #include "data/tracks/VolGPS.hpp"
 
 namespace {
@@ -49,6 +56,49 @@ void Igual(const char* que, int i, double a, double b) {
 // An altitude field read back: the value written, or none.
 void Altura(const char* que, int i, float escrita, float leida) {
   if (escrita < -999.0f ? leida >= -999.0f : leida != escrita) Falla(que, i, escrita, leida);
+}
+
+// The lines of a text that are not empty, as a line reader that drops NUL
+// bytes takes them, a CR or LF ending a line and one more CR or LF going
+// with it; `parada`: two empty lines in a row come before one of them.
+std::vector<std::string> Lineas(const std::string& bytes, bool& parada) {
+  std::vector<std::string> lineas;
+  parada = false;
+  int vacias = 0;
+  std::string linea;
+  auto cierra = [&] {
+    if (linea.empty()) {
+      vacias++;
+      return;
+    }
+    if (vacias >= 2) parada = true;
+    vacias = 0;
+    lineas.push_back(linea);
+    linea.clear();
+  };
+  for (size_t k = 0; k < bytes.size();) {
+    const char c = bytes[k++];
+    if (c == 0) continue;
+    if (c != '\r' && c != '\n') {
+      linea += c;
+      continue;
+    }
+    if (k < bytes.size() && (bytes[k] == '\r' || bytes[k] == '\n')) k++;
+    cierra();
+  }
+  if (!linea.empty()) cierra();
+  return lineas;
+}
+
+// A file that no append may take, though the reader reads it: the reader
+// stops in it, or its last lines are another program's G record.
+bool Sin_Anyadido(const std::string& bytes) {
+  bool parada;
+  const std::vector<std::string> lineas = Lineas(bytes, parada);
+  if (parada) return true;
+  size_t g = lineas.size();
+  while (g > 0 && lineas[g - 1][0] == 'G') g--;
+  return g < lineas.size() && !Tiene_Firma_Track(lineas[g].c_str());
 }
 
 // New fix k: a GNSS altitude, both, a pressure altitude, none [m].
@@ -83,7 +133,8 @@ void Comprueba(const TStringNomFitx& nombre, TVolGPS& antes, const TTempsUTC& in
     Igual("latitude", i, a.coord.y, b.coord.y);
     Igual("pressure altitude", i, a.altura_baro, b.altura_baro);
     Igual("GNSS altitude", i, a.altura_gps, b.altura_gps);
-    Igual("altitude", i, a.coord.altura, b.coord.altura);
+    const bool sin_campos = a.altura_baro < -999.0f && a.altura_gps < -999.0f;
+    if (!(sin_campos && b.coord.altura == -1.0f)) Igual("altitude", i, a.coord.altura, b.coord.altura);
   }
   for (int k = desde; k < hasta; k++) {
     const int i = n + k - desde;
@@ -129,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string previo = Bytes(ruta);
       if (!t.GravateAppendReduciendo(error, 1)) {
         if (Bytes(ruta) != previo) Falla("refused append changed the file:", error.c_str());
+        if (legible && !Sin_Anyadido(previo)) Falla("refused an append to a file it may take:", error.c_str());
         return;
       }
       if (!legible) Falla("appended to a file the reader refuses:", error.c_str());

@@ -18,11 +18,17 @@ bool Seis_Digitos(const char* s) {
 
 int Dos_Cifras(const char* s) { return (s[0] - '0') * 10 + (s[1] - '0'); }
 
-// The file position after the line just read: the line reader may have
-// pushed back the character after a lone line end.
+// The text position after the line just read, within its n bytes.
 size_t Posicion_Texto(TFicheroQOR& f, size_t n) {
-  const int64_t p = f.PosActual() - f.unget_str.strlen();
+  const int64_t p = lineas_igc::Posicion(f);
   return p < 0 ? 0 : std::min(static_cast<size_t>(p), n);
+}
+
+// Whether the line that ends before byte `siguiente` has its line end: the
+// line reader takes a NUL after it, never a byte of the line.
+bool Con_Salto(const char* datos, size_t siguiente) {
+  while (siguiente > 0 && datos[siguiente - 1] == 0) siguiente--;
+  return siguiente > 0 && (datos[siguiente - 1] == '\r' || datos[siguiente - 1] == '\n');
 }
 
 }  // namespace
@@ -86,20 +92,67 @@ unsigned Campos_Marca(const DString& linea) {
 void Aplica_Marca(TPuntVol& p, unsigned campos) {
   if (campos & TPuntVol::ALTURA_IGC_BARO) p.altura_baro = kAlturaNula;
   if (campos & TPuntVol::ALTURA_IGC_GPS) p.altura_gps = kAlturaNula;
+  Altura_Marcado(p);
+}
+
+void Altura_Marcado(TPuntVol& p) {
+  p.coord.altura = -1.0f;
   p.coord.altura = p.Altitud_Preferida();
+}
+
+int64_t Posicion(TFicheroQOR& f) { return f.PosActual() - f.unget_str.strlen(); }
+
+bool TLineas::Al_Final() { return f_.eof() || Posicion(f_) >= static_cast<int64_t>(f_.FileSize()); }
+
+bool TLineas::Siguiente(DString& linea, ETipo& tipo) {
+  if (fin_) return false;
+  for (bool vacia_anterior = false;; vacia_anterior = true) {
+    f_.get_linea_CR(linea);
+    if (!linea.is_null()) break;
+    if (vacia_anterior || Al_Final()) {
+      fin_ = true;
+      return false;
+    }
+  }
+  if (linea[0] == 'B') {
+    if (!con_fecha_) {
+      sin_fecha_ = fin_ = true;
+      return false;
+    }
+    fijo_ = RECHAZADO;  // until the caller says it took the fix
+    tipo = FIJO;
+  } else if (Es_Registro_Fecha(linea)) {
+    if (Lee_Fecha(linea, fecha_)) con_fecha_ = true;
+    tipo = FECHA;
+  } else if (Es_Marca_Sin_Altura(linea)) {
+    tipo = fijo_ == TOMADO ? MARCA : (fijo_ == RECHAZADO ? MARCA_PERDIDA : OTRA);
+  } else {
+    tipo = OTRA;
+  }
+  return true;
+}
+
+bool TLineas::Queda_Texto() {
+  if (sin_fecha_) return false;
+  DString linea;
+  for (;;) {
+    const int64_t antes = Posicion(f_);
+    f_.get_linea_CR(linea);
+    if (!linea.is_null()) return true;
+    if (Al_Final() || Posicion(f_) <= antes) return false;
+  }
 }
 
 void Lee_Texto(const char* datos, size_t n, TLecturaTexto& r, const TFijoLeido& fijo) {
   r = TLecturaTexto();
   // The memory file only reads its block.
   TFicheroQORdatos f(FQ_READ | FQ_TEXT, const_cast<char*>(datos), static_cast<int>(n));
+  TLineas lineas(f);
   // The fixes are read without the I record's extensions: no extension
   // holds an altitude field or changes whether a record is taken.
   const TLayoutIGC sin_extensiones(1, 1);
-  TTempsUTC fecha;
-  bool con_fecha = false;
   // The fix the marks after it belong to, from its B record to the next
-  // one; none after a B record the reader refuses.
+  // one.
   bool hay_fijo = false;
   TPuntVol fijo_leido;
   size_t tras_fijo = 0;
@@ -110,47 +163,32 @@ void Lee_Texto(const char* datos, size_t n, TLecturaTexto& r, const TFijoLeido& 
     r.alturas |= dadas;
     if (fijo) fijo(tras_fijo, dadas);
   };
-  bool vacia_anterior = false, parada = false;
   DString linea;
-  for (;;) {
-    const size_t inicio = Posicion_Texto(f, n);
-    f.get_linea_CR(linea);
+  TLineas::ETipo tipo;
+  while (lineas.Siguiente(linea, tipo)) {
     const size_t siguiente = Posicion_Texto(f, n);
-    if (linea.is_null()) {
-      if (siguiente >= n) break;
-      if (vacia_anterior) parada = true;
-      vacia_anterior = true;
-      continue;
-    }
-    if (parada) {
-      // The reader has stopped: the rest is lost to it.
-      r.cortada = true;
-      break;
-    }
-    vacia_anterior = false;
     r.fin = siguiente;
-    r.fin_con_salto = std::find_if(datos + inicio, datos + siguiente, [](char c) { return c == '\r' || c == '\n'; }) !=
-                      datos + siguiente;
-    if (Es_Registro_Fecha(linea)) {
-      if (Lee_Fecha(linea, fecha)) con_fecha = true;
-    } else if (linea[0] == 'B') {
-      if (!con_fecha) {
-        r.legible = false;
-        break;
-      }
+    r.fin_con_salto = Con_Salto(datos, siguiente);
+    if (tipo == TLineas::FIJO) {
       cierra_fijo();
       TPuntVol p;
-      if (p.Lee_Registro_B_IGC(linea, fecha, sin_extensiones)) {
+      const bool tomado = p.Lee_Registro_B_IGC(linea, lineas.Fecha(), sin_extensiones);
+      lineas.Fijo(tomado);
+      if (tomado) {
         fijo_leido = p;
         tras_fijo = siguiente;
         hay_fijo = true;
       }
-    } else if (hay_fijo && Es_Marca_Sin_Altura(linea)) {
+    } else if (tipo == TLineas::MARCA) {
       Aplica_Marca(fijo_leido, Campos_Marca(linea));
     }
   }
-  if (r.legible) cierra_fijo();
-  if (con_fecha && fecha.Es_Valido()) r.fecha = fecha;
+  r.legible = !lineas.Sin_Fecha();
+  if (!r.legible) return;
+  // The reader has stopped before this text: the rest is lost to it.
+  r.cortada = lineas.Queda_Texto();
+  cierra_fijo();
+  if (lineas.Con_Fecha() && lineas.Fecha().Es_Valido()) r.fecha = lineas.Fecha();
 }
 
 }  // namespace lineas_igc

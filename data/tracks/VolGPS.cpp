@@ -127,7 +127,7 @@ void TVolGPS::Set_Datos_Descarga(const char* producto, const char* version, cons
 }
 
 bool TVolGPS::Tiene_Registro_G() const {
-  return !registro_g.IsEmpty() || (!texto_fichero.IsEmpty() && tiene_g);
+  return !registro_g.IsEmpty() || (!texto_fichero.empty() && tiene_g);
 }
 
 bool TVolGPS::Tiene_Firma_Propia() const { return Tiene_Firma_Track(registro_g.c_str()); }
@@ -139,7 +139,7 @@ void TVolGPS::Marca_Registro_G(bool alternar) {
   }
   if (firma_fija) return;
   if (!alternar && tiene_g && !firma_propia) return;
-  texto_fichero.Vacia();
+  texto_fichero.clear();
   registro_a.Vacia();
   tiene_g = 1;
   firma_propia = 1;
@@ -147,7 +147,7 @@ void TVolGPS::Marca_Registro_G(bool alternar) {
 }
 
 void TVolGPS::Borra_Firma() {
-  texto_fichero.Vacia();
+  texto_fichero.clear();
   registro_g.Vacia();
   registro_a.Vacia();
   tiene_g = 0;

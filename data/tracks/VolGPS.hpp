@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/DString.hpp"
@@ -491,7 +492,7 @@ public:
   uint8_t tiene_g = 0;        // the file read carried a G record
   uint8_t firma_propia = 0;   // the G record is the program's own
   uint8_t firma_fija = 0;     // while set the placeholder operations change nothing
-  DString texto_fichero;      // the file's text as read
+  std::string texto_fichero;  // the file's text as read, whole: NUL bytes too
   DString registro_g;
   DString registro_a;         // stored IGC records of the file read
   DString registros_h;

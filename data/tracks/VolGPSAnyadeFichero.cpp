@@ -528,7 +528,7 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
       // and written without it.
       tiene_g = 0;
       registro_g.Vacia();
-      texto_fichero.Vacia();
+      texto_fichero.clear();
       firma_propia = 0;
       Olvida_Anyadido(nombre.c_str());
       puntos_bloqueo.Sale();

@@ -54,7 +54,7 @@ void Firma_Tras_Edicion(TVolGPS& t) {
     t.Borra_Firma();
     return;
   }
-  t.texto_fichero.Vacia();
+  t.texto_fichero.clear();
   t.registro_a.Vacia();
   t.tiene_g = 1;
   t.firma_propia = 1;

@@ -290,7 +290,7 @@ void TVolGPS::Pon_Nombre_Descarga(int indice, const char* sufijo) {
   if (!log_activo && log_dispositivo.strlen() > 0) n = log_dispositivo.c_str();
   if (sufijo && *sufijo) n << "-" << sufijo;
   const int formato = config_global.Default_Track_Format;
-  if (texto_fichero.strlen() > 0 || formato == 2) n << ".IGC";
+  if (!texto_fichero.empty() || formato == 2) n << ".IGC";
   else if (formato == 1) n << ".TRK";
   nombre = TStringNomFitx(n.c_str());
   Pon_Flag(ELEM_SIN_FICHERO);

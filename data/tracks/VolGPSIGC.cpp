@@ -5,8 +5,9 @@
 // track's display settings and texts, and after the first fix they belong
 // to the last point read (segment names, attributes, linked files, an
 // altitude field whose 0 is none: that mark belongs to the B record it
-// follows, and goes with one the reader refuses). The dates, altitude
-// fields and marks are read as LineasIGC.hpp gives them.
+// follows, and goes with one the reader refuses). The lines are walked,
+// and the dates, altitude fields and marks read, as LineasIGC.hpp gives
+// them (the append reads a file the same way).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -126,26 +127,23 @@ struct TLecturaIGC {
   TVolGPS& t;
   TFicheroQOR& f;
   bool solo_cabecera;
-  TTempsUTC fecha;
-  bool con_fecha = false;
   TCampos registrados;
   bool primera_c = true;
   bool tarea_cerrada = false;  // a second declaration header was read
   bool primera_linea = true;
-  bool b_rechazado = false;  // the last B record was refused: the own marks after it go with it
   bool visto_g = false;
   int64_t largo_firmado = 0;
   int largo_b_min = -1;
   int largo_b_max = -1;
   bool terminado = false;  // the header-only read found the extent
+  // The fixes an own "no altitude" mark names fields of (indexes, in
+  // order): a fix left with no field has no altitude.
+  std::vector<int> marcados;
 };
 
+// An H record other than the date (the line walk reads that).
 void Lee_H(TLecturaIGC& l, const DString& linea) {
   TVolGPS& t = l.t;
-  if (lineas_igc::Es_Registro_Fecha(linea)) {
-    if (lineas_igc::Lee_Fecha(linea, l.fecha)) l.con_fecha = true;
-    return;
-  }
   DString valor;
   const bool con_valor = linea.strlen() >= 5 && Valor_L(linea, valor);
   if (!con_valor) {
@@ -186,10 +184,6 @@ void Lee_A(TVolGPS& t, const DString& linea) {
   if (w.Numero() > 1) t.serie_registrador = w[1];
 }
 
-// The file position after the line just read: the line reader may have
-// pushed back the character after a lone line end.
-int64_t Posicion(TFicheroQOR& f) { return f.PosActual() - f.unget_str.strlen(); }
-
 // At the first fix of a track with no room set aside (no own point count in
 // the header): one packed block for as many fixes as the rest of the file
 // holds at this fix's length (B records of a file are of one length), not
@@ -197,19 +191,19 @@ int64_t Posicion(TFicheroQOR& f) { return f.PosActual() - f.unget_str.strlen(); 
 void Reserva_Fijos(TLecturaIGC& l, const DString& linea) {
   if (l.t.puntos.Numero() > 0 || l.t.puntos.Capacidad() > 0) return;
   const int largo = linea.strlen() + 1;
-  const int64_t resto = static_cast<int64_t>(l.f.FileSize()) - Posicion(l.f) + largo;
+  const int64_t resto = static_cast<int64_t>(l.f.FileSize()) - lineas_igc::Posicion(l.f) + largo;
   if (resto <= 0) return;
   const int64_t n = std::min<int64_t>(resto / largo, kMaxPuntosCabecera);
   l.t.Reserva_Puntos(static_cast<int>(n), resto, largo);
 }
 
-void Lee_B(TLecturaIGC& l, const DString& linea, DString& error) {
+// The fix of a B record read with the date `fecha`; false when refused.
+bool Lee_B(TLecturaIGC& l, const DString& linea, TTempsUTC& fecha, DString& error) {
   Reserva_Fijos(l, linea);
   TPuntVol nuevo;
-  l.b_rechazado = !nuevo.Lee_Registro_B_IGC(linea, l.fecha, l.t.layout);
-  if (l.b_rechazado) {
+  if (!nuevo.Lee_Registro_B_IGC(linea, fecha, l.t.layout)) {
     error = kErrorPuntos;
-    return;
+    return false;
   }
   {
     TCriticalSectionQOREntra bloqueo(l.t.Bloqueo_Puntos());
@@ -223,6 +217,7 @@ void Lee_B(TLecturaIGC& l, const DString& linea, DString& error) {
   const int n = linea.strlen();
   if (l.largo_b_min < 0 || n < l.largo_b_min) l.largo_b_min = n;
   if (n > l.largo_b_max) l.largo_b_max = n;
+  return true;
 }
 
 void Lee_L_Cabecera(TLecturaIGC& l, const DString& linea) {
@@ -291,7 +286,8 @@ void Nombre_Tramo(TVolGPS& t, TPuntVol& p, const char* texto) {
   p.tramo->nombre << texto << "\r\n";
 }
 
-void Lee_L_Punto(TVolGPS& t, const DString& linea) {
+void Lee_L_Punto(TLecturaIGC& l, const DString& linea) {
+  TVolGPS& t = l.t;
   TCriticalSectionQOREntra bloqueo(t.Bloqueo_Puntos());
   const int n = t.puntos.Numero();
   if (n == 0 || !t.puntos.Existe(n - 1)) return;
@@ -310,14 +306,15 @@ void Lee_L_Punto(TVolGPS& t, const DString& linea) {
     case L_SIN_ALTURA:
       // The 0 of these fields of the B record is none.
       lineas_igc::Aplica_Marca(p, lineas_igc::Campos_Marca(linea));
+      if (l.marcados.empty() || l.marcados.back() != n - 1) l.marcados.push_back(n - 1);
       break;
     default: break;
   }
 }
 
 // Points read with an altitude column that is 0 (or none) everywhere keep
-// no altitude from it.
-void Limpia_Alturas(TVolGPS& t) {
+// no altitude from it; a marked fix left with no field has none.
+void Limpia_Alturas(TVolGPS& t, const std::vector<int>& marcados) {
   TCriticalSectionQOREntra bloqueo(t.Bloqueo_Puntos());
   bool gps = false, baro = false;
   const int n = t.puntos.Numero();
@@ -334,6 +331,8 @@ void Limpia_Alturas(TVolGPS& t) {
     if (!baro) p.altura_baro = kAlturaNula;
     p.coord.altura = p.Altitud_Preferida();
   }
+  for (const int i : marcados)
+    if (t.puntos.Existe(i)) lineas_igc::Altura_Marcado(t.puntos[i]);
 }
 
 // The whole file, or its first n bytes, as read from position 0.
@@ -348,7 +347,9 @@ void Comprueba_Firma(TLecturaIGC& l) {
   if (!l.visto_g) return;
   std::vector<char> datos;
   if (!t.Tiene_Firma_Propia()) {
-    if (Lee_Bytes(l.f, static_cast<int64_t>(l.f.FileSize()), datos)) t.texto_fichero = datos.data();
+    // Every byte: a NUL (a card's unwritten block) does not end the text.
+    const int64_t n = static_cast<int64_t>(l.f.FileSize());
+    if (Lee_Bytes(l.f, n, datos)) t.texto_fichero.assign(datos.data(), static_cast<size_t>(n));
     return;
   }
   if (Lee_Bytes(l.f, l.largo_firmado, datos) &&
@@ -385,12 +386,12 @@ bool TVolGPS::Lee_IGC_Memoria(const DString& texto, DString& error, TMonitorProc
   copia.push_back(0);
   TFicheroQORdatos f(FQ_READ | FQ_TEXT, copia.data(), texto.strlen());
   if (!Lee_IGC(f, error, monitor, false)) return false;
-  texto_fichero = texto;
+  texto_fichero = texto.c_str();
   return true;
 }
 
 bool TVolGPS::Lee_IGC(TFicheroQOR& f, DString& error, TMonitorProc* monitor, bool solo_cabecera) {
-  texto_fichero.Vacia();
+  texto_fichero.clear();
   registro_g.Vacia();
   registro_a.Vacia();
   registros_h.Vacia();
@@ -407,32 +408,22 @@ bool TVolGPS::Lee_IGC(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
     monitor->Start(static_cast<int>(f.FileSize()));
     monitor->Pon_Pos(0);
   }
-  bool vacia_anterior = false;
   unsigned lineas = 0;
+  lineas_igc::TLineas recorrido(f);
+  lineas_igc::TLineas::ETipo tipo;
   DString linea;
-  while (true) {
-    f.get_linea_CR(linea);
-    if (linea.is_null()) {
-      if (vacia_anterior || f.eof() || Posicion(f) >= static_cast<int64_t>(f.FileSize())) break;
-      vacia_anterior = true;
-      continue;
-    }
-    vacia_anterior = false;
+  while (recorrido.Siguiente(linea, tipo)) {
     switch (linea[0]) {
       case 'A': Lee_A(*this, linea); break;
-      case 'H': Lee_H(l, linea); break;
+      case 'H':
+        if (tipo != lineas_igc::TLineas::FECHA) Lee_H(l, linea);
+        break;
       case 'I':
         registro_i = linea;
         registro_i << "\r\n";
         Lee_Registro_I_IGC(layout, linea, &l.registrados);
         break;
-      case 'B':
-        if (!l.con_fecha) {
-          error = kSinFecha;
-          return false;
-        }
-        Lee_B(l, linea, error);
-        break;
+      case 'B': recorrido.Fijo(Lee_B(l, linea, recorrido.Fecha(), error)); break;
       case 'G':
         if (!l.primera_linea) {
           l.visto_g = true;
@@ -450,15 +441,14 @@ bool TVolGPS::Lee_IGC(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
         l.primera_c = false;
         break;
       case 'L':
-        if (lineas_igc::Es_Registro_Fecha(linea)) {
-          if (lineas_igc::Lee_Fecha(linea, l.fecha)) l.con_fecha = true;
-        } else if (l.b_rechazado && lineas_igc::Es_Marca_Sin_Altura(linea)) {
-          // The mark of a fix the reader refused, not of the fix before it.
-        } else if (Numero_Puntos() == 0) {
+        // A date, or the mark of a fix the reader refused (not of the fix
+        // before it), is the walk's.
+        if (tipo == lineas_igc::TLineas::FECHA || tipo == lineas_igc::TLineas::MARCA_PERDIDA) break;
+        if (Numero_Puntos() == 0) {
           Lee_L_Cabecera(l, linea);
           if (l.terminado) return true;
         } else {
-          Lee_L_Punto(*this, linea);
+          Lee_L_Punto(l, linea);
         }
         break;
       default:
@@ -468,7 +458,7 @@ bool TVolGPS::Lee_IGC(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
     // The signed length is where the G record starts: a fix followed by
     // another fix does not end it, and asking the file its position costs a
     // system call.
-    if (!l.visto_g && (linea[0] != 'B' || !Sigue_B(f))) l.largo_firmado = Posicion(f);
+    if (!l.visto_g && (linea[0] != 'B' || !Sigue_B(f))) l.largo_firmado = lineas_igc::Posicion(f);
     if (monitor) {
       // The position every 256 lines: each asks the file (a system call).
       if ((++lineas & 255) == 0) monitor->Pon_Pos(f.PosActual());
@@ -478,9 +468,13 @@ bool TVolGPS::Lee_IGC(TFicheroQOR& f, DString& error, TMonitorProc* monitor, boo
       }
     }
   }
+  if (recorrido.Sin_Fecha()) {
+    error = kSinFecha;
+    return false;
+  }
   longitud_b_uniforme = l.largo_b_min == l.largo_b_max ? 1 : 0;
   Comprueba_Firma(l);
-  Limpia_Alturas(*this);
+  Limpia_Alturas(*this, l.marcados);
   Recalculate();
   TeGuarde();
   return true;

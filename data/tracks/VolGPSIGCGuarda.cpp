@@ -77,9 +77,10 @@ bool TVolGPS::Guarda_IGC_Fichero(DString& error, bool firmar, TMonitorProc*) {
 bool TVolGPS::Guarda_IGC(TFicheroQOR& f, DString& error, bool firmar) {
   try {
     f.separador = 0;
-    if (!texto_fichero.is_null()) {
+    if (!texto_fichero.empty()) {
       if (firmar) {
-        f << texto_fichero.c_str();
+        // Every byte as read, NUL bytes too.
+        f.GuardaBytes(texto_fichero.data(), static_cast<int>(texto_fichero.size()));
         TeGuarde();
         return true;
       }

@@ -551,6 +551,10 @@ _saluda_control() { [ "$(timeout 20 "$CLIENTE" init 2>/dev/null)" = 0 ] || { xdo
 guarda_como() {
   timeout "$(resto)" "$CLIENTE" init exec 407 > "$WORK/exec" 2>&1 &
   PIDS="$PIDS $!"
+  nombra_en_selector "$1"
+}
+# A save's chooser, the name $1 typed in place of the proposed one, Return.
+nombra_en_selector() {
   espera "the chooser (see $WORK/selector.png)" _selector_guardar
   espera "a name proposed in the chooser's name box (see $WORK/selector.png)" _nombre_propuesto
   toca 128 98

@@ -10,6 +10,14 @@
 # GPSBabel's reading), with a "VOID" line, which the format reads as an
 # empty line, halfway through its points: the whole flight is drawn, as
 # the IGC's.
+# In a fourth start a recorder's file with its G record and NUL bytes before its
+# third fix (a card's unwritten block) is named on the command line and
+# saved under another name from the track list (command 702): a right
+# click on its row, "Save track", the name typed into the chooser; the
+# copy is the file byte for byte, every fix and the G record. A fifth
+# start saves the same way a file of our own whose middle fix has neither
+# altitude (the own mark after its B record names both fields): the copy's
+# mark still names both.
 # Usage: pathmira_igc_x11.sh <pathmira> <control client> <tests/data>
 set -u
 AQUI=$(dirname "$0")
@@ -106,4 +114,49 @@ abre "$WORK/vuelo.trk" trk.png
 mascara trk.png trk_mascara.png
 difieren "$WORK/igc_mascara.png" "$WORK/trk_mascara.png"
 [ "$DIF" -le 40 ] 2>/dev/null || falla "the IGC's track and the text track of it differ in $DIF pixels (see $WORK)"
+
+printf 'AXXXABC Logger\r\nHFDTE071024\r\nB1000004123100N00210200EA0010000200\r\nB1000014123200N00210300EA0010100201\r\n' \
+  > "$WORK/registrador.igc"
+head -c 512 /dev/zero >> "$WORK/registrador.igc"
+printf 'B1000024123300N00210400EA0010200202\r\nB1000034123400N00210500EA0010300203\r\nG7F3A90C2E1D5B4A8\r\n' \
+  >> "$WORK/registrador.igc"
+# Starts with the file $1, saves it from the track list under the name $2
+# (COPIA: the file written) and closes the program.
+guarda_desde_lista() {
+  rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+  arranca "$1"
+  acepta main.png
+  espera "main page answering external control" _saluda_control
+  timeout "$(resto)" "$CLIENTE" init exec 702 > "$WORK/exec702" 2>&1 &
+  PIDS="$PIDS $!"
+  # The list's one row (its name in bold), then its pop-up's "Save track"
+  # over the empty list.
+  espera "the track list's row (see $WORK/lista.png)" _fila
+  xdotool mousemove --window "$W" 100 45 click 3
+  espera "the row's pop-up (see $WORK/menu.png)" _menu
+  toca 80 175
+  nombra_en_selector "$2"
+  espera "the copy saved" _copia "$2"
+  COPIA=$WORK/$(ls "$WORK" | grep -i "^$2\\.igc$")
+  pide_cierre
+  xdotool key --window "$W" Down Return
+  espera_fin 150 0
+  ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+}
+_fila() { captura lista.png && [ "$(oscuros lista.png 100x12+40+33)" -gt 30 ]; }
+_menu() { captura menu.png && [ "$(oscuros menu.png 100x12+60+169)" -gt 20 ]; }
+# The chooser's save writes through a temporary file and renames it.
+_copia() { [ "$(ls "$WORK" | grep -ci "^$1\\.igc$")" = 1 ]; }
+
+guarda_desde_lista "$WORK/registrador.igc" copia
+cmp "$WORK/registrador.igc" "$COPIA" ||
+  falla "the copy is not the file: $(grep -ac '^B' "$COPIA") B records, $(grep -ac '^G' "$COPIA") G (see $WORK)"
+
+SIN_ALTURA=B1000014123100N00210200EA0000000000
+printf 'AXXX001\r\nHFDTE071024\r\nB1000004123100N00210200EA0100002000\r\n%s\r\nLXQK     NOALT:PG\r\n' "$SIN_ALTURA" \
+  > "$WORK/propio.igc"
+printf 'B1000024123100N00210200EA0120002400\r\n' >> "$WORK/propio.igc"
+guarda_desde_lista "$WORK/propio.igc" copia_propia
+MARCA=$(tr -d '\r' < "$COPIA" | grep -a -A1 "^$SIN_ALTURA" | tail -1)
+[ "$MARCA" = "LXQK     NOALT:PG" ] || falla "the fix without an altitude is marked '$MARCA' in the copy (see $WORK)"
 echo "ok"

@@ -21,6 +21,10 @@ const char kCabecera[] = "AXXXKARTOVEL\r\nHFDTE071024\r\nHFPLTPILOT:Ana\r\n";
 const char kFijo0[] = "B1000004123100N00210200EA";
 const char kFijo1[] = "B1000014123100N00210200EA";
 const float kNinguna = kAlturaNula;
+// The point altitude of a fix given none [m].
+const float kSinAltura = -1.0f;
+// The altitude after the append is the one before.
+const float kComoAntes = 1e9f;
 
 class VolGPSAnyadeIGC : public kt_test::ConFicherosTrack {
 protected:
@@ -59,6 +63,9 @@ TEST_F(VolGPSAnyadeIGC, FilesMadeElsewhereGiveEveryFixBackOrAreLeftAsTheyWere) {
     // The file's one old fix as read before and after the append: pressure
     // altitude, GNSS altitude, altitude [m] (kNinguna: none).
     float baro, gps, altura;
+    // Its altitude after the append, where the append marks it as given
+    // neither field the new fixes give.
+    float altura_tras = kComoAntes;
   } casos[] = {
       {"ends in empty lines, which stop the reader", h + kFijo0 + "0050000600\r\n\r\n\r\n", true, 500, 600, 500},
       {"two empty lines before a fix: the reader stops there",
@@ -66,14 +73,14 @@ TEST_F(VolGPSAnyadeIGC, FilesMadeElsewhereGiveEveryFixBackOrAreLeftAsTheyWere) {
       {"a pressure altitude of -0000 is 0", h + kFijo0 + "-000000600\r\n", true, kNinguna, 600, 600},
       {"CR alone ends a line", solo_cr, true, 500, kNinguna, 500},
       {"a 34-character B record is refused", h + kFijo0 + "0000000000\r\n" + kFijo1 + "00500006\r\n", true, kNinguna,
-       kNinguna, 0},
+       kNinguna, 0, kSinAltura},
       {"the mark of a fix at latitude 99 goes with it",
        h + kFijo0 + "0050000600\r\nB1000019900000N00210200EA0000000600\r\nLXQK     NOALT:P\r\n", true, 500, 600, 500},
       {"no date record", "AXXXKARTOVEL\r\nHFPLTPILOT:Ana\r\n", true, 0, 0, 0},
       {"a date record of no day", "AXXXKARTOVEL\r\nHFDTE320124\r\n", true, 0, 0, 0},
       {"fixes before any date record", std::string("AXXXKARTOVEL\r\n") + kFijo0 + "0050000600\r\n", false, 0, 0, 0},
       {"a zero pressure column marked as none", h + kFijo0 + "0000000000\r\nLXQK     NOALT:P\r\n", true, kNinguna,
-       kNinguna, 0},
+       kNinguna, kSinAltura},
   };
   // Each case on its own: a failed assertion ends its case alone.
   auto comprueba = [&](const Caso& c) {
@@ -108,7 +115,8 @@ TEST_F(VolGPSAnyadeIGC, FilesMadeElsewhereGiveEveryFixBackOrAreLeftAsTheyWere) {
         EXPECT_EQ(TTempsUTC(2024, 10, 7, 10, 0, 0), r->puntos[i].tiempo);
         EXPECT_TRUE(Altura(c.baro, r->puntos[i].altura_baro));
         EXPECT_TRUE(Altura(c.gps, r->puntos[i].altura_gps));
-        EXPECT_TRUE(Altura(c.altura, r->puntos[i].Altitud_Preferida()));
+        const float altura = r == &despues && c.altura_tras != kComoAntes ? c.altura_tras : c.altura;
+        EXPECT_TRUE(Altura(altura, r->puntos[i].Altitud_Preferida()));
       }
     }
     for (int i = 1; i <= 2; i++) {

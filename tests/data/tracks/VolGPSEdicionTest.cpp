@@ -114,7 +114,7 @@ TEST_F(VolGPSEdicion, AberrantPointsAndImpossibleAltitudes) {
   t.Elimina_Puntos_Inicio(1);
   EXPECT_EQ(3, t.Numero_Puntos());
   EXPECT_FALSE(t.Tiene_Registro_G());
-  EXPECT_TRUE(t.texto_fichero.IsEmpty());
+  EXPECT_TRUE(t.texto_fichero.empty());
   t.Elimina_Puntos_Final(-4);
   EXPECT_EQ(0, t.Numero_Puntos());
 }
@@ -252,7 +252,7 @@ TEST_F(VolGPSEdicion, CloneAndCopyOfARange) {
   parte.Copia_Puntos(t, 3, 40);
   ASSERT_EQ(7, parte.Numero_Puntos());
   EXPECT_EQ(t.puntos[3].tiempo, parte.puntos[0].tiempo);
-  EXPECT_TRUE(parte.texto_fichero.IsEmpty());
+  EXPECT_TRUE(parte.texto_fichero.empty());
   EXPECT_STREQ("G___", parte.registro_g.c_str());
 }
 

@@ -88,7 +88,7 @@ TEST_F(VolGPSIGC, RealRecordsReadWithTheirDatesAndTimes) {
     EXPECT_EQ(c.ultimo, Texto(t.puntos[c.puntos - 1].tiempo));
     EXPECT_EQ(c.firmado_registrador, t.Tiene_Registro_G());
     EXPECT_EQ(c.firmado_registrador ? 2 : 0, t.Nivel_Proteccion());
-    EXPECT_EQ(c.firmado_registrador, !t.texto_fichero.is_null());
+    EXPECT_EQ(c.firmado_registrador, !t.texto_fichero.empty());
     EXPECT_FALSE(t.Modificado());
     EXPECT_EQ(0, t.necesita_recalculo);
   }
@@ -103,6 +103,45 @@ TEST_F(VolGPSIGC, RecorderSignedFilesAreWrittenBackByteIdentical) {
     ASSERT_TRUE(Lee_Real(t, f, error)) << error.c_str();
     ASSERT_TRUE(t.Guarda_IGC_Fichero(error, true, nullptr)) << error.c_str();
     EXPECT_EQ(kt_test::ReadFile(kt_test::DataPath(std::string("igc/") + f)), Lee("vuelo.IGC"));
+  }
+}
+
+// A file with another program's G record is written back as it was read,
+// every byte after a NUL too: a card that lost power leaves runs of NUL
+// bytes where its blocks were not written, and the reader reads on past
+// them. Save as writes the copy, which reads back every fix and the G
+// record.
+TEST_F(VolGPSIGC, SaveAsOfASignedFileWithNulBytesKeepsEveryFix) {
+  const std::string cabecera = "AXXXABC Logger\r\nHFDTE071024\r\n";
+  const std::string fijos[] = {"B1000004123100N00210200EA0010000200\r\n", "B1000014123100N00210200EA0010100201\r\n",
+                               "B1000024123100N00210200EA0010200202\r\n", "B1000034123100N00210200EA0010300203\r\n"};
+  const std::string g = "G7F3A90C2E1D5B4A8\r\nG0123456789ABCDEF\r\n";
+  const struct {
+    const char* legend;
+    std::string antes_del_tercero;  // the bytes before the third fix
+  } casos[] = {
+      {"a NUL byte before the third fix", std::string(1, '\0')},
+      {"an unwritten block of 512 NUL bytes", std::string(512, '\0')},
+  };
+  // Each case on its own: a failed assertion ends its case alone.
+  auto comprueba = [&](const std::string& antes_del_tercero) {
+    const std::string bytes = cabecera + fijos[0] + fijos[1] + antes_del_tercero + fijos[2] + fijos[3] + g;
+    Escribe("registrador.IGC", bytes);
+    TVolGPS t(nullptr);
+    DString error;
+    ASSERT_TRUE(t.LeeEx(Nombre("registrador.IGC"), error, nullptr, false)) << error.c_str();
+    ASSERT_EQ(4, t.Numero_Puntos());
+    ASSERT_TRUE(t.GravateComo(Nombre("copia.IGC"), error, nullptr)) << error.c_str();
+    EXPECT_EQ(bytes, Lee("copia.IGC"));
+    TVolGPS r(nullptr);
+    ASSERT_TRUE(r.LeeEx(Nombre("copia.IGC"), error, nullptr, false)) << error.c_str();
+    ASSERT_EQ(4, r.Numero_Puntos());
+    for (int i = 0; i < 4; i++) EXPECT_FLOAT_EQ(200.0f + i, r.puntos[i].altura_gps) << i;
+    EXPECT_EQ(2, r.Nivel_Proteccion()) << "the G record is kept";
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    comprueba(c.antes_del_tercero);
   }
 }
 
@@ -143,7 +182,7 @@ TEST_F(VolGPSIGC, OwnFileReadsBackSignedWithTheDigestOfItsBody) {
   DString error;
   ASSERT_TRUE(t.Lee_IGC_Fichero(Nombre("propio.IGC"), error, nullptr, false)) << error.c_str();
   EXPECT_EQ(1, t.Nivel_Proteccion());
-  EXPECT_TRUE(t.texto_fichero.is_null());
+  EXPECT_TRUE(t.texto_fichero.empty());
   EXPECT_EQ(bytes.substr(g), t.registro_g.c_str());
   EXPECT_EQ(3, t.Numero_Puntos());
   EXPECT_STREQ("Ana", t.piloto.c_str());
@@ -568,8 +607,8 @@ TEST_F(VolGPSIGC, AltitudeColumnsOfZerosMeanNone) {
 // field of its B record, as other programs expect, and an own L record
 // after it tells our reader that this 0 is none: the file reads back with
 // the altitudes it was saved with, whichever one the setting prefers; a
-// fix left with neither reads as a fix of zeros where no fix gives a field
-// does, at 0 m. A field no fix gives needs no such record.
+// fix left with neither has no altitude (-1 m), as it was saved. A field
+// no fix gives needs no such record.
 TEST_F(VolGPSIGC, FixWithoutAnAltitudeOtherFixesGiveReadsBackWithoutIt) {
   const std::string cabecera = "AXXX001\r\nHFDTE150309\r\n";
   const struct {
@@ -612,12 +651,58 @@ TEST_F(VolGPSIGC, FixWithoutAnAltitudeOtherFixesGiveReadsBackWithoutIt) {
       SCOPED_TRACE(i);
       EXPECT_EQ(t.puntos[i].altura_baro < -999, r.puntos[i].altura_baro < -999);
       EXPECT_EQ(t.puntos[i].altura_gps < -999, r.puntos[i].altura_gps < -999);
-      const bool ninguna = t.puntos[i].altura_baro < -999 && t.puntos[i].altura_gps < -999;
       for (const int modo : {0, 1}) {
         kt_test::ModoAltitud m(modo);
-        EXPECT_FLOAT_EQ(ninguna ? 0.0f : t.puntos[i].Altitud_Preferida(), r.puntos[i].Altitud_Preferida())
-            << "setting " << modo;
+        EXPECT_FLOAT_EQ(t.puntos[i].Altitud_Preferida(), r.puntos[i].Altitud_Preferida()) << "setting " << modo;
       }
+    }
+  }
+}
+
+// A fix with neither altitude in a file whose other fixes give both keeps
+// none at every reading, and its mark names both fields at every save:
+// saved again as it is (Save), or read and written whole as a station
+// started again on the same day does with its day file. Its 0 m would
+// become the track's lowest altitude, and a GNSS altitude at the next save.
+TEST_F(VolGPSIGC, AFixWithoutAltitudeKeepsNoneOverSavesAndRestarts) {
+  const std::string fichero =
+      "AXXX001\r\nHFDTE071024\r\n"
+      "B1000004123100N00210200EA0100002000\r\n"
+      "B1000014123100N00210200EA0000000000\r\nLXQK     NOALT:PG\r\n"
+      "B1000024123100N00210200EA0120002400\r\n";
+  const struct {
+    const char* legend;
+    bool reinicio;  // read and written whole as a recording track's first save; else saved under its name
+  } casos[] = {{"Save", false}, {"a station's restart", true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    Escribe("dia.IGC", fichero);
+    for (int vuelta = 0; vuelta < 3; vuelta++) {
+      SCOPED_TRACE("reading " + std::to_string(vuelta + 1));
+      TVolGPS t(nullptr);
+      DString error;
+      ASSERT_TRUE(t.LeeEx(Nombre("dia.IGC"), error, nullptr, false)) << error.c_str();
+      ASSERT_EQ(3, t.Numero_Puntos());
+      EXPECT_FLOAT_EQ(2000, t.puntos[0].altura_gps);
+      EXPECT_LT(t.puntos[1].altura_baro, -999);
+      EXPECT_LT(t.puntos[1].altura_gps, -999);
+      EXPECT_FLOAT_EQ(-1, t.puntos[1].coord.altura);
+      for (const int modo : {0, 1}) {
+        kt_test::ModoAltitud m(modo);
+        EXPECT_FLOAT_EQ(-1, t.puntos[1].Altitud_Preferida()) << "setting " << modo;
+      }
+      EXPECT_FLOAT_EQ(1000, t.altura_min);
+      EXPECT_FLOAT_EQ(2400, t.puntos[2].altura_gps);
+      if (vuelta == 2) break;
+      if (c.reinicio)
+        ASSERT_TRUE(t.GravateAppendReduciendo(error, 1000)) << error.c_str();
+      else
+        ASSERT_TRUE(t.GravateComo(Nombre("dia.IGC"), error, nullptr)) << error.c_str();
+      const std::string bytes = Lee("dia.IGC");
+      const size_t b = bytes.find("B1000014123100N00210200EA0000000000\r\n");
+      ASSERT_NE(std::string::npos, b) << bytes;
+      EXPECT_EQ(b + 37, bytes.find("LXQK     NOALT:PG\r\n")) << bytes;
+      EXPECT_EQ(bytes.find("LXQK     NOALT:"), bytes.rfind("LXQK     NOALT:")) << "one mark\n" << bytes;
     }
   }
 }

@@ -205,7 +205,7 @@ TEST_F(VolGPSTest, SignatureStateAndItsCommands) {
   t.Marca_Registro_G();
   EXPECT_EQ(1, t.Nivel_Proteccion());
   EXPECT_STREQ("G___", t.registro_g.c_str());
-  EXPECT_TRUE(t.texto_fichero.IsEmpty());
+  EXPECT_TRUE(t.texto_fichero.empty());
   EXPECT_TRUE(t.registro_a.IsEmpty());
   EXPECT_TRUE(t.Cambia_Proteccion(1));  // own signature: placeholder again
   EXPECT_EQ(1, t.Nivel_Proteccion());
@@ -223,7 +223,7 @@ TEST_F(VolGPSTest, SignatureStateAndItsCommands) {
   EXPECT_EQ(2, t.Nivel_Proteccion());
   t.Cambia_Proteccion(1);  // toggling removes it
   EXPECT_EQ(0, t.Nivel_Proteccion());
-  EXPECT_TRUE(t.texto_fichero.IsEmpty());
+  EXPECT_TRUE(t.texto_fichero.empty());
 
   t.firma_fija = 1;
   t.Marca_Registro_G();

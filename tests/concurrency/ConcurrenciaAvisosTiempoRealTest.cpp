@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "DatumsTest.hpp"
-#include "NMEAPty.hpp"
 #include "ProtocolosPrueba.hpp"
-#include "PuertosPty.hpp"
+#include "gps/NMEAPty.hpp"
+#include "gps/PuertosPty.hpp"
 #include "gps/DatosGPSActual.hpp"
 #include "gps/EventoGPShWin.hpp"
 #include "gps/FlotaTiempoReal.hpp"
@@ -63,7 +63,7 @@ bool Espera(F estado, std::chrono::seconds plazo = 60s) {
   return true;
 }
 
-class AvisosTiempoReal : public kt_test::ConProtocolos<kt_test::ConDatums> {
+class ConcurrenciaAvisosTiempoReal : public kt_test::ConProtocolos<kt_test::ConDatums> {
  protected:
   // Slot i of the port records on serial index dispositivos[i], NMEA.
   static void Registros(const std::vector<int>& dispositivos) {
@@ -78,7 +78,7 @@ class AvisosTiempoReal : public kt_test::ConProtocolos<kt_test::ConDatums> {
   Mudo mudo_;
 };
 
-TEST_F(AvisosTiempoReal, APortsErrorReachesTheQueueWhileAnotherPortsNoticeWaits) {
+TEST_F(ConcurrenciaAvisosTiempoReal, APortsErrorReachesTheQueueWhileAnotherPortsNoticeWaits) {
   struct Caso {
     const char* leyenda;
     int dispositivo;  // port 1's serial index (2: no device)

@@ -65,14 +65,20 @@ bool Espera(F estado, std::chrono::seconds plazo = 60s) {
 
 class ConcurrenciaAvisosTiempoReal : public kt_test::ConProtocolos<kt_test::ConDatums> {
  protected:
-  // Slot i of the port records on serial index dispositivos[i], NMEA.
-  static void Registros(const std::vector<int>& dispositivos) {
+  // Slot 0 of the port records on serial index 0, slot 1 on `dispositivo`.
+  // Each reads NMEA through a catalogue entry of its own: ports on one
+  // entry share that protocol object's reading state.
+  static void Registros(int dispositivo) {
     while (config_global.Puertos.Numero() > 0) config_global.Puertos.Elimina(0);
-    for (size_t i = 0; i < dispositivos.size(); ++i) {
+    const struct {
+      int puerto;
+      const char* protocolo;
+    } registros[] = {{0, "Kenwood nmea"}, {dispositivo, "NMEA"}};
+    for (int i = 0; i < 2; ++i) {
       auto* r = new TConfigPuerto(config_global);
-      r->puerto = dispositivos[i];
-      r->nombre_protocolo = "NMEA";
-      config_global.Puertos.Anyade(r, int(i));
+      r->puerto = registros[i].puerto;
+      r->nombre_protocolo = registros[i].protocolo;
+      config_global.Puertos.Anyade(r, i);
     }
   }
   Mudo mudo_;
@@ -93,7 +99,7 @@ TEST_F(ConcurrenciaAvisosTiempoReal, APortsErrorReachesTheQueueWhileAnotherPorts
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.leyenda);
     kt_test::PuertosPty ptys(2);
-    Registros({0, c.dispositivo});
+    Registros(c.dispositivo);
     VentanaHeadless ventana(10, 10);
     TEventoGPShWin sink(&ventana);
     Flota flota;

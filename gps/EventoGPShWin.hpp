@@ -1,10 +1,11 @@
 // The window event sink the document makes for the main window: the
 // real-time threads post their notifications to that window's queue
-// through it (WM_POSTIEMPOREAL 5202 with Envia_Si_No_Pendiente, so that a
-// burst of fixes leaves at most one such message waiting). A connection
-// error of a port (5202 with wParam 1) travels as a heap copy of the port
-// thread's error record, freed here when the post is dropped and by the
-// view's MsgTiempoReal otherwise.
+// through it (WM_POSTIEMPOREAL 5202: new data with Envia_Si_No_Pendiente,
+// so that a burst of fixes leaves at most one such message waiting; a
+// port's error with Envia, never lost). A connection error of a port (5202
+// with wParam 1) travels as a heap copy of the port thread's error record,
+// freed here when the post is dropped and by the view's MsgTiempoReal
+// otherwise.
 //
 // Threads: any thread may post; the window itself outlives the sink.
 #pragma once

@@ -103,7 +103,15 @@ void TThreadTiempoReal::Envia(uintptr_t wparam, const char* texto) {
     aviso_.Num_Puerto = num_puerto_;
     if (texto) aviso_.Texto = texto;
   }
-  if (sink_) sink_->Envia_Si_No_Pendiente(WM_POSTIEMPOREAL, wparam, reinterpret_cast<intptr_t>(&aviso_));
+  if (!sink_) return;
+  // A burst of fixes leaves at most one notice waiting; an error always goes
+  // (the thread ends after it), or a notice of another port waiting in the
+  // queue would swallow it and the view would never learn of it.
+  const intptr_t aviso = reinterpret_cast<intptr_t>(&aviso_);
+  if (wparam == 1)
+    sink_->Envia(WM_POSTIEMPOREAL, wparam, aviso);
+  else
+    sink_->Envia_Si_No_Pendiente(WM_POSTIEMPOREAL, wparam, aviso);
 }
 
 void TThreadTiempoReal::Cierra_Sin_Errores() {

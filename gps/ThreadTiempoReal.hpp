@@ -1,14 +1,15 @@
 // The real-time thread: reads fixes from one GPS port for the moving map.
 // It connects through the protocol of its port record, then loops: read a
 // batch of fixes, hand every valid one to the fleet control, keep the last
-// one as the current fix, tell the user interface (WM_POSTIEMPOREAL, 5202,
-// posted only when none is pending) and play the GPS state sounds. It ends
-// when told to stop or when the connection fails for good.
+// one as the current fix, tell the user interface (WM_POSTIEMPOREAL, 5202)
+// and play the GPS state sounds. It ends when told to stop or when the
+// connection fails for good.
 //
 // Messages 5202: lParam is the thread's payload (Aviso); wParam 4 = new data
-// or state to show, 1 = connection error with the payload's text. The view
-// reads the payload and the current fix through the copies Copia_Aviso and
-// Copia_Dato_Actual, taken under the thread's lock.
+// or state to show, posted only when no 5202 is pending; 1 = connection
+// error with the payload's text, always posted. The view reads the payload
+// and the current fix through the copies Copia_Aviso and Copia_Dato_Actual,
+// taken under the thread's lock.
 #pragma once
 
 #include <atomic>

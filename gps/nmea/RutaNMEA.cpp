@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,23 +61,40 @@ TRepartoRTE Reparto_RTE_Magellan(const TRuta& ruta) {
   return r;
 }
 
+// The waypoint sentence of the point, whole: two points that give the same
+// one are the same waypoint to the receiver.
+std::string Frase_WPL_Magellan(const TBaliza& punto) {
+  TMensajeNMEA m("WPL", "PMGN");
+  Compone_WPL_Magellan(m, punto);
+  DString frase;
+  m.Compone_Mensaje_NMEA(frase);
+  return frase.c_str();
+}
+
 }  // namespace
 
 void Copia_Envio_Magellan(TRuta& copia, const TRuta& ruta) {
   TRuta::Copia_Ruta(copia, ruta);
   copia.numero_ruta = ruta.numero_ruta;
-  // The names that go out (upper case, cut), and the points without one.
-  std::set<std::string> enviados;
-  std::vector<int> sin_nombre;
+  // The names that go out (upper case, cut), each with the waypoint
+  // sentence of the first point that carries it, and the points to be
+  // named: those without a name, and those that would go out under an
+  // earlier point's name as another waypoint (the receiver keeps one
+  // waypoint per name).
+  std::map<std::string, std::string> enviados;
+  std::vector<int> a_nombrar;
   for (int i = 0; i < copia.Numero_Balizas(); ++i) {
     if (!copia.Existe(i)) continue;
     const DString nombre = Nombre_WPL_Magellan(copia.Punto(i));
-    if (nombre.IsEmpty())
-      sin_nombre.push_back(i);
-    else
-      enviados.insert(nombre.c_str());
+    const std::string frase = Frase_WPL_Magellan(copia.Punto(i));
+    if (nombre.IsEmpty()) {
+      a_nombrar.push_back(i);
+      continue;
+    }
+    const auto hecho = enviados.emplace(nombre.c_str(), frase);
+    if (!hecho.second && hecho.first->second != frase) a_nombrar.push_back(i);
   }
-  for (const int i : sin_nombre) {
+  for (const int i : a_nombrar) {
     TBaliza& punto = copia.Punto(i);
     DString nombre;
     do {
@@ -85,7 +102,7 @@ void Copia_Envio_Magellan(TRuta& copia, const TRuta& ruta) {
       copia.Nombre_Defecto_Punto(punto);
       nombre = Nombre_WPL_Magellan(punto);
     } while (nombre.IsEmpty() || enviados.count(nombre.c_str()) > 0);
-    enviados.insert(nombre.c_str());
+    enviados.emplace(nombre.c_str(), Frase_WPL_Magellan(punto));
   }
 }
 

@@ -12,9 +12,12 @@ class TRuta;
 
 // The route as it is sent to a Magellan receiver: `copia` gets a copy of
 // its points and its number, and each point that would go out without a
-// name (an empty field, which a download skips) the name the route gives a
-// new point (TRuta::Nombre_Defecto_Punto) that no other point goes out
-// under. The route keeps its names.
+// name (an empty field, which a download skips), or under the name of an
+// earlier point that is another waypoint (names go out upper case and cut:
+// "Peak" and "peak" alike), the name the route gives a new point
+// (TRuta::Nombre_Defecto_Punto) that no other point goes out under. A point
+// whose waypoint sentence repeats an earlier one's whole keeps the name.
+// The route keeps its names.
 KT_API void Copia_Envio_Magellan(TRuta& copia, const TRuta& ruta);
 // How many "PMGNRTE" sentences the route travels as: NMEA 0183 holds a
 // sentence to 82 characters, so the names are shared, in order, among as

@@ -614,6 +614,91 @@ TEST_F(Magellan, UnnamedRoutePointsGoOutUnderNamesOfTheirOwn) {
   }
 }
 
+// Named route points whose sent names come out alike (upper case, plain
+// letters, cut to the sentence's room) go out apart: each point after the
+// first that carries such a name goes out under a name of its own, as an
+// unnamed point does, so the receiver keeps one waypoint per place and the
+// route downloaded again passes every place it was given (sent alike, the
+// later point came back at the earlier one's place). A point that repeats
+// an earlier one whole (a route back to its start) is the same waypoint
+// and keeps its name. The route keeps the user's names.
+TEST_F(Magellan, RoutePointsNamedAlikeGoOutUnderNamesOfTheirOwn) {
+  EmuladorMagellan emu(master());
+  emu.Arranca();
+  const std::string largo = "Refugio de montana del Pirineo central, cara norte del macizo ";
+  struct Punto {
+    const char* leyenda;
+    std::string nombre;
+    int lugar;       // index of the place (longitude 0.8 + lugar * 0.01)
+    int como = -1;   // the earlier point it must go out as (-1: a name of its own)
+  };
+  const std::vector<Punto> puntos = {
+      {"first of two names alike in all but case", "Peak", 0},
+      {"first of two alike but for an accent", "Col de la Croix\xE9", 1},
+      {"the same name in lower case", "peak", 2},
+      {"the same name without its accent", "Col de la Croixe", 3},
+      {"first of two long names cut alike", largo + "A", 4},
+      {"the second long name", largo + "B", 5},
+      {"back to the start: the first point again, whole", "Peak", 0, 0},
+  };
+  TRuta ruta;
+  ruta.numero_ruta = 5;
+  for (const Punto& p : puntos) {
+    auto* b = new TBaliza;
+    b->nom = p.nombre.c_str();
+    b->pos = TPuntoCoord(0.8 + p.lugar * 0.01, 42.6, 2000.0f);
+    ruta.Anyade(*b, -1, false);
+  }
+  mag.Enviar_Ruta(sink, ruta, puerto, &cancela);
+  auto Ultima_Llegada = [&] {
+    const std::vector<std::string> r = emu.Recibidas("PMGNRTE");
+    TMensajeNMEA m;
+    TErrorPr e;
+    return !r.empty() && m.Lee_Mensaje_NMEA(r.back().c_str(), e) && std::strcmp(m.Campo(1), m.Campo(2)) == 0;
+  };
+  for (int i = 0; i < 500 && !Ultima_Llegada(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(Ultima_Llegada());
+  const std::vector<std::string> wpl = emu.Recibidas("PMGNWPL");
+  const std::vector<std::string> rte = emu.Recibidas("PMGNRTE");
+  ASSERT_EQ(puntos.size(), wpl.size());
+  std::vector<std::string> enviados, en_ruta;
+  for (const std::string& l : wpl) {
+    TMensajeNMEA m;
+    TErrorPr e;
+    ASSERT_TRUE(m.Lee_Mensaje_NMEA(l.c_str(), e)) << l;
+    enviados.push_back(m.Campo(7));
+  }
+  for (const std::string& l : rte) {
+    TMensajeNMEA m;
+    TErrorPr e;
+    ASSERT_TRUE(m.Lee_Mensaje_NMEA(l.c_str(), e)) << l;
+    for (int i = 5; i < m.Numero_Campos(); ++i) en_ruta.push_back(m.Campo(i));
+  }
+  EXPECT_EQ(enviados, en_ruta);
+  EXPECT_EQ("PEAK", enviados[0]);
+  EXPECT_EQ("COL DE LA CROIXE", enviados[1]);
+  for (size_t i = 0; i < puntos.size(); ++i) {
+    SCOPED_TRACE(puntos[i].leyenda);
+    EXPECT_FALSE(enviados[i].empty());
+    for (size_t j = 0; j < i; ++j)
+      if (int(j) == puntos[i].como)
+        EXPECT_EQ(enviados[j], enviados[i]);
+      else
+        EXPECT_NE(enviados[j], enviados[i]) << "as point " << j;
+    EXPECT_EQ(puntos[i].nombre, ruta.Punto(int(i)).nom.c_str()) << "the user's name kept";
+  }
+
+  VectorP<TRuta> rutas(1, 1, true);
+  ASSERT_NO_FATAL_FAILURE(Baja_Lo_Enviado(wpl, rte, rutas));
+  ASSERT_EQ(1, rutas.Numero());
+  ASSERT_EQ(int(puntos.size()), rutas[0].Numero_Balizas());
+  for (size_t i = 0; i < puntos.size(); ++i) {
+    SCOPED_TRACE(puntos[i].leyenda);
+    EXPECT_EQ(enviados[i], rutas[0].Punto(int(i)).nom.c_str());
+    EXPECT_NEAR(ruta.Punto(int(i)).pos.x, rutas[0].Punto(int(i)).pos.x, 1e-5) << "downloaded at another place";
+  }
+}
+
 TEST_F(Magellan, CancellingAnUploadFailsAfterTheWaypointInFlight) {
   EmuladorMagellan emu(master());
   emu.Arranca();

@@ -3,16 +3,19 @@
 # receiver in NMEA mode, from the program under a real X server (Xvfb).
 # COM1 is one end of a socat pty pair; at the other a small receiver
 # answers the identity requests and keeps every byte the program sends.
-# A GPX route of 12 points with long names, two of them unnamed, is opened
-# through external control, "Send routes" (command 1006) asks the route number, which the
+# A GPX route of 12 points with long names, two of them unnamed and two
+# named as earlier points go out ("collado 02" after "Collado 02", "Coll de
+# Rius" before "Coll de Rius" with an accent), is opened through external
+# control, "Send routes" (command 1006) asks the route number, which the
 # user types, and the transfer dialog connects and sends the route. What
 # reached the receiver: 12 waypoint sentences and numbered route
 # sentences 1 to their total, each of NMEA 0183's 82 characters at most,
 # naming every point, in order, by the name its waypoint sentence carried
 # (a receiver drops a longer sentence, and a route naming a point it does
-# not know); the unnamed points under the names a new route point gets
-# ("R001"; an empty field, which a download skips, left them out of the
-# route). The MLR part is below.
+# not know); the unnamed points and the later of two named alike under
+# the names a new route point gets ("R001"; an empty field, which a
+# download skips, left unnamed points out of the route, and two points
+# under one name are one waypoint to the receiver). The MLR part is below.
 # Usage: pathmira_magellan_x11.sh <pathmira> <control client> <tests/data>
 set -u
 AQUI=$(dirname "$0")
@@ -28,12 +31,14 @@ cat > "$KARTOVEL_REGISTRY" <<FIN
 FIN
 python3 - "$WORK/ruta.gpx" <<'PY'
 import sys
-with open(sys.argv[1], "w") as f:
+with open(sys.argv[1], "w", encoding="utf-8") as f:
     f.write('<?xml version="1.0"?>\n<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">\n<rte><name>Pirineo</name>\n')
     for i in range(12):
         nombre = "%02d Refugi de la Restanca - Valle de Aran  Lleida" % (i + 1) if i % 4 == 0 else "Collado %02d" % (i + 1)
-        # Point 6 without a name, point 10 with an empty one.
-        nombre = {5: None, 9: "<name></name>"}.get(i, "<name>%s</name>" % nombre)
+        # Point 6 without a name, point 10 with an empty one; points 4 and
+        # 8 named as points 2 and 7 go out (upper case, plain letters).
+        nombre = {5: None, 9: "<name></name>", 3: "<name>collado 02</name>", 6: "<name>Coll de Rius</name>",
+                  7: "<name>Coll de Ri\u00fas</name>"}.get(i, "<name>%s</name>" % nombre)
         f.write('<rtept lat="%.4f" lon="%.4f">%s</rtept>\n' % (42.6 + i * 0.002, 0.8 + i * 0.002, nombre or ""))
     f.write('</rte>\n</gpx>\n')
 PY
@@ -110,10 +115,14 @@ for i, r in enumerate(rte):
 assert nombres == wpl, (nombres, wpl)
 assert wpl[0] == "01 REFUGI DE LA RESTANCA - VALLE DE A", wpl[0]
 assert wpl[1] == "COLLADO 02", wpl[1]
-# The unnamed points: "R" and the numbers of the program's name counter.
+assert wpl[6] == "COLL DE RIUS", wpl[6]
+# The unnamed points, and those named as an earlier point goes out: "R" and
+# the numbers of the program's name counter, in the route's order (named
+# alike, the receiver kept one waypoint for two places).
 import re
-assert re.fullmatch(r"R\d{3,}", wpl[5]) and re.fullmatch(r"R\d{3,}", wpl[9]), wpl
-assert int(wpl[5][1:]) < int(wpl[9][1:]) and len(set(wpl)) == 12, wpl
+for i in (3, 5, 7, 9):
+    assert re.fullmatch(r"R\d{3,}", wpl[i]), (i, wpl)
+assert int(wpl[3][1:]) < int(wpl[5][1:]) < int(wpl[7][1:]) < int(wpl[9][1:]) and len(set(wpl)) == 12, wpl
 PY
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 

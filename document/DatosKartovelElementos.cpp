@@ -138,20 +138,44 @@ TRuta* TDatos_Kartovel::Convierte_Track_a_Ruta(TVolGPS& track, int cuenta, doubl
 }
 
 TVolGPS* TDatos_Kartovel::Crea_Track_MovingMap(const char* nombre_archivo) {
-  const TStringNomFitx nombre(nombre_archivo ? nombre_archivo : "");
-  // Called on a port thread, which holds the fleet lock already: the track
-  // is found or made in one hold of it, so that two ports never make two
-  // tracks of one file. The file of that name (a station restarted the
-  // same day) is read with the fleet lock free, before the track is first
-  // saved (TVolGPS::Lee_Fichero_Pendiente).
+  std::unique_ptr<TVolGPS> leido;
+  for (;;) {
+    {
+      TBloqueoFlota guarda(control_flota);
+      if (TVolGPS* t = Crea_Track_MovingMap(nombre_archivo, leido)) return t;
+    }
+    leido = Lee_Track_MovingMap(nombre_archivo);
+  }
+}
+
+TVolGPS* TDatos_Kartovel::Crea_Track_MovingMap(const char* nombre_archivo, std::unique_ptr<TVolGPS>& leido) {
+  // Found and added in one hold of the fleet lock, so that two ports never
+  // make two tracks of one file.
   TBloqueoFlota guarda(control_flota);
-  const int i = vuelos.Busca_Archivo(nombre);
-  if (i >= 0) return &vuelos.vuelos[i];
-  auto* t = new TVolGPS(&vuelos);
-  t->nombre = nombre;
-  t->ancho_linea_m = config_global.Espesor_m_Track_MovingMap;
-  t->lectura_pendiente = 1;
+  if (TVolGPS* abierto = Busca_Track_MovingMap(nombre_archivo)) return abierto;
+  if (!leido || Dstrcmpi(leido->nombre.c_str(), nombre_archivo ? nombre_archivo : "") != 0) return nullptr;
+  TVolGPS* t = leido.release();
   vuelos.Anyade(t, -1);
+  return t;
+}
+
+TVolGPS* TDatos_Kartovel::Busca_Track_MovingMap(const char* nombre_archivo) {
+  TBloqueoFlota guarda(control_flota);
+  const int i = vuelos.Busca_Archivo(TStringNomFitx(nombre_archivo ? nombre_archivo : ""));
+  return i >= 0 ? &vuelos.vuelos[i] : nullptr;
+}
+
+std::unique_ptr<TVolGPS> TDatos_Kartovel::Lee_Track_MovingMap(const char* nombre_archivo) {
+  const TStringNomFitx nombre(nombre_archivo ? nombre_archivo : "");
+  auto t = std::make_unique<TVolGPS>(nullptr);
+  t->nombre = nombre;
+  t->ancho_linea_m = config_global.Espesor_m_Track_MovingMap;  // kept when the file gives none
+  if (nombre.Verifica_Existencia_Archivo()) {
+    DString error;
+    TMonitorProc monitor;
+    // A file read in part still gives the points read.
+    t->Lee(nombre, error, &monitor);
+  }
   return t;
 }
 

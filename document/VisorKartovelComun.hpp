@@ -353,10 +353,11 @@ class KT_API TVisor_Kartovel_Comun {
   // (not the followed one) or the view is choosing a position.
   bool Repaint_Nuevo_Punto_Moving_Map(int movil, bool repintar, bool repintar_quieto);
   // Feeds one fix to a mobile, writes the minute save it asked for and
-  // runs the per-fix step. Called with the fleet lock free: the save takes
-  // the fleet's save lock, which goes before the fleet lock.
+  // runs the per-fix step. Called with the fleet lock free: the save is
+  // written with it free, waiting only for its own track's file.
   bool Nuevo_Punto_Moving_Map(int movil, bool flag, const TDatosGPSActual& dato, bool repintar);
-  // Feeds an NMEA sentence as a fix of the mobile it names.
+  // Feeds an NMEA sentence as a fix of the mobile it names. A new
+  // station's track file of today is read here, with the fleet lock let go.
   void LeeNuevoPunto_NMEA(const char* sentencia);
   // Opens the best elevation model of the map index for p when none is
   // open.

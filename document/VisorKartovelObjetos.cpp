@@ -3,6 +3,7 @@
 // routes, waypoints at the popup point or the GPS position, map
 // transparency, the moving map's rings, Home and the night view, and the
 // files linked to elements (sounds, pictures, documents).
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -72,21 +73,22 @@ bool TVisor_KartovelQuivet::Elimina_Objeto(TElementoGPS* e) {
   if (e == seleccionado) seleccionado = nullptr;
   // A track leaves its mobile and the list in one hold of the fleet lock: a
   // port thread that finds its mobile without a track looks for one of that
-  // file name in the list. A port appending it to its file is waited for
-  // before, with the fleet lock free.
-  std::optional<TCriticalSectionQOREntra> guardado;
+  // file name in the list. A minute save writing it is waited for after,
+  // with the fleet lock free, and only then is the track freed.
   std::optional<TBloqueoFlota> flota;
+  std::unique_ptr<TVolGPS> track;
   if (e->tipo == TIPO_VUELO) {
-    guardado.emplace(datos->control_flota.Bloqueo_Guardado());
     flota.emplace(datos->control_flota);
+    datos->control_flota.Suelta_Objeto(*e);
+  } else {
+    datos->control_flota.Elimina_Objeto(*e);
   }
-  datos->control_flota.Elimina_Objeto(*e);
   bool hecho = false;
   switch (e->tipo) {
     case TIPO_VUELO: {
       VectorP<TVolGPS>& v = datos->vuelos.vuelos;
       for (int i = v.Numero() - 1; i >= 0 && !hecho; --i)
-        if (&v[i] == e) v.Quita(i), hecho = true;
+        if (&v[i] == e) track.reset(v.Extrae(i)), hecho = true;
       break;
     }
     case TIPO_BALIZA: {
@@ -133,6 +135,8 @@ bool TVisor_KartovelQuivet::Elimina_Objeto(TElementoGPS* e) {
       break;
   }
   flota.reset();
+  if (track) datos->control_flota.Espera_Guardados(*track);
+  track.reset();
   if (!hecho) return false;
   Modificado_Objetos(false, nullptr);
   return true;

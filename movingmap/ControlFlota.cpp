@@ -1,7 +1,9 @@
 #include "movingmap/ControlFlota.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "base/RelojTierra.hpp"
 #include "data/waypoints/Baliza.hpp"
@@ -204,28 +206,36 @@ bool TControlFlota::CampoActivo(TEnumCampo& campo) {
 bool TControlFlota::AnyadePuntos(int puerto, const TDatosGPSActual& dato) {
   bool cambio = false;
   bool guardar = false;
-  bool leer = false;
-  {
-    TBloqueoFlota guarda(*this);
-    ultimo_fix.Set_Ahora();
-    bool creado = false;
-    const int n = NumMovil_APRS(puerto, dato.Nombre.c_str(), nullptr, creado);
-    if (n < 0 || !moviles_.Ocupado(n)) return false;
-    TDatosMovilMovingMap& m = moviles_[n];
-    if (m.EsPrimario()) {
-      // The own receiver's place is shown (field 46, the main page's
-      // current name): its new positions ask for it, and the view finds
-      // it with the fleet lock free.
-      TDatosGPSActual con_lugar = dato;
-      con_lugar.Pide_Geocode = true;
-      cambio = m.Anyade(true, con_lugar);
-    } else {
-      cambio = m.Anyade(true, dato);
+  // A new mobile's track is made from its file of today (a station
+  // restarted the same day): read here with the fleet lock let go, and
+  // taken only when nothing made that mobile or track meanwhile.
+  std::unique_ptr<TVolGPS> leido;
+  TStringNomFitx por_leer;
+  for (;;) {
+    {
+      TBloqueoFlota guarda(*this);
+      ultimo_fix.Set_Ahora();
+      bool creado = false;
+      const int n = Movil_Del_Fix(puerto, dato.Nombre.c_str(), creado, leido, por_leer);
+      if (n >= 0 && moviles_.Ocupado(n)) {
+        TDatosMovilMovingMap& m = moviles_[n];
+        if (m.EsPrimario()) {
+          // The own receiver's place is shown (field 46, the main page's
+          // current name): its new positions ask for it, and the view
+          // finds it with the fleet lock free.
+          TDatosGPSActual con_lugar = dato;
+          con_lugar.Pide_Geocode = true;
+          cambio = m.Anyade(true, con_lugar);
+        } else {
+          cambio = m.Anyade(true, dato);
+        }
+        guardar = m.Guardado_Pendiente();
+        break;
+      }
+      if (por_leer.IsEmpty()) return false;
     }
-    guardar = m.Guardado_Pendiente();
-    leer = m.vuelo && m.vuelo->lectura_pendiente;
+    leido = TDatos_Kartovel::Lee_Track_MovingMap(por_leer.c_str());
   }
-  if (leer) Lee_Track_Pendiente(puerto, dato.Nombre.c_str());
   if (guardar) Guarda_Pendiente(puerto, dato.Nombre.c_str());
   return cambio;
 }
@@ -239,31 +249,38 @@ void TControlFlota::Guarda_Pendiente(int n) {
 }
 
 void TControlFlota::Escribe_Guardado_Pendiente(const std::function<int()>& busca) {
-  // Another port may be appending its track: it is waited for with the
-  // fleet lock free. The mobile may have gone meanwhile, so the request is
-  // taken out under the fleet lock, and written with the save lock alone
-  // held: no track is removed while it is written.
-  TCriticalSectionQOREntra guardando(guardando_);
+  // The mobile may go once the fleet lock is let go, so the request is
+  // taken out under it; its track is kept from being freed until the
+  // write ends (Espera_Guardados). Only the track's own file lock is waited
+  // for: another track's file work never.
   TGuardadoPendiente* guardado = nullptr;
+  const TElementoGPS* track = nullptr;
   {
     TBloqueoFlota guarda(*this);
     const int n = busca();
     if (n >= 0 && moviles_.Ocupado(n)) guardado = moviles_[n].Extrae_Guardado_Pendiente();
+    track = TDatosMovilMovingMap::Vuelo_Guardado(guardado);
+    if (track) {
+      std::lock_guard<std::mutex> l(guardados_m_);
+      guardandose_.push_back(track);
+    }
   }
+  struct TFin {
+    TControlFlota& flota;
+    const TElementoGPS* track;
+    ~TFin() {
+      if (!track) return;
+      std::lock_guard<std::mutex> l(flota.guardados_m_);
+      flota.guardandose_.erase(std::find(flota.guardandose_.begin(), flota.guardandose_.end(), track));
+      flota.guardados_cv_.notify_all();
+    }
+  } fin{*this, track};
   TDatosMovilMovingMap::Guarda_Copia(guardado);
 }
 
-void TControlFlota::Lee_Track_Pendiente(int puerto, const char* nombre) {
-  // As a save: the track cannot be removed while its file is read, and
-  // another port's append is waited for with the fleet lock free.
-  TCriticalSectionQOREntra guardando(guardando_);
-  TVolGPS* track = nullptr;
-  {
-    TBloqueoFlota guarda(*this);
-    const int n = Busca_Movil(puerto, nombre);
-    if (n >= 0) track = moviles_[n].vuelo;
-  }
-  if (track) track->Lee_Fichero_Pendiente();
+void TControlFlota::Espera_Guardados(const TElementoGPS& e) {
+  std::unique_lock<std::mutex> l(guardados_m_);
+  guardados_cv_.wait(l, [&] { return std::find(guardandose_.begin(), guardandose_.end(), &e) == guardandose_.end(); });
 }
 
 int TControlFlota::Busca_Movil(int puerto, const char* nombre) const {
@@ -279,21 +296,41 @@ int TControlFlota::Busca_Movil(int puerto, const char* nombre) const {
 }
 
 int TControlFlota::NumMovil_APRS(int puerto, const char* nombre_movil, TEventoGPS*, bool& creado) {
+  std::unique_ptr<TVolGPS> leido;
+  TStringNomFitx por_leer;
+  for (;;) {
+    {
+      TBloqueoFlota guarda(*this);
+      const int n = Movil_Del_Fix(puerto, nombre_movil, creado, leido, por_leer);
+      if (n >= 0 || por_leer.IsEmpty()) return n;
+    }
+    leido = TDatos_Kartovel::Lee_Track_MovingMap(por_leer.c_str());
+  }
+}
+
+int TControlFlota::Movil_Del_Fix(int puerto, const char* nombre_movil, bool& creado, std::unique_ptr<TVolGPS>& leido,
+                                 TStringNomFitx& por_leer) {
   TBloqueoFlota guarda(*this);
+  por_leer.Vacia();
   const bool con_nombre = nombre_movil && *nombre_movil;
   const int i = Busca_Movil(puerto, nombre_movil);
   creado = !con_nombre || i < 0;
-  if (i < 0) return Crea_Nuevo_Movil(puerto, con_nombre ? nombre_movil : nullptr);
-  TDatosMovilMovingMap& m = moviles_[i];
-  if (!con_nombre) {
-    if (!m.vuelo && doc_) Crea_Track_Movil(puerto, m);
+  // Without a document no mobile has a track to lose.
+  if (i >= 0 && (moviles_[i].vuelo || !doc_)) return i;
+  TVolGPS* track = nullptr;
+  if (doc_) {
+    track = Track_Libre(con_nombre ? nombre_movil : "", leido, por_leer);
+    if (!track) return -1;
+    por_leer.Vacia();
+  }
+  if (i >= 0 && !con_nombre) {
+    moviles_[i].Activate(puerto, track);
     return i;
   }
-  // Without a document no mobile has a track to lose.
-  if (m.vuelo || !doc_) return i;
-  // Its track was closed: a new mobile takes its place at the end.
-  moviles_.Quita(i);
-  return Crea_Nuevo_Movil(puerto, nombre_movil);
+  // A station whose track was closed: a new mobile takes its place at the
+  // end.
+  if (i >= 0) moviles_.Quita(i);
+  return Crea_Nuevo_Movil(puerto, con_nombre ? nombre_movil : nullptr, track);
 }
 
 void TControlFlota::NuevoEstadoGPS(const TDatosGPSActual& dato) {
@@ -302,34 +339,32 @@ void TControlFlota::NuevoEstadoGPS(const TDatosGPSActual& dato) {
   if (moviles_.Numero() == 1 && moviles_.Ocupado(0)) moviles_[0].ultimo_dato.Estado = dato.Estado;
 }
 
-int TControlFlota::Crea_Nuevo_Movil(int puerto, const char* nombre_movil) {
+int TControlFlota::Crea_Nuevo_Movil(int puerto, const char* nombre_movil, TVolGPS* track) {
   TBloqueoFlota guarda(*this);
   auto* m = new TDatosMovilMovingMap(doc_, this);
   m->identificador = nombre_movil ? nombre_movil : "";
   m->puerto = puerto;
-  Crea_Track_Movil(puerto, *m);
+  m->Activate(puerto, track);
   const int i = moviles_.Inserta_En_VectorP(m, -1);
   if (moviles_.Numero() == 1) seleccionado_ = 0;
   return i;
 }
 
-void TControlFlota::Crea_Track_Movil(int puerto, TDatosMovilMovingMap& movil) {
-  TStringNomFitx fichero;
-  movil.SetNomTrackAPRS(fichero);
-  TVolGPS* track = doc_ ? doc_->Crea_Track_MovingMap(fichero.c_str()) : nullptr;
+TVolGPS* TControlFlota::Track_Libre(const char* identificador, std::unique_ptr<TVolGPS>& leido,
+                                    TStringNomFitx& fichero) {
+  TDatosMovilMovingMap::Nombre_Track_Identificador(DString(identificador), fichero);
   // Two mobiles never record into one track: unnamed receivers of two
   // ports get the same free name until a file is written, and names that
   // differ only in case name one file. The later mobile's file gets "-2",
   // "-3"... after its name.
   const TStringNomFitx base = fichero;
-  for (int k = 2; track && k < 100; ++k) {
-    const int otro = VueloPropio(track);
-    if (otro < 0 || &moviles_[otro] == &movil) break;
+  TVolGPS* track = doc_->Busca_Track_MovingMap(fichero.c_str());
+  for (int k = 2; track && VueloPropio(track) >= 0 && k < 100; ++k) {
     fichero = base;
     fichero.StrcatNom((DString("-") << k).c_str());
-    track = doc_->Crea_Track_MovingMap(fichero.c_str());
+    track = doc_->Busca_Track_MovingMap(fichero.c_str());
   }
-  movil.Activate(puerto, track);
+  return track ? track : doc_->Crea_Track_MovingMap(fichero.c_str(), leido);
 }
 
 // --- selection and lookup ---
@@ -449,10 +484,11 @@ int TControlFlota::VueloPropio(TVolGPS* track) const {
 }
 
 void TControlFlota::Elimina_Objeto(TElementoGPS& e) {
-  // A port thread that appends a track to its file finishes first, waited
-  // for before the fleet lock (a port that waits for the save lock then
-  // takes the fleet lock); no other element is written by a port.
-  TCriticalSectionQOREntra guardado(guardando_, e.tipo == TIPO_VUELO);
+  Suelta_Objeto(e);
+  Espera_Guardados(e);
+}
+
+void TControlFlota::Suelta_Objeto(TElementoGPS& e) {
   TBloqueoFlota guarda(*this);
   for (int i = 0; i < moviles_.Numero(); ++i) {
     if (!moviles_.Ocupado(i)) continue;
@@ -467,10 +503,8 @@ void TControlFlota::Elimina_Objeto(TElementoGPS& e) {
       m.baliza_objetivo = nullptr;
       m.Reset_Navegacion();
     }
-    if (m.vuelo == &e) {
-      m.vuelo = nullptr;
-      m.Descarta_Guardado_Pendiente();
-    }
+    if (m.vuelo == &e) m.vuelo = nullptr;
+    m.Descarta_Guardado_Pendiente(e);
     if (m.vuelo_pintar == &e) m.vuelo_pintar = nullptr;
   }
 }

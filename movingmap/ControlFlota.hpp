@@ -6,26 +6,33 @@
 // document embeds one for the life of the process.
 //
 // The fleet lock: one recursive lock over the mobile list and every mobile.
-// AnyadePuntos, NumMovil_APRS and NuevoEstadoGPS hold it for the whole call
-// on a port thread, and every operation of this class takes it. User-
-// interface code that keeps a mobile (or walks the document's tracks while
-// ports run: a new mobile adds its track on the port thread) across calls
-// holds TBloqueoFlota meanwhile. Order: the fleet lock is taken before a
-// track's or route's lock, never under one, and never while a map, tile or
-// network lock is held. Nobody waits for a port thread while holding it:
-// Desactivate, Desactiva_Todos, Vacia, Activate and the destructor stop a
-// port thread with the lock free, so callers must not hold a TBloqueoFlota
-// around them. No file is written under it.
+// Every operation of this class takes it. A port thread holds it while it
+// finds its fix's mobile and adds the fix (AnyadePuntos, NumMovil_APRS), but
+// not for the whole call: when the fix needs a new mobile or track, the
+// port lets it go to read that track's file of today, then takes it again
+// and looks for the mobile and the track anew. NuevoEstadoGPS holds it for
+// the whole call. User-interface code that keeps a mobile (or walks the
+// document's tracks while ports run: a new mobile adds its track on the
+// port thread) across calls holds TBloqueoFlota meanwhile. Order: the fleet
+// lock is taken before a track's or route's lock, never under one, and
+// never while a map, tile or network lock is held. Nobody waits for a port
+// thread while holding it: Desactivate, Desactiva_Todos, Vacia, Activate and
+// the destructor stop a port thread with the lock free, so callers must not
+// hold a TBloqueoFlota around them. No file is read or written under it.
 //
-// The save lock (Bloqueo_Guardado) is held by a port thread while it
-// appends its recording track to the file, and by whoever removes a track.
-// It is taken before the fleet lock, never under it: a port waits for
-// another port's append with the fleet lock free, and then takes the fleet
-// lock to find its mobile's save again. A port reads the file of its new
-// mobile's track (a station restarted the same day) the same way.
+// A minute save (a port's own, or one the view writes for the fixes it
+// feeds) is taken out under the fleet lock and written with it free,
+// waiting only for its own track's file lock; its track is kept from being
+// freed meanwhile: whoever removes a track lets it go from every mobile
+// (Suelta_Objeto) and waits for its saves with the fleet lock free
+// (Espera_Guardados) before freeing it.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "base/CriticalSectionQOR.hpp"
 #include "base/Temps.hpp"
@@ -119,8 +126,17 @@ public:
   void Guarda_Pendiente(int n);
   // Index of the mobile for a fix of that port and name (empty: an unnamed
   // receiver of that port), created or replaced when needed; `creado` as
-  // the mobile rules say.
+  // the mobile rules say. A new mobile's track file is read with the fleet
+  // lock let go: the caller holds none.
   int NumMovil_APRS(int puerto, const char* nombre, TEventoGPS* sink, bool& creado);
+  // The same step by step, for a caller that holds the fleet lock and lets
+  // it go to read: under the lock, the mobile's index; or -1 with the name
+  // of the track file to read first in `por_leer` (empty: no mobile), for
+  // which the caller gives TDatos_Kartovel::Lee_Track_MovingMap's track as
+  // `leido` at its next call. That track is taken only when the mobile and
+  // an open track of its file name are still to be made.
+  int Movil_Del_Fix(int puerto, const char* nombre, bool& creado, std::unique_ptr<TVolGPS>& leido,
+                    TStringNomFitx& por_leer);
   // The state of a port after every read: kept as the GPS state, and in the
   // mobile's last fix when the list holds one mobile.
   void NuevoEstadoGPS(const TDatosGPSActual& dato) override;
@@ -144,10 +160,15 @@ public:
   int VueloPropio(TVolGPS* track) const;
   // An element removed from the document: no mobile keeps it as its
   // target, navigated route or recording track afterwards. Once it
-  // returns no port thread uses the element. A track waits for a port that
-  // appends to its file: a caller that holds the fleet lock around it took
-  // the save lock first.
+  // returns no port thread uses the element: Suelta_Objeto, then
+  // Espera_Guardados.
   void Elimina_Objeto(TElementoGPS& elemento);
+  // The first step alone, for a caller that takes the element from its
+  // list in the same hold of the fleet lock.
+  void Suelta_Objeto(TElementoGPS& elemento);
+  // Waits until no minute save writes that track any longer; called with
+  // the fleet lock free, after Suelta_Objeto (no save starts afterwards).
+  void Espera_Guardados(const TElementoGPS& track);
 
   // --- navigation: of the own mobile, else the selected one ---
   // The waypoint also goes into the position history.
@@ -197,8 +218,6 @@ public:
   void Pinta_Icono_Estado(IDC& dc, const TRectIG& caja);
 
   TCriticalSectionQOR& Bloqueo() const { return bloqueo_; }
-  // The save lock: taken before the fleet lock, never under it.
-  const TCriticalSectionQOR& Bloqueo_Guardado() const { return guardando_; }
   // The current GPS state (NuevoEstadoGPS keeps it); user-interface thread
   // under the fleet lock.
   TDatosGPSActual& Estado_GPS() { return *estado_gps_; }
@@ -209,7 +228,13 @@ private:
   void CreaMovil0();
   void Activa_Puerto(int puerto, TEventoGPS* sink);
   void Cierra_Puerto(int puerto);
-  int Crea_Nuevo_Movil(int puerto, const char* nombre);
+  // A new mobile recording into `track` (null: none), appended.
+  int Crea_Nuevo_Movil(int puerto, const char* nombre, TVolGPS* track);
+  // The track a mobile of that identifier gets: the open track of its file
+  // name that no other mobile records into, else `leido` when it was read
+  // from that file (taken); null when that file (named in `fichero`) is
+  // still to be read. Under the fleet lock.
+  TVolGPS* Track_Libre(const char* identificador, std::unique_ptr<TVolGPS>& leido, TStringNomFitx& fichero);
   // The mobile a fix of that port and name reaches (empty name: the
   // unnamed receiver of that port); -1 when there is none. Under the fleet
   // lock.
@@ -217,15 +242,10 @@ private:
   // Appends the track of the mobile of that port and name when it asked
   // for its minute save; called with the fleet lock free.
   void Guarda_Pendiente(int puerto, const char* nombre);
-  // The file of a new mobile's track (a station's file of today), read on
-  // the port thread after the fleet lock is let go, with the save lock
-  // held.
-  void Lee_Track_Pendiente(int puerto, const char* nombre);
   // The minute save of the mobile whose index `busca` answers under the
-  // fleet lock (-1: none): the save lock is taken first, the request taken
-  // out under the fleet lock and written with the save lock alone held.
+  // fleet lock (-1: none): the request is taken out under the fleet lock
+  // and written with it free, its track kept meanwhile.
   void Escribe_Guardado_Pendiente(const std::function<int()>& busca);
-  void Crea_Track_Movil(int puerto, TDatosMovilMovingMap& movil);
   void Selecciona_Otro();
   bool Seleccion_Valida() const;
   TDatosMovilMovingMap* Seleccionado_Guardado();
@@ -235,10 +255,11 @@ private:
   void Pinta_Texto_Icono(IDC& dc, const TRectIG& caja, const DString& texto, const DString& error);
 
   mutable TCriticalSectionQOR bloqueo_;
-  // Held by a port thread while it appends a recording track to its file
-  // (with the fleet lock free); taken before the fleet lock by whoever
-  // removes a track, so that no track goes while it is written.
-  TCriticalSectionQOR guardando_;
+  // The tracks that minute saves write with the fleet lock free, once for
+  // each save: none is freed while it is here (Espera_Guardados).
+  std::mutex guardados_m_;
+  std::condition_variable guardados_cv_;
+  std::vector<const TElementoGPS*> guardandose_;
   VectorP<TDatosMovilMovingMap> moviles_;
   TDatosGPSActual* estado_gps_;  // owned
   TDatos_Kartovel* doc_;

@@ -144,9 +144,11 @@ void TDatosMovilMovingMap::Configura_Vuelo_Moving_Map(TVolGPS* track) {
   nuevo_tramo = true;
 }
 
-void TDatosMovilMovingMap::SetNomTrackAPRS(TStringNomFitx& name) {
+void TDatosMovilMovingMap::SetNomTrackAPRS(TStringNomFitx& name) { Nombre_Track_Identificador(identificador, name); }
+
+void TDatosMovilMovingMap::Nombre_Track_Identificador(const DString& identificador, TStringNomFitx& name) {
   const DString carpeta = config_global.Vuelos_moving_map.Copia();
-  if (!EsPrimario()) {
+  if (identificador.strlen() > 0) {
     TTempsLocal hoy;
     hoy.Set_Ahora();
     char fecha[32];
@@ -346,7 +348,16 @@ void TDatosMovilMovingMap::Prepara_Guardado() {
 
 void TDatosMovilMovingMap::Guarda_Track_Pendiente() { Guarda_Copia(Extrae_Guardado_Pendiente()); }
 
+TVolGPS* TDatosMovilMovingMap::Vuelo_Guardado(const TGuardadoPendiente* g) { return g ? g->vuelo : nullptr; }
+
 void TDatosMovilMovingMap::Descarta_Guardado_Pendiente() { delete Extrae_Guardado_Pendiente(); }
+
+void TDatosMovilMovingMap::Descarta_Guardado_Pendiente(const TElementoGPS& track) {
+  // Requests are made under the fleet lock too: none comes meanwhile.
+  TGuardadoPendiente* g = Extrae_Guardado_Pendiente();
+  if (g && g->vuelo != &track) g = pendiente_.exchange(g);
+  delete g;
+}
 
 void TDatosMovilMovingMap::Guarda_Copia(TGuardadoPendiente* g) {
   // The request is taken over: a later Anyade prepares a new one.

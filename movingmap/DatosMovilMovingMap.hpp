@@ -109,6 +109,9 @@ public:
   bool EsActivo() const { return activo; }
   // The file name under which this mobile's track is recorded.
   void SetNomTrackAPRS(TStringNomFitx& name);
+  // The same for a mobile of that identifier not made yet (empty: the own
+  // receiver, which takes the first free name of today).
+  static void Nombre_Track_Identificador(const DString& identificador, TStringNomFitx& name);
   bool Gravar_Track_MovingMap() const;
   // One attribute text "PRMLP:X<field>=<value>" received with a fix.
   void Lee_Atributos(const DString& texto);
@@ -162,8 +165,12 @@ public:
   // until then (TControlFlota::Elimina_Objeto waits for a save running).
   TGuardadoPendiente* Extrae_Guardado_Pendiente() { return pendiente_.exchange(nullptr); }
   static void Guarda_Copia(TGuardadoPendiente* copia);
+  // The track a request taken out writes; null for none.
+  static TVolGPS* Vuelo_Guardado(const TGuardadoPendiente* copia);
   // Drops a save request that waits (its track is going).
   void Descarta_Guardado_Pendiente();
+  // Drops it only when it writes that track. Under the fleet lock.
+  void Descarta_Guardado_Pendiente(const TElementoGPS& track);
   // The turn state of three signed turn radii (now, before, two before):
   // 0 when all are above 2000 m in magnitude, -1 when all are positive, 1
   // when all are negative, else 0.

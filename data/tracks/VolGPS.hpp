@@ -94,13 +94,6 @@ public:
   // recording track's next append starts after the last point it holds.
   // A new name is written as Cambia_Nombre writes it.
   bool GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
-  // The file of the track's name, when a port made the track under the
-  // fleet lock and left it to be read (lectura_pendiente): read with the
-  // fleet lock free, its header taken and its points put before the live
-  // points that came meanwhile. Every save of the track reads it first, so
-  // that a station restarted the same day continues its file. Takes the
-  // file lock, then the points lock for the copy alone.
-  void Lee_Fichero_Pendiente();
   // Writes the track's name (the user renames the track). The name is read
   // under the lock of the list that holds the track (TVecVuelos::
   // Busca_Archivo, on a port thread) and under the file lock (the track's
@@ -423,11 +416,6 @@ public:
   void Copia_Puntos(const TVolGPS& origen, int primero, int ultimo);
   // The header that Copia_Puntos copies, without the name and the colour.
   void Copia_Cabecera(const TVolGPS& origen);
-  // This track takes the header of a track read from its file (but for
-  // the name and the colour; the line widths and the I, A and H records
-  // too) and copies of its points before its own ones. Takes both tracks'
-  // points locks.
-  void Antepone_Leido(const TVolGPS& leido);
   // TIPO_VUELO: the target (a TVolGPS) becomes a copy; any other: false.
   bool Clonate(TTipoObjetoGPS tipo_, void* destino) const override;
   // Appends new tracks cut from this one to the list (owned by it): mode 0
@@ -578,8 +566,6 @@ public:
   uint8_t flag_movingmap = 0;  // with copia_bak: a track of the moving map
   TRefMovilGrabacion movil_grabando;  // the mobile recording here; weak
   TTempsUTC ultimo_anyadido;   // last time appended to the file; null = none
-  // The file of the track's name is still to be read (Lee_Fichero_Pendiente).
-  std::atomic<uint8_t> lectura_pendiente{0};
   // The lock of the list that holds the track (TVecVuelos::Anyade); the
   // track's name is written under it. Null: no list, no other reader.
   const TCriticalSectionQOR* bloqueo_lista = nullptr;

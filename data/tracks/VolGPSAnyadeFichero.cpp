@@ -426,7 +426,6 @@ bool Guarda_Sin_Provisionales(TVolGPS& t, int escritos, DString& error) {
 
 bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisionales) {
   TCriticalSectionQOREntra fichero(bloqueo_fichero);
-  Lee_Fichero_Pendiente();
   const bool igc = nombre.es_extension("IGC");
   const bool texto = nombre.es_extension("TRK") || nombre.es_extension("PLE");
   if (!igc && !texto) {

@@ -350,33 +350,6 @@ void TVolGPS::Copia_Cabecera(const TVolGPS& o) {
   polar = o.polar;
 }
 
-void TVolGPS::Antepone_Leido(const TVolGPS& leido) {
-  if (&leido == this) return;
-  TCriticalSectionQOREntra bloqueo_origen(leido.Bloqueo_Puntos());
-  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
-  Copia_Cabecera(leido);
-  nombre_corto = leido.nombre_corto;
-  registro_g = leido.registro_g;
-  registro_a = leido.registro_a;
-  registros_h = leido.registros_h;
-  registro_i = leido.registro_i;
-  registro_h2 = leido.registro_h2;
-  registro_final = leido.registro_final;
-  ancho_linea = leido.ancho_linea;
-  ancho_linea_m = leido.ancho_linea_m;
-  estilo_linea = leido.estilo_linea;
-  extension_fichero = leido.extension_fichero;
-  // The file's points come first: the live ones came after it was written.
-  const int n = leido.puntos.Numero();
-  int k = 0;
-  for (int i = 0; i < n; ++i)
-    if (leido.puntos.Existe(i)) puntos.Inserta(Copia_Punto(leido.puntos[i], *this), k++);
-  bloques.Invalida();
-  ultimo_punto_pintado = -1;  // the indexes moved: the moving map draws it all again
-  necesita_recalculo = 1;
-  Recalculate();
-}
-
 bool TVolGPS::Clonate(TTipoObjetoGPS tipo_, void* destino) const {
   if (tipo_ != TIPO_VUELO || !destino) return false;
   static_cast<TVolGPS*>(destino)->Copia_Puntos(*this, 0, puntos.Numero() - 1);

@@ -142,7 +142,6 @@ bool TVolGPS::LeeEx(const TStringNomFitx& name, DString& error, TMonitorProc* mo
 }
 
 bool TVolGPS::GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) {
-  Lee_Fichero_Pendiente();
   TCriticalSectionQOREntra fichero(bloqueo_fichero);
   if (eliminados > 0) return Guarda_Como_Grabando(*this, fichero, name, error, monitor);
   const TFormato formato = Formato_Guardado(name);
@@ -178,24 +177,6 @@ bool TVolGPS::GravateComo(const TStringNomFitx& name, DString& error, TMonitorPr
       error << nombre;
       return false;
   }
-}
-
-void TVolGPS::Lee_Fichero_Pendiente() {
-  if (!lectura_pendiente) return;
-  TCriticalSectionQOREntra fichero(bloqueo_fichero);
-  if (!lectura_pendiente) return;
-  const TStringNomFitx propio(nombre);
-  if (propio.Verifica_Existencia_Archivo()) {
-    TVolGPS leido(nullptr);
-    leido.ancho_linea_m = ancho_linea_m;  // kept when the file gives none
-    DString error;
-    TMonitorProc monitor;
-    // A file read in part still gives the points read, as when the track
-    // was made from it.
-    leido.Lee(propio, error, &monitor);
-    Antepone_Leido(leido);
-  }
-  lectura_pendiente = 0;
 }
 
 void TVolGPS::Cambia_Nombre(const TStringNomFitx& nuevo) {

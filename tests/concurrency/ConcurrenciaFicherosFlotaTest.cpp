@@ -63,6 +63,7 @@ class ConcurrenciaFicherosFlota : public kt_test::FlotaPrueba {
 struct Esperas {
   double pintura = 0;  // a paint of the document's tracks under the fleet lock
   double puerto = 0;   // another port's fix reaching its mobile
+  double cierre = -1;  // the user closing another track; -1: not done
 };
 
 using Reloj = std::chrono::steady_clock;
@@ -80,8 +81,9 @@ struct Caso {
 }  // namespace
 
 // For each file work, the card holds the file's opening while the user
-// interface paints five times and port 2 gives five fixes of its station:
-// all of it is done before the card lets the file go, as beside an append.
+// interface paints five times and closes a track of its own, and port 2
+// gives five fixes of its station: all of it is done before the card lets
+// the file go.
 // Then the work ends as it should: the file holds the recording, the save
 // every point, and the restarted station's track the file's points before
 // its new fix.
@@ -94,6 +96,11 @@ TEST_F(ConcurrenciaFicherosFlota, FileWorkOnASlowCardLeavesThePaintAndThePortsFr
       {"the file of a station restarted today", ETrabajo::FicheroEstacion},
   };
   TControlFlota& f = Flota();
+  kt_platform::VentanaHeadless ventana{240, 320};
+  TVisor_KartovelQuivet visor;
+  visor.datos = doc_.get();
+  doc_->visor = &visor;
+  visor.Init(&ventana);
   kt_test::LienzoMapa lienzo(400, 300, 0.05);
   lienzo.dc.BeginPaintDib(TRectIG(0, 0, 400, 300), nullptr);
   int caso_n = 0;
@@ -131,8 +138,14 @@ TEST_F(ConcurrenciaFicherosFlota, FileWorkOnASlowCardLeavesThePaintAndThePortsFr
     }
     if (caso.trabajo != ETrabajo::Guardado) Guarda_En_El_Proximo(lento.c_str());
 
+    // A track the user opened, closed while the card holds the file.
+    auto* cerrar = new TVolGPS(&doc_->vuelos);
+    cerrar->nombre = kt_platform::FromSystemPath(dir_.file("cerrar" + std::to_string(caso_n) + ".TRK")).c_str();
+    doc_->vuelos.Anyade(cerrar, -1);
+
     std::atomic<bool> fin{false};
     std::atomic<int> pinturas{0}, fijos{0};
+    std::atomic<bool> cerrado{false};
     Esperas esperas;
     {
       kt_test::TarjetaLenta tarjeta;  // let go before the threads are joined
@@ -169,18 +182,26 @@ TEST_F(ConcurrenciaFicherosFlota, FileWorkOnASlowCardLeavesThePaintAndThePortsFr
           std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
       });
-      // Both go on while the card holds the file (2 s at most).
+      std::jthread cierre([&] {
+        const auto t = Reloj::now();
+        visor.Elimina_Objeto(cerrar);
+        esperas.cierre = Ms(Reloj::now() - t);
+        cerrado = true;
+      });
+      // All go on while the card holds the file (2 s at most).
       const auto limite = Reloj::now() + std::chrono::seconds(2);
-      while ((pinturas < 5 || fijos < 5) && Reloj::now() < limite)
+      while ((pinturas < 5 || fijos < 5 || !cerrado) && Reloj::now() < limite)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       EXPECT_GE(pinturas, 5) << "the paint waited for the file";
       EXPECT_GE(fijos, 5) << "port 2's fixes waited for the file";
+      EXPECT_TRUE(cerrado) << "closing a track waited for the file";
       tarjeta.Suelta();
       trabajo.join();
+      cierre.join();
       fin = true;
     }
-    std::printf("[ %-40s ] longest wait: paint %.1f ms, port 2 %.1f ms\n", caso.leyenda, esperas.pintura,
-                esperas.puerto);
+    std::printf("[ %-40s ] longest wait: paint %.1f ms, port 2 %.1f ms, closing a track %.1f ms\n", caso.leyenda,
+                esperas.pintura, esperas.puerto, esperas.cierre);
 
     TVolGPS* t = Track_De(lento.c_str());
     ASSERT_NE(t, nullptr);
@@ -201,7 +222,6 @@ TEST_F(ConcurrenciaFicherosFlota, FileWorkOnASlowCardLeavesThePaintAndThePortsFr
         break;
       case ETrabajo::FicheroEstacion: {
         TCriticalSectionQOREntra bloqueo(t->Bloqueo_Puntos());
-        EXPECT_FALSE(t->lectura_pendiente);
         ASSERT_EQ(en_fichero + 1, t->Numero_Puntos());
         EXPECT_EQ(leido.puntos[0].tiempo, t->puntos[0].tiempo);
         EXPECT_EQ(Fija(lento.c_str(), lon, siguiente).Hora, t->puntos[en_fichero].tiempo);
@@ -211,6 +231,7 @@ TEST_F(ConcurrenciaFicherosFlota, FileWorkOnASlowCardLeavesThePaintAndThePortsFr
   }
   TDibIG dib;
   lienzo.dc.EndPaintDib(dib);
+  doc_->visor = nullptr;
 }
 
 namespace {

@@ -44,10 +44,10 @@ int Lineas(const TVolGPS& t) {
 
 // Two recording mobiles of two ports, and a card that holds the opening of
 // the first one's file while it appends its minute's points: the second
-// port's fix reaches its mobile and the user interface takes the fleet lock
-// all the while, also while the first track is being closed; the second
-// port's append and the close wait for the first append, and every append
-// reaches its file.
+// port's fix reaches its mobile, its append its file, and the user
+// interface takes the fleet lock all the while, also while the first track
+// is being closed; the close waits for the first append (its own track's),
+// and every append reaches its file.
 TEST_F(ConcurrenciaFlota, ASlowAppendLeavesTheFleetLockFree) {
   kt_test::GrabaCadaFix graba;
   TControlFlota& f = Flota();
@@ -114,7 +114,10 @@ TEST_F(ConcurrenciaFlota, ASlowAppendLeavesTheFleetLockFree) {
     if (!visto) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_TRUE(visto);
-  EXPECT_FALSE(rapido_hecho) << "the second port's append ran beside the first";
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!rapido_hecho && std::chrono::steady_clock::now() < limite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(rapido_hecho) << "the second port's append waited for the first's file";
 
   interfaz = std::jthread([&] {
     cierre_empezado = true;

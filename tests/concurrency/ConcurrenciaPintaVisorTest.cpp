@@ -232,10 +232,10 @@ std::string RMC(const TTempsUTC& t, double norte) {
 // paints between them, while two ports record mobiles of their own. The
 // device clock goes 61 s on before every sentence, so that every fix of
 // each mobile asks for a minute save: the view writes the sentences' ones,
-// each port its own, all with the fleet lock free (the save lock is taken
-// before the fleet lock, never under it: ThreadSanitizer sees the order of
-// every pair). Every track file holds every point that its recording
-// dropped from memory.
+// each port its own, all with the fleet lock free (a save takes its own
+// track's file lock, never under the fleet lock: ThreadSanitizer sees the
+// order of every pair). Every track file holds every point that its
+// recording dropped from memory.
 TEST_F(ConcurrenciaPintaVisor, NmeaSentencesSavedWhilePortsAppendAndTheViewPaints) {
   kt_test::AjustesGrabacion ajustes(dir_.path(), 2);
   const TTempsUTC inicio(2024, 10, 7, 10, 0, 0);

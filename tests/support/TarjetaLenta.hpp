@@ -27,10 +27,10 @@ public:
     kt_platform::SetOpenHook(nullptr);
     activa = nullptr;
   }
-  // Waits up to 20 s for an opening held by the card.
-  bool Espera_Apertura() {
+  // Waits up to 20 s for `n` openings held by the card.
+  bool Espera_Apertura(int n = 1) {
     std::unique_lock<std::mutex> l(m_);
-    return cv_.wait_for(l, std::chrono::seconds(20), [&] { return retenidas_ > 0; });
+    return cv_.wait_for(l, std::chrono::seconds(20), [&] { return retenidas_ >= n; });
   }
   void Suelta() {
     std::lock_guard<std::mutex> l(m_);

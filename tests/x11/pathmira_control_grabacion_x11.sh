@@ -7,11 +7,17 @@
 # receiver on a port: the test waits for the IGC file of the tracks folder
 # to hold 20 fixes (the recording keeps a point every 2 s), and GPSBabel
 # reads in it fed positions only, in the order they were fed.
+# Then a station the other program reports (a GGAM point of "Ship" every
+# second) is recorded into its file of today by its minute saves. The
+# program ends and starts again the same day, and Ship's points come
+# again: its track continues from its file, which after the next minute
+# save holds the first session's points at its start and new ones after
+# them.
 # Usage: pathmira_control_grabacion_x11.sh <pathmira> <control client>
 set -u
 AQUI=$(dirname "$0")
 . "$AQUI/comun_x11.sh"
-inicia_control grabacion 500 280 "$@"
+inicia_control grabacion 500 420 "$@"
 mkdir "$WORK/tracks"
 cat > "$KARTOVEL_REGISTRY" <<FIN
 [HKLM\\SOFTWARE\\Kartovel\\Directorios]
@@ -73,6 +79,53 @@ for lat, lon in leidos:
     assert j < len(fed), "latitude %f was not fed, or not in this order" % lat
     j += 1
 FIN
+kill -0 "$P" 2>/dev/null || falla "the program ended"
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+
+# The "T" lines of Ship's file of today into $WORK/$1, their count into T.
+estacion() {
+  F=$(ls "$WORK"/tracks/TrackMovingMap-*Ship-*.trk 2>/dev/null | head -1)
+  : > "$WORK/$1"
+  [ -n "$F" ] && grep -a '^T ' "$F" > "$WORK/$1"
+  T=$(wc -l < "$WORK/$1")
+}
+_estacion_guardada() { estacion primera.t && [ "$T" -ge 10 ] || { DETALLE="$T points"; false; }; }
+_estacion_seguida() {
+  estacion segunda.t && [ "$T" -gt "$T1" ] && head -n "$T1" "$WORK/segunda.t" | cmp -s - "$WORK/primera.t" ||
+    { DETALLE="$T points, $T1 in the first session's file"; false; }
+}
+# Ship's points, a second apart from $1 on, 0.0001 degrees (11 m) north
+# each (21 knots), until $WORK/$2 exists.
+ship() {
+  ( i=$1
+    while [ ! -e "$WORK/$2" ] && [ $i -lt $(($1 + 200)) ]; do
+      timeout 60 "$CLIENTE" init punto 2.2 "$(echo "41.6 + 0.0001 * $i" | bc)" 120 Ship note 0 0 > /dev/null 2>&1
+      i=$((i + 1))
+      sleep 1
+    done ) &
+  PIDS="$PIDS $!"
+}
+ship 0 parar1
+espera "Ship's file of today with its first minute's points" _estacion_guardada
+touch "$WORK/parar1"
+T1=$T
+echo "Ship's file in the first session: $T1 points"
+kill "$P"
+wait "$P" 2>/dev/null
+! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
+mv "$WORK/log" "$WORK/log1"
+estacion primera.t
+T1=$T
+
+# The second session: Ship's points every second, further north.
+arranca
+xdotool key --window "$W" Return
+espera "main page answering external control, again" _saluda_control
+espera_principal vacio2.png
+ship 200 parar2
+espera "Ship's file holding the first session's points, then new ones" _estacion_seguida
+touch "$WORK/parar2"
+echo "Ship's file in the second session: $T points"
 kill -0 "$P" 2>/dev/null || falla "the program ended"
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 echo "ok"

@@ -1,0 +1,360 @@
+// A station that reappears the same day: its track is made from its file
+// of today, read with no lock held, before anything (the user's Rename, a
+// minute save, another port giving the same station) can reach the track.
+// Built and run under ThreadSanitizer by `make tsan`.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "DialogosGuion.hpp"
+#include "IdiomaMotor.hpp"
+#include "movingmap/GrabacionPrueba.hpp"
+#include "gps/NMEAPty.hpp"
+#include "TarjetaLenta.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "document/VisorKartovelQuivet.hpp"
+#include "movingmap/FlotaPrueba.hpp"
+#include "platform/Paths.hpp"
+#include "platform/Window.hpp"
+#include "services/DialogosMotor.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Reloj = std::chrono::steady_clock;
+
+double Ms(Reloj::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The input dialog answers one name, always.
+class NombreFijo : public TDialogosMotor {
+ public:
+  explicit NombreFijo(const char* nombre) : nombre_(nombre) { Set_Dialogos_Motor(this); }
+  ~NombreFijo() override { Set_Dialogos_Motor(nullptr); }
+  void Ejecuta_Dlg_Satelites(void*, void**) override {}
+  int Ejecuta_Dlg_Modo_Log(TVolGPS*, DString&) override { return 0; }
+  bool Execute_Dialog_Input(const char*, const char*, DString& texto) override {
+    texto = nombre_;
+    return true;
+  }
+
+ private:
+  const char* nombre_;
+};
+
+class EstacionReaparece : public kt_test::FlotaPrueba {
+ protected:
+  static void SetUpTestSuite() {
+    DString error;
+    ASSERT_TRUE(kt_test::Lee_Idioma_Motor(error)) << error.c_str();
+  }
+  // Fix i of the day of station `nombre`: a second after fix i-1, some 10 m
+  // further east.
+  TDatosGPSActual Fija(const char* nombre, int i) {
+    TDatosGPSActual d = Fix(2.0 + 0.0001 * i, 41.0, 100.0f, nombre);
+    d.Hora.SetSegs1970(t0_ + i);
+    return d;
+  }
+  // The same fix as a named GGAM sentence that external control feeds.
+  std::string GGAM(const char* nombre, int i) {
+    const TDatosGPSActual d = Fija(nombre, i);
+    TTempsUTC t;
+    t.SetSegs1970(t0_ + i);
+    const double lon_min = (d.Punto.x - 2.0) * 60.0;
+    char cuerpo[160];
+    std::snprintf(cuerpo, sizeof cuerpo, "GPGGAM,%02d%02d%02d,4100.000,N,002%06.3f,E,1,7,1.0,100.0,M,0.0,M,,,0.0,0.0,%s",
+                  t.hora, t.minuto, static_cast<int>(t.segundos), lon_min, nombre);
+    return kt_test::Sentencia(cuerpo);
+  }
+  // The file of today of station `nombre`.
+  static TStringNomFitx Fichero_Dia(const char* nombre) {
+    TStringNomFitx f;
+    TDatosMovilMovingMap::Nombre_Track_Identificador(DString(nombre), f);
+    return f;
+  }
+  // Station `nombre`'s file of today as an earlier session left it:
+  // fixes 0 .. n-1.
+  void Escribe_Dia(const char* nombre, int n) {
+    TVolGPS t(nullptr);
+    for (int i = 0; i < n; i++) {
+      const TDatosGPSActual d = Fija(nombre, i);
+      auto* p = new TPuntVol;
+      p->coord = d.Punto;
+      p->tiempo = d.Hora;
+      t.Anyade_Punto(p, -1, false);
+    }
+    DString error;
+    ASSERT_TRUE(t.GravateComo(Fichero_Dia(nombre), error, nullptr)) << error.c_str();
+  }
+  // The track the mobile of that name records into; null without one.
+  TVolGPS* Track_De(const char* nombre) {
+    TControlFlota& f = Flota();
+    TBloqueoFlota guarda(f);
+    for (int i = 0; i < f.TieneHijos(); i++)
+      if (std::strcmp(f[i].identificador.c_str(), nombre) == 0) return f[i].vuelo;
+    return nullptr;
+  }
+  // Waits up to 20 s for the mobile of that name to have a track.
+  TVolGPS* Espera_Track(const char* nombre) {
+    const auto limite = Reloj::now() + std::chrono::seconds(20);
+    TVolGPS* t = nullptr;
+    while (!(t = Track_De(nombre)) && Reloj::now() < limite) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return t;
+  }
+  // The mobile of that name asks for its minute save at its next fix.
+  void Guarda_En_El_Proximo(const char* nombre) {
+    TControlFlota& f = Flota();
+    TBloqueoFlota guarda(f);
+    for (int i = 0; i < f.TieneHijos(); i++)
+      if (std::strcmp(f[i].identificador.c_str(), nombre) == 0) f[i].ultimo_guardado_track = TTempsUTC();
+  }
+  // The points of the file of that name, as the program reads it.
+  static int Puntos_Fichero(const TStringNomFitx& nombre, TTempsUTC* primero = nullptr) {
+    TVolGPS leido(nullptr);
+    DString error;
+    if (!leido.Lee(nombre, error, nullptr)) return -1;
+    if (primero && leido.puntos.Numero() > 0) *primero = leido.puntos[0].tiempo;
+    return leido.puntos.Numero();
+  }
+  void Con_Visor() {
+    visor_.datos = doc_.get();
+    doc_->visor = &visor_;
+    visor_.Init(&ventana_);
+  }
+  void TearDown() override {
+    if (doc_) doc_->visor = nullptr;
+    FlotaPrueba::TearDown();
+  }
+
+  double t0_ = [] {
+    TTempsUTC ahora;
+    ahora.Set_Ahora();
+    return std::floor(ahora.Segs1970()) - 5000;
+  }();
+  kt_platform::VentanaHeadless ventana_{240, 320};
+  TVisor_KartovelQuivet visor_;
+};
+
+constexpr int kDia = 500;  // fixes of the station's file of today
+
+struct CasoRenombre {
+  const char* leyenda;
+  bool alimentado;  // fixes fed by external control (else a port's)
+  bool falla;       // the Rename's save fails: the track keeps its name
+};
+
+}  // namespace
+
+// The user renames a station's track just after the station reappears, on
+// a port (while another port's append holds a slow card) or through
+// external control's sentences, and the station's next minute save falls
+// due: the file under the track's name holds the day's 500 fixes and the
+// new one, whether the Rename's save worked or failed.
+TEST_F(EstacionReaparece, ARenameJustAfterTheStationReappearsLosesNoPointOfTheDay) {
+  kt_test::GrabaCadaFix graba;
+  Con_Visor();
+  const CasoRenombre casos[] = {
+      {"a port, the Rename saved", false, false},
+      {"a port, the Rename's save failed", false, true},
+      {"fed sentences, the Rename saved", true, false},
+      {"fed sentences, the Rename's save failed", true, true},
+  };
+  int k = 0;
+  for (const CasoRenombre& caso : casos) {
+    SCOPED_TRACE(caso.leyenda);
+    const std::string estacion = "EST" + std::to_string(k);
+    const std::string otra = "LENTO" + std::to_string(k);
+    const std::string nuevo = "renombrado" + std::to_string(k++) + ".trk";
+    Escribe_Dia(estacion.c_str(), kDia);
+    const TStringNomFitx dia = Fichero_Dia(estacion.c_str());
+    kt_test::CajaMensajesGuion caja({RESP_OK});
+    if (caso.falla) fs::create_directory(dir_.file(nuevo));  // a folder: the save fails
+
+    if (!caso.alimentado) {
+      for (int i = 0; i < 3; i++) Flota().AnyadePuntos(2, Fija(otra.c_str(), kDia + i));
+      Guarda_En_El_Proximo(otra.c_str());
+    }
+    {
+      // A port appends another station's track on a slow card meanwhile.
+      kt_test::TarjetaLenta tarjeta;
+      std::jthread puerto2;
+      std::jthread puerto1;
+      if (!caso.alimentado) {
+        puerto2 = std::jthread([&] { Flota().AnyadePuntos(2, Fija(otra.c_str(), kDia + 3)); });
+        ASSERT_TRUE(tarjeta.Espera_Apertura()) << "the other port never opened its file";
+        puerto1 = std::jthread([&] { Flota().AnyadePuntos(1, Fija(estacion.c_str(), kDia)); });
+      } else {
+        visor_.LeeNuevoPunto_NMEA(GGAM(estacion.c_str(), kDia).c_str());
+      }
+      TVolGPS* t = Espera_Track(estacion.c_str());
+      ASSERT_NE(t, nullptr) << "the station has no track";
+      {
+        NombreFijo dialogo(nuevo.c_str());
+        visor_.Click_Command_Popup_Vuelos_Renombrar(t);
+      }
+      tarjeta.Suelta();
+    }
+    ASSERT_EQ(caja.preguntas.size(), caso.falla ? 1u : 0u) << (caja.preguntas.empty() ? "" : caja.preguntas[0].texto);
+
+    // The station's next fix, with its minute save due.
+    Guarda_En_El_Proximo(estacion.c_str());
+    if (caso.alimentado) visor_.LeeNuevoPunto_NMEA(GGAM(estacion.c_str(), kDia + 1).c_str());
+    else Flota().AnyadePuntos(1, Fija(estacion.c_str(), kDia + 1));
+
+    TVolGPS* t = Track_De(estacion.c_str());
+    ASSERT_NE(t, nullptr);
+    TStringNomFitx propio;
+    {
+      TCriticalSectionQOREntra bloqueo(t->Bloqueo_Puntos());
+      propio = t->nombre;
+    }
+    EXPECT_STREQ(propio.nom_fitx_ext(), caso.falla ? dia.nom_fitx_ext() : nuevo.c_str());
+    // Every fix of the day and the first new one; the newest waits for the
+    // next save.
+    TTempsUTC primero;
+    EXPECT_EQ(kDia + 1, Puntos_Fichero(propio, &primero)) << propio.c_str();
+    EXPECT_EQ(Fija(estacion.c_str(), 0).Hora, primero);
+  }
+}
+
+// A day file with a task (XCSoar's, of a flight with a declared task) is
+// the file of a second unnamed receiver: its track takes the task as the
+// reader gives it, and the first minute save keeps the file's C records.
+TEST_F(EstacionReaparece, ADayFileWithATaskKeepsItsCRecordsThroughTheFirstMinuteSave) {
+  kt_test::AjustesGrabacion ajustes(dir_.path(), 2);
+  DString libre;
+  TVolGPS::Nombre_Track_APRS(libre, config_global.Vuelos_moving_map.Copia().c_str());
+  TStringNomFitx segundo(libre.c_str());
+  segundo.StrcatNom("-2");  // the name the receiver of port 1 gets beside port 0's
+  const std::string origen = kt_test::DataPath("igc/2016-11-08-xcs-aaa-02.igc");
+  const std::string fichero = kt_platform::ToSystemPath(segundo.c_str());
+  fs::copy_file(origen, fichero);
+  // The task's turn points: the C records that name a point, but for the
+  // take-off and landing (the writer puts the declaration's own).
+  auto puntos_tarea = [](const std::string& f) {
+    std::string c;
+    std::istringstream texto(kt_test::ReadFile(f));
+    for (std::string l; std::getline(texto, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      if (l.size() > 18 && l[0] == 'C' && (l[17] == 'E' || l[17] == 'W') && l.find("TAKEOFF") == std::string::npos &&
+          l.find("LANDING") == std::string::npos)
+        c += l + "\n";
+    }
+    return c;
+  };
+  const std::string tarea = puntos_tarea(origen);
+  ASSERT_NE(std::string::npos, tarea.find("OMARAMA")) << tarea;
+
+  Flota().AnyadePuntos(0, Fix(2.0, 41.0));
+  Flota().AnyadePuntos(1, Fix(2.1, 41.0, 100.0f, "", 2));
+  TVolGPS* t = nullptr;
+  {
+    TControlFlota& f = Flota();
+    TBloqueoFlota guarda(f);
+    ASSERT_EQ(2, f.TieneHijos());
+    t = f[1].vuelo;
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->nombre.c_str(), segundo.c_str());
+    EXPECT_NE(t->tarea, nullptr) << "the track has no task";
+    f[1].ultimo_guardado_track = TTempsUTC();
+  }
+  Flota().AnyadePuntos(1, Fix(2.1001, 41.0, 100.0f, "", 1));
+  EXPECT_EQ(tarea, puntos_tarea(fichero));
+}
+
+// One station's first fix reaches two ports at once (one packet heard by
+// two receivers), and its file of today is slow to read: both ports read
+// it, with no lock held, and one copy is kept. One mobile, one track, and
+// the day's fixes followed by every new one, each once.
+TEST_F(EstacionReaparece, OneStationsFirstFixesOnTwoPortsAtOnceMakeOneMobileAndOneTrack) {
+  kt_test::GrabaCadaFix graba;
+  const char* estacion = "LENTOD";
+  Escribe_Dia(estacion, kDia);
+  {
+    kt_test::TarjetaLenta tarjeta;
+    std::jthread p1([&] { Flota().AnyadePuntos(1, Fija(estacion, kDia)); });
+    std::jthread p2([&] { Flota().AnyadePuntos(2, Fija(estacion, kDia)); });
+    EXPECT_TRUE(tarjeta.Espera_Apertura(2)) << "the two ports did not read the file side by side";
+    tarjeta.Suelta();
+  }
+  // Then each port gives the next fix it hears.
+  Flota().AnyadePuntos(1, Fija(estacion, kDia + 1));
+  Flota().AnyadePuntos(2, Fija(estacion, kDia + 2));
+  TControlFlota& f = Flota();
+  TBloqueoFlota guarda(f);
+  int moviles = 0;
+  for (int i = 0; i < f.TieneHijos(); i++) moviles += std::strcmp(f[i].identificador.c_str(), estacion) == 0;
+  EXPECT_EQ(1, moviles);
+  EXPECT_EQ(1, doc_->vuelos.Numero_Vuelos());
+  TVolGPS* t = Track_De(estacion);
+  ASSERT_NE(t, nullptr);
+  TCriticalSectionQOREntra bloqueo(t->Bloqueo_Puntos());
+  ASSERT_EQ(kDia + 3, t->puntos.Numero());
+  for (int i = 0; i < kDia + 3; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Fija(estacion, i).Hora, t->puntos[i].tiempo);
+  }
+}
+
+// External control's sentences fed on the user-interface thread ask for
+// the own track's minute save while another port appends its station's
+// track on a slow card: the interface's call returns within 100 ms, and
+// the own file holds every fix after the next save.
+TEST_F(EstacionReaparece, AFedMinuteSaveWaitsForNoOtherPortsFile) {
+  kt_test::AjustesGrabacion ajustes(dir_.path(), 2);
+  Con_Visor();
+  const char* otra = "LENTO";
+  for (int i = 0; i < 3; i++) Flota().AnyadePuntos(2, Fija(otra, i));
+  auto rmc = [&](int i) {
+    TTempsUTC t;
+    t.SetSegs1970(t0_ + i);
+    char cuerpo[96];
+    std::snprintf(cuerpo, sizeof cuerpo, "GPRMC,%02d%02d%02d.00,A,4100.000,N,002%06.3f,E,0.0,0.0,%02d%02d%02d,,",
+                  t.hora, t.minuto, static_cast<int>(t.segundos), 0.006 * i, t.dia, t.mes, t.anyo % 100);
+    return kt_test::Sentencia(cuerpo);
+  };
+  constexpr int kFijos = 6;
+  for (int i = 0; i < kFijos - 1; i++) visor_.LeeNuevoPunto_NMEA(rmc(i).c_str());
+  Guarda_En_El_Proximo(otra);
+  Guarda_En_El_Proximo("");
+  double ms = 0;
+  {
+    kt_test::TarjetaLenta tarjeta;
+    std::jthread puerto2([&] { Flota().AnyadePuntos(2, Fija(otra, 3)); });
+    ASSERT_TRUE(tarjeta.Espera_Apertura()) << "the other port never opened its file";
+    // Should the call wait for the card, the card lets go after 3 s.
+    std::atomic<bool> hecho{false};
+    std::jthread vigia([&] {
+      const auto limite = Reloj::now() + std::chrono::seconds(3);
+      while (!hecho && Reloj::now() < limite) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      tarjeta.Suelta();
+    });
+    const auto t = Reloj::now();
+    visor_.LeeNuevoPunto_NMEA(rmc(kFijos - 1).c_str());
+    ms = Ms(Reloj::now() - t);
+    hecho = true;
+  }
+  std::printf("[ the fed fix with its minute save ] %.1f ms\n", ms);
+  EXPECT_LT(ms, 100.0);
+  // The next save writes what the newest fix held back.
+  Guarda_En_El_Proximo("");
+  visor_.LeeNuevoPunto_NMEA(rmc(kFijos).c_str());
+  TVolGPS* t = Track_De("");
+  ASSERT_NE(t, nullptr);
+  TStringNomFitx propio;
+  {
+    TCriticalSectionQOREntra bloqueo(t->Bloqueo_Puntos());
+    propio = t->nombre;
+  }
+  TTempsUTC primero;
+  EXPECT_EQ(kFijos, Puntos_Fichero(propio, &primero)) << propio.c_str();
+  EXPECT_EQ(Fija("", 0).Hora, primero);
+}

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/RelojTierra.hpp"
 #include "data/waypoints/Baliza.hpp"
@@ -152,6 +153,24 @@ void TControlFlota::Desactiva_Todos(IDCcoord& dc) {
   }
   TBloqueoFlota guarda(*this);
   moviles_.Borra_Todo(true);
+}
+
+void TControlFlota::Guarda_Grabaciones_Fin_Sesion() {
+  {
+    TRelojTierra reloj;
+    Cierra_Puerto(-1);
+  }
+  // As the minute save: the save lock first, the requests taken under the
+  // fleet lock, and written with the save lock alone held.
+  TCriticalSectionQOREntra guardando(guardando_);
+  std::vector<TGuardadoPendiente*> guardados;
+  {
+    TBloqueoFlota guarda(*this);
+    for (int i = 0; i < moviles_.Numero(); ++i)
+      if (moviles_.Ocupado(i))
+        if (TGuardadoPendiente* g = moviles_[i].Extrae_Guardado_Final()) guardados.push_back(g);
+  }
+  for (TGuardadoPendiente* g : guardados) TDatosMovilMovingMap::Guarda_Copia(g);
 }
 
 bool TControlFlota::EsActivo() const {

@@ -87,6 +87,12 @@ public:
   void Desactivate(int puerto, IDCcoord& dc);
   // Deactivates every mobile, stops all ports and empties the list.
   void Desactiva_Todos(IDCcoord& dc);
+  // The end of a session: stops all ports, then writes every mobile's
+  // recording track that holds unsaved points as its minute save does, the
+  // newest point included, with no question (a station's too, which a
+  // track's own save would ask about). The mobiles stay. Called with the
+  // fleet lock free.
+  void Guarda_Grabaciones_Fin_Sesion();
   // A mobile is active or a port thread runs.
   virtual bool EsActivo() const;
   // Negative: EsActivo(); 0, 1, 2: that port's thread runs; else false.

@@ -162,6 +162,12 @@ public:
   // until then (TControlFlota::Elimina_Objeto waits for a save running).
   TGuardadoPendiente* Extrae_Guardado_Pendiente() { return pendiente_.exchange(nullptr); }
   static void Guarda_Copia(TGuardadoPendiente* copia);
+  // The last save of the recording (the end of a session), run as the
+  // minute save by Guarda_Copia, with the newest point too: no later fix
+  // will confirm or replace it. A save that waits is dropped for it. Null
+  // without a recording track or when that track holds nothing unsaved.
+  // Under the fleet lock, with the mobile's port stopped.
+  TGuardadoPendiente* Extrae_Guardado_Final();
   // Drops a save request that waits (its track is going).
   void Descarta_Guardado_Pendiente();
   // The turn state of three signed turn radii (now, before, two before):

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ProtocolosPrueba.hpp"
+#include "SinSonido.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "document/VisorKartovelQuivet.hpp"
 #include "gps/NMEAPty.hpp"
@@ -28,18 +29,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// The retry beeps of the port threads go nowhere.
-class SinSonido : public kt_platform::ReproductorSonido {
- public:
-  SinSonido() { antes_ = kt_platform::Instala_Reproductor(this); }
-  ~SinSonido() override { kt_platform::Instala_Reproductor(antes_); }
-  void Reproduce(const char*) override {}
-  void Pitido() override {}
-
- private:
-  kt_platform::ReproductorSonido* antes_ = nullptr;
-};
 
 // A named mobile's GGAM sentence at 10:00:00 UTC plus `i` seconds, walking
 // north some 11 m a second.
@@ -76,7 +65,7 @@ class ConcurrenciaFinSesion : public kt_test::ConProtocolos<kt_test::FlotaPrueba
   }
 
   kt_test::SinkRegistro sink;  // outlives the document's port threads
-  SinSonido sonido;
+  kt_test::SinSonido sonido;
   kt_platform::VentanaHeadless ventana{240, 320};
   TVisor_KartovelQuivet visor;
 

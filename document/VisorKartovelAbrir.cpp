@@ -309,7 +309,10 @@ bool TVisor_Kartovel_Comun::GuardarTodo(bool preguntar) { return !datos || datos
 
 void TVisor_Kartovel_Comun::Guarda_Fin_Sesion() {
   if (!datos) return;
-  if (datos->control_flota.Activo()) datos->control_flota.Desactiva_Todos(dc);
+  // Every recording reaches its file, a station's too: nobody is asked.
+  const bool activo = datos->control_flota.Activo();
+  datos->control_flota.Guarda_Grabaciones_Fin_Sesion();
+  if (activo) datos->control_flota.Desactiva_Todos(dc);
   // Saved with the fleet lock free, from a copy of the list.
   VectorP<TVolGPS> abiertos(40, 40, false);
   datos->vuelos.Copia(abiertos);

@@ -229,9 +229,10 @@ int TProtocolo_Terminal::Lee_Sentencia(TPuertoCom& puerto, DString& texto, bool 
 // --- real-time fixes ---
 
 void TProtocolo_Terminal::Sustituye_Profundidad(TDatosGPSActual& dato) {
-  if (Profundidad < 0) return;
-  dato.Punto.altura = float(Profundidad);
-  dato.Profundidad = Profundidad;
+  const double profundidad = Profundidad;
+  if (profundidad < 0) return;
+  dato.Punto.altura = float(profundidad);
+  dato.Profundidad = profundidad;
 }
 
 bool TProtocolo_Terminal::Procesa_Frase_NMEA(const char* linea, TDatosGPSActual& d, int& contador,

@@ -10,6 +10,8 @@
 // receive buffer.
 #pragma once
 
+#include <atomic>
+
 #include "gps/Protocolo.hpp"
 
 class TConfigPuerto;
@@ -47,9 +49,11 @@ class KT_API TProtocolo_Terminal : public TProtocolo {
   // without "$" is replaced by the next one.
   int Lee_Sentencia(TPuertoCom& puerto, DString& texto, bool reintenta, bool falla, int max_vacias);
 
-  bool Permite_GLL = true;    // GLL may give the position
-  bool Admite_WPL = false;    // WPL sentences give fixes of other mobiles
-  double Profundidad = -1.0;  // last DBT depth [m]; -1 = none
+  // The port threads of two ports reading NMEA share the catalogue's
+  // protocol object: the state their sentences leave is atomic.
+  std::atomic<bool> Permite_GLL{true};     // GLL may give the position
+  bool Admite_WPL = false;                 // WPL sentences give fixes of other mobiles
+  std::atomic<double> Profundidad{-1.0};   // last DBT depth [m]; -1 = none
   char Caracter_Fin = 10;     // end of a line or piece (LF)
   int Tiempo_Lectura;         // [ms]
   char Caracter_Inicio;       // 0 = none

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "base/RelojTierra.hpp"
 #include "data/waypoints/Baliza.hpp"
@@ -156,6 +157,23 @@ void TControlFlota::Desactiva_Todos(IDCcoord& dc) {
   moviles_.Borra_Todo(true);
 }
 
+void TControlFlota::Guarda_Grabaciones_Fin_Sesion() {
+  {
+    TRelojTierra reloj;
+    Cierra_Puerto(-1);
+  }
+  // As the minute save: the requests taken out under the fleet lock, each
+  // track kept meanwhile, and written with it free.
+  std::vector<std::pair<TGuardadoPendiente*, const TElementoGPS*>> guardados;
+  {
+    TBloqueoFlota guarda(*this);
+    for (int i = 0; i < moviles_.Numero(); ++i)
+      if (moviles_.Ocupado(i))
+        if (TGuardadoPendiente* g = moviles_[i].Extrae_Guardado_Final()) guardados.emplace_back(g, Retiene_Guardado(g));
+  }
+  for (auto& [g, track] : guardados) Escribe_Guardado(g, track);
+}
+
 bool TControlFlota::EsActivo() const {
   TBloqueoFlota guarda(*this);
   for (int i = 0; i < moviles_.Numero(); ++i)
@@ -259,12 +277,21 @@ void TControlFlota::Escribe_Guardado_Pendiente(const std::function<int()>& busca
     TBloqueoFlota guarda(*this);
     const int n = busca();
     if (n >= 0 && moviles_.Ocupado(n)) guardado = moviles_[n].Extrae_Guardado_Pendiente();
-    track = TDatosMovilMovingMap::Vuelo_Guardado(guardado);
-    if (track) {
-      std::lock_guard<std::mutex> l(guardados_m_);
-      guardandose_.push_back(track);
-    }
+    track = Retiene_Guardado(guardado);
   }
+  Escribe_Guardado(guardado, track);
+}
+
+const TElementoGPS* TControlFlota::Retiene_Guardado(const TGuardadoPendiente* guardado) {
+  const TElementoGPS* track = TDatosMovilMovingMap::Vuelo_Guardado(guardado);
+  if (track) {
+    std::lock_guard<std::mutex> l(guardados_m_);
+    guardandose_.push_back(track);
+  }
+  return track;
+}
+
+void TControlFlota::Escribe_Guardado(TGuardadoPendiente* guardado, const TElementoGPS* track) {
   struct TFin {
     TControlFlota& flota;
     const TElementoGPS* track;

@@ -48,6 +48,7 @@ class TBaliza;
 class TBalizas;
 class TDatosGPSActual;
 class TDatosMovilMovingMap;
+struct TGuardadoPendiente;
 class TDatos_Kartovel;
 class TEventoGPS;
 class TPointIG;
@@ -94,6 +95,12 @@ public:
   void Desactivate(int puerto, IDCcoord& dc);
   // Deactivates every mobile, stops all ports and empties the list.
   void Desactiva_Todos(IDCcoord& dc);
+  // The end of a session: stops all ports, then writes every mobile's
+  // recording track that holds unsaved points as its minute save does, the
+  // newest point included, with no question (a station's too, which a
+  // track's own save would ask about). The mobiles stay. Called with the
+  // fleet lock free.
+  void Guarda_Grabaciones_Fin_Sesion();
   // A mobile is active or a port thread runs.
   virtual bool EsActivo() const;
   // Negative: EsActivo(); 0, 1, 2: that port's thread runs; else false.
@@ -246,6 +253,12 @@ private:
   // fleet lock (-1: none): the request is taken out under the fleet lock
   // and written with it free, its track kept meanwhile.
   void Escribe_Guardado_Pendiente(const std::function<int()>& busca);
+  // A save request taken out: its track (null: none) is kept from being
+  // freed until Escribe_Guardado has written it. Under the fleet lock.
+  const TElementoGPS* Retiene_Guardado(const TGuardadoPendiente* guardado);
+  // Writes a request taken out with the fleet lock free, then lets its
+  // track go.
+  void Escribe_Guardado(TGuardadoPendiente* guardado, const TElementoGPS* track);
   void Selecciona_Otro();
   bool Seleccion_Valida() const;
   TDatosMovilMovingMap* Seleccionado_Guardado();

@@ -33,6 +33,10 @@ const double kMaxAtraso = 8035200.0;
 
 double Segs(const TTemps& t) { return t.SegsTot().segundos; }
 
+// The points a minute save keeps in memory: those shown on the map
+// ("ViewTrackRecordingPoints") and the few the next fixes are compared with.
+int Puntos_Tras_Guardado() { return std::max(config_global.ViewTrackRecordingPoints.GetValor(), 0) + 4; }
+
 }  // namespace
 
 // A minute save that waits to be written: the recording track and how
@@ -40,6 +44,9 @@ double Segs(const TTemps& t) { return t.SegsTot().segundos; }
 struct TGuardadoPendiente {
   TVolGPS* vuelo = nullptr;  // not owned
   int mantener = 0;
+  // The newest points not written yet: the next fix may still replace the
+  // newest one.
+  int provisionales = 1;
 };
 
 DString Identificador_Nombre_Fichero(const DString& id) {
@@ -338,12 +345,21 @@ void TDatosMovilMovingMap::Prepara_Guardado() {
   if (!ultimo_guardado_track.Es_NULL() && !(Segs(ahora) - Segs(ultimo_guardado_track) > 60.0)) return;
   auto* g = new TGuardadoPendiente;
   g->vuelo = vuelo;
-  // The points shown on the map ("ViewTrackRecordingPoints") and the few
-  // the next fixes are compared with.
-  g->mantener = std::max(config_global.ViewTrackRecordingPoints.GetValor(), 0) + 4;
+  g->mantener = Puntos_Tras_Guardado();
   // A save nobody wrote yet is replaced by the newer one.
   delete pendiente_.exchange(g);
   ultimo_guardado_track = ahora;
+}
+
+TGuardadoPendiente* TDatosMovilMovingMap::Extrae_Guardado_Final() {
+  delete Extrae_Guardado_Pendiente();
+  if (!vuelo || !vuelo->Modificado()) return nullptr;
+  auto* g = new TGuardadoPendiente;
+  g->vuelo = vuelo;
+  g->mantener = Puntos_Tras_Guardado();
+  // No fix comes after this one to replace the newest point.
+  g->provisionales = 0;
+  return g;
 }
 
 void TDatosMovilMovingMap::Guarda_Track_Pendiente() { Guarda_Copia(Extrae_Guardado_Pendiente()); }
@@ -376,10 +392,10 @@ void TDatosMovilMovingMap::Guarda_Copia(TGuardadoPendiente* g) {
   bool ok = false;
   try {
     // The points since the last save go to the end of the file, but not
-    // the newest: the next fix may still replace it (step 20.7), so it is
-    // written by a later save, or by the track's own save when recording
-    // ends.
-    ok = t.GravateAppendReduciendo(error, g->mantener, 1);
+    // the newest while fixes come: the next fix may still replace it, so
+    // it is written by a later save, by the last save of the session, or
+    // by the track's own save when recording ends.
+    ok = t.GravateAppendReduciendo(error, g->mantener, g->provisionales);
   } catch (const TErrorQOR&) {
     throw;
   } catch (...) {

@@ -167,6 +167,12 @@ public:
   static void Guarda_Copia(TGuardadoPendiente* copia);
   // The track a request taken out writes; null for none.
   static TVolGPS* Vuelo_Guardado(const TGuardadoPendiente* copia);
+  // The last save of the recording (the end of a session), run as the
+  // minute save by Guarda_Copia, with the newest point too: no later fix
+  // will confirm or replace it. A save that waits is dropped for it. Null
+  // without a recording track or when that track holds nothing unsaved.
+  // Under the fleet lock, with the mobile's port stopped.
+  TGuardadoPendiente* Extrae_Guardado_Final();
   // Drops a save request that waits (its track is going).
   void Descarta_Guardado_Pendiente();
   // Drops it only when it writes that track. Under the fleet lock.

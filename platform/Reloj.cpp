@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace kt_platform {
 
@@ -20,6 +21,21 @@ int64_t Ahora_Host_ns() {
 }
 
 int64_t Ahora_Dispositivo_ns() { return Ahora_Host_ns() + correccion_ns.load(); }
+
+// The C library's time-zone state (read again by tzset, used by
+// localtime_r and mktime): one thread at a time. The library locks it
+// itself, but ThreadSanitizer cannot see that lock, and port threads and
+// the interface read the local time at once.
+std::mutex zona_horaria;
+
+// The local time of `s`, with the time zone read again (a changed TZ).
+tm Local(time_t s) {
+  tm t{};
+  std::lock_guard<std::mutex> guarda(zona_horaria);
+  tzset();
+  localtime_r(&s, &t);
+  return t;
+}
 
 // Floor division into whole seconds and the nanoseconds left.
 void Parte(int64_t ns, time_t* segs, int64_t* resto) {
@@ -70,10 +86,7 @@ FechaHora Hora_Local_Actual() {
   time_t s;
   int64_t r;
   Parte(Ahora_Dispositivo_ns(), &s, &r);
-  tm t{};
-  tzset();  // pick up a changed TZ; localtime_r alone need not
-  localtime_r(&s, &t);
-  return De_tm(t, r);
+  return De_tm(Local(s), r);
 }
 
 void Fija_Hora_UTC(const FechaHora& utc) {
@@ -83,7 +96,12 @@ void Fija_Hora_UTC(const FechaHora& utc) {
 
 void Fija_Hora_Local(const FechaHora& local) {
   tm t = A_tm(local);
-  Fija_Instante(mktime(&t), local.milisegundo);
+  time_t s;
+  {
+    std::lock_guard<std::mutex> guarda(zona_horaria);
+    s = mktime(&t);
+  }
+  Fija_Instante(s, local.milisegundo);
 }
 
 void Anula_Correccion_Hora() { correccion_ns.store(0); }
@@ -92,10 +110,7 @@ long Desfase_Local_Actual() {
   time_t s;
   int64_t r;
   Parte(Ahora_Dispositivo_ns(), &s, &r);
-  tm t{};
-  tzset();
-  localtime_r(&s, &t);
-  return -t.tm_gmtoff;
+  return -Local(s).tm_gmtoff;
 }
 
 uint32_t Milisegundos_Tick() {

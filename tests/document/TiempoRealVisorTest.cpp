@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -677,6 +679,105 @@ TEST_F(TiempoReal, NmeaSentencesOfExternalControlAreSavedEveryMinute) {
   historia.Comprueba_Fichero(*track);
   const std::string texto = Texto_Log();
   EXPECT_NE(texto.find("Gravado Track MovingMap"), std::string::npos) << texto;
+}
+
+// A named mobile's sentence as the control library sends it: GGAM with no
+// time (the fix takes the device clock's), the name in field 17.
+std::string Sentencia_GGAM(const char* nombre, double lat, double lon) {
+  char cuerpo[160];
+  std::snprintf(cuerpo, sizeof cuerpo, "AAGGAM,,%02d%06.3f,N,%03d%06.3f,E,1,5,0,120,m,,,,,,,%s,note,1.500000,3",
+                static_cast<int>(lat), (lat - static_cast<int>(lat)) * 60.0, static_cast<int>(lon),
+                (lon - static_cast<int>(lon)) * 60.0, nombre);
+  unsigned char x = 0;
+  for (const char* c = cuerpo; *c; ++c) x ^= static_cast<unsigned char>(*c);
+  char sentencia[200];
+  std::snprintf(sentencia, sizeof sentencia, "$%s*%02X\r\n", cuerpo, x);
+  return sentencia;
+}
+
+// The device clock at `segundos` after 2026-06-15 10:00:00 UTC.
+void Fija_Reloj(int segundos) {
+  const std::time_t t = 1781517600 + segundos;
+  std::tm u{};
+  gmtime_r(&t, &u);
+  kt_platform::Fija_Hora_UTC({u.tm_year + 1900, u.tm_mon + 1, u.tm_mday, u.tm_hour, u.tm_min, u.tm_sec, 0});
+}
+
+// The positions of a track file, read by the program (a station's text
+// track).
+std::vector<kt_test::PosicionLeida> Posiciones_Fichero(const TStringNomFitx& fichero) {
+  TVolGPS leido(nullptr);
+  DString error;
+  std::vector<kt_test::PosicionLeida> r;
+  EXPECT_TRUE(leido.LeeEx(fichero, error, nullptr, false)) << error.c_str();
+  for (int i = 0; i < leido.puntos.Numero(); i++) r.push_back({leido.puntos[i].coord.y, leido.puntos[i].coord.x});
+  return r;
+}
+
+// A logout (the end of the session) writes a station's recording to its
+// day file with no question, as the own receiver's: a mobile named by
+// external control's sentences, one a second walking north, fed before its
+// second minute save and after it; and a station restarted the same day,
+// whose day file its new track has not read yet (no minute save came).
+// The file then holds every point the track recorded, the newest included,
+// after the points of an earlier session of the day.
+TEST_F(TiempoReal, TheSessionsEndWritesEveryPointAStationRecorded) {
+  kt_test::AjustesGrabacion ajustes(carpeta.path(), 2);
+  struct Caso {
+    const char* leyenda;
+    const char* nombre;
+    int sesion_anterior;  // seconds fed in an earlier session the same day
+    int segundos;         // fed in the session that ends
+  };
+  const Caso casos[] = {
+      {"25 s, one minute save", "Boat", 0, 25},
+      {"85 s, two minute saves", "Ship", 0, 85},
+      {"restarted the same day, one fix", "Buoy", 20, 1},
+      {"restarted the same day, 70 s", "Kite", 30, 70},
+  };
+  int reloj = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.leyenda);
+    std::vector<kt_test::PosicionLeida> esperadas;
+    TStringNomFitx fichero;
+    double lat = 41.5;
+    // One session: `n` sentences a second, then the session's end. Each
+    // fix is a point of the track (one a second or more after the last).
+    auto sesion = [&](int n) {
+      for (int i = 0; i < n; i++, reloj++, lat += 0.00005) {
+        Fija_Reloj(reloj);
+        visor.LeeNuevoPunto_NMEA(Sentencia_GGAM(c.nombre, lat, 2.25).c_str());
+        esperadas.push_back({lat, 2.25});
+      }
+      {
+        TBloqueoFlota guarda(doc.control_flota);
+        for (int m = 0; m < doc.control_flota.Numero_Moviles(); m++)
+          if (doc.control_flota[m].identificador == c.nombre && doc.control_flota[m].vuelo)
+            fichero = doc.control_flota[m].vuelo->nombre;
+      }
+      visor.Guarda_Fin_Sesion();
+    };
+    if (c.sesion_anterior > 0) {
+      sesion(c.sesion_anterior);
+      // The program starts again: no track of the document is open.
+      doc.vuelos.Vacia();
+    }
+    sesion(c.segundos);
+    ASSERT_TRUE(fichero.es_extension("TRK")) << fichero.c_str();
+    const std::vector<kt_test::PosicionLeida> leidas = Posiciones_Fichero(fichero);
+    EXPECT_EQ(esperadas.size(), leidas.size()) << fichero.c_str();
+    // The first point that differs, if any.
+    for (size_t i = 0; i < std::min(leidas.size(), esperadas.size()); i++) {
+      if (std::fabs(esperadas[i].lat - leidas[i].lat) < 1e-6 && std::fabs(esperadas[i].lon - leidas[i].lon) < 1e-6)
+        continue;
+      ADD_FAILURE() << "point " << i << ": " << leidas[i].lat << ", " << leidas[i].lon << " for "
+                    << esperadas[i].lat << ", " << esperadas[i].lon;
+      break;
+    }
+    EXPECT_TRUE(doc.cajas.empty()) << doc.cajas.front().texto;
+    doc.vuelos.Vacia();
+    reloj += 3600;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "LoopbackServer.hpp"
 #include "ProtocolosPrueba.hpp"
+#include "SinSonido.hpp"
 #include "base/DString.hpp"
 #include "services/Config.hpp"
 #include "services/ConfigPuertos.hpp"
@@ -28,17 +29,6 @@
 #include "platform/Window.hpp"
 
 namespace {
-
-class SinSonido : public kt_platform::ReproductorSonido {
- public:
-  SinSonido() { antes_ = kt_platform::Instala_Reproductor(this); }
-  ~SinSonido() override { kt_platform::Instala_Reproductor(antes_); }
-  void Reproduce(const char*) override {}
-  void Pitido() override {}
-
- private:
-  kt_platform::ReproductorSonido* antes_ = nullptr;
-};
 
 // The device layer: records the channel it is given.
 class Dispositivo : public TDispositivoDocumento {
@@ -139,7 +129,7 @@ class VisorMovingMap : public kt_test::ConProtocolos<kt_test::FlotaPrueba> {
   }
 
   kt_test::SinkRegistro sink;  // outlives the port threads
-  SinSonido sonido;
+  kt_test::SinSonido sonido;
   kt_test::PuertosPty ptys{2};
   kt_platform::VentanaHeadless ventana{240, 320};
   Documento doc;

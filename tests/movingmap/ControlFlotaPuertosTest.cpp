@@ -11,6 +11,7 @@
 #include "FlotaPrueba.hpp"
 #include "LienzoMapa.hpp"
 #include "ProtocolosPrueba.hpp"
+#include "SinSonido.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "base/ValCampo.hpp"
 #include "services/ConfigPuertos.hpp"
@@ -24,18 +25,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// The retry beeps of the port threads go nowhere.
-class SinSonido : public kt_platform::ReproductorSonido {
-public:
-  SinSonido() { antes_ = kt_platform::Instala_Reproductor(this); }
-  ~SinSonido() override { kt_platform::Instala_Reproductor(antes_); }
-  void Reproduce(const char*) override {}
-  void Pitido() override {}
-
-private:
-  kt_platform::ReproductorSonido* antes_ = nullptr;
-};
 
 class ControlFlotaPuertos : public kt_test::ConProtocolos<kt_test::FlotaPrueba> {
 protected:
@@ -85,7 +74,7 @@ protected:
   }
 
   kt_test::SinkRegistro sink;  // outlives the document's port threads
-  SinSonido sonido;
+  kt_test::SinSonido sonido;
 
 private:
   bool gravar_ = false, voz_ = false;

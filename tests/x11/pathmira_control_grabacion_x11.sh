@@ -13,6 +13,10 @@
 # again: its track continues from its file, which after the next minute
 # save holds the first session's points at its start and new ones after
 # them.
+# In that second session the client then feeds a named mobile ("Boat", a
+# GGAM point a second) for some 25 s, and the session ends (SIGTERM, a
+# logout): the program ends with 0, asking nothing, and Boat's day file
+# holds fed positions only, in order, the last one fed last.
 # Usage: pathmira_control_grabacion_x11.sh <pathmira> <control client>
 set -u
 AQUI=$(dirname "$0")
@@ -80,6 +84,9 @@ for lat, lon in leidos:
     j += 1
 FIN
 kill -0 "$P" 2>/dev/null || falla "the program ended"
+# The feeder's last sentence is answered before Boat's first: a sentence
+# without a name goes to the mobile the last name gave.
+wait "$ALIMENTADOR"
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 
 # The "T" lines of Ship's file of today into $WORK/$1, their count into T.
@@ -127,5 +134,47 @@ espera "Ship's file holding the first session's points, then new ones" _estacion
 touch "$WORK/parar2"
 echo "Ship's file in the second session: $T points"
 kill -0 "$P" 2>/dev/null || falla "the program ended"
+
+# A named mobile fed some 25 s, then SIGTERM: its day file (the
+# program's own text track, "T" lines with latitude and longitude first)
+# holds fed positions only, in the order fed, the newest one last.
+python3 - "$CLIENTE" "$WORK" <<'FIN' > "$WORK/feeder-boat" 2>&1 || falla "Boat was not fed: $(cat "$WORK/feeder-boat")"
+import subprocess, sys, time
+cliente, work = sys.argv[1], sys.argv[2]
+for i in range(25):
+    t = time.monotonic()
+    lat = "%.6f" % (41.6 + 0.0001 * i)
+    r = subprocess.run([cliente, "init", "punto", "2.3", lat, "120", "Boat", "note", "1.5", "3"],
+                       capture_output=True, text=True, timeout=60)
+    if r.stdout.split() == ["0", "0"]:
+        with open(work + "/boat.fed", "a") as f:
+            f.write(lat + "\n")
+    time.sleep(max(0.0, 1.0 - (time.monotonic() - t)))
+FIN
+foto estacion.png
+kill -TERM "$P"
+espera_fin 150 0
+BOAT=$(ls "$WORK"/tracks/TrackMovingMap-\ Boat-*.trk 2>/dev/null | head -1)
+[ -n "$BOAT" ] || falla "no day file of Boat: $(ls "$WORK/tracks")"
+python3 - "$WORK/boat.fed" "$BOAT" <<'FIN' || falla "Boat's day file does not hold what was fed"
+import re, sys
+fed = [float(l) for l in open(sys.argv[1])]
+texto = open(sys.argv[2], "rb").read().decode("latin-1")
+leidos = [(float(m.group(1)), float(m.group(2))) for m in
+          (re.match(r"T\s+\S+\s+([0-9.]+)\xba?N\s+([0-9.]+)\xba?E", l) for l in texto.splitlines()) if m]
+print(len(fed), "fed,", len(leidos), "in", sys.argv[2])
+# The control library sends thousandths of a minute (1.7e-5 degrees).
+j = 0
+for lat, lon in leidos:
+    assert abs(lon - 2.3) < 2e-5, lon
+    while j < len(fed) and abs(fed[j] - lat) > 2e-5:
+        j += 1
+    assert j < len(fed), "latitude %f was not fed, or not in this order" % lat
+    j += 1
+assert len(fed) >= 20, fed
+assert leidos and abs(leidos[-1][0] - fed[-1]) < 2e-5, "the last fed position %f is not last" % fed[-1]
+# The recording keeps a point every 2 s.
+assert len(leidos) >= len(fed) // 2, leidos
+FIN
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 echo "ok"

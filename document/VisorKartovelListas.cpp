@@ -162,53 +162,58 @@ void TVisor_KartovelQuivet::Get_Lista_Elems_Campos(int cual, TCampos& campos, DS
     if (codigo) campos.Anyade(static_cast<TEnumCampo>(codigo));
 }
 
+void TVisor_KartovelQuivet::Lista_Mapas(VectorP<TElementoGPS>& lista, const TPuntoCoord* centro) {
+  TCjtoCharts& charts = datos->charts;
+  // The open maps in drawing order, as the order commands move them
+  // (the drawing list also holds the reliefs' maps, which are not open
+  // maps). Closing the last map leaves it in the set as an empty entry:
+  // that one is not an open map.
+  for (int i = 0; i < charts.mostrados.Numero() && !charts.Vacio(); ++i) {
+    TMapa* m = &charts.mostrados[i];
+    bool abierto = false;
+    for (int j = 0; j < charts.abiertos.Numero() && !abierto; ++j) abierto = &charts.abiertos[j] == m;
+    if (!abierto) continue;
+    Marca(*m, true);
+    lista.Inserta_En_VectorP(m, -1);
+  }
+  TIndiceMapas* indice = datos->indice_mapas;
+  // The index's entries are listed only while no build refills it.
+  TUsoIndiceMapas uso(indice);
+  if (!uso.Libre()) return;
+  const TPuntoCoord en = centro ? *centro : TPuntoCoord();
+  VectorP<TMapa> mapas(100, 100, false);
+  indice->Busca_Lista_Mapas_En(en, mapas, true, nullptr, !centro);
+  // Local maps with an image, local maps without one, remote maps.
+  for (int pasada = 0; pasada < 3; ++pasada) {
+    for (int i = 0; i < mapas.Numero(); ++i) {
+      TMapa& m = mapas[i];
+      const bool local = m.Tipo_Remoto() == 0;
+      const bool con_imagen = !m.nombre_imagen.IsEmpty();
+      const bool entra = pasada == 0   ? (local && con_imagen)
+                         : pasada == 1 ? (local && !con_imagen)
+                                       : !local;
+      if (!entra || charts.Busca_Mapa_Nombre(m.nombre)) continue;
+      Marca(m, false);
+      lista.Inserta_En_VectorP(&m, -1);
+    }
+  }
+  VectorP<Tdem> modelos(100, 100, false);
+  indice->Busca_Lista_Dems_En(en, modelos, nullptr);
+  for (int i = 0; i < modelos.Numero(); ++i) {
+    Tdem& d = modelos[i];
+    if (datos->relieves.Busca_Relieve_Nombre(d.nombre)) continue;
+    Marca(d, false);
+    lista.Inserta_En_VectorP(&d, -1);
+  }
+}
+
 void TVisor_KartovelQuivet::Get_Lista_Elems(int cual, VectorP<TElementoGPS>& lista) {
   if (!datos) return;
   switch (cual) {
     case kMapas: {
-      TCjtoCharts& charts = datos->charts;
-      // The open maps in drawing order, as the order commands move them
-      // (the drawing list also holds the reliefs' maps, which are not open
-      // maps). Closing the last map leaves it in the set as an empty entry:
-      // that one is not an open map.
-      for (int i = 0; i < charts.mostrados.Numero() && !charts.Vacio(); ++i) {
-        TMapa* m = &charts.mostrados[i];
-        bool abierto = false;
-        for (int j = 0; j < charts.abiertos.Numero() && !abierto; ++j) abierto = &charts.abiertos[j] == m;
-        if (!abierto) continue;
-        Marca(*m, true);
-        lista.Inserta_En_VectorP(m, -1);
-      }
-      TIndiceMapas* indice = datos->indice_mapas;
-      // The index's entries are listed only while no build refills it.
-      TUsoIndiceMapas uso(indice);
-      if (!uso.Libre()) return;
       TPuntoCoord centro;
       const bool con_centro = GetCoordCentral(centro);
-      VectorP<TMapa> mapas(100, 100, false);
-      indice->Busca_Lista_Mapas_En(centro, mapas, true, nullptr, !con_centro);
-      // Local maps with an image, local maps without one, remote maps.
-      for (int pasada = 0; pasada < 3; ++pasada) {
-        for (int i = 0; i < mapas.Numero(); ++i) {
-          TMapa& m = mapas[i];
-          const bool local = m.Tipo_Remoto() == 0;
-          const bool con_imagen = !m.nombre_imagen.IsEmpty();
-          const bool entra = pasada == 0   ? (local && con_imagen)
-                             : pasada == 1 ? (local && !con_imagen)
-                                           : !local;
-          if (!entra || charts.Busca_Mapa_Nombre(m.nombre)) continue;
-          Marca(m, false);
-          lista.Inserta_En_VectorP(&m, -1);
-        }
-      }
-      VectorP<Tdem> modelos(100, 100, false);
-      indice->Busca_Lista_Dems_En(centro, modelos, nullptr);
-      for (int i = 0; i < modelos.Numero(); ++i) {
-        Tdem& d = modelos[i];
-        if (datos->relieves.Busca_Relieve_Nombre(d.nombre)) continue;
-        Marca(d, false);
-        lista.Inserta_En_VectorP(&d, -1);
-      }
+      Lista_Mapas(lista, con_centro ? &centro : nullptr);
       return;
     }
     case kTracks: {
@@ -269,10 +274,17 @@ void TVisor_KartovelQuivet::Carga_Elemento_Lista(const TStringNomFitx& fichero, 
 
 void TVisor_KartovelQuivet::Usa_Lista_Elems(int cual, const std::function<void(VectorP<TElementoGPS>&)>& usa) {
   VectorP<TElementoGPS> lista(10, 10, false);
-  // The index's entries stay while the lists are held; Get_Lista_Elems
-  // nests its own use in this one.
-  TUsoIndiceMapas uso(cual == kMapas && datos ? datos->indice_mapas : nullptr);
-  Get_Lista_Elems(cual, lista);
+  if (cual != kMapas || !datos) {
+    Get_Lista_Elems(cual, lista);
+    usa(lista);
+    return;
+  }
+  TPuntoCoord centro;
+  const bool con_centro = GetCoordCentral(centro);
+  // The index's entries stay while the lists are held; the list nests its
+  // own use in this one.
+  TUsoIndiceMapas uso(datos->indice_mapas);
+  Lista_Mapas(lista, con_centro ? &centro : nullptr);
   usa(lista);
 }
 

@@ -384,6 +384,10 @@ class KT_API TVisor_KartovelQuivet : public TVisor_Kartovel_Comun,
   // An offered map (true) or elevation model opened by its file, put in the
   // recent files; the checks refreshed.
   void Carga_Elemento_Lista(const TStringNomFitx& fichero, bool es_mapa);
+  // Kind 0 of Get_Lista_Elems around the view's centre (null: the view has
+  // none). The centre asks the fleet, whose lock is taken before the index
+  // lists and never under them: the caller finds it before it takes them.
+  void Lista_Mapas(VectorP<TElementoGPS>& lista, const TPuntoCoord* centro);
   // The route near a coordinate within 10 (route or leg index by the rule
   // of the search), or null.
   TElementoGPS* Ruta_Proxima(const TPuntoCoord& c, const TPointIG& punto, int& indice, bool con_punto);

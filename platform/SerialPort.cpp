@@ -39,10 +39,13 @@ bool BaudCode(int baud, speed_t& code) {
   return false;
 }
 
-// Milliseconds left until deadline, at least 0.
+// Milliseconds left until deadline, rounded up, so that a wait of that
+// length ends at the deadline and not just before it (a receive reads
+// again when its read ends early); 0 once it has passed.
 int Remaining(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
+  const Clock::duration left = deadline - Clock::now();
+  if (left <= Clock::duration::zero()) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
 // Without an eventfd (none left to the process) an interruption is seen by

@@ -15,6 +15,7 @@
 #include "base/SelectorArchivos.hpp"
 #include "base/StringNomFitx.hpp"
 #include "data/elements/ElementoGPS.hpp"
+#include "data/tracks/VolGPS.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "services/ProcesosLentos.hpp"
 
@@ -137,6 +138,15 @@ bool Abre_Lento(TElementoGPS& elemento, const TStringNomFitx& nombre, DString& e
   return ok;
 }
 
+// Puts an element's name back. A track's name is read on a port thread
+// under the lock of the track's list: it is written as a rename writes it.
+void Devuelve_Nombre(TElementoGPS& elemento, const TStringNomFitx& nombre) {
+  if (auto* track = dynamic_cast<TVolGPS*>(&elemento))
+    track->Cambia_Nombre(nombre);
+  else
+    elemento.nombre = nombre;
+}
+
 }  // namespace
 
 bool Pide_Nombre_Guardar(TElementoGPS& elemento, TStringNomFitx& nombre_viejo,
@@ -173,7 +183,7 @@ bool Guarda_Elemento_Como(TElementoGPS& elemento, int tipo) {
   const bool ok = Guarda_Elemento_Lento(nuevo, elemento);
   if (!ok || !elemento.NombreElemNatural()) {
     // The element's own file is still the old one: it is not saved there.
-    elemento.nombre = viejo;
+    Devuelve_Nombre(elemento, viejo);
     elemento.Quita_Flag(ELEM_SIN_FICHERO | ELEM_MODIFICADO);
     elemento.Pon_Flag(estado);
   }

@@ -102,6 +102,9 @@ KT_API void Garmin_a_Punto_Track(const TEstructuraGarmin& registro, TPuntVol& pu
 KT_API void Punto_Track_a_Garmin(TEstructuraGarmin& registro, const TPuntVol& punto);
 KT_API void Garmin_a_Cabecera_Track(const TEstructuraGarmin& registro, TVolGPS& track);
 KT_API void Track_a_Cabecera_Garmin(TEstructuraGarmin& registro, TVolGPS& track);
+// The header of the track under the name `nombre` (its file name), which
+// the track itself keeps.
+KT_API void Track_a_Cabecera_Garmin(TEstructuraGarmin& registro, const TVolGPS& track, const TStringNomFitx& nombre);
 
 // --- date and time (D600), position (D700), fix (D800, satellites) ---
 KT_API void D600_a_Fecha(const TEstructuraGarmin& registro, TTemps& fecha);

@@ -139,6 +139,10 @@ void Garmin_a_Cabecera_Track(const TEstructuraGarmin& registro, TVolGPS& track) 
 }
 
 void Track_a_Cabecera_Garmin(TEstructuraGarmin& registro, TVolGPS& track) {
+  Track_a_Cabecera_Garmin(registro, track, track.nombre);
+}
+
+void Track_a_Cabecera_Garmin(TEstructuraGarmin& registro, const TVolGPS& track, const TStringNomFitx& nombre_track) {
   switch (registro.tipo) {
     case 310:
     case 312: {
@@ -146,7 +150,7 @@ void Track_a_Cabecera_Garmin(TEstructuraGarmin& registro, TVolGPS& track) {
       uint8_t* d = registro.Datos();
       d[0] = 1;
       d[1] = uint8_t(Color_a_Color_Garmin(TColorIG(int(track.color))));
-      DString nombre = track.nombre.nom_fitx_sinext();
+      DString nombre = nombre_track.nom_fitx_sinext();
       if (nombre.strlen() > 50) nombre = nombre.SubString(0, 50);
       const int n = nombre.strlen();
       std::memcpy(d + 2, nombre.c_str(), size_t(n));

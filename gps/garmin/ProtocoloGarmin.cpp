@@ -655,15 +655,9 @@ void TProtocoloGarmin::Envia_Vuelos(TEventoGPS& sink, VectorP<TVolGPS>& tracks, 
     if (Caps.tipo_cabecera_track >= 0) {
       TEstructuraGarmin r;
       r.tipo = Caps.tipo_cabecera_track;
-      const TStringNomFitx guardado = track.nombre;
-      track.nombre = TStringNomFitx(nombre.c_str());
-      try {
-        Track_a_Cabecera_Garmin(r, track);
-      } catch (...) {
-        track.nombre = guardado;
-        throw;
-      }
-      track.nombre = guardado;
+      // The header carries the chosen name; the track keeps its own (a port
+      // thread reads it, under the list's lock, when a station appears).
+      Track_a_Cabecera_Garmin(r, track, TStringNomFitx(nombre.c_str()));
       Envia_Con_ACK(puerto, TPaqueteRx(kPidCabeceraTrack, r), false);
     }
     for (int i = 0; i < n; ++i) {

@@ -1,6 +1,8 @@
 #include "base/Rscombase.hpp"
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
@@ -119,6 +121,59 @@ TEST_F(RscombaseTest, AnInterruptionEndsReceivesAndPausesAtOnce) {
   const auto t0 = Clock::now();
   EXPECT_TRUE(com.Pausa(100));
   EXPECT_GE(ElapsedMs(t0), 95);
+}
+
+// A receive on a silent line lasts its time-out, in one read, whether the
+// port watches a cancel flag (its waits then run in slices) or not; bytes
+// that come are answered as the receive's loop gives them, and a cancel
+// ends it at once.
+TEST_F(RscombaseTest, AReceiveLastsItsTimeOut) {
+  ASSERT_TRUE(com.Abre_Puerto(0, 4800, true));
+  std::atomic<bool> cancela{false};
+  const struct {
+    const char* legend;
+    int ms;         // the receive's time-out
+    bool vigilado;  // the port watches the cancel flag
+    std::string llega;  // written by the peer 100 ms in
+    int pedidos;    // bytes asked for
+    bool cancelado; // the flag is set 100 ms in
+    std::string recibido;
+    int lecturas;
+    long minimo, maximo;  // [ms] the receive lasts
+  } casos[] = {
+      {"silent, 500 ms", 500, false, "", 1000, false, "", 1, 500, 650},
+      {"silent, 500 ms, watched", 500, true, "", 1000, false, "", 1, 500, 650},
+      {"silent, 4000 ms", 4000, false, "", 1000, false, "", 1, 4000, 4150},
+      {"silent, 4000 ms, watched", 4000, true, "", 1000, false, "", 1, 4000, 4150},
+      // The bytes asked for end the read; fewer end it 40 ms after the last
+      // one, and a second read follows a pause of half the time-out.
+      {"all the bytes come", 4000, true, "abc", 3, false, "abc", 1, 100, 600},
+      {"some bytes come", 500, true, "abc", 1000, false, "abc", 2, 850, 1200},
+      {"cancelled", 4000, true, "", 1000, true, "", 1, 100, 400},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    cancela = false;
+    com.Vigila_Cancelacion(c.vigilado ? &cancela : nullptr);
+    com.Purga_Com(true);
+    DString in;
+    const auto t0 = Clock::now();
+    std::thread par([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!c.llega.empty()) ASSERT_EQ(ssize_t(c.llega.size()), write(pty.master, c.llega.data(), c.llega.size()));
+      if (c.cancelado) cancela = true;
+    });
+    const int n = com.Recibe_Bytes(c.ms, in, c.pedidos, true);
+    const long ms = ElapsedMs(t0);
+    par.join();
+    std::printf("[ %-26s ] %ld ms, %d reads\n", c.legend, ms, com.num_lecturas);
+    EXPECT_EQ(int(c.recibido.size()), n);
+    EXPECT_EQ(c.recibido, in.c_str());
+    EXPECT_EQ(c.lecturas, com.num_lecturas);
+    EXPECT_GE(ms, c.minimo);
+    EXPECT_LE(ms, c.maximo);
+  }
+  com.Vigila_Cancelacion(nullptr);
 }
 
 TEST_F(RscombaseTest, DoubleOpenFailedOpenAndClosedPortThrow) {

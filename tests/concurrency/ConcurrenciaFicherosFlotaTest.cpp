@@ -2,8 +2,9 @@
 // of its file, the user's save of a recording track and the reading of a
 // station's file of today run on a slow card while the user interface
 // paints the document's tracks and another port's fixes arrive; and the
-// names of the document's tracks written by the user while a port looks
-// for a new station's track by its file name. Built and run under
+// names of the document's tracks written by the user (a rename, a save
+// under another name, a track upload to a Garmin) while a port looks for a
+// new station's track by its file name. Built and run under
 // ThreadSanitizer by `make tsan`.
 #include <gtest/gtest.h>
 
@@ -14,16 +15,30 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "DialogosMotorGuion.hpp"
+#include "EmuladorGarmin.hpp"
 #include "LienzoMapa.hpp"
+#include "ProtocolosPrueba.hpp"
 #include "TarjetaLenta.hpp"
+#include "base/Mensaje.hpp"
+#include "base/SelectorArchivos.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "document/VisorKartovelQuivet.hpp"
+#include "gps/ListaProtocolos.hpp"
+#include "gps/PuertoCom.hpp"
+#include "gps/PuertosPty.hpp"
+#include "gps/SinkDialogo.hpp"
+#include "gps/ThreadComm.hpp"
 #include "movingmap/FlotaPrueba.hpp"
 #include "platform/Paths.hpp"
 #include "platform/Window.hpp"
+#include "services/Config.hpp"
+#include "services/ConfigPuertos.hpp"
 #include "services/DialogosMotor.hpp"
 
 namespace {
@@ -297,3 +312,158 @@ TEST_F(ConcurrenciaFicherosFlota, TrackNamesAreWrittenWhileAPortLooksForStationT
   doc_->visor = nullptr;
   EXPECT_EQ(kEstaciones + 2, doc_->vuelos.Numero_Vuelos());
 }
+
+namespace {
+
+// The file chooser answers the names in turn, over and over; each message
+// box is answered as the user would, with its default.
+class NombresGuardar : public TSelectorArchivos, public TCajaMensajes {
+ public:
+  explicit NombresGuardar(std::vector<std::string> nombres) : nombres_(std::move(nombres)) {
+    Set_Selector_Archivos(this);
+    Set_Caja_Mensajes(this);
+  }
+  ~NombresGuardar() override {
+    Set_Selector_Archivos(nullptr);
+    Set_Caja_Mensajes(nullptr);
+  }
+  bool Elige(ETipoArchivo, TStringNomFitx& nombre, EModo_Get_Nombre_Archivo, const char*, Vector<TStringNomFitx>*,
+             const char*, ESubtipoArchivo*, TFiltroArchivos, TFileThumbPaint*, void*, bool*) override {
+    nombre = nombres_[size_t(elegidos++) % nombres_.size()].c_str();
+    return true;
+  }
+  int Muestra(void*, const char* texto, const char*, unsigned) override {
+    mensajes.push_back(texto);
+    return RESP_OK;
+  }
+  int elegidos = 0;
+  std::vector<std::string> mensajes;
+
+ private:
+  std::vector<std::string> nombres_;
+};
+
+// A document track of three points in the test folder.
+TVolGPS* Track_Documento(TDatos_Kartovel_Quivet& doc, const std::string& fichero, const TDatosGPSActual (&fijos)[3]) {
+  auto* t = new TVolGPS(&doc.vuelos);
+  t->nombre = kt_platform::FromSystemPath(fichero).c_str();
+  for (const TDatosGPSActual& d : fijos) {
+    auto* p = new TPuntVol;
+    p->coord = d.Punto;
+    p->tiempo = d.Hora;
+    t->Anyade_Punto(p, -1, false);
+  }
+  doc.vuelos.Anyade(t, -1);
+  return t;
+}
+
+// With the engine's texts (the save's messages, the device dialogs).
+class ConcurrenciaNombresTrack : public kt_test::ConProtocolos<ConcurrenciaFicherosFlota> {};
+
+}  // namespace
+
+// The user saves a track under a name that fails (a missing folder) or in
+// a format that keeps no name (a drawing export), with the track's pop-up
+// command, over and over, while port 0 gives the first fixes of 400
+// stations. The track keeps its own name, which Save as puts back as a
+// rename writes it: ThreadSanitizer finds no race with the port's look-up,
+// and each station gets its own track.
+TEST_F(ConcurrenciaNombresTrack, SaveAsPutsTheNameBackWhileAPortLooksForStationTracks) {
+  kt_platform::VentanaHeadless ventana{240, 320};
+  TVisor_KartovelQuivet visor;
+  visor.datos = doc_.get();
+  doc_->visor = &visor;
+  visor.Init(&ventana);
+  NombresGuardar usuario({dir_.file("no_existe/otro.TRK"), dir_.file("dibujo.dxf")});
+  const TDatosGPSActual fijos[3] = {Fija("", 2.0, 0), Fija("", 2.0, 1), Fija("", 2.0, 2)};
+  TVolGPS* track = Track_Documento(*doc_, dir_.file("original.TRK"), fijos);
+  const std::string propio = track->nombre.c_str();
+  constexpr int kEstaciones = 400;
+  std::atomic<bool> fin{false};
+  std::jthread puerto([&] {
+    for (int i = 0; i < kEstaciones; i++) Flota().AnyadePuntos(0, Fija(("S" + std::to_string(i)).c_str(), 2.5, 0));
+    fin = true;
+  });
+  while (!fin || usuario.elegidos < 4) visor.Click_Command_Popup_Vuelos_Guardar_Como(track);
+  puerto.join();
+  doc_->visor = nullptr;
+  for (const std::string& m : usuario.mensajes) std::printf("%s\n", m.c_str());
+  ASSERT_EQ(size_t(usuario.elegidos), usuario.mensajes.size()) << "each failed save says why";
+  EXPECT_EQ(propio, track->nombre.c_str());
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("dibujo.dxf")));
+  EXPECT_EQ(kEstaciones + 1, doc_->vuelos.Numero_Vuelos());
+}
+
+namespace {
+
+// The transfer dialog's side, which also runs the driver's dialog requests
+// on threads of their own, as the dialog does.
+class SinkConDialogos : public kt_test::SinkDialogo {
+ public:
+  ~SinkConDialogos() override {
+    for (std::thread& h : hilos_) h.join();
+  }
+  int Envia(unsigned m, uintptr_t w, intptr_t l) override {
+    if (m != WM_GPS_LLAMADA_DIALOGO) return SinkDialogo::Envia(m, w, l);
+    hilos_.emplace_back([w] { Atiende_Llamada_Dialogo(w, nullptr); });
+    return 1;
+  }
+
+ private:
+  std::vector<std::thread> hilos_;  // only the operation's thread adds
+};
+
+}  // namespace
+
+// The document's track goes to a Garmin handheld (a device operation on
+// its own thread, the track sent as "ACTIVE LOG"), over and over, while
+// port 0 gives the first fixes of 400 stations. The header carries the
+// chosen name and the track keeps its own, never written: ThreadSanitizer
+// finds no race with the port's look-up.
+TEST_F(ConcurrenciaNombresTrack, AGarminUploadLeavesTheNameAlone) {
+  kt_test::EscalaPausas pausas{0.1};
+  kt_test::PuertosPty ptys(1);
+  kt_test::EmuladorGarmin emu{ptys[0].master};
+  emu.Arranca();
+  auto* registro = new TConfigPuerto(config_global);
+  registro->puerto = 0;
+  registro->protocolo = PROTOCOLO_GARMIN;
+  registro->nombre_protocolo = "";
+  registro->baudios = 9600;
+  config_global.Puertos.Anyade(registro, 0);
+  constexpr int kEnvios = 100;  // at most
+  kt_test::DialogosMotorGuion dialogos(std::deque<int>(kEnvios, 1));
+  const TDatosGPSActual fijos[3] = {Fija("", 2.0, 0), Fija("", 2.0, 1), Fija("", 2.0, 2)};
+  TVolGPS* track = Track_Documento(*doc_, dir_.file("original.TRK"), fijos);
+  const std::string propio = track->nombre.c_str();
+  constexpr int kEstaciones = 400;
+  std::atomic<bool> fin{false};
+  std::jthread puerto([&] {
+    for (int i = 0; i < kEstaciones; i++) Flota().AnyadePuntos(0, Fija(("S" + std::to_string(i)).c_str(), 2.5, 0));
+    fin = true;
+  });
+  int envios = 0;
+  while ((!fin || envios < 2) && envios < kEnvios) {
+    SCOPED_TRACE("upload " + std::to_string(envios));
+    // The track as the document hands it over: in a list that does not
+    // own it.
+    VectorP<TVolGPS> copia(4, 4, false);
+    copia.Inserta_En_VectorP(track, -1);
+    SinkConDialogos sink;
+    TThreadComm t(sink, COMM_ENVIA_VUELOS, &copia, 0);
+    ASSERT_TRUE(t.Start());
+    const auto limite = Reloj::now() + std::chrono::seconds(60);
+    while (t.Estado() != 0 && Reloj::now() < limite) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(0, t.Estado()) << "the upload did not end";
+    ASSERT_EQ(1, sink.Cuenta(WM_GPS_FIN_OPERACION));
+    ASSERT_EQ(uintptr_t(1), sink.Primero(WM_GPS_FIN_OPERACION)->w) << sink.Primero(WM_GPS_FIN_OPERACION)->texto;
+    ++envios;
+  }
+  puerto.join();
+  EXPECT_EQ(envios, emu.Cuenta_Pid(99));
+  for (const kt_test::PaqueteG& p : emu.Recibidos())
+    if (p.pid == 99) EXPECT_EQ("ACTIVE LOG", kt_test::G_LeeStr(p.datos, 2));
+  EXPECT_EQ(propio, track->nombre.c_str());
+  EXPECT_EQ(kEstaciones + 1, doc_->vuelos.Numero_Vuelos());
+}
+

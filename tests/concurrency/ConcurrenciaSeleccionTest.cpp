@@ -4,7 +4,9 @@
 // must either finish before the frame goes or find no selection. The pen
 // selects a frame beside a rebuild, and a mobile beside a port thread that
 // replaces it: the selection is stored while the lock that found the
-// element is held, so that whatever frees it afterwards drops it.
+// element is held, so that whatever frees it afterwards drops it. The maps
+// list asks the fleet before the index's lists, as the fleet's lock order
+// says.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +17,7 @@
 
 #include "../movingmap/FlotaPrueba.hpp"
 #include "TestSupport.hpp"
+#include "base/StringNomFitx.hpp"
 #include "base/VectorI.hpp"
 #include "document/EstadoBoton.hpp"
 #include "document/VisorKartovelQuivet.hpp"
@@ -22,6 +25,7 @@
 #include "geodesy/ProyeccionUTM.hpp"
 #include "maps/raster/IndiceMapas.hpp"
 #include "maps/raster/Mapa.hpp"
+#include "movingmap/ControlFlota.hpp"
 #include "movingmap/DatosMovilMovingMap.hpp"
 #include "services/Config.hpp"
 #include "platform/Paths.hpp"
@@ -279,3 +283,33 @@ TEST_F(ConcurrenciaPluma, ThePenSelectsAMobileThatAPortThreadReplaces) {
 }
 
 }  // namespace
+
+// A port thread may take the map index's lists under the fleet lock (a
+// fix's ground height reads them; here a change takes them alone, which
+// ThreadSanitizer follows). The maps list, on its own and as the Map
+// Manager walks it, asks the fleet for the view's centre before it takes
+// the lists, never under them: ThreadSanitizer finds no lock-order
+// inversion, and the list holds the index's maps.
+TEST_F(ConcurrenciaPluma, TheMapsListAsksTheFleetBeforeTheIndex) {
+  TIndiceMapas* ix = doc_->indice_mapas;
+  const std::string mapas = dir_.file("mapas");
+  std::filesystem::create_directories(mapas);
+  for (int i = 0; i < 4; ++i) kt_test::WriteFile(mapas + "/m" + std::to_string(i) + ".imp", Calibracion(100 * i));
+  VectorP<DString> carpetas(1, 1, true);
+  carpetas.Inserta_En_VectorP(new DString(kt_platform::FromSystemPath(mapas).c_str()), -1);
+  ix->carpetas_prueba = &carpetas;
+  ix->Crea_Indice(nullptr, true);
+  visor.indice_mapas = ix;
+  std::thread puerto([&] {
+    TBloqueoFlota flota(Flota());
+    ix->Elimina_Chart(TStringNomFitx("ninguno.imp"));
+  });
+  puerto.join();
+
+  VectorP<TElementoGPS> lista(10, 10, false);
+  visor.Get_Lista_Elems(0, lista);
+  EXPECT_EQ(4, lista.Numero());
+  int en_gestor = 0;
+  visor.Usa_Lista_Elems(0, [&](VectorP<TElementoGPS>& filas) { en_gestor = filas.Numero(); });
+  EXPECT_EQ(4, en_gestor);
+}

@@ -67,7 +67,9 @@ class Magellan : public kt_test::ConDatums {
   }
   void SetUp() override {
     ConDatums::SetUp();
-    mag.Tiempo_Lectura = 100;  // [ms]: the silences that end a read come sooner
+    // [ms]: the silences that end a read come sooner than the protocol's
+    // 500 ms, and no sooner than a loaded machine's emulator may pause.
+    mag.Tiempo_Lectura = 250;
     DString motivo;
     TConfigPuerto registro(config_global);
     registro.puerto = 0;

@@ -137,7 +137,7 @@ class TOP : public kt_test::ConDatums {
     for (TProtocoloTOP* p :
          {static_cast<TProtocoloTOP*>(&tncom), static_cast<TProtocoloTOP*>(&rapido),
           static_cast<TProtocoloTOP*>(&xc)})
-      p->Tiempo_Lectura = 100;  // [ms]: silences end reads sooner
+      p->Tiempo_Lectura = 250;  // [ms]: silences end reads sooner than 600 ms
     Abre();
   }
   void TearDown() override {

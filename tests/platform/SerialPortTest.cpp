@@ -75,6 +75,49 @@ TEST(SerialPort, ReadTimeOutRules) {
   EXPECT_LT(ElapsedMs(t0), 100);
 }
 
+// A read given a total time-out on a silent line, and a pause, end at
+// their deadline and not a moment before it, watched or not (a watched
+// wait runs in slices): the caller's own deadline, taken just before the
+// call, has passed when they return.
+TEST(SerialPort, AReadAndAPauseEndNoSoonerThanTheirDeadline) {
+  Pty pty;
+  TSerialPort port;
+  ASSERT_TRUE(port.Open(pty.path));
+  ASSERT_TRUE(port.SetLine(4800));
+  std::atomic<bool> cancela{false};
+  const struct {
+    const char* legend;
+    int ms;
+    bool vigilado;
+    bool pausa;
+  } casos[] = {
+      {"read, 7 ms", 7, false, false},     {"read, 120 ms", 120, false, false},
+      {"read, 120 ms, watched", 120, true, false}, {"read, 333 ms, watched", 333, true, false},
+      {"pause, 120 ms", 120, false, true}, {"pause, 333 ms, watched", 333, true, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.legend);
+    port.Watch(c.vigilado ? &cancela : nullptr);
+    SerialTimeouts t;
+    t.read_interval = 40;
+    t.read_total_constant = uint32_t(c.ms);
+    ASSERT_TRUE(port.SetTimeouts(t));
+    for (int vez = 0; vez < 5; ++vez) {
+      const auto limite = Clock::now() + std::chrono::milliseconds(c.ms);
+      if (c.pausa) {
+        EXPECT_TRUE(port.Pause(c.ms));
+      } else {
+        char buf[16];
+        int got = -1;
+        EXPECT_TRUE(port.Read(buf, 16, got));
+        EXPECT_EQ(0, got);
+      }
+      const double pasado = std::chrono::duration<double, std::milli>(Clock::now() - limite).count();
+      EXPECT_GE(pasado, 0.0) << "ended " << -pasado << " ms before its deadline";
+    }
+  }
+}
+
 // A reader waiting for bytes that do not come (no time-out at all, or a
 // long one) ends soon after another thread interrupts the port, and reads
 // answer at once until the interruption is lifted.

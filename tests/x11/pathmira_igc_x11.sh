@@ -10,14 +10,21 @@
 # GPSBabel's reading), with a "VOID" line, which the format reads as an
 # empty line, halfway through its points: the whole flight is drawn, as
 # the IGC's.
-# In a fourth start a recorder's file with its G record and NUL bytes before its
-# third fix (a card's unwritten block) is named on the command line and
+# In a fourth start a recorder's file with its G record and NUL bytes
+# before its third fix (a card's unwritten block) is named on the command line and
 # saved under another name from the track list (command 702): a right
 # click on its row, "Save track", the name typed into the chooser; the
 # copy is the file byte for byte, every fix and the G record. A fifth
 # start saves the same way a file of our own whose middle fix has neither
 # altitude (the own mark after its B record names both fields): the copy's
 # mark still names both.
+# In the first start the user saves the record from the track's pop-up
+# ("Pop-up on next tap", a tap on the track, "Save track"): under a name
+# in a folder that does not exist, then as a drawing (.dxf), whose format
+# saves no track; each says why in a message box and makes no file. The
+# third time the chooser offers the track's own name again, as the first
+# time, and Return saves the record there: GPSBabel reads as many fixes
+# from it as from the original.
 # Usage: pathmira_igc_x11.sh <pathmira> <control client> <tests/data>
 set -u
 AQUI=$(dirname "$0")
@@ -64,8 +71,63 @@ mascara() {
   convert "$WORK/$1" -crop 240x200+0+28 +repage -fuzz 30% -fill white -opaque black -fuzz 12% -fill white \
     -opaque white -fill black +opaque white "$WORK/$2"
 }
+# The track's pop-up ("Pop-up on next tap", a tap on the track drawn in the
+# picture $1), then its "Save track": the chooser, in guardar_$1.
+guardar_track() {
+  toca 226 12
+  espera_colores "rejilla_$1" "the menu grid" $REJILLA
+  toca 196 62
+  espera_colores "vista_$1" "the View list" $VISTA_REJILLA
+  toca 83 220
+  espera_principal "$1"
+  set -- "$1" $(en_traza "$1")
+  [ -n "${3:-}" ] || falla "no track drawn in $WORK/$1"
+  toca "$2" "$3"
+  # (its white, and the icon of "Save track")
+  espera_colores "popup_$1" "the track's pop-up" 225,120=#FFFFFF 215,250=#FFFFFF 146,191=#39A95A
+  toca 185 191
+  espera_colores "guardar_$1" "the save chooser" $SELECTOR
+}
+# The name $2 typed over the name the chooser guardar_$1 offers, Return:
+# a message box that says why, its Ok, the main page again.
+guardar_falla() {
+  toca 120 97
+  xdotool key --window "$W" End
+  xdotool key --window "$W" --repeat 40 BackSpace
+  xdotool type --window "$W" --delay 20 "$2"
+  xdotool key --window "$W" Return
+  # (the box's title bar and grey ground across the middle of the map)
+  espera_colores "caja_$1" "a message box" 10,120=#003C8B 200,120=#003C8B 60,165=#EEEEEE 180,170=#EEEEEE
+  [ "$(oscuros "caja_$1" 170x30+50+135)" -ge 100 ] || falla "no message in $WORK/caja_$1"
+  xdotool key --window "$W" Return
+  espera_principal "tras_$1"
+}
+# The chooser's name box in the picture $1, as name_$1.
+caja_nombre() { convert "$WORK/$1" -crop 135x16+60+90 +repage "$WORK/name_$1"; }
+guarda_como() {
+  IGC_ANTES=$(stat -c %Y.%N "$IGC")
+  FIJOS=$(gpsbabel -i igc -f "$IGC" -o csv -F - | wc -l)
+  guardar_track uno.png
+  guardar_falla uno.png "$WORK/no_existe/otro.igc"
+  guardar_track dos.png
+  guardar_falla dos.png "$WORK/dibujo.dxf"
+  guardar_track tres.png
+  caja_nombre guardar_uno.png
+  caja_nombre guardar_tres.png
+  como name_guardar_tres.png "$WORK/name_guardar_uno.png" 0 ||
+    falla "the chooser offers another name than the track's own (see $WORK/guardar_tres.png)"
+  xdotool key --window "$W" Return
+  espera_principal guardado.png
+  _reescrito() { [ "$(stat -c %Y.%N "$IGC")" != "$IGC_ANTES" ]; }
+  espera "the record saved again ($IGC)" _reescrito
+  [ ! -e "$WORK/no_existe" ] && [ ! -e "$WORK/dibujo.dxf" ] || falla "a failed save made a file"
+  [ "$(gpsbabel -i igc -f "$IGC" -o csv -F - | wc -l)" -eq "$FIJOS" ] ||
+    falla "GPSBabel reads another number of fixes than $FIJOS from the saved record"
+}
+
 # Opens $1 through the tracks chooser in a fresh start; the fitted picture
-# is $2. The program is then closed.
+# is $2; the shell command $3, when given, runs then. The program is then
+# closed.
 abre() {
   rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
   arranca
@@ -73,6 +135,7 @@ abre() {
   espera_area vacio.png "$VACIO" "an empty view"
   abre_con_selector "$1"
   espera_ajustado "$2"
+  ${3:-}
   pide_cierre
   xdotool key --window "$W" Down Return
   espera_fin 150 0
@@ -80,7 +143,7 @@ abre() {
 }
 
 arranca_xvfb
-abre "$IGC" igc.png
+abre "$IGC" igc.png guarda_como
 abre "$WORK/gpsbabel.gpx" gpx.png
 mascara igc.png igc_mascara.png
 mascara gpx.png gpx_mascara.png

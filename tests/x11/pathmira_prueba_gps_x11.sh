@@ -12,11 +12,12 @@
 #    the MLR one remembered), the test's status says, whole and wrapped
 #    inside the dialog, that the test does not try NMEA and how NMEA is
 #    found (its reviewed picture);
-#  - with the receiver silent, the test again: a logout (SIGTERM) while it
-#    still searches, as it asks Digifly (some 6 s into the test, after
-#    MLR twice, Magellan and Brauniger), ends the program within 2 s with
-#    status 0, and no sanitizer reports the port thread posting to the
-#    dialog freed under it.
+#  - with the receiver silent, the test again: the search asks Digifly
+#    within 5.5 s, after MLR twice, Magellan and Brauniger, each given up
+#    after its reads' time-outs; a logout (SIGTERM) while it still searches,
+#    as it asks Digifly, ends the program within 2 s with status 0, and no
+#    sanitizer reports the port thread posting to the dialog freed under
+#    it.
 # Usage: pathmira_prueba_gps_x11.sh <pathmira> <tests/data>
 set -u
 PROGRAMA=$1
@@ -117,6 +118,7 @@ toca 172 245
 compara x11_upload_cancelled.png
 toca 48 65
 espera_foto closed_auto.png "$WORK/auto.png" 768
+PRUEBA_MS=$(date +%s%3N)
 toca 160 217
 _digifly() {
   captura digifly.png && convert "$WORK/digifly.png" -crop 190x16+25+148 +repage "$WORK/digifly_line.png" &&
@@ -126,9 +128,14 @@ until _digifly 2>/dev/null; do
   [ "$(date +%s)" -lt "$LIMITE" ] || falla "no status naming Digifly (see $WORK/digifly.png)"
   sleep 0.05
 done
+# Each candidate gives up a silent port after its reads' time-outs (some
+# 4.2 s to Digifly here); a read that woke just before its deadline read
+# again, 2.5 times as long (6.7 to 7.7 s).
+DIGIFLY_MS=$(( $(date +%s%3N) - PRUEBA_MS ))
+[ "$DIGIFLY_MS" -le 5500 ] || falla "Digifly asked $DIGIFLY_MS ms into the test (at most 5500)"
 # The logout: the end of the process within 2 s of the signal.
 INICIO_MS=$(date +%s%3N)
 kill -TERM "$P"
 termina_en 2000 0
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
-echo "ok (the end $FIN_MS ms after the logout)"
+echo "ok (Digifly asked $DIGIFLY_MS ms into the test, the end $FIN_MS ms after the logout)"

@@ -86,6 +86,11 @@ public:
   // Deletes the first n elements (all of them when n is larger) and moves
   // the rest down in one pass.
   void Elimina_Primeros(int n);
+  // Elimina_Primeros for a caller that frees the elements later (after
+  // letting its lock go): `fuera` is emptied and takes them over, in order,
+  // with the old pointer array; the rest move to a new one. Costs the
+  // elements kept, not those taken.
+  void Extrae_Primeros(int n, VectorQ& fuera);
   // Deletes every element i for which marca(i) is true and closes the gaps
   // in one pass (pointer storage first): Elimina of many elements without
   // moving the rest once per element.
@@ -306,14 +311,30 @@ void VectorQ<T>::Elimina(int i) {
 
 template <class T>
 void VectorQ<T>::Elimina_Primeros(int n) {
-  if (n <= 0 || num_ <= 0) return;
+  VectorQ fuera;
+  Extrae_Primeros(n, fuera);
+}
+
+template <class T>
+void VectorQ<T>::Extrae_Primeros(int n, VectorQ& fuera) {
+  if (n <= 0 || num_ <= 0 || &fuera == this) return;
   Desempaqueta();
-  ++cambios_;
   if (n > num_) n = num_;
-  for (int k = 0; k < n; ++k) delete Punteros()[k];
-  for (int k = n; k < num_; ++k) Punteros()[k - n] = Punteros()[k];
-  for (int k = num_ - n; k < num_; ++k) Punteros()[k] = nullptr;
-  num_ -= n;
+  const int quedan = num_ - n;
+  const int capacidad = quedan + 1002;  // room to grow, as Crece gives it
+  T** resto = new (std::nothrow) T*[capacidad]();
+  Verifica_Memoria(resto);
+  for (int k = 0; k < quedan; ++k) resto[k] = Punteros()[n + k];
+  fuera.Vacia();
+  // The old array's slots from n on are no longer fuera's: it frees the
+  // first n elements and the array alone.
+  fuera.datos_ = datos_;
+  fuera.num_ = n;
+  fuera.capacidad_ = capacidad_;
+  ++cambios_;
+  datos_ = resto;
+  num_ = quedan;
+  capacidad_ = capacidad;
 }
 
 template <class T>

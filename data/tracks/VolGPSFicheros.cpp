@@ -332,6 +332,8 @@ bool Guarda_Entero(TVolGPS& t, bool igc, bool firmar, int escritos, DString& err
       t.firma_propia = 1;
     }
   }
+  // A track whose file could not be written stays to be saved.
+  if (!ok) t.Pon_Flag(ELEM_MODIFICADO);
   // Saved when the file holds every point, and no fix came meanwhile.
   const int m = t.puntos.Numero();
   if (ok && todos && m == total && (m == 0 || (t.puntos.Existe(m - 1) && t.puntos[m - 1].tiempo == fin))) t.TeGuarde();

@@ -2,11 +2,13 @@
 // names made for new track files.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "FicherosTrackPrueba.hpp"
+#include "base/FicheroQORdatos.hpp"
 #include "platform/Paths.hpp"
 
 namespace {
@@ -233,3 +235,39 @@ TEST_F(VolGPSFicheros, AprsNamesTakeTodaysFirstFreeNumber) {
 }
 
 }  // namespace
+
+// Every real track file of the tests' data, read and saved whole as IGC
+// (signed) and in the own text format: the file holds the bytes the writer
+// makes of the track itself, so the copy that a whole save writes from
+// carries all the writer reads (header, stored records, task, linked files,
+// points). The track is marked saved.
+TEST_F(VolGPSFicheros, AWholeSaveWritesWhatTheWriterMakesOfTheTrackItself) {
+  int leidos = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(kt_test::DataPath(""))) {
+    std::string ext = e.path().extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".igc" && ext != ".trk" && ext != ".plt" && ext != ".gpx") continue;
+    SCOPED_TRACE(e.path().string());
+    TVolGPS t(nullptr);
+    DString error;
+    if (!t.Lee(TStringNomFitx(kt_platform::FromSystemPath(e.path().string()).c_str()), error, nullptr) || t.Numero_Puntos() == 0)
+      continue;
+    ++leidos;
+    for (bool igc : {true, false}) {
+      SCOPED_TRACE(igc ? "IGC" : "text");
+      TFicheroQORdatos propio(FQ_WRITE | FQ_TEXT, 1000);
+      DString error_propio;
+      const bool hecho = igc ? t.Guarda_IGC(propio, error_propio, true) : t.Guarda_TRK(propio, nullptr);
+      propio.Rebobina();
+      const std::string esperado(static_cast<const char*>(propio.cPtr()), static_cast<size_t>(propio.Len()));
+      t.nombre = Nombre(igc ? "copia.IGC" : "copia.TRK");
+      t.TeModifique();
+      const bool guardado = igc ? t.Guarda_IGC_Fichero(error, true, nullptr) : t.Guarda_TRK_Archivo(error, nullptr);
+      ASSERT_EQ(hecho, guardado) << error.c_str() << " / " << error_propio.c_str();
+      if (!guardado) continue;
+      EXPECT_EQ(esperado, kt_test::ReadFile(Ruta(igc ? "copia.IGC" : "copia.TRK")));
+      EXPECT_FALSE(t.Modificado());
+    }
+  }
+  EXPECT_GE(leidos, 20);
+}

@@ -59,6 +59,9 @@ public:
   // Empties the list and makes it one packed block of n default-built
   // records, returned for the caller to fill.
   T* Empaqueta_Nuevo(int n);
+  // The same, for a caller that answers a lack of memory itself: null, the
+  // list left empty, when the block cannot be had.
+  T* Empaqueta_Nuevo(int n, const std::nothrow_t&);
   // Room for n records. Packed storage is kept or chosen (empaquetado true)
   // only while the list holds no record or is already packed, and only when
   // n records fit in kMaxBytesReserva; it then becomes an empty block of n
@@ -102,8 +105,10 @@ private:
   static constexpr uint32_t kEmpaquetado = 1;
 
   // Room for n > 0 records, none built (error 15 when there is no
-  // memory); Borra_Bloque destroys the first `hechos` records and frees it.
+  // memory; null for the nothrow form); Borra_Bloque destroys the first
+  // `hechos` records and frees it.
   static T* Nuevo_Bloque(int n);
+  static T* Nuevo_Bloque(int n, const std::nothrow_t&);
   static void Borra_Bloque(T* bloque, int hechos);
 
   T** Punteros() const { return static_cast<T**>(datos_); }
@@ -180,9 +185,17 @@ void VectorQ<T>::Desempaqueta() {
 
 template <class T>
 T* VectorQ<T>::Empaqueta_Nuevo(int n) {
+  T* bloque = Empaqueta_Nuevo(n, std::nothrow);
+  if (n > 0) Verifica_Memoria(bloque);
+  return bloque;
+}
+
+template <class T>
+T* VectorQ<T>::Empaqueta_Nuevo(int n, const std::nothrow_t&) {
   Vacia();
   if (n <= 0) return nullptr;
-  T* bloque = Nuevo_Bloque(n);
+  T* bloque = Nuevo_Bloque(n, std::nothrow);
+  if (!bloque) return nullptr;
   int hechos = 0;
   try {
     for (; hechos < n; ++hechos) new (bloque + hechos) T();
@@ -223,10 +236,17 @@ void VectorQ<T>::Reserva(int n, bool empaquetado) {
 
 template <class T>
 T* VectorQ<T>::Nuevo_Bloque(int n) {
+  T* bloque = Nuevo_Bloque(n, std::nothrow);
+  Verifica_Memoria(bloque);
+  return bloque;
+}
+
+template <class T>
+T* VectorQ<T>::Nuevo_Bloque(int n, const std::nothrow_t&) {
   static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "records aligned beyond operator new");
   const size_t bytes = static_cast<size_t>(n) * sizeof(T);
   void* crudo = ::operator new(bytes, std::nothrow);
-  Verifica_Memoria(crudo);
+  if (!crudo) return nullptr;
   // Before any record is built: building it is the first write.
   kt_platform::Aconseja_Paginas_Grandes(crudo, bytes);
   return static_cast<T*>(crudo);

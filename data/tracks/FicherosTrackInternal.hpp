@@ -73,7 +73,8 @@ bool Guarda_Por_Temporal(const TStringNomFitx& nombre, bool copia_bak, DString& 
 // `ultimo` is the time of the last point written (null without points):
 // the next append starts after it. The track is marked saved when the file
 // holds every point it still holds afterwards, and modified when the file
-// could not be written (the old file then stays as it was). A signed IGC
+// could not be written (the old file then stays as it was), also when
+// memory for the copy is short (language line 51). A signed IGC
 // save gives the track its own signature state. The caller holds the file lock, not the points
 // lock.
 bool Guarda_Entero(TVolGPS& t, bool igc, bool firmar, int escritos, DString& error, TMonitorProc* monitor,

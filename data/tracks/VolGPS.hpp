@@ -436,8 +436,9 @@ public:
   // ports wait for no long copy; the caller holds none of its locks): when
   // points were moved or removed meanwhile (VectorQ::Cambios) the copy
   // starts again, the third time in one hold. `al_empezar` runs under the
-  // source's lock as each copy starts (the last run is the copy's).
-  void Copia_Para_Escribir(TVolGPS& origen, int n, const std::function<void()>& al_empezar);
+  // source's lock as each copy starts (the last run is the copy's). False,
+  // no point copied, when memory for the points' block is short.
+  bool Copia_Para_Escribir(TVolGPS& origen, int n, const std::function<void()>& al_empezar);
   // This track takes the header of a track read from its file (but for
   // the name and the colour; the line widths and the I, A and H records
   // too) and copies of its points before its own ones. Takes both tracks'

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -386,8 +387,8 @@ void TVolGPS::Antepone_Leido(const TVolGPS& leido) {
   Recalculate();
 }
 
-void TVolGPS::Copia_Para_Escribir(TVolGPS& o, int n, const std::function<void()>& al_empezar) {
-  if (&o == this) return;
+bool TVolGPS::Copia_Para_Escribir(TVolGPS& o, int n, const std::function<void()>& al_empezar) {
+  if (&o == this) return true;
   using Reloj = std::chrono::steady_clock;
   // The longest hold of the source's lock; between pieces the lock is let
   // go long enough for a waiting thread to take it.
@@ -429,7 +430,8 @@ void TVolGPS::Copia_Para_Escribir(TVolGPS& o, int n, const std::function<void()>
     const uint32_t cambios = o.puntos.Cambios();
     // The copy's block is made with the source's lock let go.
     if (!de_una_vez) bloqueo_origen.Sale();
-    TPuntVol* bloque = puntos.Empaqueta_Nuevo(existen);
+    TPuntVol* bloque = puntos.Empaqueta_Nuevo(existen, std::nothrow);
+    if (existen > 0 && !bloque) return false;
     bool movidos = false;
     auto inicio_pieza = Reloj::now();
     if (!de_una_vez) {
@@ -453,7 +455,7 @@ void TVolGPS::Copia_Para_Escribir(TVolGPS& o, int n, const std::function<void()>
       if (bloque[k].Tiene_Extras()) Copia_Ficheros_Punto(bloque[k], o.puntos[i], *this);
       ++k;
     }
-    if (!movidos) return;
+    if (!movidos) return true;
   }
 }
 

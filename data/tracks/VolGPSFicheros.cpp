@@ -297,13 +297,20 @@ bool Guarda_Entero(TVolGPS& t, bool igc, bool firmar, int escritos, DString& err
   int total = 0;
   TTempsUTC fin;
   bool todos = true;
-  copia.Copia_Para_Escribir(t, escritos, [&] {
+  const bool copiado = copia.Copia_Para_Escribir(t, escritos, [&] {
     total = t.puntos.Numero();
     fin = t.puntos.Existe(total - 1) ? t.puntos[total - 1].tiempo : TTempsUTC();
     todos = true;
     for (int i = std::max(escritos, 0); escritos >= 0 && i < total; i++)
       if (t.puntos.Existe(i)) todos = false;
   });
+  if (!copiado) {
+    // No memory for a copy of its points: the save's error, the old file
+    // as it was.
+    Texto_Error_Fichero(51, copia.nombre, error);
+    t.Pon_Flag(ELEM_MODIFICADO);
+    return false;
+  }
   const int n = copia.puntos.Numero();
   ultimo = n > 0 ? copia.puntos[n - 1].tiempo : TTempsUTC();
   struct TEscritura {

@@ -4,10 +4,12 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "FicherosTrackPrueba.hpp"
+#include "MemoriaLimitada.hpp"
 #include "base/FicheroQORdatos.hpp"
 #include "platform/Paths.hpp"
 
@@ -270,4 +272,37 @@ TEST_F(VolGPSFicheros, AWholeSaveWritesWhatTheWriterMakesOfTheTrackItself) {
     }
   }
   EXPECT_GE(leidos, 20);
+}
+
+// A track whose copy finds no memory (a child whose large blocks are
+// refused, MemoriaLimitada.hpp): the save fails with its error, the old
+// file stays as it was, and the track keeps its points, still to be saved.
+TEST_F(VolGPSFicheros, AWholeSaveWithoutMemoryForItsCopyFailsAndKeepsTheFile) {
+  const std::string viejo = "G  WGS 84\r\nU  0\r\n";
+  {
+    std::FILE* f = std::fopen(Ruta("grande.TRK").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(viejo.data(), 1, viejo.size(), f);
+    std::fclose(f);
+  }
+  kt_test::HijoMemoriaLimitada hijo;
+  EXPECT_EXIT(
+      {
+        // 40,000 points: a block of them is several MiB, each point alone far less.
+        TVolGPS t(nullptr);
+        for (int i = 0; i < 40000; i++) Punto(t, 2.17 + 1e-6 * i, 41.385, 100.0f, i);
+        t.nombre = Nombre("grande.TRK");
+        kt_test::Limita_Memoria();
+        DString error;
+        const bool ok = t.GravateComo(t.nombre, error, nullptr);
+        kt_test::Libera_Memoria();
+        if (ok || std::strstr(error.c_str(), "grande.TRK") == nullptr) {
+          std::fprintf(stderr, "saved %d, '%s'\n", ok, error.c_str());
+          std::_Exit(2);
+        }
+        if (kt_test::ReadFile(Ruta("grande.TRK")) != viejo) std::_Exit(3);
+        if (t.Numero_Puntos() != 40000 || !t.Modificado()) std::_Exit(4);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }

@@ -45,11 +45,19 @@ class ConcurrenciaFicherosFlota : public kt_test::FlotaPrueba {
     return nullptr;
   }
   // The mobile of that name asks for its minute save at its next fix.
-  void Guarda_En_El_Proximo(const char* nombre) {
+  void Guarda_En_El_Proximo(const char* nombre) { Guardado_Desde(nombre, TTempsUTC()); }
+  // The mobile of that name saves no minute for a day.
+  void Sin_Guardar_Hoy(const char* nombre) {
+    TTempsUTC manyana;
+    manyana.Set_Ahora();
+    manyana.SetSegs1970(manyana.Segs1970() + 86400);
+    Guardado_Desde(nombre, manyana);
+  }
+  void Guardado_Desde(const char* nombre, const TTempsUTC& t) {
     TControlFlota& f = Flota();
     TBloqueoFlota guarda(f);
     for (int i = 0; i < f.TieneHijos(); i++)
-      if (std::strcmp(f[i].identificador.c_str(), nombre) == 0) f[i].ultimo_guardado_track = TTempsUTC();
+      if (std::strcmp(f[i].identificador.c_str(), nombre) == 0) f[i].ultimo_guardado_track = t;
   }
 
   double t0_ = [] {
@@ -320,6 +328,10 @@ TEST_F(ConcurrenciaFicherosFlota, AWholeSaveOfALongTrackLeavesThePaintAndThePort
     const std::string rapido = "RAPIDO" + std::to_string(caso_n);
     const double lon = 2.0 + 0.1 * caso_n++;
     for (int i = 0; i < 4; i++) f.AnyadePuntos(2, Fija(rapido.c_str(), lon + 0.05, i));
+    // Port 2's own minute save would wait for the whole file through the
+    // fleet's save lock (one track file at a time): what is measured here
+    // is the locks the save takes from the paint and the fixes.
+    Sin_Guardar_Hoy(rapido.c_str());
     // A fix a second up to fix 0, the mobile's (the track takes its day).
     const int n = caso.puntos;
     f.AnyadePuntos(1, Fija(lento.c_str(), lon, 0));

@@ -394,8 +394,9 @@ bool TVolGPS::Copia_Para_Escribir(TVolGPS& o, int n, const std::function<void()>
   // go long enough for a waiting thread to take it.
   constexpr auto kPieza = std::chrono::milliseconds(4);
   constexpr auto kPausa = std::chrono::microseconds(500);
+  bool huecos = false;  // the source has empty slots: counted under its lock
   for (int intento = 0;; ++intento) {
-    const bool de_una_vez = intento >= 2;
+    const bool de_una_vez = intento >= 2 || huecos;
     TCriticalSectionQOREntra bloqueo_origen(o.Bloqueo_Puntos());
     if (al_empezar) al_empezar();
     {
@@ -425,8 +426,11 @@ bool TVolGPS::Copia_Para_Escribir(TVolGPS& o, int n, const std::function<void()>
     }
     const int total = o.puntos.Numero();
     const int m = n < 0 || n > total ? total : n;
-    int existen = 0;
-    for (int i = 0; i < m; ++i) existen += o.puntos.Existe(i) ? 1 : 0;
+    int existen = m;
+    if (de_una_vez) {
+      existen = 0;
+      for (int i = 0; i < m; ++i) existen += o.puntos.Existe(i) ? 1 : 0;
+    }
     const uint32_t cambios = o.puntos.Cambios();
     // The copy's block is made with the source's lock let go.
     if (!de_una_vez) bloqueo_origen.Sale();
@@ -439,7 +443,8 @@ bool TVolGPS::Copia_Para_Escribir(TVolGPS& o, int n, const std::function<void()>
       inicio_pieza = Reloj::now();
       movidos = o.puntos.Cambios() != cambios || o.puntos.Numero() < m;
     }
-    for (int i = 0, k = 0; i < m && !movidos; ++i) {
+    int k = 0;
+    for (int i = 0; i < m && !movidos; ++i) {
       if (!de_una_vez && (i & 255) == 0 && Reloj::now() - inicio_pieza > kPieza) {
         bloqueo_origen.Sale();
         std::this_thread::sleep_for(kPausa);
@@ -455,7 +460,9 @@ bool TVolGPS::Copia_Para_Escribir(TVolGPS& o, int n, const std::function<void()>
       if (bloque[k].Tiene_Extras()) Copia_Ficheros_Punto(bloque[k], o.puntos[i], *this);
       ++k;
     }
-    if (!movidos) return true;
+    // The block was made for every slot: one was empty.
+    huecos = !movidos && k < existen;
+    if (!movidos && !huecos) return true;
   }
 }
 

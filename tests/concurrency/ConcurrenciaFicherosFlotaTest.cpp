@@ -305,10 +305,11 @@ struct CasoLargo {
 // file holds every point written.
 // The longest wait allowed [ms]. Unloaded the waits stay under 50 ms
 // (the copy holds the lock 4 ms at a time); the sanitizers on two loaded
-// processors stretch a hold (its thread is put off the processor) or a
-// fix's own hold of the fleet lock past 50 ms now and then, and a whole
-// save made under the lock took seconds.
-constexpr double kEsperaMaxima = 250.0;
+// processors stretch a hold (its thread is put off the processor), a
+// fix's own hold of the fleet lock, or the freeing of the points dropped
+// after a first write (up to some 370 ms under ThreadSanitizer), and a
+// whole save made under the lock took seconds.
+constexpr double kEsperaMaxima = 500.0;
 
 TEST_F(ConcurrenciaFicherosFlota, AWholeSaveOfALongTrackLeavesThePaintAndThePortsFree) {
   kt_test::GrabaCadaFix graba;

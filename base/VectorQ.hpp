@@ -59,6 +59,9 @@ public:
   // Empties the list and makes it one packed block of n default-built
   // records, returned for the caller to fill.
   T* Empaqueta_Nuevo(int n);
+  // The same, for a caller that answers a lack of memory itself: null, the
+  // list left empty, when the block cannot be had.
+  T* Empaqueta_Nuevo(int n, const std::nothrow_t&);
   // Room for n records. Packed storage is kept or chosen (empaquetado true)
   // only while the list holds no record or is already packed, and only when
   // n records fit in kMaxBytesReserva; it then becomes an empty block of n
@@ -86,6 +89,11 @@ public:
   // Deletes the first n elements (all of them when n is larger) and moves
   // the rest down in one pass.
   void Elimina_Primeros(int n);
+  // Elimina_Primeros for a caller that frees the elements later (after
+  // letting its lock go): `fuera` is emptied and takes them over, in order,
+  // with the old pointer array; the rest move to a new one. Costs the
+  // elements kept, not those taken.
+  void Extrae_Primeros(int n, VectorQ& fuera);
   // Deletes every element i for which marca(i) is true and closes the gaps
   // in one pass (pointer storage first): Elimina of many elements without
   // moving the rest once per element.
@@ -97,8 +105,10 @@ private:
   static constexpr uint32_t kEmpaquetado = 1;
 
   // Room for n > 0 records, none built (error 15 when there is no
-  // memory); Borra_Bloque destroys the first `hechos` records and frees it.
+  // memory; null for the nothrow form); Borra_Bloque destroys the first
+  // `hechos` records and frees it.
   static T* Nuevo_Bloque(int n);
+  static T* Nuevo_Bloque(int n, const std::nothrow_t&);
   static void Borra_Bloque(T* bloque, int hechos);
 
   T** Punteros() const { return static_cast<T**>(datos_); }
@@ -175,9 +185,17 @@ void VectorQ<T>::Desempaqueta() {
 
 template <class T>
 T* VectorQ<T>::Empaqueta_Nuevo(int n) {
+  T* bloque = Empaqueta_Nuevo(n, std::nothrow);
+  if (n > 0) Verifica_Memoria(bloque);
+  return bloque;
+}
+
+template <class T>
+T* VectorQ<T>::Empaqueta_Nuevo(int n, const std::nothrow_t&) {
   Vacia();
   if (n <= 0) return nullptr;
-  T* bloque = Nuevo_Bloque(n);
+  T* bloque = Nuevo_Bloque(n, std::nothrow);
+  if (!bloque) return nullptr;
   int hechos = 0;
   try {
     for (; hechos < n; ++hechos) new (bloque + hechos) T();
@@ -218,10 +236,17 @@ void VectorQ<T>::Reserva(int n, bool empaquetado) {
 
 template <class T>
 T* VectorQ<T>::Nuevo_Bloque(int n) {
+  T* bloque = Nuevo_Bloque(n, std::nothrow);
+  Verifica_Memoria(bloque);
+  return bloque;
+}
+
+template <class T>
+T* VectorQ<T>::Nuevo_Bloque(int n, const std::nothrow_t&) {
   static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "records aligned beyond operator new");
   const size_t bytes = static_cast<size_t>(n) * sizeof(T);
   void* crudo = ::operator new(bytes, std::nothrow);
-  Verifica_Memoria(crudo);
+  if (!crudo) return nullptr;
   // Before any record is built: building it is the first write.
   kt_platform::Aconseja_Paginas_Grandes(crudo, bytes);
   return static_cast<T*>(crudo);
@@ -306,14 +331,30 @@ void VectorQ<T>::Elimina(int i) {
 
 template <class T>
 void VectorQ<T>::Elimina_Primeros(int n) {
-  if (n <= 0 || num_ <= 0) return;
+  VectorQ fuera;
+  Extrae_Primeros(n, fuera);
+}
+
+template <class T>
+void VectorQ<T>::Extrae_Primeros(int n, VectorQ& fuera) {
+  if (n <= 0 || num_ <= 0 || &fuera == this) return;
   Desempaqueta();
-  ++cambios_;
   if (n > num_) n = num_;
-  for (int k = 0; k < n; ++k) delete Punteros()[k];
-  for (int k = n; k < num_; ++k) Punteros()[k - n] = Punteros()[k];
-  for (int k = num_ - n; k < num_; ++k) Punteros()[k] = nullptr;
-  num_ -= n;
+  const int quedan = num_ - n;
+  const int capacidad = quedan + 1002;  // room to grow, as Crece gives it
+  T** resto = new (std::nothrow) T*[capacidad]();
+  Verifica_Memoria(resto);
+  for (int k = 0; k < quedan; ++k) resto[k] = Punteros()[n + k];
+  fuera.Vacia();
+  // The old array's slots from n on are no longer fuera's: it frees the
+  // first n elements and the array alone.
+  fuera.datos_ = datos_;
+  fuera.num_ = n;
+  fuera.capacidad_ = capacidad_;
+  ++cambios_;
+  datos_ = resto;
+  num_ = quedan;
+  capacidad_ = capacidad;
 }
 
 template <class T>

@@ -192,14 +192,38 @@ inline void Por_WPT(TBalizas& b, const char* formato) {
   Compara_Balizas(Precision_WPT(formato), b, r);
 }
 
-// The track saved as an own track file, read back and compared.
+// The track saved as an own track file (marked saved), read back and
+// compared.
 inline void Por_TRK(TVolGPS& t, const char* formato) {
   DString error;
   t.nombre = Nombre((Carpeta() / "copia.trk").string());
   if (!t.Guarda_TRK_Archivo(error, nullptr)) return;
+  if (t.Modificado()) Diferencia(formato, "saved mark", -1, "saved", "modified");
   TVolGPS r(nullptr);
   if (!r.Lee_TRK_Archivo(t.nombre, error, nullptr, false)) Diferencia(formato, "own track file read", -1, "", error.c_str());
   Compara_Tracks(Precision_TRK(formato), t, r);
+}
+
+// The precision of IGC fixes: positions to the thousandth of a minute
+// (0.0005 minutes = 8.3e-6 degrees), altitudes to the metre, times to the
+// second, with their dates.
+inline Precision Precision_IGC(const char* formato) {
+  return {formato, 8.4e-6, 0.51, 0.5, false, nullptr, nullptr, -1e300};
+}
+
+// The track saved as an IGC file, signed with the program's own G line or
+// not (marked saved), read back and compared; a track without a
+// recorder's text of its own reads back with that signature valid.
+inline void Por_IGC(TVolGPS& t, const char* formato, bool firmar) {
+  DString error;
+  t.nombre = Nombre((Carpeta() / "copia.igc").string());
+  if (!t.Guarda_IGC_Fichero(error, firmar, nullptr)) return;
+  if (t.Modificado()) Diferencia(formato, "saved mark", -1, "saved", "modified");
+  TVolGPS r(nullptr);
+  if (!r.Lee_IGC_Fichero(t.nombre, error, nullptr, false)) Diferencia(formato, "own IGC file read", -1, "", error.c_str());
+  if (firmar && t.texto_fichero.empty() && r.Nivel_Proteccion() != 1)
+    Diferencia(formato, "own signature", -1, "valid", r.Nivel_Proteccion() == 2 ? "not valid" : "none");
+  Compara_Tracks(Precision_IGC(formato), t, r);
 }
 
 }  // namespace kt_fuzz

@@ -1,9 +1,10 @@
 // IGC flight-record files read into a track (from a file, with and without
-// the header-only stop, and from memory), then saved signed and unsigned
-// and read back. Input: the file's bytes.
+// the header-only stop, and from memory), then saved signed and unsigned,
+// read back and compared. Input: the file's bytes.
 #include <cstdint>
 
 #include "FuzzSupport.hpp"
+#include "IdaVueltaComun.hpp"
 #include "data/tracks/VolGPS.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -22,12 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memoria.Lee_IGC_Memoria(DString(kt_fuzz::Texto(data, size).c_str()), error, nullptr);
     TVolGPS t(nullptr);
     if (!t.Lee_IGC_Fichero(nombre, error, nullptr, false)) return;
-    t.nombre = kt_fuzz::Nombre((kt_fuzz::Carpeta() / "copia.igc").string());
-    for (bool firmar : {true, false}) {
-      if (!t.Guarda_IGC_Fichero(error, firmar, nullptr)) return;
-      TVolGPS r(nullptr);
-      r.Lee_IGC_Fichero(t.nombre, error, nullptr, false);
-    }
+    for (bool firmar : {true, false}) kt_fuzz::Por_IGC(t, "IGC", firmar);
   });
   return 0;
 }

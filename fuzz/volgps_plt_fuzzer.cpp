@@ -1,8 +1,9 @@
 // OziExplorer track files (.plt) read into a track, which is then written
-// in the own text format. Input: the file's bytes.
+// in the own text format, read back and compared. Input: the file's bytes.
 #include <cstdint>
 
 #include "FuzzSupport.hpp"
+#include "IdaVueltaComun.hpp"
 #include "data/tracks/VolGPS.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -18,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TVolGPS t(nullptr);
     t.Lee_PLT(nombre, error, nullptr);
     t.Recalculate();
-    t.nombre = kt_fuzz::Nombre((kt_fuzz::Carpeta() / "copia.trk").string());
-    t.Guarda_TRK_Archivo(error, nullptr);
+    kt_fuzz::Por_TRK(t, "PLT as TRK");
   });
   return 0;
 }

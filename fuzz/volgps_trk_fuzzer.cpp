@@ -1,8 +1,9 @@
 // Own track text files read into a track (full and header-only reads),
-// then written and read back. Input: the file's bytes.
+// then written, read back and compared. Input: the file's bytes.
 #include <cstdint>
 
 #include "FuzzSupport.hpp"
+#include "IdaVueltaComun.hpp"
 #include "data/tracks/VolGPS.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -20,10 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TVolGPS t(nullptr);
     if (!t.Lee_TRK_Archivo(nombre, error, nullptr, false)) return;
     t.Recalculate();
-    t.nombre = kt_fuzz::Nombre((kt_fuzz::Carpeta() / "copia.trk").string());
-    if (!t.Guarda_TRK_Archivo(error, nullptr)) return;
-    TVolGPS r(nullptr);
-    r.Lee_TRK_Archivo(t.nombre, error, nullptr, false);
+    kt_fuzz::Por_TRK(t, "TRK");
   });
   return 0;
 }

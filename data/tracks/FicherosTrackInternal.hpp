@@ -64,16 +64,21 @@ typedef bool (*TEscritor)(void* contexto, TFicheroQOR& f, DString& error);
 bool Guarda_Por_Temporal(const TStringNomFitx& nombre, bool copia_bak, DString& error,
                          const char* error_renombrar, TEscritor escritor, void* contexto);
 
-// The whole track in IGC (`igc`) or in the own text format, under its name,
-// of its first `escritos` points (negative: all): the text is made in
-// memory under the points lock, the points after them set aside
-// meanwhile, and written through a temporary file without it, so that the
-// paint and the ports, which take the fleet lock and then the points lock,
-// never wait for the file. `ultimo` is the time of the last point written
-// (null without points): the next append starts after it. The track is
-// saved, or modified when the file could not be written. The caller holds
-// the file lock, not the points lock.
-bool Guarda_Entero(TVolGPS& t, bool igc, int escritos, DString& error, TMonitorProc* monitor, TTempsUTC& ultimo);
+// The whole track in IGC (`igc`, signed with `firmar`) or in the own text
+// format, under its name, of its first `escritos` points (negative: all):
+// the track (name, header, task and those points) is copied under the
+// points lock, and the copy formatted and written through a temporary
+// file without it, so that the paint and the ports, which take the fleet
+// lock and then the points lock, never wait for the format or the file.
+// `ultimo` is the time of the last point written (null without points):
+// the next append starts after it. The track is marked saved when the file
+// holds every point it still holds afterwards, and modified when the file
+// could not be written (the old file then stays as it was), also when
+// memory for the copy is short (language line 51). A signed IGC
+// save gives the track its own signature state. The caller holds the file lock, not the points
+// lock.
+bool Guarda_Entero(TVolGPS& t, bool igc, bool firmar, int escritos, DString& error, TMonitorProc* monitor,
+                   TTempsUTC& ultimo);
 
 // The I record of a track as its lines: the stored I record (cut at its
 // first line end) unless it names registered fields (">NN"), whose

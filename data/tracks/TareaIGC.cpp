@@ -9,6 +9,8 @@ namespace {
 // Keeps the C records as read and writes them back unchanged.
 class TTareaIGCTexto : public TTareaIGC {
 public:
+  TTareaIGCTexto() = default;
+  explicit TTareaIGCTexto(const DString& lineas) : lineas_(lineas) {}
   bool Lee_Linea_C_IGC(const DString& linea, bool) override {
     lineas_ << linea << "\r\n";
     return true;
@@ -30,3 +32,5 @@ TTareaIGC* Crea_Tarea_IGC(TVolGPS& track) {
   TTareaIGC* t = f ? f(track) : nullptr;
   return t ? t : new TTareaIGCTexto;
 }
+
+TTareaIGC* Crea_Tarea_IGC_Texto(const DString& registros) { return new TTareaIGCTexto(registros); }

@@ -29,3 +29,6 @@ typedef TTareaIGC* (*TFabricaTareaIGC)(TVolGPS& track);
 KT_API void Set_Fabrica_Tarea_IGC(TFabricaTareaIGC fabrica);
 // A new task for the track, from the installed maker or the text task.
 KT_API TTareaIGC* Crea_Tarea_IGC(TVolGPS& track);
+// A text task that writes these C records (each ended by CR LF) as they
+// are, whatever the date: another task's records made once.
+KT_API TTareaIGC* Crea_Tarea_IGC_Texto(const DString& registros);

@@ -89,9 +89,10 @@ public:
   // copied to the new name (same format) or read back and written in the
   // other one; the track takes the new name only when it can go on
   // appending there ("IGC", "TRK", "PLE"). A whole "IGC", "TRK" or "PLE"
-  // file is made in memory under the points lock and written without it
-  // (the paint and the ports take the fleet lock, then the points lock); a
-  // recording track's next append starts after the last point it holds.
+  // file is written from a copy of the track taken under the points lock,
+  // without it (the paint and the ports take the fleet lock, then the
+  // points lock); a recording track's next append starts after the last
+  // point it holds.
   // A new name is written as Cambia_Nombre writes it.
   bool GravateComo(const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
   // Writes the track's name (the user renames the track). The name is read
@@ -208,7 +209,9 @@ public:
 
   // --- own text format, "TRK" and "PLE" (VolGPSTRK.cpp) ---
   // Writes the track to its file name, whose extension becomes "TRK" unless
-  // it is "PLE". False with the error text when the file cannot be written;
+  // it is "PLE" (the name written as Cambia_Nombre writes it), as every
+  // whole save does (ficheros_track::Guarda_Entero): from a copy, under the
+  // file lock. False with the error text when the file cannot be written;
   // the old file stays whole (written under a temporary name, then renamed
   // over it).
   bool Guarda_TRK_Archivo(DString& error, TMonitorProc* monitor);
@@ -254,9 +257,11 @@ public:
   // An IGC text held in memory (a device download); on success the text
   // becomes the verbatim file text.
   bool Lee_IGC_Memoria(const DString& texto, DString& error, TMonitorProc* monitor);
-  // Saves under the track's name with the extension "IGC": written to
-  // name + ".tmp", then renamed over the old file in one step (with
-  // copia_bak the old file is first copied to the extension "bak").
+  // Saves under the track's name with the extension "IGC" (written as
+  // Cambia_Nombre writes it), as every whole save does (ficheros_track::
+  // Guarda_Entero): from a copy, under the file lock, written to name +
+  // ".tmp", then renamed over the old file in one step (with copia_bak the
+  // old file is first copied to the extension "bak").
   bool Guarda_IGC_Fichero(DString& error, bool firmar, TMonitorProc* monitor);
   // The verbatim text of a recorder-signed file, else the body (signed with
   // the own G line when `firmar`).
@@ -416,6 +421,18 @@ public:
   void Copia_Puntos(const TVolGPS& origen, int primero, int ultimo);
   // The header that Copia_Puntos copies, without the name and the colour.
   void Copia_Cabecera(const TVolGPS& origen);
+  // This new, empty track becomes what a writer reads of the source: its
+  // name, colour, header, stored records, extent, its task's C records
+  // (made once, as text) and copies of its first n points (negative:
+  // all), packed in one block. Nothing is recalculated: the copy is
+  // written as the source would be. The source's points lock is held a
+  // few milliseconds at a time and let go in between (the paint and the
+  // ports wait for no long copy; the caller holds none of its locks): when
+  // points were moved or removed meanwhile (VectorQ::Cambios) the copy
+  // starts again, the third time in one hold. `al_empezar` runs under the
+  // source's lock as each copy starts (the last run is the copy's). False,
+  // no point copied, when memory for the points' block is short.
+  bool Copia_Para_Escribir(TVolGPS& origen, int n, const std::function<void()>& al_empezar);
   // TIPO_VUELO: the target (a TVolGPS) becomes a copy; any other: false.
   bool Clonate(TTipoObjetoGPS tipo_, void* destino) const override;
   // Appends new tracks cut from this one to the list (owned by it): mode 0

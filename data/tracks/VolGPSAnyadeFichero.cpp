@@ -413,13 +413,11 @@ bool Hay_Registros_IGC(TVolGPS& t, int provisionales) {
   return false;
 }
 
-// The whole file of the first `escritos` points, under the points lock: the
-// points after them are set aside while it is written and put back after.
-// The text is made under that lock and the file written without it
-// (ficheros_track::Guarda_Entero): the caller holds the file lock alone.
+// The whole file of the first `escritos` points (ficheros_track::
+// Guarda_Entero): the caller holds the file lock alone.
 bool Guarda_Sin_Provisionales(TVolGPS& t, int escritos, DString& error) {
   TTempsUTC escrito;
-  return ficheros_track::Guarda_Entero(t, t.nombre.es_extension("IGC"), escritos, error, nullptr, escrito);
+  return ficheros_track::Guarda_Entero(t, t.nombre.es_extension("IGC"), true, escritos, error, nullptr, escrito);
 }
 
 }  // namespace
@@ -438,6 +436,8 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
     if (!Gravate(error, nullptr)) return false;
   }
 
+  // The points dropped, freed once the points lock is let go.
+  VectorQ<TPuntVol> quitados;
   const TCriticalSectionQOR& puntos_bloqueo = Bloqueo_Puntos();
   puntos_bloqueo.Entra();
   // Leaves the points lock on every return below.
@@ -545,7 +545,7 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
   // Points that wait to be written are never dropped.
   const int quitar = std::min(n - mantener, escritos);
   if (quitar > 0) {
-    puntos.Elimina_Primeros(quitar);
+    puntos.Extrae_Primeros(quitar, quitados);
     eliminados += quitar;
   }
   salida.dentro = false;

@@ -5,14 +5,19 @@
 // track's points lock (recursive: they call each other and Recalculate) and
 // ends by flagging the track modified and recalculating it.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <new>
+#include <thread>
 #include <vector>
 
 #include "base/CriticalSectionQOR.hpp"
 #include "base/DString.hpp"
 #include "data/elements/Campos.hpp"
 #include "data/elements/Contenedor.hpp"
+#include "data/tracks/TareaIGC.hpp"
 #include "data/tracks/VolGPSInternal.hpp"
 #include "geodesy/Unidades.hpp"
 #include "graphics/context/ColorIG.hpp"
@@ -263,16 +268,21 @@ TContenedor* Copia_Ficheros(const TContenedor* origen, TElementoGPS* propietario
   return c;
 }
 
-// A copy of a point for the given track: its linked files (and those of
-// its segment) belong to that track.
+// Point p, a copy of origen, takes copies of its linked files (and those
+// of its segment) that belong to the given track.
+void Copia_Ficheros_Punto(TPuntVol& p, const TPuntVol& origen, TVolGPS& track) {
+  delete p.ficheros;
+  p.ficheros = Copia_Ficheros(origen.ficheros, &track);
+  if (p.tramo) {
+    delete p.tramo->ficheros;
+    p.tramo->ficheros = Copia_Ficheros(origen.tramo->ficheros, &track);
+  }
+}
+
+// A copy of a point for the given track.
 TPuntVol* Copia_Punto(const TPuntVol& origen, TVolGPS& track) {
   auto* p = new TPuntVol(origen);
-  delete p->ficheros;
-  p->ficheros = Copia_Ficheros(origen.ficheros, &track);
-  if (p->tramo) {
-    delete p->tramo->ficheros;
-    p->tramo->ficheros = Copia_Ficheros(origen.tramo->ficheros, &track);
-  }
+  Copia_Ficheros_Punto(*p, origen, track);
   return p;
 }
 
@@ -348,6 +358,85 @@ void TVolGPS::Copia_Cabecera(const TVolGPS& o) {
   indice_dispositivo = o.indice_dispositivo;
   layout.Copia(o.layout);
   polar = o.polar;
+}
+
+bool TVolGPS::Copia_Para_Escribir(TVolGPS& o, int n, const std::function<void()>& al_empezar) {
+  if (&o == this) return true;
+  using Reloj = std::chrono::steady_clock;
+  // The longest hold of the source's lock; between pieces the lock is let
+  // go long enough for a waiting thread to take it.
+  constexpr auto kPieza = std::chrono::milliseconds(4);
+  constexpr auto kPausa = std::chrono::microseconds(500);
+  bool huecos = false;  // the source has empty slots: counted under its lock
+  for (int intento = 0;; ++intento) {
+    const bool de_una_vez = intento >= 2 || huecos;
+    TCriticalSectionQOREntra bloqueo_origen(o.Bloqueo_Puntos());
+    if (al_empezar) al_empezar();
+    {
+      TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+      nombre = o.nombre;
+      color = o.color;
+      Copia_Cabecera(o);
+      segundo_piloto = o.segundo_piloto;
+      nombre_corto = o.nombre_corto;
+      registro_g = o.registro_g;
+      registro_a = o.registro_a;
+      registros_h = o.registros_h;
+      registro_i = o.registro_i;
+      registro_h2 = o.registro_h2;
+      ancho_linea = o.ancho_linea;
+      ancho_linea_m = o.ancho_linea_m;
+      extension = o.extension;
+      extension_fichero = o.extension_fichero;
+      copia_bak = o.copia_bak;
+      delete tarea;
+      tarea = nullptr;
+      if (o.tarea) {
+        DString registros;
+        o.tarea->Guarda_Tarea_IGC(registros, o.Tiempo_Inicio_Local());
+        tarea = Crea_Tarea_IGC_Texto(registros);
+      }
+    }
+    const int total = o.puntos.Numero();
+    const int m = n < 0 || n > total ? total : n;
+    int existen = m;
+    if (de_una_vez) {
+      existen = 0;
+      for (int i = 0; i < m; ++i) existen += o.puntos.Existe(i) ? 1 : 0;
+    }
+    const uint32_t cambios = o.puntos.Cambios();
+    // The copy's block is made with the source's lock let go.
+    if (!de_una_vez) bloqueo_origen.Sale();
+    TPuntVol* bloque = puntos.Empaqueta_Nuevo(existen, std::nothrow);
+    if (existen > 0 && !bloque) return false;
+    bool movidos = false;
+    auto inicio_pieza = Reloj::now();
+    if (!de_una_vez) {
+      bloqueo_origen.Entra();
+      inicio_pieza = Reloj::now();
+      movidos = o.puntos.Cambios() != cambios || o.puntos.Numero() < m;
+    }
+    int k = 0;
+    for (int i = 0; i < m && !movidos; ++i) {
+      if (!de_una_vez && (i & 255) == 0 && Reloj::now() - inicio_pieza > kPieza) {
+        bloqueo_origen.Sale();
+        std::this_thread::sleep_for(kPausa);
+        bloqueo_origen.Entra();
+        inicio_pieza = Reloj::now();
+        // Appended points come after the ones copied; points moved or
+        // removed meanwhile make the copy start again.
+        movidos = o.puntos.Cambios() != cambios || o.puntos.Numero() < m;
+        if (movidos) break;
+      }
+      if (!o.puntos.Existe(i)) continue;
+      bloque[k] = o.puntos[i];
+      if (bloque[k].Tiene_Extras()) Copia_Ficheros_Punto(bloque[k], o.puntos[i], *this);
+      ++k;
+    }
+    // The block was made for every slot: one was empty.
+    huecos = !movidos && k < existen;
+    if (!movidos && !huecos) return true;
+  }
 }
 
 bool TVolGPS::Clonate(TTipoObjetoGPS tipo_, void* destino) const {

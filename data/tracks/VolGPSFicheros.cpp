@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <vector>
 
-#include "base/FicheroQORdatos.hpp"
 #include "base/FicherosDstr.hpp"
 #include "base/Registra.hpp"
 #include "data/tracks/EstadoAnyadido.hpp"
@@ -60,13 +57,6 @@ bool Copia_Fichero(const TStringNomFitx& origen, const TStringNomFitx& destino, 
     return false;
   }
   return true;
-}
-
-// Writes the text made in memory (a TFicheroQORdatos) to the file.
-bool Escribe_Memoria(void* contexto, TFicheroQOR& f, DString&) {
-  auto* memoria = static_cast<TFicheroQORdatos*>(contexto);
-  memoria->Rebobina();
-  return f.GuardaBytes(memoria->cPtr(), memoria->Len());
 }
 
 // "Save as" of a track that dropped points while recording: its file holds
@@ -155,7 +145,8 @@ bool TVolGPS::GravateComo(const TStringNomFitx& name, DString& error, TMonitorPr
   if (formato == TFormato::IGC || formato == TFormato::Texto) {
     Olvida_Anyadido(nombre.c_str());  // the next append reads the new file once
     TTempsUTC ultimo;
-    const bool ok = ficheros_track::Guarda_Entero(*this, formato == TFormato::IGC, -1, error, monitor, ultimo);
+    const bool ok =
+        ficheros_track::Guarda_Entero(*this, formato == TFormato::IGC, true, -1, error, monitor, ultimo);
     // A recording track's next append starts after the last point written.
     TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
     if (ok && !ultimo_anyadido.Es_NULL() && !ultimo.Es_NULL()) ultimo_anyadido = ultimo;
@@ -279,43 +270,61 @@ void TVolGPS::Pon_Nombre_Descarga(int indice, const char* sufijo) {
 
 namespace ficheros_track {
 
-bool Guarda_Entero(TVolGPS& t, bool igc, int escritos, DString& error, TMonitorProc* monitor, TTempsUTC& ultimo) {
-  // Room for the whole text at once: some 110 bytes a point in the text
-  // format, 40 in IGC (bounded; it grows by as much again when short).
-  const int64_t puntos = std::min(t.Numero_Puntos(), 4000000);
-  TFicheroQORdatos memoria(FQ_WRITE | FQ_TEXT, static_cast<int>(puntos * (igc ? 40 : 112)) + 65536);
-  memoria.separador = 0;
-  bool ok;
-  int total;
+bool Guarda_Entero(TVolGPS& t, bool igc, bool firmar, int escritos, DString& error, TMonitorProc* monitor,
+                   TTempsUTC& ultimo) {
+  TVolGPS copia(nullptr);
+  // The track as the copy found it: its points, its last time, and whether
+  // the copy holds them all.
+  int total = 0;
   TTempsUTC fin;
-  bool todos;
-  {
-    TCriticalSectionQOREntra bloqueo(t.Bloqueo_Puntos());
-    std::vector<std::unique_ptr<TPuntVol>> aparte;
-    for (int i = t.puntos.Numero() - 1; escritos >= 0 && i >= escritos; i--) {
-      if (t.puntos.Existe(i)) aparte.push_back(std::make_unique<TPuntVol>(t.puntos[i]));
-      t.puntos.Elimina(i);
-    }
-    todos = aparte.empty();
-    // The writers mark the track saved: it is so once the file is.
-    const uint32_t estado = t.flags.load() & (ELEM_MODIFICADO | ELEM_SIN_FICHERO);
-    ok = igc ? t.Guarda_IGC(memoria, error, true) : t.Guarda_TRK(memoria, monitor);
-    if (!ok && !igc) Texto_Error_Fichero(51, t.nombre, error);
-    t.Pon_Flag(estado);
-    const int n = t.puntos.Numero();
-    ultimo = t.puntos.Existe(n - 1) ? t.puntos[n - 1].tiempo : TTempsUTC();
-    for (auto p = aparte.rbegin(); p != aparte.rend(); ++p) t.puntos.Inserta(p->release(), -1);
+  bool todos = true;
+  const bool copiado = copia.Copia_Para_Escribir(t, escritos, [&] {
     total = t.puntos.Numero();
     fin = t.puntos.Existe(total - 1) ? t.puntos[total - 1].tiempo : TTempsUTC();
+    todos = true;
+    for (int i = std::max(escritos, 0); escritos >= 0 && i < total; i++)
+      if (t.puntos.Existe(i)) todos = false;
+  });
+  if (!copiado) {
+    // No memory for a copy of its points: the save's error, the old file
+    // as it was.
+    Texto_Error_Fichero(51, copia.nombre, error);
+    t.Pon_Flag(ELEM_MODIFICADO);
+    return false;
   }
-  if (ok)
-    ok = Guarda_Por_Temporal(t.nombre, igc && t.copia_bak != 0, error,
-                             igc ? "Error renaming the tmp file to igc" : "Error renaming the tmp file to trk",
-                             Escribe_Memoria, &memoria);
-  // Saved when the file holds every point, and no fix came meanwhile.
+  const int n = copia.puntos.Numero();
+  ultimo = n > 0 ? copia.puntos[n - 1].tiempo : TTempsUTC();
+  struct TEscritura {
+    TVolGPS& copia;
+    bool igc, firmar;
+    TMonitorProc* monitor;
+  } e{copia, igc, firmar, monitor};
+  auto escribe = [](void* contexto, TFicheroQOR& f, DString& error_escritura) {
+    auto& w = *static_cast<TEscritura*>(contexto);
+    if (w.igc) return w.copia.Guarda_IGC(f, error_escritura, w.firmar);
+    if (w.copia.Guarda_TRK(f, w.monitor)) return true;
+    Texto_Error_Fichero(51, w.copia.nombre, error_escritura);
+    return false;
+  };
+  const bool ok = Guarda_Por_Temporal(copia.nombre, igc && copia.copia_bak != 0, error,
+                                      igc ? "Error renaming the tmp file to igc" : "Error renaming the tmp file to trk",
+                                      escribe, &e);
   TCriticalSectionQOREntra bloqueo(t.Bloqueo_Puntos());
-  const int n = t.puntos.Numero();
-  if (ok && todos && n == total && (n == 0 || (t.puntos.Existe(n - 1) && t.puntos[n - 1].tiempo == fin))) t.TeGuarde();
+  if (ok && igc) {
+    // What the IGC writer settled: the A record it made, the signature it
+    // wrote.
+    if (t.registro_a.is_null()) t.registro_a = copia.registro_a;
+    if (firmar && copia.firma_propia && copia.texto_fichero.empty()) {
+      t.registro_g = copia.registro_g;
+      t.tiene_g = 1;
+      t.firma_propia = 1;
+    }
+  }
+  // A track whose file could not be written stays to be saved.
+  if (!ok) t.Pon_Flag(ELEM_MODIFICADO);
+  // Saved when the file holds every point, and no fix came meanwhile.
+  const int m = t.puntos.Numero();
+  if (ok && todos && m == total && (m == 0 || (t.puntos.Existe(m - 1) && t.puntos[m - 1].tiempo == fin))) t.TeGuarde();
   return ok;
 }
 

@@ -26,7 +26,6 @@
 namespace {
 
 const char kVersion[] = "6.4.h";
-const char kErrorRenombrar[] = "Error renaming the tmp file to igc";
 const char kSinTiempos[] =
     "This track has no times: an IGC file dates every fix, so it cannot be saved as IGC";
 
@@ -52,26 +51,18 @@ bool Fecha_Cabecera(TVolGPS& t, TTempsUTC& fecha) {
   return false;
 }
 
-struct TEscrituraIGC {
-  TVolGPS* track;
-  bool firmar;
-};
-
-bool Escribe_IGC(void* contexto, TFicheroQOR& f, DString& error) {
-  auto* e = static_cast<TEscrituraIGC*>(contexto);
-  return e->track->Guarda_IGC(f, error, e->firmar);
-}
-
 }  // namespace
 
-bool TVolGPS::Guarda_IGC_Fichero(DString& error, bool firmar, TMonitorProc*) {
+bool TVolGPS::Guarda_IGC_Fichero(DString& error, bool firmar, TMonitorProc* monitor) {
   // "x.igc" is kept as typed (another file than "x.IGC" on Linux).
-  if (!nombre.es_extension("IGC")) nombre.Cambia_Ext("IGC");
-  TEscrituraIGC e{this, firmar};
-  if (!ficheros_track::Guarda_Por_Temporal(nombre, copia_bak != 0, error, kErrorRenombrar, Escribe_IGC, &e))
-    return false;
-  TeGuarde();
-  return true;
+  if (!nombre.es_extension("IGC")) {
+    TStringNomFitx igc(nombre);
+    igc.Cambia_Ext("IGC");
+    Cambia_Nombre(igc);
+  }
+  TCriticalSectionQOREntra fichero(bloqueo_fichero);
+  TTempsUTC ultimo;
+  return ficheros_track::Guarda_Entero(*this, true, firmar, -1, error, monitor, ultimo);
 }
 
 bool TVolGPS::Guarda_IGC(TFicheroQOR& f, DString& error, bool firmar) {

@@ -70,32 +70,19 @@ float Numero_Float(const DString& s) {
 // dropped by the reader and move the words after it.
 DString Palabra_No_Vacia(const DString& s) { return s.is_null() ? DString("0") : s; }
 
-struct TEscrituraTRK {
-  TVolGPS* track;
-  TMonitorProc* monitor;
-};
-
-bool Escribe_TRK(void* contexto, TFicheroQOR& f, DString& error) {
-  auto* e = static_cast<TEscrituraTRK*>(contexto);
-  if (e->track->Guarda_TRK(f, e->monitor)) return true;
-  ficheros_track::Texto_Error_Fichero(51, e->track->nombre, error);
-  return false;
-}
-
 }  // namespace
 
 bool TVolGPS::Guarda_TRK_Archivo(DString& error, TMonitorProc* monitor) {
   // A name whose extension names the format in any case is kept as typed:
   // "x.trk" is another file than "x.TRK" on Linux.
-  if (!nombre.es_extension("PLE") && !nombre.es_extension("TRK")) nombre.Cambia_Ext("TRK");
-  TEscrituraTRK e{this, monitor};
-  if (ficheros_track::Guarda_Por_Temporal(nombre, false, error, "Error renaming the tmp file to trk", Escribe_TRK,
-                                          &e))
-    return true;
-  // The body may have been written and the track marked saved before the
-  // rename failed.
-  TeModifique();
-  return false;
+  if (!nombre.es_extension("PLE") && !nombre.es_extension("TRK")) {
+    TStringNomFitx trk(nombre);
+    trk.Cambia_Ext("TRK");
+    Cambia_Nombre(trk);
+  }
+  TCriticalSectionQOREntra fichero(bloqueo_fichero);
+  TTempsUTC ultimo;
+  return ficheros_track::Guarda_Entero(*this, false, false, -1, error, monitor, ultimo);
 }
 
 bool TVolGPS::Guarda_TRK(TFicheroQOR& f, TMonitorProc* monitor) {

@@ -268,6 +268,40 @@ TEST(VectorQ, EliminaPrimerosDropsTheFrontInOnePass) {
   }
 }
 
+// Extrae_Primeros hands the front over, in order, to a list that frees it
+// later; the list keeps the rest and grows again, and a list that held
+// records before takes the new ones alone.
+TEST(VectorQ, ExtraePrimerosHandsTheFrontOverInOrder) {
+  struct Caso {
+    bool empaquetado;
+    int quitar;
+    int quedan;
+  } casos[] = {{true, 2, 3}, {false, 2, 3}, {false, 0, 5}, {false, 7, 0}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.empaquetado) + " " + std::to_string(c.quitar));
+    VectorQ<Punto> v;
+    if (c.empaquetado) {
+      Punto* b = v.Empaqueta_Nuevo(5);
+      for (int i = 0; i < 5; ++i) b[i].x = static_cast<float>(i);
+    } else {
+      for (int i = 0; i < 5; ++i) v.Inserta(new Punto{static_cast<float>(i), 0}, -1);
+    }
+    VectorQ<Punto> fuera;
+    fuera.Inserta(new Punto{-1, 0}, -1);
+    v.Extrae_Primeros(c.quitar, fuera);
+    ASSERT_EQ(c.quedan, v.Numero());
+    for (int i = 0; i < c.quedan; ++i) EXPECT_EQ(static_cast<float>(5 - c.quedan + i), v[i].x);
+    const int tomados = 5 - c.quedan;
+    ASSERT_EQ(tomados > 0 ? tomados : 1, fuera.Numero());
+    for (int i = 0; i < tomados; ++i) EXPECT_EQ(static_cast<float>(i), fuera[i].x);
+    EXPECT_FALSE(fuera.Existe(fuera.Numero()));
+    EXPECT_EQ(c.quedan, v.Inserta(new Punto{9, 9}, -1));
+    EXPECT_EQ(9, v[c.quedan].x);
+    fuera.Vacia();
+    EXPECT_EQ(c.quedan + 1, v.Numero());
+  }
+}
+
 // Which operations count as a change of the records at existing indexes:
 // each starts from three packed records, or from three separate ones.
 TEST(VectorQ, ChangesCountMovesRemovalsAndEmptyingNotAppends) {
@@ -288,6 +322,7 @@ TEST(VectorQ, ChangesCountMovesRemovalsAndEmptyingNotAppends) {
       {"Elimina", false, [](VectorQ<Punto>& v) { v.Elimina(2); }, true},
       {"Elimina out of range", false, [](VectorQ<Punto>& v) { v.Elimina(3); }, false},
       {"Elimina_Primeros", true, [](VectorQ<Punto>& v) { v.Elimina_Primeros(1); }, true},
+      {"Extrae_Primeros", false, [](VectorQ<Punto>& v) { VectorQ<Punto> f; v.Extrae_Primeros(1, f); }, true},
       {"Elimina_Si", false, [](VectorQ<Punto>& v) { v.Elimina_Si([](int i) { return i == 1; }); }, true},
       {"Vacia", true, [](VectorQ<Punto>& v) { v.Vacia(); }, true},
       {"Empaqueta_Nuevo", false, [](VectorQ<Punto>& v) { v.Empaqueta_Nuevo(3); }, true},

@@ -60,11 +60,19 @@ class ConcurrenciaFicherosFlota : public kt_test::FlotaPrueba {
     return nullptr;
   }
   // The mobile of that name asks for its minute save at its next fix.
-  void Guarda_En_El_Proximo(const char* nombre) {
+  void Guarda_En_El_Proximo(const char* nombre) { Guardado_Desde(nombre, TTempsUTC()); }
+  // The mobile of that name saves no minute for a day.
+  void Sin_Guardar_Hoy(const char* nombre) {
+    TTempsUTC manyana;
+    manyana.Set_Ahora();
+    manyana.SetSegs1970(manyana.Segs1970() + 86400);
+    Guardado_Desde(nombre, manyana);
+  }
+  void Guardado_Desde(const char* nombre, const TTempsUTC& t) {
     TControlFlota& f = Flota();
     TBloqueoFlota guarda(f);
     for (int i = 0; i < f.TieneHijos(); i++)
-      if (std::strcmp(f[i].identificador.c_str(), nombre) == 0) f[i].ultimo_guardado_track = TTempsUTC();
+      if (std::strcmp(f[i].identificador.c_str(), nombre) == 0) f[i].ultimo_guardado_track = t;
   }
 
   double t0_ = [] {
@@ -467,3 +475,148 @@ TEST_F(ConcurrenciaNombresTrack, AGarminUploadLeavesTheNameAlone) {
   EXPECT_EQ(kEstaciones + 1, doc_->vuelos.Numero_Vuelos());
 }
 
+namespace {
+
+// What the whole save of a long recording track is.
+enum class EGuardadoEntero { PrimeraEscritura, Guardado };
+
+struct CasoLargo {
+  const char* leyenda;
+  int puntos;
+  EGuardadoEntero guardado;
+};
+
+}  // namespace
+
+// A day of one fix a second (86,400 points) and a longer track (400,000)
+// written whole, as the recording's first minute save and as the user's
+// Save, on the slow card: the real paint of the document and port 2's
+// fixes go on while the file is made, each waiting under 50 ms, and the
+// file holds every point written.
+// The longest wait allowed [ms]. Unloaded the waits stay under 50 ms
+// (the copy holds the lock 4 ms at a time); the sanitizers on two loaded
+// processors stretch a hold (its thread is put off the processor), a
+// fix's own hold of the fleet lock, or the freeing of the points dropped
+// after a first write (up to some 370 ms under ThreadSanitizer), and a
+// whole save made under the lock took seconds.
+constexpr double kEsperaMaxima = 500.0;
+
+TEST_F(ConcurrenciaFicherosFlota, AWholeSaveOfALongTrackLeavesThePaintAndThePortsFree) {
+  kt_test::GrabaCadaFix graba;
+  const CasoLargo casos[] = {
+      {"a day's first write", 86400, EGuardadoEntero::PrimeraEscritura},
+      {"the user's save of a day", 86400, EGuardadoEntero::Guardado},
+      {"400,000 points' first write", 400000, EGuardadoEntero::PrimeraEscritura},
+      {"the user's save of 400,000 points", 400000, EGuardadoEntero::Guardado},
+  };
+  // The paint takes each recording track's points lock and draws none of
+  // them: what it measures is its wait, not the drawing of long tracks.
+  struct SinTracksMovingMap {
+    int antes = config_global.Modo_Pintar_Track_MovingMap;
+    SinTracksMovingMap() { config_global.Modo_Pintar_Track_MovingMap = 3; }
+    ~SinTracksMovingMap() { config_global.Modo_Pintar_Track_MovingMap = antes; }
+  } sin_tracks;
+  TControlFlota& f = Flota();
+  kt_test::LienzoMapa lienzo(400, 300, 0.05);
+  lienzo.dc.BeginPaintDib(TRectIG(0, 0, 400, 300), nullptr);
+  int caso_n = 0;
+  for (const CasoLargo& caso : casos) {
+    SCOPED_TRACE(caso.leyenda);
+    const std::string lento = "LENTO" + std::to_string(caso_n);
+    const std::string rapido = "RAPIDO" + std::to_string(caso_n);
+    const double lon = 2.0 + 0.1 * caso_n++;
+    for (int i = 0; i < 4; i++) f.AnyadePuntos(2, Fija(rapido.c_str(), lon + 0.05, i));
+    // Port 2 saves no minute meanwhile: the slow card holds the first file
+    // opened, which is to be the whole save's; what is measured here is the
+    // locks that save takes from the paint and the fixes.
+    Sin_Guardar_Hoy(rapido.c_str());
+    // A fix a second up to fix 0, the mobile's (the track takes its day).
+    const int n = caso.puntos;
+    f.AnyadePuntos(1, Fija(lento.c_str(), lon, 0));
+    TVolGPS* t = Track_De(lento.c_str());
+    ASSERT_NE(t, nullptr);
+    ASSERT_FALSE(t->nombre.Verifica_Existencia_Archivo());
+    {
+      // The points before it, straight into the track (a fix each would
+      // take minutes under the sanitizers).
+      TCriticalSectionQOREntra bloqueo(t->Bloqueo_Puntos());
+      for (int i = -n + 1, k = 0; i < 0; i++, k++) {
+        const TDatosGPSActual d = Fija(lento.c_str(), lon, i);
+        auto* p = new TPuntVol;
+        p->coord = d.Punto;
+        p->tiempo = d.Hora;
+        p->Set_Altitudes(100.0f);
+        t->Anyade_Punto(p, k, false);
+      }
+    }
+    ASSERT_EQ(n, t->Numero_Puntos());
+    t->Recalculate();  // as the fixes one by one would have left it
+    if (caso.guardado == EGuardadoEntero::PrimeraEscritura) Guarda_En_El_Proximo(lento.c_str());
+
+    std::atomic<bool> fin{false}, midiendo{false};
+    std::atomic<int> pinturas{0}, fijos{0};
+    Esperas antes, esperas;  // of the rounds before the save, and of those that overlap it
+    std::jthread interfaz([&] {
+      while (!fin) {
+        const auto t = Reloj::now();
+        const bool medida = midiendo;
+        doc_->Pinta_Elementos_Fijos(lienzo.dc, true);
+        double& e = medida || midiendo ? esperas.pintura : antes.pintura;
+        e = std::max(e, Ms(Reloj::now() - t));
+        ++pinturas;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+    std::jthread puerto2([&] {
+      for (int i = 4; !fin; i++) {
+        const auto t = Reloj::now();
+        const bool medida = midiendo;
+        f.AnyadePuntos(2, Fija(rapido.c_str(), lon + 0.05, i));
+        double& e = medida || midiendo ? esperas.puerto : antes.puerto;
+        e = std::max(e, Ms(Reloj::now() - t));
+        ++fijos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+    // Both run before the save starts: their first rounds take no part.
+    while (pinturas < 4 || fijos < 4) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    midiendo = true;
+    {
+      kt_test::TarjetaLenta tarjeta;
+      std::jthread trabajo([&] {
+        if (caso.guardado == EGuardadoEntero::Guardado) {
+          const TStringNomFitx propio(t->nombre);
+          DString error;
+          EXPECT_TRUE(t->GravateComo(propio, error, nullptr)) << error.c_str();
+        } else {
+          f.AnyadePuntos(1, Fija(lento.c_str(), lon, 1));
+        }
+      });
+      EXPECT_TRUE(tarjeta.Espera_Apertura()) << "the save never opened its file";
+      tarjeta.Suelta();
+      trabajo.join();
+    }
+    midiendo = false;
+    fin = true;
+    interfaz.join();
+    puerto2.join();
+    std::printf("[ %-40s ] longest wait: paint %.1f ms, port 2 %.1f ms (before the save: %.1f ms, %.1f ms)\n",
+                caso.leyenda, esperas.pintura, esperas.puerto, antes.pintura, antes.puerto);
+    EXPECT_LT(esperas.pintura, kEsperaMaxima);
+    EXPECT_LT(esperas.puerto, kEsperaMaxima);
+
+    TVolGPS leido(nullptr);
+    DString error;
+    ASSERT_TRUE(leido.Lee(t->nombre, error, nullptr)) << error.c_str();
+    // The first write leaves the newest fix, which the next may replace.
+    EXPECT_EQ(n, leido.Numero_Puntos());
+    ASSERT_GT(leido.Numero_Puntos(), 0);
+    EXPECT_EQ(Fija(lento.c_str(), lon, 0).Hora, leido.puntos[leido.Numero_Puntos() - 1].tiempo);
+    if (caso.guardado == EGuardadoEntero::Guardado) EXPECT_FALSE(t->Modificado());
+    // The next case starts without this track's points.
+    f.Elimina_Objeto(*t);
+    ASSERT_TRUE(doc_->vuelos.vuelos.Elimina(t));
+  }
+  TDibIG dib;
+  lienzo.dc.EndPaintDib(dib);
+}

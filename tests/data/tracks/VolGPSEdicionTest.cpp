@@ -344,3 +344,39 @@ TEST_F(VolGPSEdicion, HeaderValuesThroughTheirFields) {
 }
 
 }  // namespace
+
+// The copy a whole save writes from: the first n points (all for a
+// negative n) in order, an empty slot of the source left out, and the
+// header the writers read.
+TEST_F(VolGPSEdicion, TheCopyToWriteHoldsTheFirstPointsAndTheHeader) {
+  TVolGPS t(nullptr);
+  t.piloto = "Ana";
+  t.segundo_piloto = "Eva";
+  t.nombre_corto = "corto";
+  t.ancho_linea = 5;
+  for (int i : {0, 1, 3, 4}) {
+    auto* p = new TPuntVol;
+    p->coord = TPuntoCoord(2.0 + 0.001 * i, 41.0, 100.0f);
+    p->tiempo.SetSegs1970(1.7e9 + i);
+    t.Anyade_Punto(p, i, false);  // slot 2 stays empty
+  }
+  ASSERT_FALSE(t.puntos.Existe(2));
+  struct Caso {
+    int n;
+    std::vector<int> segundos;
+  } casos[] = {{-1, {0, 1, 3, 4}}, {4, {0, 1, 3}}, {2, {0, 1}}, {0, {}}, {9, {0, 1, 3, 4}}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.n);
+    TVolGPS copia(nullptr);
+    int llamadas = 0;
+    ASSERT_TRUE(copia.Copia_Para_Escribir(t, c.n, [&] { ++llamadas; }));
+    EXPECT_GE(llamadas, 1);
+    ASSERT_EQ(static_cast<int>(c.segundos.size()), copia.Numero_Puntos());
+    for (int i = 0; i < copia.Numero_Puntos(); i++)
+      EXPECT_EQ(1.7e9 + c.segundos[i], copia.puntos[i].tiempo.Segs1970());
+    EXPECT_STREQ("Ana", copia.piloto.c_str());
+    EXPECT_STREQ("Eva", copia.segundo_piloto.c_str());
+    EXPECT_STREQ("corto", copia.nombre_corto.c_str());
+    EXPECT_EQ(5, copia.ancho_linea);
+  }
+}

@@ -2,11 +2,15 @@
 // names made for new track files.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "FicherosTrackPrueba.hpp"
+#include "MemoriaLimitada.hpp"
+#include "base/FicheroQORdatos.hpp"
 #include "platform/Paths.hpp"
 
 namespace {
@@ -233,3 +237,72 @@ TEST_F(VolGPSFicheros, AprsNamesTakeTodaysFirstFreeNumber) {
 }
 
 }  // namespace
+
+// Every real track file of the tests' data, read and saved whole as IGC
+// (signed) and in the own text format: the file holds the bytes the writer
+// makes of the track itself, so the copy that a whole save writes from
+// carries all the writer reads (header, stored records, task, linked files,
+// points). The track is marked saved.
+TEST_F(VolGPSFicheros, AWholeSaveWritesWhatTheWriterMakesOfTheTrackItself) {
+  int leidos = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(kt_test::DataPath(""))) {
+    std::string ext = e.path().extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".igc" && ext != ".trk" && ext != ".plt" && ext != ".gpx") continue;
+    SCOPED_TRACE(e.path().string());
+    TVolGPS t(nullptr);
+    DString error;
+    if (!t.Lee(TStringNomFitx(kt_platform::FromSystemPath(e.path().string()).c_str()), error, nullptr) || t.Numero_Puntos() == 0)
+      continue;
+    ++leidos;
+    for (bool igc : {true, false}) {
+      SCOPED_TRACE(igc ? "IGC" : "text");
+      TFicheroQORdatos propio(FQ_WRITE | FQ_TEXT, 1000);
+      DString error_propio;
+      const bool hecho = igc ? t.Guarda_IGC(propio, error_propio, true) : t.Guarda_TRK(propio, nullptr);
+      propio.Rebobina();
+      const std::string esperado(static_cast<const char*>(propio.cPtr()), static_cast<size_t>(propio.Len()));
+      t.nombre = Nombre(igc ? "copia.IGC" : "copia.TRK");
+      t.TeModifique();
+      const bool guardado = igc ? t.Guarda_IGC_Fichero(error, true, nullptr) : t.Guarda_TRK_Archivo(error, nullptr);
+      ASSERT_EQ(hecho, guardado) << error.c_str() << " / " << error_propio.c_str();
+      if (!guardado) continue;
+      EXPECT_EQ(esperado, kt_test::ReadFile(Ruta(igc ? "copia.IGC" : "copia.TRK")));
+      EXPECT_FALSE(t.Modificado());
+    }
+  }
+  EXPECT_GE(leidos, 20);
+}
+
+// A track whose copy finds no memory (a child whose large blocks are
+// refused, MemoriaLimitada.hpp): the save fails with its error, the old
+// file stays as it was, and the track keeps its points, still to be saved.
+TEST_F(VolGPSFicheros, AWholeSaveWithoutMemoryForItsCopyFailsAndKeepsTheFile) {
+  const std::string viejo = "G  WGS 84\r\nU  0\r\n";
+  {
+    std::FILE* f = std::fopen(Ruta("grande.TRK").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(viejo.data(), 1, viejo.size(), f);
+    std::fclose(f);
+  }
+  kt_test::HijoMemoriaLimitada hijo;
+  EXPECT_EXIT(
+      {
+        // 40,000 points: a block of them is several MiB, each point alone far less.
+        TVolGPS t(nullptr);
+        for (int i = 0; i < 40000; i++) Punto(t, 2.17 + 1e-6 * i, 41.385, 100.0f, i);
+        t.nombre = Nombre("grande.TRK");
+        kt_test::Limita_Memoria();
+        DString error;
+        const bool ok = t.GravateComo(t.nombre, error, nullptr);
+        kt_test::Libera_Memoria();
+        if (ok || std::strstr(error.c_str(), "grande.TRK") == nullptr) {
+          std::fprintf(stderr, "saved %d, '%s'\n", ok, error.c_str());
+          std::_Exit(2);
+        }
+        if (kt_test::ReadFile(Ruta("grande.TRK")) != viejo) std::_Exit(3);
+        if (t.Numero_Puntos() != 40000 || !t.Modificado()) std::_Exit(4);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}

@@ -55,7 +55,8 @@ for i in range(400):
             f.write(sentencia + "\n")
     time.sleep(max(0.0, 1.0 - (datetime.datetime.now(datetime.timezone.utc) - t).total_seconds()))
 FIN
-PIDS="$PIDS $!"
+ALIMENTADOR=$!
+PIDS="$PIDS $ALIMENTADOR"
 
 igc() { ls "$WORK"/tracks/*.IGC 2>/dev/null | head -1; }
 _b() { [ -n "$(igc)" ] && [ "$(grep -ac '^B' "$(igc)")" -ge "$1" ]; }
@@ -129,6 +130,12 @@ arranca
 xdotool key --window "$W" Return
 espera "main page answering external control, again" _saluda_control
 espera_principal vacio2.png
+# The first session's last point was written at its end: a fix of the same
+# second would complete that point (one point a second), so Ship's next
+# points come once the clock has passed it.
+ULTIMA=$(tail -n 1 "$WORK/primera.t" | awk '{print $6}')
+_pasada() { [ "$(date +%H:%M:%S)" \> "$ULTIMA" ] || { DETALLE="last point at $ULTIMA"; false; }; }
+espera "the clock past the first session's last point" _pasada
 ship 200 parar2
 espera "Ship's file holding the first session's points, then new ones" _estacion_seguida
 touch "$WORK/parar2"

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "AnyadeComun.hpp"
 #include "FuzzSupport.hpp"
 #include "data/tracks/EstadoAnyadido.hpp"
 #include "data/tracks/FirmaTrack.hpp"
@@ -32,20 +33,8 @@
 
 namespace {
 
-const int kNuevos = 4;
-
-std::string Bytes(const std::string& ruta) {
-  std::ifstream in(ruta, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 [[noreturn]] void Falla(const char* que, int i, double a, double b) {
   std::fprintf(stderr, "IGC append: %s of fix %d: %.9g before, %.9g after\n", que, i, a, b);
-  std::abort();
-}
-
-[[noreturn]] void Falla(const char* que, const char* texto) {
-  std::fprintf(stderr, "IGC append: %s %s\n", que, texto);
   std::abort();
 }
 
@@ -122,7 +111,8 @@ TPuntVol* Nuevo(const TTempsUTC& inicio, int k) {
 void Comprueba(const TStringNomFitx& nombre, TVolGPS& antes, const TTempsUTC& inicio, int desde, int hasta,
                TVolGPS& despues) {
   DString error;
-  if (!despues.Lee_IGC_Fichero(nombre, error, nullptr, false)) Falla("file not read after the append:", error.c_str());
+  if (!despues.Lee_IGC_Fichero(nombre, error, nullptr, false))
+    kt_fuzz::Hallazgo("IGC append", "file not read after the append: %s", error.c_str());
   const int n = antes.puntos.Numero();
   if (despues.puntos.Numero() != n + hasta - desde) Falla("fix count", -1, n + hasta - desde, despues.puntos.Numero());
   for (int i = 0; i < n; i++) {
@@ -172,23 +162,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TTempsUTC inicio(2024, 10, 7, 23, 59, 58);
     if (legible && n > 0 && antes->puntos[n - 1].tiempo.Es_Valido() && antes->puntos[n - 1].tiempo.anyo < 2049)
       inicio = antes->puntos[n - 1].tiempo + TDifTemps(1.0);
-    TVolGPS t(nullptr);
-    t.nombre = nombre;
-    t.ultimo_anyadido = inicio + TDifTemps(-1.0);
-    for (int desde = 0; desde < kNuevos; desde += 2) {
-      for (int k = desde; k < desde + 2; k++) t.Anyade_Punto(Nuevo(inicio, k), -1, false);
-      const std::string previo = Bytes(ruta);
-      if (!t.GravateAppendReduciendo(error, 1)) {
-        if (Bytes(ruta) != previo) Falla("refused append changed the file:", error.c_str());
-        if (legible && !Sin_Anyadido(previo)) Falla("refused an append to a file it may take:", error.c_str());
-        return;
-      }
-      if (!legible) Falla("appended to a file the reader refuses:", error.c_str());
-      auto despues = std::make_unique<TVolGPS>(nullptr);
-      Comprueba(nombre, *antes, inicio, desde, desde + 2, *despues);
-      // The next append is checked against this reading.
-      antes = std::move(despues);
-    }
+    const bool completo = legible && !Sin_Anyadido(kt_fuzz::Contenido(ruta));
+    kt_fuzz::Dos_Anyadidos(
+        "IGC append", ruta, nombre, inicio + TDifTemps(-1.0), std::move(antes), completo,
+        [&](int k) { return Nuevo(inicio, k); },
+        [&](TVolGPS& previo, int desde, int hasta, TVolGPS& despues) {
+          Comprueba(nombre, previo, inicio, desde, hasta, despues);
+        });
   });
   return 0;
 }

@@ -43,6 +43,5 @@ void TCriticalSectionQOREntra::Entra() {
 
 void TCriticalSectionQOREntra::Sale() {
   if (seccion_ && dentro_) seccion_->Sale();
-  seccion_ = nullptr;
   dentro_ = false;
 }

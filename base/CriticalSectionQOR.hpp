@@ -33,7 +33,9 @@ private:
 };
 
 // Scoped guard: enters at construction (when asked), leaves at Sale or at
-// destruction, whichever comes first; after that it holds nothing.
+// destruction, whichever comes first. An Entra after a Sale enters again
+// (a caller lets the section go for a wait and takes it back), and the
+// destruction leaves it.
 //
 // It leaves only what it entered: a guard built without entering and
 // released without Entra leaves nothing, and a second Entra on a guard that

@@ -386,7 +386,14 @@ void TDatosMovilMovingMap::Guarda_Copia(TGuardadoPendiente* g) {
   const int n = t.Numero_Puntos();
   char texto[64];
   std::snprintf(texto, sizeof texto, " n=%d ", n);
-  Registra_Log_Global((DString("Starts recording MovingMap track") + texto + Nombre_Mostrado(t.nombre.c_str())).c_str());
+  // The name is written under the track's file lock (a rename): read under
+  // it too.
+  DString mostrado;
+  {
+    TCriticalSectionQOREntra fichero(t.bloqueo_fichero);
+    mostrado = Nombre_Mostrado(t.nombre.c_str());
+  }
+  Registra_Log_Global((DString("Starts recording MovingMap track") + texto + mostrado).c_str());
   const uint32_t t0 = kt_platform::Milisegundos_Tick();
   DString error;
   bool ok = false;
@@ -399,7 +406,7 @@ void TDatosMovilMovingMap::Guarda_Copia(TGuardadoPendiente* g) {
   } catch (const TErrorQOR&) {
     throw;
   } catch (...) {
-    error = DString("Catch... vuelo->Gravate ") + Nombre_Mostrado(t.nombre.c_str());
+    error = DString("Catch... vuelo->Gravate ") + mostrado;
     ok = false;
   }
   std::snprintf(texto, sizeof texto, " t=%ums, n=%d", static_cast<unsigned>(kt_platform::Milisegundos_Tick() - t0), n);

@@ -57,3 +57,19 @@ TEST(TCriticalSectionQOR, GuardThatNeverEnteredLeavesNothing) {
   s.Sale();
   EXPECT_TRUE(rival.Entro(10000));
 }
+
+// A guard let go for a wait and taken back holds the section again.
+TEST(TCriticalSectionQOR, GuardTakenBackAfterItsReleaseHoldsTheSection) {
+  TCriticalSectionQOR s;
+  TCriticalSectionQOREntra guard(s);
+  guard.Sale();
+  {
+    Rival rival(s);
+    EXPECT_TRUE(rival.Entro(10000));
+  }
+  guard.Entra();
+  Rival otro(s);
+  EXPECT_FALSE(otro.Entro(100)) << "the guard did not take the section back";
+  guard.Sale();
+  EXPECT_TRUE(otro.Entro(10000));
+}

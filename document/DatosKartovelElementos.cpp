@@ -175,6 +175,9 @@ std::unique_ptr<TVolGPS> TDatos_Kartovel::Lee_Track_MovingMap(const char* nombre
     TMonitorProc monitor;
     // A file read in part still gives the points read.
     t->Lee(nombre, error, &monitor);
+    // The track is this file's whatever name a reader gives it: the fleet
+    // takes it by that name.
+    t->nombre = nombre;
   }
   return t;
 }

@@ -103,7 +103,9 @@ TEST_F(ConcurrenciaAvisosTiempoReal, APortsErrorReachesTheQueueWhileAnotherPorts
     VentanaHeadless ventana(10, 10);
     TEventoGPShWin sink(&ventana);
     Flota flota;
-    kt_test::Emisor receptor0(ptys[0].master, log);
+    // Port 0's receiver talks until the end: its silence would end its
+    // thread with an error of its own.
+    kt_test::Emisor receptor0(ptys[0].master, log, 30, 256, 2, true);
     std::unique_ptr<kt_test::Emisor> receptor1;
     if (c.lee) receptor1 = std::make_unique<kt_test::Emisor>(ptys[1].master, log);
     TThreadTiempoReal puerto0(0, &flota), puerto1(1, &flota);
@@ -114,10 +116,10 @@ TEST_F(ConcurrenciaAvisosTiempoReal, APortsErrorReachesTheQueueWhileAnotherPorts
     if (c.lee) {
       ASSERT_TRUE(Espera([&] { return flota.fijos[1] > 0; })) << "port 1 read no fix";
       receptor1.reset();  // before its descriptor is closed and may be reused
-      ptys[1].Close();
+      ptys.Quita(1);
     }
     ASSERT_TRUE(Espera([&] { return puerto1.Terminado(); })) << "port 1's thread did not end";
-    EXPECT_FALSE(puerto0.Terminado());
+    EXPECT_FALSE(puerto0.Terminado()) << puerto0.Copia_Aviso().Texto.c_str();
     puerto0.Parate();
 
     std::vector<uintptr_t> notas;

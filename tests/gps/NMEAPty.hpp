@@ -48,13 +48,20 @@ inline std::string Datos_Log(const std::string& nombre) {
 // it).
 class Emisor {
  public:
-  Emisor(int master, std::string bytes, int retraso_ms = 30, size_t trozo = 256, int pausa_ms = 2)
+  // `repite`: the bytes are sent again and again until the destruction, as
+  // a receiver that keeps talking.
+  Emisor(int master, std::string bytes, int retraso_ms = 30, size_t trozo = 256, int pausa_ms = 2,
+         bool repite = false)
       : master_(master), bytes_(std::move(bytes)) {
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    hilo_ = std::thread([this, retraso_ms, trozo, pausa_ms] {
+    hilo_ = std::thread([this, retraso_ms, trozo, pausa_ms, repite] {
       std::this_thread::sleep_for(std::chrono::milliseconds(retraso_ms));
       size_t hecho = 0;
-      while (hecho < bytes_.size() && !fin_) {
+      while (!fin_) {
+        if (hecho == bytes_.size()) {
+          if (!repite || bytes_.empty()) break;
+          hecho = 0;
+        }
         const size_t n = std::min(trozo, bytes_.size() - hecho);
         const ssize_t k = write(master_, bytes_.data() + hecho, n);
         if (k > 0) hecho += size_t(k);

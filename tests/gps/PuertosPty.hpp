@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,17 @@ class PuertosPty {
   PuertosPty& operator=(const PuertosPty&) = delete;
 
   Pty& operator[](int i) { return *pares_[size_t(i)]; }
+  // The device of index i goes away, as an adapter pulled out: its port
+  // index resolves to no device from now on (a reopen by the old name would
+  // take whatever pseudo-terminal, of any process, is given that name next),
+  // then the pair is closed and its terminal hung up.
+  void Quita(int i) {
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      quitados_.push_back(i);
+    }
+    pares_[size_t(i)]->Close();
+  }
   // The device writes bytes to the port under test.
   void Escribe(int i, const std::string& bytes) {
     size_t hecho = 0;
@@ -47,10 +59,15 @@ class PuertosPty {
  private:
   static DString Resuelve(int indice) {
     if (!actual_ || indice < 0 || indice >= int(actual_->pares_.size())) return DString();
+    std::lock_guard<std::mutex> g(actual_->lock_);
+    for (int q : actual_->quitados_)
+      if (q == indice) return DString();
     return DString(actual_->pares_[size_t(indice)]->path.c_str());
   }
   static inline PuertosPty* actual_ = nullptr;
   std::vector<std::unique_ptr<Pty>> pares_;
+  std::mutex lock_;  // the devices taken away, read by the ports' threads
+  std::vector<int> quitados_;
 };
 
 inline std::string PuertosPty::Lee(int i, int ms) {

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <optional>
 
 #include "base/DString.hpp"
 #include "base/ErrorQOR.hpp"
@@ -375,39 +374,35 @@ void TVisor_Kartovel_Comun::LeeNuevoPunto_NMEA(const char* sentencia) {
   if (!datos || !sentencia) return;
   try {
     TControlFlota& flota = datos->control_flota;
-    std::optional<TBloqueoFlota> guarda(std::in_place, flota);
-    TDatosGPSActual& estado = flota.Estado_GPS();
-    estado.Estado = 1;
-    estado.Protocolo = "NMEA";
-    TMensajeNMEA mensaje;
-    TErrorPr error;
-    if (!mensaje.Lee_Mensaje_NMEA(sentencia, error)) return;
-    const TConfigPuerto puerto(config_global);
-    const bool posicion = Lee_Posicion_NMEA(mensaje, estado, puerto, ultima_sentencia_nmea.c_str());
-    ultima_sentencia_nmea = mensaje.Identificador;
-    if (!posicion) return;
-    // The state may change while the fleet lock is let go below.
-    const TDatosGPSActual copia = estado;
+    TDatosGPSActual copia;
+    {
+      TBloqueoFlota guarda(flota);
+      TDatosGPSActual& estado = flota.Estado_GPS();
+      estado.Estado = 1;
+      estado.Protocolo = "NMEA";
+      TMensajeNMEA mensaje;
+      TErrorPr error;
+      if (!mensaje.Lee_Mensaje_NMEA(sentencia, error)) return;
+      const TConfigPuerto puerto(config_global);
+      const bool posicion = Lee_Posicion_NMEA(mensaje, estado, puerto, ultima_sentencia_nmea.c_str());
+      ultima_sentencia_nmea = mensaje.Identificador;
+      if (!posicion) return;
+      copia = estado;
+    }
+    // A new station's track is made from its file of today, read with the
+    // fleet lock let go (once for each station and session).
     bool creado = false;
-    std::unique_ptr<TVolGPS> leido;
-    TStringNomFitx por_leer;
-    int n;
-    // A new station's track is made from its file of today, read here with
-    // the fleet lock let go (once for each station and session).
-    while ((n = flota.Movil_Del_Fix(0, copia.Nombre.c_str(), creado, leido, por_leer)) < 0 && !por_leer.IsEmpty()) {
-      guarda.reset();
-      leido = TDatos_Kartovel::Lee_Track_MovingMap(por_leer.c_str());
-      guarda.emplace(flota);
-    }
-    leido.reset();
-    if (!copia.Posicion_Valida) {
-      if (n >= 0) flota[n].ultimo_dato = copia;
-      Invalidate(nullptr);
-      return;
-    }
-    // The mobile found under this guard takes the fix under it; the step
-    // lets it go before the minute save.
-    if (n >= 0) Nuevo_Punto_Moving_Map(n, copia, true, *guarda);
+    flota.NumMovil_APRS(0, copia.Nombre.c_str(), creado, [&](int n, TBloqueoFlota& guarda) {
+      if (n < 0) return;
+      if (!copia.Posicion_Valida) {
+        flota[n].ultimo_dato = copia;
+        return;
+      }
+      // The mobile found under this hold takes the fix under it; the step
+      // lets it go before the minute save.
+      Nuevo_Punto_Moving_Map(n, copia, true, guarda);
+    });
+    if (!copia.Posicion_Valida) Invalidate(nullptr);
   } catch (const TErrorQOR&) {
     throw;
   } catch (...) {

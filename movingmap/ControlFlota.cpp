@@ -224,36 +224,23 @@ bool TControlFlota::CampoActivo(TEnumCampo& campo) {
 bool TControlFlota::AnyadePuntos(int puerto, const TDatosGPSActual& dato) {
   bool cambio = false;
   bool guardar = false;
-  // A new mobile's track is made from its file of today (a station
-  // restarted the same day): read here with the fleet lock let go, and
-  // taken only when nothing made that mobile or track meanwhile.
-  std::unique_ptr<TVolGPS> leido;
-  TStringNomFitx por_leer;
-  for (;;) {
-    {
-      TBloqueoFlota guarda(*this);
-      ultimo_fix.Set_Ahora();
-      bool creado = false;
-      const int n = Movil_Del_Fix(puerto, dato.Nombre.c_str(), creado, leido, por_leer);
-      if (n >= 0 && moviles_.Ocupado(n)) {
-        TDatosMovilMovingMap& m = moviles_[n];
-        if (m.EsPrimario()) {
-          // The own receiver's place is shown (field 46, the main page's
-          // current name): its new positions ask for it, and the view
-          // finds it with the fleet lock free.
-          TDatosGPSActual con_lugar = dato;
-          con_lugar.Pide_Geocode = true;
-          cambio = m.Anyade(true, con_lugar);
-        } else {
-          cambio = m.Anyade(true, dato);
-        }
-        guardar = m.Guardado_Pendiente();
-        break;
-      }
-      if (por_leer.IsEmpty()) return false;
+  bool creado = false;
+  NumMovil_APRS(puerto, dato.Nombre.c_str(), creado, [&](int n, TBloqueoFlota&) {
+    ultimo_fix.Set_Ahora();
+    if (n < 0 || !moviles_.Ocupado(n)) return;
+    TDatosMovilMovingMap& m = moviles_[n];
+    if (m.EsPrimario()) {
+      // The own receiver's place is shown (field 46, the main page's
+      // current name): its new positions ask for it, and the view finds
+      // it with the fleet lock free.
+      TDatosGPSActual con_lugar = dato;
+      con_lugar.Pide_Geocode = true;
+      cambio = m.Anyade(true, con_lugar);
+    } else {
+      cambio = m.Anyade(true, dato);
     }
-    leido = TDatos_Kartovel::Lee_Track_MovingMap(por_leer.c_str());
-  }
+    guardar = m.Guardado_Pendiente();
+  });
   if (guardar) Guarda_Pendiente(puerto, dato.Nombre.c_str());
   return cambio;
 }
@@ -323,13 +310,24 @@ int TControlFlota::Busca_Movil(int puerto, const char* nombre) const {
 }
 
 int TControlFlota::NumMovil_APRS(int puerto, const char* nombre_movil, TEventoGPS*, bool& creado) {
+  return NumMovil_APRS(puerto, nombre_movil, creado, nullptr);
+}
+
+int TControlFlota::NumMovil_APRS(int puerto, const char* nombre_movil, bool& creado,
+                                 const std::function<void(int, TBloqueoFlota&)>& con_movil) {
+  // A new mobile's track is made from its file of today (a station
+  // restarted the same day): read here with the fleet lock let go, and
+  // taken only when nothing made that mobile or track meanwhile.
   std::unique_ptr<TVolGPS> leido;
   TStringNomFitx por_leer;
   for (;;) {
     {
       TBloqueoFlota guarda(*this);
       const int n = Movil_Del_Fix(puerto, nombre_movil, creado, leido, por_leer);
-      if (n >= 0 || por_leer.IsEmpty()) return n;
+      if (n >= 0 || por_leer.IsEmpty()) {
+        if (con_movil) con_movil(n, guarda);
+        return n;
+      }
     }
     leido = TDatos_Kartovel::Lee_Track_MovingMap(por_leer.c_str());
   }

@@ -46,6 +46,7 @@ class IDC;
 class IDCcoord;
 class TBaliza;
 class TBalizas;
+class TBloqueoFlota;
 class TDatosGPSActual;
 class TDatosMovilMovingMap;
 struct TGuardadoPendiente;
@@ -136,14 +137,11 @@ public:
   // the mobile rules say. A new mobile's track file is read with the fleet
   // lock let go: the caller holds none.
   int NumMovil_APRS(int puerto, const char* nombre, TEventoGPS* sink, bool& creado);
-  // The same step by step, for a caller that holds the fleet lock and lets
-  // it go to read: under the lock, the mobile's index; or -1 with the name
-  // of the track file to read first in `por_leer` (empty: no mobile), for
-  // which the caller gives TDatos_Kartovel::Lee_Track_MovingMap's track as
-  // `leido` at its next call. That track is taken only when the mobile and
-  // an open track of its file name are still to be made.
-  int Movil_Del_Fix(int puerto, const char* nombre, bool& creado, std::unique_ptr<TVolGPS>& leido,
-                    TStringNomFitx& por_leer);
+  // The same, with `con_movil` run in the hold of the fleet lock that found
+  // the mobile, given its index (-1: none) and that hold, which it may let
+  // go: what the caller does with the mobile, in the same hold.
+  int NumMovil_APRS(int puerto, const char* nombre, bool& creado,
+                    const std::function<void(int, TBloqueoFlota&)>& con_movil);
   // The state of a port after every read: kept as the GPS state, and in the
   // mobile's last fix when the list holds one mobile.
   void NuevoEstadoGPS(const TDatosGPSActual& dato) override;
@@ -232,6 +230,13 @@ public:
   TTempsUTC ultimo_fix;  // UTC time the latest fix arrived; null before
 
 private:
+  // NumMovil_APRS's step under the fleet lock: the mobile's index; or -1
+  // with the name of the track file to read first in `por_leer` (empty: no
+  // mobile), whose track TDatos_Kartovel::Lee_Track_MovingMap gives as
+  // `leido` at the next call. That track is taken only when the mobile and
+  // an open track of its file name are still to be made.
+  int Movil_Del_Fix(int puerto, const char* nombre, bool& creado, std::unique_ptr<TVolGPS>& leido,
+                    TStringNomFitx& por_leer);
   void CreaMovil0();
   void Activa_Puerto(int puerto, TEventoGPS* sink);
   void Cierra_Puerto(int puerto);

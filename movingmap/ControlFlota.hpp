@@ -99,8 +99,10 @@ public:
   // The end of a session: stops all ports, then writes every mobile's
   // recording track that holds unsaved points as its minute save does, the
   // newest point included, with no question (a station's too, which a
-  // track's own save would ask about). The mobiles stay. Called with the
-  // fleet lock free.
+  // track's own save would ask about). A track saved with no question (the
+  // own receiver's) that has dropped no point is left to its own whole
+  // save, which the caller runs next; its waiting minute save is dropped.
+  // The mobiles stay. Called with the fleet lock free.
   void Guarda_Grabaciones_Fin_Sesion();
   // A mobile is active or a port thread runs.
   virtual bool EsActivo() const;

@@ -5,6 +5,7 @@
 // Built and run under ThreadSanitizer by `make tsan`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -388,7 +389,8 @@ bool En_Lista(TDatos_Kartovel& doc, const TVolGPS* t) {
 // the station's next fix, and in one case a minute save too. The card
 // then lets go, the station's next fix comes, and the user saves the
 // station's track: its file holds every point the minute saves wrote,
-// fixes 0 to 25, in order, then only later fixes, each once.
+// fixes 0 to 25, in order, then only later fixes, each once. The close
+// waits with the fleet lock free.
 TEST_F(EstacionReaparece, ClosingAStationsTrackWhileItsMinuteSaveWritesLosesNoSavedPoint) {
   kt_test::GrabaCadaFix graba;
   Con_Visor();
@@ -411,15 +413,29 @@ TEST_F(EstacionReaparece, ClosingAStationsTrackWhileItsMinuteSaveWritesLosesNoSa
     Guarda_En_El_Proximo(estacion);
     TVolGPS* t = Track_De(estacion);
     ASSERT_NE(t, nullptr);
+    double mirada = 0;  // the longest look at the list under the fleet lock [ms]
     {
-      // The card holds the minute save's opening of the file, no other.
+      // The card holds the minute save's opening of the file, no other;
+      // should anything wait for it with a lock held, it lets go after 20 s.
       kt_test::TarjetaLenta tarjeta(1);
+      std::atomic<bool> suelta{false};
+      std::jthread vigia([&] {
+        const auto limite = Reloj::now() + std::chrono::seconds(20);
+        while (!suelta && Reloj::now() < limite) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        tarjeta.Suelta();
+      });
       std::jthread puerto2([&] { Flota().AnyadePuntos(2, Fija(estacion, 26)); });
       ASSERT_TRUE(tarjeta.Espera_Apertura()) << "the minute save never opened its file";
       kt_test::CajaMensajesGuion caja({RESP_NO});
       std::jthread cierre([&] { visor_.Click_Command_Popup_Vuelos_Cerrar(t); });
       const auto limite = Reloj::now() + std::chrono::seconds(2);
-      while (En_Lista(*doc_, t) && Reloj::now() < limite) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      for (;;) {
+        const auto t0 = Reloj::now();
+        const bool en_lista = En_Lista(*doc_, t);
+        mirada = std::max(mirada, Ms(Reloj::now() - t0));
+        if (!en_lista || Reloj::now() >= limite) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
       std::atomic<bool> hecho{false};
       std::jthread puerto1([&] {
         Flota().AnyadePuntos(1, Fija(estacion, 27));
@@ -433,8 +449,9 @@ TEST_F(EstacionReaparece, ClosingAStationsTrackWhileItsMinuteSaveWritesLosesNoSa
       // most).
       const auto fin = Reloj::now() + std::chrono::seconds(2);
       while (!hecho && Reloj::now() < fin) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      tarjeta.Suelta();
+      suelta = true;
     }
+    EXPECT_LT(mirada, 500.0) << "the close held the fleet lock while the card held its track's save";
     Flota().AnyadePuntos(1, Fija(estacion, 29));
     TVolGPS* nuevo = Track_De(estacion);
     ASSERT_NE(nuevo, nullptr);
@@ -444,9 +461,10 @@ TEST_F(EstacionReaparece, ClosingAStationsTrackWhileItsMinuteSaveWritesLosesNoSa
     DString error;
     ASSERT_TRUE(leido.Lee(Fichero_Dia(estacion), error, nullptr)) << error.c_str();
     const int n = leido.puntos.Numero();
-    std::printf("[ %s ] %d points in the file\n", caso.leyenda, n);
-    ASSERT_GE(n, 26);
-    for (int i = 0; i < 26; i++) {
+    std::printf("[ %s ] %d points in the file; longest look at the list %.1f ms\n", caso.leyenda, n, mirada);
+    EXPECT_GE(n, 26) << "fixes 0 to 25 were written";
+    if (n == 0) continue;
+    for (int i = 0; i < std::min(n, 26); i++) {
       if (Fija(estacion, i).Hora == leido.puntos[i].tiempo) continue;
       ADD_FAILURE() << "point " << i << " of the file is not fix " << i;
       break;

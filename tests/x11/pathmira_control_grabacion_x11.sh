@@ -12,7 +12,8 @@
 # program ends and starts again the same day, and Ship's points come
 # again: its track continues from its file, which after the next minute
 # save holds the first session's points at its start and new ones after
-# them.
+# them. That first session ends with SIGTERM, which saves the own
+# recording whole: its IGC header counts and boxes every B record.
 # In that second session the client then feeds a named mobile ("Boat", a
 # GGAM point a second) for some 25 s, and the session ends (SIGTERM, a
 # logout): the program ends with 0, asking nothing, and Boat's day file
@@ -122,6 +123,23 @@ kill "$P"
 wait "$P" 2>/dev/null
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 mv "$WORK/log" "$WORK/log1"
+# That end saved the own recording whole: its IGC header counts every B
+# record and boxes them all (a header-only read, which the map index
+# makes, takes the track's extent from it).
+python3 - "$(igc)" <<'FIN' || falla "the IGC header does not describe the whole recording (see $(igc))"
+import sys
+lineas = open(sys.argv[1], "rb").read().decode("latin-1").splitlines()
+b = [l for l in lineas if l.startswith("B")]
+cuenta = [int(l.split(":")[1]) for l in lineas if l.startswith("LXQK POINTSCOUNT:")]
+cajas = [[float(v) for v in l.split(":")[1].split(",")] for l in lineas if l.startswith("LXQK COORDBOX:")]
+# B HHMMSS DDMMmmmN: degrees, then thousandths of a minute.
+lat = [int(l[7:9]) + int(l[9:14]) / 60000.0 for l in b]
+print(len(b), "B records; header count", cuenta, "box", cajas)
+assert cuenta == [len(b)], cuenta
+assert len(cajas) == 1, cajas
+x1, y1, x2, y2 = cajas[0]
+assert abs(min(y1, y2) - min(lat)) < 2e-5 and abs(max(y1, y2) - max(lat)) < 2e-5, (min(lat), max(lat))
+FIN
 estacion primera.t
 T1=$T
 

@@ -812,7 +812,7 @@ TEST_F(TiempoReal, TheSessionsEndSavesTheOwnRecordingAsTheUserEditedIt) {
     const char* estacion;
   };
   const Caso casos[] = {{"a text track", 1, "Yawl"}, {"an IGC file", 2, "Dory"}};
-  constexpr int kSegundos = 75;  // one minute save, then 15 s more
+  constexpr int kSegundos = 75;  // fixes, one a second: minute saves write the file meanwhile
   constexpr int kQuitados = 10;
   const char* const kPiloto = "Ada Edited";
   int reloj = 0;

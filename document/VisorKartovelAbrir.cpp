@@ -309,7 +309,8 @@ bool TVisor_Kartovel_Comun::GuardarTodo(bool preguntar) { return !datos || datos
 
 void TVisor_Kartovel_Comun::Guarda_Fin_Sesion() {
   if (!datos) return;
-  // Every recording reaches its file, a station's too: nobody is asked.
+  // Every recording reaches its file, a station's too: nobody is asked. The
+  // own receiver's is saved whole below, with the user's edits.
   const bool activo = datos->control_flota.Activo();
   datos->control_flota.Guarda_Grabaciones_Fin_Sesion();
   if (activo) datos->control_flota.Desactiva_Todos(dc);
@@ -318,8 +319,7 @@ void TVisor_Kartovel_Comun::Guarda_Fin_Sesion() {
   datos->vuelos.Copia(abiertos);
   for (int i = 0; i < abiertos.Numero(); ++i) {
     TElementoGPS& track = abiertos[i];
-    if (track.Modificado() && track.Tiene_Flag(ELEM_GUARDA_SIN_PREGUNTAR) && !track.Tiene_Flag(ELEM_SIN_FICHERO))
-      Guarda_Elemento(track);
+    if (track.Modificado() && Se_Guarda_Sin_Preguntar(track)) Guarda_Elemento(track);
   }
   if (config_global.Cargar_Ultimos_Objetos) {
     DString error;

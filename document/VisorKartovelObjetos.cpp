@@ -73,13 +73,13 @@ bool TVisor_KartovelQuivet::Elimina_Objeto(TElementoGPS* e) {
   if (e == seleccionado) seleccionado = nullptr;
   // A track leaves its mobile and the list in one hold of the fleet lock: a
   // port thread that finds its mobile without a track looks for one of that
-  // file name in the list. A minute save writing it is waited for after,
-  // with the fleet lock free, and only then is the track freed.
+  // file name in the list, and else reads that file. A minute save writing
+  // the track is waited for before, with the fleet lock free: no save of it
+  // is under way in that hold, and none starts after it.
   std::optional<TBloqueoFlota> flota;
   std::unique_ptr<TVolGPS> track;
   if (e->tipo == TIPO_VUELO) {
-    flota.emplace(datos->control_flota);
-    datos->control_flota.Suelta_Objeto(*e);
+    datos->control_flota.Suelta_Track(*e, flota);
   } else {
     datos->control_flota.Elimina_Objeto(*e);
   }
@@ -135,7 +135,6 @@ bool TVisor_KartovelQuivet::Elimina_Objeto(TElementoGPS* e) {
       break;
   }
   flota.reset();
-  if (track) datos->control_flota.Espera_Guardados(*track);
   track.reset();
   if (!hecho) return false;
   Modificado_Objetos(false, nullptr);

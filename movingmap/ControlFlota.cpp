@@ -292,9 +292,27 @@ void TControlFlota::Escribe_Guardado(TGuardadoPendiente* guardado, const TElemen
   TDatosMovilMovingMap::Guarda_Copia(guardado);
 }
 
+bool TControlFlota::Se_Guarda(const TElementoGPS& e) const {
+  return std::find(guardandose_.begin(), guardandose_.end(), &e) != guardandose_.end();
+}
+
 void TControlFlota::Espera_Guardados(const TElementoGPS& e) {
   std::unique_lock<std::mutex> l(guardados_m_);
-  guardados_cv_.wait(l, [&] { return std::find(guardandose_.begin(), guardandose_.end(), &e) == guardandose_.end(); });
+  guardados_cv_.wait(l, [&] { return !Se_Guarda(e); });
+}
+
+void TControlFlota::Suelta_Track(TElementoGPS& track, std::optional<TBloqueoFlota>& guarda) {
+  // A save is taken out under the fleet lock alone: in a hold that finds
+  // none under way, none starts until the track has gone.
+  for (;;) {
+    Espera_Guardados(track);
+    guarda.emplace(*this);
+    std::unique_lock<std::mutex> l(guardados_m_);
+    if (!Se_Guarda(track)) break;
+    l.unlock();
+    guarda.reset();
+  }
+  Suelta_Objeto(track);
 }
 
 int TControlFlota::Busca_Movil(int puerto, const char* nombre) const {

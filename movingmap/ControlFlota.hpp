@@ -25,13 +25,16 @@
 // waiting only for its own track's file lock; its track is kept from being
 // freed meanwhile: whoever removes a track lets it go from every mobile
 // (Suelta_Objeto) and waits for its saves with the fleet lock free
-// (Espera_Guardados) before freeing it.
+// (Espera_Guardados) before freeing it. The user's close waits for them
+// before the track leaves its mobile and the document's list (Suelta_Track),
+// so that a port never reads a day file that a save still writes.
 #pragma once
 
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "base/CriticalSectionQOR.hpp"
@@ -99,8 +102,10 @@ public:
   // The end of a session: stops all ports, then writes every mobile's
   // recording track that holds unsaved points as its minute save does, the
   // newest point included, with no question (a station's too, which a
-  // track's own save would ask about). The mobiles stay. Called with the
-  // fleet lock free.
+  // track's own save would ask about). A track saved with no question (the
+  // own receiver's) that has dropped no point is left to its own whole
+  // save, which the caller runs next; its waiting minute save is dropped.
+  // The mobiles stay. Called with the fleet lock free.
   void Guarda_Grabaciones_Fin_Sesion();
   // A mobile is active or a port thread runs.
   virtual bool EsActivo() const;
@@ -174,6 +179,13 @@ public:
   // Waits until no minute save writes that track any longer; called with
   // the fleet lock free, after Suelta_Objeto (no save starts afterwards).
   void Espera_Guardados(const TElementoGPS& track);
+  // A track leaving the document: Suelta_Objeto in a hold of the fleet
+  // lock in which no minute save writes the track, those under way waited
+  // for first with the lock free. Returns with that hold in `guarda`, in
+  // which the caller takes the track from the document's list: a port that
+  // then finds no track of its file name reads that file, which no save
+  // writes any longer and none will. Called with the fleet lock free.
+  void Suelta_Track(TElementoGPS& track, std::optional<TBloqueoFlota>& guarda);
 
   // --- navigation: of the own mobile, else the selected one ---
   // The waypoint also goes into the position history.
@@ -264,6 +276,8 @@ private:
   // Writes a request taken out with the fleet lock free, then lets its
   // track go.
   void Escribe_Guardado(TGuardadoPendiente* guardado, const TElementoGPS* track);
+  // Whether a minute save writes that track now; under guardados_m_.
+  bool Se_Guarda(const TElementoGPS& track) const;
   void Selecciona_Otro();
   bool Seleccion_Valida() const;
   TDatosMovilMovingMap* Seleccionado_Guardado();

@@ -11,6 +11,7 @@
 #include "base/ErrorQOR.hpp"
 #include "base/Registra.hpp"
 #include "services/VectorComandas.hpp"
+#include "data/elements/FicherosElemento.hpp"
 #include "data/routes/Ruta.hpp"
 #include "services/Config.hpp"
 #include "geodesy/GeoCode.hpp"
@@ -354,6 +355,13 @@ void TDatosMovilMovingMap::Prepara_Guardado() {
 TGuardadoPendiente* TDatosMovilMovingMap::Extrae_Guardado_Final() {
   delete Extrae_Guardado_Pendiente();
   if (!vuelo || !vuelo->Modificado()) return nullptr;
+  // The session's end saves the own receiver's track whole itself, the
+  // user's edits and the whole header with it; once the track has dropped
+  // points, every save of it is this append.
+  if (Se_Guarda_Sin_Preguntar(*vuelo)) {
+    TCriticalSectionQOREntra puntos(vuelo->Bloqueo_Puntos());
+    if (vuelo->eliminados == 0) return nullptr;
+  }
   auto* g = new TGuardadoPendiente;
   g->vuelo = vuelo;
   g->mantener = Puntos_Tras_Guardado();

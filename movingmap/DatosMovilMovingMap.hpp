@@ -170,8 +170,10 @@ public:
   // The last save of the recording (the end of a session), run as the
   // minute save by Guarda_Copia, with the newest point too: no later fix
   // will confirm or replace it. A save that waits is dropped for it. Null
-  // without a recording track or when that track holds nothing unsaved.
-  // Under the fleet lock, with the mobile's port stopped.
+  // without a recording track, when that track holds nothing unsaved, and
+  // for a track the session's end saves whole itself (saved with no
+  // question, Se_Guarda_Sin_Preguntar: the own receiver's) that has
+  // dropped no point. Under the fleet lock, with the mobile's port stopped.
   TGuardadoPendiente* Extrae_Guardado_Final();
   // Drops a save request that waits (its track is going).
   void Descarta_Guardado_Pendiente();

@@ -198,10 +198,13 @@ bool Guarda_Elemento(TElementoGPS& elemento) {
   return Guarda_Elemento_Lento(nombre, elemento);
 }
 
+bool Se_Guarda_Sin_Preguntar(const TElementoGPS& elemento) {
+  return elemento.Tiene_Flag(ELEM_GUARDA_SIN_PREGUNTAR) && !elemento.Tiene_Flag(ELEM_SIN_FICHERO);
+}
+
 bool Pregunta_Guardar_Elemento(TElementoGPS& elemento, bool con_cancelar) {
   if (!elemento.Modificado()) return true;
-  if (elemento.Tiene_Flag(ELEM_GUARDA_SIN_PREGUNTAR) && !elemento.Tiene_Flag(ELEM_SIN_FICHERO))
-    return Guarda_Elemento(elemento);
+  if (Se_Guarda_Sin_Preguntar(elemento)) return Guarda_Elemento(elemento);
   DString pregunta =
       Texto_Con_Nombre(kLineaModificado, "%s has been modified.", Nombre_Mostrado(elemento.nombre.c_str()));
   pregunta << " " << Idioma_GPS[kLineaGuardarCambios];

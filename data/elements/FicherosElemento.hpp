@@ -54,6 +54,10 @@ KT_API bool Guarda_Elemento(TElementoGPS& elemento);
 // to save it (Yes/No/Cancel when `con_cancelar`, else OK/Cancel) and saves on
 // Yes or OK. False when the user cancels or the save fails.
 KT_API bool Pregunta_Guardar_Elemento(TElementoGPS& elemento, bool con_cancelar);
+// Whether the element is saved with no question when it is closed or the
+// session ends: modified with a file of its own (ELEM_GUARDA_SIN_PREGUNTAR
+// and not ELEM_SIN_FICHERO), as the own receiver's recording track.
+KT_API bool Se_Guarda_Sin_Preguntar(const TElementoGPS& elemento);
 
 // Loads the element from `nombre` as a slow task (its Lee). `tamanyo` [bytes]
 // is checked against the memory limit first (-1: not given); when it does not

@@ -1,9 +1,11 @@
 // A station that reappears the same day: its track is made from its file
 // of today, read with no lock held, before anything (the user's Rename, a
-// minute save, another port giving the same station) can reach the track.
+// minute save, another port giving the same station) can reach the track;
+// and that file is read only once no save of the closed track writes it.
 // Built and run under ThreadSanitizer by `make tsan`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -19,6 +21,7 @@
 #include "movingmap/GrabacionPrueba.hpp"
 #include "gps/NMEAPty.hpp"
 #include "TarjetaLenta.hpp"
+#include "data/elements/FicherosElemento.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "document/VisorKartovelQuivet.hpp"
 #include "movingmap/FlotaPrueba.hpp"
@@ -357,4 +360,120 @@ TEST_F(EstacionReaparece, AFedMinuteSaveWaitsForNoOtherPortsFile) {
   TTempsUTC primero;
   EXPECT_EQ(kFijos, Puntos_Fichero(propio, &primero)) << propio.c_str();
   EXPECT_EQ(Fija("", 0).Hora, primero);
+}
+
+namespace {
+
+struct CasoCierre {
+  const char* leyenda;
+  // Port 1's fix asks for a minute save while the card holds the closed
+  // track's: the station's next track, when one was made meanwhile, writes
+  // its file first.
+  bool guarda_antes;
+};
+
+// Whether the document's list holds that track; under the fleet lock.
+bool En_Lista(TDatos_Kartovel& doc, const TVolGPS* t) {
+  TBloqueoFlota guarda(doc.control_flota);
+  for (int i = 0; i < doc.vuelos.vuelos.Numero(); i++)
+    if (&doc.vuelos.vuelos[i] == t) return true;
+  return false;
+}
+
+}  // namespace
+
+// The user closes a station's track without saving it while its minute
+// save (fixes 15 to 25) is held on a slow card, and port 1 hears the same
+// station meanwhile: once the track has left the list (2 s at most: a close
+// that keeps the track until its save ends keeps it longer), port 1 gives
+// the station's next fix, and in one case a minute save too. The card
+// then lets go, the station's next fix comes, and the user saves the
+// station's track: its file holds every point the minute saves wrote,
+// fixes 0 to 25, in order, then only later fixes, each once. The close
+// waits with the fleet lock free.
+TEST_F(EstacionReaparece, ClosingAStationsTrackWhileItsMinuteSaveWritesLosesNoSavedPoint) {
+  kt_test::GrabaCadaFix graba;
+  Con_Visor();
+  const CasoCierre casos[] = {
+      {"then the station's next track saved whole", false},
+      {"a minute save of port 1 while the card holds", true},
+  };
+  int k = 0;
+  for (const CasoCierre& caso : casos) {
+    SCOPED_TRACE(caso.leyenda);
+    const std::string nombre = "LENTOC" + std::to_string(k++);
+    const char* estacion = nombre.c_str();
+    // Fixes 0 to 15 on port 2, the first minute save at the last: 0 to 14
+    // in the file.
+    for (int i = 0; i < 15; i++) Flota().AnyadePuntos(2, Fija(estacion, i));
+    Guarda_En_El_Proximo(estacion);
+    Flota().AnyadePuntos(2, Fija(estacion, 15));
+    ASSERT_EQ(15, Puntos_Fichero(Fichero_Dia(estacion)));
+    for (int i = 16; i < 26; i++) Flota().AnyadePuntos(2, Fija(estacion, i));
+    Guarda_En_El_Proximo(estacion);
+    TVolGPS* t = Track_De(estacion);
+    ASSERT_NE(t, nullptr);
+    double mirada = 0;  // the longest look at the list under the fleet lock [ms]
+    {
+      // The card holds the minute save's opening of the file, no other;
+      // should anything wait for it with a lock held, it lets go after 20 s.
+      kt_test::TarjetaLenta tarjeta(1);
+      std::atomic<bool> suelta{false};
+      std::jthread vigia([&] {
+        const auto limite = Reloj::now() + std::chrono::seconds(20);
+        while (!suelta && Reloj::now() < limite) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        tarjeta.Suelta();
+      });
+      std::jthread puerto2([&] { Flota().AnyadePuntos(2, Fija(estacion, 26)); });
+      ASSERT_TRUE(tarjeta.Espera_Apertura()) << "the minute save never opened its file";
+      kt_test::CajaMensajesGuion caja({RESP_NO});
+      std::jthread cierre([&] { visor_.Click_Command_Popup_Vuelos_Cerrar(t); });
+      const auto limite = Reloj::now() + std::chrono::seconds(2);
+      for (;;) {
+        const auto t0 = Reloj::now();
+        const bool en_lista = En_Lista(*doc_, t);
+        mirada = std::max(mirada, Ms(Reloj::now() - t0));
+        if (!en_lista || Reloj::now() >= limite) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      std::atomic<bool> hecho{false};
+      std::jthread puerto1([&] {
+        Flota().AnyadePuntos(1, Fija(estacion, 27));
+        if (caso.guarda_antes) {
+          Guarda_En_El_Proximo(estacion);
+          Flota().AnyadePuntos(1, Fija(estacion, 28));
+        }
+        hecho = true;
+      });
+      // Port 1's work done, or waiting for the held save's file (2 s at
+      // most).
+      const auto fin = Reloj::now() + std::chrono::seconds(2);
+      while (!hecho && Reloj::now() < fin) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      suelta = true;
+    }
+    EXPECT_LT(mirada, 500.0) << "the close held the fleet lock while the card held its track's save";
+    Flota().AnyadePuntos(1, Fija(estacion, 29));
+    TVolGPS* nuevo = Track_De(estacion);
+    ASSERT_NE(nuevo, nullptr);
+    ASSERT_TRUE(Guarda_Elemento(*nuevo));
+
+    TVolGPS leido(nullptr);
+    DString error;
+    ASSERT_TRUE(leido.Lee(Fichero_Dia(estacion), error, nullptr)) << error.c_str();
+    const int n = leido.puntos.Numero();
+    std::printf("[ %s ] %d points in the file; longest look at the list %.1f ms\n", caso.leyenda, n, mirada);
+    EXPECT_GE(n, 26) << "fixes 0 to 25 were written";
+    if (n == 0) continue;
+    for (int i = 0; i < std::min(n, 26); i++) {
+      if (Fija(estacion, i).Hora == leido.puntos[i].tiempo) continue;
+      ADD_FAILURE() << "point " << i << " of the file is not fix " << i;
+      break;
+    }
+    for (int i = 1; i < n; i++) {
+      if (leido.puntos[i].tiempo > leido.puntos[i - 1].tiempo) continue;
+      ADD_FAILURE() << "point " << i << " of the file is not after point " << i - 1;
+      break;
+    }
+    EXPECT_EQ(Fija(estacion, 29).Hora, leido.puntos[n - 1].tiempo);
+  }
 }

@@ -780,6 +780,127 @@ TEST_F(TiempoReal, TheSessionsEndWritesEveryPointAStationRecorded) {
   }
 }
 
+// The own receiver's RMC sentence at the device clock of Fija_Reloj
+// (`segundos`), as the control library sends it.
+std::string Sentencia_RMC(int segundos, double lat, double lon) {
+  const std::time_t t = 1781517600 + segundos;
+  std::tm u{};
+  gmtime_r(&t, &u);
+  char cuerpo[160];
+  std::snprintf(cuerpo, sizeof cuerpo, "GPRMC,%02d%02d%02d.00,A,%02d%06.3f,N,%03d%06.3f,E,0.0,0.0,%02d%02d%02d,,",
+                u.tm_hour, u.tm_min, u.tm_sec, static_cast<int>(lat), (lat - static_cast<int>(lat)) * 60.0,
+                static_cast<int>(lon), (lon - static_cast<int>(lon)) * 60.0, u.tm_mday, u.tm_mon + 1,
+                u.tm_year % 100);
+  unsigned char x = 0;
+  for (const char* c = cuerpo; *c; ++c) x ^= static_cast<unsigned char>(*c);
+  char sentencia[200];
+  std::snprintf(sentencia, sizeof sentencia, "$%s*%02X\r\n", cuerpo, x);
+  return sentencia;
+}
+
+// The user edits the own receiver's recording after its last minute save
+// (drops its first 10 points, names the pilot) while a station records on
+// port 1, and the session ends: the own file is the edited track, text or
+// IGC, whose header counts every point and boxes them (a header-only read,
+// which the map index makes, gives the whole track's extent), and the
+// track is saved; the station's day file holds every point it recorded,
+// in order, each once.
+TEST_F(TiempoReal, TheSessionsEndSavesTheOwnRecordingAsTheUserEditedIt) {
+  struct Caso {
+    const char* leyenda;
+    int formato;  // of the own receiver's file: 1 text, 2 IGC
+    const char* estacion;
+  };
+  const Caso casos[] = {{"a text track", 1, "Yawl"}, {"an IGC file", 2, "Dory"}};
+  constexpr int kSegundos = 75;  // fixes, one a second: minute saves write the file meanwhile
+  constexpr int kQuitados = 10;
+  const char* const kPiloto = "Ada Edited";
+  int reloj = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.leyenda);
+    kt_test::AjustesGrabacion ajustes(carpeta.path(), c.formato);
+    // The default: nothing of a minute save's points leaves memory.
+    config_global.ViewTrackRecordingPoints = 3000;
+    std::vector<kt_test::PosicionLeida> propias, de_estacion;
+    double lat = 41.5;
+    for (int i = 0; i < kSegundos; i++, reloj++, lat += 0.00005) {
+      Fija_Reloj(reloj);
+      visor.LeeNuevoPunto_NMEA(Sentencia_RMC(reloj, lat, 2.25).c_str());
+      propias.push_back({lat, 2.25});
+      TDatosGPSActual d;
+      d.Punto = TPuntoCoord(2.27, lat, 100.0f);
+      d.Hora.Set_Ahora();
+      d.Posicion_Valida = true;
+      d.Estado = ESTADO_GPS_DATOS;
+      d.Num_Satelites = 7;
+      d.Nombre = c.estacion;
+      d.Protocolo = "NMEA";
+      doc.control_flota.AnyadePuntos(1, d);
+      de_estacion.push_back({lat, 2.27});
+    }
+    TVolGPS* propio = nullptr;
+    TStringNomFitx fichero_estacion;
+    {
+      TBloqueoFlota guarda(doc.control_flota);
+      ASSERT_NE(nullptr, doc.control_flota.MovilPropio());
+      propio = doc.control_flota.MovilPropio()->vuelo;
+      for (int m = 0; m < doc.control_flota.Numero_Moviles(); m++)
+        if (doc.control_flota[m].identificador == c.estacion && doc.control_flota[m].vuelo)
+          fichero_estacion = doc.control_flota[m].vuelo->nombre;
+    }
+    ASSERT_NE(nullptr, propio);
+    const TStringNomFitx fichero(propio->nombre);
+    ASSERT_TRUE(fichero.es_extension(c.formato == 2 ? "IGC" : "TRK")) << fichero.c_str();
+    ASSERT_EQ(kSegundos, propio->Numero_Puntos());
+    ASSERT_EQ(0, propio->eliminados);
+    ASSERT_TRUE(fichero.Verifica_Existencia_Archivo()) << "no minute save was written";
+
+    // The user's edits.
+    propio->Elimina_Puntos_Inicio(kQuitados);
+    TValCampo piloto;
+    piloto.texto = kPiloto;
+    DString respuesta;
+    propio->Modifica_Campo_Global2(101, piloto, respuesta);
+    visor.Guarda_Fin_Sesion();
+
+    TVolGPS leido(nullptr);
+    DString error;
+    ASSERT_TRUE(leido.LeeEx(fichero, error, nullptr, false)) << error.c_str();
+    EXPECT_EQ(kSegundos - kQuitados, leido.puntos.Numero()) << fichero.c_str();
+    if (leido.puntos.Numero() > 0) EXPECT_NEAR(propias[kQuitados].lat, leido.puntos[0].coord.y, 2e-5);
+    EXPECT_STREQ(kPiloto, leido.piloto.c_str());
+    EXPECT_FALSE(propio->Modificado());
+    if (c.formato == 2) {
+      const std::string bytes = kt_test::ReadFile(kt_platform::ToSystemPath(fichero.c_str()));
+      const std::string cuenta = "LXQK POINTSCOUNT:" + std::to_string(kSegundos - kQuitados) + "\r\n";
+      EXPECT_NE(std::string::npos, bytes.find(cuenta)) << bytes.substr(0, 600);
+      TVolGPS cabecera(nullptr);
+      ASSERT_TRUE(cabecera.LeeEx(fichero, error, nullptr, true)) << error.c_str();
+      TRectCoord caja;
+      cabecera.Incre_Extremos(caja);
+      double x1, y1, x2, y2;
+      caja.Obten_Limites_Grados(x1, y1, x2, y2);
+      // The header's box spans the edited track: its first point to its
+      // newest, not the first write's points.
+      EXPECT_NEAR(propias[kQuitados].lat, std::min(y1, y2), 2e-5);
+      EXPECT_NEAR(propias.back().lat, std::max(y1, y2), 2e-5);
+    }
+
+    ASSERT_TRUE(fichero_estacion.es_extension("TRK")) << fichero_estacion.c_str();
+    const std::vector<kt_test::PosicionLeida> leidas = Posiciones_Fichero(fichero_estacion);
+    EXPECT_EQ(de_estacion.size(), leidas.size()) << fichero_estacion.c_str();
+    for (size_t i = 0; i < std::min(leidas.size(), de_estacion.size()); i++) {
+      if (std::fabs(de_estacion[i].lat - leidas[i].lat) < 1e-6 && std::fabs(de_estacion[i].lon - leidas[i].lon) < 1e-6)
+        continue;
+      ADD_FAILURE() << "station point " << i << ": " << leidas[i].lat << " for " << de_estacion[i].lat;
+      break;
+    }
+    EXPECT_TRUE(doc.cajas.empty()) << doc.cajas.front().texto;
+    doc.vuelos.Vacia();
+    reloj += 3600;
+  }
+}
+
 }  // namespace
 
 // The best elevation model of the index opens as a relief of the document

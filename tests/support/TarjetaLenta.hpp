@@ -1,6 +1,7 @@
 // A slow memory card and a recording of every fix, for the tests of the
 // fleet's file work beside the ports: the card holds the opening of every
-// file whose name holds "LENTO" until the test lets it go.
+// file whose name holds "LENTO" (or of the first few) until the test lets
+// it go.
 #pragma once
 
 #include <chrono>
@@ -18,7 +19,9 @@ namespace kt_test {
 // time, through `activa`).
 class TarjetaLenta {
 public:
-  TarjetaLenta() {
+  // Holds every such opening, or only the first `retener` (the later ones
+  // go through at once).
+  explicit TarjetaLenta(int retener = -1) : retener_(retener) {
     activa = this;
     kt_platform::SetOpenHook(&Abre);
   }
@@ -43,6 +46,7 @@ private:
     if (nombre.find("LENTO") == std::string::npos || !activa) return;
     TarjetaLenta& t = *activa;
     std::unique_lock<std::mutex> l(t.m_);
+    if (t.retener_ >= 0 && t.retenidas_ >= t.retener_) return;
     t.retenidas_++;
     t.cv_.notify_all();
     t.cv_.wait(l, [&] { return t.suelta_; });
@@ -50,6 +54,7 @@ private:
   static inline TarjetaLenta* activa = nullptr;
   std::mutex m_;
   std::condition_variable cv_;
+  const int retener_;
   int retenidas_ = 0;
   bool suelta_ = false;
 };

@@ -1,8 +1,9 @@
 #!/bin/sh
 # A track recorded from the positions another program feeds: a second
 # process linked with libostrel.so (the C client) hands the running program
-# (under a real X server, Xvfb) an NMEA RMC sentence a second, each of the
-# moment it is sent, of a receiver walking north. The recording's minute
+# (under a real X server, Xvfb) an NMEA RMC sentence a second and a GGA
+# with its altitude, each of the moment it is sent, of a receiver standing
+# still 20 s, then walking north. The recording's minute
 # save writes the file while the sentences arrive, as it does for a
 # receiver on a port: the test waits for the IGC file of the tracks folder
 # to hold 20 fixes (the recording keeps a point every 2 s), and GPSBabel
@@ -12,7 +13,10 @@
 # program ends and starts again the same day, and Ship's points come
 # again: its track continues from its file, which after the next minute
 # save holds the first session's points at its start and new ones after
-# them.
+# them. Before that first session ends (SIGTERM), the user removes the
+# stop at the own recording's start and names its pilot through the
+# track's menu: the IGC file is then the edited track, its header counting
+# and boxing every B record.
 # In that second session the client then feeds a named mobile ("Boat", a
 # GGAM point a second) for some 25 s, and the session ends (SIGTERM, a
 # logout): the program ends with 0, asking nothing, and Boat's day file
@@ -44,13 +48,16 @@ for i in range(400):
     if os.path.exists(work + "/parar"):
         break
     t = datetime.datetime.now(datetime.timezone.utc)
-    # 0.002 minutes (3.7 m) north a second: 7.2 knots.
-    cuerpo = "GPRMC,%s,A,41%06.3f,N,00210.000,E,7.2,0.0,%s,," % (
-        t.strftime("%H%M%S.00"), 30 + 0.002 * i, t.strftime("%d%m%y"))
-    suma = functools.reduce(lambda x, c: x ^ ord(c), cuerpo, 0)
-    sentencia = "$%s*%02X" % (cuerpo, suma)
+    # Standing still 20 s, then 0.006 minutes (11 m) north a second: 21.6
+    # knots. A GGA sentence gives each fix its altitude.
+    minutos = 30 + 0.006 * max(0, i - 19)
+    cuerpo = "GPRMC,%s,A,41%06.3f,N,00210.000,E,%s,0.0,%s,," % (
+        t.strftime("%H%M%S.00"), minutos, "0.0" if i < 20 else "21.6", t.strftime("%d%m%y"))
+    gga = "GPGGA,%s,41%06.3f,N,00210.000,E,1,07,1.0,120.0,M,0.0,M,," % (t.strftime("%H%M%S.00"), minutos)
+    sentencia, altitud = ["$%s*%02X" % (c, functools.reduce(lambda x, c: x ^ ord(c), c, 0)) for c in (cuerpo, gga)]
     r = subprocess.run([cliente, "init", "nmea", sentencia + "\r\n"], capture_output=True, text=True, timeout=60)
-    if r.stdout.split() == ["0", "0"]:
+    a = subprocess.run([cliente, "init", "nmea", altitud + "\r\n"], capture_output=True, text=True, timeout=60)
+    if r.stdout.split() == ["0", "0"] and a.stdout.split() == ["0", "0"]:
         with open(work + "/fed.nmea", "a") as f:
             f.write(sentencia + "\n")
     time.sleep(max(0.0, 1.0 - (datetime.datetime.now(datetime.timezone.utc) - t).total_seconds()))
@@ -118,10 +125,70 @@ espera "Ship's file of today with its first minute's points" _estacion_guardada
 touch "$WORK/parar1"
 T1=$T
 echo "Ship's file in the first session: $T1 points"
+
+# The user edits the own recording after its minute saves: the track's
+# menu (external control's context-menu request, then a tap on the red
+# recording track below the receiver's arrow), More, "Remove the stops at
+# start and end" (its message box answered); then the menu's Properties,
+# the pilot's row ("Id") edited by a double tap, typed, Ok.
+_roja() {
+  captura editada.png && ROJA=$(convert "$WORK/editada.png" -crop 240x50+0+225 +repage \
+    -fx '(r > 0.7 && g < 0.3 && b < 0.3) ? 1 : 0' txt:- | awk -F'[,: ]+' '/#FFFFFF|white/ { print $1, $2 + 225; exit }') &&
+    [ -n "$ROJA" ]
+}
+menu_track() {
+  R=$(timeout "$(resto)" "$CLIENTE" init exec 143 2>&1)
+  [ "$R" = "$(printf '0\n0')" ] || falla "the context-menu request through external control: $R"
+  espera "the recording track on the map (see $WORK/editada.png)" _roja
+  toca $ROJA
+  espera_colores menu.png "the track's menu" 143,110=#39A973 143,130=#94A539 143,214=#A43852
+}
+menu_track
+toca 165 308
+espera_colores mas.png "the track's More menu" 39,240=#102041 39,300=#102041
+toca 150 252
+espera_caja paradas.png
+toca 48 77
+espera_principal sin_paradas.png
+menu_track
+toca 175 112
+PROPIEDADES='5,5=#003C8B 120,8=#003C8B 229,80=#838183'
+espera_colores propiedades.png "the track's properties" $PROPIEDADES
+xdotool mousemove --window "$W" 175 95 click --repeat 2 --delay 80 1
+espera_colores entrada.png "the pilot's input box" 5,40=#003C8B 15,105=#000000
+xdotool type --window "$W" --delay 50 "Ada Edited"
+xdotool key --window "$W" Return
+_piloto() { _foto_colores piloto.png $PROPIEDADES && [ "$(oscuros piloto.png 100x12+126+89)" -gt 20 ]; }
+espera "the pilot in the properties (see $WORK/piloto.png)" _piloto
+toca 210 5
+espera_principal editada.png
+
 kill "$P"
 wait "$P" 2>/dev/null
 ! grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/log" || falla "sanitizer report"
 mv "$WORK/log" "$WORK/log1"
+# That end saved the own recording whole, as the user edited it: the stop
+# at its start gone, the pilot named, and its IGC header counts every B
+# record and boxes them all (a header-only read, which the map index
+# makes, takes the track's extent from it).
+python3 - "$(igc)" <<'FIN' || falla "the IGC file is not the edited recording (see $(igc))"
+import sys
+lineas = open(sys.argv[1], "rb").read().decode("latin-1").splitlines()
+b = [l for l in lineas if l.startswith("B")]
+cuenta = [int(l.split(":")[1]) for l in lineas if l.startswith("LXQK POINTSCOUNT:")]
+cajas = [[float(v) for v in l.split(":")[1].split(",")] for l in lineas if l.startswith("LXQK COORDBOX:")]
+# B HHMMSS DDMMmmmN: degrees, then thousandths of a minute.
+lat = [int(l[7:9]) + int(l[9:14]) / 60000.0 for l in b]
+parados = sum(1 for l in b if l[7:15] == "4130000N")
+print(len(b), "B records,", parados, "of the stop; header count", cuenta, "box", cajas)
+assert "HFPLTPilot:Ada Edited" in lineas, [l for l in lineas if l.startswith("HFPLT")]
+# The stop's 20 s gave some 10 points; the last stopped one stays.
+assert 0 < parados <= 2, parados
+assert cuenta == [len(b)], cuenta
+assert len(cajas) == 1, cajas
+x1, y1, x2, y2 = cajas[0]
+assert abs(min(y1, y2) - min(lat)) < 2e-5 and abs(max(y1, y2) - max(lat)) < 2e-5, (min(lat), max(lat))
+FIN
 estacion primera.t
 T1=$T
 

@@ -17,6 +17,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+std::atomic<PurgeHook> purge_hook{nullptr};
+
 struct BaudEntry {
   int baud;
   speed_t code;
@@ -258,8 +260,11 @@ bool TSerialPort::Purge(int bits) {
   // yet, the last packet sent before a purge among it).
   if (tx && tcdrain(fd_) != 0 && errno != EINTR) return Fail(errno);
   if (rx && tcflush(fd_, TCIFLUSH) != 0) return Fail(errno);
+  if (PurgeHook hook = rx ? purge_hook.load() : nullptr) hook(fd_);
   return true;
 }
+
+void SetPurgeHook(PurgeHook hook) { purge_hook.store(hook); }
 
 bool TSerialPort::Escape(int function) {
   if (fd_ < 0) return Fail(EBADF);

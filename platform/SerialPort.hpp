@@ -106,4 +106,11 @@ class KT_API TSerialPort {
   SerialTimeouts timeouts_;
 };
 
+// For tests that play the device on a pseudo-terminal: a function run on the
+// port's thread right after each purge that discarded the received bytes,
+// with the port's descriptor. The device learns there that what it sent
+// before is gone, however late its own thread runs; null for none.
+using PurgeHook = void (*)(int fd);
+KT_API void SetPurgeHook(PurgeHook hook);
+
 }  // namespace kt_platform

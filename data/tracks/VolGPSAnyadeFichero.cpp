@@ -423,6 +423,9 @@ bool Guarda_Sin_Provisionales(TVolGPS& t, int escritos, DString& error) {
 }  // namespace
 
 bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisionales) {
+  // The points dropped, freed once the points lock and the file lock are
+  // let go.
+  VectorQ<TPuntVol> quitados;
   TCriticalSectionQOREntra fichero(bloqueo_fichero);
   const bool igc = nombre.es_extension("IGC");
   const bool texto = nombre.es_extension("TRK") || nombre.es_extension("PLE");
@@ -436,8 +439,6 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
     if (!Gravate(error, nullptr)) return false;
   }
 
-  // The points dropped, freed once the points lock is let go.
-  VectorQ<TPuntVol> quitados;
   const TCriticalSectionQOR& puntos_bloqueo = Bloqueo_Puntos();
   puntos_bloqueo.Entra();
   // Leaves the points lock on every return below.

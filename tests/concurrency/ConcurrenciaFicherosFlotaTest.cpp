@@ -488,17 +488,19 @@ struct CasoLargo {
 
 }  // namespace
 
-// A day of one fix a second (86,400 points) and a longer track (400,000)
-// written whole, as the recording's first minute save and as the user's
-// Save, on the slow card: the real paint of the document and port 2's
-// fixes go on while the file is made, each waiting under 50 ms, and the
-// file holds every point written.
+// A day of one fix a second (86,400 points) and, in an optimised build, a
+// longer track (400,000) written whole, as the recording's first minute
+// save and as the user's Save, on the slow card: the real paint of the
+// document and port 2's fixes go on while the file is made, each waiting
+// under 50 ms, and the file holds every point written. The sanitizers
+// make a save many times slower: there the day's track is the longest
+// (a 400,000-point case took a shard past its time limit).
 // The longest wait allowed [ms]. Unloaded the waits stay under 50 ms
 // (the copy holds the lock 4 ms at a time); the sanitizers on two loaded
-// processors stretch a hold (its thread is put off the processor), a
-// fix's own hold of the fleet lock, or the freeing of the points dropped
-// after a first write (up to some 370 ms under ThreadSanitizer), and a
-// whole save made under the lock took seconds.
+// processors stretch a hold (its thread is put off the processor) or a
+// fix's own hold of the fleet lock. A whole save made under the lock kept
+// both waiting 0.6-0.7 s for a day in an optimised build, 2 s for 400,000
+// points, and 3-6 s for a day under the sanitizers.
 constexpr double kEsperaMaxima = 500.0;
 
 TEST_F(ConcurrenciaFicherosFlota, AWholeSaveOfALongTrackLeavesThePaintAndThePortsFree) {
@@ -506,8 +508,12 @@ TEST_F(ConcurrenciaFicherosFlota, AWholeSaveOfALongTrackLeavesThePaintAndThePort
   const CasoLargo casos[] = {
       {"a day's first write", 86400, EGuardadoEntero::PrimeraEscritura},
       {"the user's save of a day", 86400, EGuardadoEntero::Guardado},
+#ifndef KT_CONSTRUCCION_LENTA
+      // The sanitizers make such a save many times slower: there a day's
+      // track is the longest.
       {"400,000 points' first write", 400000, EGuardadoEntero::PrimeraEscritura},
       {"the user's save of 400,000 points", 400000, EGuardadoEntero::Guardado},
+#endif
   };
   // The paint takes each recording track's points lock and draws none of
   // them: what it measures is its wait, not the drawing of long tracks.

@@ -17,6 +17,7 @@
 #include "EmuladorMLR.hpp"
 #include "IdiomaMotor.hpp"
 #include "PaquetesMLR.hpp"
+#include "PlazoCancela.hpp"
 #include "PuertosPty.hpp"
 #include "data/tracks/VolGPS.hpp"
 #include "services/Config.hpp"
@@ -85,6 +86,7 @@ TEST_F(LoggersMLR, TrackDownloadRatesTable) {
   for (auto& c : casos) {
     SCOPED_TRACE(c.caso);
     Abre(c.baudios_config);
+    kt_test::PlazoCancela plazo(cancela);
     EmuladorMLR emu(ptys[0].master);
     emu.puntos_track = c.puntos_dispositivo;
     emu.paquetes_track = kt_test::Inicio_MLR('T') +
@@ -133,7 +135,8 @@ TEST_F(LoggersMLR, UserNameAndErase) {
     log.Set_Nombre_Usuario(c.nombre, puerto);
   }
   log.Borra_Track(puerto);
-  kt_platform::Pausa(100);
+  // The driver's last write may still be in the pseudo-terminal.
+  emu.Ultimo_Comando("$PMLR,99,00,02B5", 5000);
   std::vector<std::string> oidas;
   for (const auto& o : emu.Comandos())
     if (o.first != "$PMLR,06,00,02A9") oidas.push_back(o.first);
@@ -155,13 +158,14 @@ TEST_F(LoggersMLR, MuzzyTrackListTable) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     Abre(57600);
+    kt_test::PlazoCancela plazo(cancela);
     EmuladorMLR emu(ptys[0].master);
     emu.num_tracks = c.num_tracks;
     emu.info_tracks[1] = Comando_MLR("$PMLR,TRACKINFO,0001,120,241007101530,");
     emu.info_tracks[3] = Comando_MLR("$PMLR,TRACKINFO,0003,80,991231235959,");
     TProtocolo_MuzzyLogger muzzy;
     TVectorTracksDisp lista;
-    muzzy.Lista_Tracks_Disp(puerto, lista, nullptr);
+    muzzy.Lista_Tracks_Disp(puerto, lista, &cancela);
     ASSERT_EQ(int(c.nombres.size()), lista.Numero());
     for (int i = 0; i < lista.Numero(); ++i) {
       EXPECT_EQ(c.nombres[size_t(i)], lista[i].Nombre.c_str());
@@ -170,12 +174,13 @@ TEST_F(LoggersMLR, MuzzyTrackListTable) {
     puerto.Cierra_Puerto();
   }
   // A logger that says nothing fails the listing.
+  kt_test::PlazoCancela plazo(cancela);
   Abre(57600);
   EmuladorMLR emu(ptys[0].master);
   TProtocolo_MuzzyLogger muzzy;
   TVectorTracksDisp lista;
   try {
-    muzzy.Lista_Tracks_Disp(puerto, lista, nullptr);
+    muzzy.Lista_Tracks_Disp(puerto, lista, &cancela);
     ADD_FAILURE() << "listed without an answer";
   } catch (const TErrorPr& e) {
     EXPECT_EQ(ERROR_PR_REINTENTABLE, e.Codigo);
@@ -209,6 +214,7 @@ TEST_F(LoggersMLR, MuzzyTrackListingEndsWhenCancelled) {
 }
 
 TEST_F(LoggersMLR, ChosenTrackIsAskedByNumber) {
+  kt_test::PlazoCancela plazo(cancela);
   Abre(38400);
   TProtocolo_MuzzyLogger muzzy;
   EmuladorMLR emu(ptys[0].master);

@@ -17,6 +17,7 @@
 #include "EscritorMapa.hpp"
 #include "EscritorTesela.hpp"
 #include "NMEAPty.hpp"
+#include "PlazoCancela.hpp"
 #include "ProtocolosPrueba.hpp"
 #include "PuertosPty.hpp"
 #include "TestSupport.hpp"
@@ -164,8 +165,13 @@ TEST_F(MapaMLR, TheMapsLinesGoToTheReceiverAsCommands) {
     TThreadComm t(sink, COMM_ENVIAR_MAPA, base, 0);
     ASSERT_TRUE(t.Start());
     const auto t0 = std::chrono::steady_clock::now();
-    while (t.Estado() != 0 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60))
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    {
+      // A cancel at the deadline ends the operation, which then reports
+      // its end.
+      kt_test::PlazoCancela plazo(*t.Cancela());
+      while (t.Estado() != 0 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (t.Estado() != 0) {
       // The thread still uses the port and the map: nothing may go.
       std::fprintf(stderr, "the device operation thread did not end\n");

@@ -14,6 +14,7 @@
 #include "IdiomaMotor.hpp"
 #include "NMEAPty.hpp"
 #include "PaquetesMLR.hpp"
+#include "PlazoCancela.hpp"
 #include "PuertosPty.hpp"
 #include "TestSupport.hpp"
 #include "base/Temps.hpp"
@@ -82,6 +83,8 @@ class MLR : public kt_test::ConDatums {
   }
   // The receiver back in NMEA mode at 4800, the port too.
   void Comprueba_NMEA(EmuladorMLR& emu) {
+    // The driver's last write may still be in the pseudo-terminal.
+    emu.Ultimo_Comando("$PMLR,06,00,02A9", 5000);
     const auto c = emu.Comandos();
     ASSERT_FALSE(c.empty());
     EXPECT_EQ("$PMLR,06,00,02A9", c.back().first);
@@ -206,6 +209,7 @@ TEST_F(MLR, PacketReaderTable) {
     SCOPED_TRACE(c.caso);
     Abre(4800);
     ptys.Escribe(0, c.bytes + std::string(40, '\0'));
+    kt_test::PlazoCancela plazo(cancela);
     TFuenteCanalMLR fuente(puerto);
     TPaqueteMLR p;
     try {
@@ -226,6 +230,7 @@ TEST_F(MLR, PacketReaderTable) {
 }
 
 TEST_F(MLR, ShortDataPacketAndCancel) {
+  kt_test::PlazoCancela plazo(cancela);
   Abre(4800);
   ptys.Escribe(0, Datos_MLR('T', {Punto_MLR(0, kT0, 40, -3, 100, 0)}).substr(0, 20));
   TFuenteCanalMLR fuente(puerto);
@@ -268,6 +273,7 @@ TEST_F(MLR, PacketTrackDownloadTable) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     Abre(c.baudios_config);
+    kt_test::PlazoCancela plazo(cancela);
     TProtocoloMLR mlr;
     const int rate = mlr.Valida_Baudios(c.baudios_config);
     EmuladorMLR emu(ptys[0].master);
@@ -302,6 +308,7 @@ TEST_F(MLR, PacketTrackDownloadTable) {
 }
 
 TEST_F(MLR, WaypointsInPacketModeNeedTheSP24XC) {
+  kt_test::PlazoCancela plazo(cancela);
   Abre(19200);
   TProtocoloMLR mlr;
   EXPECT_FALSE(mlr.Admite_Bajar_Waypoints(puerto));
@@ -343,6 +350,7 @@ std::string Punto_TR(int n, const char* estado = "A") {
 }
 
 TEST_F(MLR, NmeaModeDownloads) {
+  kt_test::PlazoCancela plazo(cancela);
   Abre(4800);
   TProtocolo_MLR_Nmea nmea;
   {
@@ -398,6 +406,7 @@ std::vector<std::string> Sentencias(const std::string& texto, const char* id) {
 }
 
 TEST_F(MLR, RouteUploadAndDownload) {
+  kt_test::PlazoCancela plazo(cancela);
   Abre(4800);
   TProtocoloMLR mlr;
   TRuta ruta;
@@ -459,6 +468,7 @@ TEST_F(MLR, UploadIsCheckedAgainstTheDevice) {
   } casos[] = {{"same place", 41.5, false}, {"moved 111 m", 41.501, true}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
+    kt_test::PlazoCancela plazo(cancela);
     EmuladorMLR emu(ptys[0].master);
     emu.paquetes_balizas =
         Inicio_MLR('W') + Datos_MLR('W', {kt_test::Baliza_MLR("CASA", c.lat, 2.25, 0)}) + Fin_MLR('W');
@@ -477,6 +487,7 @@ TEST_F(MLR, UploadIsCheckedAgainstTheDevice) {
 }
 
 TEST_F(MLR, IdentityAndPointCount) {
+  kt_test::PlazoCancela plazo(cancela);
   Abre(4800);
   TProtocoloMLR mlr;
   EmuladorMLR emu(ptys[0].master);
@@ -558,6 +569,7 @@ TEST_F(MLR, AnswerErrorsTable) {
     TProtocoloMLR mlr;
     EmuladorMLR emu(ptys[0].master);
     emu.identidad = c.respuesta;
+    kt_test::PlazoCancela plazo(cancela);
     DString identidad, t2, t3, t4;
     int entero = 0;
     try {
@@ -599,6 +611,7 @@ TEST_F(MLR, AnswerErrorsTable) {
 }
 
 TEST_F(MLR, NmeaStreamsOfTheWrongKind) {
+  kt_test::PlazoCancela plazo(cancela);
   Abre(4800);
   {
     SCOPED_TRACE("no track points");

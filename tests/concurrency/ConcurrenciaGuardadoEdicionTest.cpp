@@ -27,12 +27,14 @@ namespace {
 using Reloj = std::chrono::steady_clock;
 
 // Makes an edit in the k-th gap (from 1) that other threads leave in their
-// holds of a track's points lock, counted from the first hold it sees;
-// none once stopped before that.
+// holds of a track's points lock, counted from the first hold it sees once
+// `desde` (asked under the lock; empty: at once) holds; none once stopped
+// before that.
 class EdicionEnHueco {
 public:
-  EdicionEnHueco(TVolGPS& t, int k, std::function<void(TVolGPS&)> edicion)
-      : t_(t), k_(k), edicion_(std::move(edicion)), hilo_([this] { Vigila(); }) {}
+  EdicionEnHueco(TVolGPS& t, int k, std::function<void(TVolGPS&)> edicion,
+                 std::function<bool(TVolGPS&)> desde = {})
+      : t_(t), k_(k), edicion_(std::move(edicion)), desde_(std::move(desde)), hilo_([this] { Vigila(); }) {}
   ~EdicionEnHueco() { Para(); }
   void Para() {
     para_ = true;
@@ -43,14 +45,15 @@ public:
 private:
   void Vigila() {
     const TCriticalSectionQOR& b = t_.Bloqueo_Puntos();
-    bool ocupado = false;
+    bool ocupado = false, contando = !desde_;
     int huecos = 0;
     while (!para_) {
       if (!b.Intenta()) {
-        ocupado = true;
+        ocupado = contando;
         std::this_thread::yield();
         continue;
       }
+      if (!contando) contando = desde_(t_);
       if (ocupado && ++huecos == k_) {
         edicion_(t_);
         hecha_ = true;
@@ -66,6 +69,7 @@ private:
   TVolGPS& t_;
   const int k_;
   std::function<void(TVolGPS&)> edicion_;
+  std::function<bool(TVolGPS&)> desde_;
   std::atomic<bool> para_{false}, hecha_{false};
   std::thread hilo_;
 };
@@ -151,14 +155,18 @@ protected:
   // A count of points whose copy for a save takes several of its pieces of
   // the points lock (some 4 ms each) in this build.
   int Puntos_Varias_Piezas() {
-    int n = 50000;
+    int n = 20000;
     for (;; n *= 2) {
       TVolGPS t(nullptr, TVolGPS::TSinColor{});
       Rellena(t, "X", 2.0, n);
       TVolGPS copia(nullptr, TVolGPS::TSinColor{});
       const auto inicio = Reloj::now();
       EXPECT_TRUE(copia.Copia_Para_Escribir(t, -1, {}));
-      if (Reloj::now() - inicio > std::chrono::milliseconds(16) || n >= 400000) return n;
+      const double ms = std::chrono::duration<double, std::milli>(Reloj::now() - inicio).count();
+      if (ms > 16 || n >= 400000) {
+        std::printf("[ %d points a track: a copy of %.0f ms ]\n", n, ms);
+        return n;
+      }
     }
   }
   // The edits of the user, each as Edicion: the datum the points are
@@ -210,7 +218,6 @@ constexpr int kHuecos[] = {1, 2, 4, kNinguno};
 // slow-task thread) of a long track, TRK and IGC.
 TEST_F(ConcurrenciaGuardadoEdicion, TheUsersSaveWritesOneStateAndKeepsAnEditItMissed) {
   const int n = Puntos_Varias_Piezas();
-  std::printf("[ %d points a track ]\n", n);
   int caso = 0, en_la_copia = 0;
   for (const char* formato : {"TRK", "IGC"}) {
     for (const Edicion& e : Ediciones()) {
@@ -255,7 +262,6 @@ TEST_F(ConcurrenciaGuardadoEdicion, ARecordingsFirstWriteWritesOneStateAndKeepsA
   kt_test::GrabaCadaFix graba;
   TControlFlota& f = Flota();
   const int n = Puntos_Varias_Piezas();
-  std::printf("[ %d points a track ]\n", n);
   int caso = 0, en_la_copia = 0;
   for (const Edicion& e : Ediciones()) {
     bool tras_la_copia = false;
@@ -289,7 +295,9 @@ TEST_F(ConcurrenciaGuardadoEdicion, ARecordingsFirstWriteWritesOneStateAndKeepsA
       Estados(*t, n, e, viejo, nuevo);
       {
         kt_test::TarjetaLenta tarjeta;
-        EdicionEnHueco edicion(*t, k, e.aplica);
+        // The gaps counted are those after the fix's own step in the
+        // track: the minute save's.
+        EdicionEnHueco edicion(*t, k, e.aplica, [n](TVolGPS& v) { return v.puntos.Numero() > n; });
         std::thread puerto([&] { f.AnyadePuntos(1, Fija(nombre.c_str(), lon, 1)); });
         EXPECT_TRUE(tarjeta.Espera_Apertura()) << "the minute save never opened its file";
         edicion.Para();

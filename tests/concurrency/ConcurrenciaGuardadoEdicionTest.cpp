@@ -41,6 +41,7 @@ public:
     if (hilo_.joinable()) hilo_.join();
   }
   bool Hecha() const { return hecha_; }
+  int Vistos() const { return vistos_; }
 
 private:
   void Vigila() {
@@ -61,6 +62,7 @@ private:
         return;
       }
       ocupado = false;
+      vistos_ = huecos;
       b.Sale();
       std::this_thread::yield();
     }
@@ -71,6 +73,7 @@ private:
   std::function<void(TVolGPS&)> edicion_;
   std::function<bool(TVolGPS&)> desde_;
   std::atomic<bool> para_{false}, hecha_{false};
+  std::atomic<int> vistos_{0};
   std::thread hilo_;
 };
 
@@ -163,7 +166,7 @@ protected:
       const auto inicio = Reloj::now();
       EXPECT_TRUE(copia.Copia_Para_Escribir(t, -1, {}));
       const double ms = std::chrono::duration<double, std::milli>(Reloj::now() - inicio).count();
-      if (ms > 16 || n >= 400000) {
+      if (ms > 32 || n >= 400000) {
         std::printf("[ %d points a track: a copy of %.0f ms ]\n", n, ms);
         return n;
       }
@@ -210,7 +213,7 @@ protected:
 // The gaps tried, in turn while the copy still has them, then none: the
 // edit is made while the card holds the file written.
 constexpr int kNinguno = 1 << 30;
-constexpr int kHuecos[] = {1, 2, 4, kNinguno};
+constexpr int kHuecos[] = {1, 2, 3, 5, 8, kNinguno};
 
 }  // namespace
 

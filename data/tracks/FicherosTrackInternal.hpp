@@ -88,10 +88,9 @@ bool Sigue_Igual(TVolGPS& t, const TEstadoCopia& e);
 // `ultimo` is the time of the last point written (null without points):
 // the next append starts after it. The track is marked saved when the file
 // holds every point and it is still as its copy found it (Sigue_Igual),
-// and modified when the file
-// could not be written (the old file then stays as it was), also when
-// memory for the copy is short (language line 51). A signed IGC
-// save gives the track its own signature state. The caller holds the file lock, not the points
+// and modified when the file could not be written (the old file then
+// stays as it was), also when memory for the copy is short (language line
+// 51). A signed IGC save gives the track its own signature state. The caller holds the file lock, not the points
 // lock.
 bool Guarda_Entero(TVolGPS& t, bool igc, bool firmar, int escritos, DString& error, TMonitorProc* monitor,
                    TTempsUTC& ultimo);

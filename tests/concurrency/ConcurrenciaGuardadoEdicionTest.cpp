@@ -233,6 +233,7 @@ TEST_F(ConcurrenciaGuardadoEdicion, TheUsersSaveWritesOneStateAndKeepsAnEditItMi
         Rellena(t, "X", 2.0, n);
         t.nombre = Nombre_Lento(caso++, formato);
         t.TeModifique();
+        t.Pon_Flag(ELEM_SIN_FICHERO);  // a new track, saved for the first time
         Estado viejo, nuevo;
         Estados(t, n, e, viejo, nuevo);
         {
@@ -252,6 +253,7 @@ TEST_F(ConcurrenciaGuardadoEdicion, TheUsersSaveWritesOneStateAndKeepsAnEditItMi
           guardado.join();
           EXPECT_TRUE(ok);
         }
+        EXPECT_FALSE(t.Tiene_Flag(ELEM_SIN_FICHERO)) << "the track has its file now";
         Comprueba(t, viejo, nuevo);
       }
     }

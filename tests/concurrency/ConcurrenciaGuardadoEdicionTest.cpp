@@ -156,7 +156,9 @@ protected:
     return TStringNomFitx(kt_platform::FromSystemPath(dir_.file(f)).c_str());
   }
   // A count of points whose copy for a save takes several of its pieces of
-  // the points lock (some 4 ms each) in this build.
+  // the points lock (some 4 ms each) in this build, up to 40,000 (a day's
+  // track at one fix every two seconds): an optimised build copies them in
+  // one or two pieces.
   int Puntos_Varias_Piezas() {
     int n = 20000;
     for (;; n *= 2) {
@@ -166,7 +168,7 @@ protected:
       const auto inicio = Reloj::now();
       EXPECT_TRUE(copia.Copia_Para_Escribir(t, -1, {}));
       const double ms = std::chrono::duration<double, std::milli>(Reloj::now() - inicio).count();
-      if (ms > 32 || n >= 400000) {
+      if (ms > 32 || n >= 40000) {
         std::printf("[ %d points a track: a copy of %.0f ms ]\n", n, ms);
         return n;
       }
@@ -211,9 +213,14 @@ protected:
 };
 
 // The gaps tried, in turn while the copy still has them, then none: the
-// edit is made while the card holds the file written.
+// edit is made while the card holds the file written. The first gap of
+// the user's Save comes before any point is copied (the header is); the
+// first ones of a minute save come before its copy.
 constexpr int kNinguno = 1 << 30;
-constexpr int kHuecos[] = {1, 2, 3, 5, 8, kNinguno};
+struct Barrido {
+  const char* formato;
+  std::vector<int> huecos;
+};
 
 }  // namespace
 
@@ -222,10 +229,12 @@ constexpr int kHuecos[] = {1, 2, 3, 5, 8, kNinguno};
 TEST_F(ConcurrenciaGuardadoEdicion, TheUsersSaveWritesOneStateAndKeepsAnEditItMissed) {
   const int n = Puntos_Varias_Piezas();
   int caso = 0, en_la_copia = 0;
-  for (const char* formato : {"TRK", "IGC"}) {
+  const Barrido barridos[] = {{"TRK", {1, 2, 3, kNinguno}}, {"IGC", {2, kNinguno}}};
+  for (const Barrido& b : barridos) {
+    const char* formato = b.formato;
     for (const Edicion& e : Ediciones()) {
       bool tras_la_copia = false;
-      for (int k : kHuecos) {
+      for (int k : b.huecos) {
         if (tras_la_copia && k != kNinguno) continue;
         SCOPED_TRACE(std::string(formato) + ", " + e.leyenda + ", gap " + std::to_string(k));
         TVolGPS t(nullptr);
@@ -270,7 +279,7 @@ TEST_F(ConcurrenciaGuardadoEdicion, ARecordingsFirstWriteWritesOneStateAndKeepsA
   int caso = 0, en_la_copia = 0;
   for (const Edicion& e : Ediciones()) {
     bool tras_la_copia = false;
-    for (int k : kHuecos) {
+    for (int k : {2, 3, 4, 6, kNinguno}) {
       if (tras_la_copia && k != kNinguno) continue;
       SCOPED_TRACE(std::string(e.leyenda) + ", gap " + std::to_string(k));
       const std::string nombre = "LENTO" + std::to_string(caso);

@@ -671,7 +671,7 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {
       if (k == 0) {
         t.Anyade_Punto(punto.release(), -1, false);
         t.sin_tiempos = 0;  // the "E" record's flag: the points carry times
-        t.TeModifique();
+        t.TeModifique_Anyadiendo();
       } else {
         const double dt = Segs(p->tiempo) - Segs(t.puntos[k - 1].tiempo);
         bool commit = false;
@@ -703,7 +703,7 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& dato) {
           if (t.puntos.Existe(k - 1) && t.puntos[k - 1].continua) t.puntos.Elimina(k - 1);
           t.Anyade_Punto(punto.release(), -1, false);
           if (t.extension.rellenado) t.extension.Incre_Punto(t.puntos[t.puntos.Numero() - 1].coord, 0.0, false);
-          t.TeModifique();
+          t.TeModifique_Anyadiendo();
         }
       }
     } else {

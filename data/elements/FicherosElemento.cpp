@@ -169,10 +169,17 @@ bool Guarda_Elemento_Lento(const TStringNomFitx& nombre, TElementoGPS& elemento)
   contexto->nombre = nombre;
   bool abandonado = false;
   const bool ok = Ejecuta_Tarea_Fichero(Tarea_Guarda, contexto, error, progreso, true, abandonado);
-  if (ok)
-    elemento.TeGuarde();
-  else if (!error.is_null())
+  if (ok) {
+    // A track's save marks it saved itself, and only when its file holds
+    // it as it stands: an edit made while the file was written stays to
+    // be saved, in the file it has now.
+    if (dynamic_cast<TVolGPS*>(&elemento))
+      elemento.Quita_Flag(ELEM_SIN_FICHERO);
+    else
+      elemento.TeGuarde();
+  } else if (!error.is_null()) {
     Muestra_Error(error);
+  }
   return ok;
 }
 

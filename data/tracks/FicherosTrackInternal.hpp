@@ -64,6 +64,21 @@ typedef bool (*TEscritor)(void* contexto, TFicheroQOR& f, DString& error);
 bool Guarda_Por_Temporal(const TStringNomFitx& nombre, bool copia_bak, DString& error,
                          const char* error_renombrar, TEscritor escritor, void* contexto);
 
+// What a whole save found of the track as its copy began: its count, its
+// list's changes (VectorQ::Cambios), its edits made in place
+// (TVolGPS::Ediciones) and its last point's time. Both calls run under the
+// track's points lock. The track is marked saved only while it is still
+// as its copy found it: no fix came, no point moved and no edit was made
+// since, so that an edit made while the file is written stays to be saved.
+struct TEstadoCopia {
+  int total = 0;
+  uint32_t cambios = 0;
+  uint32_t ediciones = 0;
+  TTempsUTC fin;
+};
+TEstadoCopia Estado_Copia(TVolGPS& t);
+bool Sigue_Igual(TVolGPS& t, const TEstadoCopia& e);
+
 // The whole track in IGC (`igc`, signed with `firmar`) or in the own text
 // format, under its name, of its first `escritos` points (negative: all):
 // the track (name, header, task and those points) is copied under the
@@ -72,10 +87,10 @@ bool Guarda_Por_Temporal(const TStringNomFitx& nombre, bool copia_bak, DString& 
 // lock and then the points lock, never wait for the format or the file.
 // `ultimo` is the time of the last point written (null without points):
 // the next append starts after it. The track is marked saved when the file
-// holds every point it still holds afterwards, and modified when the file
-// could not be written (the old file then stays as it was), also when
-// memory for the copy is short (language line 51). A signed IGC
-// save gives the track its own signature state. The caller holds the file lock, not the points
+// holds every point and it is still as its copy found it (Sigue_Igual),
+// and modified when the file could not be written (the old file then
+// stays as it was), also when memory for the copy is short (language line
+// 51). A signed IGC save gives the track its own signature state. The caller holds the file lock, not the points
 // lock.
 bool Guarda_Entero(TVolGPS& t, bool igc, bool firmar, int escritos, DString& error, TMonitorProc* monitor,
                    TTempsUTC& ultimo);

@@ -10,8 +10,9 @@
 #include "services/Config.hpp"
 #include "graphics/context/ColorIG.hpp"
 
-TVolGPS::TVolGPS(TElementoGPS* superior) : TTrackRutaBase(TIPO_VUELO, superior) {
-  Pon_Color_Defecto();
+TVolGPS::TVolGPS(TElementoGPS* superior) : TVolGPS(superior, TSinColor{}) { Pon_Color_Defecto(); }
+
+TVolGPS::TVolGPS(TElementoGPS* superior, TSinColor) : TTrackRutaBase(TIPO_VUELO, superior) {
   masa = config_global.Masa_Objeto;
   Quita_Flag(ELEM_SIN_FICHERO);
   if (config_global.Simple_File_Mode) Pon_Flag(ELEM_GUARDA_SIN_PREGUNTAR);
@@ -86,6 +87,11 @@ bool TVolGPS::Cambia_Proteccion(int comando) {
 bool TVolGPS::Busca_Elemento_GPS(const TElementoGPS& element) const { return &element == this; }
 
 void TVolGPS::TeModifique() {
+  ++ediciones;
+  TeModifique_Anyadiendo();
+}
+
+void TVolGPS::TeModifique_Anyadiendo() {
   TTrackRutaBase::TeModifique();
   necesita_recalculo = 1;
 }

@@ -43,6 +43,10 @@ struct TPasoReproduccion;
 class KT_API TVolGPS : public TTrackRutaBase {
 public:
   explicit TVolGPS(TElementoGPS* superior);
+  // A track that takes no default colour: a save's copy, which takes its
+  // source's, leaves the next track made the colour it would have had.
+  struct TSinColor {};
+  TVolGPS(TElementoGPS* superior, TSinColor);
   ~TVolGPS() override;
   TVolGPS(const TVolGPS&) = delete;
   TVolGPS& operator=(const TVolGPS&) = delete;
@@ -73,8 +77,18 @@ public:
   // state. Always true.
   bool Cambia_Proteccion(int comando) override;
   bool Busca_Elemento_GPS(const TElementoGPS& element) const override;
-  // The base behaviour, then the track needs a recalculation.
+  // The base behaviour, then the track needs a recalculation; an edit made
+  // in place (its points or its header) is counted (Ediciones). The caller
+  // holds the points lock across the change and this call, so that a copy
+  // under way finds the count moved at its next piece.
   void TeModifique() override;
+  // TeModifique for points a receiver or a download added: the list counts
+  // an insertion before its end itself (VectorQ::Cambios), and a point
+  // appended lies past any copy under way, so no edit is counted.
+  void TeModifique_Anyadiendo();
+  // The edits made in place so far (TeModifique); read under the points
+  // lock by a copy that must find every one of them.
+  uint32_t Ediciones() const { return ediciones.load(); }
   // Tracks, waypoints and waypoint files may be dropped on a track.
   bool Aceptas_Drag(TElementoGPS& arrastrado, bool soltar) override;
   // The position of point i, null when it does not exist.
@@ -235,7 +249,8 @@ public:
   // --- GPX 1.1 "trk" elements (VolGPSGPX.cpp) ---
   // Writes a GPX document (frame, metadata, one "trk") to the track's file
   // name through a temporary file renamed over it, then the track is saved
-  // (TeGuarde); false with the writer's text.
+  // (TeGuarde) when it is still as the document found it; false with the
+  // writer's text.
   bool Guarda_GPX_Trk_Archivo(DString& error);
   // Adds "name", "desc" (when set) and one "trkseg" per segment to trk.
   void Guarda_GPX_Trk(TItemXML& trk);
@@ -428,8 +443,9 @@ public:
   // written as the source would be. The source's points lock is held a
   // few milliseconds at a time and let go in between (the paint and the
   // ports wait for no long copy; the caller holds none of its locks): when
-  // points were moved or removed meanwhile (VectorQ::Cambios) the copy
-  // starts again, the third time in one hold. `al_empezar` runs under the
+  // points were moved or removed (VectorQ::Cambios) or an edit changed the
+  // track in place (Ediciones) meanwhile, the copy starts again, header
+  // and all, the third time in one hold. `al_empezar` runs under the
   // source's lock as each copy starts (the last run is the copy's). False,
   // no point copied, when memory for the points' block is short.
   bool Copia_Para_Escribir(TVolGPS& origen, int n, const std::function<void()>& al_empezar);
@@ -577,6 +593,7 @@ public:
   float media_campo_94 = 0;       // per-field averages, kept 0
   float media_campo_56 = 0;
   std::atomic<uint8_t> necesita_recalculo{1};
+  std::atomic<uint32_t> ediciones{0};  // TeModifique's count
 
   // Recording.
   uint8_t copia_bak = 0;       // an IGC save keeps the old file as "bak"

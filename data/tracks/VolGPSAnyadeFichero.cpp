@@ -470,6 +470,10 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
   if (escritos == 0) return true;
   const TTempsUTC primer_tiempo = puntos.Existe(0) ? puntos[0].tiempo : TTempsUTC();
   const TTempsUTC ultimo_tiempo = puntos.Existe(escritos - 1) ? puntos[escritos - 1].tiempo : TTempsUTC();
+  // A whole write (of a file nothing is appended to, or the file's first)
+  // marks the track saved itself, only when its file holds the track as it
+  // stands.
+  bool entero = !igc && !texto;
   if (igc || texto) {
     if (nombre.Verifica_Existencia_Archivo() && !ultimo_anyadido.Es_NULL()) {
       const int primero = Primero_Sin_Escribir(*this);
@@ -537,12 +541,14 @@ bool TVolGPS::GravateAppendReduciendo(DString& error, int mantener, int provisio
       puntos_bloqueo.Entra();
       salida.dentro = true;
       if (!ok) return false;
+      entero = true;
     }
   }
   if (!inicio_cabecera.Es_Valido()) inicio_cabecera = primer_tiempo;
   ultimo_anyadido = ultimo_tiempo;
-  // Saved when no fix came while the file was written without the lock.
-  const bool todos = escritos == puntos.Numero();
+  // An append: saved when no fix came while the file was written without
+  // the lock.
+  const bool todos = !entero && escritos == puntos.Numero();
   // Points that wait to be written are never dropped.
   const int quitar = std::min(n - mantener, escritos);
   if (quitar > 0) {

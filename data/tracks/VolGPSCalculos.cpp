@@ -533,6 +533,7 @@ void TVolGPS::Corrige_Segundos_GPS() {
   for (int i = 0; i < puntos.Numero(); ++i) {
     if (puntos.Existe(i)) puntos[i].tiempo -= TDifTemps(13);
   }
+  TeModifique();
 }
 
 // Blocks whose points the painter already left not drawn are not written

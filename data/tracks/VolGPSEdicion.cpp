@@ -405,6 +405,12 @@ bool TVolGPS::Copia_Para_Escribir(TVolGPS& o, int n, const std::function<void()>
       for (int i = 0; i < m; ++i) existen += o.puntos.Existe(i) ? 1 : 0;
     }
     const uint32_t cambios = o.puntos.Cambios();
+    const uint32_t ediciones_origen = o.Ediciones();
+    // Points moved or removed, or an edit made in place, since the header
+    // and the count were taken.
+    auto movido = [&] {
+      return o.puntos.Cambios() != cambios || o.Ediciones() != ediciones_origen || o.puntos.Numero() < m;
+    };
     // The copy's block is made with the source's lock let go.
     if (!de_una_vez) bloqueo_origen.Sale();
     TPuntVol* bloque = puntos.Empaqueta_Nuevo(existen, std::nothrow);
@@ -414,7 +420,7 @@ bool TVolGPS::Copia_Para_Escribir(TVolGPS& o, int n, const std::function<void()>
     if (!de_una_vez) {
       bloqueo_origen.Entra();
       inicio_pieza = Reloj::now();
-      movidos = o.puntos.Cambios() != cambios || o.puntos.Numero() < m;
+      movidos = movido();
     }
     int k = 0;
     for (int i = 0; i < m && !movidos; ++i) {
@@ -424,8 +430,9 @@ bool TVolGPS::Copia_Para_Escribir(TVolGPS& o, int n, const std::function<void()>
         bloqueo_origen.Entra();
         inicio_pieza = Reloj::now();
         // Appended points come after the ones copied; points moved or
-        // removed meanwhile make the copy start again.
-        movidos = o.puntos.Cambios() != cambios || o.puntos.Numero() < m;
+        // removed, or changed in place, meanwhile make the copy start
+        // again.
+        movidos = movido();
         if (movidos) break;
       }
       if (!o.puntos.Existe(i)) continue;

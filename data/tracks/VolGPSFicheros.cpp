@@ -272,17 +272,15 @@ namespace ficheros_track {
 
 bool Guarda_Entero(TVolGPS& t, bool igc, bool firmar, int escritos, DString& error, TMonitorProc* monitor,
                    TTempsUTC& ultimo) {
-  TVolGPS copia(nullptr);
-  // The track as the copy found it: its points, its last time, and whether
-  // the copy holds them all.
-  int total = 0;
-  TTempsUTC fin;
+  TVolGPS copia(nullptr, TVolGPS::TSinColor{});
+  // The track as the copy found it, and whether the copy holds all its
+  // points.
+  TEstadoCopia estado;
   bool todos = true;
   const bool copiado = copia.Copia_Para_Escribir(t, escritos, [&] {
-    total = t.puntos.Numero();
-    fin = t.puntos.Existe(total - 1) ? t.puntos[total - 1].tiempo : TTempsUTC();
+    estado = Estado_Copia(t);
     todos = true;
-    for (int i = std::max(escritos, 0); escritos >= 0 && i < total; i++)
+    for (int i = std::max(escritos, 0); escritos >= 0 && i < estado.total; i++)
       if (t.puntos.Existe(i)) todos = false;
   });
   if (!copiado) {
@@ -322,10 +320,26 @@ bool Guarda_Entero(TVolGPS& t, bool igc, bool firmar, int escritos, DString& err
   }
   // A track whose file could not be written stays to be saved.
   if (!ok) t.Pon_Flag(ELEM_MODIFICADO);
-  // Saved when the file holds every point, and no fix came meanwhile.
-  const int m = t.puntos.Numero();
-  if (ok && todos && m == total && (m == 0 || (t.puntos.Existe(m - 1) && t.puntos[m - 1].tiempo == fin))) t.TeGuarde();
+  // Saved when the file holds the track as it stands.
+  if (ok && todos && Sigue_Igual(t, estado)) t.TeGuarde();
   return ok;
+}
+
+TEstadoCopia Estado_Copia(TVolGPS& t) {
+  TCriticalSectionQOREntra bloqueo(t.Bloqueo_Puntos());
+  TEstadoCopia e;
+  e.total = t.puntos.Numero();
+  e.cambios = t.puntos.Cambios();
+  e.ediciones = t.Ediciones();
+  e.fin = t.puntos.Existe(e.total - 1) ? t.puntos[e.total - 1].tiempo : TTempsUTC();
+  return e;
+}
+
+bool Sigue_Igual(TVolGPS& t, const TEstadoCopia& e) {
+  TCriticalSectionQOREntra bloqueo(t.Bloqueo_Puntos());
+  const int m = t.puntos.Numero();
+  return m == e.total && t.puntos.Cambios() == e.cambios && t.Ediciones() == e.ediciones &&
+         (m == 0 || (t.puntos.Existe(m - 1) && t.puntos[m - 1].tiempo == e.fin));
 }
 
 }  // namespace ficheros_track

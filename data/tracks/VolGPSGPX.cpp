@@ -276,7 +276,13 @@ bool Escribe_GPX(void* contexto, TFicheroQOR& f, DString&) {
 bool TVolGPS::Guarda_GPX_Trk_Archivo(DString& error) {
   auto* trk = new TItemXML("trk");
   trk->atributo = false;
-  Guarda_GPX_Trk(*trk);
+  ficheros_track::TEstadoCopia estado;
+  {
+    // The item tree and what it found, in one hold.
+    TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+    estado = ficheros_track::Estado_Copia(*this);
+    Guarda_GPX_Trk(*trk);
+  }
   TItemXML raiz("gpx");
   raiz.atributo = false;
   TTempsUTC ahora;
@@ -290,7 +296,8 @@ bool TVolGPS::Guarda_GPX_Trk_Archivo(DString& error) {
   if (!ficheros_track::Guarda_Por_Temporal(nombre, false, error, "Error renaming the tmp file to gpx", Escribe_GPX,
                                            &e))
     return false;
-  TeGuarde();
+  // Saved when the file holds the track as it stands.
+  if (ficheros_track::Sigue_Igual(*this, estado)) TeGuarde();
   return true;
 }
 

@@ -323,7 +323,7 @@ int TVolGPS::Anyade_Punto_Tiempo_Real(TPuntVol* p, int salto) {
     con_extension = 1;
     Calcula_Extension();
   }
-  TeModifique();
+  TeModifique_Anyadiendo();
   const double paso = Distancias_Desde(puntos, j);
   const int n = puntos.Numero();
   if (puntos.Existe(n - 1)) distancia_total = puntos[n - 1].distancia;
@@ -348,7 +348,7 @@ bool TVolGPS::Anyade_Punto_Bloqueando(TPuntVol* p, bool recalcula) {
     puntos.Inserta(p, -1);
     if (!proyeccion.Esta_Vacia()) proyeccion.Coords_a_Proyeccion3D(p->coord, p->proyectado, -1);
   }
-  TeModifique();
+  TeModifique_Anyadiendo();
   Borra_Firma();
   if (recalcula) Recalculate(true);
   return true;

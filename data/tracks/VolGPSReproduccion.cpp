@@ -98,7 +98,7 @@ int TVolGPS::Anyade_Punto(TPuntVol* p, int indice, bool actualiza) {
   con_extension = 1;
   if (actualiza) {
     Calcula_Extension();
-    TeModifique();
+    TeModifique_Anyadiendo();
   }
   return r;
 }

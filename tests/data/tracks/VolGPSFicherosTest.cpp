@@ -306,3 +306,46 @@ TEST_F(VolGPSFicheros, AWholeSaveWithoutMemoryForItsCopyFailsAndKeepsTheFile) {
       },
       testing::ExitedWithCode(0), "");
 }
+
+// A track opened after a save gets the default colour it would have got
+// without the save: the save's copy takes the track's own colour, none of
+// the list's.
+TEST_F(VolGPSFicheros, ASaveLeavesTheNextOpenedTrackItsDefaultColour) {
+  enum class EGuardado { Ninguno, TRK, IGC, GPX, PrimeraEscritura };
+  const struct {
+    const char* leyenda;
+    EGuardado guardado;
+  } casos[] = {
+      {"no save", EGuardado::Ninguno},
+      {"a save as TRK", EGuardado::TRK},
+      {"a save as IGC", EGuardado::IGC},
+      {"a save as GPX", EGuardado::GPX},
+      {"a recording's first write", EGuardado::PrimeraEscritura},
+  };
+  const TStringNomFitx abierto(
+      kt_platform::FromSystemPath(kt_test::DataPath("igc/2016-11-08-xcs-aaa-02.igc")).c_str());
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.leyenda);
+    TColoresIG::Lee_Predeterminados("FF0000,00FF00,0000FF,FFFF00");
+    TColoresIG::num_predeterminado_select = 0;
+    TVolGPS t(nullptr);
+    EXPECT_EQ(TColoresIG::predeterminados[0].Word(), t.color);
+    Rellena(t);
+    DString error;
+    switch (c.guardado) {
+      case EGuardado::Ninguno: break;
+      case EGuardado::TRK: ASSERT_TRUE(t.GravateComo(Nombre("c.TRK"), error, nullptr)) << error.c_str(); break;
+      case EGuardado::IGC: ASSERT_TRUE(t.GravateComo(Nombre("c.IGC"), error, nullptr)) << error.c_str(); break;
+      case EGuardado::GPX: ASSERT_TRUE(t.GravateComo(Nombre("c.GPX"), error, nullptr)) << error.c_str(); break;
+      case EGuardado::PrimeraEscritura:
+        t.nombre = Nombre("grabado.IGC");
+        ASSERT_TRUE(t.GravateAppendReduciendo(error, 100000)) << error.c_str();
+        ASSERT_TRUE(std::filesystem::exists(Ruta("grabado.IGC")));
+        break;
+    }
+    TVolGPS siguiente(nullptr);
+    ASSERT_TRUE(siguiente.Lee(abierto, error, nullptr)) << error.c_str();
+    EXPECT_EQ(TColoresIG::predeterminados[1].Word(), siguiente.color);
+  }
+  TColoresIG::Lee_Predeterminados(config_global.Basic_Colors.c_str());
+}

@@ -380,7 +380,10 @@ inline void Compara_Cabecera_IGC(const Precision& p, TVolGPS& a, TVolGPS& b) {
   DString h(a.registros_h);
   h << a.registro_h2;
   Compara_Texto(p, "H records kept", -1, h, b.registros_h);
-  if (!a.registro_i.is_null()) Compara_Texto(p, "I record", -1, a.registro_i, b.registro_i);
+  // An I record is kept as read unless it names fields by their
+  // description lines (">NN"): those are written again from the layout.
+  if (!a.registro_i.is_null() && a.registro_i.strchr('>') < 0)
+    Compara_Texto(p, "I record", -1, a.registro_i, b.registro_i);
   Compara_Layout(p, a, b);
   // The time zone in whole hours, always written.
   Compara_Entero(p, "time zone given", -1, 1, b.tiene_dif_horaria);

@@ -80,14 +80,15 @@ std::vector<std::string> Lineas(const std::string& bytes, bool& parada) {
 }
 
 // A file that no append may take, though the reader reads it: the reader
-// stops in it, or its last lines are another program's G record.
+// stops in it, or its last lines are another program's G record (the G
+// lines joined; a G line first in the file is none).
 bool Sin_Anyadido(const std::string& bytes) {
   bool parada;
   const std::vector<std::string> lineas = Lineas(bytes, parada);
   if (parada) return true;
-  size_t g = lineas.size();
-  while (g > 0 && lineas[g - 1][0] == 'G') g--;
-  return g < lineas.size() && !Tiene_Firma_Track(lineas[g].c_str());
+  std::string registro_g;
+  for (size_t g = lineas.size(); g > 1 && lineas[g - 1][0] == 'G'; g--) registro_g.insert(0, lineas[g - 1]);
+  return !registro_g.empty() && !Tiene_Firma_Track(registro_g.c_str());
 }
 
 // New fix k: a GNSS altitude, both, a pressure altitude, none [m].

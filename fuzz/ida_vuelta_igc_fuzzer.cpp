@@ -1,7 +1,9 @@
 // Round trip of IGC flight records: the track read from the input is saved
 // as IGC, signed and unsigned, read back and compared with what was read
 // (positions to the thousandth of a minute written, altitudes to the
-// metre, times to the second, with their dates; the own signature valid).
+// metre, times to the second, with their dates; the own signature valid;
+// the header's values, the A, H and I records kept, the task's C records,
+// and each point's piece break, segment and linked files).
 // Input: the file's bytes.
 #include <cstdint>
 

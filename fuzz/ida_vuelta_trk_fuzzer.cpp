@@ -1,8 +1,9 @@
 // Round trip of the own track format, and of OziExplorer tracks (.plt, read
 // only) through it: the track read from the input is written as an own
-// track file, read back and compared with what was read (its description,
-// positions to the 6 decimals written, altitudes to 2, times to the
-// second). Input: the file's bytes, read as both kinds.
+// track file, read back and compared with what was read (its description
+// and other header records, positions to the 6 decimals written, altitudes
+// to 2, times to the second, each point's piece break, segment and linked
+// files). Input: the file's bytes, read as both kinds.
 #include <cstdint>
 
 #include "FuzzSupport.hpp"

@@ -165,7 +165,14 @@ void Lee_Texto(const char* datos, size_t n, TLecturaTexto& r, const TFijoLeido& 
   };
   DString linea;
   TLineas::ETipo tipo;
-  while (lineas.Siguiente(linea, tipo)) {
+  for (bool primera = true; lineas.Siguiente(linea, tipo); primera = false) {
+    // A G line is the reader's security record, unless it is the text's
+    // first line: the body ends before the G lines that end the text.
+    if (linea[0] == 'G' && !primera) {
+      r.registro_g << linea;
+      continue;
+    }
+    r.registro_g.Vacia();
     const size_t siguiente = Posicion_Texto(f, n);
     r.fin = siguiente;
     r.fin_con_salto = Con_Salto(datos, siguiente);

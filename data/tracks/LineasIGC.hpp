@@ -2,7 +2,8 @@
 // one place for the reader and for the append (VolGPSAnyadeFichero.cpp),
 // which adds to a file it did not write only what the reader gives back:
 // the walk of the lines (TLineas), the date records, the altitude fields
-// of a B record, the own "no altitude" mark, and what a whole text gives.
+// of a B record, the own "no altitude" mark, and what a whole text gives,
+// the G lines that close it included.
 //
 // Lines are those of TFicheroQOR::get_linea_CR: a CR or an LF ends a line
 // (CR alone too), NUL bytes are dropped; an empty line is skipped once, a
@@ -106,6 +107,10 @@ struct TLecturaTexto {
   bool fin_con_salto = false;  // that line has a line end (the text may end without one)
   TTempsUTC fecha;             // the date and time the next B record is read with; not valid: none usable
   unsigned alturas = 0;        // the altitude fields (TPuntVol::ALTURA_IGC_*) some fix read gives
+  // The G lines that end the text (a G line first in the text is none), joined as the reader joins its
+  // security record; empty when the text does not end with them. `fin` is then the end of the line before
+  // them: the body they sign.
+  DString registro_g;
 };
 
 // Called for each fix the reader takes, once the marks after it are read:

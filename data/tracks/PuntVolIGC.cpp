@@ -168,6 +168,9 @@ void TPuntVol::Graba_Lineas_L_IGC(DString& out) const {
       valor << tramo->valor;
       out << kClaveTRX << static_cast<int>(continua) << "," << static_cast<unsigned int>(tramo->color) << ","
           << static_cast<int>(tramo->ancho) << "," << static_cast<int>(tramo->estilo) << "," << valor << "\r\n";
+    } else if (!continua) {
+      // A segment of no attributes of its own still starts a new piece.
+      out << kClaveTRX << "0\r\n";
     }
     if (tramo->ficheros) {
       DString lineas;

@@ -110,22 +110,6 @@ void Pon_Firma(TVolGPS& t, bool firmar, const DString& linea) {
   t.firma_propia = firmar ? 1 : 0;
 }
 
-// Where the trailing G lines of an IGC text start; the size when the text
-// does not end with G lines (line ends after them allowed).
-size_t Inicio_Registro_G(const std::string& datos) {
-  size_t inicio = datos.size();
-  size_t fin = datos.size();
-  for (;;) {
-    while (fin > 0 && (datos[fin - 1] == '\r' || datos[fin - 1] == '\n')) fin--;
-    if (fin == 0) return inicio;
-    const size_t salto = datos.find_last_of("\r\n", fin - 1);
-    const size_t linea = salto == std::string::npos ? 0 : salto + 1;
-    if (datos[linea] != 'G') return inicio;
-    inicio = linea;
-    fin = linea;
-  }
-}
-
 // The text with the own "no altitude" L record after every fix the reader
 // takes without a field of `campos`: fields the file gives from now on,
 // which its earlier fixes had none of (a reader takes a 0 for none only in
@@ -169,7 +153,7 @@ struct TBloqueIGC {
 
 // What an IGC file held before an append, found outside the points lock:
 // the record the last append left, else the file read whole and walked as
-// the reader takes it (without its trailing G lines).
+// the reader takes it, its trailing G lines apart.
 struct TPrevioIGC {
   bool conocido = false;
   TEstadoAnyadido e;
@@ -183,7 +167,7 @@ struct TPrevioIGC {
 void Lee_Fichero_Previo(const TStringNomFitx& nombre, TPrevioIGC& previo) {
   previo.leido = Lee_Entero(nombre, previo.datos);
   if (!previo.leido) return;
-  lineas_igc::Lee_Texto(previo.datos.data(), Inicio_Registro_G(previo.datos), previo.lectura);
+  lineas_igc::Lee_Texto(previo.datos.data(), previo.datos.size(), previo.lectura);
   previo.alturas = previo.lectura.alturas;
   previo.fecha = previo.lectura.fecha;
 }
@@ -200,7 +184,8 @@ void Lee_Previo_IGC(const TStringNomFitx& nombre, TPrevioIGC& previo) {
 
 // Appends the IGC text of the new points to the flight record: the file
 // (read whole) without its trailing own G line and its trailing empty
-// lines (after two in a row the reader stops), its fixes marked as holding
+// lines (after two in a row the reader stops), both found as the reader
+// finds them (NUL bytes dropped), its fixes marked as holding
 // none of the altitude fields `nuevas` that the new records are the first
 // to give, then the records, then the G line made again over the new body.
 // A file the reader refuses, or stops reading before its end, is left as
@@ -217,24 +202,21 @@ bool Anyade_IGC(TVolGPS& t, TPrevioIGC& previo, unsigned nuevas, const TBloqueIG
     return false;
   }
   std::string datos = std::move(previo.datos);
-  const size_t g = Inicio_Registro_G(datos);
-  const std::string registro_g = datos.substr(g);
-  datos.resize(g);
+  datos.resize(lectura.fin);
   bool firmar = false;
-  if (!registro_g.empty()) {
-    if (!Tiene_Firma_Track(registro_g.c_str())) {
+  if (!lectura.registro_g.is_null()) {
+    if (!Tiene_Firma_Track(lectura.registro_g.c_str())) {
       error = kErrorFirmaAjena;
       error << Nombre_Mostrado(t.nombre.c_str());
       return false;
     }
-    firmar = Verifica_Firma_Track(datos.data(), static_cast<int>(datos.size()), registro_g.c_str());
+    firmar = Verifica_Firma_Track(datos.data(), static_cast<int>(datos.size()), lectura.registro_g.c_str());
     if (!firmar) {
       DString aviso(kFirmaNoValida);
       aviso << Nombre_Mostrado(t.nombre.c_str());
       Registra_Log_Global(aviso.c_str());
     }
   }
-  datos.resize(lectura.fin);
   if (!datos.empty() && !lectura.fin_con_salto) datos += "\r\n";
   if (nuevas) datos = Marca_Sin_Altura(datos, nuevas);
   datos.append(bloque.texto.c_str(), static_cast<size_t>(bloque.texto.strlen()));

@@ -12,6 +12,8 @@
 #include "PuntVolTest.hpp"
 #include "TestSupport.hpp"
 #include "data/elements/Campos.hpp"
+#include "data/tracks/VolGPS.hpp"
+#include "platform/Paths.hpp"
 #include "data/elements/Contenedor.hpp"
 #include "data/tracks/PuntVol.hpp"
 
@@ -489,6 +491,39 @@ TEST_F(PuntVolIGC, OwnLRecordsOfSegmentsAndLinks) {
   q.continua = 0;
   ASSERT_TRUE(q.Guarda_IGC(t, vacio, anterior));
   EXPECT_STREQ(t.c_str(), "B0000004115000N00230000EA0000000100\r\nLXQK     TRX0\r\n");
+}
+
+// A point that starts a new piece and whose segment has a name but no
+// attributes of its own keeps its break through the IGC lines (among
+// points that continue: a track of breaks alone is read as one line).
+TEST_F(PuntVolIGC, ABreakOfANamedSegmentReadsBack) {
+  TLayoutIGC vacio(10, 10);
+  TTempsUTC anterior;
+  std::string texto = "AXXXKARTOVEL\r\nHFDTE081116\r\n";
+  for (int i = 0; i < 4; i++) {
+    TPuntVol p;
+    p.coord = TPuntoCoord(2.5, 41.25 + 0.01 * i, 100);
+    p.tiempo = TTempsUTC(2016, 11, 8, 0, 0, i);
+    if (i == 2) {
+      p.continua = 0;
+      p.tramo = new TDatosTramoTrack();
+      p.tramo->nombre = "Leg two\r\n";
+    }
+    DString t;
+    ASSERT_TRUE(p.Guarda_IGC(t, vacio, anterior));
+    texto += t.c_str();
+  }
+  kt_test::TempDir dir;
+  kt_test::WriteFile(dir.file("tramo.IGC"), texto);
+  TVolGPS leido(nullptr);
+  DString error;
+  ASSERT_TRUE(leido.Lee_IGC_Fichero(TStringNomFitx(kt_platform::FromSystemPath(dir.file("tramo.IGC")).c_str()), error,
+                                    nullptr, false))
+      << error.c_str();
+  ASSERT_EQ(4, leido.Numero_Puntos());
+  EXPECT_EQ(0, leido.puntos[2].continua) << texto;
+  ASSERT_NE(nullptr, leido.puntos[2].tramo);
+  EXPECT_STREQ("Leg two\r\n", leido.puntos[2].tramo->nombre.c_str());
 }
 
 TEST_F(PuntVolIGC, TRXLineTable) {

@@ -8,10 +8,12 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
 #include "FicherosTrackPrueba.hpp"
+#include "data/tracks/FirmaTrack.hpp"
 #include "platform/FileHandle.hpp"
 
 namespace {
@@ -125,6 +127,61 @@ TEST_F(VolGPSAnyadeIGC, FilesMadeElsewhereGiveEveryFixBackOrAreLeftAsTheyWere) {
       EXPECT_FLOAT_EQ(800.0f + i, p.altura_baro);
       EXPECT_FLOAT_EQ(900.0f + i, p.altura_gps);
     }
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.legend);
+    comprueba(c);
+  }
+}
+
+// The G record an append looks for is the one the reader reads: its lines
+// with their NUL bytes dropped (a card's unwritten block), joined; a G line
+// first in the file is none. Another program's record is never appended
+// after; the program's own, once verified, is made again over the new body.
+TEST_F(VolGPSAnyadeIGC, TheGRecordIsTheOneTheReaderReads) {
+  const std::string cuerpo = std::string(kCabecera) + kFijo0 + "0050000600\r\n";
+  TContextoMD5* md5 = Crea_Contexto_Firma();
+  Anyade_Datos_Firma(md5, cuerpo.data(), static_cast<int>(cuerpo.size()));
+  DString linea;
+  Firma_Track(md5, linea);
+  delete md5;
+  const std::string propia = linea.c_str();
+  const std::string nul(1, '\0');
+  const char kAjena[] = "GREC0123456789ABCDEF\r\n";
+  struct Caso {
+    const char* legend;
+    std::string bytes;
+    bool anyade;     // else refused as another program's record, the file left as it was
+    int proteccion;  // the file's signature read back after the append (1: own and valid, 0: none)
+  } casos[] = {
+      {"another program's G record, then a NUL", cuerpo + kAjena + nul, false, 0},
+      {"another program's G record over two lines, NUL bytes after it", cuerpo + "GREC01\r\nG23\r\n" + nul + nul, false,
+       0},
+      {"a NUL inside the tag of the own G line", cuerpo + propia.substr(0, 4) + nul + propia.substr(4), true, 1},
+      {"a NUL among the digits of the own G line", cuerpo + propia.substr(0, 20) + nul + propia.substr(20), true, 1},
+      {"the own G line, then NUL bytes", cuerpo + propia + nul + nul, true, 1},
+      {"a G line first in the file", kAjena + cuerpo, true, 0},
+  };
+  auto comprueba = [&](const Caso& c) {
+    Escribe("g.IGC", c.bytes);
+    TVolGPS t(nullptr);
+    Nuevos(t, "g.IGC", TTempsUTC(2024, 10, 7, 10, 0, 0));
+    DString error;
+    const bool ok = t.GravateAppendReduciendo(error, 2);
+    if (!c.anyade) {
+      EXPECT_FALSE(ok);
+      EXPECT_NE(nullptr, std::strstr(error.c_str(), "G record of another program")) << error.c_str();
+      EXPECT_EQ(c.bytes, Lee("g.IGC"));
+      EXPECT_EQ(2, t.Numero_Puntos());
+      return;
+    }
+    ASSERT_TRUE(ok) << error.c_str();
+    EXPECT_EQ(c.proteccion, t.Nivel_Proteccion());
+    TVolGPS r(nullptr);
+    ASSERT_TRUE(r.LeeEx(Nombre("g.IGC"), error, nullptr, false)) << error.c_str();
+    ASSERT_EQ(3, r.Numero_Puntos());
+    EXPECT_EQ(TTempsUTC(2024, 10, 7, 10, 0, 2), r.puntos[2].tiempo);
+    EXPECT_EQ(c.proteccion, r.Nivel_Proteccion());
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.legend);

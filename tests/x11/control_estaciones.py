@@ -13,7 +13,7 @@ their day files hold afterwards; used by pathmira_control_pagina_x11.sh.
       The feed ends at the first fix after <work>/parar exists.
   control_estaciones.py cuenta <work> <from ms> <code>
       "N1 N2": per station, the naming requests sent from that time on and
-      answered <code>.
+      answered <code> (any code: -1).
   control_estaciones.py comprueba <work> <tracks> <open ms> <closed ms>
       The day files against the requests (the Track list open between
       those times).
@@ -119,7 +119,7 @@ def peticiones(work):
 def cuenta(work, desde, codigo):
     n = {e: 0 for e in ESTACIONES}
     for p in peticiones(work):
-        if p["req"] == "E" and p["code"] == codigo and desde <= p["t0"] * 1000:
+        if p["req"] == "E" and codigo in (-1, p["code"]) and desde <= p["t0"] * 1000:
             n[p["st"]] += 1
     print(" ".join(str(n[e]) for e in ESTACIONES))
 

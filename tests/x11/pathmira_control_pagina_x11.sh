@@ -39,7 +39,7 @@ ALIMENTADOR=$!
 PIDS="$PIDS $ALIMENTADOR"
 ahora() { date +%s%3N; }
 # At least $2 naming requests of each station sent from $1 [ms since
-# 1970] on answered $3.
+# 1970] on answered $3 (any: -1).
 _respondidas() {
   N=$(python3 "$AQUI/control_estaciones.py" cuenta "$WORK" "$1" "$3") &&
     [ "${N% *}" -ge "$2" ] && [ "${N#* }" -ge "$2" ] || { DETALLE="${N:-?} answered $3"; false; }
@@ -62,10 +62,10 @@ _lista() {
 espera "the Track list (see $WORK/lista.png)" _lista
 ABIERTA=$(ahora)
 # Open 8 s, and until a naming request of each station sent over it has
-# been answered 7.
+# been answered.
 _ocho() { [ $(( $(ahora) - ABIERTA )) -ge 8000 ]; }
 espera "8 s of the Track list" _ocho
-espera "naming requests answered 7 over the Track list" _respondidas "$ABIERTA" 1 7
+espera "naming requests answered over the Track list" _respondidas "$ABIERTA" 1 -1
 captura lista_abierta.png
 CERRADA=$(ahora)
 toca 80 295

@@ -1,6 +1,7 @@
 #include "gps/ProtocoloGlobal.hpp"
 
 #include "base/IdiomaDef.hpp"
+#include "base/Registra.hpp"
 #include "services/Config.hpp"
 #include "services/IdiomaGPS.hpp"
 #include "gps/ErrorPr.hpp"
@@ -94,6 +95,9 @@ bool TProtocoloGlobal::ConectaP(TEventoGPS& sink, TPuertoCom& puerto, DString& i
     DString estado;
     estado.Dsprintf(Texto_Formato(Idioma_Comm, 12, "s", "Searching %s..."), nombre.c_str());
     Envia_Texto(sink, WM_GPS_ESTADO, estado.c_str());
+    // The log keeps each candidate asked, as the NMEA detection logs its
+    // tries: the status is shown only until the next one replaces it.
+    Registra_Log_Global(estado.c_str());
 
     try {
       candidato.Pregunta_Version(sink, identidad, puerto, entero, cancela, false, id2, id3, id4, operacion);

@@ -17,6 +17,9 @@
  *   cuenta_wpt                       -> "<code>|<count>"
  *   wpt <index>                      -> "<code>|<name>|<description>|<a>|<b>|<c>|<icon>"
  *   wptw <index>                     -> "<code>|<text>"
+ *   entrada                          runs the calls of each line of the
+ *                                    standard input (blank-separated, as
+ *                                    above) until its end, in one process
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -99,10 +102,26 @@ static int Otras(const char* op, int argc, char** argv, int* i) {
   return 1;
 }
 
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
+static void Llamadas(int argc, char** argv, int primero);
+
+/* The calls of each line of the standard input, a line at a time: a client
+ * that answers another program's questions as they come. */
+static void Entrada(void) {
+  char linea[1100];
+  while (fgets(linea, sizeof linea, stdin)) {
+    char* args[16];
+    int n = 0;
+    for (char* t = strtok(linea, " \t\r\n"); t && n < 16; t = strtok(NULL, " \t\r\n")) args[n++] = t;
+    Llamadas(n, args, 0);
+  }
+}
+
+static void Llamadas(int argc, char** argv, int primero) {
+  for (int i = primero; i < argc; ++i) {
     const char* op = argv[i];
-    if (!strcmp(op, "version")) {
+    if (!strcmp(op, "entrada")) {
+      Entrada();
+    } else if (!strcmp(op, "version")) {
       printf("%d\n", KartovelPort_Version());
     } else if (!strcmp(op, "init")) {
       printf("%d\n", KartovelPort_Init());
@@ -172,5 +191,9 @@ int main(int argc, char** argv) {
     }
     fflush(stdout);
   }
+}
+
+int main(int argc, char** argv) {
+  Llamadas(argc, argv, 1);
   return 0;
 }

@@ -13,11 +13,12 @@
 #    inside the dialog, that the test does not try NMEA and how NMEA is
 #    found (its reviewed picture);
 #  - with the receiver silent, the test again: the search asks Digifly
-#    within 5.5 s, after MLR twice, Magellan and Brauniger, each given up
-#    after its reads' time-outs; a logout (SIGTERM) while it still searches,
-#    as it asks Digifly, ends the program within 2 s with status 0, and no
-#    sanitizer reports the port thread posting to the dialog freed under
-#    it.
+#    (the program's log names each candidate it asks, the dialog's status
+#    only until the next one) within 5.5 s, after MLR twice, Magellan and
+#    Brauniger, each given up after its reads' time-outs; a logout
+#    (SIGTERM) while it still searches, as it asks Digifly, ends the
+#    program within 2 s with status 0, and no sanitizer reports the port
+#    thread posting to the dialog freed under it.
 # Usage: pathmira_prueba_gps_x11.sh <pathmira> <tests/data>
 set -u
 PROGRAMA=$1
@@ -26,6 +27,9 @@ AQUI=$(dirname "$0")
 DORADAS=$DATOS/uiengine/pages
 . "$AQUI/comun_x11.sh"
 prepara 300
+# A folder of its own: the program's log there is this test's.
+programa_propio
+LOG=$WORK/programa/kartovel_log.txt
 
 socat pty,raw,echo=0,link="$WORK/gps" pty,raw,echo=0,link="$WORK/feed" 2>"$WORK/socat" &
 PIDS="$PIDS $!"
@@ -110,22 +114,20 @@ compara x11_test_auto.png
 
 # The receiver silent, Cancel (the dialog says the search was cancelled:
 # its Ok), and the test again: the search asks its candidates in turn,
-# each for seconds on a silent port. The status that names Digifly is
-# watched for at short intervals, so that the logout comes early in that
-# candidate's read (1 to 2.5 s).
+# each for seconds on a silent port. The log's line of this test that
+# names Digifly is watched for at short intervals, so that the logout
+# comes early in that candidate's read (1 s).
 kill "$F"
 toca 172 245
 compara x11_upload_cancelled.png
 toca 48 65
 espera_foto closed_auto.png "$WORK/auto.png" 768
+DESDE=$(wc -c < "$LOG")
 PRUEBA_MS=$(date +%s%3N)
 toca 160 217
-_digifly() {
-  captura digifly.png && convert "$WORK/digifly.png" -crop 190x16+25+148 +repage "$WORK/digifly_line.png" &&
-    como digifly_line.png "$DORADAS/x11_test_auto_digifly.png" 20
-}
-until _digifly 2>/dev/null; do
-  [ "$(date +%s)" -lt "$LIMITE" ] || falla "no status naming Digifly (see $WORK/digifly.png)"
+_digifly() { tail -c +"$((DESDE + 1))" "$LOG" | grep -aq 'Searching .*Digifly'; }
+until _digifly; do
+  [ "$(date +%s)" -lt "$LIMITE" ] || falla "no line naming Digifly in the log: $(tail -c +"$((DESDE + 1))" "$LOG")"
   sleep 0.05
 done
 # Each candidate gives up a silent port after its reads' time-outs (some

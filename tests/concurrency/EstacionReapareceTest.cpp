@@ -4,6 +4,7 @@
 // Built and run under ThreadSanitizer by `make tsan`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -16,6 +17,7 @@
 
 #include "DialogosGuion.hpp"
 #include "IdiomaMotor.hpp"
+#include "LienzoMapa.hpp"
 #include "movingmap/GrabacionPrueba.hpp"
 #include "gps/NMEAPty.hpp"
 #include "TarjetaLenta.hpp"
@@ -108,6 +110,23 @@ class EstacionReaparece : public kt_test::FlotaPrueba {
     TVolGPS* t = nullptr;
     while (!(t = Track_De(nombre)) && Reloj::now() < limite) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return t;
+  }
+  // Waits up to 120 s for the track of the mobile of that name to end in
+  // a point of time t.
+  bool Espera_Punto(const char* nombre, const TTempsUTC& t) {
+    const auto limite = Reloj::now() + std::chrono::seconds(120);
+    for (;;) {
+      {
+        TBloqueoFlota guarda(Flota());
+        if (TVolGPS* v = Track_De(nombre)) {
+          TCriticalSectionQOREntra bloqueo(v->Bloqueo_Puntos());
+          const int n = v->puntos.Numero();
+          if (n > 0 && v->puntos.Existe(n - 1) && v->puntos[n - 1].tiempo == t) return true;
+        }
+      }
+      if (Reloj::now() > limite) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   // The mobile of that name asks for its minute save at its next fix.
   void Guarda_En_El_Proximo(const char* nombre) {
@@ -357,4 +376,121 @@ TEST_F(EstacionReaparece, AFedMinuteSaveWaitsForNoOtherPortsFile) {
   TTempsUTC primero;
   EXPECT_EQ(kFijos, Puntos_Fichero(propio, &primero)) << propio.c_str();
   EXPECT_EQ(Fija("", 0).Hora, primero);
+}
+
+// A station restarted the same day whose file of today holds a day of one
+// fix a second (86,400 points): its first fix reads the file with no lock
+// held and then holds the fleet lock no longer than its later fixes do,
+// and the view's first paint of the new track costs what a later one
+// does. The view draws the station's day and port 2 gives fixes
+// meanwhile, each waiting under 60 ms while the station's first fix and
+// the paints after it run. The station's track holds the day, then its new
+// fixes.
+TEST_F(EstacionReaparece, TheFirstFixAfterALongDayFileIsReadLeavesThePaintAndThePortsFree) {
+  kt_test::GrabaCadaFix graba;
+  struct TracksEnteros {
+    int antes = config_global.Modo_Pintar_Track_MovingMap;
+    TracksEnteros() { config_global.Modo_Pintar_Track_MovingMap = 0; }
+    ~TracksEnteros() { config_global.Modo_Pintar_Track_MovingMap = antes; }
+  } tracks_enteros;
+  constexpr int kPuntos = 86400;
+  constexpr double kEsperaMaxima = 60.0;  // [ms]
+  t0_ -= kPuntos;  // the day ends before now
+  const char* estacion = "DIA";
+  const char* rapido = "RAPIDO";  // port 2's station, beside the day's end
+  Escribe_Dia(estacion, kPuntos);
+  TControlFlota& f = Flota();
+  for (int i = 0; i < 4; i++) f.AnyadePuntos(2, Fija(rapido, kPuntos + i));
+  {
+    // Port 2 saves no minute meanwhile: its own file work is not measured.
+    TBloqueoFlota guarda(f);
+    for (int i = 0; i < f.TieneHijos(); i++) f[i].ultimo_guardado_track.SetSegs1970(t0_ + 2 * kPuntos);
+  }
+  // The view shows the day's end.
+  kt_test::LienzoMapa lienzo(400, 300, 0.05);
+  lienzo.dc.Centra_En(Fija(estacion, kPuntos).Punto, 0.05);
+  lienzo.dc.BeginPaintDib(TRectIG(0, 0, 400, 300), nullptr);
+
+  // The longest waits [ms] of the paint and of port 2 that overlap a fix
+  // of the station (its first, then three later ones) or the two paints
+  // after it.
+  struct Esperas {
+    double pintura = 0, puerto = 0;
+  };
+  Esperas primero, despues;
+  std::atomic<Esperas*> midiendo{nullptr};
+  std::atomic<bool> fin{false};
+  std::atomic<int> pinturas{0}, fijos{0};
+  auto mide = [&](double Esperas::*campo, Reloj::time_point desde, Esperas* al_empezar) {
+    Esperas* e = al_empezar ? al_empezar : midiendo.load();
+    if (e) e->*campo = std::max(e->*campo, Ms(Reloj::now() - desde));
+  };
+  std::jthread interfaz([&] {
+    while (!fin) {
+      const auto t = Reloj::now();
+      Esperas* e = midiendo;
+      doc_->Pinta_Elementos_Fijos(lienzo.dc, true);
+      mide(&Esperas::pintura, t, e);
+      ++pinturas;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  std::jthread puerto2([&] {
+    for (int i = 4; !fin; i++) {
+      const auto t = Reloj::now();
+      Esperas* e = midiendo;
+      f.AnyadePuntos(2, Fija(rapido, kPuntos + i));
+      mide(&Esperas::puerto, t, e);
+      ++fijos;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  // Waits (20 s at most) for two more paints and two more fixes of port 2.
+  auto dos_mas = [&] {
+    const int p = pinturas, q = fijos;
+    const auto limite = Reloj::now() + std::chrono::seconds(20);
+    while ((pinturas < p + 2 || fijos < q + 2) && Reloj::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return pinturas >= p + 2 && fijos >= q + 2;
+  };
+  // From the fix's start until the station's track holds it, then two
+  // more paints and fixes of port 2. The minute save the first fix asks for
+  // (the day's whole write) goes on unmeasured.
+  auto fix = [&](Esperas& e, int i) {
+    EXPECT_TRUE(dos_mas()) << "the paint or port 2 stopped";
+    midiendo = &e;
+    std::jthread puerto1([&] { f.AnyadePuntos(1, Fija(estacion, i)); });
+    EXPECT_TRUE(Espera_Punto(estacion, Fija(estacion, i).Hora)) << "fix " << i << " never reached the track";
+    EXPECT_TRUE(dos_mas()) << "the paint or port 2 stopped";
+    midiendo = nullptr;
+  };
+  fix(primero, kPuntos);
+  for (int i = 1; i <= 3; i++) fix(despues, kPuntos + i);
+  fin = true;
+  interfaz.join();
+  puerto2.join();
+  TDibIG dib;
+  lienzo.dc.EndPaintDib(dib);
+  std::printf("[ the station's first fix ] longest wait: paint %.1f ms, port 2 %.1f ms (its later fixes: %.1f ms, "
+              "%.1f ms)\n",
+              primero.pintura, primero.puerto, despues.pintura, despues.puerto);
+  EXPECT_LT(primero.pintura, kEsperaMaxima);
+  EXPECT_LT(primero.puerto, kEsperaMaxima);
+
+  // The first fix's minute save wrote the day (the newest fix waits for
+  // a later save) and dropped the older points from memory: the track ends
+  // in the station's four fixes.
+  const TStringNomFitx dia = Fichero_Dia(estacion);
+  TTempsUTC inicio;
+  EXPECT_EQ(kPuntos, Puntos_Fichero(dia, &inicio));
+  EXPECT_EQ(Fija(estacion, 0).Hora, inicio);
+  TVolGPS* t = Track_De(estacion);
+  ASSERT_NE(t, nullptr);
+  TCriticalSectionQOREntra bloqueo(t->Bloqueo_Puntos());
+  const int n = t->puntos.Numero();
+  ASSERT_GE(n, 4);
+  for (int i = 0; i < 4; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Fija(estacion, kPuntos + i).Hora, t->puntos[n - 4 + i].tiempo);
+  }
 }

@@ -457,7 +457,8 @@ public:
   // later one does: its points moved from a read's packed block into
   // pointer storage with as much room again, its extent made current and,
   // given a grid (null: none), its points projected into it and the
-  // painter's block summary built. Nothing for a track without points.
+  // painter's block summary and screen positions (none drawn) made.
+  // Nothing for a track without points.
   // Takes the points lock.
   void Prepara_Tiempo_Real(const TProyeccion* rejilla);
   bool Anyade_Punto_Bloqueando(TPuntVol* p, bool recalcula);

@@ -345,12 +345,19 @@ int TVolGPS::Anyade_Punto_Tiempo_Real(TPuntVol* p, int salto) {
 
 void TVolGPS::Prepara_Tiempo_Real(const TProyeccion* rejilla) {
   TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
-  if (puntos.Numero() == 0) return;
-  // Any insertion would unpack the block, every point at once.
-  if (puntos.Empaquetado()) puntos.Reserva(2 * puntos.Numero() + 16, false);
+  const int n = puntos.Numero();
+  if (n == 0) return;
+  // Any insertion would unpack the block, every point at once; the
+  // painter's arrays by index get the same room.
+  if (puntos.Empaquetado()) puntos.Reserva(2 * n + 16, false);
+  bloques.Reserva(2 * n + 16);
   Extension_Viva(*this);
   Reproyecta(rejilla);
-  if (!proyeccion.Esta_Vacia()) bloques.Actualiza(puntos);
+  if (proyeccion.Esta_Vacia()) return;
+  // Every point not drawn yet, as the first paint would leave them.
+  bloques.Actualiza(puntos);
+  bloques.Prepara_Pantalla(puntos);
+  Borra_Posiciones_Pantalla();
 }
 
 bool TVolGPS::Anyade_Punto_Bloqueando(TPuntVol* p, bool recalcula) {

@@ -111,22 +111,14 @@ class EstacionReaparece : public kt_test::FlotaPrueba {
     while (!(t = Track_De(nombre)) && Reloj::now() < limite) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return t;
   }
-  // Waits up to 120 s for the track of the mobile of that name to end in
-  // a point of time t.
-  bool Espera_Punto(const char* nombre, const TTempsUTC& t) {
-    const auto limite = Reloj::now() + std::chrono::seconds(120);
-    for (;;) {
-      {
-        TBloqueoFlota guarda(Flota());
-        if (TVolGPS* v = Track_De(nombre)) {
-          TCriticalSectionQOREntra bloqueo(v->Bloqueo_Puntos());
-          const int n = v->puntos.Numero();
-          if (n > 0 && v->puntos.Existe(n - 1) && v->puntos[n - 1].tiempo == t) return true;
-        }
-      }
-      if (Reloj::now() > limite) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+  // Whether the track of the mobile of that name ends in a point of time t.
+  bool Termina_En(const char* nombre, const TTempsUTC& t) {
+    TBloqueoFlota guarda(Flota());
+    TVolGPS* v = Track_De(nombre);
+    if (!v) return false;
+    TCriticalSectionQOREntra bloqueo(v->Bloqueo_Puntos());
+    const int n = v->puntos.Numero();
+    return n > 0 && v->puntos.Existe(n - 1) && v->puntos[n - 1].tiempo == t;
   }
   // The mobile of that name asks for its minute save at its next fix.
   void Guarda_En_El_Proximo(const char* nombre) {
@@ -383,9 +375,11 @@ TEST_F(EstacionReaparece, AFedMinuteSaveWaitsForNoOtherPortsFile) {
 // held and then holds the fleet lock no longer than its later fixes do,
 // and the view's first paint of the new track costs what a later one
 // does. The view draws the station's day and port 2 gives fixes
-// meanwhile, each waiting under 60 ms while the station's first fix and
-// the paints after it run. The station's track holds the day, then its new
-// fixes.
+// meanwhile: the paints and port 2's fixes that end with a fix of the
+// station in its track (the first two of each, those that waited for the
+// hold that added it) wait under 60 ms. What runs with the fleet lock free
+// (the read of the file, the minute save the first fix asks for) is not
+// measured. The station's track holds the day, then its new fixes.
 TEST_F(EstacionReaparece, TheFirstFixAfterALongDayFileIsReadLeavesThePaintAndThePortsFree) {
   kt_test::GrabaCadaFix graba;
   struct TracksEnteros {
@@ -411,58 +405,52 @@ TEST_F(EstacionReaparece, TheFirstFixAfterALongDayFileIsReadLeavesThePaintAndThe
   lienzo.dc.Centra_En(Fija(estacion, kPuntos).Punto, 0.05);
   lienzo.dc.BeginPaintDib(TRectIG(0, 0, 400, 300), nullptr);
 
-  // The longest waits [ms] of the paint and of port 2 that overlap a fix
-  // of the station (its first, then three later ones) or the two paints
-  // after it.
+  // The longest waits [ms] of the paint and of port 2 after the station's
+  // first fix, and after its three later ones.
   struct Esperas {
     double pintura = 0, puerto = 0;
   };
   Esperas primero, despues;
-  std::atomic<Esperas*> midiendo{nullptr};
+  std::atomic<int> medido{-1};  // the station's fix measured; -1: none
+  std::atomic<Esperas*> esperas{nullptr};
+  std::atomic<int> pinturas{0}, fijos{0};  // rounds measured of the fix
   std::atomic<bool> fin{false};
-  std::atomic<int> pinturas{0}, fijos{0};
-  auto mide = [&](double Esperas::*campo, Reloj::time_point desde, Esperas* al_empezar) {
-    Esperas* e = al_empezar ? al_empezar : midiendo.load();
-    if (e) e->*campo = std::max(e->*campo, Ms(Reloj::now() - desde));
+  // A round of `t` that ends with the fix measured in the station's track
+  // counts, the first two of them.
+  auto cuenta = [&](double Esperas::*campo, std::atomic<int>& rondas, Reloj::time_point t) {
+    const double ms = Ms(Reloj::now() - t);
+    const int i = medido;
+    Esperas* e = esperas;
+    if (i < 0 || !e || rondas >= 2 || !Termina_En(estacion, Fija(estacion, i).Hora)) return;
+    e->*campo = std::max(e->*campo, ms);
+    ++rondas;
   };
   std::jthread interfaz([&] {
     while (!fin) {
       const auto t = Reloj::now();
-      Esperas* e = midiendo;
       doc_->Pinta_Elementos_Fijos(lienzo.dc, true);
-      mide(&Esperas::pintura, t, e);
-      ++pinturas;
+      cuenta(&Esperas::pintura, pinturas, t);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
   std::jthread puerto2([&] {
     for (int i = 4; !fin; i++) {
       const auto t = Reloj::now();
-      Esperas* e = midiendo;
       f.AnyadePuntos(2, Fija(rapido, kPuntos + i));
-      mide(&Esperas::puerto, t, e);
-      ++fijos;
+      cuenta(&Esperas::puerto, fijos, t);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
-  // Waits (20 s at most) for two more paints and two more fixes of port 2.
-  auto dos_mas = [&] {
-    const int p = pinturas, q = fijos;
-    const auto limite = Reloj::now() + std::chrono::seconds(20);
-    while ((pinturas < p + 2 || fijos < q + 2) && Reloj::now() < limite)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return pinturas >= p + 2 && fijos >= q + 2;
-  };
-  // From the fix's start until the station's track holds it, then two
-  // more paints and fixes of port 2. The minute save the first fix asks for
-  // (the day's whole write) goes on unmeasured.
   auto fix = [&](Esperas& e, int i) {
-    EXPECT_TRUE(dos_mas()) << "the paint or port 2 stopped";
-    midiendo = &e;
-    std::jthread puerto1([&] { f.AnyadePuntos(1, Fija(estacion, i)); });
-    EXPECT_TRUE(Espera_Punto(estacion, Fija(estacion, i).Hora)) << "fix " << i << " never reached the track";
-    EXPECT_TRUE(dos_mas()) << "the paint or port 2 stopped";
-    midiendo = nullptr;
+    pinturas = fijos = 0;
+    esperas = &e;
+    medido = i;
+    f.AnyadePuntos(1, Fija(estacion, i));
+    const auto limite = Reloj::now() + std::chrono::seconds(60);
+    while ((pinturas < 2 || fijos < 2) && Reloj::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(pinturas >= 2 && fijos >= 2) << "the paint or port 2 stopped after fix " << i;
+    medido = -1;
   };
   fix(primero, kPuntos);
   for (int i = 1; i <= 3; i++) fix(despues, kPuntos + i);

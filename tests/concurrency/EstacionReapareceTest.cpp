@@ -156,6 +156,21 @@ class EstacionReaparece : public kt_test::FlotaPrueba {
 
 constexpr int kDia = 500;  // fixes of the station's file of today
 
+// A long file of today: a day of one fix a second under the sanitizers;
+// an optimised build unpacks and projects that in a few milliseconds, so
+// it gets 400,000 points, which it took 300 ms to unpack under the fleet
+// lock.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KT_PRUEBA_SANITIZADA 1
+#endif
+#endif
+#ifdef KT_PRUEBA_SANITIZADA
+constexpr int kDiaLargo = 86400;
+#else
+constexpr int kDiaLargo = 400000;
+#endif
+
 struct CasoRenombre {
   const char* leyenda;
   bool alimentado;  // fixes fed by external control (else a port's)
@@ -371,7 +386,7 @@ TEST_F(EstacionReaparece, AFedMinuteSaveWaitsForNoOtherPortsFile) {
 }
 
 // A station restarted the same day whose file of today holds a day of one
-// fix a second (86,400 points): its first fix reads the file with no lock
+// fix a second (86,400 points; 400,000 in an optimised build): its first fix reads the file with no lock
 // held and then holds the fleet lock no longer than its later fixes do,
 // and the view's first paint of the new track costs what a later one
 // does. The view draws the station's day and port 2 gives fixes
@@ -387,7 +402,7 @@ TEST_F(EstacionReaparece, TheFirstFixAfterALongDayFileIsReadLeavesThePaintAndThe
     TracksEnteros() { config_global.Modo_Pintar_Track_MovingMap = 0; }
     ~TracksEnteros() { config_global.Modo_Pintar_Track_MovingMap = antes; }
   } tracks_enteros;
-  constexpr int kPuntos = 86400;
+  constexpr int kPuntos = kDiaLargo;
   constexpr double kEsperaMaxima = 60.0;  // [ms]
   t0_ -= kPuntos;  // the day ends before now
   const char* estacion = "DIA";

@@ -386,15 +386,16 @@ TEST_F(EstacionReaparece, AFedMinuteSaveWaitsForNoOtherPortsFile) {
 }
 
 // A station restarted the same day whose file of today holds a day of one
-// fix a second (86,400 points; 400,000 in an optimised build): its first fix reads the file with no lock
-// held and then holds the fleet lock no longer than its later fixes do,
-// and the view's first paint of the new track costs what a later one
-// does. The view draws the station's day and port 2 gives fixes
-// meanwhile: the paints and port 2's fixes that end with a fix of the
-// station in its track (the first two of each, those that waited for the
-// hold that added it) wait under 60 ms. What runs with the fleet lock free
-// (the read of the file, the minute save the first fix asks for) is not
-// measured. The station's track holds the day, then its new fixes.
+// fix a second (86,400 points; 400,000 in an optimised build): its first
+// fix reads the file with no lock held and then holds the fleet lock no
+// longer than its later fixes do, and the view's first paint of the new
+// track costs what a later one does. The view draws the station's day and
+// port 2 gives fixes meanwhile: the paints and port 2's fixes that end
+// with a fix of the station in its track (the first two of each, those
+// that waited for the hold that added it) wait under 60 ms. What runs with
+// the fleet lock free (the read of the file, the minute save the first fix
+// asks for) is not measured. The station's track holds the day, then its
+// new fixes.
 TEST_F(EstacionReaparece, TheFirstFixAfterALongDayFileIsReadLeavesThePaintAndThePortsFree) {
   kt_test::GrabaCadaFix graba;
   struct TracksEnteros {

@@ -165,21 +165,19 @@ public:
   // A new route (modified, appended) from the track by point reduction to
   // `cuenta` points; the tolerance is that of the reduction's own rule.
   virtual TRuta* Convierte_Track_a_Ruta(TVolGPS& track, int cuenta, double tolerancia);
-  // The open track of that file name, or a new one of that name (read from
-  // the file when it exists) with the moving map's track width, appended.
-  // The file is read with no lock held: the caller holds none.
-  TVolGPS* Crea_Track_MovingMap(const char* nombre_archivo);
-  // The same in steps, for a port that lets the fleet lock go to read: the
-  // open track of that file name, else `leido` when it was read from that
-  // file (Lee_Track_MovingMap), appended and taken; null when neither,
-  // and `leido` is kept. Under the fleet lock.
+  // For a port that lets the fleet lock go to read a mobile's track file:
+  // the open track of that file name, else `leido` when it was read from
+  // that file (Lee_Track_MovingMap), appended and taken; null when
+  // neither, and `leido` is kept. Under the fleet lock.
   TVolGPS* Crea_Track_MovingMap(const char* nombre_archivo, std::unique_ptr<TVolGPS>& leido);
   // The open track of that file name; null when none. Under the fleet lock.
   TVolGPS* Busca_Track_MovingMap(const char* nombre_archivo);
   // A track of that name with the moving map's track width, made from its
   // file as the reader gives it (points, header, task) when the file exists,
-  // empty otherwise; in no list. Reads the file: no lock held.
-  static std::unique_ptr<TVolGPS> Lee_Track_MovingMap(const char* nombre_archivo);
+  // empty otherwise; in no list, and ready for live points in the grid the
+  // document's tracks are drawn in (TVolGPS::Prepara_Tiempo_Real). Reads
+  // the file with no lock held: the caller holds none.
+  std::unique_ptr<TVolGPS> Lee_Track_MovingMap(const char* nombre_archivo);
   // Hands the datum change to every waypoint file, track and route, then
   // to the map set, the relief set and the map index.
   void Cambia_Datums_Todo(int datum_origen, int datum_destino);

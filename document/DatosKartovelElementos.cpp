@@ -137,17 +137,6 @@ TRuta* TDatos_Kartovel::Convierte_Track_a_Ruta(TVolGPS& track, int cuenta, doubl
   return r;
 }
 
-TVolGPS* TDatos_Kartovel::Crea_Track_MovingMap(const char* nombre_archivo) {
-  std::unique_ptr<TVolGPS> leido;
-  for (;;) {
-    {
-      TBloqueoFlota guarda(control_flota);
-      if (TVolGPS* t = Crea_Track_MovingMap(nombre_archivo, leido)) return t;
-    }
-    leido = Lee_Track_MovingMap(nombre_archivo);
-  }
-}
-
 TVolGPS* TDatos_Kartovel::Crea_Track_MovingMap(const char* nombre_archivo, std::unique_ptr<TVolGPS>& leido) {
   // Found and added in one hold of the fleet lock, so that two ports never
   // make two tracks of one file.
@@ -165,6 +154,25 @@ TVolGPS* TDatos_Kartovel::Busca_Track_MovingMap(const char* nombre_archivo) {
   return i >= 0 ? &vuelos.vuelos[i] : nullptr;
 }
 
+namespace {
+
+// The grid a track of the list was last drawn in (the painter projects a
+// track into its view's grid under the track's points lock), newest track
+// first; false when none was drawn. Under the fleet lock.
+bool Rejilla_Dibujada(TVecVuelos& vuelos, TProyeccion& rejilla) {
+  for (int i = vuelos.vuelos.Numero() - 1; i >= 0; --i) {
+    if (!vuelos.vuelos.Ocupado(i)) continue;
+    TVolGPS& t = vuelos.vuelos[i];
+    TCriticalSectionQOREntra bloqueo(t.Bloqueo_Puntos());
+    if (t.proyeccion.Esta_Vacia()) continue;
+    rejilla = t.proyeccion;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::unique_ptr<TVolGPS> TDatos_Kartovel::Lee_Track_MovingMap(const char* nombre_archivo) {
   const TStringNomFitx nombre(nombre_archivo ? nombre_archivo : "");
   auto t = std::make_unique<TVolGPS>(nullptr);
@@ -179,6 +187,16 @@ std::unique_ptr<TVolGPS> TDatos_Kartovel::Lee_Track_MovingMap(const char* nombre
     // takes it by that name.
     t->nombre = nombre;
   }
+  // What its first fix and first paint would otherwise do over every point
+  // under the fleet lock is done here, with no lock held; a view that
+  // draws in another grid by then projects the track again as it paints.
+  TProyeccion rejilla;
+  bool dibujada;
+  {
+    TBloqueoFlota guarda(control_flota);
+    dibujada = Rejilla_Dibujada(vuelos, rejilla);
+  }
+  t->Prepara_Tiempo_Real(dibujada ? &rejilla : nullptr);
   return t;
 }
 

@@ -327,10 +327,6 @@ int TControlFlota::Busca_Movil(int puerto, const char* nombre) const {
   return -1;
 }
 
-int TControlFlota::NumMovil_APRS(int puerto, const char* nombre_movil, TEventoGPS*, bool& creado) {
-  return NumMovil_APRS(puerto, nombre_movil, creado, nullptr);
-}
-
 int TControlFlota::NumMovil_APRS(int puerto, const char* nombre_movil, bool& creado,
                                  const std::function<void(int, TBloqueoFlota&)>& con_movil) {
   // A new mobile's track is made from its file of today (a station
@@ -347,7 +343,7 @@ int TControlFlota::NumMovil_APRS(int puerto, const char* nombre_movil, bool& cre
         return n;
       }
     }
-    leido = TDatos_Kartovel::Lee_Track_MovingMap(por_leer.c_str());
+    leido = doc_->Lee_Track_MovingMap(por_leer.c_str());
   }
 }
 

@@ -9,8 +9,10 @@
 // Every operation of this class takes it. A port thread holds it while it
 // finds its fix's mobile and adds the fix (AnyadePuntos, NumMovil_APRS), but
 // not for the whole call: when the fix needs a new mobile or track, the
-// port lets it go to read that track's file of today, then takes it again
-// and looks for the mobile and the track anew. NuevoEstadoGPS holds it for
+// port lets it go to read that track's file of today and make the track
+// read ready for its fixes and its paint, then takes it again and looks
+// for the mobile and the track anew; the hold that takes a long read
+// track costs what a later fix's does. NuevoEstadoGPS holds it for
 // the whole call. User-interface code that keeps a mobile (or walks the
 // document's tracks while ports run: a new mobile adds its track on the
 // port thread) across calls holds TBloqueoFlota meanwhile. Order: the fleet
@@ -140,11 +142,10 @@ public:
   // Index of the mobile for a fix of that port and name (empty: an unnamed
   // receiver of that port), created or replaced when needed; `creado` as
   // the mobile rules say. A new mobile's track file is read with the fleet
-  // lock let go: the caller holds none.
-  int NumMovil_APRS(int puerto, const char* nombre, TEventoGPS* sink, bool& creado);
-  // The same, with `con_movil` run in the hold of the fleet lock that found
-  // the mobile, given its index (-1: none) and that hold, which it may let
-  // go: what the caller does with the mobile, in the same hold.
+  // lock let go: the caller holds none. `con_movil` (none: nothing) runs in
+  // the hold of the fleet lock that found the mobile, given its index (-1:
+  // none) and that hold, which it may let go: what the caller does with
+  // the mobile, in the same hold.
   int NumMovil_APRS(int puerto, const char* nombre, bool& creado,
                     const std::function<void(int, TBloqueoFlota&)>& con_movil);
   // The state of a port after every read: kept as the GPS state, and in the

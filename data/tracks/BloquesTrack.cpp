@@ -26,6 +26,15 @@ void TBloquesTrack::Actualiza(const VectorQ<TPuntVol>& puntos) {
   cubiertos_ = n;
 }
 
+void TBloquesTrack::Reserva(int n) {
+  if (n <= 0) return;
+  const size_t m = static_cast<size_t>(n);
+  bloques_.reserve(static_cast<size_t>(De(n - 1) + 1));
+  proyectados_.reserve(m);
+  marcas_.reserve(m);
+  pantalla_.reserve(m);
+}
+
 void TBloquesTrack::Anyade(int i, const TPuntVol& p) {
   Bloque& b = bloques_[static_cast<size_t>(De(i))];
   const double x = p.proyectado.x, y = p.proyectado.y;

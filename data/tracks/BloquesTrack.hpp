@@ -58,6 +58,9 @@ public:
 
   // Brings the summary up to the list (see above).
   void Actualiza(const VectorQ<TPuntVol>& puntos);
+  // Room for the summary and the screen positions of n points: those
+  // appended up to n copy none of the rest.
+  void Reserva(int n);
   // The next Actualiza rebuilds the whole summary.
   void Invalida() { valido_ = false; }
 

@@ -468,6 +468,15 @@ public:
   // duplicate. A gap [s] above 0 breaks the line where fixes lie that far
   // apart.
   int Anyade_Punto_Tiempo_Real(TPuntVol* p, int salto);
+  // A track read whole that is to take live points, prepared before any
+  // other thread can reach it, so that its first live point costs what a
+  // later one does: its points moved from a read's packed block into
+  // pointer storage with as much room again, its extent made current and,
+  // given a grid (null: none), its points projected into it and the
+  // painter's block summary and screen positions (none drawn) made.
+  // Nothing for a track without points.
+  // Takes the points lock.
+  void Prepara_Tiempo_Real(const TProyeccion* rejilla);
   bool Anyade_Punto_Bloqueando(TPuntVol* p, bool recalcula);
 
   double Distancia_Total() const { return distancia_total; }  // [m]

@@ -283,6 +283,16 @@ void Asegura_Hueco(VectorQ<TPuntVol>& puntos) {
   if (!puntos.Empaquetado() && n >= puntos.Capacidad() - 1) puntos.Reserva(2 * n + 16, false);
 }
 
+// The extent of all points, made once for a track taking live points:
+// each later point only grows it, with no pass over the track. True when
+// it was current already.
+bool Extension_Viva(TVolGPS& t) {
+  if (t.con_extension && t.extension.rellenado) return true;
+  t.con_extension = 1;
+  t.Calcula_Extension();
+  return false;
+}
+
 // Cumulative distances from the last point whose distance is known (0.5 m
 // or more) to the end; every step counts. Answers the distance from the
 // point before j to j (0 for the first point).
@@ -315,14 +325,7 @@ int TVolGPS::Anyade_Punto_Tiempo_Real(TPuntVol* p, int salto) {
   Asegura_Hueco(puntos);
   const int j = puntos.Inserta(p, k);
   if (!proyeccion.Esta_Vacia()) proyeccion.Coords_a_Proyeccion3D(p->coord, p->proyectado, -1);
-  // The extent of all points is the old extent grown by the new one: no
-  // pass over the track while it is current.
-  if (con_extension && extension.rellenado) {
-    extension.Incre_Punto(p->coord, 0.0, false);
-  } else {
-    con_extension = 1;
-    Calcula_Extension();
-  }
+  if (Extension_Viva(*this)) extension.Incre_Punto(p->coord, 0.0, false);
   TeModifique_Anyadiendo();
   const double paso = Distancias_Desde(puntos, j);
   const int n = puntos.Numero();
@@ -338,6 +341,23 @@ int TVolGPS::Anyade_Punto_Tiempo_Real(TPuntVol* p, int salto) {
     if (p->tiempo > volgps::Fecha_Minima_Tiempos()) sin_tiempos = 0;
   }
   return j;
+}
+
+void TVolGPS::Prepara_Tiempo_Real(const TProyeccion* rejilla) {
+  TCriticalSectionQOREntra bloqueo(Bloqueo_Puntos());
+  const int n = puntos.Numero();
+  if (n == 0) return;
+  // Any insertion would unpack the block, every point at once; the
+  // painter's arrays by index get the same room.
+  if (puntos.Empaquetado()) puntos.Reserva(2 * n + 16, false);
+  bloques.Reserva(2 * n + 16);
+  Extension_Viva(*this);
+  Reproyecta(rejilla);
+  if (proyeccion.Esta_Vacia()) return;
+  // Every point not drawn yet, as the first paint would leave them.
+  bloques.Actualiza(puntos);
+  bloques.Prepara_Pantalla(puntos);
+  Borra_Posiciones_Pantalla();
 }
 
 bool TVolGPS::Anyade_Punto_Bloqueando(TPuntVol* p, bool recalcula) {

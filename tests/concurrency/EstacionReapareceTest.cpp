@@ -18,6 +18,7 @@
 
 #include "DialogosGuion.hpp"
 #include "IdiomaMotor.hpp"
+#include "LienzoMapa.hpp"
 #include "movingmap/GrabacionPrueba.hpp"
 #include "gps/NMEAPty.hpp"
 #include "TarjetaLenta.hpp"
@@ -112,6 +113,15 @@ class EstacionReaparece : public kt_test::FlotaPrueba {
     while (!(t = Track_De(nombre)) && Reloj::now() < limite) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return t;
   }
+  // Whether the track of the mobile of that name ends in a point of time t.
+  bool Termina_En(const char* nombre, const TTempsUTC& t) {
+    TBloqueoFlota guarda(Flota());
+    TVolGPS* v = Track_De(nombre);
+    if (!v) return false;
+    TCriticalSectionQOREntra bloqueo(v->Bloqueo_Puntos());
+    const int n = v->puntos.Numero();
+    return n > 0 && v->puntos.Existe(n - 1) && v->puntos[n - 1].tiempo == t;
+  }
   // The mobile of that name asks for its minute save at its next fix.
   void Guarda_En_El_Proximo(const char* nombre) {
     TControlFlota& f = Flota();
@@ -147,6 +157,21 @@ class EstacionReaparece : public kt_test::FlotaPrueba {
 };
 
 constexpr int kDia = 500;  // fixes of the station's file of today
+
+// A long file of today: a day of one fix a second under the sanitizers;
+// an optimised build unpacks and projects that in a few milliseconds, so
+// it gets 400,000 points, which it took 300 ms to unpack under the fleet
+// lock.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KT_PRUEBA_SANITIZADA 1
+#endif
+#endif
+#ifdef KT_PRUEBA_SANITIZADA
+constexpr int kDiaLargo = 86400;
+#else
+constexpr int kDiaLargo = 400000;
+#endif
 
 struct CasoRenombre {
   const char* leyenda;
@@ -475,5 +500,119 @@ TEST_F(EstacionReaparece, ClosingAStationsTrackWhileItsMinuteSaveWritesLosesNoSa
       break;
     }
     EXPECT_EQ(Fija(estacion, 29).Hora, leido.puntos[n - 1].tiempo);
+  }
+}
+
+// A station restarted the same day whose file of today holds a day of one
+// fix a second (86,400 points; 400,000 in an optimised build): its first
+// fix reads the file with no lock held and then holds the fleet lock no
+// longer than its later fixes do, and the view's first paint of the new
+// track costs what a later one does. The view draws the station's day and
+// port 2 gives fixes meanwhile: the paints and port 2's fixes that end
+// with a fix of the station in its track (the first two of each, those
+// that waited for the hold that added it) wait under 60 ms. What runs with
+// the fleet lock free (the read of the file, the minute save the first fix
+// asks for) is not measured. The station's track holds the day, then its
+// new fixes.
+TEST_F(EstacionReaparece, TheFirstFixAfterALongDayFileIsReadLeavesThePaintAndThePortsFree) {
+  kt_test::GrabaCadaFix graba;
+  struct TracksEnteros {
+    int antes = config_global.Modo_Pintar_Track_MovingMap;
+    TracksEnteros() { config_global.Modo_Pintar_Track_MovingMap = 0; }
+    ~TracksEnteros() { config_global.Modo_Pintar_Track_MovingMap = antes; }
+  } tracks_enteros;
+  constexpr int kPuntos = kDiaLargo;
+  constexpr double kEsperaMaxima = 60.0;  // [ms]
+  t0_ -= kPuntos;  // the day ends before now
+  const char* estacion = "DIA";
+  const char* rapido = "RAPIDO";  // port 2's station, beside the day's end
+  Escribe_Dia(estacion, kPuntos);
+  TControlFlota& f = Flota();
+  for (int i = 0; i < 4; i++) f.AnyadePuntos(2, Fija(rapido, kPuntos + i));
+  {
+    // Port 2 saves no minute meanwhile: its own file work is not measured.
+    TBloqueoFlota guarda(f);
+    for (int i = 0; i < f.TieneHijos(); i++) f[i].ultimo_guardado_track.SetSegs1970(t0_ + 2 * kPuntos);
+  }
+  // The view shows the day's end.
+  kt_test::LienzoMapa lienzo(400, 300, 0.05);
+  lienzo.dc.Centra_En(Fija(estacion, kPuntos).Punto, 0.05);
+  lienzo.dc.BeginPaintDib(TRectIG(0, 0, 400, 300), nullptr);
+
+  // The longest waits [ms] of the paint and of port 2 after the station's
+  // first fix, and after its three later ones.
+  struct Esperas {
+    double pintura = 0, puerto = 0;
+  };
+  Esperas primero, despues;
+  std::atomic<int> medido{-1};  // the station's fix measured; -1: none
+  std::atomic<Esperas*> esperas{nullptr};
+  std::atomic<int> pinturas{0}, fijos{0};  // rounds measured of the fix
+  std::atomic<bool> fin{false};
+  // A round of `t` that ends with the fix measured in the station's track
+  // counts, the first two of them.
+  auto cuenta = [&](double Esperas::*campo, std::atomic<int>& rondas, Reloj::time_point t) {
+    const double ms = Ms(Reloj::now() - t);
+    const int i = medido;
+    Esperas* e = esperas;
+    if (i < 0 || !e || rondas >= 2 || !Termina_En(estacion, Fija(estacion, i).Hora)) return;
+    e->*campo = std::max(e->*campo, ms);
+    ++rondas;
+  };
+  std::jthread interfaz([&] {
+    while (!fin) {
+      const auto t = Reloj::now();
+      doc_->Pinta_Elementos_Fijos(lienzo.dc, true);
+      cuenta(&Esperas::pintura, pinturas, t);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  std::jthread puerto2([&] {
+    for (int i = 4; !fin; i++) {
+      const auto t = Reloj::now();
+      f.AnyadePuntos(2, Fija(rapido, kPuntos + i));
+      cuenta(&Esperas::puerto, fijos, t);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  auto fix = [&](Esperas& e, int i) {
+    pinturas = fijos = 0;
+    esperas = &e;
+    medido = i;
+    f.AnyadePuntos(1, Fija(estacion, i));
+    const auto limite = Reloj::now() + std::chrono::seconds(60);
+    while ((pinturas < 2 || fijos < 2) && Reloj::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(pinturas >= 2 && fijos >= 2) << "the paint or port 2 stopped after fix " << i;
+    medido = -1;
+  };
+  fix(primero, kPuntos);
+  for (int i = 1; i <= 3; i++) fix(despues, kPuntos + i);
+  fin = true;
+  interfaz.join();
+  puerto2.join();
+  TDibIG dib;
+  lienzo.dc.EndPaintDib(dib);
+  std::printf("[ the station's first fix ] longest wait: paint %.1f ms, port 2 %.1f ms (its later fixes: %.1f ms, "
+              "%.1f ms)\n",
+              primero.pintura, primero.puerto, despues.pintura, despues.puerto);
+  EXPECT_LT(primero.pintura, kEsperaMaxima);
+  EXPECT_LT(primero.puerto, kEsperaMaxima);
+
+  // The first fix's minute save wrote the day (the newest fix waits for
+  // a later save) and dropped the older points from memory: the track ends
+  // in the station's four fixes.
+  const TStringNomFitx dia = Fichero_Dia(estacion);
+  TTempsUTC inicio;
+  EXPECT_EQ(kPuntos, Puntos_Fichero(dia, &inicio));
+  EXPECT_EQ(Fija(estacion, 0).Hora, inicio);
+  TVolGPS* t = Track_De(estacion);
+  ASSERT_NE(t, nullptr);
+  TCriticalSectionQOREntra bloqueo(t->Bloqueo_Puntos());
+  const int n = t->puntos.Numero();
+  ASSERT_GE(n, 4);
+  for (int i = 0; i < 4; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Fija(estacion, kPuntos + i).Hora, t->puntos[n - 4 + i].tiempo);
   }
 }

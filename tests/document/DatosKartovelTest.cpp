@@ -441,17 +441,6 @@ TEST_F(Documento, TheVectorEditPopup) {
   EXPECT_EQ((std::vector<int>{151, 1607, 1609, 1611, 1612}), Ids(track));
 }
 
-TEST_F(Documento, TheMovingMapTrackIsFoundOrMade) {
-  config_global.Espesor_m_Track_MovingMap = 12.5;
-  TVolGPS* t = doc.Crea_Track_MovingMap("c:\\nowhere\\live.trk");
-  ASSERT_NE(nullptr, t);
-  EXPECT_EQ(0, t->puntos.Numero());
-  EXPECT_DOUBLE_EQ(12.5, t->ancho_linea_m);
-  EXPECT_EQ(&doc.vuelos, t->padre);
-  EXPECT_EQ(t, doc.Crea_Track_MovingMap("C:\\NOWHERE\\LIVE.TRK"));
-  EXPECT_EQ(1, doc.vuelos.vuelos.Numero());
-}
-
 TEST_F(Documento, ATrackBecomesAModifiedRoute) {
   TVolGPS* t = Track_Prueba(20);
   doc.Anyade_Objeto(t);

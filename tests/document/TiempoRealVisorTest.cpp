@@ -471,9 +471,9 @@ TEST_F(TiempoReal, TheViewFollowsTheFirstFixesNotTheStoredPosition) {
     TControlFlota& flota = doc.control_flota;
     TVolGPS* track = nullptr;
     {
-      TBloqueoFlota guarda(flota);
       bool creado = false;
-      ASSERT_EQ(0, flota.NumMovil_APRS(0, "", nullptr, creado));
+      ASSERT_EQ(0, flota.NumMovil_APRS(0, "", creado, nullptr));
+      TBloqueoFlota guarda(flota);
       track = flota[0].vuelo;
       ASSERT_NE(nullptr, track);
       flota[0].Activa_Desactiva_Ploteo(nullptr);
@@ -567,7 +567,7 @@ TEST_F(TiempoReal, AConnectionErrorNamesThePortDeactivatesItAndQueuesTheErrorSou
     doc.cajas.clear();
     bool creado = false;
     const std::string nombre = "unidad" + std::to_string(c.puerto) + c.texto;
-    const int n = doc.control_flota.NumMovil_APRS(c.puerto == 10 ? 0 : c.puerto, nombre.c_str(), nullptr, creado);
+    const int n = doc.control_flota.NumMovil_APRS(c.puerto == 10 ? 0 : c.puerto, nombre.c_str(), creado, nullptr);
     doc.control_flota[n].activo = true;
     auto* aviso = new TAvisoTiempoReal;
     aviso->Num_Puerto = c.puerto;

@@ -3,6 +3,7 @@
 // closed and the extent of a lone mobile.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -62,7 +63,7 @@ TEST_F(ControlFlota, MobilesOfFixes) {
       {"an unnamed fix on port 1 makes a second mobile and sets the flag",
        [](TDatos_Kartovel&, TControlFlota& f, IDCcoord&) {
          bool creado = false;
-         EXPECT_EQ(1, f.NumMovil_APRS(1, "", nullptr, creado));
+         EXPECT_EQ(1, f.NumMovil_APRS(1, "", creado, nullptr));
          EXPECT_TRUE(creado);
          ASSERT_EQ(2, f.TieneHijos());
          EXPECT_EQ(1, f[1].puerto);
@@ -71,14 +72,14 @@ TEST_F(ControlFlota, MobilesOfFixes) {
          EXPECT_TRUE(f[1].EsActivo());
          // Both unnamed mobiles get the same free file name: the second
          // records into a file of its own.
-         f.NumMovil_APRS(0, "", nullptr, creado);
+         f.NumMovil_APRS(0, "", creado, nullptr);
          ASSERT_NE(nullptr, f[0].vuelo);
          EXPECT_NE(f[0].vuelo, f[1].vuelo);
          // The own mobile stays the first unnamed one.
          EXPECT_EQ(&f[0], f.MovilPropio());
          // Asked again: the same mobile, the flag still set.
          creado = false;
-         EXPECT_EQ(1, f.NumMovil_APRS(1, nullptr, nullptr, creado));
+         EXPECT_EQ(1, f.NumMovil_APRS(1, nullptr, creado, nullptr));
          EXPECT_TRUE(creado);
          EXPECT_EQ(2, f.TieneHijos());
        }},
@@ -107,21 +108,49 @@ TEST_F(ControlFlota, MobilesOfFixes) {
       {"a named fix whose track was closed replaces the mobile at the end, selection unchanged",
        [](TDatos_Kartovel& doc, TControlFlota& f, IDCcoord&) {
          bool creado = false;
-         ASSERT_EQ(1, f.NumMovil_APRS(2, "ALFA", nullptr, creado));
+         ASSERT_EQ(1, f.NumMovil_APRS(2, "ALFA", creado, nullptr));
          EXPECT_TRUE(creado);
-         ASSERT_EQ(2, f.NumMovil_APRS(2, "BRAVO", nullptr, creado));
+         ASSERT_EQ(2, f.NumMovil_APRS(2, "BRAVO", creado, nullptr));
          TDatosMovilMovingMap* bravo = &f[2];
          f.Cambia_Seleccionado(1);
          Cierra_Track(doc, f, f[1].vuelo);
          EXPECT_EQ(nullptr, f[1].vuelo);
          creado = true;
-         EXPECT_EQ(2, f.NumMovil_APRS(2, "ALFA", nullptr, creado));
+         EXPECT_EQ(2, f.NumMovil_APRS(2, "ALFA", creado, nullptr));
          EXPECT_FALSE(creado);
          ASSERT_EQ(3, f.TieneHijos());
          EXPECT_EQ(bravo, &f[1]);
          EXPECT_STREQ("ALFA", f[2].identificador.c_str());
          EXPECT_NE(nullptr, f[2].vuelo);
          EXPECT_EQ(1, f.nMovilSeleccionado());
+       }},
+      {"a station's new track has the moving map's width; its open track is found again by file name, case "
+       "ignored",
+       [](TDatos_Kartovel& doc, TControlFlota& f, IDCcoord&) {
+         struct Ancho {
+           double antes = config_global.Espesor_m_Track_MovingMap;
+           Ancho() { config_global.Espesor_m_Track_MovingMap = 12.5; }
+           ~Ancho() { config_global.Espesor_m_Track_MovingMap = antes; }
+         } ancho;
+         bool creado = false;
+         ASSERT_EQ(1, f.NumMovil_APRS(2, "ECHO", creado, nullptr));
+         TVolGPS* t = f[1].vuelo;
+         ASSERT_NE(nullptr, t);
+         EXPECT_EQ(0, t->puntos.Numero());
+         EXPECT_DOUBLE_EQ(12.5, t->ancho_linea_m);
+         EXPECT_EQ(&doc.vuelos, t->padre);
+         // The station's mobile lets the track go, which stays open under
+         // its file's name in upper case: the station's next fix replaces
+         // the mobile, which takes that track again.
+         std::string mayusculas = t->nombre.c_str();
+         for (char& c : mayusculas) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+         ASSERT_NE(mayusculas, t->nombre.c_str());
+         t->Cambia_Nombre(TStringNomFitx(mayusculas.c_str()));
+         f.Suelta_Objeto(*t);
+         ASSERT_EQ(nullptr, f[1].vuelo);
+         EXPECT_EQ(1, f.NumMovil_APRS(2, "ECHO", creado, nullptr));
+         EXPECT_EQ(t, f[1].vuelo);
+         EXPECT_EQ(1, doc.vuelos.vuelos.Numero());
        }},
       {"names differing in case make two mobiles; the same name one",
        [](TDatos_Kartovel&, TControlFlota& f, IDCcoord&) {
@@ -178,7 +207,7 @@ TEST_F(ControlFlota, MobilesOfFixes) {
          EXPECT_STREQ("0", r.c_str());
          EXPECT_EQ(TPuntoCoord().x, f.Ultimo().x);
          bool creado = false;
-         EXPECT_EQ(0, f.NumMovil_APRS(0, "", nullptr, creado));
+         EXPECT_EQ(0, f.NumMovil_APRS(0, "", creado, nullptr));
          EXPECT_TRUE(creado);
          EXPECT_EQ(1, f.TieneHijos());
          EXPECT_EQ(0, f.nMovilSeleccionado());
@@ -379,7 +408,7 @@ TEST_F(ControlFlota, ARecordingBeginsAtTheFirstFixNotAtTheStoredPosition) {
     {
       // The own receiver's first sentence gives it its track; no fix yet.
       bool creado = false;
-      ASSERT_EQ(0, f.NumMovil_APRS(0, "", nullptr, creado));
+      ASSERT_EQ(0, f.NumMovil_APRS(0, "", creado, nullptr));
       TBloqueoFlota guarda(f);
       ASSERT_NE(nullptr, f[0].vuelo);
       ASSERT_FALSE(f[0].Posicion_Ok());

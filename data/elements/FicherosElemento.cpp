@@ -173,7 +173,7 @@ bool Guarda_Elemento_Lento(const TStringNomFitx& nombre, TElementoGPS& elemento)
     // A track's save marks it saved itself, and only when its file holds
     // it as it stands: an edit made while the file was written stays to
     // be saved, in the file it has now.
-    if (dynamic_cast<TVolGPS*>(&elemento))
+    if (elemento.tipo == TIPO_VUELO)
       elemento.Quita_Flag(ELEM_SIN_FICHERO);
     else
       elemento.TeGuarde();

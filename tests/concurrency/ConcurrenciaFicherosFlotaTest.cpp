@@ -45,12 +45,6 @@ namespace {
 
 class ConcurrenciaFicherosFlota : public kt_test::FlotaPrueba {
  protected:
-  // A fix of `nombre` a second after fix i-1, some 10 m further east.
-  TDatosGPSActual Fija(const char* nombre, double lon, int i) {
-    TDatosGPSActual d = Fix(lon + 0.0001 * i, 41.0, 100.0f, nombre);
-    d.Hora.SetSegs1970(t0_ + i);
-    return d;
-  }
   // The track the mobile of that name records into; null without one.
   TVolGPS* Track_De(const char* nombre) {
     TControlFlota& f = Flota();
@@ -75,11 +69,6 @@ class ConcurrenciaFicherosFlota : public kt_test::FlotaPrueba {
       if (std::strcmp(f[i].identificador.c_str(), nombre) == 0) f[i].ultimo_guardado_track = t;
   }
 
-  double t0_ = [] {
-    TTempsUTC ahora;
-    ahora.Set_Ahora();
-    return std::floor(ahora.Segs1970()) - 5000;
-  }();
 };
 
 // The longest waits seen while the card held a file [ms].

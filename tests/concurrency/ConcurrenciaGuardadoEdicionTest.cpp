@@ -131,12 +131,6 @@ std::string Mezcla(const Estado& fichero, const Estado& viejo, const Estado& nue
 
 class ConcurrenciaGuardadoEdicion : public kt_test::FlotaPrueba {
 protected:
-  // A fix of `nombre` a second after fix i-1, some 10 m further east.
-  TDatosGPSActual Fija(const char* nombre, double lon, int i) {
-    TDatosGPSActual d = Fix(lon + 0.0001 * i, 41.0, 100.0f, nombre);
-    d.Hora.SetSegs1970(t0_ + i);
-    return d;
-  }
   // n points before fix 0 of that name (a second apart), straight into t
   // at its start.
   void Rellena(TVolGPS& t, const char* nombre, double lon, int n) {
@@ -205,11 +199,6 @@ protected:
     if (es_viejo) EXPECT_TRUE(t.Modificado()) << "the edit is not in the file, and the track is marked saved";
   }
 
-  double t0_ = [] {
-    TTempsUTC ahora;
-    ahora.Set_Ahora();
-    return std::floor(ahora.Segs1970()) - 5000;
-  }();
 };
 
 // The gaps tried, in turn while the copy still has them, then none: the

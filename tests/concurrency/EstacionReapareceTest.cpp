@@ -147,11 +147,6 @@ class EstacionReaparece : public kt_test::FlotaPrueba {
     FlotaPrueba::TearDown();
   }
 
-  double t0_ = [] {
-    TTempsUTC ahora;
-    ahora.Set_Ahora();
-    return std::floor(ahora.Segs1970()) - 5000;
-  }();
   kt_platform::VentanaHeadless ventana_{240, 320};
   TVisor_KartovelQuivet visor_;
 };

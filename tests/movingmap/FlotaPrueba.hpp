@@ -57,7 +57,20 @@ protected:
     d.Protocolo = "NMEA";
     return d;
   }
+  // A fix of `nombre` a second after fix i-1 (fix 0 at t0_), some 10 m
+  // further east of `lon` each.
+  TDatosGPSActual Fija(const char* nombre, double lon, int i) const {
+    TDatosGPSActual d = Fix(lon + 0.0001 * i, 41.0, 100.0f, nombre);
+    d.Hora.SetSegs1970(t0_ + i);
+    return d;
+  }
 
+  // Fix 0's time [s since 1970]: a whole second well before now.
+  double t0_ = [] {
+    TTempsUTC ahora;
+    ahora.Set_Ahora();
+    return std::floor(ahora.Segs1970()) - 5000;
+  }();
   TempDir dir_;
   std::unique_ptr<TDatos_Kartovel_Quivet> doc_;
 
